@@ -92,23 +92,11 @@ void UseLocalAbility(Me me, const Value& name, Value level, const Value& notice)
   StartCooldown(me, name, level);
   const auto player = of(obj_player);
   if (player[inair]) return;
-  player[ability] = 1;
-  player[abilitytype] = name;
-  player[abilityblast] = 0;
-  player[ability_start] = 1;
+  SetEach(player, {{ability, 1}, {abilitytype, name}, {abilityblast, 0}, {ability_start, 1}});
   player[abilitylevel] = real(level);
-  player[canattack] = 0;
-  player[sitting] = 0;
-  player[crouching] = 0;
-  player[emoting] = 0;
-  player[attacking] = 0;
-  player[waving] = 0;
-  player[movement_pressed] = 0;
-  player[ab_echo] = 0;
-  player[ab_array] = "";
-  player[image_speed] = 0.25;
-  player[image_index] = 0;
-  player[sprite_index] = spr_ability_stick;
+  SetEach(player, {{canattack, 0}, {sitting, 0}, {crouching, 0}, {emoting, 0}, {attacking, 0}, {waving, 0},
+                   {movement_pressed, 0}, {ab_echo, 0}, {ab_array, ""}, {image_speed, 0.25}, {image_index, 0},
+                   {sprite_index, spr_ability_stick}});
   of(obj_ability)[image_index] = 0;
   player[ability_nojump] = 0;
 }
@@ -147,21 +135,10 @@ void UseRemoteAbility(Me me, const Value& player, const Value& name, const Value
   const double whole_level = whole(real(level));
   if (whole_level == 1) part_type_color2(p[ability_part_one], p[effect_scol], p[effect_ecol]);
   if (whole_level == 2) part_type_color2(p[ability_part_two], p[effect_scol], p[effect_ecol]);
-  p[ability] = 1;
-  p[abilitytype] = name;
-  p[ability_start] = 1;
-  p[abilityblast] = 0;
+  SetEach(p, {{ability, 1}, {abilitytype, name}, {ability_start, 1}, {abilityblast, 0}});
   p[abilitylevel] = HasColon(level) ? Value(1) : level;
-  p[sitting] = 0;
-  p[crouching] = 0;
-  p[emoting] = 0;
-  p[attacking] = 0;
-  p[waving] = 0;
-  p[hspd] = 0;
-  p[movement_pressed] = 0;
-  p[image_speed] = 0.25;
-  p[image_index] = 0;
-  p[sprite_index] = spr_ability_stick;
+  SetEach(p, {{sitting, 0}, {crouching, 0}, {emoting, 0}, {attacking, 0}, {waving, 0}, {hspd, 0}, {movement_pressed, 0},
+              {image_speed, 0.25}, {image_index, 0}, {sprite_index, spr_ability_stick}});
   me[abeffect1] = p[abeffect];
   of(me[abeffect1])[image_index] = 0;
   of(me[abeffect1])[depth] = p[depth] + 1;

@@ -51,10 +51,7 @@ GAME_EVENT(obj_ability, Step, 0) {
 GAME_EVENT(obj_ability, Other, 7) {
   if (!(me[sprite_index] == spr_ability_blast) || !PlayerHere()) return;
   const auto player = of(obj_player);
-  player[ability_start] = 0;
-  player[abilityblast] = 0;
-  player[canattack] = 1;
-  player[image_index] = 0;
+  SetEach(player, {{ability_start, 0}, {abilityblast, 0}, {canattack, 1}, {image_index, 0}});
   me[image_speed] = 1;
   me[depth] = player[depth] - 1;
   GAME_WITH(obj_player) { ResumeFromHeldKeys(me, ResumeAfter::kAbility); }

@@ -99,10 +99,7 @@ void DrawRow(Me me, const Value& entry_index) {
 }  // namespace
 
 GAME_EVENT(obj_abilitymenu, Create, 0) {
-  me[visible] = false;
-  me[depth] = -9998;
-  me[moving] = 0;
-  me[ab_start] = 0;
+  SetEach(me, {{visible, false}, {depth, -9998}, {moving, 0}, {ab_start, 0}});
   me[shadow] = make_colour_rgb(41, 111, 194);
 }
 

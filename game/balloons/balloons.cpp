@@ -78,11 +78,7 @@ Value TieBalloon(Me me, const Value& item, const Value& holder, SpriteTable tabl
   const auto tied = of(balloon);
   tied[sprite_index] = asset_get_index(string(spriteName));
   tied[anchor] = me[ba];
-  tied[type] = kind;
-  tied[color] = colour;
-  tied[owner] = holder;
-  tied[name] = item;
-  tied[sprite] = spriteName;
+  SetEach(tied, {{type, kind}, {color, colour}, {owner, holder}, {name, item}, {sprite, spriteName}});
   tied[stand] = tiedTo[name] == kBalloonStandName ? 1 : 0;
 
   physics_fixture_bind(tiedTo[balfix], me[ba]);

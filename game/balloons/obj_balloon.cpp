@@ -6,6 +6,7 @@
 // of two event balloons and the owner's skin stamp.
 #include "balloons/balloons.h"
 #include "balloons/data/balloons.h"
+#include "effects/fire.h"
 #include "systems/game_code.h"
 #include "text/words.h"
 
@@ -23,46 +24,14 @@ constexpr double kJackoCountWraps = 5;  // its count runs 1 to 4: a frame every 
 }  // namespace
 
 GAME_EVENT(obj_balloon, Create, 0) {
-  me[type] = "";
-  me[color] = "";
-  me[float_] = 0;
-  me[tildeath] = 0;
-  me[image_speed] = 0.7;
-  me[removeds] = 0;
-  me[life] = 0;
-  me[pop] = 0;
-  me[sprite] = "";
-  me[sprite_index] = spr_balloon_basic_red;
-  me[stand] = 0;
-  me[sent] = 0;
-  me[anchor] = 0;
-  me[jacko_count] = 1;
-  me[jacko_frame] = 0;
-  me[windmill_count] = 1;
-  me[cb_angle] = 0;
+  SetEach(me, {{type, ""}, {color, ""}, {float_, 0}, {tildeath, 0}, {image_speed, 0.7}, {removeds, 0}, {life, 0},
+               {pop, 0}, {sprite, ""}, {sprite_index, spr_balloon_basic_red}, {stand, 0}, {sent, 0}, {anchor, 0},
+               {jacko_count, 1}, {jacko_frame, 0}, {windmill_count, 1}, {cb_angle, 0}});
 
   me[onfire_sys] = part_system_create();
-  me[onfire_part] = part_type_create();
-  const Value flame = me[onfire_part];
-  part_type_sprite(flame, spr_part_onfire, 0, 0, 1);
-  part_type_size(flame, 0.2, 0.3, 0, 0);
-  part_type_color2(flame, 4235519, 255);
-  part_type_alpha3(flame, 0.1, 0.2, 0);
-  part_type_speed(flame, 1, 2, 0, 0);
-  part_type_direction(flame, 85, 95, 0, 5);
-  part_type_orientation(flame, 0, 359, 0, 0, 0);
-  part_type_blend(flame, 1);
-  part_type_life(flame, 10, 20);
-  me[onfire_part_cinder] = part_type_create();
-  const Value cinder = me[onfire_part_cinder];
-  part_type_shape(cinder, pt_shape_flare);
-  part_type_size(cinder, 0.2, 0.25, 0, 0);
-  part_type_color2(cinder, 4235519, 255);
-  part_type_alpha3(cinder, 1, 1, 0);
-  part_type_speed(cinder, 1, 2, 0, 0);
-  part_type_direction(cinder, 85, 95, 0, 0);
-  part_type_blend(cinder, 1);
-  part_type_life(cinder, 25, 40);
+  CreateFireTypes(me, onfire_part, onfire_part_cinder,
+                  {.flame_size = {0.2, 0.3}, .flame_alpha = {0.1, 0.2}, .flame_life = {10, 20},
+                   .cinder_size = {0.2, 0.25}, .cinder_life = {25, 40}});
   me[onfire_emit] = part_emitter_create(me[onfire_sys]);
 }
 

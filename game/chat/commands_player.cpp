@@ -24,11 +24,7 @@ GAME_VAR_AS(float_, "float");  // a word C++ keeps for itself
 namespace {
 
 void ResetComboKeys(Me me) {
-  me[combo_key1] = "S";
-  me[combo_key2] = "D";
-  me[combo_key3] = "Q";
-  me[combo_key4] = "W";
-  me[combo_key5] = "E";
+  SetEach(me, {{combo_key1, "S"}, {combo_key2, "D"}, {combo_key3, "Q"}, {combo_key4, "W"}, {combo_key5, "E"}});
   display_chat("", 0, "Combo Keys reset to default.");
 }
 

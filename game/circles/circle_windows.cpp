@@ -15,12 +15,7 @@ constexpr double kLeftMargin = 3, kTopMargin = 20, kBottomRoom = 403;
 void StartCircleWindow() {
   STEP_CALLER();
   const Me me(self);
-  me[visible] = 0;
-  me[moving] = 0;
-  me[newx] = 0;
-  me[newy] = 0;
-  me[x] = 200;
-  me[y] = 200;
+  SetEach(me, {{visible, 0}, {moving, 0}, {newx, 0}, {newy, 0}, {x, 200}, {y, 200}});
 }
 
 void DragCircleWindow(double width, double right) {

@@ -110,10 +110,7 @@ GAME_SCRIPT(remove_circle_unlockables) {
     GAME_WITH(obj_islot2) {
       const Value held = me[sprite];
       if (held.IsString() && keys.count(held.Text()) > 0) {
-        me[name] = "open";
-        me[sprite] = "";
-        me[unique] = "";
-        me[count] = 0;
+        SetEach(me, {{name, "open"}, {sprite, ""}, {unique, ""}, {count, 0}});
       }
     }
   }

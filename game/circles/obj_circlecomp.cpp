@@ -54,10 +54,7 @@ void DrawRegion(Me me, const CircleRegion& region, int row) {
 
 GAME_EVENT(obj_circlecomp, Create, 0) {
   StartCircleWindow();
-  me[weeknum] = 0;
-  me[weektype] = 0;
-  me[timeuntil] = 0;
-  me[timetext] = "";
+  SetEach(me, {{weeknum, 0}, {weektype, 0}, {timeuntil, 0}, {timetext, ""}});
   for (const CircleRegion& region : CircleRegions()) {
     me[region.reward_type] = "";
     me[region.reward_amount] = "";

@@ -180,11 +180,8 @@ GAME_EVENT(obj_circleshop, Create, 0) {
   for (const ShopColumn& column : kShopColumns) me[column.start] = 0;
   me[shadow] = make_colour_rgb(41, 111, 194);
   init_circle_shop(global[circle_shop]);
-  me[waiting] = 0;
-  me[active_server_buff] = 0;
-  me[active_server_buff_timer] = 0;
-  me[spawnparty_balance] = 0;
-  me[spawnparty_trigger] = 0;
+  SetEach(me, {{waiting, 0}, {active_server_buff, 0}, {active_server_buff_timer, 0}, {spawnparty_balance, 0},
+               {spawnparty_trigger, 0}});
 }
 
 GAME_EVENT(obj_circleshop, Step, 0) {

@@ -18,10 +18,7 @@ void PushByKnockText(const Value& player, const Value& knockText) {
 void KnockLocalPlayer(const Value& knockText) {
   PushByKnockText(obj_player, knockText);
   const auto p = of(obj_player);
-  p[knock] = 1;
-  p[emoting] = 0;
-  p[attacking] = 0;
-  p[darting] = 0;
+  SetEach(p, {{knock, 1}, {emoting, 0}, {attacking, 0}, {darting, 0}});
   // Unless it runs already, a fused sailor hat's splash starts here.
   if (!p[sailor_effect]) do_sailor_splash(p[x], p[y]);
 }
@@ -29,12 +26,7 @@ void KnockLocalPlayer(const Value& knockText) {
 void KnockRemotePlayer(const Value& player, const Value& knockText) {
   PushByKnockText(player, knockText);
   const auto p = of(player);
-  p[knock] = 1;
-  p[emoting] = 0;
-  p[sitting] = 0;
-  p[crouching] = 0;
-  p[waving] = 0;
-  p[darting] = 0;
+  SetEach(p, {{knock, 1}, {emoting, 0}, {sitting, 0}, {crouching, 0}, {waving, 0}, {darting, 0}});
   if (!p[sailor_effect]) do_sailor_splash_dummy(player);
 }
 

@@ -38,11 +38,7 @@ void ChooseColours(Me me) {
 }  // namespace
 
 GAME_EVENT(obj_damage, Create, 0) {
-  me[timer] = kLifeSteps;
-  me[type] = "x";
-  me[dmg] = 0;
-  me[outline] = 0;
-  me[depth] = -9999999;
+  SetEach(me, {{timer, kLifeSteps}, {type, "x"}, {dmg, 0}, {outline, 0}, {depth, -9999999}});
 }
 
 GAME_EVENT(obj_damage, Step, 0) {

@@ -194,26 +194,10 @@ void DrawErased(Me me) {
 }  // namespace
 
 GAME_EVENT(obj_finisher, Create, 0) {
-  me[skin] = "";
-  me[init] = 0;
-  me[sprite_index] = spr_character_blank;
-  me[image_index] = 0;
-  me[image_speed] = 0;
-  me[si] = spr_character_blank;
-  me[ii] = 0;
-  me[sd] = 1;
-  me[_init_x] = 0;
-  me[_init_y] = 0;
-  me[_init_hat] = spr_character_blank;
-  me[life] = 0;
-  me[_aatw_timer] = 0;
-  me[_aatw_timer2] = 1;
-  me[_aatw_phase] = 1;
-  me[_aatw_alpha] = 1;
-  me[_aatw_color1] = kRed;
-  me[_erased_w] = 1;
-  me[_erased_h] = 1;
-  me[_erased_first] = 1;
+  SetEach(me, {{skin, ""}, {init, 0}, {sprite_index, spr_character_blank}, {image_index, 0}, {image_speed, 0},
+               {si, spr_character_blank}, {ii, 0}, {sd, 1}, {_init_x, 0}, {_init_y, 0},
+               {_init_hat, spr_character_blank}, {life, 0}, {_aatw_timer, 0}, {_aatw_timer2, 1}, {_aatw_phase, 1},
+               {_aatw_alpha, 1}, {_aatw_color1, kRed}, {_erased_w, 1}, {_erased_h, 1}, {_erased_first, 1}});
   me[erased_surface] = surface_create(1, 1);
   me[_fa_alpha] = 1.5;
   me[crispy_sys] = part_system_create();

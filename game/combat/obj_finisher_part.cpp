@@ -84,15 +84,8 @@ Value CharredGravity() { return game_setting("gravity") - 0.25; }
 }  // namespace
 
 GAME_EVENT(obj_finisher_part, Create, 0) {
-  me[skin] = "";
-  me[init] = 0;
-  me[ratede_part] = "";
-  me[life] = 0;
-  me[inair] = 0;
-  me[hspd] = 0;
-  me[vspd] = 0;
-  me[sd] = 1;
-  me[aatw_part] = "";
+  SetEach(me, {{skin, ""}, {init, 0}, {ratede_part, ""}, {life, 0}, {inair, 0}, {hspd, 0}, {vspd, 0}, {sd, 1},
+               {aatw_part, ""}});
   // spr_character_blank: the dead player wore no hat.
   for (const Var* hat : {&aatw_hat, &ratede_hat, &erased_hat, &fa_hat, &crispy_part, &crispy_hat})
     me[*hat] = spr_character_blank;

@@ -28,10 +28,7 @@ void EpitaphLine(Me me, const Value& text, double above) {
 
 GAME_EVENT(obj_tombstone, Create, 0) {
   me[vspd] = -(round(random(4)) + 3);
-  me[inair] = 1;
-  me[timer] = kLifeSteps;
-  me[who] = "";
-  me[display] = 0;
+  SetEach(me, {{inair, 1}, {timer, kLifeSteps}, {who, ""}, {display, 0}});
   me[topline] = choose("R.I.P.", "Rest In Peace", "Here Lies");
   me[depth] = kDepth;
 }

@@ -77,11 +77,7 @@ SERVER_MESSAGE(on_player_hurt) {
   // The damage number, old hit points less new.
   show_damage(player[x], player[y], "x", real(player[hp]) - real(me[hnhp]));
   player[hp] = me[hnhp];
-  player[pvptimer] = 300;
-  player[gothit] = 1;
-  player[gothittimer] = 30;
-  player[mounted] = 0;
-  player[mount_timer] = 150;
+  SetEach(player, {{pvptimer, 300}, {gothit, 1}, {gothittimer, 30}, {mounted, 0}, {mount_timer, 150}});
   if (me[mkb] != "0") KnockLocalPlayer(me[mkb]);
   ShakeGamepad(me, 10);
   PlayHitSound(me[s_emit]);
@@ -117,14 +113,8 @@ SERVER_MESSAGE(on_pvp_hit) {
       KnockLocalPlayer(me[kinfo]);
     } else if (me[kinfo] == "g") {
       // A stagger: the attack stops where it is.
-      player[knock] = 1;
-      player[attacking] = 0;
-      player[v_stop1] = 0;
-      player[v_stop2] = 0;
-      player[image_speed] = 0;
-      player[image_index] = 0;
-      player[shot] = 0;
-      player[darting] = 0;
+      SetEach(player, {{knock, 1}, {attacking, 0}, {v_stop1, 0}, {v_stop2, 0}, {image_speed, 0}, {image_index, 0},
+                       {shot, 0}, {darting, 0}});
       if (!player[sailor_effect]) do_sailor_splash(player[x], player[y]);
     }
     PlayHitSound(me[s_emit]);
@@ -135,10 +125,7 @@ SERVER_MESSAGE(on_pvp_hit) {
   const Value hit = me[hitp];
   const auto player = of(hit);
   show_damage(player[x], player[y], "x", me[pvpdmg]);
-  player[gothit] = 1;
-  player[gothittimer] = 30;
-  player[hite] = 1;
-  player[mounted] = 0;
+  SetEach(player, {{gothit, 1}, {gothittimer, 30}, {hite, 1}, {mounted, 0}});
   player[phitdir] = me[pvpersd];
   check_hitskin(me[hitp], me[phs]);
   if (Pushes(me[kinfo])) {

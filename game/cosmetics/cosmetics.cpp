@@ -167,10 +167,7 @@ void FreeNotes(Of wearer) {
   part_emitter_destroy(wearer[headphones], wearer[hat_emit]);
   part_system_destroy(wearer[headphones]);
   // No id is kept that a later system could take.
-  wearer[headphones] = -1;
-  wearer[notes] = -1;
-  wearer[hat_emit] = -1;
-  wearer[headphones_on] = 0;
+  SetEach(wearer, {{headphones, -1}, {notes, -1}, {hat_emit, -1}, {headphones_on, 0}});
 }
 
 }  // namespace

@@ -12,10 +12,7 @@ GAME_VARS(emote_timer, emotes, data_eleven, emote_max, emote_rows, sx, sy, px, p
           dot_mnv);
 
 GAME_EVENT(obj_emotes, Create, 0) {
-  me[visible] = 0;
-  me[emote_timer] = 30;
-  me[emotes] = global[data_eleven];
-  me[emote_max] = 48;
+  SetEach(me, {{visible, 0}, {emote_timer, 30}, {emotes, global[data_eleven]}, {emote_max, 48}});
   me[emote_rows] = ceil(me[emote_max] / 16);
   me[px] = 40;
   me[py] = 320;

@@ -60,15 +60,8 @@ void Leave(Me me) {
 }  // namespace
 
 GAME_EVENT(obj_eslot, Create, 0) {
-  me[visible] = 0;
-  me[name] = "";
-  me[sprite] = "";
-  me[fav] = 0;
-  me[tier] = 1;
-  me[tier_color] = 0;
-  me[playing] = 0;
-  me[header] = "";
-  me[sprite_index] = "";
+  SetEach(me, {{visible, 0}, {name, ""}, {sprite, ""}, {fav, 0}, {tier, 1}, {tier_color, 0}, {playing, 0}, {header, ""},
+               {sprite_index, ""}});
 }
 
 GAME_EVENT(obj_eslot, Step, 0) {

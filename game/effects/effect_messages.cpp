@@ -49,15 +49,8 @@ void StartEffect(const Value& player, Side side, const Value& letter, const Valu
   if (IsDamageKind(letter) || letter == "!") {
     p[EffectSlot(letter)] = letter;
   } else if (letter == "z") {
-    p[gg_stage] = 1;
-    p[gg_timer] = 90;
-    p[hspd] = 0;
-    p[attacking] = 0;
-    p[darting] = 0;
-    p[mounted] = 0;
-    p[sitting] = 0;
-    p[emoting] = 0;
-    p[ability_start] = 0;
+    SetEach(p, {{gg_stage, 1}, {gg_timer, 90}, {hspd, 0}, {attacking, 0}, {darting, 0}, {mounted, 0}, {sitting, 0},
+                {emoting, 0}, {ability_start, 0}});
   } else {
     p[dot_mnv] = letter;
     if (letter == "j") {
@@ -101,10 +94,7 @@ bool NamesAMonster(const Value& who) { return string_length(string_digits(who)) 
 // local one's), and its number of `amount`.
 void FlashPlayer(const Value& player, const Value& amount) {
   const auto p = of(player);
-  p[gothit] = 1;
-  p[gothittimer] = 10;
-  p[mounted] = 0;
-  p[emoting] = 0;
+  SetEach(p, {{gothit, 1}, {gothittimer, 10}, {mounted, 0}, {emoting, 0}});
   // Its damage number in the style of its damage kind.
   show_damage(p[x], p[y], p[dot_dmg], amount);
 }
@@ -143,12 +133,7 @@ SERVER_MESSAGE(on_dot_effect) {
     me[zdoti] = get_monster_instance_from_mid(me[dotwho]);
     if (me[zdoti] == "--" || letter != "z") return;
     const auto m = of(me[zdoti]);
-    m[gg_stage] = 1;
-    m[gg_timer] = 90;
-    m[hspd] = 0;
-    m[attacking] = 0;
-    m[target] = "no";
-    m[chasing] = 0;
+    SetEach(m, {{gg_stage, 1}, {gg_timer, 90}, {hspd, 0}, {attacking, 0}, {target, "no"}, {chasing, 0}});
   }
 }
 

@@ -4,6 +4,7 @@
 // what the step does with them, with the clouds, the placing of a platform
 // by the mouse and the arena's camera.
 #include "client/obj_client/client.h"
+#include "effects/fire.h"
 #include "systems/game_code.h"
 #include "world/world_requests.h"
 
@@ -27,28 +28,9 @@ void StartChristmasSnow() {
 void CreateCastleFire(Me me) {
   me[castlefire_sys] = part_system_create();
 
-  // Flames: the fire picture at random frames and angles, fading out.
-  const Value flame = me[castlefire_part] = part_type_create();
-  part_type_sprite(flame, spr_part_onfire, 0, 0, 1);
-  part_type_size(flame, 0.09, 0.11, 0, 0);
-  part_type_color2(flame, c_orange, c_red);
-  part_type_alpha3(flame, 0.3, 0.4, 0);
-  part_type_speed(flame, 1, 2, 0, 0);
-  part_type_direction(flame, 85, 95, 0, 5);
-  part_type_orientation(flame, 0, 359, 0, 0, 0);
-  part_type_blend(flame, 1);
-  part_type_life(flame, 7, 15);
-
-  // Cinders: bright flares that rise a little longer.
-  const Value cinder = me[castlefire_part_cinder] = part_type_create();
-  part_type_shape(cinder, pt_shape_flare);
-  part_type_size(cinder, 0.09, 0.11, 0, 0);
-  part_type_color2(cinder, c_orange, c_red);
-  part_type_alpha3(cinder, 1, 1, 0);
-  part_type_speed(cinder, 1, 2, 0, 0);
-  part_type_direction(cinder, 85, 95, 0, 0);
-  part_type_blend(cinder, 1);
-  part_type_life(cinder, 12, 20);
+  CreateFireTypes(me, castlefire_part, castlefire_part_cinder,
+                  {.flame_size = {0.09, 0.11}, .flame_alpha = {0.3, 0.4}, .flame_life = {7, 15},
+                   .cinder_size = {0.09, 0.11}, .cinder_life = {12, 20}});
 
   me[castlefire1_emit] = part_emitter_create(me[castlefire_sys]);
   me[castlefire2_emit] = part_emitter_create(me[castlefire_sys]);

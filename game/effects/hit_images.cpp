@@ -30,10 +30,7 @@ GAME_SCRIPT(create_cc_crumb) {
       }
     }
     auto it = of(crumb);
-    it[sprite_index] = look;
-    it[type] = "cc_crumb";
-    it[vspd] = up;
-    it[hspd] = across;
+    SetEach(it, {{sprite_index, look}, {type, "cc_crumb"}, {vspd, up}, {hspd, across}});
     it[depth] = me[depth] - 1;
     it[init] = 1;
   }
@@ -48,10 +45,7 @@ GAME_SCRIPT(create_firestarter_2) {
     const Value across = side < 0 ? random_range(-2.2, -1.8) : random_range(1.8, 2.2);
     const Value up = random_range(-3, -2.6);
     auto it = of(spark);
-    it[sprite_index] = spr_hitskin_firestarter_sheet;
-    it[type] = "firestarter_2";
-    it[vspd] = up;
-    it[hspd] = across;
+    SetEach(it, {{sprite_index, spr_hitskin_firestarter_sheet}, {type, "firestarter_2"}, {vspd, up}, {hspd, across}});
     it[depth] = me[depth] - 1;
     it[fs_life] = irandom_range(20, 30);
     it[init] = 1;

@@ -7,13 +7,8 @@ namespace game {
 GAME_VARS(init, hval, hite, draw_skin);
 
 void SetUpHitSkinMark(Me me) {
-  me[init] = 0;
-  me[hval] = 0;
-  me[hite] = 0;
-  me[image_speed] = 0.5;
-  me[image_index] = 0;
-  me[sprite_index] = spr_hite1;
-  me[draw_skin] = spr_hite1;
+  SetEach(me, {{init, 0}, {hval, 0}, {hite, 0}, {image_speed, 0.5}, {image_index, 0}, {sprite_index, spr_hite1},
+               {draw_skin, spr_hite1}});
 }
 
 }  // namespace game

@@ -11,15 +11,8 @@ GAME_VARS(alive, init, type, timetolive, realgrav, hspd, vspd, owner, sailor_eff
 GAME_VAR_AS(local_drop, "me");  // 1: the drop is the local player's
 
 GAME_EVENT(obj_fuseeffect, Create, 0) {
-  me[alive] = 0;
-  me[init] = 1;
-  me[type] = "";
-  me[timetolive] = 30;
-  me[realgrav] = 0;
-  me[hspd] = 0;
-  me[vspd] = 0;
-  me[owner] = -1;
-  me[local_drop] = 1;
+  SetEach(me, {{alive, 0}, {init, 1}, {type, ""}, {timetolive, 30}, {realgrav, 0}, {hspd, 0}, {vspd, 0}, {owner, -1},
+               {local_drop, 1}});
 }
 
 GAME_EVENT(obj_fuseeffect, Destroy, 0) {

@@ -174,15 +174,9 @@ void Vertical(Me me, const Bounce& bounce) {
 }  // namespace
 
 GAME_EVENT(obj_hitimage, Create, 0) {
-  me[type] = "";
-  me[init] = 0;
-  me[alive] = 0;
-  me[time] = 1;
+  SetEach(me, {{type, ""}, {init, 0}, {alive, 0}, {time, 1}});
   me[fky] = irandom_range(10, 20);
-  me[fk_origy] = 0;
-  me[scale] = 1;
-  me[init_destroy] = 0;
-  me[fs_life] = 0;
+  SetEach(me, {{fk_origy, 0}, {scale, 1}, {init_destroy, 0}, {fs_life, 0}});
   me[firestarter_sys] = part_system_create();
   me[firestarter_part] = part_type_create();
   ApplyParticleLook(me[firestarter_part], kFlame);

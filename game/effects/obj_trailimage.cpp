@@ -16,13 +16,7 @@ constexpr double kFadePerStep = 0.05;
 }  // namespace
 
 GAME_EVENT(obj_trailimage, Create, 0) {
-  me[skin] = 0;
-  me[life] = 0;
-  me[init] = 0;
-  me[remove] = 0;
-  me[fade] = 1;
-  me[sd] = 1;
-  me[owner] = 0;
+  SetEach(me, {{skin, 0}, {life, 0}, {init, 0}, {remove, 0}, {fade, 1}, {sd, 1}, {owner, 0}});
 }
 
 // Set up in the first step: a flower of a random kind; a digit shown at
@@ -37,10 +31,7 @@ GAME_EVENT(obj_trailimage, Step, 0) {
                                 spr_trailskin_flower_sprite_3, spr_trailskin_flower_sprite_4);
       me[init] = 1;
     } else if (kind == "pi" && instance_exists(me[owner])) {
-      me[init] = 1;
-      me[fade] = 0.7;
-      me[image_speed] = 0;
-      me[life] = 20;
+      SetEach(me, {{init, 1}, {fade, 0.7}, {image_speed, 0}, {life, 20}});
     } else {
       instance_destroy();
       return;

@@ -185,11 +185,8 @@ SERVER_MESSAGE(on_server_event) {
       announce("Level 100 credits earned is doubled, XP gained is 10x and Drop Rate is doubled for 1 hour!");
     }
   } else if (key == "0000") {
-    me[server_xp] = 100;
-    me[server_drop_rate] = 1;
-    me[server_respawns] = 100;
-    me[server_cooldowns] = 100;
-    me[server_attack_speed] = 100;
+    SetEach(me, {{server_xp, 100}, {server_drop_rate, 1}, {server_respawns, 100}, {server_cooldowns, 100},
+                 {server_attack_speed, 100}});
   }
   // "ability", and every other key: nothing.
 }

@@ -79,10 +79,7 @@ void DrawActivePotion(Me me) {
 }  // namespace
 
 GAME_EVENT(obj_combo, Create, 0) {
-  me[visible] = 0;
-  me[depth] = -9999;
-  me[moving] = 0;
-  me[mask_index] = spr_combo_slots;
+  SetEach(me, {{visible, 0}, {depth, -9999}, {moving, 0}, {mask_index, spr_combo_slots}});
   me[x] = me[view_wport][0] / 2 - sprite_get_width(spr_combo_slots);
   me[y] = me[view_hport][0] - 60;
   me[shadow] = make_colour_rgb(0, 0, 0);
@@ -90,11 +87,7 @@ GAME_EVENT(obj_combo, Create, 0) {
   for (int n = 1; n <= 5; ++n) {
     const Value made = instance_create(me[x] + 45 * n, me[y], obj_cslot);
     const auto s = of(made);
-    s[slot] = n;
-    s[name] = "open";
-    s[sprite] = "";
-    s[cooldown] = 0;
-    s[unique] = "";
+    SetEach(s, {{slot, n}, {name, "open"}, {sprite, ""}, {cooldown, 0}, {unique, ""}});
     s[key] = of(obj_client)[*kComboKeys[n - 1]];
     me[carray][n] = made;
   }

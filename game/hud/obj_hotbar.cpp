@@ -25,11 +25,7 @@ GAME_EVENT(obj_hotbar, Create, 0) {
     ds_map_add(me[hotbar], me[hslot], me[hslot]);
     const auto s = of(me[hslot].get());
     s[slot] = me[hcnt];
-    s[name] = "open";
-    s[sprite] = "";
-    s[count] = 0;
-    s[type] = "";
-    s[level] = 0;
+    SetEach(s, {{name, "open"}, {sprite, ""}, {count, 0}, {type, ""}, {level, 0}});
     me[iarray][me[hcnt].Int()] = me[hslot];
     me[hcnt] += 1;
   }

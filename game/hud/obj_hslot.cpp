@@ -21,11 +21,7 @@ const Var* const kEntry[] = {&name, &sprite, &count, &level, &type};
 const Var* const kDragged[] = {&hbm_name, &hbm_sprite, &hbm_count, &hbm_level, &hbm_type};
 
 void EmptyEntry(Of s) {
-  s[name] = "open";
-  s[sprite] = "";
-  s[count] = 0;
-  s[level] = 0;
-  s[type] = "";
+  SetEach(s, {{name, "open"}, {sprite, ""}, {count, 0}, {level, 0}, {type, ""}});
 }
 
 void Pulse(Me me) {
@@ -70,10 +66,7 @@ void Drop(Me me) {
 }  // namespace
 
 GAME_EVENT(obj_hslot, Create, 0) {
-  me[pulsing] = 0;
-  me[abalpha] = 1;
-  me[pdir] = 0;
-  me[mask_index] = spr_hslot;
+  SetEach(me, {{pulsing, 0}, {abalpha, 1}, {pdir, 0}, {mask_index, spr_hslot}});
 }
 
 GAME_EVENT(obj_hslot, Step, 0) {

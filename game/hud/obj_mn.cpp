@@ -10,11 +10,7 @@ namespace game {
 GAME_VARS(inst, timer, red, fade, fading, mn_depth, sprite, mobx);
 
 GAME_EVENT(obj_mn, Create, 0) {
-  me[inst] = 0;
-  me[timer] = 600;
-  me[red] = 150;
-  me[fade] = 150;
-  me[fading] = 0;
+  SetEach(me, {{inst, 0}, {timer, 600}, {red, 150}, {fade, 150}, {fading, 0}});
   of(obj_client)[mn_depth] = of(obj_client)[mn_depth] - 1;
   me[depth] = of(obj_client)[mn_depth];
   me[y] = irandom_range(350, 660);

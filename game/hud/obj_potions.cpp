@@ -45,17 +45,11 @@ constexpr DialSlot kDial[kSlots] = {{"spr_vial_strength_1", 4, 173, -101},  {"sp
 constexpr double kTapSteps = 15;
 
 void CloseDial(Me me) {
-  me[show_dial] = 0;
-  me[show_dial_timer] = 0;
-  me[show_dial_init] = 0;
-  me[dial_alpha] = 0;
+  SetEach(me, {{show_dial, 0}, {show_dial_timer, 0}, {show_dial_init, 0}, {dial_alpha, 0}});
 }
 
 void PointAtNothing(Me me) {
-  me[hover] = 0;
-  me[select_] = 0;
-  me[angle] = -1;
-  me[quad] = -1;
+  SetEach(me, {{hover, 0}, {select_, 0}, {angle, -1}, {quad, -1}});
   me[selected][0] = -1;
   me[selected][1] = -1;
 }
@@ -138,13 +132,7 @@ GAME_EVENT(obj_potions, Create, 0) {
   CloseDial(me);
   me[pox] = me[view_wport][0] / 2;
   me[poy] = me[view_hport][0] / 2;
-  me[wx] = 0;
-  me[wy] = 0;
-  me[pd] = 0;
-  me[angle] = 0;
-  me[quad] = 0;
-  me[hover] = 0;
-  me[select_] = 0;
+  SetEach(me, {{wx, 0}, {wy, 0}, {pd, 0}, {angle, 0}, {quad, 0}, {hover, 0}, {select_, 0}});
   me[selected][0] = -1;
   me[selected][1] = -1;
   me[highlight] = make_colour_rgb(96, 149, 202);

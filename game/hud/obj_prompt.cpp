@@ -19,25 +19,10 @@ GAME_VARS(type, auto_close, auto_timer, auto_action, auto_count, timer_bar_width
           timer_remaining_percent, storage, circle, character, waiting, last_iwheel);
 
 GAME_EVENT(obj_prompt, Create, 0) {
-  me[type] = "yesno";
-  me[auto_close] = 0;
-  me[auto_timer] = 0;
-  me[auto_action] = 0;
-  me[auto_count] = 0;
-  me[timer_bar_width] = 0;
-  me[text] = "";
-  me[text_alt] = "";
-  me[active] = 0;
-  me[depth] = -9999999;
-  me[width] = 0;
-  me[height] = 0;
-  me[startx] = 0;
-  me[starty] = 0;
-  me[calling] = 0;
-  me[input_text] = "";
-  me[extra_info_one] = "";
-  me[extra_info_two] = "";
-  me[button_text_ok] = "OK";
+  SetEach(me, {{type, "yesno"}, {auto_close, 0}, {auto_timer, 0}, {auto_action, 0}, {auto_count, 0},
+               {timer_bar_width, 0}, {text, ""}, {text_alt, ""}, {active, 0}, {depth, -9999999}, {width, 0},
+               {height, 0}, {startx, 0}, {starty, 0}, {calling, 0}, {input_text, ""}, {extra_info_one, ""},
+               {extra_info_two, ""}, {button_text_ok, "OK"}});
   me[color_background] = make_colour_rgb(174, 229, 254);
   me[color_input_background] = make_colour_rgb(244, 245, 247);
   me[color_input_highlight] = make_colour_rgb(190, 202, 214);
@@ -159,18 +144,8 @@ GAME_EVENT(obj_prompt, Other, 10) {
       break;
     }
   }
-  me[active] = 0;
-  me[type] = "";
-  me[text] = "";
-  me[text_alt] = "";
-  me[auto_close] = 0;
-  me[auto_timer] = 0;
-  me[auto_action] = 0;
-  me[answer] = "";
-  me[calling] = 0;
-  me[auto_count] = 0;
-  me[extra_info_one] = "";
-  me[extra_info_two] = "";
+  SetEach(me, {{active, 0}, {type, ""}, {text, ""}, {text_alt, ""}, {auto_close, 0}, {auto_timer, 0}, {auto_action, 0},
+               {answer, ""}, {calling, 0}, {auto_count, 0}, {extra_info_one, ""}, {extra_info_two, ""}});
 }
 
 }  // namespace game

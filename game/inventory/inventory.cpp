@@ -113,11 +113,7 @@ GAME_SCRIPT(inventory_add_row) {
       ds_map_add(of(obj_inventory)[tab.map], me[islot], me[islot]);
       const auto s = of(me[islot]);
       s[slot] = n + me[i];
-      s[name] = "open";
-      s[sprite] = "";
-      s[count] = 0;
-      s[unique] = "";
-      s[row] = newRow;
+      SetEach(s, {{name, "open"}, {sprite, ""}, {count, 0}, {unique, ""}, {row, newRow}});
       s[column] = me[i];
       s[sold] = 0;
       s[locked] = 0;
@@ -203,11 +199,7 @@ GAME_SCRIPT(remove_item) {
   if (!is_instance(found)) return 0;
   const auto s = of(found);
   if (Value(s[count]).IsNumber() && s[count] == 1) {
-    s[name] = "open";
-    s[sprite] = "";
-    s[unique] = "";
-    s[count] = 0;
-    s[locked] = 0;
+    SetEach(s, {{name, "open"}, {sprite, ""}, {unique, ""}, {count, 0}, {locked, 0}});
   } else {
     s[count] = real(s[count]) - 1;
   }

@@ -98,10 +98,7 @@ void DrawStoredCell(Me me) {
 
 void EmptySlot(const Value& slot) {
   const auto s = of(slot);
-  s[name] = "open";
-  s[sprite] = "";
-  s[count] = 0;
-  s[unique] = "";
+  SetEach(s, {{name, "open"}, {sprite, ""}, {count, 0}, {unique, ""}});
 }
 
 void TakeOneOff(Me me) { TakeOneOff(me[id]); }
@@ -221,10 +218,7 @@ void TabCellDrag(Me me) {
 void DropStoredItemHere(Me me) { Drop(me, kStorageDrag); }
 
 void StartStorageCell(Me me) {
-  me[visible] = false;
-  me[depth] = -9998;
-  me[sprite_index] = spr_slot;
-  me[mask_index] = spr_slot;
+  SetEach(me, {{visible, false}, {depth, -9998}, {sprite_index, spr_slot}, {mask_index, spr_slot}});
   me[shadow] = make_colour_rgb(41, 111, 194);
 }
 

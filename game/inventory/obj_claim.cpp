@@ -76,10 +76,7 @@ void ClaimSelected(Me me) {
   me[buff] = request.buffer();
   request.str(Cell(me[selected], kClaimId));
   request.send();
-  me[claiming] = 1;
-  me[claiming_steps] = 0;
-  me[claim_start] = 0;
-  me[selected] = -1;
+  SetEach(me, {{claiming, 1}, {claiming_steps, 0}, {claim_start, 0}, {selected, -1}});
 }
 
 void ClaimButton(Me me, const Pointer& p) {
@@ -120,16 +117,10 @@ void CountClaimWait(Me me) {
 }  // namespace
 
 GAME_EVENT(obj_claim, Create, 0) {
-  me[visible] = 0;
-  me[depth] = -9998;
-  me[moving] = 0;
-  me[claim_start] = 0;
+  SetEach(me, {{visible, 0}, {depth, -9998}, {moving, 0}, {claim_start, 0}});
   me[shadow] = make_colour_rgb(41, 111, 194);
   me[selected_color] = make_colour_rgb(30, 80, 140);
-  me[selected] = -1;
-  me[clicked] = 0;
-  me[claiming] = 0;
-  me[claiming_steps] = 0;
+  SetEach(me, {{selected, -1}, {clicked, 0}, {claiming, 0}, {claiming_steps, 0}});
 }
 
 GAME_EVENT(obj_claim, Step, 0) {

@@ -57,10 +57,7 @@ void MakeSlotSet(Me me, const SlotSet& set, double slots) {
       ds_map_add(me[set.map], me[islot], me[islot]);
       const auto s = of(ds_map_find_value(me[set.map], me[islot]));
       s[slot] = me[icnt];
-      s[name] = "open";
-      s[sprite] = "";
-      s[count] = 0;
-      s[unique] = "";
+      SetEach(s, {{name, "open"}, {sprite, ""}, {count, 0}, {unique, ""}});
       s[row] = me[r];
       s[column] = me[c];
       s[sold] = 0;
@@ -74,12 +71,7 @@ void MakeSlotSet(Me me, const SlotSet& set, double slots) {
 }  // namespace
 
 GAME_EVENT(obj_inventory, Create, 0) {
-  me[visible] = 0;
-  me[depth] = -9999;
-  me[guicollide] = 0;
-  me[mask_index] = spr_iheader;
-  me[tab] = 1;
-  me[dragging] = 0;
+  SetEach(me, {{visible, 0}, {depth, -9999}, {guicollide, 0}, {mask_index, spr_iheader}, {tab, 1}, {dragging, 0}});
   const double slots = SlotCount();
   me[inventory_columns] = ceil(slots / 8);
   me[px] = window_get_width() - 400;

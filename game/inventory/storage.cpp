@@ -19,10 +19,7 @@ bool StorageOpen() { return Value(of(obj_client)[storage]).Bool(); }
 
 void Empty(const Value& slot) {
   const auto s = of(slot);
-  s[name] = "open";
-  s[sprite] = "";
-  s[unique] = "";
-  s[count] = 0;
+  SetEach(s, {{name, "open"}, {sprite, ""}, {unique, ""}, {count, 0}});
 }
 
 // The highest storage slot number holding the key, or 0.
@@ -72,10 +69,7 @@ GAME_SCRIPT(store_item) {
     for (const Value& target : {Value(me[ssi]), Value(me[ss5])}) {
       if (target.IsUndefined()) continue;
       const auto to = of(target);
-      to[name] = itemName;
-      to[sprite] = key;
-      to[unique] = uniqueId;
-      to[count] = amount;
+      SetEach(to, {{name, itemName}, {sprite, key}, {unique, uniqueId}, {count, amount}});
     }
   }
   Empty(source);

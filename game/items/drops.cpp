@@ -52,12 +52,7 @@ void MakeCoins(Me me) {
 }  // namespace
 
 GAME_SCRIPT(display_drop) {
-  me[ditem] = args[0];
-  me[dix] = args[1];
-  me[diy] = args[2];
-  me[dia] = args[3];
-  me[dfr] = args[4];
-  me[duni] = args[5];
+  SetEach(me, {{ditem, args[0]}, {dix, args[1]}, {diy, args[2]}, {dia, args[3]}, {dfr, args[4]}, {duni, args[5]}});
   if (me[ditem] == "spr_gold") {
     for (const Denomination& d : kDenominations) {
       if (d.gold == 1) {

@@ -40,4 +40,14 @@ GAME_SCRIPT(item_text_color) {
   return colour;
 }
 
+GAME_VARS(color_impatient, color_lightweight, color_mighty, color_piercing, color_swift);
+
+void SetFusionTraitColours(Me me) {
+  me[color_impatient] = make_colour_rgb(215, 123, 186);
+  me[color_lightweight] = make_colour_rgb(153, 229, 80);
+  me[color_mighty] = make_colour_rgb(172, 50, 50);
+  me[color_piercing] = make_colour_rgb(91, 110, 225);
+  me[color_swift] = make_colour_rgb(223, 113, 38);
+}
+
 }  // namespace game

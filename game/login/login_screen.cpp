@@ -4,13 +4,18 @@
 
 namespace game {
 
-GAME_VARS(option, sounds);
+GAME_VARS(option, sounds, focus);
 
 Value LoginOption() { return of(obj_welcome_control)[option]; }
 
 Value LoginFieldsShown() {
   const Value selected = LoginOption();
   return selected == "credits" || selected == "control" ? 0 : 1;
+}
+
+void FocusLoginField(Me me, const char* field, const Var& text) {
+  global[focus] = field;
+  me[keyboard_string] = global[text];
 }
 
 void ShowTextCursor(Me me) {

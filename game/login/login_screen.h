@@ -13,6 +13,9 @@ Value LoginOption();
 // controls picture), else 0.
 Value LoginFieldsShown();
 
+// A text field pressed: it takes the focus (`focus` = `field`), and typing
+// goes on after its text, the global `text`.
+void FocusLoginField(Me me, const char* field, const Var& text);
 // A text field's mouse-enter: the text cursor while the field shows.
 void ShowTextCursor(Me me);
 // A text field's GUI draw: its text, and the caret after it while it has

@@ -44,10 +44,7 @@ GAME_EVENT(obj_input_character, Step, 0) {
   me[visible] = LoginFieldsShown();
 }
 
-GAME_EVENT(obj_input_character, Mouse, 4) {
-  global[focus] = "character";
-  me[keyboard_string] = global[character];
-}
+GAME_EVENT(obj_input_character, Mouse, 4) { FocusLoginField(me, "character", character); }
 
 GAME_EVENT(obj_input_character, Mouse, 10) { ShowTextCursor(me); }
 GAME_EVENT(obj_input_character, Mouse, 11) { window_set_cursor(cr_arrow); }

@@ -16,10 +16,7 @@ GAME_EVENT(obj_input_password, Step, 0) {
   me[visible] = LoginFieldsShown();
 }
 
-GAME_EVENT(obj_input_password, Mouse, 4) {
-  global[focus] = "password";
-  me[keyboard_string] = global[password];
-}
+GAME_EVENT(obj_input_password, Mouse, 4) { FocusLoginField(me, "password", password); }
 
 GAME_EVENT(obj_input_password, Mouse, 10) { ShowTextCursor(me); }
 GAME_EVENT(obj_input_password, Mouse, 11) { window_set_cursor(cr_arrow); }

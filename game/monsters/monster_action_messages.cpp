@@ -59,10 +59,7 @@ void ApplyAction(Me me, const Value& monster) {
       dropping[owner] = monster;
       dropping[type] = "forestbirdpoo";
       dropping[direction] = real(data);
-      dropping[sprite_index] = spr_forestbirdpoo;
-      dropping[hspd] = 0;
-      dropping[vspd] = 0;
-      dropping[shot] = 1;
+      SetEach(dropping, {{sprite_index, spr_forestbirdpoo}, {hspd, 0}, {vspd, 0}, {shot, 1}});
     } else {
       m[attacking] = 1;
       m[image_index] = 0;
@@ -108,12 +105,7 @@ void ApplyAction(Me me, const Value& monster) {
     m[vspd] -= me[kdy];
     me[mond] = real(m[sd]);  // the knock keeps the monster's facing
     m[kd] = sign(me[kdx]);
-    m[knock] = 1;
-    m[hspd] = 0;
-    m[chasing] = 0;
-    m[target] = "no";
-    m[image_index] = 0;
-    m[attacking] = 0;
+    SetEach(m, {{knock, 1}, {hspd, 0}, {chasing, 0}, {target, "no"}, {image_index, 0}, {attacking, 0}});
   } else if (action == "i") {
     m[hspd] = real(get_word(data, 1, kColon));
     m[vspd] = -real(get_word(data, 2, kColon));

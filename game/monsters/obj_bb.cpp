@@ -23,13 +23,8 @@ bool IsBattleMonster(const Value& kind) {
 }  // namespace
 
 GAME_EVENT(obj_bb, Create, 0) {
-  me[phase] = 1;
-  me[p3_extra] = 0;
-  me[p3e_init] = 0;
-  me[p3e_timer] = kBallEvery;
-  me[p3e_count] = 0;
-  me[solids] = 0;
-  me[p3_shield] = 0;
+  SetEach(me, {{phase, 1}, {p3_extra, 0}, {p3e_init, 0}, {p3e_timer, kBallEvery}, {p3e_count, 0}, {solids, 0},
+               {p3_shield, 0}});
 }
 
 GAME_EVENT(obj_bb, Step, 0) {

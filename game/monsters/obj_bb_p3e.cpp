@@ -11,10 +11,7 @@ constexpr double kLifeSteps = 60;
 }
 
 GAME_EVENT(obj_bb_p3e, Create, 0) {
-  me[vspd] = -30;
-  me[alive] = 0;
-  me[sprite_index] = spr_bb_p3bigball;
-  me[depth] = -999999;
+  SetEach(me, {{vspd, -30}, {alive, 0}, {sprite_index, spr_bb_p3bigball}, {depth, -999999}});
 }
 
 GAME_EVENT(obj_bb_p3e, Step, 2) {

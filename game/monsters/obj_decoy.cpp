@@ -85,14 +85,8 @@ GAME_EVENT(obj_decoy, Create, 0) {
                           &remove, &dead, &hp, &sight, &target, &targetx, &moves, &targetting, &react, &f}) {
     me[*zero] = 0;
   }
-  me[sprite] = "spr_blig";
-  me[hit] = 0;
-  me[htimer] = 0;
-  me[percent] = 100;
-  me[percent_text] = "100%";
-  me[jumpwait] = 0;
-  me[info_jumpwait] = 0;
-  me[jumping] = 0;
+  SetEach(me, {{sprite, "spr_blig"}, {hit, 0}, {htimer, 0}, {percent, 100}, {percent_text, "100%"}, {jumpwait, 0},
+               {info_jumpwait, 0}, {jumping, 0}});
 }
 
 GAME_EVENT(obj_decoy, Destroy, 0) { ds_map_delete(of(obj_client)[decoys], me[id]); }

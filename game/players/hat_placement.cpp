@@ -109,11 +109,7 @@ void ResolveHatSkin(Me me, const Value& worn, const HatRules& rules) {
 void ResetPlacement(Me me) {
   me[hatx] = me[x];
   me[haty] = me[y];
-  me[hatox] = 0;
-  me[hatoy] = 0;
-  me[hsd] = 1;
-  me[ht] = 0;
-  me[hta] = 0;
+  SetEach(me, {{hatox, 0}, {hatoy, 0}, {hsd, 1}, {ht, 0}, {hta, 0}});
   for (const Var* v : kDefeatedX) me[*v] = 0;
   for (const Var* v : kDefeatedY) me[*v] = 0;
 }

@@ -100,17 +100,9 @@ void Act(Option option, const Value& target) {
 }  // namespace
 
 GAME_EVENT(obj_iwheel, Create, 0) {
-  me[depth] = -9999999;
-  me[active] = 0;
-  me[character_instance] = "";
-  me[init] = 0;
-  me[draw_count_1] = 0;
-  me[draw_count_2] = 0;
-  me[draw_count_3] = 0;
-  me[mouse_angle] = 0;
-  me[active_area] = 0;
-  me[area_two] = -1;
-  me[wheel_text] = "";
+  SetEach(me, {{depth, -9999999}, {active, 0}, {character_instance, ""}, {init, 0}, {draw_count_1, 0},
+               {draw_count_2, 0}, {draw_count_3, 0}, {mouse_angle, 0}, {active_area, 0}, {area_two, -1},
+               {wheel_text, ""}});
   me[highlight] = make_colour_rgb(96, 149, 202);
 }
 

@@ -1,19 +1,15 @@
 #include "players/player_colours.h"
 
+#include "items/item_colours.h"
 #include "systems/game_code.h"
 
 namespace game {
 
-GAME_VARS(color_impatient, color_lightweight, color_mighty, color_piercing, color_swift, color_extreme,
-          part_iticip_shift, part_iticip_pt_color, part_iticip_count, part_iticip_timer, replay_outline,
+GAME_VARS(color_extreme, part_iticip_shift, part_iticip_pt_color, part_iticip_count, part_iticip_timer, replay_outline,
           glitch_color1, glitch_color2);
 
 void SetFuseTraitColours(Me me) {
-  me[color_impatient] = make_colour_rgb(215, 123, 186);
-  me[color_lightweight] = make_colour_rgb(153, 229, 80);
-  me[color_mighty] = make_colour_rgb(172, 50, 50);
-  me[color_piercing] = make_colour_rgb(91, 110, 225);
-  me[color_swift] = make_colour_rgb(223, 113, 38);
+  SetFusionTraitColours(me);
   me[color_extreme] = make_colour_rgb(255, 193, 39);
 }
 

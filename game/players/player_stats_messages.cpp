@@ -23,10 +23,7 @@ namespace {
 // where the reset says so.
 void ResetBaseStats(bool withDefence) {
   const auto player = of(obj_player);
-  player[agi] = 1;
-  player[str] = 1;
-  player[vit] = 1;
-  player[int_] = 1;
+  SetEach(player, {{agi, 1}, {str, 1}, {vit, 1}, {int_, 1}});
   if (withDefence) player[def] = 0;
   player[dart] = 1;
 }

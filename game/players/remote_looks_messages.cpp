@@ -214,10 +214,7 @@ SERVER_MESSAGE(on_player_attack) {
   p[attacking] = 1;
   p[sitting] = 0;
   p[weapon] = me[awep];
-  p[crouching] = 0;
-  p[emoting] = 0;
-  p[image_index] = 0;
-  p[shot] = 0;
+  SetEach(p, {{crouching, 0}, {emoting, 0}, {image_index, 0}, {shot, 0}});
   if (p[possessed]) {
     p[sprite_index] = SpriteNamed(string(p[possessed_by]) + "_attack");
     p[image_speed] = real(get_monster_info(p[possessed_by], "atkspeed"));

@@ -70,14 +70,9 @@ Value ArriveRemotePlayer(Me me, const Value& name, const Value& atX, const Value
 void WearSkins(const Value& player, const Value& weapon, const Value& hat, const Value& trail, const Value& air,
                const Value& hit, const Value& balloon, const Value& platform, const Value& weaponEffect) {
   const auto p = of(player);
-  p[equipped_weaponskin] = weapon;
-  p[equipped_hatskin] = hat;
-  p[equipped_trailskin] = trail;
-  p[equipped_airskin] = air;
-  p[equipped_hitskin] = hit;
-  p[equipped_balloonskin] = balloon;
-  p[equipped_platformskin] = platform;
-  p[equipped_weaponeffect] = weaponEffect;
+  SetEach(p, {{equipped_weaponskin, weapon}, {equipped_hatskin, hat}, {equipped_trailskin, trail},
+              {equipped_airskin, air}, {equipped_hitskin, hit}, {equipped_balloonskin, balloon},
+              {equipped_platformskin, platform}, {equipped_weaponeffect, weaponEffect}});
 }
 
 // At staff rank the moderator's list of players is rebuilt from `clients`.
@@ -348,12 +343,7 @@ SERVER_MESSAGE(on_possessed) {
   const Value target = NamedPlayer(me, me[ptwho], LetterCase::Ignored, pti);
   if (target.IsUndefined()) return;
   const auto player = of(target);
-  player[mounted] = 0;
-  player[sitting] = 0;
-  player[emoting] = 0;
-  player[crouching] = 0;
-  player[attacking] = 0;
-  player[possessed] = 1;
+  SetEach(player, {{mounted, 0}, {sitting, 0}, {emoting, 0}, {crouching, 0}, {attacking, 0}, {possessed, 1}});
   player[possessed_by] = me[ptspr];
   player[possessed_rare] = me[ptisr];
   player[y] = player[y] - 5;
@@ -371,10 +361,7 @@ SERVER_MESSAGE(on_possession_end) {
     player[hp] = 50;
     player[nrg] = 10;
   }
-  player[possessed] = 0;
-  player[possessed_by] = "";
-  player[knock] = 1;
-  player[kxamt] = -3;
+  SetEach(player, {{possessed, 0}, {possessed_by, ""}, {knock, 1}, {kxamt, -3}});
   player[vspd] = player[vspd] - 4;
   player[mask_index] = spr_character_mask;
 }

@@ -27,12 +27,7 @@ bool Floor(const Value& object, Me me, double row) {
 
 GAME_EVENT(obj_merchant, Create, 0) {
   // Never the local player's name, so its balloons are another owner's.
-  me[character] = "x";
-  me[inair] = 1;
-  me[jiggle] = 1;
-  me[alive] = 0;
-  me[vspd] = 0;
-  me[realgrav] = 0;
+  SetEach(me, {{character, "x"}, {inair, 1}, {jiggle, 1}, {alive, 0}, {vspd, 0}, {realgrav, 0}});
   MakeBalloonHolder(me, 1);
   me[owner] = "";
   me[open] = 1;
@@ -51,10 +46,7 @@ GAME_EVENT(obj_merchant, Create, 0) {
 GAME_EVENT(obj_merchant, Step, 0) {
   if (me[y] > kBelowTheWorld) instance_destroy();
   if (me[close]) {
-    me[closetimer] = kClosingSteps;
-    me[open] = 0;
-    me[close] = 0;
-    me[vspd] = -1;
+    SetEach(me, {{closetimer, kClosingSteps}, {open, 0}, {close, 0}, {vspd, -1}});
     if (me[name] == kBalloonMerchant.name) release_balloons(me[id], 0, "f", "all");
   }
   if (!me[open]) {

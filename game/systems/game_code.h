@@ -11,6 +11,7 @@
 #include "systems/builtins.h"
 #include "systems/constants.h"
 #include "systems/script_values.h"
+#include "systems/set_each.h"
 #include "systems/vars.h"
 #include "world/unit_world.h"
 

@@ -11,12 +11,7 @@ namespace game {
 GAME_VARS(startx, starty, color_button_shadow, color_button_face, color_button_hover, moving, newx, newy);
 
 void OpenFusionWindow(Me me) {
-  me[x] = 200;
-  me[y] = 200;
-  me[moving] = 0;
-  me[visible] = 0;
-  me[newx] = 0;
-  me[newy] = 0;
+  SetEach(me, {{x, 200}, {y, 200}, {moving, 0}, {visible, 0}, {newx, 0}, {newy, 0}});
   me[startx] = me[x];
   me[starty] = me[y];
   SetFuseButtonColours(me);

@@ -74,12 +74,8 @@ void PressFuse(Me me) {
 
 GAME_EVENT(obj_hatfuse, Create, 0) {
   OpenFusionWindow(me);
-  me[hat_one] = "";
-  me[hat_two] = "";
-  me[hat_result] = "";
-  me[hat_one_traits] = 0;
-  me[hat_two_traits] = 0;
-  me[hat_result_traits] = 0;
+  SetEach(me, {{hat_one, ""}, {hat_two, ""}, {hat_result, ""}, {hat_one_traits, 0}, {hat_two_traits, 0},
+               {hat_result_traits, 0}});
   for (const HatColumn* column : {&kFirst, &kSecond, &kResult}) {
     for (const Var* stat : column->stats) me[*stat] = 0;
   }

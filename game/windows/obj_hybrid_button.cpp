@@ -86,13 +86,7 @@ void Select(Me me) {
 
 GAME_EVENT(obj_hybrid_button, Create, 0) {
   for (const Var* v : {&init, &ready, &number, &text_w, &text_h, &offset_x, &offset_y}) me[*v] = 0;
-  me[w] = 55;
-  me[h] = 18;
-  me[type] = "";
-  me[sp] = "";
-  me[level] = 0;
-  me[alpha] = 1;
-  me[hover] = 0;
+  SetEach(me, {{w, 55}, {h, 18}, {type, ""}, {sp, ""}, {level, 0}, {alpha, 1}, {hover, 0}});
   me[color_blight] = make_colour_rgb(120, 102, 88);
   me[color_bdark] = make_colour_rgb(98, 78, 68);
 }

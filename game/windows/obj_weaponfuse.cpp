@@ -71,11 +71,7 @@ void PressFuse(Me me) {
 GAME_EVENT(obj_weaponfuse, Create, 0) {
   OpenFusionWindow(me);
   for (const Position& p : kPositions) Clear(me, p);
-  me[color_impatient] = make_colour_rgb(215, 123, 186);
-  me[color_lightweight] = make_colour_rgb(153, 229, 80);
-  me[color_mighty] = make_colour_rgb(172, 50, 50);
-  me[color_piercing] = make_colour_rgb(91, 110, 225);
-  me[color_swift] = make_colour_rgb(223, 113, 38);
+  SetFusionTraitColours(me);
 }
 
 GAME_EVENT(obj_weaponfuse, Step, 0) {

@@ -76,12 +76,7 @@ void FallAsDroppedItem(Me me) {
 void TossDroppedItem(Me me) {
   me[vspd] = -(round(random(4)) + 3);
   me[hspd] = irandom_range(-4, 4);
-  me[inair] = 1;
-  me[f] = 0;
-  me[remove] = 0;
-  me[d_angle] = 0;
-  me[d_timer] = 1;
-  me[d_dir] = 1;
+  SetEach(me, {{inair, 1}, {f, 0}, {remove, 0}, {d_angle, 0}, {d_timer, 1}, {d_dir, 1}});
 }
 
 bool FlyToPlayer(Me me) {

@@ -9,10 +9,7 @@ GAME_VARS(index, asset);
 GAME_VAR_AS(shift_x, "_x");
 
 GAME_EVENT(obj_twokay, Create, 0) {
-  me[depth] = 1000000;
-  me[visible] = 1;
-  me[asset] = 0;
-  me[shift_x] = 0;
+  SetEach(me, {{depth, 1000000}, {visible, 1}, {asset, 0}, {shift_x, 0}});
 }
 
 GAME_EVENT(obj_twokay, Draw, 0) {

@@ -102,20 +102,6 @@ class ChatTestCase(GameCase):
     def rows(self):
         return self.game.chat()
 
-    def lines_after(self, before):
-        """Chat messages added since the log had `before` rows, as (name,
-        channel, text): a message longer than 50 characters fills rows of
-        50 with one stamp, sender and channel."""
-        messages = []
-        previous = None
-        for stamp, channel, name, piece in self.rows()[before:]:
-            if previous is not None and len(previous[3]) == 50 and previous[:3] == [stamp, channel, name]:
-                messages[-1] = (name, int(channel), messages[-1][2] + piece)
-            else:
-                messages.append((name, int(channel), piece))
-            previous = [stamp, channel, name, piece]
-        return messages
-
 
 class SlashCommands(ChatTestCase):
     """Each line typed as keys: what it changes, what it writes into the
@@ -240,7 +226,7 @@ class SlashCommands(ChatTestCase):
                         self.assertAlmostEqual(got, value, places=9, msg=name)
                     else:
                         self.assertEqual(got, value, name)
-                self.assertEqual(self.lines_after(rows), chat)
+                self.assertEqual(self.game.chat_messages(rows), chat)
                 self.assertEqual(self.sent(), [command_bytes(line)])
 
     def test_countdown_asks_for_an_unofficial_host_countdown_then_forwards(self):
@@ -263,7 +249,7 @@ class SlashCommands(ChatTestCase):
     def test_facts_of_the_screen_and_the_system(self):
         rows = len(self.rows())
         self.submit("/showmyscreen")
-        lines = self.lines_after(rows)
+        lines = self.game.chat_messages(rows)
         self.assertEqual([text.split(": ")[0] for _, _, text in lines],
                          ["view_xview", "view_yview", "view_xport", "view_yport", "application_surface width",
                           "application_surface height", "window_get_width", "window_get_height",
@@ -272,7 +258,7 @@ class SlashCommands(ChatTestCase):
         maps = self.game.count("ds_map")
         rows = len(self.rows())
         self.submit("/osinfo")
-        lines = self.lines_after(rows)
+        lines = self.game.chat_messages(rows)
         self.assertGreater(len(lines), 0)
         self.assertEqual(len(lines), len(self.game.get(CLIENT, "map_data")))
         self.assertEqual(self.game.count("ds_map"), maps)  # the facts' map is given back
@@ -563,7 +549,7 @@ class StaffToolsAndEscape(ChatTestCase):
         self.game.command("keyup %d" % ESCAPE)
         self.assertEqual(self.game.get(CLIENT, "logout"), 1)
         self.assertEqual(self.game.get(CLIENT, "alarm", 2), 300)
-        self.assertEqual(self.lines_after(rows),
+        self.assertEqual(self.game.chat_messages(rows),
                          [("", 4, "Leaving world in 10 seconds. Press escape again to cancel.")])
         self.assertIn(SAVE_STATE, ids(self.server.received()))
         # A third press 30 or more steps after the first cancels.
@@ -571,7 +557,7 @@ class StaffToolsAndEscape(ChatTestCase):
         self.key(ESCAPE, up=False)
         self.game.command("keyup %d" % ESCAPE)
         self.assertEqual(self.game.get(CLIENT, "logout"), 0)
-        self.assertEqual(self.lines_after(rows)[-1], ("", 4, "Cancelled logout."))
+        self.assertEqual(self.game.chat_messages(rows)[-1], ("", 4, "Cancelled logout."))
         self.game.step(300)
         self.assertEqual(self.game.room(), "rm_world")
 

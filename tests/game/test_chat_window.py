@@ -5,7 +5,7 @@ import os
 import tempfile
 import unittest
 
-from fixtures import GameServer, as_later_subsystems_set_it, connected, serve_locally, start_client
+from fixtures import GameCase, World, as_later_subsystems_set_it
 from support.png_pixels import read_png
 
 SHOTS = os.environ.get("VESK_TEST_SHOTS", tempfile.gettempdir())
@@ -25,28 +25,23 @@ def lime(p):
     return p[1] > 200 and p[0] < 80 and p[2] < 80
 
 
-class ChatBoxLooks(unittest.TestCase):
+class ChatBoxLooks(GameCase):
+    # A real window takes no input from the test: the login is the action
+    # button's own event.
+    world = World(window=True, frames=0, then=(as_later_subsystems_set_it,), scope="case", clean_end=True)
+
     def test_the_log_and_the_typed_line(self):
         shot = os.path.join(SHOTS, "vesk_chat_box.png")
-        server = GameServer()
-        self.addCleanup(server.close)
-        serve_locally(server)
-        with start_client(server, "skip_http_version_check", env={"VESK_WINDOW": "sdl"}) as game:
-            # A real window takes no input from the test: the login is sent
-            # as the action button sends it.
-            connected(game, server)
-            game.call("obj_welcome_control", "login_character", "Tester", "secret", "1.3.11")
-            game.step_until(lambda: game.room() == "rm_world", limit=300)
-            as_later_subsystems_set_it(game)
-            game.call(CLIENT, "display_chat", "Alice", 0, "Hello from the world channel")
-            game.call(CLIENT, "display_chat", "Bob", 2, "A word to the circle")
-            game.call(CLIENT, "display_chat", "", 5, "A notice of the client")
-            game.set(CLIENT, "typing", 1)
-            game.set(CLIENT, "u_string", "typing a line")
-            game.set(CLIENT, "keyboard_string", "typing a line")
-            game.step(2)
-            game.screenshot(shot)
-            game.step()
+        game = self.game
+        game.call(CLIENT, "display_chat", "Alice", 0, "Hello from the world channel")
+        game.call(CLIENT, "display_chat", "Bob", 2, "A word to the circle")
+        game.call(CLIENT, "display_chat", "", 5, "A notice of the client")
+        game.set(CLIENT, "typing", 1)
+        game.set(CLIENT, "u_string", "typing a line")
+        game.set(CLIENT, "keyboard_string", "typing a line")
+        game.step(2)
+        game.screenshot(shot)
+        game.step()
         width, height, rows = read_png(shot)
         self.assertEqual((width, height), (1280, 720))
         # The rows: white World text, lime Circle text, each with a green marker at x 1-2.

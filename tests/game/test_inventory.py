@@ -104,11 +104,6 @@ class Window(GameCase):
         self.game.step(2)
         return [m for m in sent_so_far(self.game, self.server) if m and m[0] not in PERIODIC]
 
-    def chat_since(self):
-        """The chat's text since the test's start, its 50-character pieces
-        joined."""
-        return "".join("".join(str(p) for p in row[2:]) for row in self.game.chat()[self.chat_at_start:])
-
     def add_item(self, key, item_type, sells="10", stacks="1", item_class="2", name=None, columns=()):
         """A row of the item table for a key the document lacks (the
         lookups take the last row of a key)."""
@@ -602,7 +597,7 @@ class ConsumableUse(Window):
                 self.assertEqual(self.sent(), expected)
                 count = {"stays": 2, "one off": 1, "emptied": 0}[after]
                 self.assertEqual(self.content("consume", 1)[1:3], ["" if after == "emptied" else key, count])
-                self.assertEqual(self.chat_since(), "".join(chat))
+                self.assertEqual(self.game.chat_text(self.chat_at_start), "".join(chat))
                 for s in self.slots("cosmetic"):
                     if game.get(s, "sprite") == key + "_icon":
                         game.set(s, "name", "open")
@@ -681,7 +676,7 @@ class ConsumableUse(Window):
         clear_sent(self.game, self.server)
         self.chat_at_start = len(self.game.chat())
         self.right_click_slot("consume", n)
-        return self.sent(), self.chat_since()
+        return self.sent(), self.game.chat_text(self.chat_at_start)
 
     def test_a_platform_exactly_200_away_lets_the_umbrella_stand(self):
         game = self.game

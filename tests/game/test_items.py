@@ -74,9 +74,6 @@ class ItemsCase(GameCase):
     def info(self, key, field):
         return self.game.call("obj_client", "get_item_info", key, field)
 
-    def chat_since(self):
-        return self.game.chat_since(self.chat_at_start)
-
     def sent(self, count):
         """The next `count` messages the client sent (waiting for them)."""
         return self.server.wait_for(lambda m: len(m) >= count)
@@ -374,7 +371,7 @@ class Inventory(ItemsCase):
         self.assertEqual(len(game.get(self.window, "iarray4")), 25)
         self.assertEqual(game.get("global", "islots"), 32)
         self.assertEqual(game.get(self.window, "inventory_columns"), 4)
-        self.assertEqual(self.chat_since(), [["0", "", "Successfully added 1 inventory row."]])
+        self.assertEqual(self.game.chat_since(self.chat_at_start), [["0", "", "Successfully added 1 inventory row."]])
         self.assertEqual(game.call("obj_client", "get_next_open_inventory_slot", "i"), 25)
         game.call("obj_client", "inventory_add_row")
         self.assertEqual(game.get("global", "islots"), 40)
@@ -443,7 +440,7 @@ class PickUp(Inventory):
         self.assertEqual([game.get(player, "gold"), game.get(player, "credits")], [260, 3])
         pick("spr_potion_health_1", 2, "Blig", "u3")
         self.assertEqual(game.get(potions, "slota"), [0, 2, 0, 0, 0, 0])
-        self.assertEqual(self.chat_since(), [["5", "", "Obtained a Health Potion x2"]])
+        self.assertEqual(self.game.chat_since(self.chat_at_start), [["5", "", "Obtained a Health Potion x2"]])
         game.step(2)
         self.assertEqual(self.server.received(), [])
         # A stack already held takes the amount, even with an open slot before it.
@@ -467,7 +464,7 @@ class PickUp(Inventory):
         self.assertEqual([self.report(m) for m in self.sent(3)],
                          [("spr_invtoken", "Shop", "u4", 3), ("spr_invtoken", "Shop", "u5", 3),
                           ("spr_bithat", "Drop", "u6", 5)])
-        self.assertEqual(self.chat_since()[1:], [["5", "", "Obtained a Inventory Expansion Token x3"]] * 2 +
+        self.assertEqual(self.game.chat_since(self.chat_at_start)[1:], [["5", "", "Obtained a Inventory Expansion Token x3"]] * 2 +
                          [["5", "", "Obtained a Bit Hat"]])
         self.assertEqual([game.get(player, n) for n in ("iamt", "ifr", "iuni", "iclass")], [5, "Drop", "u6", 1])
 
@@ -519,7 +516,7 @@ class Storage(Inventory):
         self.fill("iarray", [1], "spr_kick")
         call("store_item", int(self.tabs["iarray"][1]))
         self.assertEqual(game.get(self.tabs["iarray"][1], "sprite"), "spr_kick")
-        self.assertEqual(self.chat_since(), [])
+        self.assertEqual(self.game.chat_since(self.chat_at_start), [])
         game.set("obj_client", "storage", 1)
         # The worn hat stays, even a second copy.
         self.fill("iarray", [2], "spr_bithat")
@@ -557,7 +554,7 @@ class Storage(Inventory):
         self.fill("iarray4", [6], "spr_potion_health_1")
         game.call(self.tabs["iarray4"][6], "unstore_item", int(self.tabs["iarray4"][6]))
         self.assertEqual(game.get(self.tabs["iarray4"][6], "sprite"), "spr_potion_health_1")
-        self.assertEqual(self.chat_since(), [
+        self.assertEqual(self.game.chat_since(self.chat_at_start), [
             ["5", "", "Cannot store a currently equipped hat."], ["5", "", "Stored a Punch x1"],
             ["5", "", "Stored a Punch x6"], ["5", "", "Retrieved a Inventory Expansion Token x8"],
             ["5", "", "Retrieved a Kick"], ["5", "", "Cannot retrieve item from storage. No inventory sp"],
@@ -566,7 +563,7 @@ class Storage(Inventory):
         self.fill("iarray4", range(1, 25), "spr_x")
         call("store_item", int(self.tabs["iarray"][2]))
         call("store_item", int(self.tabs["iarray"][1]))
-        self.assertEqual(self.chat_since()[-2:], [["5", "", "Cannot store a currently equipped hat."],
+        self.assertEqual(self.game.chat_since(self.chat_at_start)[-2:], [["5", "", "Cannot store a currently equipped hat."],
                                                  ["5", "", "Can't place any more items into storage."]])
         game.set("obj_client", "storage", 0)
 

@@ -10,7 +10,7 @@ import sys
 import tempfile
 import unittest
 
-from fixtures import GameCase, GameClient, GameServer, ProbeError, World, clear_sent
+from fixtures import GameCase, GameClient, GameServer, ProbeError, World, clear_sent, connect_directly
 from net.peer.local_server import character_record
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -180,77 +180,84 @@ class ChatLog(GameCase):
         self.assertEqual(self.game.call(WORLD_CALLER, "get_chat_line", 2, "short text"), 0)
 
 
-class OutlinedText(unittest.TestCase):
+# A client a case, alone, which must end cleanly.
+EACH_CASE_ALONE = World(offline=True, frames=0, scope="case", clean_end=True)
+
+
+class OutlinedText(GameCase):
+    world = EACH_CASE_ALONE
+
     def test_the_outline_passes_then_the_text_in_the_callers_colour(self):
-        with GameClient() as game:
-            game.trace("draw_text", "draw_set_colour")
-            game.call("none", "draw_set_colour", 65280)
-            game.traced()
-            game.call(WORLD_CALLER, "draw_text_outline", 10, 20, "Hi")
-            calls = game.traced()
-            texts = [c[1:3] for c in calls if c[0] == "draw_text"]
-            self.assertEqual(texts, [[10 + dx, 20 + dy] for dx, dy in
-                                     [(-1, -1), (0, -1), (1, -1), (-1, 0), (1, 0), (-1, 1), (0, 1), (1, 1)]] + [[10, 20]])
-            self.assertEqual([c[1] for c in calls if c[0] == "draw_set_colour"], [0, 65280])
-            self.assertEqual(game.get(WORLD_CALLER, "c1"), 0)
-            game.call(WORLD_CALLER, "draw_text_outline_bold", 0, 0, "Hi", 255)
-            calls = game.traced()
-            self.assertEqual(len([c for c in calls if c[0] == "draw_text"]), 33)
-            self.assertEqual(game.get(WORLD_CALLER, "c1"), 255)
+        game = self.game
+        game.trace("draw_text", "draw_set_colour")
+        game.call("none", "draw_set_colour", 65280)
+        game.traced()
+        game.call(WORLD_CALLER, "draw_text_outline", 10, 20, "Hi")
+        calls = game.traced()
+        texts = [c[1:3] for c in calls if c[0] == "draw_text"]
+        self.assertEqual(texts, [[10 + dx, 20 + dy] for dx, dy in
+                                 [(-1, -1), (0, -1), (1, -1), (-1, 0), (1, 0), (-1, 1), (0, 1), (1, 1)]] + [[10, 20]])
+        self.assertEqual([c[1] for c in calls if c[0] == "draw_set_colour"], [0, 65280])
+        self.assertEqual(game.get(WORLD_CALLER, "c1"), 0)
+        game.call(WORLD_CALLER, "draw_text_outline_bold", 0, 0, "Hi", 255)
+        calls = game.traced()
+        self.assertEqual(len([c for c in calls if c[0] == "draw_text"]), 33)
+        self.assertEqual(game.get(WORLD_CALLER, "c1"), 255)
 
     def test_a_ring_draws_whole_segments_only(self):
-        with GameClient() as game:
-            game.trace("draw_vertex", "surface_create")
-            for value, maximum in [(0, 100), (1, 100), (5, 0)]:
-                game.call(WORLD_CALLER, "draw_donut", 50, 50, value, maximum, 255, 20, 1, 4, 90)
-            self.assertEqual(game.traced(), [])
-            game.call(WORLD_CALLER, "draw_donut", 50, 50, 1, 1, 255, 20, 1, 4, 0)
-            self.assertEqual(len([c for c in game.traced() if c[0] == "draw_vertex"]), 1 + 65)
-            game.call(WORLD_CALLER, "draw_donut", 50, 50, 1, 2, 255, 20, 1, 4, 90)
-            self.assertEqual(len([c for c in game.traced() if c[0] == "draw_vertex"]), 1 + 33)
+        game = self.game
+        game.trace("draw_vertex", "surface_create")
+        for value, maximum in [(0, 100), (1, 100), (5, 0)]:
+            game.call(WORLD_CALLER, "draw_donut", 50, 50, value, maximum, 255, 20, 1, 4, 90)
+        self.assertEqual(game.traced(), [])
+        game.call(WORLD_CALLER, "draw_donut", 50, 50, 1, 1, 255, 20, 1, 4, 0)
+        self.assertEqual(len([c for c in game.traced() if c[0] == "draw_vertex"]), 1 + 65)
+        game.call(WORLD_CALLER, "draw_donut", 50, 50, 1, 2, 255, 20, 1, 4, 90)
+        self.assertEqual(len([c for c in game.traced() if c[0] == "draw_vertex"]), 1 + 33)
 
 
-class NameLists(unittest.TestCase):
+class NameLists(GameCase):
+    world = EACH_CASE_ALONE
+
     def test_lists_lookups_and_players_by_name(self):
-        with GameClient() as game:
-            cases = [("Alice:bob:", ["alice", "bob"]), ("alice:bob", ["alice"]), (":", []), ("::", ["", ""])]
-            for text, names in cases:
-                game.set("global", "friendlist_data", text)
-                game.set("global", "friendlist", "")
-                game.call(WORLD_CALLER, "init_friendlist")
-                lst = game.get("global", "friendlist")
-                size = int(game.call("none", "ds_list_size", lst))
-                self.assertEqual([game.call("none", "ds_list_find_value", lst, i) for i in range(size)], names, text)
-            game.set("global", "blocklist_data", "")
-            game.set("global", "blocklist", "")
-            game.call(WORLD_CALLER, "init_blocklist")
-            self.assertNotEqual(game.get("global", "blocklist"), game.get("global", "friendlist"))
-            game.set("global", "friendlist_data", "alice:")
+        game = self.game
+        cases = [("Alice:bob:", ["alice", "bob"]), ("alice:bob", ["alice"]), (":", []), ("::", ["", ""])]
+        for text, names in cases:
+            game.set("global", "friendlist_data", text)
+            game.set("global", "friendlist", "")
             game.call(WORLD_CALLER, "init_friendlist")
-            self.assertEqual(game.call(WORLD_CALLER, "is_friend", "ALICE"), 1)
-            self.assertEqual(game.call(WORLD_CALLER, "is_blocked", "alice"), 0)
+            lst = game.get("global", "friendlist")
+            size = int(game.call("none", "ds_list_size", lst))
+            self.assertEqual([game.call("none", "ds_list_find_value", lst, i) for i in range(size)], names, text)
+        game.set("global", "blocklist_data", "")
+        game.set("global", "blocklist", "")
+        game.call(WORLD_CALLER, "init_blocklist")
+        self.assertNotEqual(game.get("global", "blocklist"), game.get("global", "friendlist"))
+        game.set("global", "friendlist_data", "alice:")
+        game.call(WORLD_CALLER, "init_friendlist")
+        self.assertEqual(game.call(WORLD_CALLER, "is_friend", "ALICE"), 1)
+        self.assertEqual(game.call(WORLD_CALLER, "is_blocked", "alice"), 0)
 
-            self.assertEqual(game.call(WORLD_CALLER, "get_instance_from_character", "Bob"), "--")
-            self.assertEqual(game.get(WORLD_CALLER, "gifc_found"), 0)
-            bob = game.instance("obj_player_dummy")
-            game.set(str(bob), "character", "BOB")
-            self.assertEqual(game.call(WORLD_CALLER, "get_instance_from_character", "Bob"), bob)
-            self.assertEqual(game.get(WORLD_CALLER, "gifc_found"), 1)
+        self.assertEqual(game.call(WORLD_CALLER, "get_instance_from_character", "Bob"), "--")
+        self.assertEqual(game.get(WORLD_CALLER, "gifc_found"), 0)
+        bob = game.instance("obj_player_dummy")
+        game.set(str(bob), "character", "BOB")
+        self.assertEqual(game.call(WORLD_CALLER, "get_instance_from_character", "Bob"), bob)
+        self.assertEqual(game.get(WORLD_CALLER, "gifc_found"), 1)
 
 
-class Prompt(unittest.TestCase):
-    def setUp(self):
-        self.server = GameServer()
-        self.game = GameClient()
-        self.game.connect(self.server)
-        client_object(self.game)
-        self.game.set("obj_client", "online", 0)
-        self.game.set("obj_client", "chat", -1)
-        self.game.set("obj_client", "chat_start", 0)
+def a_clean_chat_log(game):
+    game.set("obj_client", "online", 0)
+    game.set("obj_client", "chat", -1)
+    game.set("obj_client", "chat_start", 0)
+
+
+class Prompt(GameCase):
+    world = World(server=GameServer, offline=True, frames=0, then=(connect_directly, client_object, a_clean_chat_log),
+                  scope="case")
 
     def tearDown(self):
         self.assertEqual(self.game.close(), 0)
-        self.server.close()
 
     def open(self, *arguments):
         self.game.call(WORLD_CALLER, "prompt", *arguments)
@@ -287,58 +294,57 @@ class Prompt(unittest.TestCase):
         self.assertEqual(self.game.get("obj_prompt", "active"), 0)
 
 
-class Requests(unittest.TestCase):
+class Requests(GameCase):
     """Every request message of the kit, as the server receives it."""
 
+    world = World(server=GameServer, offline=True, frames=0, then=(connect_directly,), scope="case", clean_end=True)
+
     def test_every_sender(self):
-        server = GameServer()
-        with GameClient() as game:
-            game.connect(server)
-            game.set("global", "sec_cn", "Q04=")
-            game.set("global", "sec_un", "VVNS")
-            what_the_login_stores(game)
-            game.set("global", "placing_platform", 0)  # as the client object's creation sets it
-            player = game.instance("obj_player", 1234, 567)
-            game.set("global", "grey", 0)
-            cases = [
-                (("send_chat", "Ann", 2, "hello"), bytes.fromhex("0D416E6E000268656C6C6F00")),
-                (("send_guilock", 1), bytes.fromhex("9401")),
-                (("send_guilock", 0), bytes.fromhex("9400")),
-                (("send_key", 40, 1, 0, -1), bytes.fromhex("06280001D2040000370200") + b"-1\x00"),
-                (("send_key", "X", 1, 0, 1), struct.pack("<BHBIHB", 6, 88, 1, 1234, 567, 0) + b"1\x00"),
-                (("send_key", "", 1, 0, 1), struct.pack("<BHBIHB", 6, 0, 1, 1234, 567, 0) + b"1\x00"),
-                (("send_action", 4), bytes.fromhex("4304")),
-                (("server_sync",), struct.pack("<BII", 92, 1234, 567)),
-                (("send_udp_pos", "Ann", 10, 20, 1.5, 3, 0, -1, 0),
-                 struct.pack("<B", 222) + b"Ann\x00" + struct.pack("<II", 10, 20) + b"1.50\x003\x000\x00-1\x000\x00"),
-                (("send_command", "/guilock"), b"\x95/guilock\x00"),
-                (("login_character", "Ann", "secret1", "1.3.11"), b"\x01Ann\x00secret1\x001.3.11\x00Q04=\x00VVNS\x00"),
-                (("register_character", "Annie", "secret"), b"\x00Annie\x00secret\x00Q04=\x00VVNS\x00"),
-                (("character_data", 42), b"\x0242\x00"),
-                (("get_just_connected_info", "Ann"), b"\x03Ann\x00"),
-                (("auto_ping",), b"\x37"),
-                (("banplayer", "bob"), b"\x56bob\x00"),
-                (("kickplayer", "bob"), b"\x55bob\x00"),
-                (("moveplayer", "bob", 1200.7, 300.2), b"\x46bob\x00" + bytes([176, 4, 0, 0, 44, 1])),
-                (("movetoplayer", ""), b"\x47\x00"),
-                (("send_clean_request",), b"\x62"),
-                (("send_replay",), b"\x5b"),
-                (("prompt_response", "invite", 1), b"\xefinvite\x001\x00"),
-            ]
-            # There is no client object here: the player sends the fences.
-            for call, payload in cases:
-                with self.subTest(call=call):
-                    clear_sent(game, server, via=str(player))
-                    game.call(str(player), *call)
-                    game.step()
-                    self.assertEqual(server.wait_for(lambda m: len(m) >= 1), [payload])
-            # Grey: keys are dropped until the player's first end step.
-            clear_sent(game, server, via=str(player))
-            game.set("global", "grey", 1)
-            game.call(str(player), "send_key", 40, 1, 0, -1)
-            game.step(3)
-            self.assertEqual(server.received(), [])
-        server.close()
+        server, game = self.server, self.game
+        game.set("global", "sec_cn", "Q04=")
+        game.set("global", "sec_un", "VVNS")
+        what_the_login_stores(game)
+        game.set("global", "placing_platform", 0)  # as the client object's creation sets it
+        player = game.instance("obj_player", 1234, 567)
+        game.set("global", "grey", 0)
+        cases = [
+            (("send_chat", "Ann", 2, "hello"), bytes.fromhex("0D416E6E000268656C6C6F00")),
+            (("send_guilock", 1), bytes.fromhex("9401")),
+            (("send_guilock", 0), bytes.fromhex("9400")),
+            (("send_key", 40, 1, 0, -1), bytes.fromhex("06280001D2040000370200") + b"-1\x00"),
+            (("send_key", "X", 1, 0, 1), struct.pack("<BHBIHB", 6, 88, 1, 1234, 567, 0) + b"1\x00"),
+            (("send_key", "", 1, 0, 1), struct.pack("<BHBIHB", 6, 0, 1, 1234, 567, 0) + b"1\x00"),
+            (("send_action", 4), bytes.fromhex("4304")),
+            (("server_sync",), struct.pack("<BII", 92, 1234, 567)),
+            (("send_udp_pos", "Ann", 10, 20, 1.5, 3, 0, -1, 0),
+             struct.pack("<B", 222) + b"Ann\x00" + struct.pack("<II", 10, 20) + b"1.50\x003\x000\x00-1\x000\x00"),
+            (("send_command", "/guilock"), b"\x95/guilock\x00"),
+            (("login_character", "Ann", "secret1", "1.3.11"), b"\x01Ann\x00secret1\x001.3.11\x00Q04=\x00VVNS\x00"),
+            (("register_character", "Annie", "secret"), b"\x00Annie\x00secret\x00Q04=\x00VVNS\x00"),
+            (("character_data", 42), b"\x0242\x00"),
+            (("get_just_connected_info", "Ann"), b"\x03Ann\x00"),
+            (("auto_ping",), b"\x37"),
+            (("banplayer", "bob"), b"\x56bob\x00"),
+            (("kickplayer", "bob"), b"\x55bob\x00"),
+            (("moveplayer", "bob", 1200.7, 300.2), b"\x46bob\x00" + bytes([176, 4, 0, 0, 44, 1])),
+            (("movetoplayer", ""), b"\x47\x00"),
+            (("send_clean_request",), b"\x62"),
+            (("send_replay",), b"\x5b"),
+            (("prompt_response", "invite", 1), b"\xefinvite\x001\x00"),
+        ]
+        # There is no client object here: the player sends the fences.
+        for call, payload in cases:
+            with self.subTest(call=call):
+                clear_sent(game, server, via=str(player))
+                game.call(str(player), *call)
+                game.step()
+                self.assertEqual(server.wait_for(lambda m: len(m) >= 1), [payload])
+        # Grey: keys are dropped until the player's first end step.
+        clear_sent(game, server, via=str(player))
+        game.set("global", "grey", 1)
+        game.call(str(player), "send_key", 40, 1, 0, -1)
+        game.step(3)
+        self.assertEqual(server.received(), [])
 
 
 class LoadCheck(unittest.TestCase):

@@ -8,7 +8,7 @@ import subprocess
 import sys
 import unittest
 
-from fixtures import press_action_button, start_client
+from fixtures import GameCase, World, press_action_button
 
 SERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "net", "peer", "game_server.py")
 
@@ -19,21 +19,28 @@ def free_port():
         return s.getsockname()[1]
 
 
-class LocalServer(unittest.TestCase):
-    def test_a_client_pointed_at_the_local_server_logs_in(self):
-        port = free_port()
-        server = subprocess.Popen([sys.executable, SERVER, "--serve", "--port", str(port)], stdout=subprocess.PIPE,
-                                  stderr=subprocess.STDOUT, text=True)
-        self.addCleanup(server.wait)
-        self.addCleanup(server.terminate)
-        self.assertIn("Serving the game on 127.0.0.1:%d" % port, server.stdout.readline())
+class LocalServerProcess:
+    """The scripted server run as its own program on a free port; its first
+    line of output is kept."""
 
-        class Endpoint:  # what start_client needs of a server
-            pass
-        endpoint = Endpoint()
-        endpoint.port = port
-        game = start_client(endpoint)
-        self.addCleanup(game.close)
+    def __init__(self):
+        self.port = free_port()
+        self.process = subprocess.Popen([sys.executable, SERVER, "--serve", "--port", str(self.port)],
+                                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        self.first_line = self.process.stdout.readline()
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait()
+        self.process.stdout.close()
+
+
+class LocalServer(GameCase):
+    world = World(server=LocalServerProcess, log_in=False, frames=0)
+
+    def test_a_client_pointed_at_the_local_server_logs_in(self):
+        self.assertIn("Serving the game on 127.0.0.1:%d" % self.server.port, self.server.first_line)
+        game = self.game
         game.set("global", "character", "Tester")
         game.set("global", "password", "anything")
         game.set("global", "focus", "none")

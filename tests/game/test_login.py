@@ -12,8 +12,8 @@ import threading
 import time
 import unittest
 
-from fixtures import (GameServer, ProbeError, clear_sent, click, connected, ids, press_action_button, session_start,
-                      start_client, u8_message)
+from fixtures import (GameCase, GameServer, ProbeError, World, clear_sent, click, connected, ids, press_action_button,
+                      session_start, u8_message)
 from net.peer.game_server import pack_message
 from net.peer.local_server import character_record
 
@@ -77,23 +77,12 @@ def refused(code):
     return pack_message(LOGIN_RESULT, ("u8", 0), ("str", code))
 
 
-class LoginExchange(unittest.TestCase):
+class LoginExchange(GameCase):
     """The replies to the login and register requests, on one client that
     stays on the login screen (its version is the current one)."""
 
-    @classmethod
-    def setUpClass(cls):
-        cls.server = GameServer()
-        cls.site = WebSite("1.3.11:VeskClient.exe")
-        cls.game = start_client(cls.server, web_host=cls.site.host)
-        cls.game.trace("get_save_filename", "room_goto")
-        connected(cls.game, cls.server)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.game.close()
-        cls.server.close()
-        cls.site.close()
+    world = World(server=GameServer, site=lambda: WebSite("1.3.11:VeskClient.exe"), log_in=False, frames=0,
+                  traced=("get_save_filename", "room_goto"), then=(connected,))
 
     def setUp(self):
         clear_sent(self.game, self.server, via=SCREEN)
@@ -267,23 +256,21 @@ class LoginExchange(unittest.TestCase):
         self.assertEqual(self.game.count("instances:obj_client"), 1)
 
 
-class LoginScreen(unittest.TestCase):
+def links_open_nothing(game):
+    game.stub("url_open", 1)
+
+
+def traces_the_screens_work(game):
+    game.trace("audio_play_sound", "window_set_cursor", "draw_text", "draw_sprite", "window_set_position")
+
+
+class LoginScreen(GameCase):
     """The login screen's frame: its fields, menu options and action button
     under the mouse and keyboard, the window drag, the web-site link and the
     drawing; started with both game options, so no version is asked."""
 
-    @classmethod
-    def setUpClass(cls):
-        cls.server = GameServer()
-        cls.game = start_client(cls.server, "skip_dns", "skip_http_version_check")
-        cls.game.stub("url_open", 1)
-        cls.game.trace("audio_play_sound", "window_set_cursor", "draw_text", "draw_sprite", "window_set_position")
-        connected(cls.game, cls.server)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.game.close()
-        cls.server.close()
+    world = World(server=GameServer, arguments=("skip_dns", "skip_http_version_check"), log_in=False, frames=0,
+                  then=(links_open_nothing, traces_the_screens_work, connected))
 
     def setUp(self):
         clear_sent(self.game, self.server, via=SCREEN)
@@ -518,12 +505,12 @@ class LoginScreen(unittest.TestCase):
         self.assertEqual(self.game.close(), 0)
 
 
-class WelcomeRoom(unittest.TestCase):
+class WelcomeRoom(GameCase):
+    world = World(server=GameServer, arguments=("skip_http_version_check",), env={"VESK_PROBE_SCREEN": "1920x1080"},
+                  log_in=False, frames=0)
+
     def test_the_view_port_takes_the_display_size(self):
-        server = GameServer()
-        self.addCleanup(server.close)
-        game = start_client(server, "skip_http_version_check", env={"VESK_PROBE_SCREEN": "1920x1080"})
-        self.addCleanup(game.close)
+        game = self.game
         view = [game.get(SCREEN, name, 0) for name in ["view_wview", "view_hview", "view_wport", "view_hport"]]
         self.assertEqual(view, [1280, 720, 1920, 1080])
         self.assertEqual(game.count("instances:obj_welcome_control"), 1)
@@ -536,14 +523,11 @@ class Updater(unittest.TestCase):
     that are no version change nothing. One client each."""
 
     def start(self, site, pick=None):
-        self.server = GameServer()
+        world = World(server=GameServer, site=site, log_in=False, frames=0,
+                      traced=("get_save_filename", "url_open", "draw_text", "game_end"),
+                      before=(lambda game: game.pick_file(pick),))
+        self.server, game = world.open_in(self)
         self.site = site
-        self.addCleanup(self.server.close)
-        self.addCleanup(site.close)
-        game = start_client(self.server, web_host=site.host)
-        game.trace("get_save_filename", "url_open", "draw_text", "game_end")
-        game.pick_file(pick)
-        self.addCleanup(game.close)
         return game
 
     def test_cancelling_the_save_dialog_ends_the_game(self):

@@ -5,7 +5,7 @@ import os
 import tempfile
 import unittest
 
-from fixtures import GameServer, start_client
+from fixtures import GameCase, GameServer, World
 from support.png_pixels import read_png
 
 SHOTS = os.environ.get("VESK_TEST_SHOTS", tempfile.gettempdir())
@@ -21,19 +21,19 @@ def dark_pixels(rows, box):
     return sum(1 for y in range(y0, y1) for x in range(x0, x1) if max(rows[y][x][:3]) < 40)
 
 
-class LoginScreenLooks(unittest.TestCase):
+class LoginScreenLooks(GameCase):
+    world = World(server=GameServer, window=True, log_in=False, frames=0, scope="case", clean_end=True)
+
     def test_typed_name_and_password_show_over_the_panel(self):
         shot = os.path.join(SHOTS, "vesk_login_screen.png")
-        server = GameServer()
-        self.addCleanup(server.close)
-        with start_client(server, "skip_http_version_check", env={"VESK_WINDOW": "sdl"}) as game:
-            game.set("global", "focus", "none")   # no caret
-            game.set("global", "character", "Tester")
-            game.set("global", "password", "secret")
-            game.set("global", "password_hide", "******")
-            game.step(3)
-            game.screenshot(shot)
-            game.step()
+        game = self.game
+        game.set("global", "focus", "none")   # no caret
+        game.set("global", "character", "Tester")
+        game.set("global", "password", "secret")
+        game.set("global", "password_hide", "******")
+        game.step(3)
+        game.screenshot(shot)
+        game.step()
         width, height, rows = read_png(shot)
         self.assertEqual((width, height), (1280, 720))
         self.assertGreater(dark_pixels(rows, NAME_TEXT), 30, "the name in black letters")

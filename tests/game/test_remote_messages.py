@@ -88,9 +88,6 @@ class RemoteCase(GameCase):
     def of(self, instance, *names):
         return [self.game.get(instance, n) for n in names]
 
-    def chat_since(self):
-        return self.game.chat_since(self.chat_at_start)
-
     def moderator_list(self):
         listed = self.game.get("obj_client", "mod_move")
         size = int(self.game.call("none", "ds_list_size", listed))
@@ -216,7 +213,7 @@ class Arrivals(RemoteCase):
             self.game.inject(payload)
         self.assertEqual(self.game.count("instances:obj_player_dummy"), 1)
         self.assertEqual(self.debug_lines("not shown: 1000 players are shown already"), lines + 2)
-        self.assertEqual(self.chat_since(), [])
+        self.assertEqual(self.game.chat_since(self.chat_at_start), [])
         # A name already shown is still reported again.
         self.game.inject(player_spawn(character="Bob", x=333))
         self.assertEqual(self.game.get(self.remote("Bob"), "x"), 333)
@@ -246,16 +243,16 @@ class Departures(RemoteCase):
         bob = self.arrive("Bob")
         self.game.inject(message(41, "s", "bob"))  # the map's keys are exact
         self.assertEqual([self.names(), self.game.get(bob, "remove")], [["Bob"], 0])
-        self.assertEqual(self.chat_since(), [])
+        self.assertEqual(self.game.chat_since(self.chat_at_start), [])
         # Its instance gone another way: the key still leaves the map.
         self.game.call("none", "instance_destroy", int(bob))
         self.game.inject(message(41, "s", "Bob"))
         self.assertEqual(self.names(), [])
-        self.assertEqual(self.chat_since(), [["4", "Disconnected", "Bob has logged out."]])
+        self.assertEqual(self.game.chat_since(self.chat_at_start), [["4", "Disconnected", "Bob has logged out."]])
 
     def test_kicks(self):
         self.game.inject(message(51, "s", LOCAL))
-        self.assertEqual(self.chat_since(), [["4", "", "You have been kicked."]])
+        self.assertEqual(self.game.chat_since(self.chat_at_start), [["4", "", "You have been kicked."]])
         bob = self.arrive("Bob")
         tester = self.arrive("tester")  # the local name in other letter case is another player
         self.game.inject(message(51, "s", "tester"))
@@ -264,7 +261,7 @@ class Departures(RemoteCase):
         self.game.inject(message(51, "s", "Bob"))
         self.assertEqual([self.game.get(bob, "kicked"), self.game.get(bob, "remove")], [1, 0])
         self.assertEqual(self.names(), [])
-        self.assertEqual(self.chat_since()[1:], [["4", "", "tester has been kicked."],
+        self.assertEqual(self.game.chat_since(self.chat_at_start)[1:], [["4", "", "tester has been kicked."],
                                                  ["4", "", "Bob has been kicked."]])
         self.game.step()
         self.assertEqual(self.game.count("instances:obj_player_dummy"), 0)

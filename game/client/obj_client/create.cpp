@@ -76,15 +76,8 @@ void ClearTexts(Me me, std::initializer_list<const Var*> variables) {
 
 GAME_EVENT(obj_client, Create, 0) {
   // 1. Message counting, distance culling, and the globals no one set yet.
-  me[_packet_count] = 0;
-  me[_packet_numsec] = 0;
-  me[_packet_timer] = 1;
-  me[dit] = 15;
-  me[dit_active] = 1;
-  me[dit_time] = 1;
-  me[dit_range] = 2000;
-  me[clean_init] = 0;
-  me[showrares] = 1;
+  SetEach(me, {{_packet_count, 0}, {_packet_numsec, 0}, {_packet_timer, 1}, {dit, 15}, {dit_active, 1}, {dit_time, 1},
+               {dit_range, 2000}, {clean_init, 0}, {showrares, 1}});
   global[fpshelper] = 0;
 
   // 2.
@@ -110,29 +103,16 @@ GAME_EVENT(obj_client, Create, 0) {
   save_dot_info();
 
   // 6. Overlays, the connection's watchdog, the chat entry, the timed event.
-  me[longeye] = 0;
-  me[arena_view] = 0;
-  me[showrealfps] = 0;
-  me[got221] = 0;
+  SetEach(me, {{longeye, 0}, {arena_view, 0}, {showrealfps, 0}, {got221, 0}});
   ClearTexts(me, {&info_190, &info_191, &info_192, &info_193, &info_194, &info_195, &info_196, &info_197, &info_end});
-  me[showthisevent] = 0;
-  me[howmanyevents] = 0;
-  me[tooltipd] = 2;
-  me[timesincelast] = 0;
-  me[logout] = 0;
-  me[escquit] = 0;
-  me[esctime] = 30;
-  me[typing] = 0;
-  me[typing_to] = 0;
+  SetEach(me, {{showthisevent, 0}, {howmanyevents, 0}, {tooltipd, 2}, {timesincelast, 0}, {logout, 0}, {escquit, 0},
+               {esctime, 30}, {typing, 0}, {typing_to, 0}});
   me[chatsize] = real(global[chatsize]);
   me[chatnew] = 0;
   me[online] = 0;
   me[_remix_start_datetime] = date_current_datetime();
   me[_remix_end_datetime] = date_current_datetime();
-  me[_remix_active] = 0;
-  me[_remix_recount] = 30;
-  me[_remix_secondsleft] = 600;
-  me[_remix_texttime] = "10:00";
+  SetEach(me, {{_remix_active, 0}, {_remix_recount, 30}, {_remix_secondsleft, 600}, {_remix_texttime, "10:00"}});
   global[moving] = 0;
   global[hb_moving] = 0;
   me[agss] = "";
@@ -148,10 +128,7 @@ GAME_EVENT(obj_client, Create, 0) {
   me[chat](0, 1) = 4;
   me[chat](0, 2) = "Vesk";
   me[chat](0, 3) = kClientVersion;
-  me[chat_start] = 0;
-  me[pong] = 0;
-  me[ping] = 0;
-  me[keyboard_lastkey] = -1;
+  SetEach(me, {{chat_start, 0}, {pong, 0}, {ping, 0}, {keyboard_lastkey, -1}});
 
   // 9. The item and monster tables come later from the server.
   me[item_to_array] = 0;
@@ -165,26 +142,13 @@ GAME_EVENT(obj_client, Create, 0) {
   instance_create(250, 0, obj_hotbar);
 
   // 11. Nothing is being dragged; the server's rates; the staff level.
-  global[movingitem] = "";
-  global[movingsprite] = "";
-  global[prevtype] = "";
-  global[prevslot] = "";
-  global[iunique] = "";
-  global[movingcount] = 0;
-  global[hbm_name] = "";
-  global[hbm_sprite] = "";
-  global[hbm_type] = "";
-  global[hbm_slot] = "";
-  global[hbm_count] = 0;
-  global[hbm_level] = 0;
-  global[ctrltext] = "";
+  SetEach(global, {{movingitem, ""}, {movingsprite, ""}, {prevtype, ""}, {prevslot, ""}, {iunique, ""},
+                   {movingcount, 0}, {hbm_name, ""}, {hbm_sprite, ""}, {hbm_type, ""}, {hbm_slot, ""}, {hbm_count, 0},
+                   {hbm_level, 0}, {ctrltext, ""}});
   ClearTexts(me, {&debug1, &debug2, &debug3, &debug4, &debug5, &debug6, &debug8});
-  me[server_cooldowns] = global[cooldowns];
-  me[server_xp] = global[xp_rate];
-  me[server_respawns] = global[respawns];
-  me[server_drop_rate] = global[drop_rate];
-  me[server_attack_speed] = global[attack_speed];
-  me[status] = global[status];
+  SetEach(me, {{server_cooldowns, global[cooldowns]}, {server_xp, global[xp_rate]}, {server_respawns, global[respawns]},
+               {server_drop_rate, global[drop_rate]}, {server_attack_speed, global[attack_speed]},
+               {status, global[status]}});
 
   // 12. The staff tools. The player list is kept from staff level 90 on,
   // where the networking event starts filling it.
@@ -233,40 +197,18 @@ GAME_EVENT(obj_client, Create, 0) {
 
   // 18. Display, combo and overlay settings; item displays; merchants.
   me[showchat] = 1;
-  global[showsnow] = 0;
-  global[snownum] = 3;
-  global[placing_platform] = 0;
-  global[platform_type] = "";
-  global[gui_display] = 1;
-  me[snow_display] = 0;
-  me[combat] = "combo";
-  me[combo_key1] = "S";
-  me[combo_key2] = "D";
-  me[combo_key3] = "Q";
-  me[combo_key4] = "W";
-  me[combo_key5] = "E";
-  me[combo_alpha] = 1;
-  me[screen_message] = 0;
-  me[screen_message_type] = 0;
+  SetEach(global, {{showsnow, 0}, {snownum, 3}, {placing_platform, 0}, {platform_type, ""}, {gui_display, 1}});
+  SetEach(me, {{snow_display, 0}, {combat, "combo"}, {combo_key1, "S"}, {combo_key2, "D"}, {combo_key3, "Q"},
+               {combo_key4, "W"}, {combo_key5, "E"}, {combo_alpha, 1}, {screen_message, 0}, {screen_message_type, 0}});
   ClearTexts(me, {&screen_message_color, &screen_message_line1, &screen_message_line2});
   me[combo_display_color] = 0;
   init_firework_displays();  // the shared firework effects, before any firework message
   me[spectating] = 0;
   me[spectate_who] = "";
   me[spectate_id] = "";
-  global[ie_type] = 3;
-  global[ie_size] = 0;
-  global[ie_display] = 0;
-  global[ie2_timer_start] = 1;
-  global[ie2_inc] = 1;
-  global[ie2_max] = 20;
-  global[ie2_display] = 0;
-  global[firework] = "spr_firework_1_random";
-  global[public_merchant_items] = "";
-  global[private_merchant_items] = "";
-  global[ruzer] = "";
-  global[usedmerchant] = 0;
-  global[fireworks] = 1;
+  SetEach(global, {{ie_type, 3}, {ie_size, 0}, {ie_display, 0}, {ie2_timer_start, 1}, {ie2_inc, 1}, {ie2_max, 20},
+                   {ie2_display, 0}, {firework, "spr_firework_1_random"}, {public_merchant_items, ""},
+                   {private_merchant_items, ""}, {ruzer, ""}, {usedmerchant, 0}, {fireworks, 1}});
 
   // 19. The two scenery regions, the combo bar (it reads the combo keys),
   // the window's place, the gamepad, the emotes, the chat dimming.
@@ -312,10 +254,7 @@ GAME_EVENT(obj_client, Create, 0) {
   me[castlefire_display] = 1;
 
   // 23. Seasonal events; the interaction wheel and the prompt window.
-  global[event_valentines] = 0;
-  global[event_patricks] = 0;
-  global[event_henrybd] = 0;
-  global[event_ham] = 0;
+  SetEach(global, {{event_valentines, 0}, {event_patricks, 0}, {event_henrybd, 0}, {event_ham, 0}});
   me[ii_js_map] = "";
   me[mod_spawn_fool] = 0;
   instance_create(0, 0, obj_iwheel);
@@ -331,13 +270,8 @@ GAME_EVENT(obj_client, Create, 0) {
   for (int window : {obj_circleshop, obj_hatfuse, obj_weaponfuse, obj_circlecomp}) instance_create(0, 0, window);
 
   // 25.
-  me[cbt_initial] = 1;
-  me[show_miniboss_notifications] = 1;
-  me[mn_depth] = -1000000;
-  me[hatfusing] = 0;
-  me[weaponfusing] = 0;
-  me[storage] = 0;
-  me[cc_cdata] = "";
+  SetEach(me, {{cbt_initial, 1}, {show_miniboss_notifications, 1}, {mn_depth, -1000000}, {hatfusing, 0},
+               {weaponfusing, 0}, {storage, 0}, {cc_cdata, ""}});
 
   // 26. The falling snow; the dash.
   CreateFallingSnow(me);
@@ -368,10 +302,7 @@ GAME_EVENT(obj_client, Create, 0) {
   me[potions_strength] = 1;
 
   // 29.
-  me[ws_2] = 0;
-  me[ws_3] = 0;
-  me[_captain_rage_notif] = 0;
-  me[event_im] = global[event_tembal];
+  SetEach(me, {{ws_2, 0}, {ws_3, 0}, {_captain_rage_notif, 0}, {event_im, global[event_tembal]}});
 
   // 30.
   instance_create(200, 300, obj_collection);

@@ -23,12 +23,7 @@ void CloseEverything(Me me) {
   ShowWindow(obj_inventory, false);
   of(obj_player)[shopping] = 0;
   for (int window : kWindows) ShowWindow(window, false);
-  me[hatfusing] = 0;
-  me[weaponfusing] = 0;
-  me[typing] = 0;
-  me[keyboard_string] = "";
-  me[u_string] = "";
-  me[spectating] = 0;
+  SetEach(me, {{hatfusing, 0}, {weaponfusing, 0}, {typing, 0}, {keyboard_string, ""}, {u_string, ""}, {spectating, 0}});
   // Every prompt, open or not, answers no and resets itself.
   STEP_CALLER();
   GAME_WITH(obj_prompt) {

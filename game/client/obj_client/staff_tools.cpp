@@ -23,11 +23,8 @@ namespace {
 
 // The overlay of a tool: its kind, colour and two lines.
 void ShowOverlay(Me me, int kind, double colour, const Value& line1, const Value& line2) {
-  me[screen_message] = 1;
-  me[screen_message_type] = kind;
-  me[screen_message_color] = colour;
-  me[screen_message_line1] = line1;
-  me[screen_message_line2] = line2;
+  SetEach(me, {{screen_message, 1}, {screen_message_type, kind}, {screen_message_color, colour},
+               {screen_message_line1, line1}, {screen_message_line2, line2}});
 }
 
 // The picked player's name, as text.

@@ -30,11 +30,8 @@ void ClearToolOverlay(Me me) {
   for (double key : kToolKeys) {
     if (keyboard_check(key)) return;
   }
-  me[screen_message] = 0;
-  me[screen_message_type] = 0;
-  me[screen_message_color] = "";
-  me[screen_message_line1] = "";
-  me[screen_message_line2] = "";
+  SetEach(me, {{screen_message, 0}, {screen_message_type, 0}, {screen_message_color, ""}, {screen_message_line1, ""},
+               {screen_message_line2, ""}});
 }
 
 void MinimiseKey(Me me) {
@@ -50,13 +47,8 @@ void EndDrags(Me) {
   }
   // Over a hotbar slot, the slot takes the drag.
   if (all_whole({global[hb_moving]}) && mouse_check_button_released(mb_left) && !pointerOver(obj_hslot)) {
-    global[hb_moving] = 0;
-    global[hbm_name] = "";
-    global[hbm_sprite] = "";
-    global[hbm_count] = 0;
-    global[hbm_level] = 0;
-    global[hbm_type] = "";
-    global[hbm_slot] = "";
+    SetEach(global, {{hb_moving, 0}, {hbm_name, ""}, {hbm_sprite, ""}, {hbm_count, 0}, {hbm_level, 0}, {hbm_type, ""},
+                     {hbm_slot, ""}});
   }
 }
 

@@ -11,32 +11,14 @@ GAME_VARS(alive, f, inair, realgrav, hspd, vspd, px, py, ax, sd, fd, owner, _sb_
           init, rot, rota, fadeaway, spirit_alpha, spirit_ease, fifth, skin, _gg_init);
 
 GAME_EVENT(obj_projectile, Create, 0) {
-  me[alive] = 0;
-  me[f] = 0.5;
-  me[depth] = -999999;
-  me[inair] = 1;
-  me[realgrav] = 0;
-  me[hspd] = 0;
-  me[vspd] = 0;
+  SetEach(me, {{alive, 0}, {f, 0.5}, {depth, -999999}, {inair, 1}, {realgrav, 0}, {hspd, 0}, {vspd, 0}});
   me[px] = me[x];
   me[py] = me[y];
-  me[ax] = 10;
-  me[sd] = 1;
-  me[fd] = 1;
-  me[owner] = "";
-  me[_sb_init] = 0;
-  me[_na_init] = 0;
-  me[_we_count] = 0;
-  me[shot] = 0;
-  me[init] = 0;
+  SetEach(me, {{ax, 10}, {sd, 1}, {fd, 1}, {owner, ""}, {_sb_init, 0}, {_na_init, 0}, {_we_count, 0}, {shot, 0},
+               {init, 0}});
   me[rot] = choose(0, 1);
-  me[rota] = 90;
-  me[fadeaway] = 0;
-  me[spirit_alpha] = 0.65;
-  me[spirit_ease] = 2.5;
-  me[fifth] = 1;
-  me[skin] = "";
-  me[image_speed] = 0.25;
+  SetEach(me, {{rota, 90}, {fadeaway, 0}, {spirit_alpha, 0.65}, {spirit_ease, 2.5}, {fifth, 1}, {skin, ""},
+               {image_speed, 0.25}});
   MakeParticleSets(me);
   me[_gg_init] = 0;
 }

@@ -15,10 +15,7 @@ GAME_VARS(init, numtosell, shadow, focus, delay, sellvar, fusecol1, fusecol2, wf
           shopn, shopname, sellingslot, slot, hatfusing, weaponfusing, moving, prevtype, balloon_used);
 
 GAME_EVENT(obj_islot, Create, 0) {
-  me[visible] = 0;
-  me[depth] = -9998;
-  me[mask_index] = spr_slot;
-  me[init] = 0;
+  SetEach(me, {{visible, 0}, {depth, -9998}, {mask_index, spr_slot}, {init, 0}});
   ClearItemDrag();
   me[numtosell][0] = "";
   me[shadow] = make_colour_rgb(41, 111, 194);

@@ -2,6 +2,7 @@
 // register requests, the character's data and the session's start. Data
 // counts only from the game's own connection; a message that ends before
 // its last field is dropped (its reader has said so once).
+#include <initializer_list>
 #include <string>
 
 #include "client/data/client_version.h"
@@ -43,6 +44,22 @@ constexpr const char* kLoginRefusals[][2] = {
 // Field n of a text, as a text (stored as it came) or as a number.
 Value Text(const Value& text, int n, int delimiter) { return get_word(text, n, delimiter); }
 Value Number(const Value& text, int n, int delimiter) { return real(get_word(text, n, delimiter)); }
+
+// A field of a delimited text and the global it is stored in.
+enum Kind { kText, kNumber };
+struct Field {
+  const Var& variable;
+  int n;
+  Kind kind;
+};
+
+// Stores the fields of `text` one by one, in the table's order.
+void StoreFields(const Value& text, int delimiter, std::initializer_list<Field> fields) {
+  for (const Field& field : fields) {
+    global[field.variable] =
+        field.kind == kNumber ? Number(text, field.n, delimiter) : Text(text, field.n, delimiter);
+  }
+}
 
 // The spawn room is switched to only when the server names one of the
 // world's rooms; anything else leaves the player on the login screen.
@@ -102,12 +119,9 @@ void ForgetPassword(Me me) {
 
 // The rates text: fields 1 to 6 (7, the billboard, only at a session start).
 void SplitRates(const Value& rates, bool withBillboard) {
-  global[drop_rate] = Text(rates, 1, kColon);
-  global[cooldowns] = Text(rates, 2, kColon);
-  global[xp_rate] = Text(rates, 3, kColon);
-  global[respawns] = Text(rates, 4, kColon);
-  global[attack_speed] = Text(rates, 5, kColon);
-  global[debugging] = Text(rates, 6, kColon);
+  StoreFields(rates, kColon,
+              {{drop_rate, 1, kText}, {cooldowns, 2, kText}, {xp_rate, 3, kText}, {respawns, 4, kText},
+               {attack_speed, 5, kText}, {debugging, 6, kText}});
   if (withBillboard) global[billboard] = Text(rates, 7, kColon);
 }
 
@@ -120,13 +134,8 @@ void CharacterInfo(Me me, Incoming& in) {
   ForgetPassword(me);
   me[spnloc] = location;
   global[shopinfo] = shop;
-  global[status] = fields[0];
-  global[level] = fields[1];
-  global[xp] = fields[2];
-  global[weapon] = fields[3];
-  global[hat] = fields[4];
-  global[islots] = fields[5];
-  global[credits] = fields[6];
+  SetEach(global, {{status, fields[0]}, {level, fields[1]}, {xp, fields[2]}, {weapon, fields[3]}, {hat, fields[4]},
+                   {islots, fields[5]}, {credits, fields[6]}});
   SplitRates(rates, false);
   me[spn_room] = Text(me[spnloc], 1, kHyphen);
   global[spawn_x] = Number(me[spnloc], 2, kHyphen);
@@ -146,56 +155,37 @@ const Var* const kStoredAfterBossBattle[] = {&potions, &ss_pi, &dinfo, &collecti
 void SplitSession(const Value& rates, const Value& settings) {
   SplitRates(rates, true);
 
-  global[settings_agi_base] = Number(settings, 1, kColon);
-  global[settings_agi] = Number(settings, 2, kColon);
-  global[settings_jump] = Number(settings, 3, kColon);
-  global[settings_leap] = Number(settings, 4, kColon);
-  global[settings_gravity] = Number(settings, 5, kColon);
-  global[settings_motd] = Text(settings, 7, kColon);
-  global[defoption] = Number(settings, 8, kColon);
-  global[platcol] = Number(settings, 9, kColon);
-  global[iabcd] = Number(settings, 10, kColon);
-  global[pcnt] = Number(settings, 6, kColon);
+  StoreFields(settings, kColon,
+              {{settings_agi_base, 1, kNumber}, {settings_agi, 2, kNumber}, {settings_jump, 3, kNumber},
+               {settings_leap, 4, kNumber}, {settings_gravity, 5, kNumber}, {settings_motd, 7, kText},
+               {defoption, 8, kNumber}, {platcol, 9, kNumber}, {iabcd, 10, kNumber}, {pcnt, 6, kNumber}});
 
   // The character record, fields separated by ">"; its third field is the
   // spawn point "room-x-y".
   const Value record = global[data_one];
-  global[status] = Number(record, 1, kGreater);
-  global[level] = Number(record, 2, kGreater);
-  global[replay_level] = Number(record, 17, kGreater);
+  StoreFields(record, kGreater, {{status, 1, kNumber}, {level, 2, kNumber}, {replay_level, 17, kNumber}});
   const Value spawn = Text(record, 3, kGreater);
-  global[spawn_room] = Text(spawn, 1, kHyphen);
-  global[spawn_x] = Number(spawn, 2, kHyphen);
-  global[spawn_y] = Number(spawn, 3, kHyphen);
-  global[xp] = Number(record, 4, kGreater);
-  global[weapon] = Text(record, 5, kGreater);
-  global[hat] = Text(record, 6, kGreater);
+  StoreFields(spawn, kHyphen, {{spawn_room, 1, kText}, {spawn_x, 2, kNumber}, {spawn_y, 3, kNumber}});
+  StoreFields(record, kGreater, {{xp, 4, kNumber}, {weapon, 5, kText}, {hat, 6, kText}});
 
   static const Var* const skins[] = {&skin_sit,   &skin_mount,   &skin_weapon,  &skin_hat,
                                      &skin_trail, &skin_air,     &skin_hit,     &skin_gui,
                                      &skin_balloon, &skin_platform, &skin_weaponeffect, &skin_finisher};
   for (int i = 0; i < 12; ++i) global[*skins[i]] = Text(global[data_skins], i + 1, kColon);
 
-  global[islots] = Number(record, 8, kGreater);
-  global[credits] = Number(record, 9, kGreater);
-  global[guip] = Text(record, 12, kGreater);
-  global[guip2] = Text(global[guip], 5, kColon);
-  global[chatsize] = Text(global[guip], 6, kColon);
-  global[sounds] = Number(global[guip], 1, kColon);
-  global[clouds] = Number(global[guip], 2, kColon);
-  global[parallax] = Number(global[guip], 3, kColon);
-  global[titles] = Number(global[guip], 4, kColon);
+  StoreFields(record, kGreater, {{islots, 8, kNumber}, {credits, 9, kNumber}, {guip, 12, kText}});
+  const Value gui_settings = global[guip];
+  StoreFields(gui_settings, kColon,
+              {{guip2, 5, kText}, {chatsize, 6, kText}, {sounds, 1, kNumber}, {clouds, 2, kNumber},
+               {parallax, 3, kNumber}, {titles, 4, kNumber}});
 
   const Value events = global[data_nine];
-  global[event_halloween] = Number(events, 1, kColon);
-  global[event_doorbells] = Text(events, 2, kColon);
-  global[event_christmas] = Number(events, 3, kColon);
-  global[event_anniversary] = Number(events, 4, kColon);
-  global[event_darkness] = Number(events, 5, kColon);
-  global[event_tembal] = Number(events, 6, kColon);
+  StoreFields(events, kColon,
+              {{event_halloween, 1, kNumber}, {event_doorbells, 2, kText}, {event_christmas, 3, kNumber},
+               {event_anniversary, 4, kNumber}, {event_darkness, 5, kNumber}, {event_tembal, 6, kNumber}});
 
-  global[blocklist_data] = Text(global[data_ten], 1, kSemicolon);
-  global[friendlist_data] = Text(global[data_ten], 2, kSemicolon);
+  const Value lists = global[data_ten];
+  StoreFields(lists, kSemicolon, {{blocklist_data, 1, kText}, {friendlist_data, 2, kText}});
 }
 
 void SessionStart(Me me, Incoming& in) {

@@ -54,14 +54,8 @@ GAME_EVENT(obj_welcome_control, Create, 0) {
   randomize();
 
   me[info] = "";
-  global[login_attempt_result] = 0;
-  global[register_attempt_result] = 0;
-  global[abl] = "";
-  global[hbar] = "";
-  global[reposition] = 0;
-  global[connected] = 0;
-  global[defoption] = 1;
-  global[iabcd] = 100;
+  SetEach(global, {{login_attempt_result, 0}, {register_attempt_result, 0}, {abl, ""}, {hbar, ""}, {reposition, 0},
+                   {connected, 0}, {defoption, 1}, {iabcd, 100}});
   SessionFirstValues();
 
   me[version_update] = 0;
@@ -84,33 +78,16 @@ GAME_EVENT(obj_welcome_control, Create, 0) {
   }
 
   me[version_download][0] = "";
-  me[version_result] = "";
-  me[file_whereto] = "";
-  me[version_downloaded] = 0;
-  me[version_size] = 0;
-  me[updating] = 0;
-  me[update_timer] = 300;
-  me[update_complete] = 0;
-  me[update_string] = "Checking version...";
-  me[option] = "login";
+  SetEach(me, {{version_result, ""}, {file_whereto, ""}, {version_downloaded, 0}, {version_size, 0}, {updating, 0},
+               {update_timer, 300}, {update_complete, 0}, {update_string, "Checking version..."}, {option, "login"}});
 
-  global[focus] = "character";
-  global[character] = "";
-  global[password] = "";
-  global[password_hide] = "";
+  SetEach(global, {{focus, "character"}, {character, ""}, {password, ""}, {password_hide, ""}});
 
   global[client] = network_create_socket(network_socket_tcp);
   global[clientudp] = network_create_socket(network_socket_udp);
 
-  global[init_agi_base] = 0;
-  global[init_agi] = 0;
-  global[init_jump] = 0;
-  global[init_leap] = 0;
-  global[init_gravity] = 0;
-  global[sounds] = 1;
-  global[shopid] = 0;
-  global[claims] = "";
-  global[titles] = 1;
+  SetEach(global, {{init_agi_base, 0}, {init_agi, 0}, {init_jump, 0}, {init_leap, 0}, {init_gravity, 0}, {sounds, 1},
+                   {shopid, 0}, {claims, ""}, {titles, 1}});
 
   global[sec_cn] = base64_encode(environment_get_variable("COMPUTERNAME"));
   global[sec_un] = base64_encode(environment_get_variable("USERNAME"));

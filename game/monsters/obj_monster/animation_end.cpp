@@ -10,10 +10,7 @@ GAME_VARS(sprite, attacking, target, sd, hspd, enraging, enraged);
 
 GAME_EVENT(obj_monster, Other, 7) {
   if (me[sprite] == "spr_shipcannon") {
-    me[attacking] = 0;
-    me[image_speed] = 0;
-    me[image_index] = 0;
-    me[sprite_index] = spr_shipcannon;
+    SetEach(me, {{attacking, 0}, {image_speed, 0}, {image_index, 0}, {sprite_index, spr_shipcannon}});
   }
   if (me[attacking]) {
     me[attacking] = 0;

@@ -17,53 +17,17 @@ GAME_VARS(remove, info_speed, info_aspeed, info_jump, info_name, info_type, info
 
 GAME_EVENT(obj_monster, Create, 0) {
   // 1. The record, every value independent of the others.
-  me[remove] = 0;
-  me[info_speed] = 0;
-  me[info_aspeed] = 0;
-  me[info_jump] = 0;
-  me[info_name] = "";
-  me[info_type] = "";
-  me[info_gold] = 0;
-  me[info_damage] = 0;
-  me[info_jumpwait] = 0;
-  me[info_flees] = 0;
-  me[info_knockresist] = 0;
-  me[info_knockx] = 0;
-  me[info_knocky] = 0;
+  SetEach(me, {{remove, 0}, {info_speed, 0}, {info_aspeed, 0}, {info_jump, 0}, {info_name, ""}, {info_type, ""},
+               {info_gold, 0}, {info_damage, 0}, {info_jumpwait, 0}, {info_flees, 0}, {info_knockresist, 0},
+               {info_knockx, 0}, {info_knocky, 0}});
   me[character] = "";  // a monster's balloons are never reported to the server
-  me[first_touch] = 0;
-  me[direction] = 0;
-  me[image_xscale] = 1;
-  me[image_speed] = 0;
-  me[cga] = "";
-  me[isa] = "monster";
-  me[mcjt] = noone;
-  me[hidden] = 0;
-  me[attacking] = 0;
-  me[atkdir] = 0;
-  me[shot] = 0;
-  me[sd] = 1;
-  me[f] = 0;
-  me[phitdir] = 1;
-  me[hspd] = 0;
-  me[vspd] = 0;
+  SetEach(me, {{first_touch, 0}, {direction, 0}, {image_xscale, 1}, {image_speed, 0}, {cga, ""}, {isa, "monster"},
+               {mcjt, noone}, {hidden, 0}, {attacking, 0}, {atkdir, 0}, {shot, 0}, {sd, 1}, {f, 0}, {phitdir, 1},
+               {hspd, 0}, {vspd, 0}});
   me[inair] = 1;  // a new monster falls onto the ground
-  me[target] = "no";
-  me[hp] = 1;
-  me[maxhp] = 0;
-  me[hit] = 0;
-  me[hittime] = 30;
-  me[chasing] = 0;
-  me[knock] = 0;
-  me[kd] = 0;
-  me[kspd] = 0;
-  me[israre] = 0;
-  me[death_effect] = 0;
-  me[pinata] = "";
-  me[equipped_balloonskin] = "no_skin";
-  me[equipped_weaponeffect] = "no_skin";
-  me[equipped_weaponskin] = "no_skin";
-  me[info_aspd] = 0;
+  SetEach(me, {{target, "no"}, {hp, 1}, {maxhp, 0}, {hit, 0}, {hittime, 30}, {chasing, 0}, {knock, 0}, {kd, 0},
+               {kspd, 0}, {israre, 0}, {death_effect, 0}, {pinata, ""}, {equipped_balloonskin, "no_skin"},
+               {equipped_weaponeffect, "no_skin"}, {equipped_weaponskin, "no_skin"}, {info_aspd, 0}});
 
   // 2. The fixture a piñata hangs by; only the piñata kind binds it.
   me[pinata_fixture] = physics_fixture_create();

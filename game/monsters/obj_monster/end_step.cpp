@@ -114,11 +114,7 @@ void Land(Me me) {
   me[inair] = 0;
   if (!me[first_touch]) me[first_touch] = 1;
   if (me[knock]) {
-    me[knock] = 0;
-    me[kspd] = 0;
-    me[hspd] = 0;
-    me[chasing] = 0;
-    me[target] = "no";
+    SetEach(me, {{knock, 0}, {kspd, 0}, {hspd, 0}, {chasing, 0}, {target, "no"}});
   }
 }
 

@@ -170,10 +170,7 @@ void PlaceMark(Me me) {
   const Value image = instance_create(0, 0, obj_hitimage);
   auto it = of(image);
   it[fk_origy] = KindHeight(me);
-  it[sprite_index] = spr_hitskin_fk_sheet;
-  it[image_speed] = 0;
-  it[image_index] = frame;
-  it[type] = "fk";
+  SetEach(it, {{sprite_index, spr_hitskin_fk_sheet}, {image_speed, 0}, {image_index, frame}, {type, "fk"}});
   it[depth] = AnchoredDepth(me);
   it[owner] = me[id];
   it[init] = 1;
@@ -187,10 +184,8 @@ void PlaceRedFlash(Me me) {
   auto it = of(image);
   it[genericred_origy] = me[y] - KindHeight(me) / 2;
   it[genericred_origx] = me[x];
-  it[sprite_index] = spr_hitskin_genericred_sheet;
-  it[image_speed] = 0.55;
-  it[image_index] = 0;
-  it[type] = "genericred";
+  SetEach(it, {{sprite_index, spr_hitskin_genericred_sheet}, {image_speed, 0.55}, {image_index, 0},
+               {type, "genericred"}});
   it[depth] = AnchoredDepth(me);
   it[owner] = me[id];
   it[init] = 1;

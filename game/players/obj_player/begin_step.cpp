@@ -117,11 +117,7 @@ void ComboAttack(Me me) {
     return;
   me[attacking] = 1;
   do_attack_combo(me[cslot]);
-  me[sitting] = 0;
-  me[crouching] = 0;
-  me[emoting] = 0;
-  me[waving] = 0;
-  me[hspd] = 0;
+  SetEach(me, {{sitting, 0}, {crouching, 0}, {emoting, 0}, {waving, 0}, {hspd, 0}});
   me[nrg] -= real(get_item_info(me[cwep_fuse], "atk1energy"));
   me[pvptimer] = 300;
   // The slot waits out its move's cooldown, longer with more moves on the bar.

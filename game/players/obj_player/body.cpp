@@ -55,11 +55,7 @@ void SpeedFromDirection(Me me) {
 }
 
 void Walking(Me me) {
-  me[sitting] = 0;
-  me[stopped] = 0;
-  me[crouching] = 0;
-  me[emoting] = 0;
-  me[waving] = 0;
+  SetEach(me, {{sitting, 0}, {stopped, 0}, {crouching, 0}, {emoting, 0}, {waving, 0}});
   EndArenaView(me);
   if (me[inair]) {
     if (me[possessed]) {
@@ -124,11 +120,7 @@ void PossessedSprite(Me me) {
 
 // Knocked along the facing shows the forward pose, against it the back.
 void KnockSprite(Me me) {
-  me[sitting] = 0;
-  me[crouching] = 0;
-  me[emoting] = 0;
-  me[waving] = 0;
-  me[darting] = 0;
+  SetEach(me, {{sitting, 0}, {crouching, 0}, {emoting, 0}, {waving, 0}, {darting, 0}});
   const Value side = sign(me[kd]);
   if (side == 0 || !(me[sd] == 1 || me[sd] == -1)) return;
   me[sprite_index] = side == me[sd] ? spr_character_knockforward : spr_character_knockback;

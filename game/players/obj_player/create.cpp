@@ -37,10 +37,7 @@ constinit BuiltAtStartUp<StartValues> the_start_values("local player's start val
 // The circle the character belongs to: field 14 of the character record,
 // "name:rank:funds", or "--" for none.
 void JoinCircle(Me me) {
-  me[circle] = "";
-  me[circle_rank] = 0;
-  me[circle_funds] = 0;
-  me[circle_unlocks] = global[initial_circle_unlocks];
+  SetEach(me, {{circle, ""}, {circle_rank, 0}, {circle_funds, 0}, {circle_unlocks, global[initial_circle_unlocks]}});
   me[guildt] = get_word(global[data_one], 14, kGreater);
   if (me[guildt] != "--") {
     me[circle] = string(get_word(me[guildt], 1, kColon));
@@ -80,15 +77,9 @@ void MakeWorkSurfaces(Me me) {
   me[iticipf_swoosh_sprite] = "";
   me[stencil_surface1] = surface_create(306, 167);
   me[stencil_surface2] = surface_create(306, 167);
-  me[stencil_background] = spr_stencilghost_background;
-  me[stencil_x] = 0;
-  me[stencil_y] = 0;
-  me[stencil_moves] = 1;
-  me[stencil_alpha] = 1;
-  me[stencil_animates] = 0;
-  me[stencil_imageindex] = 0;
-  me[stencil_move_amount_x] = 1;
-  me[stencil_move_amount_y] = 1;
+  SetEach(me, {{stencil_background, spr_stencilghost_background}, {stencil_x, 0}, {stencil_y, 0}, {stencil_moves, 1},
+               {stencil_alpha, 1}, {stencil_animates, 0}, {stencil_imageindex, 0}, {stencil_move_amount_x, 1},
+               {stencil_move_amount_y, 1}});
 }
 
 // A window saved at fields (first, first + 1) of `guip2`.

@@ -61,10 +61,7 @@ void Walk(Me me) {
 }
 
 void Land(Me me) {
-  me[vspd] = 0;
-  me[dblj] = 1;
-  me[plant] = 1;
-  me[planting] = 0;
+  SetEach(me, {{vspd, 0}, {dblj, 1}, {plant, 1}, {planting, 0}});
   SplashUnlessSplashing(me, Wearer::kLocalPlayer);
   if (me[knock]) {
     me[knock] = 0;
@@ -75,10 +72,7 @@ void Land(Me me) {
 }
 
 void StandOnSolidGround(Me me) {
-  me[inair] = 0;
-  me[vspd] = 0;
-  me[knock] = 0;
-  me[kxamt] = 0;
+  SetEach(me, {{inair, 0}, {vspd, 0}, {knock, 0}, {kxamt, 0}});
   global[s1_trigger1] = 0;
   me[airtime] = 0;
 }

@@ -113,10 +113,7 @@ void NearbyPoints(Me me) {
   if (!all_whole({me[openworld]}) || Impaired(me) || of(obj_prompt)[active]) return;
   if (OfferNearestPoint(me)) return;
   global[ctrltext] = "";
-  me[shopping] = 0;
-  me[shopid] = 0;
-  me[actions] = 0;
-  me[actions_block] = -1;
+  SetEach(me, {{shopping, 0}, {shopid, 0}, {actions, 0}, {actions_block, -1}});
 }
 
 void Doorbells(Me me) {

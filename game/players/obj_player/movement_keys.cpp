@@ -98,10 +98,7 @@ void CrouchKeys(Me me) {
       !me[mounted] && !me[darting] && me[vspd] == 0 && !Impaired(me) && me[gg_stage] == 0 &&
       HeldKey(vk_down, gp_padd)) {
     if (!me[crouching]) send_key(vk_down, 1, 0, me[sd]);
-    me[crouching] = 1;
-    me[sitting] = 0;
-    me[emoting] = 0;
-    me[waving] = 0;
+    SetEach(me, {{crouching, 1}, {sitting, 0}, {emoting, 0}, {waving, 0}});
     if (ActionAsks(2)) send_action(2);
   }
   if (!me[attacking] && !me[ability_start] && !me[possessed] && !me[mounted] && !me[inair] && !me[darting] &&

@@ -40,15 +40,8 @@ GAME_EVENT(obj_player, Other, 7) {
   EndEmoteWithItsAnimation(me);
   if (me[sprite_index] == spr_ability_stick) me[sprite_index] = spr_character_idle;
   if (!me[attacking]) return;
-  me[attacking] = 0;
-  me[v_stop1] = 0;
-  me[v_stop2] = 0;
-  me[stencil_x] = 0;
-  me[stencil_y] = 0;
-  me[stencil_imageindex] = 0;
-  me[image_speed] = 0;
-  me[image_index] = 0;
-  me[shot] = 0;
+  SetEach(me, {{attacking, 0}, {v_stop1, 0}, {v_stop2, 0}, {stencil_x, 0}, {stencil_y, 0}, {stencil_imageindex, 0},
+               {image_speed, 0}, {image_index, 0}, {shot, 0}});
   ResumeAfterAttack(me);
 }
 

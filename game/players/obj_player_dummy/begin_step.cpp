@@ -15,10 +15,7 @@ GAME_EVENT(obj_player_dummy, Step, 1) {
     me[realgrav] = 50;
 
   if (me[knock]) {
-    me[attacking] = 0;
-    me[emoting] = 0;
-    me[sitting] = 0;
-    me[waving] = 0;
+    SetEach(me, {{attacking, 0}, {emoting, 0}, {sitting, 0}, {waving, 0}});
   }
   if (me[inair]) me[attacking] = 0;
   me[image_xscale] = me[sd];

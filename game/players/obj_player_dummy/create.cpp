@@ -3,6 +3,8 @@
 // whatever it wears (the step and draw events choose what bursts). The
 // blocks run in one fixed order, which gives every particle system, type and
 // emitter its index.
+#include <initializer_list>
+
 #include "balloons/player_balloons.h"
 #include "effects/data/player_effects.h"
 #include "effects/effect_groups.h"
@@ -25,6 +27,11 @@ GAME_VARS(litup_surface, litup_surface2, echo_trail_y, dirty_dust, iticipf_surfa
 namespace {
 
 void Build(Me me, EffectGroupName group) { BuildEffectGroup(me, group.index); }
+
+// The groups in the list's order.
+void Build(Me me, std::initializer_list<EffectGroupName> groups) {
+  for (const EffectGroupName group : groups) Build(me, group);
+}
 
 // The tables' variables, made by the game's start-up.
 struct RemoteStart {
@@ -68,108 +75,53 @@ GAME_EVENT(obj_player_dummy, Create, 0) {
   FirstBaseState(me);
   Build(me, "Ability effect");
   the_start->gravity.Apply(me);
-  Build(me, "Comical hit skin");
-  Build(me, "Mount cloud");
-  Build(me, "Rare sparkle");
-  Build(me, "Confetti hit skin");
-  Build(me, "Anniversary hat effect");
-  Build(me, "Halloween Bats hit skin");
-  Build(me, "Broken broom effect");
+  Build(me, {"Comical hit skin", "Mount cloud", "Rare sparkle", "Confetti hit skin", "Anniversary hat effect",
+             "Halloween Bats hit skin", "Broken broom effect"});
   me[emoting] = 0;
   me[emote] = "";
   me[cherryb_hit] = 0;  // again when its group is built
-  Build(me, "On Fire hat skin effect");
-  Build(me, "Frosted hat skin effect");
-  Build(me, "Snowfall hit skin");
-  Build(me, "Rainbow Shift hat skin effect");
+  Build(me, {"On Fire hat skin effect", "Frosted hat skin effect", "Snowfall hit skin",
+             "Rainbow Shift hat skin effect"});
   // The cannon's confetti dies into the Confetti hit skin's type, made above.
-  Build(me, "Confetti Cannon emote");
-  Build(me, "Snowflake hit skin");
-  Build(me, "Snowfall trail");
-  Build(me, "Cherry Blossoms hit skin");
-  Build(me, "Snowy sit effect");
+  Build(me, {"Confetti Cannon emote", "Snowflake hit skin", "Snowfall trail", "Cherry Blossoms hit skin",
+             "Snowy sit effect"});
   me[dot_dmg] = 0;
   me[dot_mnv] = 0;
   me[size] = 0;
-  Build(me, "Cozy trail");
-  Build(me, "Blizzard trail effect");
-  Build(me, "Makes Fire emote effect");
-  Build(me, "Firework hit skin");
-  Build(me, "Dark smoke hat skin");
-  Build(me, "Rainbow shift trail");
-  Build(me, "Rainbow flare trail");
-  Build(me, "Rainbow band trail skin");
-  Build(me, "Flower trail skin");
-  Build(me, "Zoomin trail");
-  Build(me, "Bloody Impact hit skin");
-  Build(me, "Bubbles hit skin");
-  Build(me, "Bubbles trail skin");
-  Build(me, "Star Bounce hit skin");
-  Build(me, "Darkness hat skin effect");
-  Build(me, "Red I hit skin");
-  Build(me, "Red heart pulse hit skin");
-  Build(me, "Red heart burst hit skin");
-  Build(me, "Pink heart pulse hit skin");
-  Build(me, "Pink heart burst hit skin");
-  Build(me, "Undecided heart burst hit skin");
-  Build(me, "Happy hearts trail skin");
-  Build(me, "Semi happy hearts trail skin");
-  Build(me, "Torched weapon skins");
+  Build(me, {"Cozy trail", "Blizzard trail effect", "Makes Fire emote effect", "Firework hit skin",
+             "Dark smoke hat skin", "Rainbow shift trail", "Rainbow flare trail", "Rainbow band trail skin",
+             "Flower trail skin", "Zoomin trail", "Bloody Impact hit skin", "Bubbles hit skin", "Bubbles trail skin",
+             "Star Bounce hit skin", "Darkness hat skin effect", "Red I hit skin", "Red heart pulse hit skin",
+             "Red heart burst hit skin", "Pink heart pulse hit skin", "Pink heart burst hit skin",
+             "Undecided heart burst hit skin", "Happy hearts trail skin", "Semi happy hearts trail skin",
+             "Torched weapon skins"});
   me[iticipf_surface] = surface_create(320, 320);
   me[iticipf_surface2] = surface_create(320, 320);
   me[iticipf_swoosh_sprite] = "";
-  Build(me, "Pot of gold sit effect");
-  Build(me, "Leafy hit skin");
-  Build(me, "Cherry blossoms trail skin");
-  Build(me, "I'm Rare trail effect");
-  Build(me, "Autumn leafy hit skin");
-  Build(me, "Candy hit skin");
-  Build(me, "Stings hit skin");
-  Build(me, "Dropped-apple hit skin");
-  Build(me, "Thrown-acorns hit skin");
-  Build(me, "Magician hit skin");
-  Build(me, "Fk hit skin");
-  Build(me, "Bolted hit skin");
-  Build(me, "Rain Again emote effect");
+  Build(me, {"Pot of gold sit effect", "Leafy hit skin", "Cherry blossoms trail skin", "I'm Rare trail effect",
+             "Autumn leafy hit skin", "Candy hit skin", "Stings hit skin", "Dropped-apple hit skin",
+             "Thrown-acorns hit skin", "Magician hit skin", "Fk hit skin", "Bolted hit skin",
+             "Rain Again emote effect"});
   // The dust of the Dirty trail has this colour.
   me[dirty_dust] = make_colour_rgb(136, 100, 60);
-  Build(me, "Dirty trail skin");
-  Build(me, "Autumn breeze trail skin");
-  Build(me, "Poison cauldron sit effect");
-  Build(me, "Lit Up hat effect");
+  Build(me, {"Dirty trail skin", "Autumn breeze trail skin", "Poison cauldron sit effect", "Lit Up hat effect"});
   me[litup_surface] = surface_create(40, 40);
   me[litup_surface2] = surface_create(40, 40);
-  Build(me, "Pink Burn hat skin effect");
-  Build(me, "Purple Burn hat skin effect");
-  Build(me, "Green Burn hat skin effect");
-  Build(me, "Yellow Burn hat skin effect");
+  Build(me, {"Pink Burn hat skin effect", "Purple Burn hat skin effect", "Green Burn hat skin effect",
+             "Yellow Burn hat skin effect"});
   // The Lag trail's last twenty heights.
   me[echo_trail_y] = array_create(kEchoTrailLength, 0);
-  Build(me, "Tiki sit effect");
-  Build(me, "Fuming hat skin effect");
-  Build(me, "Bells and holly hit skin");
-  Build(me, "Holiday ornaments hit skin");
-  Build(me, "Electric weapon effect");
-  Build(me, "Bubbles weapon effect");
-  Build(me, "Cherry Blossoms weapon effect");
-  Build(me, "Shooting Star weapon effect");
-  Build(me, "Stellar weapon effect");
-  Build(me, "Knocked-out hit skin");
-  Build(me, "Coins hit skin");
-  Build(me, "Cupcake hit skin");
-  Build(me, "Popcorn hit skin");
+  Build(me, {"Tiki sit effect", "Fuming hat skin effect", "Bells and holly hit skin", "Holiday ornaments hit skin",
+             "Electric weapon effect", "Bubbles weapon effect", "Cherry Blossoms weapon effect",
+             "Shooting Star weapon effect", "Stellar weapon effect", "Knocked-out hit skin", "Coins hit skin",
+             "Cupcake hit skin", "Popcorn hit skin"});
   SetFuseTraitColours(me);
-  Build(me, "Fused weapon sparkle");
-  Build(me, "Gold-plated hat skin effect");
-  Build(me, "Fire starter hit skin");
-  Build(me, "Icebound hit skin");
+  Build(me, {"Fused weapon sparkle", "Gold-plated hat skin effect", "Fire starter hit skin", "Icebound hit skin"});
   the_start->potions.Apply(me);
-  Build(me, "Sparky weapon effect");
-  Build(me, "Smokey weapon effect");
+  Build(me, {"Sparky weapon effect", "Smokey weapon effect"});
   SetTorchedColourCycles(me);
   StencilAndLastTags(me);
-  Build(me, "Generic red hit skin");
-  Build(me, "Pi hit skin");
+  Build(me, {"Generic red hit skin", "Pi hit skin"});
   me[gg_stage] = 0;
   me[gg_timer] = 0;
   me[dot_na] = 0;

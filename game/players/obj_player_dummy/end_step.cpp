@@ -79,10 +79,7 @@ void Land(Me me) {
 
 // A staged fall stopped on solid ground.
 void StopStagedFall(Me me) {
-  me[inair] = 0;
-  me[vspd] = 0;
-  me[knock] = 0;
-  me[kxamt] = 0;
+  SetEach(me, {{inair, 0}, {vspd, 0}, {knock, 0}, {kxamt, 0}});
 }
 
 constexpr FallLanding kLanding{Land, StopStagedFall};
@@ -119,10 +116,7 @@ void Gravity(Me me) {
 void GroundState(Me me) {
   if (me[gg_stage] != 0) return;
   if (check_ground()) {
-    me[inair] = 0;
-    me[vspd] = 0;
-    me[knock] = 0;
-    me[kxamt] = 0;
+    SetEach(me, {{inair, 0}, {vspd, 0}, {knock, 0}, {kxamt, 0}});
   } else {
     me[inair] = 1;
     me[emoting] = 0;

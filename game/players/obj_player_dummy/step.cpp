@@ -135,10 +135,7 @@ void ChoosePose(Me me) {
   if (me[vspd] != 0) {
     if (!me[possessed]) {
       me[sprite_index] = me[mounted] ? MountSprite(me, "_jump") : Value(spr_character_air);
-      me[crouching] = 0;
-      me[sitting] = 0;
-      me[emoting] = 0;
-      me[waving] = 0;
+      SetEach(me, {{crouching, 0}, {sitting, 0}, {emoting, 0}, {waving, 0}});
     } else if (const Value jump = asset_get_index(join("", {me[possessed_by], "_jump"})); sprite_exists(jump)) {
       me[sprite_index] = jump;
     }
@@ -152,10 +149,7 @@ void ChoosePose(Me me) {
       // The monster's walk plays at its own pace, whatever sprite shows.
       me[image_speed] = real(get_monster_info(me[possessed_by], "speed")) / 6;
     }
-    me[emoting] = 0;
-    me[dance] = 0;
-    me[waving] = 0;
-    me[crouching] = 0;
+    SetEach(me, {{emoting, 0}, {dance, 0}, {waving, 0}, {crouching, 0}});
   } else {
     StandingPose(me);
   }
@@ -164,11 +158,7 @@ void ChoosePose(Me me) {
 // A knock-back ends every pose: the player is thrown forward or back.
 void KnockBackPose(Me me) {
   if (!all_whole({me[knock]}) || me[possessed]) return;
-  me[sitting] = 0;
-  me[crouching] = 0;
-  me[emoting] = 0;
-  me[dance] = 0;
-  me[waving] = 0;
+  SetEach(me, {{sitting, 0}, {crouching, 0}, {emoting, 0}, {dance, 0}, {waving, 0}});
   const Value thrown = sign(me[kd]);
   if (thrown == me[sd] && (me[sd] == 1 || me[sd] == -1)) me[sprite_index] = spr_character_knockforward;
   if (thrown == -me[sd] && (me[sd] == 1 || me[sd] == -1)) me[sprite_index] = spr_character_knockback;

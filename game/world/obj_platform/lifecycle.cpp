@@ -65,10 +65,7 @@ const GroupEmitters kGroupEmitters[] = {
 
 GAME_EVENT(obj_platform, Create, 0) {
   // The placement message fills these right after the platform exists.
-  me[type] = "";
-  me[owner] = "";
-  me[unique] = "";
-  me[ownerinst] = "";
+  SetEach(me, {{type, ""}, {owner, ""}, {unique, ""}, {ownerinst, ""}});
 
   me[onfire_sys] = part_system_create();
   me[onfire_part] = NewType("onfire_part");
