@@ -2,8 +2,9 @@
 # Builds the fuzz targets with clang and libFuzzer, writes their seed corpora
 # with our own tools and fuzzes each target for a bounded time.
 #   bash scripts/fuzz.sh [seconds per target]      (default 20)
-# A crash, leak or sanitizer report stops the run with the target's exit code;
-# the input that caused it is kept as build/fuzz/<target>-crash-*.
+# A crash, leak or sanitizer report fails the run (after the other targets
+# have had their time); the input that caused it is kept as
+# build/fuzz/<target>-crash-*.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,17 +27,44 @@ python3 fuzz/write_seeds.py "$seeds"
 # One valid message of every id the game's client handles, from its layouts.
 ./build/fuzz/fuzz_game_messages --write-seeds "$seeds/fuzz_game_messages" >/dev/null
 
-for target in "${targets[@]}"; do
-  corpus="build/fuzz/corpus/$target"
+# One target's run; its log is build/fuzz/<target>.log.
+fuzz() {
+  local target=$1 corpus="build/fuzz/corpus/$1"
   mkdir -p "$corpus"
-  echo "== $target: ${seconds} s"
   # The game's instances live in arena blocks the leak checker does not
   # scan: what they hold would read as leaked after every message.
-  leaks=1
+  local leaks=1
   [ "$target" = fuzz_game_messages ] && leaks=0
   ASAN_OPTIONS="detect_leaks=$leaks" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
     "./build/fuzz/$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=30 -seed=1 \
     -print_final_stats=1 -artifact_prefix="build/fuzz/$target-" "$corpus" "$seeds/$target" \
-    > "build/fuzz/$target.log" 2>&1 || { tail -n 60 "build/fuzz/$target.log"; exit 1; }
-  grep -E "stat::number_of_executed_units|Done [0-9]+ runs" "build/fuzz/$target.log" | tail -n 2
+    > "build/fuzz/$target.log" 2>&1
+}
+
+# Each target is one process on one core: as many run side by side as
+# there are cores, each still for the whole time given.
+declare -A running=()
+failed=()
+finish_one() {
+  local pid status=0
+  wait -n -p pid "${!running[@]}" || status=$?
+  local target=${running[$pid]}
+  unset "running[$pid]"
+  echo "== $target: ${seconds} s"
+  if ((status != 0)); then
+    tail -n 60 "build/fuzz/$target.log"
+    failed+=("$target")
+  else
+    grep -E "stat::number_of_executed_units|Done [0-9]+ runs" "build/fuzz/$target.log" | tail -n 2
+  fi
+}
+for target in "${targets[@]}"; do
+  while ((${#running[@]} >= $(nproc))); do finish_one; done
+  fuzz "$target" &
+  running[$!]=$target
 done
+while ((${#running[@]} > 0)); do finish_one; done
+if ((${#failed[@]})); then
+  echo "failed: ${failed[*]}"
+  exit 1
+fi

@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # toolchain
   build-essential cmake ninja-build ccache pkg-config git python3
+  # the linker (LLVM's: the test programs link several times faster than with ld.bfd)
+  lld
   # the loader's fuzz target (libFuzzer comes with clang's runtime)
   clang libclang-rt-14-dev
   # tests and benchmarks

@@ -11,6 +11,20 @@
 #include "device_backends.h"
 #include "platform/env.h"
 
+namespace {
+
+// Fills `rows` runs of `run` pixels, `pitch` pixels apart, with one colour. A
+// headless client clears whole screens several times a frame: the first run
+// is filled and the others are copied from it, a few calls of memcpy rather
+// than a store per pixel (which costs the most in unoptimised sanitiser builds).
+void FillRows(uint32_t* first, size_t run, size_t rows, size_t pitch, uint32_t colour) {
+  if (run == 0 || rows == 0) return;
+  std::fill_n(first, run, colour);
+  for (size_t row = 1; row < rows; ++row) std::memcpy(first + row * pitch, first, run * sizeof(uint32_t));
+}
+
+}  // namespace
+
 GR_RecordingDevice::GR_RecordingDevice(int32_t width, int32_t height) {
   backBuffer_.width = width;
   backBuffer_.height = height;
@@ -253,11 +267,14 @@ void GR_RecordingDevice::RecordDraw(uint32_t type, uint32_t primitiveCount, uint
   } else {
     d.type = D3DPT_TRIANGLELIST;
     d.primitives = primitiveCount * 2;
-    d.vertices.reserve(size_t(primitiveCount) * 6 * stride);
+    // Sized once and copied vertex by vertex: every sprite of a frame passes
+    // here, so no growth checks per vertex.
+    d.vertices.resize(size_t(primitiveCount) * 6 * stride);
+    uint8_t* out = d.vertices.data();
     for (uint32_t q = 0; q < primitiveCount; ++q)
       for (uint32_t k : GR_QUAD_TRIANGLE_ORDER) {
-        const uint8_t* v = data + (size_t(q) * 4 + k) * stride;
-        d.vertices.insert(d.vertices.end(), v, v + stride);
+        std::memcpy(out, data + (size_t(q) * 4 + k) * stride, stride);
+        out += stride;
       }
   }
   draws.push_back(std::move(d));
@@ -268,11 +285,7 @@ bool GR_RecordingDevice::ClearRenderTarget(GR_Texture target, uint32_t colour) {
   const bool drawnInto = target == target_ || std::count(std::begin(extraTargets_), std::end(extraTargets_), target);
   Surface* s = target != 0 && !drawnInto ? RenderTarget(target) : nullptr;
   if (s == nullptr) return false;
-  // A colour of four equal bytes (transparent black, what new targets hold)
-  // is a byte fill.
-  const uint32_t byte = colour & 0xFFu;
-  if (colour == byte * 0x01010101u) std::memset(s->pixels.data(), int(byte), s->pixels.size() * 4);
-  else std::fill(s->pixels.begin(), s->pixels.end(), colour);
+  FillRows(s->pixels.data(), size_t(s->width), size_t(s->height), size_t(s->width), colour);
   return true;
 }
 
@@ -280,11 +293,12 @@ void GR_RecordingDevice::Clear(uint32_t flags, uint32_t colour, float, uint32_t 
   calls.push_back({GR_DeviceOp::Clear, flags, colour, stencil});
   if ((flags & D3DCLEAR_TARGET) == 0) return;
   const auto fill = [&](Surface* s) {
-    int32_t x0 = std::max(0, viewport.x), y0 = std::max(0, viewport.y);
-    int32_t x1 = std::min(s->width, viewport.x + viewport.width);
-    int32_t y1 = std::min(s->height, viewport.y + viewport.height);
-    for (int32_t y = y0; y < y1; ++y)
-      for (int32_t x = x0; x < x1; ++x) s->pixels[static_cast<size_t>(y) * s->width + x] = colour;
+    const int32_t x0 = std::max(0, viewport.x), y0 = std::max(0, viewport.y);
+    const int32_t x1 = std::min(s->width, viewport.x + viewport.width);
+    const int32_t y1 = std::min(s->height, viewport.y + viewport.height);
+    if (x0 >= x1 || y0 >= y1) return;
+    FillRows(s->pixels.data() + size_t(y0) * size_t(s->width) + size_t(x0), size_t(x1 - x0), size_t(y1 - y0),
+             size_t(s->width), colour);
   };
   fill(Target());
   for (GR_Texture extra : extraTargets_)

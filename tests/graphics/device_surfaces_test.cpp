@@ -334,6 +334,45 @@ TEST_F(DeviceSurfacesTest, ScreenCopyToBitmapClipsToTheVisibleRegion) {
 
 // The scene ends before the present, so that a wait for the frame's turn
 // (the display's pacing) can come between the two.
+TEST_F(DeviceSurfacesTest, ClearsFillTheViewportCutToEachTargetBound) {
+  struct Case {
+    const char* name;
+    GR_Viewport viewport;
+    int32_t left, top, right, bottom;  // what is filled on an 8 x 6 target
+  };
+  const Case cases[] = {
+      {"inside", {2, 1, 3, 2, 0, 1}, 2, 1, 5, 3},
+      {"the whole target", {0, 0, 8, 6, 0, 1}, 0, 0, 8, 6},
+      {"cut at the right and bottom", {5, 4, 10, 10, 0, 1}, 5, 4, 8, 6},
+      {"from above and left of it", {-3, -2, 5, 4, 0, 1}, 0, 0, 2, 2},
+      {"past it", {8, 0, 4, 4, 0, 1}, 0, 0, 0, 0},
+  };
+  const uint32_t colour = 0x80402010u;  // four different bytes
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const GR_Texture first = FilledTarget(*device, 8, 6, Code);
+    const GR_Texture second = FilledTarget(*device, 8, 6, Code);
+    ASSERT_TRUE(device->SetRenderTarget(first));
+    ASSERT_TRUE(device->SetRenderTargetAt(1, second));
+    device->SetViewport(c.viewport);
+    device->Clear(D3DCLEAR_TARGET, colour, 1.0f, 0);
+    for (GR_Texture t : {first, second}) {
+      const std::vector<uint32_t>& out = *device->TexturePixels(t);
+      for (int32_t y = 0; y < 6; ++y)
+        for (int32_t x = 0; x < 8; ++x) {
+          const bool inside = x >= c.left && x < c.right && y >= c.top && y < c.bottom;
+          ASSERT_EQ(out[size_t(y * 8 + x)], inside ? colour : Code(x, y)) << x << "," << y;
+        }
+    }
+    ASSERT_TRUE(device->SetRenderTargetAt(1, 0));
+    ASSERT_TRUE(device->SetRenderTarget(0));
+    const GR_Texture free = FilledTarget(*device, 8, 6, Code);
+    ASSERT_TRUE(device->ClearRenderTarget(free, colour));
+    const std::vector<uint32_t>& cleared = *device->TexturePixels(free);
+    EXPECT_EQ(std::count(cleared.begin(), cleared.end(), colour), 8 * 6);
+  }
+}
+
 TEST_F(DeviceSurfacesTest, TheSceneEndsBeforeThePresent) {
   ASSERT_TRUE(GR_D3D_EndScene());
   std::vector<GR_DeviceOp> log;
