@@ -254,10 +254,11 @@ std::vector<uint8_t> GradientPng(int w, int h) {
 
 uint32_t Gradient(int x, int y) { return 0xFF000000u | uint32_t(x) << 16 | uint32_t(y) << 8 | 7u; }
 
-// A page's pixels, in its memory image and on the device, are the PNG's
-// (written by Python) wherever the image lies and clear beyond it: pages of
-// whole sides, which keep the decoded pixels as they stand, and pages rounded
-// up, which are copied into a cleared image; made at once and on demand.
+// A page's pixels, on the device and as a read gives them back, are the
+// PNG's (written by Python) wherever the image lies and clear beyond it:
+// pages of whole sides and pages rounded up, made at once and on demand.
+// Either way the page keeps its encoded bytes and no decoded copy: the
+// device holds the pixels.
 TEST_F(Textures, PagesHoldTheirImagesPixelsAndClearBeyondThem) {
   struct Case {
     int w, h;      // the image
@@ -280,13 +281,16 @@ TEST_F(Textures, PagesHoldTheirImagesPixelsAndClearBeyondThem) {
       ASSERT_NE(page->device, 0u);
       const std::vector<uint32_t>& onDevice = *device->TexturePixels(page->device);
       ASSERT_EQ(onDevice.size(), size_t(c.side) * size_t(c.up));
-      if (!onDemand) {
-        ASSERT_EQ(std::vector<uint32_t>(page->memory.begin(), page->memory.end()), onDevice);
-      }
+      EXPECT_TRUE(page->memory.empty());
+      EXPECT_EQ(page->source, png);
+      std::unique_ptr<uint32_t[]> read = GR_Texture_ReadPixels(page, 0, 0, c.side, c.up);
+      ASSERT_NE(read, nullptr);
       for (int y = 0; y < c.up; ++y)
-        for (int x = 0; x < c.side; ++x)
-          ASSERT_EQ(onDevice[size_t(y) * size_t(c.side) + size_t(x)], x < c.w && y < c.h ? Gradient(x, y) : 0u)
-              << x << "," << y;
+        for (int x = 0; x < c.side; ++x) {
+          const uint32_t want = x < c.w && y < c.h ? Gradient(x, y) : 0u;
+          ASSERT_EQ(onDevice[size_t(y) * size_t(c.side) + size_t(x)], want) << x << "," << y;
+          ASSERT_EQ(read[size_t(y) * size_t(c.side) + size_t(x)], want) << x << "," << y;
+        }
       GR_Texture_Free(id);
     }
 }
