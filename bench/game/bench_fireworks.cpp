@@ -17,7 +17,7 @@
 
 #include "core/program.h"
 #include "core/value.h"
-#include "data/firework_looks.h"
+#include "fireworks/data/firework_looks.h"
 #include "particle_look.h"
 #include "particles/particles.h"
 #include "world/events.h"

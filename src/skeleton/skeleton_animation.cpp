@@ -10,39 +10,41 @@ namespace {
 
 float WrapDegrees(float d) { return d - (16384 - int32_t(16384.499999999996 - d / 360)) * 360; }
 
-// Value i of the keys around the time, `percent` of the way.
-float Between(const Timeline& t, size_t k, size_t next, size_t i, float percent) {
-  const float from = t.values[t.width * k + i];
-  return from + (t.values[t.width * next + i] - from) * percent;
+// Component i of a bone's translate, scale or shear.
+float& BoneComponent(Bone& bone, TimelineKind kind, size_t i) {
+  if (kind == TimelineKind::Translate) return i == 0 ? bone.x : bone.y;
+  if (kind == TimelineKind::Scale) return i == 0 ? bone.scaleX : bone.scaleY;
+  return i == 0 ? bone.shearX : bone.shearY;
 }
+
+float SetupComponent(const BoneData& bone, TimelineKind kind, size_t i) {
+  if (kind == TimelineKind::Translate) return i == 0 ? bone.x : bone.y;
+  if (kind == TimelineKind::Scale) return i == 0 ? bone.scaleX : bone.scaleY;
+  return i == 0 ? bone.shearX : bone.shearY;
+}
+
+float& ColourComponent(Colour& c, size_t i) { return i == 0 ? c.r : i == 1 ? c.g : i == 2 ? c.b : c.a; }
 
 void ApplyTimeline(const Timeline& t, Skeleton& skeleton, float time, float alpha) {
   if (t.times.empty() || time < t.times[0]) return;
-  float p;
-  const size_t k = t.KeyAt(time, &p);
-  const size_t next = std::min(k + 1, t.times.size() - 1);
+  const size_t k = t.KeyAt(time);
+  const auto value = [&](size_t i) { return t.ValueAt(k, i, time); };
   switch (t.kind) {
     case TimelineKind::Rotate: {
       Bone& bone = skeleton.bones[size_t(t.target)];
-      const float from = t.values[k], to = t.values[next];
-      const float angle = from + WrapDegrees(to - from) * p;
-      bone.rotation += WrapDegrees(bone.data->rotation + angle - bone.rotation) * alpha;
+      bone.rotation += WrapDegrees(bone.data->rotation + value(0) - bone.rotation) * alpha;
       break;
     }
     case TimelineKind::Translate:
     case TimelineKind::Scale:
     case TimelineKind::Shear: {
       Bone& bone = skeleton.bones[size_t(t.target)];
-      const float vx = Between(t, k, next, 0, p), vy = Between(t, k, next, 1, p);
-      if (t.kind == TimelineKind::Translate) {
-        bone.x += (bone.data->x + vx - bone.x) * alpha;
-        bone.y += (bone.data->y + vy - bone.y) * alpha;
-      } else if (t.kind == TimelineKind::Scale) {
-        bone.scaleX += (bone.data->scaleX * vx - bone.scaleX) * alpha;
-        bone.scaleY += (bone.data->scaleY * vy - bone.scaleY) * alpha;
-      } else {
-        bone.shearX += (bone.data->shearX + vx - bone.shearX) * alpha;
-        bone.shearY += (bone.data->shearY + vy - bone.shearY) * alpha;
+      for (size_t i = 0; i < t.width; ++i) {
+        const size_t component = t.first + i;
+        const float setup = SetupComponent(*bone.data, t.kind, component);
+        float& current = BoneComponent(bone, t.kind, component);
+        const float wanted = t.kind == TimelineKind::Scale ? setup * value(i) : setup + value(i);
+        current += (wanted - current) * alpha;
       }
       break;
     }
@@ -53,9 +55,10 @@ void ApplyTimeline(const Timeline& t, Skeleton& skeleton, float time, float alph
     }
     case TimelineKind::Colour: {
       Colour& c = skeleton.slots[size_t(t.target)].colour;
-      float v[4];
-      for (size_t i = 0; i < 4; ++i) v[i] = Between(t, k, next, i, p);
-      c.r += (v[0] - c.r) * alpha, c.g += (v[1] - c.g) * alpha, c.b += (v[2] - c.b) * alpha, c.a += (v[3] - c.a) * alpha;
+      for (size_t i = 0; i < t.width; ++i) {
+        float& channel = ColourComponent(c, t.first + i);
+        channel += (value(i) - channel) * alpha;
+      }
       break;
     }
     case TimelineKind::Deform: {
@@ -65,7 +68,7 @@ void ApplyTimeline(const Timeline& t, Skeleton& skeleton, float time, float alph
         t.attachment->SetupDeform(slot.deform);
         slot.deformOf = t.attachment;
       }
-      for (size_t i = 0; i < t.width; ++i) slot.deform[i] += (Between(t, k, next, i, p) - slot.deform[i]) * alpha;
+      for (size_t i = 0; i < t.width; ++i) slot.deform[i] += (value(i) - slot.deform[i]) * alpha;
       break;
     }
     case TimelineKind::DrawOrder: {
@@ -74,17 +77,20 @@ void ApplyTimeline(const Timeline& t, Skeleton& skeleton, float time, float alph
       break;
     }
     case TimelineKind::IkConstraint: {
+      // Mix and softness move; bend direction, compress and stretch hold from key to key.
       IkConstraint& c = skeleton.ikConstraints[size_t(t.target)];
-      c.mix += (Between(t, k, next, 0, p) - c.mix) * alpha;
-      c.bendDirection = t.values[t.width * k + 1] < 0 ? -1 : 1;
+      c.mix += (value(0) - c.mix) * alpha;
+      c.softness += (value(1) - c.softness) * alpha;
+      const float* held = &t.values[t.width * k];
+      c.bendDirection = held[2] < 0 ? -1 : 1;
+      c.compress = held[3] != 0;
+      c.stretch = held[4] != 0;
       break;
     }
     case TimelineKind::TransformConstraint: {
       TransformConstraint& c = skeleton.transformConstraints[size_t(t.target)];
-      c.rotateMix += (Between(t, k, next, 0, p) - c.rotateMix) * alpha;
-      c.translateMix += (Between(t, k, next, 1, p) - c.translateMix) * alpha;
-      c.scaleMix += (Between(t, k, next, 2, p) - c.scaleMix) * alpha;
-      c.shearMix += (Between(t, k, next, 3, p) - c.shearMix) * alpha;
+      float* mixes[6] = {&c.mixRotate, &c.mixX, &c.mixY, &c.mixScaleX, &c.mixScaleY, &c.mixShearY};
+      for (size_t i = 0; i < 6; ++i) *mixes[i] += (value(i) - *mixes[i]) * alpha;
       break;
     }
     case TimelineKind::PathPosition:
@@ -92,33 +98,27 @@ void ApplyTimeline(const Timeline& t, Skeleton& skeleton, float time, float alph
     case TimelineKind::PathMix: {
       PathConstraint& c = skeleton.pathConstraints[size_t(t.target)];
       if (t.kind == TimelineKind::PathPosition) {
-        c.position += (Between(t, k, next, 0, p) - c.position) * alpha;
+        c.position += (value(0) - c.position) * alpha;
       } else if (t.kind == TimelineKind::PathSpacing) {
-        c.spacing += (Between(t, k, next, 0, p) - c.spacing) * alpha;
+        c.spacing += (value(0) - c.spacing) * alpha;
       } else {
-        c.rotateMix += (Between(t, k, next, 0, p) - c.rotateMix) * alpha;
-        c.translateMix += (Between(t, k, next, 1, p) - c.translateMix) * alpha;
+        c.mixRotate += (value(0) - c.mixRotate) * alpha;
+        c.mixX += (value(1) - c.mixX) * alpha;
+        c.mixY += (value(2) - c.mixY) * alpha;
       }
       break;
     }
   }
 }
 
-// Poses the animations an entry mixes from, oldest first, each at its own
-// weight; returns the entry's own weight.
-float ApplyMixingFrom(const TrackEntry& entry, Skeleton& skeleton) {
-  if (entry.mixingFrom == nullptr || entry.mixDuration <= 0) return 1;
-  const TrackEntry& from = *entry.mixingFrom;
-  Animation_Apply(*from.animation, skeleton, from.time, from.loop, ApplyMixingFrom(from, skeleton));
-  return std::clamp(entry.mixTime / entry.mixDuration, 0.0f, 1.0f);
-}
-
+// A mix that is over is let go; the animation it mixed from still raises
+// the events it passed on its way out at the next apply.
 void Advance(TrackEntry& entry, float delta) {
   entry.time += delta;
   if (entry.mixingFrom == nullptr) return;
   Advance(*entry.mixingFrom, delta);
   entry.mixTime += delta;
-  if (entry.mixTime >= entry.mixDuration) entry.mixingFrom.reset();
+  if (entry.mixTime >= entry.mixDuration) entry.mixedOut.push_back(std::move(entry.mixingFrom));
 }
 
 // Mixes begun on a track before the older ones ended nest; past this depth
@@ -137,32 +137,43 @@ float AnimationTime(const Animation& animation, float time, bool loop) {
 
 // --- Curves ---------------------------------------------------------------------------
 
-float Bezier_Ease(float cx1, float cy1, float cx2, float cy2, float linear) {
-  // x(s) rises from 0 to 1 (the control x values lie in 0..1): find the s
-  // where it reaches `linear` by halving, then take y(s).
-  const auto point = [](double s, double c1, double c2) {
+float Bezier_At(float x0, float y0, float cx1, float cy1, float cx2, float cy2, float x1, float y1, float x) {
+  // x(s) rises from x0 to x1 (the reader keeps the control x values between
+  // them): find the s where it reaches x by halving, then take y(s).
+  const auto point = [](double s, double p0, double p1, double p2, double p3) {
     const double r = 1 - s;
-    return 3 * r * r * s * c1 + 3 * r * s * s * c2 + s * s * s;
+    return r * r * r * p0 + 3 * r * r * s * p1 + 3 * r * s * s * p2 + s * s * s * p3;
   };
   double lo = 0, hi = 1;
   for (int i = 0; i < 40; ++i) {
     const double mid = (lo + hi) / 2;
-    (point(mid, cx1, cx2) < linear ? lo : hi) = mid;
+    (point(mid, x0, cx1, cx2, x1) < x ? lo : hi) = mid;
   }
-  return float(point((lo + hi) / 2, cy1, cy2));
+  return float(point((lo + hi) / 2, y0, cy1, cy2, y1));
 }
 
-size_t Timeline::KeyAt(float time, float* percent) const {
-  const size_t k = size_t(std::upper_bound(times.begin(), times.end(), time) - times.begin()) - 1;
-  *percent = 0;
-  if (k + 1 < times.size() && curves[k] != CurveKind::Stepped) {
-    const float span = times[k + 1] - times[k];
-    const float linear = span > 0 ? std::clamp((time - times[k]) / span, 0.0f, 1.0f) : 0;
-    *percent = curves[k] == CurveKind::Bezier
-                   ? Bezier_Ease(bezier[4 * k], bezier[4 * k + 1], bezier[4 * k + 2], bezier[4 * k + 3], linear)
-                   : linear;
+float Bezier_Ease(float cx1, float cy1, float cx2, float cy2, float linear) {
+  return Bezier_At(0, 0, cx1, cy1, cx2, cy2, 1, 1, linear);
+}
+
+size_t Timeline::KeyAt(float time) const {
+  return size_t(std::upper_bound(times.begin(), times.end(), time) - times.begin()) - 1;
+}
+
+float Timeline::ValueAt(size_t k, size_t i, float time) const {
+  const float from = values[width * k + i];
+  if (k + 1 >= times.size() || curves[k] == CurveKind::Stepped) return from;
+  float to = values[width * (k + 1) + i];
+  if (shortestTurn) to = from + WrapDegrees(to - from);
+  const float t0 = times[k], t1 = times[k + 1];
+  if (curves[k] == CurveKind::Bezier && valueCurves) {
+    const float* b = &bezier[4 * (width * k + i)];
+    return Bezier_At(t0, from, b[0], b[1], b[2], b[3], t1, to, std::clamp(time, t0, t1));
   }
-  return k;
+  const float linear = t1 > t0 ? std::clamp((time - t0) / (t1 - t0), 0.0f, 1.0f) : 0;
+  if (curves[k] == CurveKind::Linear) return from + (to - from) * linear;
+  const float* b = &bezier[4 * k];
+  return from + (to - from) * Bezier_Ease(b[0], b[1], b[2], b[3], linear);
 }
 
 void Animation_Apply(const Animation& animation, Skeleton& skeleton, float time, bool loop, float alpha) {
@@ -209,29 +220,52 @@ void AnimationState::Update(float delta) {
 
 void AnimationState::Apply(Skeleton& skeleton) {
   for (size_t i = 0; i < tracks.size(); ++i) {
-    TrackEntry* entry = tracks[i].get();
+    // Held: game code run by an event may set another animation on the track.
+    const std::shared_ptr<TrackEntry> entry = tracks[i];
     if (entry == nullptr || entry->animation == nullptr) continue;
-    const float alpha = ApplyMixingFrom(*entry, skeleton);
-    const Animation& anim = *entry->animation;
-    Animation_Apply(anim, skeleton, entry->time, entry->loop, alpha);
-    // Events keyed in (last time, time], each loop of a looping animation.
-    if (listener != nullptr && entry->time > entry->lastTime && !anim.events.empty()) {
-      std::vector<std::pair<float, const Event*>> passed;
-      for (const Event& e : anim.events) {
-        if (entry->loop && anim.duration > 0) {
-          // Its keyed time in each loop, from the first loop after the last time.
-          const float loops = std::max(0.0f, std::floor((entry->lastTime - e.time) / anim.duration) + 1);
-          float t = e.time + loops * anim.duration;
-          for (int n = 0; t <= entry->time && n < 1000; ++n, t += anim.duration) passed.push_back({t, &e});
-        } else if (e.time > entry->lastTime && e.time <= entry->time) {
-          passed.push_back({e.time, &e});
-        }
-      }
-      std::stable_sort(passed.begin(), passed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-      for (const auto& p : passed) listener(owner, int32_t(i), *p.second);
-    }
-    entry->lastTime = entry->time;
+    const float alpha = ApplyMixingFrom(*entry, skeleton, int32_t(i));
+    Animation_Apply(*entry->animation, skeleton, entry->time, entry->loop, alpha);
+    RaiseEvents(*entry, int32_t(i));
   }
+}
+
+// The animations an entry mixes from are posed oldest first, each at its
+// own weight, and raise their keyed events while they fade out, and once
+// more when their mix has ended.
+float AnimationState::ApplyMixingFrom(TrackEntry& entry, Skeleton& skeleton, int32_t track) {
+  std::vector<std::shared_ptr<TrackEntry>> ended;
+  ended.swap(entry.mixedOut);
+  for (const std::shared_ptr<TrackEntry>& from : ended) {
+    for (TrackEntry* e = from.get(); e != nullptr; e = e->mixingFrom.get()) RaiseEvents(*e, track);
+  }
+  const std::shared_ptr<TrackEntry> from = entry.mixingFrom;
+  if (from == nullptr || entry.mixDuration <= 0) return 1;
+  const float fromAlpha = ApplyMixingFrom(*from, skeleton, track);
+  Animation_Apply(*from->animation, skeleton, from->time, from->loop, fromAlpha);
+  RaiseEvents(*from, track);
+  return std::clamp(entry.mixTime / entry.mixDuration, 0.0f, 1.0f);
+}
+
+// Events keyed in (last time, time], each loop of a looping animation. The
+// entry is done with before the listener runs game code.
+void AnimationState::RaiseEvents(TrackEntry& entry, int32_t track) {
+  const Animation& anim = *entry.animation;
+  std::vector<std::pair<float, const Event*>> passed;
+  if (listener != nullptr && entry.time > entry.lastTime && !anim.events.empty()) {
+    for (const Event& e : anim.events) {
+      if (entry.loop && anim.duration > 0) {
+        // Its keyed time in each loop, from the first loop after the last time.
+        const float loops = std::max(0.0f, std::floor((entry.lastTime - e.time) / anim.duration) + 1);
+        float t = e.time + loops * anim.duration;
+        for (int n = 0; t <= entry.time && n < 1000; ++n, t += anim.duration) passed.push_back({t, &e});
+      } else if (e.time > entry.lastTime && e.time <= entry.time) {
+        passed.push_back({e.time, &e});
+      }
+    }
+  }
+  entry.lastTime = entry.time;
+  std::stable_sort(passed.begin(), passed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& p : passed) listener(owner, track, *p.second);
 }
 
 // --- Bounds ----------------------------------------------------------------------------

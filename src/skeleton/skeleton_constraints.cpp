@@ -1,8 +1,10 @@
 // Constraints: IK (one bone turned to point at a target, or a parent and
-// child bent so that the child's end reaches it), transform constraints
-// (bones moved toward a target bone's world rotation, position, scale and
-// shear) and path constraints (skeleton_path.cpp). They apply after the bones' world transforms, in the data's order,
-// and each refreshes the bones below the ones it moved.
+// child bent so that the child's end reaches it, stretching or compressing
+// where asked), transform constraints (bones moved toward or by a target
+// bone's rotation, position, scale and shear, in world space or in local
+// values) and path constraints (skeleton_path.cpp). They apply after the
+// bones' world transforms, in the data's order, and each refreshes the bones
+// below the ones it moved.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -56,30 +58,53 @@ bool WorldToFrame(const float m[6], float wx, float wy, Vec* out) {
 }
 
 // --- IK -------------------------------------------------------------------------------
-// Both solvers work in the frame of the first bone's parent, where its local
-// values live: there turning the first bone by an angle turns everything
-// below it by that angle.
+// Both solvers work in the frame the first bone's local values live in (its
+// parent's, as its inheritance makes it): there turning the first bone by an
+// angle turns everything below it by that angle.
 
-void SolveOne(Skeleton& skeleton, size_t index, const Bone& target, float mix) {
+void SolveOne(Skeleton& skeleton, size_t index, const Bone& target, const IkConstraint& c) {
   Bone& bone = skeleton.bones[index];
-  float parent[6];
-  skeleton.ParentWorld(index, parent);
+  float frame[6];
+  skeleton.LocalFrame(index, frame);
   Vec t;
-  if (!WorldToFrame(parent, target.worldX, target.worldY, &t)) return;
+  if (!WorldToFrame(frame, target.worldX, target.worldY, &t)) return;
   float local[4];
   LocalMatrix(bone, local);
   const Vec toTarget = Sub(t, {bone.ax, bone.ay});
   if (Length(toTarget) == 0) return;
   const float turn = WrapRadians(Angle(toTarget) - Angle({local[0], local[2]}));
-  bone.appliedRotation += turn * kRadToDeg * mix;
+  bone.appliedRotation += turn * kRadToDeg * c.mix;
   skeleton.UpdateBoneWorld(index);
+  // Stretched (or compressed) along its length so that its end meets the
+  // target, as measured on the screen.
+  const float length = bone.data->length * std::hypot(bone.a, bone.c);
+  if (!(c.stretch || c.compress) || length < 0.0001f) return;
+  const float distance = std::hypot(target.worldX - bone.worldX, target.worldY - bone.worldY);
+  if ((c.stretch && distance > length) || (c.compress && distance < length)) {
+    const float s = (distance / length - 1) * c.mix + 1;
+    bone.ascaleX *= s;
+    if (c.data->uniform) bone.ascaleY *= s;
+    skeleton.UpdateBoneWorld(index);
+  }
 }
 
-void SolveTwo(Skeleton& skeleton, size_t parentIndex, size_t childIndex, const Bone& target, int32_t bend, float mix) {
+// How far along the line to the target the chain's end reaches: the
+// target's distance, eased within `softness` of the full length so that the
+// chain straightens smoothly (it never quite does), and no further than the
+// full length.
+float Reach(float distance, float full, float softness) {
+  softness = std::min(softness, full);
+  if (softness > 0 && distance > full - softness) {
+    return full - softness * std::exp(-(distance - (full - softness)) / softness);
+  }
+  return std::min(distance, full);
+}
+
+void SolveTwo(Skeleton& skeleton, size_t parentIndex, size_t childIndex, const Bone& target, const IkConstraint& c) {
   Bone& parent = skeleton.bones[parentIndex];
   Bone& child = skeleton.bones[childIndex];
   float frame[6];
-  skeleton.ParentWorld(parentIndex, frame);
+  skeleton.LocalFrame(parentIndex, frame);
   Vec t;
   if (!WorldToFrame(frame, target.worldX, target.worldY, &t)) return;
   float lp[4], lc[4];
@@ -91,19 +116,31 @@ void SolveTwo(Skeleton& skeleton, size_t parentIndex, size_t childIndex, const B
   const float l1 = Length(childOffset), l2 = Length(Sub(tipOffset, childOffset));
   const Vec toTarget = Sub(t, origin);
   const float d = Length(toTarget);
-  if (l1 == 0 || d == 0) return SolveOne(skeleton, childIndex, target, mix);
+  if (l1 == 0 || d == 0) return SolveOne(skeleton, childIndex, target, c);
+  // Softness is a distance on the screen; the frame may be scaled.
+  const float frameScale = std::sqrt(std::fabs(frame[0] * frame[3] - frame[1] * frame[2]));
+  const float reach = Reach(d, l1 + l2, frameScale > 0 ? c.softness / frameScale : 0);
+  const Vec aim{toTarget.x * reach / d, toTarget.y * reach / d};
   // A child bent one way relative to its parent is on the other side seen
   // from the parent's frame when the parent mirrors.
   const float mirror = lp[0] * lp[3] - lp[1] * lp[2] < 0 ? -1.0f : 1.0f;
   // The angle at the first bone's origin in the triangle of both lengths and
-  // the distance to the target (law of cosines); out of reach it is 0 or pi.
-  const float cosine = std::fmax(-1.0f, std::fmin(1.0f, (l1 * l1 + d * d - l2 * l2) / (2 * l1 * d)));
-  const float wanted = Angle(toTarget) - float(bend) * mirror * std::acos(cosine);
+  // the reach (law of cosines); out of reach it is 0 or pi.
+  const float cosine =
+      reach > 0 ? std::fmax(-1.0f, std::fmin(1.0f, (l1 * l1 + reach * reach - l2 * l2) / (2 * l1 * reach))) : 1.0f;
+  const float wanted = Angle(toTarget) - float(c.bendDirection) * mirror * std::acos(cosine);
   const float turnParent = WrapRadians(wanted - Angle(childOffset));
   const Vec joint = Rotate(childOffset, turnParent), tip = Rotate(tipOffset, turnParent);
-  const float turnChild = WrapRadians(Angle(Sub(toTarget, joint)) - Angle(Sub(tip, joint)));
-  parent.appliedRotation += turnParent * kRadToDeg * mix;
-  child.appliedRotation += turnChild * mirror * kRadToDeg * mix;
+  const float turnChild = WrapRadians(Angle(Sub(aim, joint)) - Angle(Sub(tip, joint)));
+  parent.appliedRotation += turnParent * kRadToDeg * c.mix;
+  child.appliedRotation += turnChild * mirror * kRadToDeg * c.mix;
+  // Stretching scales the parent along its length, and the child with it,
+  // so that the chain, bent as for the reach, ends on the target.
+  if (c.stretch && d > reach && reach > 0) {
+    const float s = (d / reach - 1) * c.mix + 1;
+    parent.ascaleX *= s;
+    if (c.data->uniform) parent.ascaleY *= s;
+  }
   skeleton.UpdateBoneWorld(parentIndex);
   skeleton.UpdateBoneWorld(childIndex);
 }
@@ -112,52 +149,102 @@ void ApplyIk(Skeleton& skeleton, const IkConstraint& c) {
   if (c.mix == 0) return;
   const Bone& target = skeleton.bones[size_t(c.data->target)];
   const std::vector<int32_t>& bones = c.data->bones;
-  if (bones.size() == 1) SolveOne(skeleton, size_t(bones[0]), target, c.mix);
-  if (bones.size() == 2) SolveTwo(skeleton, size_t(bones[0]), size_t(bones[1]), target, c.bendDirection, c.mix);
+  if (bones.size() == 1) SolveOne(skeleton, size_t(bones[0]), target, c);
+  if (bones.size() == 2) SolveTwo(skeleton, size_t(bones[0]), size_t(bones[1]), target, c);
 }
 
 // --- Transform constraints -------------------------------------------------------------
 
-void ApplyTransform(Skeleton& skeleton, const TransformConstraint& c) {
+float WrapDegrees(float d) { return WrapRadians(d * kDegToRad) * kRadToDeg; }
+
+// On the bones' world transforms: toward the target's world rotation,
+// position (its offset point), scale and shear, or by them.
+void ApplyTransformWorld(Skeleton& skeleton, const TransformConstraint& c) {
   const TransformConstraintData& data = *c.data;
   const Bone& target = skeleton.bones[size_t(data.target)];
   const float ta = target.a, tb = target.b, tc = target.c, td = target.d;
   // Offsets turn the other way on a mirrored target.
   const float reflect = ta * td - tb * tc > 0 ? kDegToRad : -kDegToRad;
   const float offsetRotation = data.offsetRotation * reflect, offsetShearY = data.offsetShearY * reflect;
+  const float targetRotation = std::atan2(tc, ta);
+  // The target's offset point; relative, as seen from the skeleton's position.
+  float px = ta * data.offsetX + tb * data.offsetY + target.worldX;
+  float py = tc * data.offsetX + td * data.offsetY + target.worldY;
+  if (data.relative) px -= skeleton.x, py -= skeleton.y;
+  const float targetScaleX = std::sqrt(ta * ta + tc * tc), targetScaleY = std::sqrt(tb * tb + td * td);
+  const float targetShear = WrapRadians(std::atan2(td, tb) - targetRotation - kPi / 2);
   for (int32_t index : data.bones) {
     Bone& bone = skeleton.bones[size_t(index)];
-    if (c.rotateMix != 0) {
+    if (c.mixRotate != 0) {
       const float a = bone.a, b = bone.b, cc = bone.c, d = bone.d;
-      const float r = WrapRadians(std::atan2(tc, ta) - std::atan2(cc, a) + offsetRotation) * c.rotateMix;
+      const float toward = data.relative ? targetRotation : targetRotation - std::atan2(cc, a);
+      const float r = WrapRadians(toward + offsetRotation) * c.mixRotate;
       const float cs = std::cos(r), sn = std::sin(r);
       bone.a = cs * a - sn * cc, bone.b = cs * b - sn * d;
       bone.c = sn * a + cs * cc, bone.d = sn * b + cs * d;
     }
-    if (c.translateMix != 0) {
-      const float wx = ta * data.offsetX + tb * data.offsetY + target.worldX;
-      const float wy = tc * data.offsetX + td * data.offsetY + target.worldY;
-      bone.worldX += (wx - bone.worldX) * c.translateMix;
-      bone.worldY += (wy - bone.worldY) * c.translateMix;
+    if (data.relative) {
+      bone.worldX += px * c.mixX;
+      bone.worldY += py * c.mixY;
+    } else {
+      bone.worldX += (px - bone.worldX) * c.mixX;
+      bone.worldY += (py - bone.worldY) * c.mixY;
     }
-    if (c.scaleMix > 0) {
-      float s = std::sqrt(bone.a * bone.a + bone.c * bone.c);
-      const float ts = std::sqrt(ta * ta + tc * tc);
-      if (s > 0.00001f) s = (s + (ts - s + data.offsetScaleX) * c.scaleMix) / s;
-      bone.a *= s, bone.c *= s;
-      s = std::sqrt(bone.b * bone.b + bone.d * bone.d);
-      const float tsy = std::sqrt(tb * tb + td * td);
-      if (s > 0.00001f) s = (s + (tsy - s + data.offsetScaleY) * c.scaleMix) / s;
-      bone.b *= s, bone.d *= s;
-    }
-    if (c.shearMix > 0) {
-      // The angle between the bone's axes moves toward the target's.
+    const auto scale = [&](float& m0, float& m1, float targetScale, float offset, float mix) {
+      if (mix <= 0) return;
+      const float s = std::sqrt(m0 * m0 + m1 * m1);
+      float k = 1;
+      if (data.relative) {
+        k = (targetScale - 1 + offset) * mix + 1;
+      } else if (s > 0.00001f) {
+        k = (s + (targetScale - s + offset) * mix) / s;
+      }
+      m0 *= k, m1 *= k;
+    };
+    scale(bone.a, bone.c, targetScaleX, data.offsetScaleX, c.mixScaleX);
+    scale(bone.b, bone.d, targetScaleY, data.offsetScaleY, c.mixScaleY);
+    if (c.mixShearY > 0) {
+      // The angle between the bone's axes moves toward the target's (or by it).
       const float by = std::atan2(bone.d, bone.b);
-      float r = WrapRadians(std::atan2(td, tb) - std::atan2(tc, ta) - (by - std::atan2(bone.c, bone.a)));
-      r = by + (r + offsetShearY) * c.shearMix;
+      const float shear = WrapRadians(by - std::atan2(bone.c, bone.a) - kPi / 2);
+      const float r = by + WrapRadians((data.relative ? targetShear : targetShear - shear) + offsetShearY) * c.mixShearY;
       const float s = std::sqrt(bone.b * bone.b + bone.d * bone.d);
       bone.b = std::cos(r) * s, bone.d = std::sin(r) * s;
     }
+  }
+}
+
+// On the bones' local values (the values their world transforms are made
+// from): toward the target's local values, or by them.
+void ApplyTransformLocal(Skeleton& skeleton, const TransformConstraint& c) {
+  const TransformConstraintData& data = *c.data;
+  const Bone& target = skeleton.bones[size_t(data.target)];
+  const bool relative = data.relative;
+  for (int32_t index : data.bones) {
+    Bone& bone = skeleton.bones[size_t(index)];
+    const float rotation = target.appliedRotation + data.offsetRotation;
+    bone.appliedRotation += (relative ? rotation : WrapDegrees(rotation - bone.appliedRotation)) * c.mixRotate;
+    const float x = target.ax + data.offsetX, y = target.ay + data.offsetY;
+    bone.ax += (relative ? x : x - bone.ax) * c.mixX;
+    bone.ay += (relative ? y : y - bone.ay) * c.mixY;
+    if (relative) {
+      bone.ascaleX *= (target.ascaleX - 1 + data.offsetScaleX) * c.mixScaleX + 1;
+      bone.ascaleY *= (target.ascaleY - 1 + data.offsetScaleY) * c.mixScaleY + 1;
+    } else {
+      bone.ascaleX += (target.ascaleX + data.offsetScaleX - bone.ascaleX) * c.mixScaleX;
+      bone.ascaleY += (target.ascaleY + data.offsetScaleY - bone.ascaleY) * c.mixScaleY;
+    }
+    const float shear = target.ashearY + data.offsetShearY;
+    bone.ashearY += (relative ? shear : WrapDegrees(shear - bone.ashearY)) * c.mixShearY;
+    skeleton.UpdateBoneWorld(size_t(index));
+  }
+}
+
+void ApplyTransform(Skeleton& skeleton, const TransformConstraint& c) {
+  if (c.data->local) {
+    ApplyTransformLocal(skeleton, c);
+  } else {
+    ApplyTransformWorld(skeleton, c);
   }
 }
 

@@ -75,12 +75,13 @@ int32_t Index(float value, size_t high, const std::string& what) {
   return int32_t(value);
 }
 
-// "rrggbbaa" as 0..1 channels.
+// "rrggbbaa" (or "rrggbb", opaque) as 0..1 channels.
 Colour ColourOf(const std::string& hex) {
   Colour c;
-  if (hex.size() < 8) return c;
+  if (hex.size() < 6) return c;
   const auto channel = [&](size_t at) { return float(std::strtoul(hex.substr(at, 2).c_str(), nullptr, 16)) / 255.0f; };
-  c.r = channel(0), c.g = channel(2), c.b = channel(4), c.a = channel(6);
+  c.r = channel(0), c.g = channel(2), c.b = channel(4);
+  if (hex.size() >= 8) c.a = channel(6);
   return c;
 }
 
@@ -153,6 +154,21 @@ std::shared_ptr<Attachment> ReadAttachment(json_object* o, const std::string& na
       a->triangles.push_back(uint16_t(index));
     }
     if (a->triangles.size() % 3 != 0) throw JsonError{"mesh " + a->name + ": triangle list not in threes"};
+  } else if (type == "point") {
+    a->kind = AttachmentKind::Point;
+    a->x = Number(o, "x", 0);
+    a->y = Number(o, "y", 0);
+    a->rotation = Number(o, "rotation", 0);
+  } else if (type == "clipping") {
+    a->kind = AttachmentKind::Clipping;
+    const float count = Number(o, "vertexCount", float(Length(Array(o, "vertices")) / 2));
+    if (!(count >= 3 && count <= 65536)) throw JsonError{"clipping " + a->name + ": needs three or more points"};
+    ReadVertices(o, size_t(count), data, *a);
+    const std::string end = Text(o, "end");
+    if (!end.empty()) {
+      a->endSlot = data.FindSlot(end);
+      if (a->endSlot < 0) throw JsonError{"clipping " + a->name + ": end slot not found: " + end};
+    }
   } else if (type == "linkedmesh") {
     a->kind = AttachmentKind::LinkedMesh;
   } else if (type == "boundingbox") {
@@ -193,64 +209,168 @@ void ReadSkinAttachments(json_object* slots, Skin& skin, const SkeletonData& dat
   }
 }
 
-// A key's "curve": absent or "linear", "stepped", the four bezier control
-// values [cx1, cy1, cx2, cy2], or cx1 with the others in "c2", "c3", "c4".
-void ReadCurve(json_object* key, Timeline& t) {
+// Which skeleton format a file is written in: the newer one keys a curve
+// for each value, in the values' own time and value space, and takes
+// rotate angles as written; the older one shares one 0..1 easing curve
+// among a key's values and turns the short way round. The file names its
+// version in "skeleton": {"spine"}; without one, each timeline tells by
+// what its keys hold.
+struct Format {
+  int major = 0;  // 0: not given
+};
+
+// The timeline a list of keys makes.
+struct TimelineSpec {
+  TimelineKind kind;
+  int32_t target;
+  size_t width;       // values per key
+  size_t curved = 0;  // of them, those that move along curves (0: all)
+  size_t first = 0;   // the property's component the first value keys
+  bool newer = false; // a timeline only the newer format has
+};
+
+bool NewerTimeline(json_object* keys, const TimelineSpec& spec, const Format& format) {
+  if (spec.newer || format.major >= 4) return true;
+  if (format.major > 0) return false;
+  const size_t curved = spec.curved != 0 ? spec.curved : spec.width;
+  for (size_t i = 0; i < Length(keys); ++i) {
+    json_object* key = json_object_array_get_idx(keys, i);
+    if (Get(key, "value") != nullptr) return true;
+    json_object* c = Get(key, "curve");
+    if (curved > 1 && c != nullptr && json_object_is_type(c, json_type_array) && Length(c) == 4 * curved) return true;
+  }
+  return false;
+}
+
+// A key's "curve": absent or "linear", "stepped", or bezier control values:
+// a list, or the first in "curve" and the others in "c2", "c3" and on. The
+// older format gives four (cx1, cy1, cx2, cy2 of an easing curve from
+// (0, 0) to (1, 1)); the newer gives four for each curved value, each
+// curve's points in time and value.
+void ReadCurve(json_object* key, size_t count, Timeline& t) {
   json_object* c = Get(key, "curve");
-  float b[4] = {0, 0, 1, 1};
   CurveKind kind = CurveKind::Linear;
+  std::vector<float> b;
   if (c != nullptr && json_object_is_type(c, json_type_string)) {
     const std::string name = json_object_get_string(c);
     if (name == "stepped") kind = CurveKind::Stepped;
     else if (name != "linear") throw JsonError{"unknown curve: " + name};
   } else if (c != nullptr && json_object_is_type(c, json_type_array)) {
-    const std::vector<float> v = Floats(key, "curve");
-    if (v.size() != 4) throw JsonError{"a bezier curve needs four values"};
-    std::copy(v.begin(), v.end(), b);
+    b = Floats(key, "curve");
+    if (b.size() != count) {
+      throw JsonError{count == 4 ? std::string("a bezier curve needs four values")
+                                 : "a bezier key needs " + std::to_string(count) + " curve values"};
+    }
     kind = CurveKind::Bezier;
   } else if (c != nullptr) {
-    b[0] = Number(key, "curve", 0), b[1] = Number(key, "c2", 0), b[2] = Number(key, "c3", 1), b[3] = Number(key, "c4", 1);
+    b.push_back(Number(key, "curve", 0));
+    for (size_t i = 1; i < count; ++i) b.push_back(Number(key, ("c" + std::to_string(i + 1)).c_str(), i % 4 < 2 ? 0 : 1));
     kind = CurveKind::Bezier;
   }
-  // The curve must keep moving forward in time.
-  b[0] = std::clamp(b[0], 0.0f, 1.0f), b[2] = std::clamp(b[2], 0.0f, 1.0f);
+  if (b.empty()) b.assign(count, 0.0f);
   t.curves.push_back(kind);
-  t.bezier.insert(t.bezier.end(), b, b + 4);
+  t.bezier.insert(t.bezier.end(), b.begin(), b.end());
+}
+
+// The curves must keep moving forward in time: control times are kept
+// within their key's span. A newer-format deform curve eases the move from
+// one key's vertices to the next (its values are 0..1): its times become
+// 0..1 too, as the older format writes them.
+void FinishCurves(Timeline& t, size_t curved) {
+  const size_t perKey = t.valueCurves ? 4 * t.width : 4;
+  for (size_t k = 0; k < t.times.size(); ++k) {
+    const float t0 = t.times[k], t1 = k + 1 < t.times.size() ? t.times[k + 1] : t0;
+    for (size_t i = 0; i < (t.valueCurves ? curved : 1); ++i) {
+      float* b = &t.bezier[perKey * k + 4 * i];
+      if (t.valueCurves) {
+        b[0] = std::clamp(b[0], t0, t1), b[2] = std::clamp(b[2], t0, t1);
+      } else {
+        b[0] = std::clamp(b[0], 0.0f, 1.0f), b[2] = std::clamp(b[2], 0.0f, 1.0f);
+      }
+    }
+  }
 }
 
 // Keys of one timeline: times in order, `width` values each (read by `read`).
 template <typename Read>
-Timeline ReadKeys(json_object* keys, TimelineKind kind, int32_t target, size_t width, float* duration, Read read) {
+Timeline ReadKeys(json_object* keys, const TimelineSpec& spec, const Format& format, float* duration, Read read) {
   Timeline t;
-  t.kind = kind;
-  t.target = target;
-  t.width = width;
+  t.kind = spec.kind;
+  t.target = spec.target;
+  t.width = spec.width;
+  t.first = spec.first;
+  const bool newer = NewerTimeline(keys, spec, format);
+  const size_t curved = spec.curved != 0 ? spec.curved : spec.width;
+  const bool deform = spec.kind == TimelineKind::Deform;
+  t.valueCurves = newer && !deform;
+  t.shortestTurn = !newer && spec.kind == TimelineKind::Rotate;
   for (size_t i = 0; i < Length(keys); ++i) {
     json_object* key = json_object_array_get_idx(keys, i);
     const float time = Number(key, "time", 0);
     if (time < 0 || (!t.times.empty() && time < t.times.back())) throw JsonError{"timeline keys out of time order"};
     t.times.push_back(time);
-    ReadCurve(key, t);
+    ReadCurve(key, t.valueCurves ? 4 * curved : 4, t);
+    // Each value's curve has four places, curved or not.
+    if (t.valueCurves) t.bezier.resize(t.times.size() * 4 * t.width, 0.0f);
     read(key, t);
     if (t.values.size() != t.width * t.times.size()) throw JsonError{"timeline key values do not match"};
     *duration = std::max(*duration, time);
   }
+  if (newer && deform) {
+    for (size_t k = 0; k + 1 < t.times.size(); ++k) {
+      const float t0 = t.times[k], span = t.times[k + 1] - t0;
+      float* b = &t.bezier[4 * k];
+      b[0] = span > 0 ? (b[0] - t0) / span : 0, b[2] = span > 0 ? (b[2] - t0) / span : 1;
+    }
+  }
+  FinishCurves(t, curved);
   return t;
 }
 
-// "ik": {constraint: keys with "mix" and "bendPositive"}; "transform":
-// {constraint: keys with the four mixes}; "paths": {constraint: {"position",
-// "spacing", "mix": keys}}.
-void ReadConstraintTimelines(json_object* o, const SkeletonData& data, Animation& anim) {
+// Mix values of a constraint or its keys, in either format's names.
+// Mix, softness, bend direction (1 or -1), compress and stretch (0 or 1).
+void IkValues(json_object* o, float out[5]) {
+  out[0] = Number(o, "mix", 1);
+  out[1] = Number(o, "softness", 0);
+  out[2] = Flag(o, "bendPositive", true) ? 1.0f : -1.0f;
+  out[3] = Flag(o, "compress", false) ? 1.0f : 0.0f;
+  out[4] = Flag(o, "stretch", false) ? 1.0f : 0.0f;
+}
+
+// Rotate, x, y, scale x, scale y, shear y.
+void TransformMixes(json_object* o, float out[6]) {
+  const float translate = Number(o, "translateMix", 1), scale = Number(o, "scaleMix", 1);
+  out[0] = Number(o, "mixRotate", Number(o, "rotateMix", 1));
+  out[1] = Number(o, "mixX", translate);
+  out[2] = Number(o, "mixY", out[1]);
+  out[3] = Number(o, "mixScaleX", scale);
+  out[4] = Number(o, "mixScaleY", out[3]);
+  out[5] = Number(o, "mixShearY", Number(o, "shearMix", 1));
+}
+
+// Rotate, x, y.
+void PathMixes(json_object* o, float out[3]) {
+  out[0] = Number(o, "mixRotate", Number(o, "rotateMix", 1));
+  out[1] = Number(o, "mixX", Number(o, "translateMix", 1));
+  out[2] = Number(o, "mixY", out[1]);
+}
+
+// "ik": {constraint: keys with the mix, softness, "bendPositive",
+// "compress" and "stretch"}; "transform": {constraint: keys with the
+// mixes}; "path" (or "paths"): {constraint: {"position", "spacing", "mix":
+// keys}}.
+void ReadConstraintTimelines(json_object* o, const SkeletonData& data, const Format& format, Animation& anim) {
   json_object* ik = Get(o, "ik");
   if (ik != nullptr && json_object_is_type(ik, json_type_object)) {
     json_object_object_foreach(ik, name, keys) {
       const int32_t c = data.FindIkConstraint(name);
       if (c < 0) throw JsonError{"animation " + anim.name + ": IK constraint not found: " + name};
       if (!json_object_is_type(keys, json_type_array)) throw JsonError{"animation " + anim.name + ": bad IK keys"};
-      anim.timelines.push_back(ReadKeys(keys, TimelineKind::IkConstraint, c, 2, &anim.duration, [](json_object* k, Timeline& t) {
-        t.values.push_back(Number(k, "mix", 1));
-        t.values.push_back(Flag(k, "bendPositive", true) ? 1.0f : -1.0f);
+      const TimelineSpec spec{TimelineKind::IkConstraint, c, 5, 2};
+      anim.timelines.push_back(ReadKeys(keys, spec, format, &anim.duration, [](json_object* k, Timeline& t) {
+        float values[5];
+        IkValues(k, values);
+        t.values.insert(t.values.end(), values, values + 5);
       }));
     }
   }
@@ -260,31 +380,36 @@ void ReadConstraintTimelines(json_object* o, const SkeletonData& data, Animation
       const int32_t c = data.FindTransformConstraint(name);
       if (c < 0) throw JsonError{"animation " + anim.name + ": transform constraint not found: " + name};
       if (!json_object_is_type(keys, json_type_array)) throw JsonError{"animation " + anim.name + ": bad transform keys"};
-      anim.timelines.push_back(
-          ReadKeys(keys, TimelineKind::TransformConstraint, c, 4, &anim.duration, [](json_object* k, Timeline& t) {
-            for (const char* mix : {"rotateMix", "translateMix", "scaleMix", "shearMix"}) t.values.push_back(Number(k, mix, 1));
-          }));
+      const TimelineSpec spec{TimelineKind::TransformConstraint, c, 6};
+      anim.timelines.push_back(ReadKeys(keys, spec, format, &anim.duration, [](json_object* k, Timeline& t) {
+        float mixes[6];
+        TransformMixes(k, mixes);
+        t.values.insert(t.values.end(), mixes, mixes + 6);
+      }));
     }
   }
-  json_object* paths = Get(o, "paths");
+  json_object* paths = Get(o, "path");
+  if (paths == nullptr) paths = Get(o, "paths");
   if (paths != nullptr && json_object_is_type(paths, json_type_object)) {
     json_object_object_foreach(paths, name, timelines) {
       const int32_t c = data.FindPathConstraint(name);
       if (c < 0) throw JsonError{"animation " + anim.name + ": path constraint not found: " + name};
-      if (json_object* keys = Array(timelines, "position")) {
-        anim.timelines.push_back(ReadKeys(keys, TimelineKind::PathPosition, c, 1, &anim.duration, [](json_object* k, Timeline& t) {
-          t.values.push_back(Number(k, "position", 0));
-        }));
-      }
-      if (json_object* keys = Array(timelines, "spacing")) {
-        anim.timelines.push_back(ReadKeys(keys, TimelineKind::PathSpacing, c, 1, &anim.duration, [](json_object* k, Timeline& t) {
-          t.values.push_back(Number(k, "spacing", 0));
-        }));
+      for (const auto& [timeline, kind] : {std::pair{"position", TimelineKind::PathPosition},
+                                           std::pair{"spacing", TimelineKind::PathSpacing}}) {
+        json_object* keys = Array(timelines, timeline);
+        if (keys == nullptr) continue;
+        const char* key = timeline;
+        anim.timelines.push_back(ReadKeys(keys, TimelineSpec{kind, c, 1}, format, &anim.duration,
+                                          [key](json_object* k, Timeline& t) {
+                                            t.values.push_back(Number(k, "value", Number(k, key, 0)));
+                                          }));
       }
       if (json_object* keys = Array(timelines, "mix")) {
-        anim.timelines.push_back(ReadKeys(keys, TimelineKind::PathMix, c, 2, &anim.duration, [](json_object* k, Timeline& t) {
-          t.values.push_back(Number(k, "rotateMix", 1));
-          t.values.push_back(Number(k, "translateMix", 1));
+        const TimelineSpec spec{TimelineKind::PathMix, c, 3};
+        anim.timelines.push_back(ReadKeys(keys, spec, format, &anim.duration, [](json_object* k, Timeline& t) {
+          float mixes[3];
+          PathMixes(k, mixes);
+          t.values.insert(t.values.end(), mixes, mixes + 3);
         }));
       }
     }
@@ -293,7 +418,7 @@ void ReadConstraintTimelines(json_object* o, const SkeletonData& data, Animation
 
 // "deform" (or "ffd"): {skin: {slot: {attachment: keys}}}; each key moves the
 // attachment's vertex values from "offset" on by its "vertices".
-void ReadDeformTimelines(json_object* o, const SkeletonData& data, Animation& anim) {
+void ReadDeformTimelines(json_object* o, const SkeletonData& data, const Format& format, Animation& anim) {
   json_object* deform = Get(o, "deform");
   if (deform == nullptr) deform = Get(o, "ffd");
   if (deform == nullptr || !json_object_is_type(deform, json_type_object)) return;
@@ -313,7 +438,8 @@ void ReadDeformTimelines(json_object* o, const SkeletonData& data, Animation& an
         if (!json_object_is_type(keys, json_type_array)) throw JsonError{"animation " + anim.name + ": bad deform keys"};
         std::vector<float> setup;
         a->SetupDeform(setup);
-        Timeline t = ReadKeys(keys, TimelineKind::Deform, slot, setup.size(), &anim.duration, [&](json_object* k, Timeline& tl) {
+        const TimelineSpec spec{TimelineKind::Deform, slot, setup.size()};
+        Timeline t = ReadKeys(keys, spec, format, &anim.duration, [&](json_object* k, Timeline& tl) {
           const std::vector<float> moves = Floats(k, "vertices");
           const float offset = Number(k, "offset", 0);
           if (!(offset >= 0 && offset + float(moves.size()) <= float(setup.size())) || offset != std::floor(offset)) {
@@ -332,9 +458,10 @@ void ReadDeformTimelines(json_object* o, const SkeletonData& data, Animation& an
 
 // "drawOrder": keys whose "offsets" move named slots by so many places in the
 // drawing order; the slots not named keep their order in the places left.
-void ReadDrawOrder(json_object* keys, const SkeletonData& data, Animation& anim) {
+void ReadDrawOrder(json_object* keys, const SkeletonData& data, const Format& format, Animation& anim) {
   const size_t slotCount = data.slots.size();
-  Timeline t = ReadKeys(keys, TimelineKind::DrawOrder, 0, 0, &anim.duration, [&](json_object* k, Timeline& tl) {
+  const TimelineSpec spec{TimelineKind::DrawOrder, 0, 0};
+  Timeline t = ReadKeys(keys, spec, format, &anim.duration, [&](json_object* k, Timeline& tl) {
     json_object* offsets = Array(k, "offsets");
     std::vector<int32_t> order;
     if (offsets != nullptr) {
@@ -366,7 +493,72 @@ void ReadDrawOrder(json_object* keys, const SkeletonData& data, Animation& anim)
   anim.timelines.push_back(std::move(t));
 }
 
-Animation ReadAnimation(const std::string& name, json_object* o, const SkeletonData& data) {
+// Bone timelines: "rotate", "translate", "scale" and "shear", and the
+// newer format's single axes ("translatex" ... "sheary"). Slot timelines:
+// "attachment", "color" (older) or "rgba", "rgb", "alpha", and the light
+// colour of "rgba2" and "rgb2" (a dark colour is not drawn).
+void ReadBoneTimelines(json_object* timelines, int32_t bone, const Format& format, Animation& anim) {
+  struct Entry {
+    const char* name;
+    TimelineKind kind;
+    size_t width, first;
+    float fallback;
+  };
+  static const Entry kEntries[] = {
+      {"rotate", TimelineKind::Rotate, 1, 0, 0},     {"translate", TimelineKind::Translate, 2, 0, 0},
+      {"translatex", TimelineKind::Translate, 1, 0, 0}, {"translatey", TimelineKind::Translate, 1, 1, 0},
+      {"scale", TimelineKind::Scale, 2, 0, 1},       {"scalex", TimelineKind::Scale, 1, 0, 1},
+      {"scaley", TimelineKind::Scale, 1, 1, 1},      {"shear", TimelineKind::Shear, 2, 0, 0},
+      {"shearx", TimelineKind::Shear, 1, 0, 0},      {"sheary", TimelineKind::Shear, 1, 1, 0},
+  };
+  for (const Entry& e : kEntries) {
+    json_object* keys = Array(timelines, e.name);
+    if (keys == nullptr) continue;
+    const bool split = e.kind != TimelineKind::Rotate && e.width == 1;
+    const TimelineSpec spec{e.kind, bone, e.width, 0, e.first, split};
+    anim.timelines.push_back(ReadKeys(keys, spec, format, &anim.duration, [&e](json_object* k, Timeline& t) {
+      if (e.width == 1) {
+        t.values.push_back(Number(k, "value", Number(k, "angle", e.fallback)));
+      } else {
+        t.values.push_back(Number(k, "x", e.fallback));
+        t.values.push_back(Number(k, "y", e.fallback));
+      }
+    }));
+  }
+}
+
+void ReadSlotTimelines(json_object* timelines, int32_t slot, const Format& format, Animation& anim) {
+  if (json_object* keys = Array(timelines, "attachment")) {
+    anim.timelines.push_back(ReadKeys(keys, TimelineSpec{TimelineKind::Attachment, slot, 0}, format, &anim.duration,
+                                      [](json_object* k, Timeline& t) { t.names.push_back(Text(k, "name")); }));
+  }
+  struct Entry {
+    const char* name;
+    const char* colour;  // the key's colour field; none: "value" is the alpha
+    size_t width, first;
+    bool newer;
+  };
+  static const Entry kEntries[] = {{"color", "color", 4, 0, false}, {"colour", "color", 4, 0, false},
+                                   {"rgba", "color", 4, 0, true},   {"rgb", "color", 3, 0, true},
+                                   {"alpha", nullptr, 1, 3, true},  {"rgba2", "light", 4, 0, true},
+                                   {"rgb2", "light", 3, 0, true}};
+  for (const Entry& e : kEntries) {
+    json_object* keys = Array(timelines, e.name);
+    if (keys == nullptr) continue;
+    const TimelineSpec spec{TimelineKind::Colour, slot, e.width, 0, e.first, e.newer};
+    anim.timelines.push_back(ReadKeys(keys, spec, format, &anim.duration, [&e](json_object* k, Timeline& t) {
+      if (e.colour == nullptr) {
+        t.values.push_back(Number(k, "value", 1));
+        return;
+      }
+      const Colour c = ColourOf(Text(k, e.colour, "ffffffff"));
+      const float channels[4] = {c.r, c.g, c.b, c.a};
+      t.values.insert(t.values.end(), channels, channels + e.width);
+    }));
+  }
+}
+
+Animation ReadAnimation(const std::string& name, json_object* o, const SkeletonData& data, const Format& format) {
   Animation anim;
   anim.name = name;
   json_object* bones = Get(o, "bones");
@@ -374,29 +566,7 @@ Animation ReadAnimation(const std::string& name, json_object* o, const SkeletonD
     json_object_object_foreach(bones, boneName, timelines) {
       const int32_t bone = data.FindBone(boneName);
       if (bone < 0) throw JsonError{std::string("animation ") + name + ": bone not found: " + boneName};
-      if (json_object* keys = Array(timelines, "rotate")) {
-        anim.timelines.push_back(ReadKeys(keys, TimelineKind::Rotate, bone, 1, &anim.duration, [](json_object* k, Timeline& t) {
-          t.values.push_back(Number(k, "angle", 0));
-        }));
-      }
-      if (json_object* keys = Array(timelines, "translate")) {
-        anim.timelines.push_back(ReadKeys(keys, TimelineKind::Translate, bone, 2, &anim.duration, [](json_object* k, Timeline& t) {
-          t.values.push_back(Number(k, "x", 0));
-          t.values.push_back(Number(k, "y", 0));
-        }));
-      }
-      if (json_object* keys = Array(timelines, "scale")) {
-        anim.timelines.push_back(ReadKeys(keys, TimelineKind::Scale, bone, 2, &anim.duration, [](json_object* k, Timeline& t) {
-          t.values.push_back(Number(k, "x", 1));
-          t.values.push_back(Number(k, "y", 1));
-        }));
-      }
-      if (json_object* keys = Array(timelines, "shear")) {
-        anim.timelines.push_back(ReadKeys(keys, TimelineKind::Shear, bone, 2, &anim.duration, [](json_object* k, Timeline& t) {
-          t.values.push_back(Number(k, "x", 0));
-          t.values.push_back(Number(k, "y", 0));
-        }));
-      }
+      ReadBoneTimelines(timelines, bone, format, anim);
     }
   }
   json_object* slots = Get(o, "slots");
@@ -404,26 +574,14 @@ Animation ReadAnimation(const std::string& name, json_object* o, const SkeletonD
     json_object_object_foreach(slots, slotName, timelines) {
       const int32_t slot = data.FindSlot(slotName);
       if (slot < 0) throw JsonError{std::string("animation ") + name + ": slot not found: " + slotName};
-      if (json_object* keys = Array(timelines, "attachment")) {
-        anim.timelines.push_back(ReadKeys(keys, TimelineKind::Attachment, slot, 0, &anim.duration, [](json_object* k, Timeline& t) {
-          t.names.push_back(Text(k, "name"));
-        }));
-      }
-      json_object* colours = Array(timelines, "color");
-      if (colours == nullptr) colours = Array(timelines, "colour");
-      if (colours != nullptr) {
-        anim.timelines.push_back(ReadKeys(colours, TimelineKind::Colour, slot, 4, &anim.duration, [](json_object* k, Timeline& t) {
-          const Colour c = ColourOf(Text(k, "color", "ffffffff"));
-          t.values.insert(t.values.end(), {c.r, c.g, c.b, c.a});
-        }));
-      }
+      ReadSlotTimelines(timelines, slot, format, anim);
     }
   }
-  ReadConstraintTimelines(o, data, anim);
-  ReadDeformTimelines(o, data, anim);
+  ReadConstraintTimelines(o, data, format, anim);
+  ReadDeformTimelines(o, data, format, anim);
   json_object* drawOrder = Array(o, "drawOrder");
   if (drawOrder == nullptr) drawOrder = Array(o, "draworder");
-  if (drawOrder != nullptr) ReadDrawOrder(drawOrder, data, anim);
+  if (drawOrder != nullptr) ReadDrawOrder(drawOrder, data, format, anim);
   json_object* events = Array(o, "events");
   for (size_t i = 0; i < Length(events); ++i) {
     json_object* e = json_object_array_get_idx(events, i);
@@ -484,8 +642,10 @@ void ReadConstraints(json_object* root, SkeletonData& data) {
     if (d.bones.size() == 2 && data.bones[size_t(d.bones[1])].parent != d.bones[0]) {
       throw JsonError{what + ": the second bone is not the first one's child"};
     }
-    d.mix = Number(c, "mix", 1);
-    d.bendDirection = Flag(c, "bendPositive", true) ? 1 : -1;
+    float values[5];
+    IkValues(c, values);
+    d.mix = values[0], d.softness = std::max(0.0f, values[1]), d.bendDirection = int32_t(values[2]);
+    d.compress = values[3] != 0, d.stretch = values[4] != 0, d.uniform = Flag(c, "uniform", false);
     order.push_back({Number(c, "order", 0), ConstraintRef{ConstraintKind::Ik, int32_t(data.ikConstraints.size())}});
     data.ikConstraints.push_back(std::move(d));
   }
@@ -501,8 +661,11 @@ void ReadConstraints(json_object* root, SkeletonData& data) {
     d.offsetX = Number(c, "x", 0), d.offsetY = Number(c, "y", 0);
     d.offsetScaleX = Number(c, "scaleX", 0), d.offsetScaleY = Number(c, "scaleY", 0);
     d.offsetShearY = Number(c, "shearY", 0);
-    d.rotateMix = Number(c, "rotateMix", 1), d.translateMix = Number(c, "translateMix", 1);
-    d.scaleMix = Number(c, "scaleMix", 1), d.shearMix = Number(c, "shearMix", 1);
+    float mixes[6];
+    TransformMixes(c, mixes);
+    d.mixRotate = mixes[0], d.mixX = mixes[1], d.mixY = mixes[2];
+    d.mixScaleX = mixes[3], d.mixScaleY = mixes[4], d.mixShearY = mixes[5];
+    d.local = Flag(c, "local", false), d.relative = Flag(c, "relative", false);
     order.push_back({Number(c, "order", 0),
                      ConstraintRef{ConstraintKind::Transform, int32_t(data.transformConstraints.size())}});
     data.transformConstraints.push_back(std::move(d));
@@ -532,7 +695,9 @@ void ReadConstraints(json_object* root, SkeletonData& data) {
     else throw JsonError{what + ": unknown rotate mode: " + rotate};
     d.offsetRotation = Number(c, "rotation", 0);
     d.position = Number(c, "position", 0), d.spacing = Number(c, "spacing", 0);
-    d.rotateMix = Number(c, "rotateMix", 1), d.translateMix = Number(c, "translateMix", 1);
+    float mixes[3];
+    PathMixes(c, mixes);
+    d.mixRotate = mixes[0], d.mixX = mixes[1], d.mixY = mixes[2];
     order.push_back({Number(c, "order", 0), ConstraintRef{ConstraintKind::Path, int32_t(data.pathConstraints.size())}});
     data.pathConstraints.push_back(std::move(d));
   }
@@ -540,8 +705,40 @@ void ReadConstraints(json_object* root, SkeletonData& data) {
   for (const auto& o : order) data.constraintOrder.push_back(o.second);
 }
 
+// A bone's "transform" (or "inherit"): "normal", "onlyTranslation",
+// "noRotationOrReflection", "noScale" or "noScaleOrReflection"; files of the
+// older format say "inheritRotation" and "inheritScale" instead.
+Inherit InheritOf(json_object* b, const std::string& bone) {
+  std::string mode = Text(b, "transform", Text(b, "inherit", ""));
+  if (mode.empty()) {
+    const bool rotation = Flag(b, "inheritRotation", true), scale = Flag(b, "inheritScale", true);
+    if (!rotation && !scale) return Inherit::OnlyTranslation;
+    if (!rotation) return Inherit::NoRotationOrReflection;
+    if (!scale) return Inherit::NoScale;
+    return Inherit::Normal;
+  }
+  static const std::pair<const char*, Inherit> kModes[] = {{"normal", Inherit::Normal},
+                                                           {"onlyTranslation", Inherit::OnlyTranslation},
+                                                           {"noRotationOrReflection", Inherit::NoRotationOrReflection},
+                                                           {"noScale", Inherit::NoScale},
+                                                           {"noScaleOrReflection", Inherit::NoScaleOrReflection}};
+  for (const auto& [name, inherit] : kModes) {
+    if (mode == name) return inherit;
+  }
+  throw JsonError{"bone " + bone + ": unknown transform mode: " + mode};
+}
+
+// The major version in "skeleton": {"spine": "4.0.64"}; 0 when not given.
+Format FormatOf(json_object* root) {
+  Format format;
+  const std::string version = Text(Get(root, "skeleton"), "spine");
+  if (!version.empty() && version[0] >= '0' && version[0] <= '9') format.major = std::atoi(version.c_str());
+  return format;
+}
+
 void Read(json_object* root, const Atlas& atlas, SkeletonData& data) {
   if (!json_object_is_type(root, json_type_object)) throw JsonError{"the text is not a JSON object"};
+  const Format format = FormatOf(root);
   json_object* bones = Array(root, "bones");
   for (size_t i = 0; i < Length(bones); ++i) {
     json_object* b = json_object_array_get_idx(bones, i);
@@ -562,6 +759,7 @@ void Read(json_object* root, const Atlas& atlas, SkeletonData& data) {
     bone.scaleY = Number(b, "scaleY", 1);
     bone.shearX = Number(b, "shearX", 0);
     bone.shearY = Number(b, "shearY", 0);
+    bone.inherit = InheritOf(b, bone.name);
     data.bones.push_back(bone);
   }
   if (data.bones.empty()) throw JsonError{"the skeleton has no bones"};
@@ -600,7 +798,7 @@ void Read(json_object* root, const Atlas& atlas, SkeletonData& data) {
   data.defaultSkin = data.FindSkin("default");
   json_object* animations = Get(root, "animations");
   if (animations != nullptr && json_object_is_type(animations, json_type_object)) {
-    json_object_object_foreach(animations, animName, a) data.animations.push_back(ReadAnimation(animName, a, data));
+    json_object_object_foreach(animations, animName, a) data.animations.push_back(ReadAnimation(animName, a, data, format));
   }
 }
 

@@ -1,11 +1,13 @@
 // The skeleton runtime: skeleton data read from skeleton JSON and atlas texts
-// (bones with shear, slots, skins with region, mesh (plain or weighted) and
-// bounding-box attachments, IK and transform constraints, events, animations
-// with rotate, translate, scale, shear, attachment, colour, deform, draw-order,
-// constraint and event timelines whose keys move linearly, stepped or along a
-// bezier curve), the posed skeleton with its world transforms, the animation
-// state with tracks and (nested) mixing, and the bounding polygons. Angles are
-// in degrees; data is y-up, and the y-down switch turns it for the screen.
+// (bones with shear and the parts of their parent's transform they take on,
+// slots, skins with region, mesh (plain or weighted), bounding-box, clipping
+// and point attachments, IK, transform and path constraints, events,
+// animations with rotate, translate, scale, shear, attachment, colour, deform,
+// draw-order, constraint and event timelines whose keys move linearly, stepped
+// or along a bezier curve, one curve for the key or one for each value), the
+// posed skeleton with its world transforms, the animation state with tracks
+// and (nested) mixing, and the bounding polygons. Angles are in degrees; data
+// is y-up, and the y-down switch turns it for the screen.
 #pragma once
 
 #include <cstdint>
@@ -50,10 +52,16 @@ bool Atlas_Read(const std::string& text, Atlas& out, std::string* error, AtlasPa
 
 // --- Data -------------------------------------------------------------------------
 
+// What a bone takes on of its parent's world transform: all of it, only its
+// position, or all but its rotation and mirroring, its scale, or its scale
+// and mirroring. The bone's own position always follows the whole parent.
+enum class Inherit : uint8_t { Normal, OnlyTranslation, NoRotationOrReflection, NoScale, NoScaleOrReflection };
+
 struct BoneData {
   std::string name;
   int32_t parent = -1;
   float length = 0, x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, shearX = 0, shearY = 0;
+  Inherit inherit = Inherit::Normal;
 };
 
 struct Colour {
@@ -67,12 +75,12 @@ struct SlotData {
   std::string attachment;  // setup attachment, empty none
 };
 
-enum class AttachmentKind { Region = 0, BoundingBox = 1, Mesh = 2, LinkedMesh = 3, Path = 4 };
+enum class AttachmentKind { Region = 0, BoundingBox = 1, Mesh = 2, LinkedMesh = 3, Path = 4, Point = 5, Clipping = 6 };
 
 struct Attachment {
   AttachmentKind kind = AttachmentKind::Region;
   std::string name;
-  // Region.
+  // Region; point (x, y and rotation only).
   float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, width = 0, height = 0;
   float offset[8] = {};  // the four corners in bone space
   // Region and mesh: the page and texture coordinates.
@@ -81,12 +89,15 @@ struct Attachment {
   bool deviceUVs = false;  // coordinates of the device texture (made from a sprite), not of the image
   std::vector<float> meshUVs;
   std::vector<uint16_t> triangles;
-  // Mesh and bounding box: bone-space vertices (x, y pairs), or, when
+  // Clipping: the last slot in drawing order whose triangles it clips (-1:
+  // every slot after it).
+  int32_t endSlot = -1;
+  // Mesh, bounding box, path and clipping: bone-space vertices (x, y pairs), or, when
   // weighted, an (x, y, weight) triple per bone that moves a vertex, with
   // `bones` giving each vertex's bone count and then those bones' indices.
   std::vector<float> vertices;
   std::vector<int32_t> bones;
-  int32_t vertexCount = 0;  // mesh, bounding box and path
+  int32_t vertexCount = 0;  // mesh, bounding box, path and clipping
   // Path: its points in threes (handle in, point, handle out), each pair of
   // points joined by a cubic bezier curve; the curves' summed lengths when it
   // is not walked at constant speed.
@@ -138,25 +149,41 @@ struct Timeline {
   TimelineKind kind = TimelineKind::Rotate;
   int32_t target = 0;  // bone, slot or constraint index
   std::vector<float> times;
-  // `width` values per key: 1 (rotate), 2 (translate, scale, shear; IK mix and
-  // bend direction), 4 (colour, transform mixes) or the deformed attachment's
-  // deform length.
+  // `width` values per key: 1 (rotate; one axis of translate, scale or shear;
+  // alpha; path position and spacing), 2 (translate, scale, shear), 3 (red,
+  // green and blue; path mixes), 4 (colour), 5 (IK mix, softness, bend
+  // direction, compress and stretch), 6 (transform mixes) or the deformed
+  // attachment's deform length.
   size_t width = 0;
+  // The first component of the property the values key: 1 for the y of a
+  // translate, scale or shear, 3 for a colour's alpha; 0 otherwise.
+  size_t first = 0;
   std::vector<float> values;
-  std::vector<CurveKind> curves;   // per key
-  std::vector<float> bezier;       // per key: cx1, cy1, cx2, cy2 (used by bezier keys)
+  std::vector<CurveKind> curves;  // per key
+  // Per bezier key: cx1, cy1, cx2, cy2 of one easing curve from (0, 0) to
+  // (1, 1) that all its values share or, with `valueCurves`, of a curve for
+  // each value from (key time, value) to (next key time, next value).
+  std::vector<float> bezier;
+  bool valueCurves = false;
+  // Rotate keys turn the short way round from one angle to the next (the
+  // older format's); otherwise the angles are taken as they are written.
+  bool shortestTurn = false;
   std::vector<std::string> names;  // attachment keys (empty: none)
   std::vector<std::vector<int32_t>> drawOrders;  // per key: slot indices in drawing order, empty for the setup order
   const struct Attachment* attachment = nullptr;  // deform: the attachment whose vertices move
 
-  // The key at or before `time` (time at or past the first key) and how far
-  // its values have moved toward the next key's (0..1, after the curve).
-  size_t KeyAt(float time, float* percent) const;
+  // The key at or before `time` (time at or past the first key).
+  size_t KeyAt(float time) const;
+  // Value i of the keys around `time`, key `key` being the one at or before it.
+  float ValueAt(size_t key, size_t i, float time) const;
 };
 
 // The y of a bezier easing curve from (0, 0) to (1, 1) with control points
 // (cx1, cy1), (cx2, cy2) at the x `linear` (0..1).
 float Bezier_Ease(float cx1, float cy1, float cx2, float cy2, float linear);
+// The y at x of the bezier curve from (x0, y0) through the control points
+// (cx1, cy1), (cx2, cy2) to (x1, y1), whose x rises from x0 to x1.
+float Bezier_At(float x0, float y0, float cx1, float cy1, float cx2, float cy2, float x1, float y1, float x);
 
 struct Animation {
   std::string name;
@@ -166,25 +193,31 @@ struct Animation {
 };
 
 // Turns the first bone (or two: parent and child) so that the chain's end
-// points at the target bone.
+// points at the target bone. A single bone may stretch to reach the target
+// or compress to end on it; two bones may stretch once straight, and their
+// softness eases them into straightening over that distance short of the
+// target. Uniform stretching scales the bone's height with its length.
 struct IkConstraintData {
   std::string name;
   int32_t order = 0;
   std::vector<int32_t> bones;
   int32_t target = 0;
-  float mix = 1;
+  float mix = 1, softness = 0;
   int32_t bendDirection = 1;
+  bool compress = false, stretch = false, uniform = false;
 };
 
-// Moves the bones' world rotation, position, scale and shear toward the
-// target bone's, with offsets.
+// Moves the bones' rotation, position, scale and shear toward the target
+// bone's, with offsets: in world space or in the bones' local values, to the
+// target's values (absolute) or by them (relative).
 struct TransformConstraintData {
   std::string name;
   int32_t order = 0;
   std::vector<int32_t> bones;
   int32_t target = 0;
   float offsetRotation = 0, offsetX = 0, offsetY = 0, offsetScaleX = 0, offsetScaleY = 0, offsetShearY = 0;
-  float rotateMix = 1, translateMix = 1, scaleMix = 1, shearMix = 1;
+  float mixRotate = 1, mixX = 1, mixY = 1, mixScaleX = 1, mixScaleY = 1, mixShearY = 1;
+  bool local = false, relative = false;
 };
 
 // Places the bones along the path attachment of the target slot: one after
@@ -200,7 +233,7 @@ struct PathConstraintData {
   bool percentPosition = true;
   PathSpacing spacingMode = PathSpacing::Length;
   PathRotate rotateMode = PathRotate::Tangent;
-  float offsetRotation = 0, position = 0, spacing = 0, rotateMix = 1, translateMix = 1;
+  float offsetRotation = 0, position = 0, spacing = 0, mixRotate = 1, mixX = 1, mixY = 1;
 };
 
 enum class ConstraintKind { Ik, Transform, Path };
@@ -264,18 +297,19 @@ struct Slot {
 
 struct IkConstraint {
   const IkConstraintData* data = nullptr;
-  float mix = 1;
+  float mix = 1, softness = 0;
   int32_t bendDirection = 1;
+  bool compress = false, stretch = false;
 };
 
 struct TransformConstraint {
   const TransformConstraintData* data = nullptr;
-  float rotateMix = 1, translateMix = 1, scaleMix = 1, shearMix = 1;
+  float mixRotate = 1, mixX = 1, mixY = 1, mixScaleX = 1, mixScaleY = 1, mixShearY = 1;
 };
 
 struct PathConstraint {
   const PathConstraintData* data = nullptr;
-  float position = 0, spacing = 0, rotateMix = 1, translateMix = 1;
+  float position = 0, spacing = 0, mixRotate = 1, mixX = 1, mixY = 1;
 };
 
 class Skeleton {
@@ -302,9 +336,14 @@ class Skeleton {
   void UpdateWorldTransform(bool yDown);
   // One bone's world transform from its applied values and its parent's.
   void UpdateBoneWorld(size_t bone);
-  // The world transform a bone's local values are relative to: its
-  // parent's, or the skeleton's own frame for the root.
+  // The world transform a bone's position is relative to: its parent's, or
+  // the skeleton's own frame for the root.
   void ParentWorld(size_t bone, float m[6]) const;
+  // The world transform a bone's local values are relative to, as its
+  // inheritance makes it: the parent's whole transform for a bone that
+  // inherits all of it; for one whose frame turns with its own rotation
+  // (not inheriting scale), the frame at its current rotation.
+  void LocalFrame(size_t bone, float m[6]) const;
   // By name; false when the data has no such skin.
   bool SetSkin(const std::string& name);
   void SetSkin(const Skin* newSkin);
@@ -319,9 +358,34 @@ void Attachment_WorldVertices(const Attachment& attachment, const Bone& bone, st
 // their bones, deformed vertices their deform.
 void Slot_WorldVertices(const Skeleton& skeleton, const Slot& slot, std::vector<float>& out);
 
+// A point attachment's world position and rotation (degrees, as the world
+// turns its direction) on its bone.
+void PointAttachment_World(const Attachment& point, const Bone& bone, float* x, float* y, float* rotation);
+
 // Applies the constraints in their order (after the bones' world transforms).
 void Constraints_Apply(Skeleton& skeleton);
 void PathConstraint_Apply(Skeleton& skeleton, const PathConstraint& constraint);
+
+// --- Clipping ------------------------------------------------------------------------
+
+// Clips the triangles drawn to a polygon (any simple polygon, either way
+// round): the polygon is cut into triangles once, each triangle drawn is cut
+// to each of them, and the pieces keep their texture coordinates.
+class SkeletonClipper {
+ public:
+  // World x, y pairs; fewer than three points clip everything away.
+  void Begin(const std::vector<float>& polygon);
+  void End() { active_ = false; }
+  bool Active() const { return active_; }
+  // The triangles (indices into positions and uvs, x, y pairs each) cut to
+  // the polygon, as a list of three vertices for each triangle.
+  void Clip(const std::vector<float>& positions, const float* uvs, const std::vector<uint16_t>& triangles,
+            std::vector<float>& outPositions, std::vector<float>& outUVs) const;
+
+ private:
+  bool active_ = false;
+  std::vector<float> pieces_;  // counter-clockwise triangles, six values each
+};
 
 // --- Animation state -----------------------------------------------------------------
 
@@ -333,6 +397,8 @@ struct TrackEntry {
   // (which may itself be mixing from another, and so on).
   std::shared_ptr<TrackEntry> mixingFrom;
   float mixTime = 0, mixDuration = 0;
+  // Mixes that ended since the last apply, whose events are yet to be raised.
+  std::vector<std::shared_ptr<TrackEntry>> mixedOut;
 };
 
 class AnimationState {
@@ -350,8 +416,12 @@ class AnimationState {
   // Advances every track by delta seconds (negative allowed).
   void Update(float delta);
   // Poses the skeleton from the tracks and raises the events passed since
-  // the last apply.
+  // the last apply, those of animations being mixed out too.
   void Apply(Skeleton& skeleton);
+
+ private:
+  float ApplyMixingFrom(TrackEntry& entry, Skeleton& skeleton, int32_t track);
+  void RaiseEvents(TrackEntry& entry, int32_t track);
 };
 
 // Applies an animation at a time with a weight (1: its values replace the pose).

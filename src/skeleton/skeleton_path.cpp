@@ -120,7 +120,7 @@ void PathConstraint_Apply(Skeleton& skeleton, const PathConstraint& c) {
   const PathConstraintData& data = *c.data;
   const Slot& slot = skeleton.slots[size_t(data.target)];
   if (slot.attachment == nullptr || slot.attachment->kind != AttachmentKind::Path) return;
-  if (c.rotateMix == 0 && c.translateMix == 0) return;
+  if (c.mixRotate == 0 && c.mixX == 0 && c.mixY == 0) return;
   const PathWalk walk(*slot.attachment, WorldCurves(skeleton, slot));
   const float total = walk.Length();
   const bool chain = data.rotateMode != PathRotate::Tangent;
@@ -150,20 +150,20 @@ void PathConstraint_Apply(Skeleton& skeleton, const PathConstraint& c) {
   for (size_t i = 0; i < boneCount; ++i) {
     Bone& bone = skeleton.bones[size_t(data.bones[i])];
     const PathPoint& p = places[i];
-    bone.worldX += (p.x - bone.worldX) * c.translateMix;
-    bone.worldY += (p.y - bone.worldY) * c.translateMix;
-    if (c.rotateMix <= 0) continue;
+    bone.worldX += (p.x - bone.worldX) * c.mixX;
+    bone.worldY += (p.y - bone.worldY) * c.mixY;
+    if (c.mixRotate <= 0) continue;
     float angle = p.tangent;
     if (chain) {
       const float dx = places[i + 1].x - p.x, dy = places[i + 1].y - p.y;
       angle = std::atan2(dy, dx);
       if (data.rotateMode == PathRotate::ChainScale && worldLengths[i] > 0.00001f) {
         // The bone stretches to reach the next place.
-        const float s = (std::hypot(dx, dy) / worldLengths[i] - 1) * c.rotateMix + 1;
+        const float s = (std::hypot(dx, dy) / worldLengths[i] - 1) * c.mixRotate + 1;
         bone.a *= s, bone.c *= s;
       }
     }
-    const float r = WrapRadians(angle - std::atan2(bone.c, bone.a) + offset) * c.rotateMix;
+    const float r = WrapRadians(angle - std::atan2(bone.c, bone.a) + offset) * c.mixRotate;
     const float cs = std::cos(r), sn = std::sin(r);
     const float a = bone.a, b = bone.b, cc = bone.c, d = bone.d;
     bone.a = cs * a - sn * cc, bone.b = cs * b - sn * d;

@@ -81,13 +81,11 @@ Skeleton::Skeleton(const SkeletonData& skeletonData) : data(skeletonData) {
     slots.push_back(slot);
     drawOrder.push_back(int32_t(i));
   }
-  for (const IkConstraintData& c : data.ikConstraints) ikConstraints.push_back(IkConstraint{&c, c.mix, c.bendDirection});
+  for (const IkConstraintData& c : data.ikConstraints) ikConstraints.push_back(IkConstraint{&c});
   for (const TransformConstraintData& c : data.transformConstraints) {
-    transformConstraints.push_back(TransformConstraint{&c, c.rotateMix, c.translateMix, c.scaleMix, c.shearMix});
+    transformConstraints.push_back(TransformConstraint{&c});
   }
-  for (const PathConstraintData& c : data.pathConstraints) {
-    pathConstraints.push_back(PathConstraint{&c, c.position, c.spacing, c.rotateMix, c.translateMix});
-  }
+  for (const PathConstraintData& c : data.pathConstraints) pathConstraints.push_back(PathConstraint{&c});
   SetBonesToSetupPose();
   SetSlotsToSetupPose();
 }
@@ -98,14 +96,19 @@ void Skeleton::SetBonesToSetupPose() {
     b.scaleX = b.data->scaleX, b.scaleY = b.data->scaleY;
     b.shearX = b.data->shearX, b.shearY = b.data->shearY;
   }
-  for (IkConstraint& c : ikConstraints) c.mix = c.data->mix, c.bendDirection = c.data->bendDirection;
+  for (IkConstraint& c : ikConstraints) {
+    const IkConstraintData& d = *c.data;
+    c.mix = d.mix, c.softness = d.softness, c.bendDirection = d.bendDirection;
+    c.compress = d.compress, c.stretch = d.stretch;
+  }
   for (TransformConstraint& c : transformConstraints) {
-    c.rotateMix = c.data->rotateMix, c.translateMix = c.data->translateMix;
-    c.scaleMix = c.data->scaleMix, c.shearMix = c.data->shearMix;
+    const TransformConstraintData& d = *c.data;
+    c.mixRotate = d.mixRotate, c.mixX = d.mixX, c.mixY = d.mixY;
+    c.mixScaleX = d.mixScaleX, c.mixScaleY = d.mixScaleY, c.mixShearY = d.mixShearY;
   }
   for (PathConstraint& c : pathConstraints) {
-    c.position = c.data->position, c.spacing = c.data->spacing;
-    c.rotateMix = c.data->rotateMix, c.translateMix = c.data->translateMix;
+    const PathConstraintData& d = *c.data;
+    c.position = d.position, c.spacing = d.spacing, c.mixRotate = d.mixRotate, c.mixX = d.mixX, c.mixY = d.mixY;
   }
 }
 
@@ -143,15 +146,96 @@ void Skeleton::ParentWorld(size_t index, float m[6]) const {
   m[4] = x, m[5] = y;
 }
 
+namespace {
+
+// m = a x b for 2 x 2 matrices (a b; c d).
+void Multiply(const float a[4], const float b[4], float m[4]) {
+  const float r[4] = {a[0] * b[0] + a[1] * b[2], a[0] * b[1] + a[1] * b[3], a[2] * b[0] + a[3] * b[2],
+                      a[2] * b[1] + a[3] * b[3]};
+  for (int i = 0; i < 4; ++i) m[i] = r[i];
+}
+
+void Rotation(float degrees, float m[4]) {
+  const float c = CosDeg(degrees), s = SinDeg(degrees);
+  m[0] = c, m[1] = -s, m[2] = s, m[3] = c;
+}
+
+}  // namespace
+
+// The frame is worked out in the skeleton's unmirrored space (the parent's
+// transform with the skeleton's flips and y-down taken back out), so that
+// what a bone leaves out of its parent never includes the skeleton's own
+// mirroring, which every bone keeps.
+void Skeleton::LocalFrame(size_t index, float m[6]) const {
+  ParentWorld(index, m);
+  const Bone& bone = bones[index];
+  const Inherit inherit = bone.data->inherit;
+  if (inherit == Inherit::Normal || bone.parent < 0) return;
+  const float sx = flipX ? -1.0f : 1.0f, sy = flipY != yDown ? -1.0f : 1.0f;
+  const float q[4] = {m[0] * sx, m[1] * sx, m[2] * sy, m[3] * sy};  // the parent, unmirrored
+  float e[4] = {1, 0, 0, 1};
+  switch (inherit) {
+    case Inherit::Normal:
+    case Inherit::OnlyTranslation:
+      break;
+    case Inherit::NoRotationOrReflection: {
+      // The parent's stretch along its own axes without its turn: its x axis
+      // kept, its y axis square to it (counter-clockwise) with the length that
+      // keeps the parent's area, and the whole turned back by the x axis' angle.
+      const float x2 = q[0] * q[0] + q[2] * q[2];
+      const float det = std::fabs(q[0] * q[3] - q[1] * q[2]);
+      float stretch[4], turn = 0;
+      if (x2 > 1e-8f) {
+        const float k = det / x2;
+        stretch[0] = q[0], stretch[1] = -q[2] * k, stretch[2] = q[2], stretch[3] = q[0] * k;
+        turn = std::atan2(q[2], q[0]) * kRadToDeg;
+      } else {  // the x axis collapsed: the y axis gives the turn
+        stretch[0] = 0, stretch[1] = q[1], stretch[2] = 0, stretch[3] = q[3];
+        turn = std::atan2(q[3], q[1]) * kRadToDeg - 90;
+      }
+      float back[4];
+      Rotation(-turn, back);
+      Multiply(stretch, back, e);
+      break;
+    }
+    case Inherit::NoScale:
+    case Inherit::NoScaleOrReflection: {
+      // The bone points where its whole parent would turn it, unscaled: a
+      // square frame along that direction, mirrored with the parent's only
+      // when the bone keeps reflection, turned back by the bone's rotation.
+      const float r = bone.appliedRotation;
+      float dx = q[0] * CosDeg(r) + q[1] * SinDeg(r), dy = q[2] * CosDeg(r) + q[3] * SinDeg(r);
+      const float length = std::sqrt(dx * dx + dy * dy);
+      if (length > 1e-6f) {
+        dx /= length, dy /= length;
+      } else {
+        dx = CosDeg(r), dy = SinDeg(r);
+      }
+      const float mirror = inherit == Inherit::NoScale && q[0] * q[3] - q[1] * q[2] < 0 ? -1.0f : 1.0f;
+      const float frame[4] = {dx, -dy * mirror, dy, dx * mirror};
+      float back[4];
+      Rotation(-r, back);
+      Multiply(frame, back, e);
+      break;
+    }
+  }
+  m[0] = e[0] * sx, m[1] = e[1] * sx, m[2] = e[2] * sy, m[3] = e[3] * sy;
+  // The bone's position still follows the whole parent.
+  const float wx = bone.worldX, wy = bone.worldY;
+  m[4] = wx - (m[0] * bone.ax + m[1] * bone.ay);
+  m[5] = wy - (m[2] * bone.ax + m[3] * bone.ay);
+}
+
 void Skeleton::UpdateBoneWorld(size_t index) {
   Bone& bone = bones[index];
-  const float rotationY = bone.appliedRotation + 90 + bone.ashearY;
-  const float la = CosDeg(bone.appliedRotation + bone.ashearX) * bone.ascaleX, lb = CosDeg(rotationY) * bone.ascaleY;
-  const float lc = SinDeg(bone.appliedRotation + bone.ashearX) * bone.ascaleX, ld = SinDeg(rotationY) * bone.ascaleY;
   float p[6];
   ParentWorld(index, p);
   bone.worldX = p[0] * bone.ax + p[1] * bone.ay + p[4];
   bone.worldY = p[2] * bone.ax + p[3] * bone.ay + p[5];
+  LocalFrame(index, p);
+  const float rotationY = bone.appliedRotation + 90 + bone.ashearY;
+  const float la = CosDeg(bone.appliedRotation + bone.ashearX) * bone.ascaleX, lb = CosDeg(rotationY) * bone.ascaleY;
+  const float lc = SinDeg(bone.appliedRotation + bone.ashearX) * bone.ascaleX, ld = SinDeg(rotationY) * bone.ascaleY;
   bone.a = p[0] * la + p[1] * lc;
   bone.b = p[0] * lb + p[1] * ld;
   bone.c = p[2] * la + p[3] * lc;
@@ -197,6 +281,13 @@ void Attachment_WorldVertices(const Attachment& attachment, const Bone& bone, st
     out[i] = lx * bone.a + ly * bone.b + bone.worldX;
     out[i + 1] = lx * bone.c + ly * bone.d + bone.worldY;
   }
+}
+
+void PointAttachment_World(const Attachment& point, const Bone& bone, float* x, float* y, float* rotation) {
+  *x = point.x * bone.a + point.y * bone.b + bone.worldX;
+  *y = point.x * bone.c + point.y * bone.d + bone.worldY;
+  const float cs = CosDeg(point.rotation), sn = SinDeg(point.rotation);
+  *rotation = std::atan2(cs * bone.c + sn * bone.d, cs * bone.a + sn * bone.b) * kRadToDeg;
 }
 
 void Slot_WorldVertices(const Skeleton& skeleton, const Slot& slot, std::vector<float>& out) {

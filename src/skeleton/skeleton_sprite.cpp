@@ -137,38 +137,56 @@ void Skeleton_DrawSlots(const skel::Skeleton& skeleton, uint32_t colour, float a
   const float cr = float(colour & 0xFF) / 255.0f, cg = float((colour >> 8) & 0xFF) / 255.0f;
   const float cb = float((colour >> 16) & 0xFF) / 255.0f;
   const float z = GR_D3D_GetDepth();
-  std::vector<float> world;
+  std::vector<float> world, clippedPositions, clippedUVs;
+  static const std::vector<uint16_t> kQuad = {1, 2, 3, 3, 0, 1};  // corners 2, 3, 4, 4, 1, 2
+  static const std::vector<uint16_t> kNone;
+  skel::SkeletonClipper clipper;
+  int32_t clipEnd = -1;
   for (int32_t index : skeleton.drawOrder) {
     const skel::Slot& slot = skeleton.slots[size_t(index)];
     const skel::Attachment* a = slot.attachment;
-    if (a == nullptr || (a->kind != skel::AttachmentKind::Region && a->kind != skel::AttachmentKind::Mesh)) continue;
-    const TextureSlot* page = GR_Texture_GetSlot(a->texture);
-    if (page == nullptr || page->texture == nullptr) continue;
-    const GR_Texture texture = GR_Texture_DeviceHandle(page->texture);
-    // Atlas coordinates cover the image; the device texture may be larger.
-    const bool image = !a->deviceUVs;
-    const float fu = image ? GR_Texture_GetWidthFraction(a->texture) : 1.0f;
-    const float fv = image ? GR_Texture_GetHeightFraction(a->texture) : 1.0f;
-    const skel::Colour& sc = slot.colour;
-    const skel::Colour& kc = skeleton.colour;
-    const uint32_t r = uint32_t(sc.r * kc.r * cr * 255), g = uint32_t(sc.g * kc.g * cg * 255);
-    const uint32_t b = uint32_t(sc.b * kc.b * cb * 255), al = uint32_t(sc.a * kc.a * alpha * 255);
-    const uint32_t argb = std::min(al, 255u) << 24 | std::min(r, 255u) << 16 | std::min(g, 255u) << 8 | std::min(b, 255u);
-    skel::Slot_WorldVertices(skeleton, slot, world);
-    std::vector<uint16_t> order;
-    const float* uvs = a->uvs;
-    if (a->kind == skel::AttachmentKind::Region) {
-      order = {1, 2, 3, 3, 0, 1};  // corners 2, 3, 4, 4, 1, 2
-    } else {
-      order = a->triangles;
-      uvs = a->meshUVs.data();
+    const bool drawn = a != nullptr && (a->kind == skel::AttachmentKind::Region || a->kind == skel::AttachmentKind::Mesh);
+    const TextureSlot* page = drawn ? GR_Texture_GetSlot(a->texture) : nullptr;
+    if (a != nullptr && a->kind == skel::AttachmentKind::Clipping) {
+      // Clips the slots after it in drawing order, up to its end slot.
+      skel::Slot_WorldVertices(skeleton, slot, world);
+      clipper.Begin(world);
+      clipEnd = a->endSlot;
+    } else if (page != nullptr && page->texture != nullptr) {
+      const GR_Texture texture = GR_Texture_DeviceHandle(page->texture);
+      // Atlas coordinates cover the image; the device texture may be larger.
+      const bool image = !a->deviceUVs;
+      const float fu = image ? GR_Texture_GetWidthFraction(a->texture) : 1.0f;
+      const float fv = image ? GR_Texture_GetHeightFraction(a->texture) : 1.0f;
+      const skel::Colour& sc = slot.colour;
+      const skel::Colour& kc = skeleton.colour;
+      const uint32_t r = uint32_t(sc.r * kc.r * cr * 255), g = uint32_t(sc.g * kc.g * cg * 255);
+      const uint32_t b = uint32_t(sc.b * kc.b * cb * 255), al = uint32_t(sc.a * kc.a * alpha * 255);
+      const uint32_t argb =
+          std::min(al, 255u) << 24 | std::min(r, 255u) << 16 | std::min(g, 255u) << 8 | std::min(b, 255u);
+      skel::Slot_WorldVertices(skeleton, slot, world);
+      const bool region = a->kind == skel::AttachmentKind::Region;
+      const std::vector<uint16_t>& triangles = region ? kQuad : a->triangles;
+      const float* uvs = region ? a->uvs : a->meshUVs.data();
+      // Clipped triangles come as a plain list of their corners.
+      const std::vector<float>* positions = &world;
+      if (clipper.Active()) {
+        clipper.Clip(world, uvs, triangles, clippedPositions, clippedUVs);
+        positions = &clippedPositions;
+        uvs = clippedUVs.data();
+      }
+      const std::vector<uint16_t>& order = clipper.Active() ? kNone : triangles;
+      const size_t count = clipper.Active() ? clippedPositions.size() / 2 : order.size();
+      auto* v = count > 0 ? static_cast<GR_VertexTextured*>(
+                                GR_Batch_Alloc(4, texture, GR_VERTEX_TEXTURED, int32_t(count)))
+                          : nullptr;
+      for (size_t i = 0; v != nullptr && i < count; ++i) {
+        const size_t k = order.empty() ? i : order[i];
+        v[i] = GR_VertexTextured{(*positions)[2 * k], (*positions)[2 * k + 1], z, argb, uvs[2 * k] * fu,
+                                 uvs[2 * k + 1] * fv};
+      }
     }
-    auto* v = static_cast<GR_VertexTextured*>(GR_Batch_Alloc(4, texture, GR_VERTEX_TEXTURED, int32_t(order.size())));
-    if (v == nullptr) continue;
-    for (size_t i = 0; i < order.size(); ++i) {
-      const size_t k = order[i];
-      v[i] = GR_VertexTextured{world[2 * k], world[2 * k + 1], z, argb, uvs[2 * k] * fu, uvs[2 * k + 1] * fv};
-    }
+    if (clipper.Active() && index == clipEnd) clipper.End();
   }
 }
 

@@ -1,6 +1,7 @@
-// The two kinds of callback object: a notification the library broadcasts
-// (registered under its record's id for as long as the object lives) and the
-// result of one asynchronous call (registered under the call's handle).
+// The callback objects the runner hands the library: a notification it
+// broadcasts (registered under its record's id for as long as the object
+// lives) and the result of one asynchronous call (registered under the
+// call's handle while armed).
 #pragma once
 
 #include <functional>
@@ -9,25 +10,34 @@
 #include "steam_library.h"
 #include "steam_service.h"
 
+// A callback object that knows its record's size; its three-argument run is
+// the one-argument run, and it leaves the library when destroyed.
 template <typename Record>
-class SteamCallback final : public SteamCallbackBase {
+class CCallbackImpl : public CCallbackBase {
  public:
-  explicit SteamCallback(std::function<void(const Record&)> handler) : handler_(std::move(handler)) {
-    callbackId = Record::kId;
-    if (SteamLibrary* library = Steam_Library()) {
-      flags |= kRegistered;
-      library->RegisterCallback(this, Record::kId);
+  CCallbackImpl() { m_iCallback = Record::k_iCallback; }
+  ~CCallbackImpl() override {
+    const SteamLibrary* library = Steam_Library();
+    if ((m_nCallbackFlags & k_ECallbackFlagsRegistered) && library != nullptr) {
+      library->api.SteamAPI_UnregisterCallback(this);
     }
   }
-  ~SteamCallback() override {
-    SteamLibrary* library = Steam_Library();
-    if ((flags & kRegistered) && library != nullptr) library->UnregisterCallback(this);
-  }
-  SteamCallback(const SteamCallback&) = delete;
-  SteamCallback& operator=(const SteamCallback&) = delete;
+  void Run(void* record, bool, SteamAPICall_t) override { Run(record); }
+  void Run(void* record) override = 0;
+  int GetCallbackSizeBytes() override { return int(sizeof(Record)); }
+};
 
-  void Run(const void* record, bool, SteamCall) override { Run(record); }
-  void Run(const void* record) override { handler_(*static_cast<const Record*>(record)); }
+template <typename Record>
+class CCallback final : public CCallbackImpl<Record> {
+ public:
+  explicit CCallback(std::function<void(const Record&)> handler) : handler_(std::move(handler)) {
+    if (const SteamLibrary* library = Steam_Library()) {
+      this->m_nCallbackFlags |= CCallbackBase::k_ECallbackFlagsRegistered;
+      library->api.SteamAPI_RegisterCallback(this, Record::k_iCallback);
+    }
+  }
+  using CCallbackImpl<Record>::Run;
+  void Run(void* record) override { handler_(*static_cast<const Record*>(record)); }
 
  private:
   std::function<void(const Record&)> handler_;
@@ -36,56 +46,58 @@ class SteamCallback final : public SteamCallbackBase {
 // The handler may destroy the object (the usual end of a request) or arm it
 // again (a retry): the handle is cleared before it runs.
 template <typename Record>
-class SteamCallResult final : public SteamCallbackBase {
+class CCallResult final : public CCallbackBase {
  public:
-  explicit SteamCallResult(std::function<void(const Record&, bool ioFailure)> handler)
-      : handler_(std::move(handler)) {
-    callbackId = Record::kId;
+  explicit CCallResult(std::function<void(const Record&, bool ioFailure)> handler) : handler_(std::move(handler)) {
+    m_iCallback = Record::k_iCallback;
   }
-  ~SteamCallResult() override { Disarm(); }
-  SteamCallResult(const SteamCallResult&) = delete;
-  SteamCallResult& operator=(const SteamCallResult&) = delete;
+  ~CCallResult() override { Disarm(); }
 
-  void Arm(SteamCall call) {
+  void Arm(SteamAPICall_t call) {
     Disarm();
     call_ = call;
-    if (call_ != 0 && Steam_Library() != nullptr) {
-      flags |= kRegistered;
-      Steam_Library()->RegisterCallResult(this, call_);
+    const SteamLibrary* library = Steam_Library();
+    if (call_ != 0 && library != nullptr) {
+      m_nCallbackFlags |= k_ECallbackFlagsRegistered;
+      library->api.SteamAPI_RegisterCallResult(this, call_);
     }
   }
   bool Armed() const { return call_ != 0; }
   void SetHandler(std::function<void(const Record&, bool)> handler) { handler_ = std::move(handler); }
 
-  void Run(const void* record) override {
-    call_ = 0;
-    flags &= uint8_t(~kRegistered);
+  void Run(void* record) override {
+    Clear();
     handler_(*static_cast<const Record*>(record), false);
   }
-  void Run(const void* record, bool ioFailure, SteamCall call) override {
+  void Run(void* record, bool ioFailure, SteamAPICall_t call) override {
     if (call != call_ || call_ == 0) return;
-    call_ = 0;
-    flags &= uint8_t(~kRegistered);
+    Clear();
     handler_(*static_cast<const Record*>(record), ioFailure);
   }
+  int GetCallbackSizeBytes() override { return int(sizeof(Record)); }
 
  private:
-  void Disarm() {
-    if (call_ != 0 && Steam_Library() != nullptr) Steam_Library()->UnregisterCallResult(this, call_);
+  // The library forgets a call result once it ran it.
+  void Clear() {
     call_ = 0;
-    flags &= uint8_t(~kRegistered);
+    m_nCallbackFlags &= uint8_t(~k_ECallbackFlagsRegistered);
+  }
+  void Disarm() {
+    const SteamLibrary* library = Steam_Library();
+    if (call_ != 0 && library != nullptr) library->api.SteamAPI_UnregisterCallResult(this, call_);
+    Clear();
   }
 
-  SteamCall call_ = 0;
+  SteamAPICall_t call_ = 0;
   std::function<void(const Record&, bool)> handler_;
 };
 
 // A call result that frees itself after its handler ran: one per request. A
 // call the library did not start (handle 0) has no result to wait for.
 template <typename Record>
-void Steam_AwaitOnce(SteamCall call, std::function<void(const Record&, bool ioFailure)> handler) {
+void Steam_AwaitOnce(SteamAPICall_t call, std::function<void(const Record&, bool ioFailure)> handler) {
   if (call == 0) return;
-  auto* result = new SteamCallResult<Record>(nullptr);
+  auto* result = new CCallResult<Record>(nullptr);
   result->SetHandler([result, handler = std::move(handler)](const Record& record, bool io) {
     handler(record, io);
     Steam_ForgetRequest(result);

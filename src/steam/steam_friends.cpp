@@ -17,26 +17,26 @@ const char* const kOverlayDialogs[] = {"Friends", "Community", "Players", "Setti
 
 bool g_overlayActive = false;
 bool g_screenshotRequested = false;
-std::unique_ptr<SteamCallback<GameOverlayActivated>> g_overlay;
-std::unique_ptr<SteamCallback<ScreenshotRequested>> g_screenshots;
+std::unique_ptr<CCallback<GameOverlayActivated_t>> g_overlay;
+std::unique_ptr<CCallback<ScreenshotRequested_t>> g_screenshots;
 
-SteamFriendsApi* Friends() { return Steam_Api().friends; }
+ISteamFriends* Friends() { return Steam_Api().Friends(); }
 
 }  // namespace
 
 void Steam_Screenshots_Init() {
   g_screenshotRequested = false;
-  g_screenshots = std::make_unique<SteamCallback<ScreenshotRequested>>(
-      [](const ScreenshotRequested&) { g_screenshotRequested = true; });
-  if (Steam_Api().screenshots != nullptr) Steam_Api().screenshots->HookScreenshots(true);
+  g_screenshots = std::make_unique<CCallback<ScreenshotRequested_t>>(
+      [](const ScreenshotRequested_t&) { g_screenshotRequested = true; });
+  if (Steam_Api().Screenshots() != nullptr) Steam_Api().Screenshots()->HookScreenshots(true);
 }
 void Steam_Screenshots_Shutdown() { g_screenshots.reset(); }
 
 void Steam_Friends_Init() {
   g_overlayActive = false;
-  g_overlay = std::make_unique<SteamCallback<GameOverlayActivated>>([](const GameOverlayActivated& record) {
-    g_overlayActive = record.active;
-    DebugConsole()->Output(record.active ? "Steam overlay now active\n" : "Steam overlay now inactive\n");
+  g_overlay = std::make_unique<CCallback<GameOverlayActivated_t>>([](const GameOverlayActivated_t& record) {
+    g_overlayActive = record.m_bActive != 0;
+    DebugConsole()->Output(g_overlayActive ? "Steam overlay now active\n" : "Steam overlay now inactive\n");
   });
 }
 void Steam_Friends_Shutdown() { g_overlay.reset(); }
@@ -51,7 +51,7 @@ STEAM_BUILTIN(steam_activate_overlay) {
 }
 
 STEAM_BUILTIN(steam_is_overlay_enabled) {
-  ResultReal(result, Steam_Api().utils && Steam_Api().utils->IsOverlayEnabled() ? 1 : 0);
+  ResultReal(result, Steam_Api().Utils() && Steam_Api().Utils()->IsOverlayEnabled() ? 1 : 0);
 }
 STEAM_BUILTIN(steam_is_overlay_activated) { ResultReal(result, g_overlayActive ? 1 : 0); }
 
@@ -72,7 +72,7 @@ STEAM_BUILTIN(steam_activate_overlay_store) {
 }
 
 STEAM_BUILTIN(steam_get_persona_name) {
-  ResultText(result, Friends() ? Friends()->GetPersonaName().c_str() : "Unknown");
+  ResultText(result, Friends() ? Steam_Text(Friends()->GetPersonaName()) : "Unknown");
 }
 
 // A name the library already has arrives as an event in this frame's
@@ -81,7 +81,7 @@ STEAM_BUILTIN(steam_get_user_persona_name) {
   const uint64_t user = uint64_t(Arg_Int64(args, 0));
   if (Friends() == nullptr) return ResultReal(result, 0);
   if (Friends()->RequestUserInformation(user, true)) return ResultReal(result, Async_NextRequestId());
-  const std::string name = Friends()->GetFriendPersonaName(user);
+  const std::string name = Steam_Text(Friends()->GetFriendPersonaName(user));
   const int32_t id = Async_NextRequestId();
   const int32_t map = DS_MapCreate();
   DS_MapAddString(map, "event_type", "user_persona_name");
@@ -94,18 +94,18 @@ STEAM_BUILTIN(steam_get_user_persona_name) {
 
 STEAM_BUILTIN(steam_is_user_logged_on) { ResultReal(result, Steam_LoggedOn() ? 1 : 0); }
 STEAM_BUILTIN(steam_get_user_steam_id) {
-  Steam_ResultInt64(result, Steam_Api().user ? int64_t(Steam_Api().user->GetSteamID()) : 0);
+  Steam_ResultInt64(result, Steam_Api().User() ? int64_t(Steam_Api().User()->GetSteamID()) : 0);
 }
 STEAM_BUILTIN(steam_get_user_account_id) {
-  ResultReal(result, Steam_Api().user ? double(uint32_t(Steam_Api().user->GetSteamID())) : 0);
+  ResultReal(result, Steam_Api().User() ? double(uint32_t(Steam_Api().User()->GetSteamID())) : 0);
 }
 STEAM_BUILTIN(steam_get_app_id) { ResultReal(result, double(Steam_AppId())); }
 
 STEAM_BUILTIN(steam_current_game_language) {
-  ResultText(result, Steam_Api().apps ? Steam_Api().apps->GetCurrentGameLanguage().c_str() : "");
+  ResultText(result, Steam_Api().Apps() ? Steam_Text(Steam_Api().Apps()->GetCurrentGameLanguage()) : "");
 }
 STEAM_BUILTIN(steam_available_languages) {
-  ResultText(result, Steam_Api().apps ? Steam_Api().apps->GetAvailableGameLanguages().c_str() : "");
+  ResultText(result, Steam_Api().Apps() ? Steam_Text(Steam_Api().Apps()->GetAvailableGameLanguages()) : "");
 }
 
 STEAM_BUILTIN(steam_is_screenshot_requested) {
@@ -116,10 +116,10 @@ STEAM_BUILTIN(steam_is_screenshot_requested) {
 STEAM_BUILTIN(steam_send_screenshot) {
   const char* file = ArgText(args, 0);
   const std::string path = Steam_FindLocal(file);
-  if (path.empty() || Steam_Api().screenshots == nullptr) {
+  if (path.empty() || Steam_Api().Screenshots() == nullptr) {
     DebugConsole()->Output("steam_send_screenshot: failed to find file %s\n", file);
     return ResultReal(result, -1);
   }
-  ResultReal(result, double(Steam_Api().screenshots->AddScreenshotToLibrary(path.c_str(), nullptr, Arg_Int32(args, 1),
-                                                                            Arg_Int32(args, 2))));
+  ResultReal(result, double(Steam_Api().Screenshots()->AddScreenshotToLibrary(path.c_str(), nullptr,
+                                                                              Arg_Int32(args, 1), Arg_Int32(args, 2))));
 }

@@ -41,7 +41,7 @@ struct LeaderboardDownload final : AsyncRequest {
   int32_t resultCode = 0;
   std::string boardName;
   struct Entry {
-    LeaderboardEntry entry;
+    LeaderboardEntry_t entry;
     std::vector<int32_t> details;
   };
   std::vector<Entry> entries;
@@ -62,7 +62,7 @@ struct FindRequest {
   std::string name;
   bool create = false;
   int32_t sort = 0, display = 0;
-  std::unique_ptr<SteamCallResult<LeaderboardFindResult>> result;
+  std::unique_ptr<CCallResult<LeaderboardFindResult_t>> result;
 };
 
 std::vector<Board> g_boards;
@@ -79,7 +79,7 @@ Board* FindBoard(const std::string& name) {
   return nullptr;
 }
 
-SteamUserStatsApi* Stats() { return Steam_Api().userStats; }
+ISteamUserStats* Stats() { return Steam_Api().UserStats(); }
 
 // ---------------------------------------------------------------------------
 // Downloads
@@ -97,7 +97,7 @@ LeaderboardDownload* LiveDownload(int32_t id) {
   return nullptr;
 }
 
-void FinishDownload(int32_t id, int32_t resultCode, const LeaderboardScoresDownloaded* record) {
+void FinishDownload(int32_t id, int32_t resultCode, const LeaderboardScoresDownloaded_t* record) {
   HTTP_Lock();
   LeaderboardDownload* download = LiveDownload(id);
   if (download == nullptr) {
@@ -107,14 +107,16 @@ void FinishDownload(int32_t id, int32_t resultCode, const LeaderboardScoresDownl
   }
   download->resultCode = resultCode;
   if (record != nullptr) {
-    download->boardName = Stats() ? Stats()->GetLeaderboardName(record->board) : "";
-    const int32_t count = record->count < kMaxEntries ? (record->count > 0 ? record->count : 0) : kMaxEntries;
+    download->boardName = Stats() ? Steam_Text(Stats()->GetLeaderboardName(record->m_hSteamLeaderboard)) : "";
+    const int32_t reported = record->m_cEntryCount;
+    const int32_t count = reported < kMaxEntries ? (reported > 0 ? reported : 0) : kMaxEntries;
     DebugConsole()->Output("got scores for lb:%s %d entries\n", download->boardName.c_str(), count);
     for (int32_t i = 0; i < count && Stats() != nullptr; ++i) {
-      LeaderboardDownload::Entry entry;
+      LeaderboardDownload::Entry entry{};
       entry.details.assign(kMaxDetails, 0);
-      Stats()->GetDownloadedLeaderboardEntry(record->entries, i, &entry.entry, entry.details.data(), kMaxDetails);
-      const int32_t details = entry.entry.details < kMaxDetails ? entry.entry.details : kMaxDetails;
+      Stats()->GetDownloadedLeaderboardEntry(record->m_hSteamLeaderboardEntries, i, &entry.entry, entry.details.data(),
+                                             kMaxDetails);
+      const int32_t details = entry.entry.m_cDetails < kMaxDetails ? entry.entry.m_cDetails : kMaxDetails;
       entry.details.resize(details > 0 ? size_t(details) : 0);
       download->entries.push_back(std::move(entry));
     }
@@ -124,8 +126,8 @@ void FinishDownload(int32_t id, int32_t resultCode, const LeaderboardScoresDownl
 }
 
 void SendDownload(uint64_t board, int32_t id, int32_t kind, int32_t start, int32_t end) {
-  const SteamCall call = Stats()->DownloadLeaderboardEntries(board, kind, start, end);
-  Steam_AwaitOnce<LeaderboardScoresDownloaded>(call, [id](const LeaderboardScoresDownloaded& record, bool io) {
+  const SteamAPICall_t call = Stats()->DownloadLeaderboardEntries(board, kind, start, end);
+  Steam_AwaitOnce<LeaderboardScoresDownloaded_t>(call, [id](const LeaderboardScoresDownloaded_t& record, bool io) {
     if (io) {
       DebugConsole()->Output("Download leaderboard scores: IO Failure\n");
       FinishDownload(id, -1, nullptr);
@@ -149,10 +151,10 @@ std::string EntriesText(const LeaderboardDownload& download) {
   std::string text = "{\n\"entries\": [\n";
   for (size_t i = 0; i < download.entries.size(); ++i) {
     const LeaderboardDownload::Entry& e = download.entries[i];
-    const std::string name =
-        Escaped(Steam_Api().friends ? Steam_Api().friends->GetFriendPersonaName(e.entry.user) : std::string());
-    std::string entry = "{ \"name\":\"" + name + "\" , \"score\":" + std::to_string(e.entry.score) +
-                        " , \"rank\":" + std::to_string(e.entry.rank);
+    ISteamFriends* friends = Steam_Api().Friends();
+    const std::string name = Escaped(friends ? Steam_Text(friends->GetFriendPersonaName(e.entry.m_steamIDUser)) : "");
+    std::string entry = "{ \"name\":\"" + name + "\" , \"score\":" + std::to_string(e.entry.m_nScore) +
+                        " , \"rank\":" + std::to_string(e.entry.m_nGlobalRank);
     if (e.details.empty()) {
       entry += " }";
     } else {
@@ -191,21 +193,21 @@ int32_t DownloadComplete(AsyncRequest* context, void*, int32_t* mapId) {
 // Uploads
 
 void SendUpload(uint64_t board, int32_t method, int32_t score, const std::vector<int32_t>& details, int32_t postId) {
-  const SteamCall call = Stats()->UploadLeaderboardScore(board, method, score, details.empty() ? nullptr : details.data(),
-                                                         int32_t(details.size()));
-  Steam_AwaitOnce<LeaderboardScoreUploaded>(call, [postId](const LeaderboardScoreUploaded& record, bool io) {
-    const std::string name = Stats() ? Stats()->GetLeaderboardName(record.board) : "";
+  const SteamAPICall_t call = Stats()->UploadLeaderboardScore(
+      board, method, score, details.empty() ? nullptr : details.data(), int32_t(details.size()));
+  Steam_AwaitOnce<LeaderboardScoreUploaded_t>(call, [postId](const LeaderboardScoreUploaded_t& record, bool io) {
+    const std::string name = Stats() ? Steam_Text(Stats()->GetLeaderboardName(record.m_hSteamLeaderboard)) : "";
     bool success = false, updated = false;
     if (io) {
-      DebugConsole()->Output("IO Error uploading score %d to \"%s\"\n", record.score, name.c_str());
-    } else if (record.success) {
+      DebugConsole()->Output("IO Error uploading score %d to \"%s\"\n", record.m_nScore, name.c_str());
+    } else if (record.m_bSuccess) {
       success = true;
-      updated = record.changed;
+      updated = record.m_bScoreChanged != 0;
       DebugConsole()->Output(updated ? "uploaded score %d to lb %s - score was updated\n"
                                      : "uploaded score %d to lb %s - score was not updated\n",
-                             record.score, name.c_str());
+                             record.m_nScore, name.c_str());
     } else {
-      DebugConsole()->Output("Failed to upload score %d to \"%s\"\n", record.score, name.c_str());
+      DebugConsole()->Output("Failed to upload score %d to \"%s\"\n", record.m_nScore, name.c_str());
     }
     const int32_t map = DS_MapCreate();
     DS_MapAddString(map, "event_type", "leaderboard_upload");
@@ -213,7 +215,7 @@ void SendUpload(uint64_t board, int32_t method, int32_t score, const std::vector
     DS_MapAddReal(map, "success", success ? 1 : 0);
     DS_MapAddReal(map, "updated", updated ? 1 : 0);
     DS_MapAddReal(map, "post_id", postId);
-    DS_MapAddReal(map, "score", record.score);
+    DS_MapAddReal(map, "score", record.m_nScore);
     Steam_PostEvent(map);
   });
 }
@@ -221,10 +223,10 @@ void SendUpload(uint64_t board, int32_t method, int32_t score, const std::vector
 // ---------------------------------------------------------------------------
 // Finding boards
 
-void OnFound(std::list<FindRequest>::iterator request, const LeaderboardFindResult& record, bool io);
+void OnFound(std::list<FindRequest>::iterator request, const LeaderboardFindResult_t& record, bool io);
 
 void IssueFind(std::list<FindRequest>::iterator request) {
-  const SteamCall call = request->create
+  const SteamAPICall_t call = request->create
                              ? Stats()->FindOrCreateLeaderboard(request->name.c_str(), request->sort, request->display)
                              : Stats()->FindLeaderboard(request->name.c_str());
   if (call == 0) {
@@ -237,8 +239,8 @@ void IssueFind(std::list<FindRequest>::iterator request) {
 void StartFind(const std::string& name, bool create, int32_t sort, int32_t display) {
   g_finds.push_back(FindRequest{name, create, sort, display, nullptr});
   auto request = std::prev(g_finds.end());
-  request->result = std::make_unique<SteamCallResult<LeaderboardFindResult>>(
-      [request](const LeaderboardFindResult& record, bool io) { OnFound(request, record, io); });
+  request->result = std::make_unique<CCallResult<LeaderboardFindResult_t>>(
+      [request](const LeaderboardFindResult_t& record, bool io) { OnFound(request, record, io); });
   IssueFind(request);
 }
 
@@ -250,7 +252,7 @@ void SendQueue() {
       ++it;
       continue;
     }
-    const std::string name = Stats()->GetLeaderboardName(board->handle);
+    const std::string name = Steam_Text(Stats()->GetLeaderboardName(board->handle));
     if (it->upload) {
       DebugConsole()->Output("Sending queued LB post: %s, %d \n", name.c_str(), it->score);
       SendUpload(board->handle, 1, it->score, it->details, it->postId);
@@ -279,7 +281,7 @@ void DropBoard(const std::string& name) {
   g_boards.pop_back();
 }
 
-void OnFound(std::list<FindRequest>::iterator request, const LeaderboardFindResult& record, bool io) {
+void OnFound(std::list<FindRequest>::iterator request, const LeaderboardFindResult_t& record, bool io) {
   const std::string name = request->name;
   Board* board = FindBoard(name);
   if (board == nullptr) {
@@ -288,9 +290,9 @@ void OnFound(std::list<FindRequest>::iterator request, const LeaderboardFindResu
     DebugConsole()->Output("IO Error finding leaderboard \"%s\" - retrying\n", name.c_str());
     IssueFind(request);
     return;
-  } else if (record.found) {
+  } else if (record.m_bLeaderboardFound) {
     DebugConsole()->Output("found leaderboard: %s\n", name.c_str());
-    board->handle = record.board;
+    board->handle = record.m_hSteamLeaderboard;
     board->found = true;
     SendQueue();
   } else {

@@ -18,7 +18,7 @@ namespace {
 constexpr uint32_t kEveryPlatform = 0xFFFFFFFFu;
 
 struct PublishState {
-  std::unique_ptr<SteamCallResult<PublishFileResult>> result;
+  std::unique_ptr<CCallResult<RemoteStoragePublishFileResult_t>> result;
   bool inProgress = false;
   int32_t outstandingShares = 0;
   bool shareError = false;
@@ -26,11 +26,11 @@ struct PublishState {
 };
 PublishState g_publish;
 
-SteamRemoteStorageApi* Storage() { return Steam_Api().remoteStorage; }
+ISteamRemoteStorage* Storage() { return Steam_Api().RemoteStorage(); }
 
 // Forgets the old file, then writes the bytes and marks them for every platform.
 bool WriteCloudFile(const char* name, const void* bytes, int32_t size) {
-  SteamRemoteStorageApi* storage = Storage();
+  ISteamRemoteStorage* storage = Storage();
   if (storage == nullptr) return false;
   storage->FileForget(name);
   if (!storage->FileWrite(name, bytes, size)) return false;
@@ -38,12 +38,12 @@ bool WriteCloudFile(const char* name, const void* bytes, int32_t size) {
   return true;
 }
 
-void PublishShareDone(const FileShareResult& record, bool io) {
+void PublishShareDone(const RemoteStorageFileShareResult_t& record, bool io) {
   if (io) {
     DebugConsole()->Output("File share failed: IO Failure\n");
     g_publish.shareError = true;
-  } else if (record.result != 1) {
-    DebugConsole()->Output("File share failed with error: %d\n", record.result);
+  } else if (record.m_eResult != 1) {
+    DebugConsole()->Output("File share failed with error: %d\n", record.m_eResult);
     g_publish.shareError = true;
   } else {
     DebugConsole()->Output("File share success\n");
@@ -55,24 +55,25 @@ void PublishShareDone(const FileShareResult& record, bool io) {
   }
   g_publish.result->Arm(Storage()->PublishWorkshopFile(g_publish.file.c_str(), g_publish.preview.c_str(),
                                                        Steam_AppId(), g_publish.title.c_str(),
-                                                       g_publish.description.c_str(), 0, 0));
+                                                       g_publish.description.c_str(), 0, nullptr, 0));
   if (!g_publish.result->Armed()) g_publish.inProgress = false;
 }
 
 // A share the library did not start counts as failed at once, so the
 // publish cannot wait for it forever.
 void PublishShare(const char* name) {
-  const SteamCall call = Storage()->FileShare(name);
-  if (call == 0) return PublishShareDone(FileShareResult{}, true);
-  Steam_AwaitOnce<FileShareResult>(call, PublishShareDone);
+  const SteamAPICall_t call = Storage()->FileShare(name);
+  if (call == 0) return PublishShareDone(RemoteStorageFileShareResult_t{}, true);
+  Steam_AwaitOnce<RemoteStorageFileShareResult_t>(call, PublishShareDone);
 }
 
 }  // namespace
 
 void Steam_RemoteStorage_Init() {
-  g_publish.result = std::make_unique<SteamCallResult<PublishFileResult>>([](const PublishFileResult& record, bool io) {
-    if (io || record.result != 1) {
-      DebugConsole()->Output("Error publishing to workshop - error code %d\n", io ? 0 : record.result);
+  g_publish.result = std::make_unique<CCallResult<RemoteStoragePublishFileResult_t>>(
+      [](const RemoteStoragePublishFileResult_t& record, bool io) {
+    if (io || record.m_eResult != 1) {
+      DebugConsole()->Output("Error publishing to workshop - error code %d\n", io ? 0 : record.m_eResult);
     } else {
       DebugConsole()->Output("workshop publish success\n");
     }
@@ -148,7 +149,7 @@ STEAM_BUILTIN(steam_file_write_file) {
 // The file's bytes as text, up to the first zero byte.
 STEAM_BUILTIN(steam_file_read) {
   const char* name = ArgText(args, 0);
-  SteamRemoteStorageApi* storage = Storage();
+  ISteamRemoteStorage* storage = Storage();
   if (storage == nullptr || !storage->FileExists(name)) {
     DebugConsole()->Output("File read failed: file does not exist\n");
     return ResultText(result, "");
@@ -171,11 +172,12 @@ STEAM_BUILTIN(steam_file_share) {
     return ResultReal(result, 0);
   }
   DebugConsole()->Output("Uploading %s to cloud...\n", name);
-  Steam_AwaitOnce<FileShareResult>(Storage()->FileShare(name), [](const FileShareResult& record, bool io) {
+  Steam_AwaitOnce<RemoteStorageFileShareResult_t>(Storage()->FileShare(name), [](const RemoteStorageFileShareResult_t& record,
+                                                                                  bool io) {
     if (io) {
       DebugConsole()->Output("File share failed : IO Failure\n");
-    } else if (record.result != 1) {
-      DebugConsole()->Output("File share failed with error: %d\n", record.result);
+    } else if (record.m_eResult != 1) {
+      DebugConsole()->Output("File share failed with error: %d\n", record.m_eResult);
     } else {
       DebugConsole()->Output("File share success\n");
     }

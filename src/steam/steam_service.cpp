@@ -20,7 +20,7 @@ struct SteamState {
   const char* failure = nullptr;
   std::unique_ptr<SteamLibrary> library;
   SteamInterfaces api;
-  std::set<SteamCallbackBase*> requests;
+  std::set<CCallbackBase*> requests;
 };
 
 SteamState& State() {
@@ -28,9 +28,11 @@ SteamState& State() {
   return state;
 }
 
-SteamLibraryLoader g_loader = Steam_LoadClientLibrary;
+// The store's library, found by the dynamic linker under its Linux name.
+constexpr const char* kClientLibraryName = "libsteam_api.so";
+std::string g_libraryPath = kClientLibraryName;
 
-void WarningHook(int32_t, const char* text) { DebugConsole()->Output("%s", text); }
+void WarningHook(int32_t, const char* text) { DebugConsole()->Output("%s", Steam_Text(text)); }
 
 // Writes the app id beside the executable, where the library looks for it.
 void WriteAppIdFile(int32_t appId) {
@@ -52,8 +54,31 @@ void WriteAppIdFile(int32_t appId) {
 
 bool LoadSteamLib() {
   SteamState& state = State();
-  state.library = g_loader(&state.failure);
+  state.library = Steam_LoadLibrary(g_libraryPath.c_str(), &state.failure);
   return state.library != nullptr;
+}
+
+// The client object's getters: the utils interface is taken with the pipe
+// alone, every other with the user and the pipe.
+using UserGetter = void* (ISteamClient::*)(HSteamUser, HSteamPipe, const char*);
+using PipeGetter = void* (ISteamClient::*)(HSteamPipe, const char*);
+void* Take(ISteamClient* client, UserGetter get, HSteamUser user, HSteamPipe pipe, const char* version) {
+  return (client->*get)(user, pipe, version);
+}
+void* Take(ISteamClient* client, PipeGetter get, HSteamUser, HSteamPipe pipe, const char* version) {
+  return (client->*get)(pipe, version);
+}
+
+// Fills the interface context in the client's order and stops at the first
+// interface refused; the ones taken before it stay.
+void TakeInterfaces(ISteamClient* client, const SteamEntryPoints& api, SteamInterfaces* context) {
+  const HSteamUser user = api.SteamAPI_GetHSteamUser();
+  const HSteamPipe pipe = api.SteamAPI_GetHSteamPipe();
+#define STEAM_TAKE(name, version, slot)                                            \
+  context->slots[slot] = Take(client, &ISteamClient::GetISteam##name, user, pipe, version); \
+  if (context->slots[slot] == nullptr) return;
+  STEAM_CLIENT_INTERFACES(STEAM_TAKE)
+#undef STEAM_TAKE
 }
 
 void FreeSteamLib() {
@@ -64,16 +89,17 @@ void FreeSteamLib() {
 bool SteamInitLibrary() {
   SteamState& state = State();
   DebugConsole()->Output("Steam - SteamAPI_InitSafe\n");
-  if (!state.library->InitSafe()) {
+  if (!state.library->api.SteamAPI_InitSafe()) {
     DebugConsole()->Output("SteamAPI_InitSafe() failed\n");
     state.failure = "Steam must be running to play this game (SteamAPI_InitSafe() failed)";
     return false;
   }
   // The start goes on with whatever interfaces the client gave.
   state.api = SteamInterfaces{};
-  state.library->TakeInterfaces(&state.api);
+  ISteamClient* client = state.library->api.SteamClient();
+  if (client != nullptr) TakeInterfaces(client, state.library->api, &state.api);
   DebugConsole()->Output("Steam - SteamClient()->SetWarningMessageHook()\n");
-  state.library->SetWarningMessageHook(WarningHook);
+  if (client != nullptr) client->SetWarningMessageHook(WarningHook);
   DebugConsole()->Output("Steam - Steam_UserStats_Init()\n");
   Steam_UserStats_Init();
   DebugConsole()->Output("Steam - Steam_RemoteStorage_Init()\n");
@@ -96,16 +122,16 @@ void StopHandlers() {
   Steam_Screenshots_Shutdown();
   Steam_Friends_Shutdown();
   Steam_UGC_Shutdown();
-  std::set<SteamCallbackBase*> requests;
+  std::set<CCallbackBase*> requests;
   requests.swap(State().requests);
-  for (SteamCallbackBase* request : requests) delete request;
+  for (CCallbackBase* request : requests) delete request;
 }
 
 }  // namespace
 
-SteamLibrary* Steam_Library() { return State().library.get(); }
+const SteamLibrary* Steam_Library() { return State().library.get(); }
 const SteamInterfaces& Steam_Api() { return State().api; }
-void Steam_SetLibraryLoader(SteamLibraryLoader loader) { g_loader = loader ? loader : Steam_LoadClientLibrary; }
+void Steam_SetLibraryPath(const char* path) { g_libraryPath = path != nullptr ? path : kClientLibraryName; }
 
 void Steam_ResetForTests() {
   Steam_Shutdown();
@@ -115,13 +141,13 @@ void Steam_ResetForTests() {
   State().failure = nullptr;
 }
 
-uint32_t Steam_AppId() { return Steam_Api().utils != nullptr ? Steam_Api().utils->GetAppID() : 0; }
-bool Steam_LoggedOn() { return Steam_Api().user != nullptr && Steam_Api().user->BLoggedOn(); }
+uint32_t Steam_AppId() { return Steam_Api().Utils() != nullptr ? Steam_Api().Utils()->GetAppID() : 0; }
+bool Steam_LoggedOn() { return Steam_Api().User() != nullptr && Steam_Api().User()->BLoggedOn(); }
 
 void Steam_PostEvent(int32_t mapId) { Async_PostMapEvent(mapId, ASYNC_STEAM); }
 
-void Steam_TrackRequest(SteamCallbackBase* request) { State().requests.insert(request); }
-void Steam_ForgetRequest(SteamCallbackBase* request) { State().requests.erase(request); }
+void Steam_TrackRequest(CCallbackBase* request) { State().requests.insert(request); }
+void Steam_ForgetRequest(CCallbackBase* request) { State().requests.erase(request); }
 
 bool Steam_IsInitialised() { return State().initialised; }
 
@@ -157,7 +183,7 @@ void Steam_Init() {
 
 void Steam_Update() {
   if (!State().initialised) return;
-  State().library->RunCallbacks();
+  State().library->api.SteamAPI_RunCallbacks();
   Steam_UserStats_StoreStep();
 }
 
@@ -166,7 +192,7 @@ void Steam_Shutdown() {
   if (!state.initialised) return;
   DebugConsole()->Output("Steam_Shutdown\n");
   StopHandlers();
-  state.library->Shutdown();
+  state.library->api.SteamAPI_Shutdown();
   state.initialised = false;
   FreeSteamLib();
 }

@@ -17,7 +17,7 @@
 
 namespace {
 
-SteamUGCApi* Ugc() { return Steam_Api().ugc; }
+ISteamUGC* Ugc() { return Steam_Api().UGC(); }
 
 int32_t NewEvent(const char* type) {
   const int32_t map = DS_MapCreate();
@@ -34,8 +34,8 @@ void WhitelistItem(uint64_t item) {
   uint32_t timestamp = 0;
   char folder[1024] = {};
   if (!Ugc()->GetItemInstallInfo(item, &size, folder, sizeof folder, &timestamp)) return;
-  std::string path = folder;
-  if (state & UGC_STATE_LEGACY) {
+  std::string path = Steam_Field(folder);
+  if (state & k_EItemStateLegacyItem) {
     const size_t cut = path.find_last_of("\\/");
     if (cut != std::string::npos) path.resize(cut);
   }
@@ -44,53 +44,55 @@ void WhitelistItem(uint64_t item) {
   FileWhitelist_Add(FileBundleWhitelist, path.c_str(), FileWhitelistEntry::Prefix);
 }
 
-void AddItemKeys(int32_t map, const UGCDetails& d) {
-  DS_MapAddInt64(map, "published_file_id", int64_t(d.publishedFileId));
-  DS_MapAddReal(map, "result", d.result);
-  DS_MapAddReal(map, "file_type", d.fileType);
-  DS_MapAddReal(map, "creator_app_id", d.creatorAppId);
-  DS_MapAddReal(map, "consumer_app_id", d.consumerAppId);
-  DS_MapAddString(map, "title", d.title.c_str());
-  DS_MapAddString(map, "description", d.description.c_str());
-  DS_MapAddInt64(map, "steam_id_owner", int64_t(d.owner));
-  DS_MapAddReal(map, "time_created", d.timeCreated);
-  DS_MapAddReal(map, "time_updated", d.timeUpdated);
-  DS_MapAddReal(map, "time_added_to_user_list", d.timeAddedToUserList);
-  DS_MapAddReal(map, "visibility", d.visibility);
-  DS_MapAddReal(map, "banned", d.banned ? 1 : 0);
-  DS_MapAddReal(map, "accepted_for_use", d.acceptedForUse ? 1 : 0);
-  DS_MapAddReal(map, "tags_truncated", d.tagsTruncated ? 1 : 0);
-  DS_MapAddString(map, "tags", d.tags.c_str());
-  DS_MapAddInt64(map, "handle_file", int64_t(d.file));
-  DS_MapAddInt64(map, "handle_preview_file", int64_t(d.previewFile));
-  DS_MapAddString(map, "filename", d.fileName.c_str());
-  DS_MapAddReal(map, "file_size", d.fileSize);
-  DS_MapAddReal(map, "preview_file_size", d.previewFileSize);
-  DS_MapAddString(map, "url", d.url.c_str());
-  DS_MapAddReal(map, "votes_up", d.votesUp);
-  DS_MapAddReal(map, "votes_down", d.votesDown);
-  DS_MapAddReal(map, "score", d.score);
-  DS_MapAddReal(map, "num_children", d.numChildren);
-  DS_MapAddReal(map, "account_id_owner", double(uint32_t(d.owner)));
+void AddItemKeys(int32_t map, const SteamUGCDetails_t& d) {
+  DS_MapAddInt64(map, "published_file_id", int64_t(d.m_nPublishedFileId));
+  DS_MapAddReal(map, "result", d.m_eResult);
+  DS_MapAddReal(map, "file_type", d.m_eFileType);
+  DS_MapAddReal(map, "creator_app_id", d.m_nCreatorAppID);
+  DS_MapAddReal(map, "consumer_app_id", d.m_nConsumerAppID);
+  DS_MapAddString(map, "title", Steam_Field(d.m_rgchTitle).c_str());
+  DS_MapAddString(map, "description", Steam_Field(d.m_rgchDescription).c_str());
+  DS_MapAddInt64(map, "steam_id_owner", int64_t(d.m_ulSteamIDOwner));
+  DS_MapAddReal(map, "time_created", d.m_rtimeCreated);
+  DS_MapAddReal(map, "time_updated", d.m_rtimeUpdated);
+  DS_MapAddReal(map, "time_added_to_user_list", d.m_rtimeAddedToUserList);
+  DS_MapAddReal(map, "visibility", d.m_eVisibility);
+  DS_MapAddReal(map, "banned", d.m_bBanned ? 1 : 0);
+  DS_MapAddReal(map, "accepted_for_use", d.m_bAcceptedForUse ? 1 : 0);
+  DS_MapAddReal(map, "tags_truncated", d.m_bTagsTruncated ? 1 : 0);
+  DS_MapAddString(map, "tags", Steam_Field(d.m_rgchTags).c_str());
+  DS_MapAddInt64(map, "handle_file", int64_t(d.m_hFile));
+  DS_MapAddInt64(map, "handle_preview_file", int64_t(d.m_hPreviewFile));
+  DS_MapAddString(map, "filename", Steam_Field(d.m_pchFileName).c_str());
+  DS_MapAddReal(map, "file_size", d.m_nFileSize);
+  DS_MapAddReal(map, "preview_file_size", d.m_nPreviewFileSize);
+  DS_MapAddString(map, "url", Steam_Field(d.m_rgchURL).c_str());
+  DS_MapAddReal(map, "votes_up", d.m_unVotesUp);
+  DS_MapAddReal(map, "votes_down", d.m_unVotesDown);
+  DS_MapAddReal(map, "score", d.m_flScore);
+  DS_MapAddReal(map, "num_children", d.m_unNumChildren);
+  DS_MapAddReal(map, "account_id_owner", double(uint32_t(d.m_ulSteamIDOwner)));
 }
 
 // Notifications of other apps are not ours.
-struct UGCCallbacks {
-  SteamCallback<PublishedFileSubscribed> subscribed{[](const PublishedFileSubscribed& record) {
-    if (record.appId != Steam_AppId()) return;
-    DebugConsole()->Output("Steam UGC - an item was subscribed (%ld)\n", long(record.publishedFileId));
-    PostItem("ugc_item_subscribed", record.publishedFileId);
-  }};
-  SteamCallback<PublishedFileUnsubscribed> unsubscribed{[](const PublishedFileUnsubscribed& record) {
-    if (record.appId != Steam_AppId()) return;
-    DebugConsole()->Output("Steam UGC - an item was unsubscribed (%ld)\n", long(record.publishedFileId));
-    PostItem("ugc_item_unsubscribed", record.publishedFileId);
-  }};
-  SteamCallback<ItemInstalled> installed{[](const ItemInstalled& record) {
-    if (record.appId != Steam_AppId()) return;
-    DebugConsole()->Output("SteamUGC - an item was installed (%x)\n", unsigned(record.publishedFileId));
-    WhitelistItem(record.publishedFileId);
-    PostItem("ugc_item_installed", record.publishedFileId);
+struct CUGCCallbacks {
+  CCallback<RemoteStoragePublishedFileSubscribed_t> subscribed{
+      [](const RemoteStoragePublishedFileSubscribed_t& record) {
+        if (record.m_nAppID != Steam_AppId()) return;
+        DebugConsole()->Output("Steam UGC - an item was subscribed (%ld)\n", long(record.m_nPublishedFileId));
+        PostItem("ugc_item_subscribed", record.m_nPublishedFileId);
+      }};
+  CCallback<RemoteStoragePublishedFileUnsubscribed_t> unsubscribed{
+      [](const RemoteStoragePublishedFileUnsubscribed_t& record) {
+        if (record.m_nAppID != Steam_AppId()) return;
+        DebugConsole()->Output("Steam UGC - an item was unsubscribed (%ld)\n", long(record.m_nPublishedFileId));
+        PostItem("ugc_item_unsubscribed", record.m_nPublishedFileId);
+      }};
+  CCallback<ItemInstalled_t> installed{[](const ItemInstalled_t& record) {
+    if (record.m_unAppID != Steam_AppId()) return;
+    DebugConsole()->Output("SteamUGC - an item was installed (%x)\n", unsigned(record.m_nPublishedFileId));
+    WhitelistItem(record.m_nPublishedFileId);
+    PostItem("ugc_item_installed", record.m_nPublishedFileId);
   }};
 
   static void PostItem(const char* type, uint64_t item) {
@@ -99,12 +101,12 @@ struct UGCCallbacks {
     Steam_PostEvent(map);
   }
 };
-std::unique_ptr<UGCCallbacks> g_callbacks;
+std::unique_ptr<CUGCCallbacks> g_callbacks;
 
 // An asynchronous request: the next request id, the call, its result as an
 // event whose "result" is 0 after an I/O failure.
 template <typename Record, typename Fill>
-void Request(RValue& result, SteamCall call, const char* type, Fill fill) {
+void Request(RValue& result, SteamAPICall_t call, const char* type, Fill fill) {
   const int32_t id = Async_NextRequestId();
   Steam_AwaitOnce<Record>(call, [id, type, fill](const Record& record, bool io) {
     const int32_t map = NewEvent(type);
@@ -124,14 +126,14 @@ uint64_t Handle(RValue* args, int index) { return uint64_t(Arg_Int64(args, index
 // The query's handle, -1 when the library refused it.
 void QueryHandle(RValue& result, uint64_t handle) { Steam_ResultInt64(result, int64_t(handle)); }
 
-uint32_t AccountId() { return Steam_Api().user ? uint32_t(Steam_Api().user->GetSteamID()) : 0; }
+uint32_t AccountId() { return Steam_Api().User() ? uint32_t(Steam_Api().User()->GetSteamID()) : 0; }
 
 }  // namespace
 
 void Steam_UGC_Init() {
-  g_callbacks = std::make_unique<UGCCallbacks>();
+  g_callbacks = std::make_unique<CUGCCallbacks>();
   if (Steam_LoggedOn()) {
-    DebugConsole()->Output("Logged in steam user id %ld\n", long(Steam_Api().user->GetSteamID()));
+    DebugConsole()->Output("Logged in steam user id %ld\n", long(Steam_Api().User()->GetSteamID()));
   }
   if (Ugc() == nullptr) {
     DebugConsole()->Output("SteamUGC is NULL, stopping init\n");
@@ -157,18 +159,19 @@ void Steam_UGC_Shutdown() { g_callbacks.reset(); }
 
 STEAM_BUILTIN(steam_ugc_create_item) {
   UGC_OR_ZERO();
-  Request<CreateItemResult>(result, Ugc()->CreateItem(uint32_t(Arg_Int32(args, 0)), Arg_Int32(args, 1)), "ugc_create_item",
-                            [](int32_t map, const CreateItemResult& r, bool io) {
-                              DS_MapAddReal(map, "result", ResultCode(r.result, io));
-                              DS_MapAddReal(map, "legal_agreement_required", r.legalAgreementRequired ? 1 : 0);
-                              DS_MapAddInt64(map, "published_file_id", int64_t(r.publishedFileId));
-                            });
+  Request<CreateItemResult_t>(result, Ugc()->CreateItem(uint32_t(Arg_Int32(args, 0)), Arg_Int32(args, 1)),
+                              "ugc_create_item", [](int32_t map, const CreateItemResult_t& r, bool io) {
+                                DS_MapAddReal(map, "result", ResultCode(r.m_eResult, io));
+                                DS_MapAddReal(map, "legal_agreement_required",
+                                              r.m_bUserNeedsToAcceptWorkshopLegalAgreement ? 1 : 0);
+                                DS_MapAddInt64(map, "published_file_id", int64_t(r.m_nPublishedFileId));
+                              });
 }
 
 STEAM_BUILTIN(steam_ugc_start_item_update) {
   const uint32_t app = uint32_t(Arg_Int32(args, 0));
   const uint64_t item = Handle(args, 1);
-  Steam_ResultInt64(result, int64_t(Ugc() ? Ugc()->StartItemUpdate(app, item) : ~uint64_t(0)));
+  Steam_ResultInt64(result, int64_t(Ugc() ? Ugc()->StartItemUpdate(app, item) : kSteamInvalidHandle));
 }
 
 STEAM_BUILTIN(steam_ugc_set_item_title) {
@@ -187,7 +190,7 @@ STEAM_BUILTIN(steam_ugc_set_item_visibility) {
 // The strings of the array's first row, in order; other elements are skipped.
 STEAM_BUILTIN(steam_ugc_set_item_tags) {
   UGC_OR_ZERO();
-  std::vector<std::string> tags;
+  std::vector<const char*> tags;
   const ArrayRef* array = args[1].Kind() == VALUE_ARRAY ? args[1].arr : nullptr;
   if (array != nullptr && array->rowCount > 0) {
     const ArrayRow& row = array->rows[0];
@@ -196,7 +199,8 @@ STEAM_BUILTIN(steam_ugc_set_item_tags) {
     }
   }
   if (tags.empty()) return ResultReal(result, 0);
-  ResultFlag(result, Ugc()->SetItemTags(Handle(args, 0), tags));
+  const SteamParamStringArray_t list{tags.data(), int32_t(tags.size())};
+  ResultFlag(result, Ugc()->SetItemTags(Handle(args, 0), &list));
 }
 
 STEAM_BUILTIN(steam_ugc_set_item_content) {
@@ -229,11 +233,12 @@ STEAM_BUILTIN(steam_ugc_set_item_preview) {
 
 STEAM_BUILTIN(steam_ugc_submit_item_update) {
   UGC_OR_ZERO();
-  Request<SubmitItemUpdateResult>(result, Ugc()->SubmitItemUpdate(Handle(args, 0), ArgText(args, 1)),
-                                  "ugc_update_item", [](int32_t map, const SubmitItemUpdateResult& r, bool io) {
-                                    DS_MapAddReal(map, "result", ResultCode(r.result, io));
-                                    DS_MapAddReal(map, "legal_agreement_required", r.legalAgreementRequired ? 1 : 0);
-                                  });
+  Request<SubmitItemUpdateResult_t>(result, Ugc()->SubmitItemUpdate(Handle(args, 0), ArgText(args, 1)),
+                                    "ugc_update_item", [](int32_t map, const SubmitItemUpdateResult_t& r, bool io) {
+                                      DS_MapAddReal(map, "result", ResultCode(r.m_eResult, io));
+                                      DS_MapAddReal(map, "legal_agreement_required",
+                                                    r.m_bUserNeedsToAcceptWorkshopLegalAgreement ? 1 : 0);
+                                    });
 }
 
 STEAM_BUILTIN(steam_ugc_get_item_update_progress) {
@@ -255,20 +260,22 @@ STEAM_BUILTIN(steam_ugc_get_item_update_progress) {
 
 namespace {
 template <typename Record>
-void SubscriptionRequest(RValue& result, SteamCall call, const char* type) {
+void SubscriptionRequest(RValue& result, SteamAPICall_t call, const char* type) {
   Request<Record>(result, call, type, [](int32_t map, const Record& r, bool io) {
-    DS_MapAddReal(map, "result", ResultCode(r.result, io));
-    DS_MapAddInt64(map, "published_file_id", int64_t(r.publishedFileId));
+    DS_MapAddReal(map, "result", ResultCode(r.m_eResult, io));
+    DS_MapAddInt64(map, "published_file_id", int64_t(r.m_nPublishedFileId));
   });
 }
 }  // namespace
 STEAM_BUILTIN(steam_ugc_subscribe_item) {
   UGC_OR_ZERO();
-  SubscriptionRequest<SubscribeItemResult>(result, Ugc()->SubscribeItem(Handle(args, 0)), "ugc_subscribe_item");
+  SubscriptionRequest<RemoteStorageSubscribePublishedFileResult_t>(result, Ugc()->SubscribeItem(Handle(args, 0)),
+                                                                   "ugc_subscribe_item");
 }
 STEAM_BUILTIN(steam_ugc_unsubscribe_item) {
   UGC_OR_ZERO();
-  SubscriptionRequest<UnsubscribeItemResult>(result, Ugc()->UnsubscribeItem(Handle(args, 0)), "ugc_unsubscribe_item");
+  SubscriptionRequest<RemoteStorageUnsubscribePublishedFileResult_t>(
+      result, Ugc()->UnsubscribeItem(Handle(args, 0)), "ugc_unsubscribe_item");
 }
 
 STEAM_BUILTIN(steam_ugc_num_subscribed_items) {
@@ -303,8 +310,8 @@ STEAM_BUILTIN(steam_ugc_get_item_install_info) {
     DS_MapClear(map);
     if (available) {
       DS_MapAddReal(map, "size_on_disk", double(size));
-      DS_MapAddReal(map, "legacy_item", (state & UGC_STATE_LEGACY) ? 1 : 0);
-      DS_MapAddString(map, "folder", folder);
+      DS_MapAddReal(map, "legacy_item", (state & k_EItemStateLegacyItem) ? 1 : 0);
+      DS_MapAddString(map, "folder", Steam_Field(folder).c_str());
     }
   }
   if (available) WhitelistItem(item);
@@ -321,13 +328,13 @@ STEAM_BUILTIN(steam_ugc_get_item_update_info) {
   if (map >= 0 && DS_GetMap(map) != nullptr) {
     DS_MapClear(map);
     if (ok) {
-      DS_MapAddReal(map, "needs_update", (state & UGC_STATE_NEEDS_UPDATE) ? 1 : 0);
-      DS_MapAddReal(map, "is_downloading", (state & UGC_STATE_DOWNLOADING) ? 1 : 0);
+      DS_MapAddReal(map, "needs_update", (state & k_EItemStateNeedsUpdate) ? 1 : 0);
+      DS_MapAddReal(map, "is_downloading", (state & k_EItemStateDownloading) ? 1 : 0);
       DS_MapAddReal(map, "bytes_downloaded", double(downloaded));
       DS_MapAddReal(map, "bytes_total", double(total));
-      DS_MapAddReal(map, "is_legacy", (state & UGC_STATE_LEGACY) ? 1 : 0);
-      DS_MapAddReal(map, "is_download_pending", (state & UGC_STATE_DOWNLOAD_PENDING) ? 1 : 0);
-      DS_MapAddReal(map, "is_installed", (state & UGC_STATE_INSTALLED) ? 1 : 0);
+      DS_MapAddReal(map, "is_legacy", (state & k_EItemStateLegacyItem) ? 1 : 0);
+      DS_MapAddReal(map, "is_download_pending", (state & k_EItemStateDownloadPending) ? 1 : 0);
+      DS_MapAddReal(map, "is_installed", (state & k_EItemStateInstalled) ? 1 : 0);
     }
   }
   ResultFlag(result, ok);
@@ -336,33 +343,34 @@ STEAM_BUILTIN(steam_ugc_get_item_update_info) {
 STEAM_BUILTIN(steam_ugc_request_item_details) {
   UGC_OR_ZERO();
   const uint64_t item = Handle(args, 0);
-  Request<UGCDetailsResult>(result, Ugc()->RequestUGCDetails(item, uint32_t(Arg_Int32(args, 1))), "ugc_item_details",
-                            [](int32_t map, const UGCDetailsResult& r, bool io) {
-                              const int32_t code = ResultCode(r.details.result, io);
-                              DS_MapAddReal(map, "result", code);
-                              DS_MapAddReal(map, "cached_data", r.cached ? 1 : 0);
-                              if (code == 1) AddItemKeys(map, r.details);
-                            });
+  Request<SteamUGCRequestUGCDetailsResult_t>(
+      result, Ugc()->RequestUGCDetails(item, uint32_t(Arg_Int32(args, 1))), "ugc_item_details",
+      [](int32_t map, const SteamUGCRequestUGCDetailsResult_t& r, bool io) {
+        const int32_t code = ResultCode(r.m_details.m_eResult, io);
+        DS_MapAddReal(map, "result", code);
+        DS_MapAddReal(map, "cached_data", r.m_bCachedData ? 1 : 0);
+        if (code == 1) AddItemKeys(map, r.m_details);
+      });
 }
 
 STEAM_BUILTIN(steam_ugc_create_query_user) {
-  if (Ugc() == nullptr) return QueryHandle(result, ~uint64_t(0));
+  if (Ugc() == nullptr) return QueryHandle(result, kSteamInvalidHandle);
   QueryHandle(result, Ugc()->CreateQueryUserUGCRequest(AccountId(), Arg_Int32(args, 0), Arg_Int32(args, 1), Arg_Int32(args, 2),
                                                        0, Steam_AppId(), uint32_t(Arg_Int32(args, 3))));
 }
 STEAM_BUILTIN(steam_ugc_create_query_user_ex) {
-  if (Ugc() == nullptr) return QueryHandle(result, ~uint64_t(0));
+  if (Ugc() == nullptr) return QueryHandle(result, kSteamInvalidHandle);
   QueryHandle(result, Ugc()->CreateQueryUserUGCRequest(uint32_t(Arg_Int32(args, 4)), Arg_Int32(args, 0), Arg_Int32(args, 1),
                                                        Arg_Int32(args, 2), uint32_t(Arg_Int32(args, 5)),
                                                        uint32_t(Arg_Int32(args, 6)), uint32_t(Arg_Int32(args, 3))));
 }
 STEAM_BUILTIN(steam_ugc_create_query_all) {
-  if (Ugc() == nullptr) return QueryHandle(result, ~uint64_t(0));
+  if (Ugc() == nullptr) return QueryHandle(result, kSteamInvalidHandle);
   QueryHandle(result, Ugc()->CreateQueryAllUGCRequest(Arg_Int32(args, 0), Arg_Int32(args, 1), 0, Steam_AppId(),
                                                       uint32_t(Arg_Int32(args, 2))));
 }
 STEAM_BUILTIN(steam_ugc_create_query_all_ex) {
-  if (Ugc() == nullptr) return QueryHandle(result, ~uint64_t(0));
+  if (Ugc() == nullptr) return QueryHandle(result, kSteamInvalidHandle);
   QueryHandle(result, Ugc()->CreateQueryAllUGCRequest(Arg_Int32(args, 0), Arg_Int32(args, 1), uint32_t(Arg_Int32(args, 3)),
                                                       uint32_t(Arg_Int32(args, 4)), uint32_t(Arg_Int32(args, 2))));
 }
@@ -408,28 +416,31 @@ STEAM_BUILTIN(steam_ugc_query_set_allow_cached_response) {
 // released: its handle must not be used again.
 STEAM_BUILTIN(steam_ugc_send_query) {
   UGC_OR_ZERO();
-  Request<UGCQueryCompleted>(result, Ugc()->SendQueryUGCRequest(Handle(args, 0)), "ugc_query",
-                             [](int32_t map, const UGCQueryCompleted& r, bool io) {
-                               const int32_t code = ResultCode(r.result, io);
-                               DS_MapAddReal(map, "result", code);
-                               DS_MapAddReal(map, "num_results", r.numResults);
-                               DS_MapAddReal(map, "total_matching", r.totalMatching);
-                               DS_MapAddInt64(map, "ugc_query_handle", int64_t(r.query));
-                               DS_MapAddReal(map, "cached_data", r.cached ? 1 : 0);
-                               if (Ugc() == nullptr) return;
-                               if (code == 1 && r.numResults > 0) {
-                                 const int32_t list = DS_ListCreate();
-                                 DS_MapAddList(map, "results_list", list);
-                                 for (uint32_t i = 0; i < r.numResults; ++i) {
-                                   UGCDetails details;
-                                   if (!Ugc()->GetQueryUGCResult(r.query, i, &details)) continue;
-                                   const int32_t item = DS_MapCreate();
-                                   AddItemKeys(item, details);
-                                   DS_ListAddMap(list, item);
-                                 }
-                               }
-                               Ugc()->ReleaseQueryUGCRequest(r.query);
-                             });
+  Request<SteamUGCQueryCompleted_t>(
+      result, Ugc()->SendQueryUGCRequest(Handle(args, 0)), "ugc_query",
+      [](int32_t map, const SteamUGCQueryCompleted_t& r, bool io) {
+        const int32_t code = ResultCode(r.m_eResult, io);
+        DS_MapAddReal(map, "result", code);
+        DS_MapAddReal(map, "num_results", r.m_unNumResultsReturned);
+        DS_MapAddReal(map, "total_matching", r.m_unTotalMatchingResults);
+        DS_MapAddInt64(map, "ugc_query_handle", int64_t(r.m_handle));
+        DS_MapAddReal(map, "cached_data", r.m_bCachedData ? 1 : 0);
+        if (Ugc() == nullptr) return;
+        if (code == 1 && r.m_unNumResultsReturned > 0) {
+          const int32_t list = DS_ListCreate();
+          DS_MapAddList(map, "results_list", list);
+          // Large: one item's details hold its whole description.
+          auto details = std::make_unique<SteamUGCDetails_t>();
+          for (uint32_t i = 0; i < r.m_unNumResultsReturned; ++i) {
+            *details = SteamUGCDetails_t{};
+            if (!Ugc()->GetQueryUGCResult(r.m_handle, i, details.get())) continue;
+            const int32_t item = DS_MapCreate();
+            AddItemKeys(item, *details);
+            DS_ListAddMap(list, item);
+          }
+        }
+        Ugc()->ReleaseQueryUGCRequest(r.m_handle);
+      });
 }
 
 // The destination is a name in the save area, mapped by its rules: one that
@@ -438,16 +449,17 @@ STEAM_BUILTIN(steam_ugc_download) {
   const uint64_t handle = Handle(args, 0);
   const std::string destination = ArgText(args, 1);
   char path[2048];
-  if (Steam_Api().remoteStorage == nullptr) return ResultReal(result, 0);
+  if (Steam_Api().RemoteStorage() == nullptr) return ResultReal(result, 0);
   if (!LoadSave_MapSavePath(path, sizeof path, destination.c_str())) {
     DebugConsole()->Output("steam_ugc_download: destination %s is outside the save area\n", destination.c_str());
     return ResultReal(result, -1);
   }
-  Request<DownloadUGCResult>(result, Steam_Api().remoteStorage->UGCDownloadToLocation(handle, path, 0), "ugc_download",
-                             [destination](int32_t map, const DownloadUGCResult& r, bool io) {
-                               DS_MapAddReal(map, "result", ResultCode(r.result, io));
-                               DS_MapAddString(map, "original_filename", r.fileName.c_str());
-                               DS_MapAddString(map, "dest_filename", destination.c_str());
-                               DS_MapAddInt64(map, "ugc_handle", int64_t(r.handle));
-                             });
+  Request<RemoteStorageDownloadUGCResult_t>(
+      result, Steam_Api().RemoteStorage()->UGCDownloadToLocation(handle, path, 0), "ugc_download",
+      [destination](int32_t map, const RemoteStorageDownloadUGCResult_t& r, bool io) {
+        DS_MapAddReal(map, "result", ResultCode(r.m_eResult, io));
+        DS_MapAddString(map, "original_filename", Steam_Field(r.m_pchFileName).c_str());
+        DS_MapAddString(map, "dest_filename", destination.c_str());
+        DS_MapAddInt64(map, "ugc_handle", int64_t(r.m_hFile));
+      });
 }

@@ -20,33 +20,33 @@ bool g_storePending = false;
 bool ForThisApp(uint64_t gameId) { return gameId == uint64_t(Steam_AppId()); }
 
 struct UserStatCallbacks {
-  SteamCallback<UserStatsStored> stored{[](const UserStatsStored& record) {
-    if (!ForThisApp(record.gameId)) return;
-    if (record.result == 1) {
+  CCallback<UserStatsStored_t> stored{[](const UserStatsStored_t& record) {
+    if (!ForThisApp(record.m_nGameID)) return;
+    if (record.m_eResult == 1) {
       DebugConsole()->Output("StoreStats - success\n");
-    } else if (record.result == 8) {
+    } else if (record.m_eResult == 8) {
       DebugConsole()->Output("StoreStats - some failed to validate\n");
     } else {
       DebugConsole()->Output("Error storing stats\n");
     }
   }};
-  SteamCallback<UserAchievementStored> achievementStored{[](const UserAchievementStored& record) {
-    if (ForThisApp(record.gameId)) DebugConsole()->Output("achievement store SUCCESS\n");
+  CCallback<UserAchievementStored_t> achievementStored{[](const UserAchievementStored_t& record) {
+    if (ForThisApp(record.m_nGameID)) DebugConsole()->Output("achievement store SUCCESS\n");
   }};
-  SteamCallback<UserStatsReceived> received{[](const UserStatsReceived& record) {
-    if (!ForThisApp(record.gameId)) return;
-    if (record.result == 1) {
+  CCallback<UserStatsReceived_t> received{[](const UserStatsReceived_t& record) {
+    if (!ForThisApp(record.m_nGameID)) return;
+    if (record.m_eResult == 1) {
       DebugConsole()->Output("Received stats and achievements from Steam\n");
       g_statsReceived = true;
     } else {
-      DebugConsole()->Output("RequestStats - failed: %d\n", record.result);
+      DebugConsole()->Output("RequestStats - failed: %d\n", record.m_eResult);
     }
   }};
 };
 std::unique_ptr<UserStatCallbacks> g_callbacks;
 
 // The user-stats interface once the values arrived, else null.
-SteamUserStatsApi* ReadyStats() { return g_statsReceived ? Steam_Api().userStats : nullptr; }
+ISteamUserStats* ReadyStats() { return g_statsReceived ? Steam_Api().UserStats() : nullptr; }
 
 // An accepted change asks for a store at the next frame update.
 double Changed(bool accepted) {
@@ -61,7 +61,7 @@ void Steam_UserStats_Init() {
   Leaderboards_Init();
   g_statsReceived = false;
   g_storePending = false;
-  if (Steam_Api().userStats != nullptr) Steam_Api().userStats->RequestCurrentStats();
+  if (Steam_Api().UserStats() != nullptr) Steam_Api().UserStats()->RequestCurrentStats();
 }
 
 void Steam_UserStats_Shutdown() {
@@ -70,7 +70,7 @@ void Steam_UserStats_Shutdown() {
 }
 
 void Steam_UserStats_StoreStep() {
-  SteamUserStatsApi* stats = Steam_Api().userStats;
+  ISteamUserStats* stats = Steam_Api().UserStats();
   if (!g_statsReceived || !g_storePending || stats == nullptr) return;
   DebugConsole()->Output("StoreStats called\n");
   g_storePending = !stats->StoreStats();
@@ -79,39 +79,39 @@ void Steam_UserStats_StoreStep() {
 STEAM_BUILTIN(steam_stats_ready) { ResultReal(result, g_statsReceived ? 1 : 0); }
 
 STEAM_BUILTIN(steam_set_achievement) {
-  SteamUserStatsApi* stats = ReadyStats();
+  ISteamUserStats* stats = ReadyStats();
   ResultReal(result, stats ? Changed(stats->SetAchievement(ArgText(args, 0))) : 0);
 }
 
 STEAM_BUILTIN(steam_get_achievement) {
-  SteamUserStatsApi* stats = ReadyStats();
+  ISteamUserStats* stats = ReadyStats();
   bool achieved = false;
   ResultReal(result, stats && stats->GetAchievement(ArgText(args, 0), &achieved) && achieved ? 1 : 0);
 }
 
 STEAM_BUILTIN(steam_clear_achievement) {
-  SteamUserStatsApi* stats = ReadyStats();
+  ISteamUserStats* stats = ReadyStats();
   ResultReal(result, stats ? Changed(stats->ClearAchievement(ArgText(args, 0))) : 0);
 }
 
 STEAM_BUILTIN(steam_set_stat_int) {
-  SteamUserStatsApi* stats = ReadyStats();
+  ISteamUserStats* stats = ReadyStats();
   ResultReal(result, stats ? Changed(stats->SetStat(ArgText(args, 0), Arg_Int32(args, 1))) : 0);
 }
 
 STEAM_BUILTIN(steam_set_stat_float) {
-  SteamUserStatsApi* stats = ReadyStats();
+  ISteamUserStats* stats = ReadyStats();
   ResultReal(result, stats ? Changed(stats->SetStat(ArgText(args, 0), float(Arg_Real(args, 1)))) : 0);
 }
 
 STEAM_BUILTIN(steam_set_stat_avg_rate) {
-  SteamUserStatsApi* stats = ReadyStats();
+  ISteamUserStats* stats = ReadyStats();
   ResultReal(result,
              stats ? Changed(stats->UpdateAvgRateStat(ArgText(args, 0), float(Arg_Real(args, 1)), Arg_Real(args, 2))) : 0);
 }
 
 STEAM_BUILTIN(steam_get_stat_int) {
-  SteamUserStatsApi* stats = ReadyStats();
+  ISteamUserStats* stats = ReadyStats();
   int32_t value = 0;
   ResultReal(result, stats && stats->GetStat(ArgText(args, 0), &value) ? value : 0);
 }
@@ -120,13 +120,13 @@ namespace {
 
 // Float and average-rate statistics are both read as floats.
 void GetFloatStat(RValue& result, RValue* args) {
-  SteamUserStatsApi* stats = ReadyStats();
+  ISteamUserStats* stats = ReadyStats();
   float value = 0;
   ResultReal(result, stats && stats->GetStat(ArgText(args, 0), &value) ? double(value) : 0.0);
 }
 // The resets ask for a store whatever the library answered.
 void ResetStats(RValue& result, bool achievementsToo) {
-  SteamUserStatsApi* stats = ReadyStats();
+  ISteamUserStats* stats = ReadyStats();
   if (stats == nullptr) return ResultReal(result, 0);
   stats->ResetAllStats(achievementsToo);
   g_storePending = true;

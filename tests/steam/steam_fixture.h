@@ -1,6 +1,7 @@
 // What the Steam tests share: the console lines, the steam_* builtins
-// registered once, the service started on the fake library, and every
-// asynchronous event delivered with its map read out.
+// registered once, the service started on the fake library (loaded by file
+// name, a fresh one for each test), and every asynchronous event delivered
+// with its map read out.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -95,17 +96,17 @@ class SteamTest : public ::testing::Test {
     Steam_ResetForTests();
     // Registered once, without an app id: nothing starts.
     if (Builtin_Find("steam_initialised") < 0) InitSteamFunctions();
-    Steam_SetLibraryLoader(LoadFakeSteam);
+    FakeSteam_Reset();
+    Steam_SetLibraryPath(VESK_FAKE_STEAM);
     // A negative app id asks for the service without writing the app id file.
     Game_SettingsToFill().steamAppId = -1;
   }
   void TearDown() override {
     Steam_ResetForTests();
     Async_ProcessRequests(RecordEvent);  // what the shut-down completed goes
-    Steam_SetLibraryLoader(nullptr);
+    Steam_SetLibraryPath(nullptr);
     Game_SettingsToFill().steamAppId = 0;
     Game_SettingsToFill().executableFolder.clear();
-    Fake() = nullptr;
     Console_EnableDebugOutput(false);
     Console_Settings() = saved_;
   }
@@ -117,10 +118,8 @@ class SteamTest : public ::testing::Test {
     Frame();
     return *Fake();
   }
-  // One frame: the clock moves by the fake's delay, the callbacks run, then
-  // the asynchronous pass.
+  // One frame: the callbacks run, then the asynchronous pass.
   void Frame() {
-    if (Fake() != nullptr) Fake()->Advance(Fake()->delay);
     Steam_Update();
     Async_ProcessRequests(RecordEvent);
   }

@@ -37,8 +37,8 @@ TEST_F(SteamCloud, AFileIsWrittenReadAndDeleted) {
   FakeSteam& fake = Start();
   EXPECT_EQ(CallBuiltinReal("steam_file_exists", {S("save.txt")}), 0);
   EXPECT_EQ(CallBuiltinReal("steam_file_write", {S("save.txt"), S("level=3"), R(7)}), 1);
-  EXPECT_EQ(fake.calls[fake.calls.size() - 2], "FileForget save.txt");
-  EXPECT_EQ(fake.calls.back(), "SetSyncPlatforms save.txt FFFFFFFF");
+  EXPECT_EQ(std::vector<std::string>(fake.calls.end() - 3, fake.calls.end()),
+            (std::vector<std::string>{"FileForget save.txt", "FileWrite save.txt 7", "SetSyncPlatforms save.txt FFFFFFFF"}));
   EXPECT_EQ(CallBuiltinReal("steam_file_exists", {S("save.txt")}), 1);
   EXPECT_EQ(CallBuiltinReal("steam_file_size", {S("save.txt")}), 7);
   EXPECT_EQ(CallBuiltin("steam_file_read", {S("save.txt")}).Text(), "level=3");

@@ -126,7 +126,7 @@ TEST_F(SteamLeaderboards, ADownloadsEventCarriesItsEntriesAsJsonText) {
 TEST_F(SteamLeaderboards, EntryCountsAreHeldTo0To100) {
   FakeSteam& fake = Start();
   fake.boards["kills"] = 77;
-  fake.entries.assign(150, LeaderboardEntry{1, 1, 1, 0, 0});
+  fake.entries.assign(150, LeaderboardEntry_t{1, 1, 1, 0, 0});
   CallBuiltinReal("steam_download_scores", {S("kills"), R(1), R(150)});
   Frame();
   Frame();

@@ -1,7 +1,8 @@
-// The loader of the store's own library, on stand-ins loaded by file name:
-// every entry point is required, and a whole library starts a service whose
-// interfaces are not taken, so what needs them answers as refused. And the
-// call-result objects every request waits on.
+// The loader on stand-ins loaded by file name: every entry point is
+// required; a stand-in written in C, its objects laid out by hand, gives the
+// user interface, refuses the next, and runs the runner's callback objects
+// through their own fields and table. And the call-result objects every
+// request waits on.
 #include <dlfcn.h>
 
 #include "steam/steam_callbacks.h"
@@ -13,14 +14,7 @@ using namespace steam_test;
 
 class SteamLoader : public SteamTest {};
 
-std::unique_ptr<SteamLibrary> LoadWhole(const char** failure) {
-  return Steam_LoadClientLibraryFrom(VESK_STEAM_STUB, failure);
-}
-std::unique_ptr<SteamLibrary> LoadPartial(const char** failure) {
-  return Steam_LoadClientLibraryFrom(VESK_STEAM_STUB_PARTIAL, failure);
-}
-
-// A counter of the stand-in, read while the loader holds it open.
+// A counter of the stand-in, read while the service holds it open.
 int StubCounter(const char* name) {
   void* handle = dlopen(VESK_STEAM_STUB, RTLD_NOW | RTLD_NOLOAD);
   if (handle == nullptr) return -1;
@@ -30,7 +24,7 @@ int StubCounter(const char* name) {
 }
 
 TEST_F(SteamLoader, AMissingEntryPointIsLoggedOnceAndFailsTheStart) {
-  Steam_SetLibraryLoader(LoadPartial);
+  Steam_SetLibraryPath(VESK_STEAM_STUB_PARTIAL);
   Steam_Init();
   EXPECT_FALSE(Steam_IsInitialised());
   const std::string line = "ERROR: Failed to find function SteamAPI_UnregisterCallResult error 127\n";
@@ -42,21 +36,31 @@ TEST_F(SteamLoader, AMissingEntryPointIsLoggedOnceAndFailsTheStart) {
   EXPECT_TRUE(Logged("SteamInit failed: Failed to find steam api functions\n"));
 }
 
-TEST_F(SteamLoader, AWholeLibraryRunsItsCallbacksEachFrameWithoutInterfaces) {
-  Steam_SetLibraryLoader(LoadWhole);
+TEST_F(SteamLoader, AHandLaidLibraryIsCalledThroughItsTables) {
+  Steam_SetLibraryPath(VESK_STEAM_STUB);
   Steam_Init();
   ASSERT_TRUE(Steam_IsInitialised()) << ConsoleText();
+  EXPECT_TRUE(Logged("stub warning\n"));  // the client object's warning hook, slot 20
+  EXPECT_EQ(StubCounter("steam_stub_bad_handles"), 0);
+  // The user interface answers; friends was refused, and so was all after it.
+  EXPECT_EQ(CallBuiltin("steam_get_user_steam_id", {})->i64, 0x0110000100000042ll);
+  EXPECT_EQ(CallBuiltinReal("steam_is_user_logged_on", std::vector<double>{}), 1);
+  EXPECT_EQ(CallBuiltin("steam_get_persona_name", {}).Text(), "Unknown");
+  EXPECT_EQ(CallBuiltinReal("steam_activate_overlay", {R(0)}), 0);
+  EXPECT_EQ(CallBuiltinReal("steam_get_app_id", std::vector<double>{}), 0);
   EXPECT_TRUE(Logged("SteamUGC is NULL, stopping init\n"));
+
+  // Each frame runs the library's callbacks; it runs the overlay object it
+  // found by reading the object's id, flags and record size.
   const int runs = StubCounter("steam_stub_runs");
+  const int ran = StubCounter("steam_stub_callbacks_run");
+  EXPECT_EQ(CallBuiltinReal("steam_is_overlay_activated", std::vector<double>{}), 0);
   Steam_Update();
   Steam_Update();
   EXPECT_EQ(StubCounter("steam_stub_runs"), runs + 2);
-  EXPECT_EQ(CallBuiltinReal("steam_initialised", std::vector<double>{}), 1);
-  EXPECT_EQ(CallBuiltin("steam_get_persona_name", {}).Text(), "Unknown");
-  EXPECT_EQ(CallBuiltinReal("steam_stats_ready", std::vector<double>{}), 0);
-  EXPECT_EQ(CallBuiltinReal("steam_activate_overlay", {R(0)}), 0);
-  EXPECT_EQ(CallBuiltinReal("steam_upload_score", {S("b"), R(1)}), -1);
-  EXPECT_EQ(CallBuiltinReal("steam_get_app_id", std::vector<double>{}), 0);
+  EXPECT_EQ(StubCounter("steam_stub_callbacks_run"), ran + 2);
+  EXPECT_EQ(CallBuiltinReal("steam_is_overlay_activated", std::vector<double>{}), 1);
+  EXPECT_TRUE(Logged("Steam overlay now active\n"));
   Steam_Shutdown();
   EXPECT_FALSE(Steam_IsInitialised());
   EXPECT_EQ(StubCounter("steam_stub_runs"), -1);  // the library was closed
@@ -67,13 +71,13 @@ TEST_F(SteamLoader, ACallResultRunsOnlyForItsOwnHandle) {
   FakeSteam& fake = Start();
   int runs = 0;
   bool failed = false;
-  SteamCallResult<FileShareResult> result([&](const FileShareResult&, bool io) {
+  CCallResult<RemoteStorageFileShareResult_t> result([&](const RemoteStorageFileShareResult_t&, bool io) {
     ++runs;
     failed = io;
   });
   result.Arm(55);
   EXPECT_GT(fake.Registrations(), 0u);
-  const FileShareResult record{1, 0};
+  RemoteStorageFileShareResult_t record{1};
   result.Run(&record, false, 56);
   EXPECT_EQ(runs, 0);
   result.Run(&record, true, 55);

@@ -119,7 +119,7 @@ TEST_F(SteamOffline, AppIdZeroLoadsNothingAndEveryBuiltinAnswersAsWithoutTheStor
   Game_SettingsToFill().steamAppId = 0;
   Steam_Init();
   EXPECT_FALSE(Steam_IsInitialised());
-  EXPECT_EQ(Fake(), nullptr);  // the library was never loaded
+  EXPECT_EQ(Fake()->initCalls, 0);  // the library was never started
   EXPECT_EQ(ConsoleText(), "");  // and nothing was said about it
 
   ASSERT_EQ(std::size(kOffline), 82u);
@@ -154,7 +154,7 @@ TEST_F(SteamOffline, AppIdZeroLoadsNothingAndEveryBuiltinAnswersAsWithoutTheStor
 // The store's library is not on this machine: the start says why and stops
 // for the rest of the run; the game goes on without it.
 TEST_F(SteamOffline, AMissingLibraryFailsTheStartOnceAndForAll) {
-  Steam_SetLibraryLoader(nullptr);  // the real loader, which finds nothing here
+  Steam_SetLibraryPath(nullptr);  // the store's own library, which is not here
   Steam_Init();
   EXPECT_FALSE(Steam_IsInitialised());
   for (const char* line : {"steamfile:", "/steam_appid.txt\n", "Steam_Init\n",

@@ -44,12 +44,7 @@ TEST_F(SteamService, TheStartTakesTheInterfacesAndStartsEveryHandlerInOrder) {
 }
 
 TEST_F(SteamService, AClientThatRefusesTheGameFailsTheStart) {
-  auto refuse = [](const char** failure) {
-    std::unique_ptr<SteamLibrary> library = LoadFakeSteam(failure);
-    static_cast<FakeSteam*>(library.get())->initSafe = false;
-    return library;
-  };
-  Steam_SetLibraryLoader(refuse);
+  Fake()->initSafe = false;
   Steam_Init();
   EXPECT_FALSE(Steam_IsInitialised());
   EXPECT_TRUE(Logged("SteamAPI_InitSafe() failed\n"));
@@ -59,12 +54,7 @@ TEST_F(SteamService, AClientThatRefusesTheGameFailsTheStart) {
 // The client gives the user, friends and utils interfaces and refuses the
 // fourth: the service is up, and what needs the others answers 0.
 TEST_F(SteamService, RefusedInterfacesAreNeverCalled) {
-  auto few = [](const char** failure) {
-    std::unique_ptr<SteamLibrary> library = LoadFakeSteam(failure);
-    static_cast<FakeSteam*>(library.get())->interfacesGiven = 3;
-    return library;
-  };
-  Steam_SetLibraryLoader(few);
+  Fake()->interfacesGiven = 3;
   Steam_Init();
   ASSERT_TRUE(Steam_IsInitialised());
   EXPECT_TRUE(Logged("SteamUGC is NULL, stopping init\n"));
@@ -118,11 +108,11 @@ TEST_F(SteamService, ChangesOfAFrameReachTheLibraryInOneStore) {
 TEST_F(SteamService, NotificationsOfOtherAppsAreIgnored) {
   FakeSteam& fake = Start();
   ConsoleText().clear();
-  fake.Broadcast(UserStatsStored{481, 1});
-  fake.Broadcast(UserStatsStored{(uint64_t(1) << 32) | 480, 1});
-  fake.Broadcast(PublishedFileSubscribed{5, 481});
-  fake.Broadcast(UserStatsStored{480, 8});
-  fake.Broadcast(PublishedFileSubscribed{6, 480});
+  fake.Broadcast(UserStatsStored_t{481, 1});
+  fake.Broadcast(UserStatsStored_t{(uint64_t(1) << 32) | 480, 1});
+  fake.Broadcast(RemoteStoragePublishedFileSubscribed_t{5, 481});
+  fake.Broadcast(UserStatsStored_t{480, 8});
+  fake.Broadcast(RemoteStoragePublishedFileSubscribed_t{6, 480});
   Frame();
   EXPECT_EQ(ConsoleText(), "StoreStats - some failed to validate\nSteam UGC - an item was subscribed (6)\n");
   ASSERT_EQ(Events().size(), 1u);
@@ -138,7 +128,7 @@ TEST_F(SteamService, OverlayPersonaNamesAndScreenshots) {
   EXPECT_EQ(fake.calls.back(), "overlay Achievements");
   EXPECT_EQ(CallBuiltin("steam_get_persona_name", {}).Text(), "Tester");
 
-  fake.Broadcast(GameOverlayActivated{true});
+  fake.Broadcast(GameOverlayActivated_t{1});
   Frame();
   EXPECT_EQ(CallBuiltinReal("steam_is_overlay_activated", std::vector<double>{}), 1);
   EXPECT_TRUE(Logged("Steam overlay now active\n"));
@@ -156,8 +146,8 @@ TEST_F(SteamService, OverlayPersonaNamesAndScreenshots) {
                                                                    {"persona_name", "Kim"},
                                                                    {"steamid", "i64:99"}}));
 
-  fake.Broadcast(ScreenshotRequested{});
-  fake.Broadcast(ScreenshotRequested{});
+  fake.Broadcast(ScreenshotRequested_t{});
+  fake.Broadcast(ScreenshotRequested_t{});
   Frame();
   EXPECT_EQ(CallBuiltinReal("steam_is_screenshot_requested", std::vector<double>{}), 1);
   EXPECT_EQ(CallBuiltinReal("steam_is_screenshot_requested", std::vector<double>{}), 0);

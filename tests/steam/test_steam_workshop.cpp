@@ -12,10 +12,10 @@ using namespace steam_test;
 
 class SteamWorkshop : public SteamTest {};
 
-std::vector<UGCDetails> Items(int count) {
-  std::vector<UGCDetails> items;
+std::vector<FakeItem> Items(int count) {
+  std::vector<FakeItem> items;
   for (int i = 0; i < count; ++i) {
-    UGCDetails d;
+    FakeItem d;
     d.publishedFileId = 5000 + uint64_t(i);
     d.result = 1;
     d.title = "item " + std::to_string(i);
@@ -33,7 +33,6 @@ Event QueryPage(int page) {
   EXPECT_EQ(query.Kind(), uint32_t(VALUE_INT64));
   const double id = CallBuiltinReal("steam_ugc_send_query", {query});
   Events().clear();
-  Fake()->Advance(Fake()->delay);
   Steam_Update();
   Async_ProcessRequests(RecordEvent);
   EXPECT_EQ(Events().size(), 1u);
@@ -89,8 +88,7 @@ TEST_F(SteamWorkshop, AnInstalledItemsFolderIsWhitelistedBeforeItsEvent) {
   FakeSteam& fake = Start();
   FileWhitelist_Clear(FileBundleWhitelist);
   fake.installed[31] = "/workshop/content/480/31";
-  fake.Broadcast(ItemInstalled{480, 31});
-  fake.Advance(1);
+  fake.Broadcast(ItemInstalled_t{480, 31});
   Steam_Update();
   EXPECT_TRUE(FileWhitelist_Contains(FileBundleWhitelist, "/workshop/content/480/31/level.dat"));
   EXPECT_TRUE(Logged("Adding Workshop Item to whitelist: /workshop/content/480/31\n"));

@@ -4,6 +4,7 @@
 // own options) runs N frames without pacing and prints every event that runs
 // as "frame <f> <unit> <instance id>"; "--push-key F" after it pushes an SDL
 // key-down of A after frame F and its key-up after frame F + 2.
+// $VESK_TEST_PUSH pushes more SDL events (PushScriptedEvents).
 // "--capture-audio FILE" (after those) opens the capture device and appends
 // each frame's 800 frames of sound (1/60 s, 16-bit stereo) to FILE.
 // "--dump-resources" (before the runner's options) prints the loaded
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -122,6 +124,29 @@ void F_TestRecordedDraws(RValue& result, CInstance*, CInstance*, int, RValue*) {
   result = RValue_MakeReal(device != nullptr ? double(device->draws.size()) : -1);
 }
 
+// Every textured vertex the recording device received since the log last
+// restarted (the batch flushed first), one line each: "vertex LABEL x y
+// colour u v"; then the log restarts. An empty label prints nothing.
+void F_TestRecordedVertices(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  GR_Batch_Flush();
+  auto* device = dynamic_cast<GR_RecordingDevice*>(GR_D3D_Device());
+  result = RValue_MakeReal(-1);
+  if (device == nullptr) return;
+  const std::string label = RValue_StringText(&args[0]);
+  size_t count = 0;
+  for (const GR_RecordedDraw& d : device->draws) {
+    if (label.empty() || d.stride != sizeof(GR_VertexTextured)) continue;
+    std::vector<GR_VertexTextured> v(d.vertices.size() / sizeof(GR_VertexTextured));
+    std::memcpy(v.data(), d.vertices.data(), v.size() * sizeof(GR_VertexTextured));
+    for (const GR_VertexTextured& p : v) {
+      std::printf("vertex %s %.4f %.4f %08x %.4f %.4f\n", label.c_str(), p.x, p.y, p.colour, p.u, p.v);
+    }
+    count += v.size();
+  }
+  device->ClearLog();
+  result = RValue_MakeReal(double(count));
+}
+
 // The recording device's draw calls since the log restarted (the batch
 // flushed first): argument 0 counts draws from memory, 1 draws from vertex
 // buffers; -1 on another device.
@@ -191,6 +216,7 @@ const BuiltinSpec kTestBuiltins[] = {
     {"test_dialog_file", F_TestDialogFile, 1},
     {"test_dialog_asks", F_TestDialogAsks, 0},
     {"test_recorded_draws", F_TestRecordedDraws, 0},
+    {"test_recorded_vertices", F_TestRecordedVertices, 1},
     {"test_debugger_connect", F_TestDebuggerConnect, 1},
     {"test_device_draw_calls", F_TestDeviceDrawCalls, 1},
     {"test_window_title", F_TestWindowTitle, 0},
@@ -209,6 +235,38 @@ void PushKeyA(Uint32 type) {
   e.key.keysym.scancode = SDL_SCANCODE_A;
   e.key.keysym.sym = SDLK_a;
   SDL_PushEvent(&e);
+}
+// $VESK_TEST_PUSH: SDL events to push in frames' waits, "<frame> <event>"
+// entries separated by ";": "text <utf8>" (one text event), "move <x> <y>",
+// "press <x> <y>" and "release <x> <y>" (the left button there, with no
+// move before it).
+void PushScriptedEvents(int frame) {
+  const char* script = std::getenv("VESK_TEST_PUSH");
+  if (script == nullptr) return;
+  std::istringstream entries(script);
+  for (std::string entry; std::getline(entries, entry, ';');) {
+    std::istringstream words(entry);
+    int at = -1;
+    std::string kind;
+    if (!(words >> at >> kind) || at != frame) continue;
+    SDL_Event e{};
+    if (kind == "text") {
+      std::string text;
+      words >> text;
+      e.type = SDL_TEXTINPUT;
+      std::snprintf(e.text.text, sizeof e.text.text, "%s", text.c_str());
+    } else if (kind == "move") {
+      e.type = SDL_MOUSEMOTION;
+      words >> e.motion.x >> e.motion.y;
+    } else if (kind == "press" || kind == "release") {
+      e.type = kind == "press" ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+      e.button.button = SDL_BUTTON_LEFT;
+      words >> e.button.x >> e.button.y;
+    } else {
+      continue;
+    }
+    SDL_PushEvent(&e);
+  }
 }
 int g_frameLimit = 0;
 bool g_started = false;
@@ -242,6 +300,7 @@ void StartFrame(int64_t) {
   // A key pushed in frame F's wait is pumped after frame F, so the game
   // sees it from frame F + 1 on.
   if (g_frames == g_pushKeyFrame) PushKeyA(SDL_KEYDOWN);
+  PushScriptedEvents(g_frames);
   if (g_pushKeyFrame >= 0 && g_frames == g_pushKeyFrame + 2) PushKeyA(SDL_KEYUP);
   if (g_frames >= g_frameLimit) Runner_State().runState = 0;
 }
