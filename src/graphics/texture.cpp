@@ -174,6 +174,7 @@ TextureD3D* NewRecord(int32_t width, int32_t height, bool renderTarget, int32_t 
       OutputConsole()->Output("CreateTexture failed - %08x\n", 0x8876017Cu);
       return nullptr;
     }
+    if (renderTarget) GR_Coverage_Clear(record->device, record->width, record->height);  // new: transparent black
   }
   g_textures.records.push_back(std::move(record));
   return g_textures.records.back().get();
@@ -299,6 +300,7 @@ bool GR_Texture_Destroy(TextureD3D* texture) {
   }
   GR_Batch_Flush();
   GR_RenderTargets_Forget(texture);
+  if (texture->renderTarget) GR_Coverage_Forget(texture->device);
   if (GraphicsDevice* device = GR_D3D_Device(); device != nullptr && texture->device != 0) {
     if (!texture->renderTarget || !GR_SpareTargets_Keep(texture->device, texture->width, texture->height))
       device->ReleaseTexture(texture->device);
