@@ -24,23 +24,25 @@ sys.path.insert(0, os.path.join(ROOT, "tests", "net", "peer"))
 
 
 def shoot(folder):
-    import session  # noqa: E402  (the tests' client and scripted server)
+    from fixtures.login import start_client  # noqa: E402  (the tests' client and scripted server)
+    from fixtures.probe import GameServer  # noqa: E402
+    from fixtures.world import still_in_the_air, world_in_a_window  # noqa: E402
 
     os.makedirs(folder, exist_ok=True)
-    server = session.GameServer()
+    server = GameServer()
     try:
-        with session.start_client(server, "skip_http_version_check", env={"VESK_WINDOW": "sdl"}) as game:
+        with start_client(server, "skip_http_version_check", env={"VESK_WINDOW": "sdl"}) as game:
             game.set("global", "focus", "none")  # no caret
             game.step(5)
             game.screenshot(os.path.join(folder, "login.png"))
             game.step()
     finally:
         server.close()
-    with session.world_in_a_window() as (game, _):
+    with world_in_a_window() as (game, _):
         game.step(30)
         game.screenshot(os.path.join(folder, "world_spawn.png"))
         game.step()
-        session.still_in_the_air(game, x=20000, y=5000)
+        still_in_the_air(game, x=20000, y=5000)
         game.screenshot(os.path.join(folder, "world_air.png"))
         game.step()
         game.step(90)
