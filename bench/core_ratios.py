@@ -34,11 +34,13 @@ import argparse
 import json
 import os
 import shutil
-import signal
 import statistics
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from busy import start_busy, stop_busy  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_BENCH = os.path.join(HERE, "..", "build", "release", "bench", "vesk_bench")
@@ -171,16 +173,6 @@ def missing_reference(reference, anchors):
     if reference.startswith("anchor:") and not os.path.exists(os.path.join(anchors, "lua", "bench.lua")):
         return "the anchors' lua/bench.lua is not in --anchors %r" % anchors
     return None
-
-
-def start_busy(count):
-    return [subprocess.Popen(["sh", "-c", "while :; do :; done"], start_new_session=True) for _ in range(count)]
-
-
-def stop_busy(processes):
-    for p in processes:
-        os.killpg(p.pid, signal.SIGTERM)
-        p.wait()
 
 
 def main():

@@ -24,7 +24,6 @@ spinning processes beside the window.
 """
 import argparse
 import os
-import signal
 import statistics
 import subprocess
 import sys
@@ -34,6 +33,8 @@ import threading
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 sys.path.insert(0, os.path.join(ROOT, "tests", "net", "peer"))
+sys.path.insert(0, os.path.join(ROOT, "bench"))
+from busy import start_busy, stop_busy  # noqa: E402
 from game_server import GameServer  # noqa: E402  (the tests' scripted server)
 from local_server import session_start  # noqa: E402
 
@@ -112,16 +113,6 @@ def keep_frame(build, scene, path):
     if not os.path.exists(path):
         raise RuntimeError("the recording device kept no frame for " + scene.name)
     return result
-
-
-def start_busy(count):
-    return [subprocess.Popen(["sh", "-c", "while :; do :; done"], start_new_session=True) for _ in range(count)]
-
-
-def stop_busy(processes):
-    for p in processes:
-        os.killpg(p.pid, signal.SIGTERM)
-        p.wait()
 
 
 def main():
