@@ -23,17 +23,24 @@ average before and after.
 
 --busy N runs N spinning processes for the whole window, to measure the core
 beside a busy machine; they are stopped when the window ends.
+
+A pair whose reference cannot run here (no lua5.4, no anchors folder, a
+benchmark or counter the build does not have, a run that fails) is skipped,
+with the reason, and the other pairs go on; the report names every pair
+skipped.
 """
 
 import argparse
 import json
 import os
 import shutil
-import signal
 import statistics
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from busy import start_busy, stop_busy  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_BENCH = os.path.join(HERE, "..", "build", "release", "bench", "vesk_bench")
@@ -70,19 +77,25 @@ def load_average():
     return "%.2f %.2f %.2f" % os.getloadavg()
 
 
+class Skip(Exception):
+    """A pair that cannot be measured here, and why."""
+
+
 def run_benchmark(bench, name, min_time):
     """The JSON record of one Google Benchmark case."""
     pattern = "^" + name + "$"
     # The client's fib benchmark runs this many rounds of its own per call.
     env = dict(os.environ, VESK_BENCH_ROUNDS="1")
-    out = subprocess.run(
+    done = subprocess.run(
         [bench, "--benchmark_filter=" + pattern, "--benchmark_format=json", "--benchmark_min_time=%g" % min_time],
-        check=True, capture_output=True, text=True, env=env).stdout
-    runs = json.loads(out)["benchmarks"]
+        capture_output=True, text=True, env=env)
+    if done.returncode != 0:
+        raise Skip("%s ended with code %d" % (name, done.returncode))
+    runs = json.loads(done.stdout)["benchmarks"]
     if not runs:
-        sys.exit("no benchmark matched " + name)
+        raise Skip("no benchmark matched " + name)
     if "error_message" in runs[0]:
-        sys.exit(name + ": " + runs[0]["error_message"])
+        raise Skip(name + ": " + runs[0]["error_message"])
     return runs[0]
 
 
@@ -95,8 +108,10 @@ def run_ours(bench, name, min_time):
 
 def ns_per_op(command, cwd=None):
     """ns_per_op from a Lua reference's key=value line."""
-    out = subprocess.run(command, check=True, capture_output=True, text=True, cwd=cwd).stdout
-    fields = dict(f.split("=", 1) for f in out.split() if "=" in f)
+    done = subprocess.run(command, capture_output=True, text=True, cwd=cwd)
+    fields = dict(f.split("=", 1) for f in done.stdout.split() if "=" in f)
+    if done.returncode != 0 or "ns_per_op" not in fields:
+        raise Skip("%s gave no ns_per_op (code %d)" % (os.path.basename(command[-1]), done.returncode))
     return float(fields["ns_per_op"])
 
 
@@ -114,9 +129,11 @@ class Anchors:
             os.makedirs(os.path.join(self.work, "lua54"))
             flags = subprocess.run(["pkg-config", "--cflags", "lua5.4"], check=True, capture_output=True,
                                    text=True).stdout.split()
-            subprocess.run(["gcc", "-O2", "-shared", "-fPIC", *flags, "-o",
-                            os.path.join(self.work, "lua54", "cfn.so"), os.path.join(self.folder, "lua", "cfn.c")],
-                           check=True)
+            built = subprocess.run(["gcc", "-O2", "-shared", "-fPIC", *flags, "-o",
+                                    os.path.join(self.work, "lua54", "cfn.so"),
+                                    os.path.join(self.folder, "lua", "cfn.c")], capture_output=True, text=True)
+            if built.returncode != 0:
+                raise Skip("the anchors' lua/cfn.c did not build: " + built.stderr.strip()[:200])
         return ns_per_op(["lua5.4", os.path.join(self.folder, "lua", "bench.lua"), case], cwd=self.work)
 
     def close(self):
@@ -129,6 +146,9 @@ def measure_pair(bench, anchors, ours, reference, min_time):
     if reference.startswith("counters:"):
         _, mine, theirs = reference.split(":")
         counters = run_benchmark(bench, ours, min_time)
+        missing = [c for c in (mine, theirs) if not counters.get(c)]
+        if missing:
+            raise Skip("%s reports no %s" % (ours, " or ".join(missing)))
         return counters[mine], counters[theirs]
     a = run_ours(bench, ours, min_time)
     if reference.startswith("lua:"):
@@ -146,14 +166,13 @@ def default_anchors():
     return ""
 
 
-def start_busy(count):
-    return [subprocess.Popen(["sh", "-c", "while :; do :; done"], start_new_session=True) for _ in range(count)]
-
-
-def stop_busy(processes):
-    for p in processes:
-        os.killpg(p.pid, signal.SIGTERM)
-        p.wait()
+def missing_reference(reference, anchors):
+    """Why a pair's reference cannot run on this machine, or None."""
+    if reference.startswith(("lua:", "anchor:", "counters:")) and shutil.which("lua5.4") is None:
+        return "no lua5.4 (scripts/install-deps.sh installs it)"
+    if reference.startswith("anchor:") and not os.path.exists(os.path.join(anchors, "lua", "bench.lua")):
+        return "the anchors' lua/bench.lua is not in --anchors %r" % anchors
+    return None
 
 
 def main():
@@ -170,13 +189,12 @@ def main():
         sys.exit("build the release benchmarks first: cmake --preset release && "
                  "cmake --build --preset release --target vesk_bench")
     pairs = [p for p in PAIRS if args.only in p[0]]
-    needs_lua = any(ref.startswith(("lua:", "anchor:", "counters:")) for _, _, ref in pairs)
-    if needs_lua and shutil.which("lua5.4") is None:
-        sys.exit("the Lua references need lua5.4 (scripts/install-deps.sh installs it)")
-    if any(ref.startswith("anchor:") for _, _, ref in pairs) and not os.path.exists(
-            os.path.join(args.anchors, "lua", "bench.lua")):
-        sys.exit("the anchors' lua/bench.lua is not in --anchors " + repr(args.anchors))
     anchors = Anchors(args.anchors)
+    skipped = {}
+    for name, _, reference in pairs:
+        reason = missing_reference(reference, args.anchors)
+        if reason:
+            skipped[name] = reason
 
     before = load_average()
     busy = start_busy(args.busy)
@@ -184,7 +202,14 @@ def main():
     try:
         for round_number in range(1, args.rounds + 1):
             for name, ours, reference in pairs:
-                a, b = measure_pair(args.bench, anchors, ours, reference, args.min_time)
+                if name in skipped:
+                    continue
+                try:
+                    a, b = measure_pair(args.bench, anchors, ours, reference, args.min_time)
+                except Skip as why:
+                    skipped[name] = str(why)
+                    print("round %d  %-38s skipped: %s" % (round_number, name, why), flush=True)
+                    continue
                 ratios[name].append(a / b)
                 unit = "" if reference.startswith("counters:") else " ns"
                 print("round %d  %-38s ours %10.3f%s  reference %10.3f%s  ratio %.2f" %
@@ -199,7 +224,15 @@ def main():
     print("%-38s %6s %6s   rounds" % ("pair", "best", "median"))
     for name, _, _ in pairs:
         r = ratios[name]
-        print("%-38s %6.2f %6.2f   %s" % (name, min(r), statistics.median(r), " ".join("%.2f" % x for x in r)))
+        if r:
+            print("%-38s %6.2f %6.2f   %s" % (name, min(r), statistics.median(r), " ".join("%.2f" % x for x in r)))
+    if skipped:
+        print()
+        print("skipped (%d of %d pairs):" % (len(skipped), len(pairs)))
+        for name, _, _ in pairs:
+            if name in skipped:
+                print("  %-38s %s%s" % (name, skipped[name], " (after %d rounds)" % len(ratios[name])
+                                        if ratios[name] else ""))
 
 
 if __name__ == "__main__":

@@ -3,11 +3,13 @@
 // vertical sync off, 600 frames timed after 60 of warm-up. Run it under
 // xvfb-run beside the reference programs of the shared anchors:
 //
-//   xvfb-run -a -s "-screen 0 1280x720x24" vesk_bunnymark 10000 draw [clip] [nosurface] [-multivb|-novb]
+//   xvfb-run -a -s "-screen 0 1280x720x24" vesk_bunnymark 10000 draw [clip] [nosurface] [colour] [-multivb|-novb]
 //
 // "clip" draws through a 1 x 1 scissor: everything is submitted, almost
 // nothing rasterised. "nosurface" turns the application surface off in the
-// room's creation code: the room is drawn straight into the window. Prints
+// room's creation code: the room is drawn straight into the window.
+// "colour" shows the room's colour: the room is cleared every frame, as the
+// C program clears its window (with 0 bunnies, the empty frame). Prints
 // one line of key=value fields, as the reference programs do, with the CPU
 // time per frame of the main thread, the render thread and the driver's
 // rasteriser threads.
@@ -42,6 +44,7 @@ constexpr int kWarmUp = 60, kFrames = 600;
 int g_count = 10000;
 bool g_clip = false;
 bool g_surfaceOff = false;
+bool g_roomColour = false;
 int g_frame = 0;
 std::chrono::steady_clock::time_point g_start;
 double g_startCpu = 0, g_startRenderCpu = 0;
@@ -101,7 +104,8 @@ std::string Game() {
     "objects": [{"name": "obj_bunny", "sprite": 0,
                  "events": [{"type": 0, "subtype": 0, "code": "qel_Object_obj_bunny_Create_0"},
                             {"type": 3, "subtype": 0, "code": "qel_Object_obj_bunny_Step_0"}]}],
-    "rooms": [{"name": "rm_bunnies", "width": 1280, "height": 720, "speed": 60, "show_colour": false,
+    "rooms": [{"name": "rm_bunnies", "width": 1280, "height": 720, "speed": 60, "colour": 1710618,
+               "show_colour": )" + std::string(g_roomColour ? "true" : "false") + R"(,
                "creation_code": "qel_Room_rm_bunnies_Create"}]})";
 }
 
@@ -137,9 +141,9 @@ void AtFrame(int64_t) {
     g_meanMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_start).count() / kFrames;
     const ThreadsUse raster = ThreadsOf("llvmpipe-");
     std::printf(
-        "vesk mode=draw%s%s n=%d frames=%d mean_ms=%.3f fps=%.1f main_cpu_ms=%.3f render_cpu_ms=%.3f raster_cpu_ms=%.3f"
+        "vesk mode=draw%s%s%s n=%d frames=%d mean_ms=%.3f fps=%.1f main_cpu_ms=%.3f render_cpu_ms=%.3f raster_cpu_ms=%.3f"
         " raster_sleeps=%.2f\n",
-        g_clip ? "+clip" : "", g_surfaceOff ? "+nosurface" : "", g_count, kFrames, g_meanMs, 1000 / g_meanMs,
+        g_clip ? "+clip" : "", g_surfaceOff ? "+nosurface" : "", g_roomColour ? "+colour" : "", g_count, kFrames, g_meanMs, 1000 / g_meanMs,
         (ThreadCpuMs() - g_startCpu) / kFrames,
         (ThreadsCpuMs("vesk-render") - g_startRenderCpu) / kFrames, (raster.cpuMs - g_startRaster.cpuMs) / kFrames,
         double(raster.sleeps - g_startRaster.sleeps) / double(std::max(raster.threads, 1)) / kFrames);
@@ -159,6 +163,7 @@ int main(int argc, char** argv) {
   for (int i = 2; i < argc; ++i) {
     g_clip = g_clip || std::strcmp(argv[i], "clip") == 0;
     g_surfaceOff = g_surfaceOff || std::strcmp(argv[i], "nosurface") == 0;
+    g_roomColour = g_roomColour || std::strcmp(argv[i], "colour") == 0;
   }
   // Per process: helpers may run bunnymarks side by side.
   const std::string base = "/tmp/vesk_bunnymark_" + std::to_string(getpid());

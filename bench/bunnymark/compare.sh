@@ -29,7 +29,19 @@ while [[ $# -gt 0 ]]; do
 done
 [[ ${#counts[@]} -gt 0 ]] || counts=(10000 50000)
 
-anchors=${VESK_ANCHORS:-/work/shared/anchors}
+# The shared anchors: $VESK_ANCHORS, else ../shared/anchors beside the
+# repository (or beside the folder that holds it, for a worktree), as
+# bench/CMakeLists.txt finds them.
+anchors=${VESK_ANCHORS:-}
+if [[ -z "$anchors" ]]; then
+  for folder in ../shared/anchors ../../shared/anchors; do
+    if [[ -f "$folder/c-quads/quads.c" ]]; then anchors=$folder; break; fi
+  done
+fi
+[[ -f "$anchors/c-quads/quads.c" ]] || {
+  echo "no shared anchors (c-quads/quads.c) beside the repository: set VESK_ANCHORS to their folder" >&2
+  exit 1
+}
 ours="$build/bench/vesk_bunnymark"
 reference="$build/anchors/quads"
 [[ -x "$ours" ]] || { echo "no $ours: build the vesk_bunnymark target first" >&2; exit 1; }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/diagnostics.h"
+#include "coverage.h"
 #include "packed_vertices.h"
 #include "vertex_buffer.h"
 
@@ -249,6 +250,12 @@ void DrawBatch(GraphicsDevice* device) {
   }
   if (b.declaration != 0) device->SetVertexDeclaration(b.declaration);
   else device->SetFVF(b.fvf);
+  // The built-in layouts start with x, y and z; the vertices are read while
+  // their memory is still the batch's.
+  const bool builtIn = b.vertexSize == GR_VERTEX_COLOUR || b.vertexSize == GR_VERTEX_TEXTURED ||
+                       b.vertexSize == GR_VERTEX_NORMAL_TEXTURED;
+  const uint8_t* vertices = !builtIn ? nullptr : b.current == nullptr ? b.block.data() : b.current->lock;
+  GR_Coverage_NoteBatch(device->GetRenderTarget(), uint32_t(b.primitiveType), vertices, count, b.stride);
   if (b.current != nullptr) {
     DrawNodeBatch(device, uint32_t(primitives));
   } else {
@@ -394,6 +401,7 @@ void GR_Batch_DrawStatic(uint32_t primitiveType, int32_t vertices, GR_Texture te
   if (primitives <= 0) return;
   if (layout.declaration != 0) device->SetVertexDeclaration(layout.declaration);
   else device->SetFVF(layout.fvf);
+  GR_Coverage_NoteBatch(device->GetRenderTarget(), primitiveType, nullptr, vertices, layout.stride);  // on the device: unseen
   device->DrawPrimitive(primitiveType, uint32_t(primitives), buffer, 0, layout.stride);
   if (layout.declaration != 0) device->SetVertexDeclaration(0);
 }

@@ -47,6 +47,19 @@ bool GraphicsDevice::WriteTexture(GR_Texture texture, const uint32_t* pixels) {
   return true;
 }
 
+bool GraphicsDevice::WriteTextureRect(GR_Texture texture, const GR_DeviceRect& r, const uint32_t* pixels,
+                                      int32_t pitch) {
+  int32_t width = 0, height = 0;
+  GR_LockedRect rect;
+  if (!GetTextureSize(texture, &width, &height) || !GR_RectInside(r, width, height) || !LockRect(texture, &rect))
+    return false;
+  for (int32_t row = r.top; row < r.bottom; ++row)
+    std::memcpy(rect.bits + size_t(row) * rect.pitch + size_t(r.left) * 4, pixels + size_t(row - r.top) * pitch,
+                size_t(r.right - r.left) * 4);
+  UnlockRect(texture);
+  return true;
+}
+
 int32_t GR_PrimitivesForVertices(uint32_t type, int32_t vertices) {
   int32_t n = 0;
   switch (type) {

@@ -47,7 +47,10 @@ struct GLTexture {
   GR_TextureUsage usage = GR_TEXTURE_PLAIN;
   GR_TexturePool pool = GR_POOL_MANAGED;
   uint32_t priority = 0;
-  std::vector<uint32_t> memory;  // what LockRect exposes (none in a plain default-pool texture)
+  // What LockRect exposes. Kept only by system-memory and compressed
+  // textures; a plain texture's pixels live in the driver alone, and a lock
+  // reads them back into it for the time of the lock.
+  std::vector<uint32_t> memory;
   GLuint fbo = 0;
   GR_DepthStencil depth = 0;     // the depth-stencil surface made with the target
   GR_DepthStencil attached = 0;  // the one its framebuffer holds now
@@ -58,10 +61,13 @@ struct GLTexture {
 };
 
 struct GLDepthStencil {
-  GLuint renderbuffer = 0;
+  GLuint renderbuffer = 0;  // none yet: a target's own is made when first needed
   int32_t width = 0, height = 0;
   GLsizei samples = 0;
   bool owned = false;  // made with a target, released with it
+  // What a surface not made yet holds: the values it is made with.
+  float z = 1.0f;
+  GLint stencil = 0;
 };
 
 // Colour is left unsized, with BGRA data: the driver may then store it as it
@@ -71,6 +77,14 @@ constexpr GLint kColourFormat = GL_RGBA;
 
 GLint InternalFormat(const GLTexture& t) {
   return t.usage == GR_TEXTURE_COMPRESSED ? GL_COMPRESSED_RGBA_S3TC_DXT5_EXT : kColourFormat;
+}
+
+// A texture the driver does not keep pixels of for us to read (system
+// memory), or keeps them lossily (compressed): its memory image stays.
+bool KeepsMemory(const GLTexture& t) { return t.pool == GR_POOL_SYSTEMMEM || t.usage == GR_TEXTURE_COMPRESSED; }
+// A plain texture of the driver's, written and read by the pixels it holds.
+bool PlainInDriver(const GLTexture& t) {
+  return t.id != 0 && t.usage == GR_TEXTURE_PLAIN && t.pool == GR_POOL_MANAGED;
 }
 
 GLenum CompareOf(uint32_t d3d) { return d3d >= 1 && d3d <= 8 ? GL_NEVER + (d3d - 1) : GL_ALWAYS; }
@@ -177,6 +191,8 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   void ReleaseTexture(GR_Texture texture) override;
   bool LockRect(GR_Texture texture, GR_LockedRect* out) override;
   void UnlockRect(GR_Texture texture) override;
+  bool WriteTexture(GR_Texture texture, const uint32_t* pixels) override;
+  bool WriteTextureRect(GR_Texture texture, const GR_DeviceRect& rect, const uint32_t* pixels, int32_t pitch) override;
   bool GetTextureSize(GR_Texture texture, int32_t* width, int32_t* height) override;
   void SetTexture(uint32_t stage, GR_Texture texture) override;
   bool SetRenderTarget(GR_Texture target) override;
@@ -389,8 +405,13 @@ class GR_OpenGLDevice final : public GraphicsDevice {
     GLTexture* stage0 = textures_.Find(bound_[0]);
     glBindTexture(GL_TEXTURE_2D, stage0 != nullptr ? stage0->id : 0);
   }
-  GR_DepthStencil MakeDepthStencil(int32_t width, int32_t height, GLsizei samples, bool owned);
+  GR_DepthStencil MakeDepthStencil(int32_t width, int32_t height, GLsizei samples, bool owned, bool whenNeeded = false);
   void AttachDepth(GLTexture& t, GR_DepthStencil surface);
+  // A render target's own depth-stencil surface takes memory only once a
+  // draw tests depth or stencil, or a clear of part of it needs it: until
+  // then it is the values a whole clear left, and the framebuffer has none.
+  GLDepthStencil* DepthNotMade(const GLTexture* t);
+  void MakeDepthNow(GLTexture& t);
   void MakeFramebuffer(GLTexture& t, bool withDepth);
   void MakeEmptyTarget(GLTexture& t, int32_t width, int32_t height, bool withDepth);
   bool MakeMultisampled(GLTexture& t, GLsizei samples);
@@ -603,12 +624,20 @@ void GR_OpenGLDevice::FreeGL(GLTexture& t) {
   t.depth = t.attached = 0;
 }
 
-GR_DepthStencil GR_OpenGLDevice::MakeDepthStencil(int32_t width, int32_t height, GLsizei samples, bool owned) {
-  GLDepthStencil d{0, width, height, samples, owned};
+namespace {
+void MakeRenderbuffer(GLDepthStencil& d) {
   glGenRenderbuffers(1, &d.renderbuffer);
   glBindRenderbuffer(GL_RENDERBUFFER, d.renderbuffer);
-  if (samples > 1) glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width, height);
-  else glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+  if (d.samples > 1) glRenderbufferStorageMultisample(GL_RENDERBUFFER, d.samples, GL_DEPTH24_STENCIL8, d.width, d.height);
+  else glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, d.width, d.height);
+}
+}  // namespace
+
+GR_DepthStencil GR_OpenGLDevice::MakeDepthStencil(int32_t width, int32_t height, GLsizei samples, bool owned,
+                                                  bool whenNeeded) {
+  GLDepthStencil d{0, width, height, samples, owned};
+  if (whenNeeded) return depthStencils_.Add(d);
+  MakeRenderbuffer(d);
   return depthStencils_.Add(d);
 }
 
@@ -627,9 +656,33 @@ void GR_OpenGLDevice::MakeFramebuffer(GLTexture& t, bool withDepth) {
   glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.id, 0);
   if (withDepth) {
-    t.depth = MakeDepthStencil(t.width, t.height, 0, true);
+    t.depth = MakeDepthStencil(t.width, t.height, 0, true, &t != &backBuffer_);
     AttachDepth(t, t.depth);
   }
+}
+
+GLDepthStencil* GR_OpenGLDevice::DepthNotMade(const GLTexture* t) {
+  if (t == nullptr || t == &backBuffer_) return nullptr;
+  GLDepthStencil* d = depthStencils_.Find(t->attached);
+  return d != nullptr && d->renderbuffer == 0 ? d : nullptr;
+}
+
+// Made, attached to the target's framebuffer, filled with the values it
+// stands for; the target's framebuffer is left bound.
+void GR_OpenGLDevice::MakeDepthNow(GLTexture& t) {
+  GLDepthStencil* d = DepthNotMade(&t);
+  if (d == nullptr) return;
+  MakeRenderbuffer(*d);
+  AttachDepth(t, t.attached);
+  glClearDepth(d->z);
+  glClearStencil(d->stencil);
+  const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glStencilMask(0xFFFFFFFFu);
+  glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  if (scissor) glEnable(GL_SCISSOR_TEST);
+  RestoreWriteMasks();
 }
 
 // A render target of the size with undefined contents, bound as the framebuffer.
@@ -986,7 +1039,8 @@ GR_Texture GR_OpenGLDevice::AddTexture(int32_t width, int32_t height, GR_Texture
   t.usage = usage;
   t.pool = pool;
   // A render target's pixels live on the device: the memory its lock reads
-  // them back into is made at the first lock.
+  // them back into is made at the first lock. A plain texture starts as
+  // zeros, given to the driver from memory held only as long as that.
   if (pool != GR_POOL_DEFAULT) t.memory.assign(static_cast<size_t>(width) * height, 0);
   if (pool == GR_POOL_SYSTEMMEM) return textures_.Add(std::move(t));  // never drawn from
   glGenTextures(1, &t.id);
@@ -995,6 +1049,7 @@ GR_Texture GR_OpenGLDevice::AddTexture(int32_t width, int32_t height, GR_Texture
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   glTexImage2D(GL_TEXTURE_2D, 0, InternalFormat(t), width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
                t.memory.empty() ? nullptr : t.memory.data());
+  if (!KeepsMemory(t)) std::vector<uint32_t>().swap(t.memory);
   if (usage == GR_TEXTURE_RENDERTARGET) {
     MakeFramebuffer(t, true);
     if (samples_ > 1) MakeMultisampled(t, samples_);
@@ -1105,9 +1160,36 @@ bool GR_OpenGLDevice::LockRect(GR_Texture texture, GR_LockedRect* out) {
     RebindTarget();
   } else if (t->pool == GR_POOL_DEFAULT) {
     return false;  // on the device alone
+  } else if (t->memory.empty()) {  // what the driver holds, for the time of the lock
+    t->memory.resize(static_cast<size_t>(t->width) * t->height);
+    ReadTexture(texture, t->memory.data());
   }
   out->pitch = t->width * 4;
   out->bits = reinterpret_cast<uint8_t*>(t->memory.data());
+  return true;
+}
+
+bool GR_OpenGLDevice::WriteTexture(GR_Texture texture, const uint32_t* pixels) {
+  GLTexture* t = textures_.Find(texture);
+  if (t == nullptr || !PlainInDriver(*t) || !t->memory.empty()) return GraphicsDevice::WriteTexture(texture, pixels);
+  return WriteTextureRect(texture, GR_DeviceRect{0, 0, t->width, t->height}, pixels, t->width);
+}
+
+// Straight into the driver's texture, rows `pitch` pixels apart; a locked
+// texture or one that keeps its memory image goes through the lock.
+bool GR_OpenGLDevice::WriteTextureRect(GR_Texture texture, const GR_DeviceRect& r, const uint32_t* pixels,
+                                       int32_t pitch) {
+  GLTexture* t = textures_.Find(texture);
+  if (t == nullptr || !PlainInDriver(*t) || !t->memory.empty())
+    return GraphicsDevice::WriteTextureRect(texture, r, pixels, pitch);
+  if (!GR_RectInside(r, t->width, t->height)) return false;
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, t->id);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, r.left, r.top, r.right - r.left, r.bottom - r.top, GL_BGRA, GL_UNSIGNED_BYTE,
+                  pixels);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  RebindStage0();
   return true;
 }
 
@@ -1123,6 +1205,7 @@ void GR_OpenGLDevice::UnlockRect(GR_Texture texture) {
                  t->memory.data());
   else
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width, t->height, GL_BGRA, GL_UNSIGNED_BYTE, t->memory.data());
+  if (!KeepsMemory(*t) && t->usage != GR_TEXTURE_RENDERTARGET) std::vector<uint32_t>().swap(t->memory);
   RebindStage0();
   Refilled(*t);  // a multisampled target draws on from what was written
 }
@@ -1333,9 +1416,14 @@ void GR_OpenGLDevice::SetHasNormal(bool hasNormal) {
 
 void GR_OpenGLDevice::DrawArrays(uint32_t type, uint32_t vertices, const float* oneColour,
                                  const float* pointsViewport) {
+  const bool depthOrStencil = rs_[D3DRS_ZENABLE] != 0 || rs_[D3DRS_STENCILENABLE] != 0;
   if (target_ == 0) {
-    const bool depthOrStencil = rs_[D3DRS_ZENABLE] != 0 || rs_[D3DRS_STENCILENABLE] != 0;
     ApplyHeldClear(depthOrStencil ? kAllBuffers : GLbitfield{GL_COLOR_BUFFER_BIT});
+  } else if (depthOrStencil) {
+    if (GLTexture* t = TargetTexture(); DepthNotMade(t) != nullptr) {
+      MakeDepthNow(*t);
+      glBindFramebuffer(GL_FRAMEBUFFER, DrawFbo(t));
+    }
   }
   ResolveBoundTargets();
   MarkDrawn();
@@ -1589,7 +1677,21 @@ void GR_OpenGLDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t s
     box[0] = left, box[1] = bottom;
   }
   if (target_ != 0) {
-    ClearNow(c, true);  // a clear reaches every target
+    // A clear of the whole of a depth-stencil surface not made yet gives it
+    // the values it stands for; a clear of part of it needs it made.
+    const GLbitfield depthBits = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+    GLTexture* target = TargetTexture();
+    if (GLDepthStencil* d = DepthNotMade(target); d != nullptr && (c.mask & depthBits) != 0) {
+      if (box[0] <= 0 && box[1] <= 0 && box[0] + box[2] >= d->width && box[1] + box[3] >= d->height) {
+        if (c.mask & GL_DEPTH_BUFFER_BIT) d->z = c.z;
+        if (c.mask & GL_STENCIL_BUFFER_BIT) d->stencil = c.stencil;
+        c.mask &= ~depthBits;
+      } else {
+        MakeDepthNow(*target);
+        glBindFramebuffer(GL_FRAMEBUFFER, DrawFbo(target));
+      }
+    }
+    if (c.mask != 0) ClearNow(c, true);  // a clear reaches every target
     MarkDrawn();
     return;
   }
@@ -1643,6 +1745,11 @@ void GR_OpenGLDevice::ClearFramebuffer(GLTexture& t, uint32_t colour) {
   if (t.attached != t.depth) AttachDepth(t, t.depth);
   glBindFramebuffer(GL_FRAMEBUFFER, OwnFbo(&t));
   t.ms.drawn = true;
+  GLbitfield buffers = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+  if (GLDepthStencil* d = DepthNotMade(&t)) {
+    d->z = 1.0f, d->stencil = 0;
+    buffers = GL_COLOR_BUFFER_BIT;
+  }
   float c[4];
   ColourOf(colour, c);
   glClearColor(c[0], c[1], c[2], c[3]);
@@ -1653,7 +1760,7 @@ void GR_OpenGLDevice::ClearFramebuffer(GLTexture& t, uint32_t colour) {
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDepthMask(GL_TRUE);
   glStencilMask(0xFFFFFFFFu);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  glClear(buffers);
   if (scissor) glEnable(GL_SCISSOR_TEST);
   RestoreWriteMasks();
 }

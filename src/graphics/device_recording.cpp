@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "device_backends.h"
+#include "graphics/pipeline.h"
 #include "platform/env.h"
 
 namespace {
@@ -64,7 +65,7 @@ GR_RecordingDevice::Surface* GR_RecordingDevice::FindTexture(GR_Texture texture)
 
 void GR_RecordingDevice::SetRenderState(uint32_t state, uint32_t value) {
   calls.push_back({GR_DeviceOp::SetRenderState, state, value});
-  if (state < GR_D3DRS_COUNT) renderStates[state] = value;
+  if (state < GR_D3DRS_COUNT) renderStates[state] = value, statesSent_[state] = true;
 }
 
 void GR_RecordingDevice::SetSamplerState(uint32_t stage, uint32_t state, uint32_t value) {
@@ -86,6 +87,7 @@ void GR_RecordingDevice::SetTransform(uint32_t which, const float* m) {
 void GR_RecordingDevice::SetViewport(const GR_Viewport& v) {
   calls.push_back({GR_DeviceOp::SetViewport, static_cast<uint32_t>(v.width), static_cast<uint32_t>(v.height)});
   viewport = v;
+  if (capture_) capture_->Viewport(v);
 }
 
 void GR_RecordingDevice::SetMaterial(const GR_Material& m) {
@@ -238,6 +240,7 @@ bool GR_RecordingDevice::SetRenderTarget(GR_Texture target) {
   target_ = target;
   depth_ = s->depth;
   if (target == 0) std::fill(std::begin(extraTargets_), std::end(extraTargets_), 0);
+  if (capture_) capture_->Target(target);
   return true;
 }
 
@@ -278,6 +281,53 @@ void GR_RecordingDevice::RecordDraw(uint32_t type, uint32_t primitiveCount, uint
       }
   }
   draws.push_back(std::move(d));
+  if (capture_ && capture_->Recording()) {
+    const GR_FrameCapture::VertexLayout layout{fvf, declaration != 0 ? declarations_.Find(declaration) : nullptr,
+                                               stride};
+    GR_FrameDraw state = CapturedState();
+    state.type = type;
+    state.primitives = primitiveCount;
+    capture_->Draw(state, data, GR_VerticesForPrimitives(type, primitiveCount), layout);
+  }
+}
+
+// The state a draw is made with, as the frame file keeps it; a state never
+// sent reads as Direct3D's default.
+GR_FrameDraw GR_RecordingDevice::CapturedState() const {
+  GR_FrameDraw d{};
+  const auto state = [&](uint32_t s, uint32_t fallback) { return statesSent_[s] ? renderStates[s] : fallback; };
+  d.texture = textures[0];
+  d.blend = state(D3DRS_ALPHABLENDENABLE, 0);
+  d.sourceBlend = state(D3DRS_SRCBLEND, 2);
+  d.destinationBlend = state(D3DRS_DESTBLEND, 1);
+  d.alphaTest = state(D3DRS_ALPHATESTENABLE, 0);
+  d.alphaFunction = state(D3DRS_ALPHAFUNC, 8);
+  d.alphaReference = state(D3DRS_ALPHAREF, 0);
+  d.colourWrite = state(D3DRS_COLORWRITEENABLE, 15);
+  d.depthTest = state(D3DRS_ZENABLE, 0);
+  d.depthWrite = state(D3DRS_ZWRITEENABLE, 1);
+  d.depthFunction = state(D3DRS_ZFUNC, 4);
+  d.cull = state(D3DRS_CULLMODE, D3DCULL_CCW);
+  const auto sampler = [&](uint32_t s, uint32_t fallback) { return samplerStates[0][s] != 0 ? samplerStates[0][s] : fallback; };
+  d.magFilter = sampler(D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+  d.minFilter = sampler(D3DSAMP_MINFILTER, D3DTEXF_POINT);
+  d.addressU = sampler(D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
+  d.addressV = sampler(D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP);
+  const auto stage = [&](uint32_t s, uint32_t fallback) { return stageStates[0][s] != 0 ? stageStates[0][s] : fallback; };
+  d.colourOp = stage(D3DTSS_COLOROP, D3DTOP_MODULATE);
+  d.colourArg1 = stage(D3DTSS_COLORARG1, D3DTA_TEXTURE);
+  d.colourArg2 = stageStates[0][D3DTSS_COLORARG2];
+  d.alphaOp = stage(D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+  d.alphaArg1 = stage(D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+  d.alphaArg2 = stageStates[0][D3DTSS_ALPHAARG2];
+  Matrix4x4 world, view, projection, worldView, all;
+  std::memcpy(world.m, transforms[2], sizeof world.m);
+  std::memcpy(view.m, transforms[0], sizeof view.m);
+  std::memcpy(projection.m, transforms[1], sizeof projection.m);
+  Matrix_Multiply(worldView, world, view);
+  Matrix_Multiply(all, worldView, projection);
+  std::memcpy(d.transform, all.m, sizeof d.transform);
+  return d;
 }
 
 bool GR_RecordingDevice::ClearRenderTarget(GR_Texture target, uint32_t colour) {
@@ -285,12 +335,21 @@ bool GR_RecordingDevice::ClearRenderTarget(GR_Texture target, uint32_t colour) {
   const bool drawnInto = target == target_ || std::count(std::begin(extraTargets_), std::end(extraTargets_), target);
   Surface* s = target != 0 && !drawnInto ? RenderTarget(target) : nullptr;
   if (s == nullptr) return false;
+  if (capture_ && capture_->Recording()) {
+    // As the target drawn into for a moment: the whole of it cleared.
+    capture_->Target(target);
+    capture_->Viewport(GR_Viewport{0, 0, s->width, s->height, 0, 1});
+    capture_->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, colour, 1, 0);
+    capture_->Target(target_);
+    capture_->Viewport(viewport);
+  }
   FillRows(s->pixels.data(), size_t(s->width), size_t(s->height), size_t(s->width), colour);
   return true;
 }
 
-void GR_RecordingDevice::Clear(uint32_t flags, uint32_t colour, float, uint32_t stencil) {
+void GR_RecordingDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) {
   calls.push_back({GR_DeviceOp::Clear, flags, colour, stencil});
+  if (capture_) capture_->Clear(flags, colour, z, stencil);
   if ((flags & D3DCLEAR_TARGET) == 0) return;
   const auto fill = [&](Surface* s) {
     const int32_t x0 = std::max(0, viewport.x), y0 = std::max(0, viewport.y);
@@ -319,11 +378,41 @@ bool GR_RecordingDevice::EndScene() {
   return true;
 }
 
+// What the frame file keeps of the device.
+class GR_RecordingDevice::CaptureView final : public GR_FrameCapture::Device {
+ public:
+  explicit CaptureView(GR_RecordingDevice& device) : device_(device) {}
+  bool Contents(GR_Texture texture, GR_FrameCapture::TextureContents* out) override {
+    const Surface* s = texture == 0 ? &device_.backBuffer_ : device_.FindTexture(texture);
+    if (s == nullptr) return false;
+    *out = GR_FrameCapture::TextureContents{s->width, s->height, s->usage == GR_TEXTURE_RENDERTARGET, &s->pixels};
+    return true;
+  }
+  GR_Texture CurrentTarget() override { return device_.target_; }
+  GR_Viewport CurrentViewport() override { return device_.viewport; }
+  void BackBufferSize(int32_t* width, int32_t* height) override { device_.GetBackBufferSize(width, height); }
+
+ private:
+  GR_RecordingDevice& device_;
+};
+
+void GR_RecordingDevice::CaptureFrames(std::unique_ptr<GR_FrameCapture> capture) {
+  capture_ = std::move(capture);
+  if (capture_) {
+    CaptureView view(*this);
+    capture_->Start(view);
+  }
+}
+
 // A headless run presents every frame: the log restarts there, so it holds
 // one frame's calls and never grows without bound.
 void GR_RecordingDevice::Present() {
   ClearLog();
   calls.push_back({GR_DeviceOp::Present});
+  if (capture_) {
+    CaptureView view(*this);
+    capture_->Present(view);
+  }
 }
 
 bool GR_RecordingDevice::Reset(int32_t width, int32_t height) {
@@ -338,6 +427,10 @@ bool GR_RecordingDevice::Reset(int32_t width, int32_t height) {
   target_ = 0;
   std::fill(std::begin(extraTargets_), std::end(extraTargets_), 0);
   viewport = GR_Viewport{0, 0, width, height, 0.0f, 1.0f};
+  if (capture_) {
+    capture_->Target(0);
+    capture_->Viewport(viewport);
+  }
   return true;
 }
 
@@ -389,13 +482,18 @@ bool GR_RecordingDevice::ReadTexture(GR_Texture texture, uint32_t* out) {
 bool GR_RecordingDevice::CopyRect(GR_Texture source, int32_t sx, int32_t sy, GR_Texture destination, int32_t dx,
                                   int32_t dy, int32_t w, int32_t h) {
   calls.push_back({GR_DeviceOp::CopyRect, source, destination});
-  return Stretch(source, GR_DeviceRect{sx, sy, sx + w, sy + h}, destination, GR_DeviceRect{dx, dy, dx + w, dy + h});
+  const GR_DeviceRect from{sx, sy, sx + w, sy + h}, to{dx, dy, dx + w, dy + h};
+  if (!Stretch(source, from, destination, to)) return false;
+  if (capture_) capture_->Copy(source, from, destination, to, D3DTEXF_POINT);
+  return true;
 }
 
 bool GR_RecordingDevice::StretchRect(GR_Texture source, const GR_DeviceRect& from, GR_Texture destination,
                                      const GR_DeviceRect& to, uint32_t filter) {
   calls.push_back({GR_DeviceOp::StretchRect, source, destination, filter});
-  return Stretch(source, from, destination, to);
+  if (!Stretch(source, from, destination, to)) return false;
+  if (capture_) capture_->Copy(source, from, destination, to, filter);
+  return true;
 }
 
 bool GR_RecordingDevice::Stretch(GR_Texture source, const GR_DeviceRect& from, GR_Texture destination,
@@ -602,5 +700,6 @@ std::unique_ptr<GraphicsDevice> GR_CreateRecordingDevice(const GR_DeviceDef& def
   // Tests name the adapter a whole run sees.
   if (const auto adapter = Platform_GetEnv("VESK_RECORDING_ADAPTER")) device->adapterDescription = *adapter;
   if (const auto s3tc = Platform_GetEnv("VESK_RECORDING_S3TC")) device->compressedTextures = *s3tc == "1";
+  device->CaptureFrames(GR_FrameCapture::FromEnvironment());
   return device;
 }

@@ -3,9 +3,12 @@
 // and a log of every call for tests to read.
 #pragma once
 
+#include <bitset>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "frame_capture.h"
 #include "graphics/device.h"
 #include "handle_table.h"
 
@@ -163,6 +166,9 @@ class GR_RecordingDevice : public GraphicsDevice {
   const std::vector<uint32_t>* TexturePixels(GR_Texture texture);
   void ClearLog() { calls.clear(); draws.clear(); }
 
+  // Keeps one frame as a frame file (frame_capture.h), from its next frame on.
+  void CaptureFrames(std::unique_ptr<GR_FrameCapture> capture);
+
  private:
   struct Surface {
     int32_t width = 0, height = 0;
@@ -185,6 +191,8 @@ class GR_RecordingDevice : public GraphicsDevice {
   Surface* Target();
   void RecordDraw(uint32_t type, uint32_t primitiveCount, uint32_t stride, const uint8_t* data);
   Surface* RenderTarget(GR_Texture target);  // null: unknown or not a render target
+  GR_FrameDraw CapturedState() const;
+  class CaptureView;
 
   GR_HandleTable<Surface> textures_;
   GR_HandleTable<std::vector<GR_ShaderConstant>> shaders_;
@@ -200,4 +208,6 @@ class GR_RecordingDevice : public GraphicsDevice {
   GR_HandleTable<DepthSurface> depthSurfaces_;
   GR_DepthStencil depth_ = 0;
   uint32_t samplesWanted_ = 0, samples_ = 0;
+  std::unique_ptr<GR_FrameCapture> capture_;
+  std::bitset<GR_D3DRS_COUNT> statesSent_;  // the render states ever set
 };

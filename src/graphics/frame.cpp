@@ -58,6 +58,16 @@ void GR_D3D_Clear(uint32_t colour, float depth, uint32_t flags) {
                       ((flags & 4) ? uint32_t{D3DCLEAR_STENCIL} : 0u);
   if (GR_Batch_ManualClears()) GR_D3D_ManualClear(argb, depth, d3dFlags);
   else device->Clear(d3dFlags, argb, 1.0f, 0);  // the depth argument only serves manual clears
+  // A target cleared whole to transparent black holds nothing; a colour
+  // anywhere may lie under anything drawn later.
+  if ((d3dFlags & D3DCLEAR_TARGET) == 0) return;
+  const GR_Texture target = device->GetRenderTarget();
+  int32_t width = 0, height = 0;
+  if (target == GR_BACK_BUFFER || !device->GetTextureSize(target, &width, &height)) return;
+  const GR_Viewport& v = GR_GetViewport();
+  const bool whole = v.x <= 0 && v.y <= 0 && v.x + v.width >= width && v.y + v.height >= height;
+  if (argb != 0) GR_Coverage_CoverAll(target);
+  else if (whole) GR_Coverage_Clear(target, width, height);
 }
 
 bool GR_D3D_StartFrame() {

@@ -88,6 +88,83 @@ bool EntryPageOf(const TexturePageEntry* entry, EntryPage* out) {
 
 float TargetSide(int16_t v) { return v == 0 ? 1.0f : float(v); }
 
+// ---------------------------------------------------------------------------
+// Render targets drawn by their covered tiles
+//
+// Where a target is transparent black, a blend whose destination factor is
+// one (or one minus the source's alpha or colour) leaves the destination as
+// it was: nothing that writes depth or stencil, fog or a game shader
+// changes that. Drawn unscaled at whole pixels and unfiltered, each pixel
+// takes the very texel under its centre, whatever rectangle it is drawn in;
+// such a draw of a target is made only of its covered tiles, as rectangles
+// of whole tiles that never overlap. (Scaled, filtered, or off whole pixels,
+// a pixel centre may fall on a texel's edge, where the rectangles' own
+// interpolation could take the texel beside the one the whole quad takes.)
+
+bool KeepsDestinationWhereClear() {
+  const CRenderStateManager& rs = GR_RenderStates();
+  const auto keeps = [](uint32_t source, uint32_t destination) {
+    return source != 12 && source != 13 && (destination == 2 || destination == 4 || destination == 6);
+  };
+  if (rs.GetRenderState(GR_RS_BLENDENABLE) == 0 || rs.GetRenderState(GR_RS_FOGENABLE) != 0 ||
+      rs.GetRenderState(GR_RS_STENCILENABLE) != 0 || Shader_Active() != nullptr || g_cornerIds)
+    return false;
+  if (rs.GetRenderState(GR_RS_ZENABLE) != 0 && rs.GetRenderState(GR_RS_ZWRITEENABLE) != 0) return false;
+  if (!keeps(rs.GetRenderState(GR_RS_SRCBLEND), rs.GetRenderState(GR_RS_DESTBLEND))) return false;
+  return rs.GetRenderState(GR_RS_SEPALPHAENABLE) == 0 ||
+         keeps(rs.GetRenderState(GR_RS_SRCBLENDALPHA), rs.GetRenderState(GR_RS_DESTBLENDALPHA));
+}
+
+// The part (left, top, width, height in texels) of a render target drawn at
+// (x, y) scaled: true when it was drawn by its covered tiles (or not at all,
+// with none covered); false when it is to be drawn whole.
+bool DrawCoveredTiles(const Page& page, float left, float top, float width, float height, float x, float y,
+                      float xscale, float yscale, const uint32_t argb[4]) {
+  const GR_Coverage* coverage = GR_Coverage_Of(page.device);
+  if (coverage == nullptr || xscale != 1 || yscale != 1 || !(width > 0) || !(height > 0) || !GR_Batch_PixelExact())
+    return false;
+  const CRenderStateManager& rs = GR_RenderStates();
+  const auto whole = [](float v) { return v == std::floor(v); };
+  const bool oneColour = argb[1] == argb[0] && argb[2] == argb[0] && argb[3] == argb[0];  // the runs shade alike
+  // Sampler states in the engine's numbers: 0 is the nearest texel.
+  if (!oneColour || !whole(x) || !whole(y) || !whole(left) || !whole(top) ||
+      rs.GetSamplerState(0, GR_SS_MAGFILTER) != 0 || rs.GetSamplerState(0, GR_SS_MINFILTER) != 0 ||
+      !KeepsDestinationWhereClear())
+    return false;
+  const int32_t side = GR_COVERAGE_TILE;
+  // The tiles the part lies on, and how many of them are covered.
+  const int32_t c0 = std::max(int32_t(std::floor(left / side)), 0);
+  const int32_t r0 = std::max(int32_t(std::floor(top / side)), 0);
+  const int32_t c1 = std::min(int32_t(std::ceil((left + width) / side)), coverage->columns) - 1;
+  const int32_t r1 = std::min(int32_t(std::ceil((top + height) / side)), coverage->rows) - 1;
+  int32_t covered = 0;
+  for (int32_t row = r0; row <= r1; ++row)
+    for (int32_t column = c0; column <= c1; ++column) covered += coverage->Covered(column, row) ? 1 : 0;
+  if (covered == (r1 - r0 + 1) * (c1 - c0 + 1)) return false;  // as one quad, as ever
+  const TextureSlot& s = *page.slot;
+  const float z = GR_D3D_GetDepth();
+  for (int32_t row = r0; row <= r1; ++row) {
+    for (int32_t column = c0; column <= c1;) {
+      if (!coverage->Covered(column, row)) {
+        ++column;
+        continue;
+      }
+      int32_t end = column;
+      while (end + 1 <= c1 && coverage->Covered(end + 1, row)) ++end;
+      // The run's texels inside the part, and where they land.
+      const float tx0 = std::max(left, float(column * side)), tx1 = std::min(left + width, float((end + 1) * side));
+      const float ty0 = std::max(top, float(row * side)), ty1 = std::min(top + height, float((row + 1) * side));
+      column = end + 1;
+      if (tx1 <= tx0 || ty1 <= ty0) continue;
+      GR_VertexTextured* v = GR_Batch_AllocQuad(page.device);
+      if (v == nullptr) return true;
+      GR_WriteBoxQuad(v, x + (tx0 - left), y + (ty0 - top), x + (tx1 - left), y + (ty1 - top), z, argb,
+                      tx0 * s.texelWidth, ty0 * s.texelHeight, tx1 * s.texelWidth, ty1 * s.texelHeight);
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 void GR_SetCornerIdEnabled(bool on) { g_cornerIds = on; }
@@ -111,6 +188,9 @@ bool GR_Texture_Draw(int32_t id, float x, float y) {
   Page page;
   if (!PageOf(id, &page)) return false;
   const TextureSlot& s = *page.slot;
+  const uint32_t white = 0x00FFFFFFu | GR_Draw_AlphaByte() << 24;
+  const uint32_t whites[4] = {white, white, white, white};
+  if (DrawCoveredTiles(page, 0, 0, s.width, s.height, x, y, 1, 1, whites)) return true;
   const GR_QuadCorners c = Corners(x, y, 0, 0, s.width, s.height, 0, kAngleThreshold);
   return EmitOne(page.device, c, 0, 0, s.texelWidth * s.width, s.texelHeight * s.height,
                  0x00FFFFFFu | GR_Draw_AlphaByte() << 24, true);
@@ -122,6 +202,13 @@ bool GR_Texture_DrawExt(int32_t id, float xorigin, float yorigin, float x, float
   if (!PageOf(id, &page)) return false;
   TextureSlot s = *page.slot;
   if (s.width == 0 || s.height == 0) s.width = s.height = 8, s.texelWidth = s.texelHeight = 0.125f;
+  if (std::fabs(angle) < kAngleThreshold) {
+    const uint32_t c = Colour_ToARGB(colour, alpha);
+    const uint32_t colours[4] = {c, c, c, c};
+    if (DrawCoveredTiles(page, 0, 0, s.width, s.height, x - xorigin * xscale, y - yorigin * yscale, xscale, yscale,
+                         colours))
+      return true;
+  }
   const float left = -xorigin * xscale, top = -yorigin * yscale;
   const float right = xscale * s.width + left, bottom = yscale * s.height + top;
   const GR_QuadCorners c = Corners(x, y, left, top, right, bottom, angle, kAngleThreshold);
@@ -136,6 +223,8 @@ bool DrawPart(int32_t id, float left, float top, float width, float height, floa
   Page page;
   if (!PageOf(id, &page)) return false;
   const TextureSlot& s = *page.slot;
+  if (std::fabs(angle) < threshold && DrawCoveredTiles(page, left, top, width, height, x, y, xscale, yscale, argb))
+    return true;
   const GR_QuadCorners c = Corners(x, y, 0, 0, width * xscale, height * yscale, angle, threshold);
   return Emit(page.device, c, left * s.texelWidth, top * s.texelHeight, (left + width) * s.texelWidth,
               (top + height) * s.texelHeight, argb, false);
@@ -330,9 +419,27 @@ bool GR_Texture_DrawTPETiled(const TexturePageEntry* entry, float xorigin, float
   const uint32_t argb = Colour_ToARGB(colour, alpha);
   const float z = GR_D3D_GetDepth();
   const float w = entry->targetWidth * xscale, h = entry->targetHeight * yscale;
-  int64_t remaining = int64_t(rows) * columns;
+  const float left = x + entry->targetX * xscale, top = y + entry->targetY * yscale;
+  // Along a tiled side, only the tiles over the view's bounds (a pixel more
+  // each way): the span reaches a tile and more past them on both sides.
+  const auto first = [](float start, float step, float size, float edge) {
+    return int32_t(std::max(0.0f, std::floor((edge - 1 - size - start) / step) + 1));
+  };
+  const auto last = [](float start, float step, float edge, int32_t count) {
+    return int32_t(std::min(float(count - 1), std::ceil((edge + 1 - start) / step) - 1));
+  };
+  int32_t c0 = 0, c1 = columns - 1, r0 = 0, r1 = rows - 1;
+  if (!GR_SkipViewCulling() && !GR_D3D_Get3DMode()) {
+    GR_ViewBounds_Update();
+    const GR_Rect& b = GR_ViewBounds();
+    if (tileX) c0 = first(left, tw, w, float(b.left)), c1 = last(left, tw, float(b.right), columns);
+    if (tileY) r0 = first(top, th, h, float(b.top)), r1 = last(top, th, float(b.bottom), rows);
+  }
+  if (c1 < c0 || r1 < r0) return true;
+  const int32_t across = c1 - c0 + 1;
+  int64_t remaining = int64_t(r1 - r0 + 1) * across;
   const int32_t perRun = GR_Batch_MaxVertices() / 4;
-  int32_t row = 0, column = 0;
+  int32_t row = r0, column = c0;
   while (remaining > 0) {
     const int32_t tiles = int32_t(std::min<int64_t>(remaining, perRun));
     auto* v = static_cast<GR_VertexTextured*>(GR_Batch_Alloc(GR_PT_QUADLIST, e.page.device, GR_VERTEX_TEXTURED,
@@ -345,7 +452,7 @@ bool GR_Texture_DrawTPETiled(const TexturePageEntry* entry, float xorigin, float
       const float xs[4] = {x0, x0, x1, x1}, ys[4] = {y1, y0, y0, y1};
       const float us[4] = {e.uL, e.uL, e.uR, e.uR}, vs[4] = {e.vB, e.vT, e.vT, e.vB};
       for (int i = 0; i < 4; ++i) v[t * 4 + i] = {xs[i], ys[i], z, WithCornerId(argb, i), us[i], vs[i]};
-      if (++column == columns) column = 0, ++row;
+      if (++column > c1) column = c0, ++row;
     }
     remaining -= tiles;
   }

@@ -39,6 +39,8 @@ bool GR_D3D_SetRenderTarget(int32_t slot, TextureD3D* texture) {
   if (ok) {
     g_targets.current[size_t(slot)] = texture;
     texture->flags |= GR_TEXTURE_NEEDS_RESOLVE;
+    // Drawn into beside the first target, where batches are not followed.
+    if (slot > 0) GR_Coverage_CoverAll(texture->device);
   }
   return ok;
 }
@@ -67,6 +69,7 @@ bool GR_D3D_PopRenderTarget() {
   for (int slot = 1; slot < kSlots; ++slot) {
     if (level.surface != 0 || level.extras[size_t(slot)] != 0)
       device->SetRenderTargetAt(uint32_t(slot), level.extras[size_t(slot)]);
+    GR_Coverage_CoverAll(level.extras[size_t(slot)]);
   }
   g_targets.current = level.textures;
   for (TextureD3D* texture : level.textures)

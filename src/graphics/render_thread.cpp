@@ -160,6 +160,9 @@ class GR_ThreadedDevice final : public GraphicsDevice {
   bool WriteTexture(GR_Texture texture, const uint32_t* pixels) override {
     return Ask<bool>([=](GraphicsDevice& d) { return d.WriteTexture(texture, pixels); });
   }
+  bool WriteTextureRect(GR_Texture texture, const GR_DeviceRect& rect, const uint32_t* pixels, int32_t pitch) override {
+    return Ask<bool>([=](GraphicsDevice& d) { return d.WriteTextureRect(texture, rect, pixels, pitch); });
+  }
   bool UpdateTexture(GR_Texture source, GR_Texture destination) override {
     return Ask<bool>([=](GraphicsDevice& d) { return d.UpdateTexture(source, destination); });
   }

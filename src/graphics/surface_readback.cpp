@@ -92,6 +92,7 @@ void GR_Texture_WritePixels(const uint32_t* pixels, TextureD3D* texture, int32_t
     for (int32_t row = 0; row < m; ++row)
       std::memcpy(rect.bits + size_t(y + row) * rect.pitch + size_t(x) * 4, pixels + size_t(row) * w, size_t(n) * 4);
     device->UnlockRect(texture->device);
+    GR_Coverage_CoverAll(texture->device);
   } else {
     if (!GR_Texture_EnsureMemory(texture, true)) return;
     for (int32_t row = 0; row < m; ++row)
@@ -115,6 +116,8 @@ void GR_Texture_CopyRegion(TextureD3D* destination, int32_t dx, int32_t dy, Text
   if (w <= 0 || h <= 0) return;
   if (device->StretchRect(GR_Texture_DeviceHandle(source), GR_DeviceRect{sx, sy, sx + w, sy + h},
                           GR_Texture_DeviceHandle(destination), GR_DeviceRect{dx, dy, dx + w, dy + h},
-                          D3DTEXF_LINEAR))
+                          D3DTEXF_LINEAR)) {
     destination->flags |= GR_TEXTURE_NEEDS_RESOLVE;
+    GR_Coverage_CoverAll(destination->device);
+  }
 }

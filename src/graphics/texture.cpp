@@ -174,6 +174,7 @@ TextureD3D* NewRecord(int32_t width, int32_t height, bool renderTarget, int32_t 
       OutputConsole()->Output("CreateTexture failed - %08x\n", 0x8876017Cu);
       return nullptr;
     }
+    if (renderTarget) GR_Coverage_Clear(record->device, record->width, record->height);  // new: transparent black
   }
   g_textures.records.push_back(std::move(record));
   return g_textures.records.back().get();
@@ -247,6 +248,14 @@ TextureD3D* GR_Texture_CreateFromImage(const uint8_t* bytes, size_t length, Text
     return nullptr;
   }
   GR_Texture_UploadRegion(record, 0, 0, record->width, record->height);
+  // The device holds the pixels now: an encoded page keeps its bytes to
+  // stand for them, as a page made on demand does, and not a decoded copy
+  // (a read decodes the bytes again).
+  if (!raw && record->device != 0) {
+    record->source.assign(bytes, bytes + length);
+    record->sourceScale = g_textures.scale;
+    PixelBuffer().swap(record->memory);
+  }
   if (info != nullptr) {
     // Texel sizes follow the device texture; the image size stays in the slot.
     *info = TextureInfo{record->width, record->height, bits, 0, raw ? recordFormat : format, -1, recordFormat};
@@ -279,13 +288,8 @@ bool GR_Texture_UploadRegion(TextureD3D* texture, int32_t x, int32_t y, int32_t 
   if (!LockedDirectly(device, *texture)) return UploadThroughStaging(device, texture);
   if (x == 0 && y == 0 && right == texture->width && bottom == texture->height)
     return device->WriteTexture(texture->device, texture->memory.data());
-  GR_LockedRect rect;
-  if (!device->LockRect(texture->device, &rect)) return false;
-  for (int32_t row = y; row < bottom; ++row)
-    std::memcpy(rect.bits + size_t(row) * rect.pitch + size_t(x) * 4, &texture->memory[size_t(row) * texture->width + x],
-                size_t(right - x) * 4);
-  device->UnlockRect(texture->device);
-  return true;
+  return device->WriteTextureRect(texture->device, GR_DeviceRect{x, y, right, bottom},
+                                  &texture->memory[size_t(y) * texture->width + x], texture->width);
 }
 
 bool GR_Texture_Destroy(TextureD3D* texture) {
@@ -296,6 +300,7 @@ bool GR_Texture_Destroy(TextureD3D* texture) {
   }
   GR_Batch_Flush();
   GR_RenderTargets_Forget(texture);
+  if (texture->renderTarget) GR_Coverage_Forget(texture->device);
   if (GraphicsDevice* device = GR_D3D_Device(); device != nullptr && texture->device != 0) {
     if (!texture->renderTarget || !GR_SpareTargets_Keep(texture->device, texture->width, texture->height))
       device->ReleaseTexture(texture->device);

@@ -115,6 +115,7 @@ void GR_Transform_ResetAll() {
   gr_depth_detail::state = {};
   g.top = -1;
   g_view = ViewState{};
+  GR_Batch_SetPixelMapping(g.slots[GR_MATRIX_WORLD_VIEW_PROJECTION].m, g_view.viewport);
 }
 
 void GR_D3D_SetMatrix(int slot, const Matrix4x4& matrix) {
@@ -135,6 +136,7 @@ void GR_D3D_SetMatrix(int slot, const Matrix4x4& matrix) {
   Matrix_Multiply(g.slots[GR_MATRIX_WORLD_VIEW_PROJECTION], g.slots[GR_MATRIX_WORLD_VIEW],
                   g.slots[GR_MATRIX_PROJECTION]);
   device->SetTransform(kDeviceTransform[slot], stored.m);
+  GR_Batch_SetPixelMapping(g.slots[GR_MATRIX_WORLD_VIEW_PROJECTION].m, g_view.viewport);
   if (slot == GR_MATRIX_PROJECTION) GR_UpdateFogRange();
   Shader_SendMatricesToActive();  // the active shader's matrices follow
 }
@@ -151,6 +153,7 @@ void GR_Matrices_Restore(const GR_MatrixSnapshot& snapshot) {
   for (int i = 0; i < 5; ++i) g.slots[i] = snapshot.slots[i];
   GR_SetProjection(snapshot.projection);
   for (int slot = 0; slot < 3; ++slot) device->SetTransform(kDeviceTransform[slot], g.slots[slot].m);
+  GR_Batch_SetPixelMapping(g.slots[GR_MATRIX_WORLD_VIEW_PROJECTION].m, g_view.viewport);
   GR_UpdateFogRange();
   Shader_SendMatricesToActive();  // the active shader's matrices follow
 }
@@ -291,6 +294,7 @@ void GR_SetViewport(int32_t x, int32_t y, int32_t w, int32_t h) {
   GR_Batch_Flush();
   g_view.viewport = GR_Viewport{x, y, w, h, 0.0f, 1.0f};
   device->SetViewport(g_view.viewport);
+  GR_Batch_SetPixelMapping(g.slots[GR_MATRIX_WORLD_VIEW_PROJECTION].m, g_view.viewport);
 }
 
 const GR_Viewport& GR_GetViewport() { return g_view.viewport; }

@@ -1,7 +1,9 @@
 #include "platform/timing.h"
 
+#include <sys/prctl.h>
 #include <time.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <thread>
@@ -24,7 +26,35 @@ void RealSleepMs(int64_t ms) {
   }
 }
 
-const TimingSource kRealSource{RealNow, RealSleepMs};
+// A short sleep of the margin; the thread asks its timers to fire on time
+// (the default slack of 50 us would be added to every nap).
+void RealNapUs(int64_t us) {
+  thread_local bool exactTimers = (prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0), true);
+  (void)exactTimers;
+  timespec left{static_cast<time_t>(us / 1000000), static_cast<long>((us % 1000000) * 1000)};
+  while (clock_nanosleep(CLOCK_MONOTONIC, 0, &left, &left) == EINTR) {
+  }
+}
+
+const TimingSource kRealSource{RealNow, RealSleepMs, RealNapUs};
+
+// The margin is slept in naps of at most this long, so the window's messages
+// are pumped between them as the spin pumped them.
+constexpr int64_t kNapStepUs = 1000;
+// How late a nap wakes, as the waits have found it: the high-water mark of
+// recent naps' lateness, decaying by an eighth a nap. The last stretch of a
+// wait, that long and a little more, is spun.
+constexpr int64_t kSpinFloorUs = 50, kSpinCeilingUs = 2000;
+std::atomic<int64_t> g_napLatenessUs{200};
+
+int64_t SpinStretchUs() {
+  return std::clamp(g_napLatenessUs.load(std::memory_order_relaxed) + kSpinFloorUs, kSpinFloorUs, kSpinCeilingUs);
+}
+
+void NoteNapLateness(int64_t lateUs) {
+  const int64_t was = g_napLatenessUs.load(std::memory_order_relaxed);
+  g_napLatenessUs.store(std::max(std::max<int64_t>(lateUs, 0), was - was / 8), std::memory_order_relaxed);
+}
 
 std::atomic<const TimingSource*> g_source{&kRealSource};
 std::atomic<uint64_t> g_start{0};
@@ -71,10 +101,19 @@ void Timing_Wait(int64_t us) {
   const int64_t ms = (us - margin * 1000) / 1000;
   if (ms > 0) source.sleepMs(ms);
 
+  // The margin: pump, nap while more than the spin's stretch is left, and
+  // spin through the stretch, so the wait ends as exactly as a spin through
+  // the whole margin would end it while the processor is idle.
   void (*pump)() = (std::this_thread::get_id() == g_mainThread.load()) ? g_ports.messagePump : nullptr;
   for (;;) {
     if (pump) pump();
     const uint64_t now = Timing_Time();
     if (now >= end || now < start) return;
+    const int64_t left = static_cast<int64_t>(end - now), spin = SpinStretchUs();
+    if (source.napUs == nullptr || left <= spin) continue;
+    const int64_t nap = std::min(left - spin, kNapStepUs);
+    source.napUs(nap);
+    const uint64_t woke = Timing_Time();
+    if (woke >= now) NoteNapLateness(static_cast<int64_t>(woke - now) - nap);
   }
 }

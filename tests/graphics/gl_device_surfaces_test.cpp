@@ -135,6 +135,30 @@ TEST_F(GLPixelsDevice, ATargetClearedAsNewHoldsNothingAndItsDepthIsFar) {
   device->ReleaseTexture(plain);
 }
 
+// A target's own depth-stencil surface, made only once it is needed, holds
+// what the clears gave it: a whole clear before it is made, and a clear of
+// part of it after that.
+TEST_F(GLPixelsDevice, ATargetsDepthHoldsItsClearsWholeAndInPart) {
+  const GR_Texture surface = Target(8, 8, [](int32_t, int32_t) { return 0xFF000000u; });
+  GR_Batch_Flush();
+  ASSERT_TRUE(device->SetRenderTarget(surface));
+  device->Clear(D3DCLEAR_ZBUFFER, 0, 0.25f, 0);          // all of it near
+  device->SetViewport(GR_Viewport{0, 0, 4, 8, 0.0f, 1.0f});
+  device->Clear(D3DCLEAR_ZBUFFER, 0, 1.0f, 0);           // its left half far again
+  device->SetViewport(GR_Viewport{0, 0, 8, 8, 0.0f, 1.0f});
+  GR_RenderStates().SetRenderState(GR_RS_ZENABLE, 1);
+  GR_SetViewProjection(0, 0, 8, 8, 0);
+  Triangle(0, 0, 16, 0, 0, 16, 0.5f, 0xFFFFFFFFu);
+  GR_Batch_Flush();
+  const std::vector<uint32_t> drawn = Read(surface, 8, 8);
+  EXPECT_EQ(drawn[0], 0xFFFFFFFFu);  // in front of the far half
+  EXPECT_EQ(drawn[5], 0xFF000000u);  // behind the near half
+  GR_RenderStates().SetRenderState(GR_RS_ZENABLE, 0);
+  GR_Batch_Flush();
+  ASSERT_TRUE(device->SetRenderTarget(0));
+  device->ReleaseTexture(surface);
+}
+
 TEST_F(GLPixelsDevice, ADefaultPoolTextureDrawsWhatUpdateTextureGaveIt) {
   const GR_Texture staging = device->CreatePoolTexture(2, 2, GR_POOL_SYSTEMMEM);
   const GR_Texture resident = device->CreatePoolTexture(2, 2, GR_POOL_DEFAULT);

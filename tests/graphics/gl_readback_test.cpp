@@ -29,6 +29,38 @@ TEST_F(GLPixelsReadBack, APlainTextureComesBackAsItWasGiven) {
   GR_Texture_Free(id);
 }
 
+// A plain texture's pixels live in the driver alone: a rectangle written
+// lands there and leaves the rest as it was, a lock exposes what the driver
+// holds, and what is written through the lock stays after the unlock.
+TEST_F(GLPixelsReadBack, APlainTextureKeepsItsPixelsInTheDriver) {
+  const GR_Texture t = device->CreateTexture(4, 4, GR_TEXTURE_PLAIN);
+  ASSERT_NE(t, 0u);
+  std::vector<uint32_t> whole(16, 0xFF000000u);
+  for (uint32_t i = 0; i < 16; ++i) whole[i] |= i;
+  ASSERT_TRUE(device->WriteTexture(t, whole.data()));
+  // Two by two at (1, 2), from rows three pixels apart.
+  const uint32_t part[6] = {0xFFAA0001u, 0xFFAA0002u, 0xDEADBEEFu, 0xFFAA0003u, 0xFFAA0004u, 0xDEADBEEFu};
+  ASSERT_TRUE(device->WriteTextureRect(t, GR_DeviceRect{1, 2, 3, 4}, part, 3));
+  EXPECT_FALSE(device->WriteTextureRect(t, GR_DeviceRect{3, 3, 5, 4}, part, 3));  // past the edge
+  std::vector<uint32_t> want = whole;
+  want[9] = part[0], want[10] = part[1], want[13] = part[3], want[14] = part[4];
+  std::vector<uint32_t> back(16);
+  ASSERT_TRUE(device->ReadTexture(t, back.data()));
+  EXPECT_EQ(back, want);
+
+  GR_LockedRect lock;
+  ASSERT_TRUE(device->LockRect(t, &lock));
+  ASSERT_EQ(lock.pitch, 16);
+  EXPECT_EQ(std::vector<uint32_t>(reinterpret_cast<uint32_t*>(lock.bits), reinterpret_cast<uint32_t*>(lock.bits) + 16),
+            want);
+  reinterpret_cast<uint32_t*>(lock.bits)[0] = 0xFF123456u;
+  device->UnlockRect(t);
+  want[0] = 0xFF123456u;
+  ASSERT_TRUE(device->ReadTexture(t, back.data()));
+  EXPECT_EQ(back, want);
+  device->ReleaseTexture(t);
+}
+
 TEST_F(GLPixelsReadBack, ASurfaceComesBackAsItWasDrawn) {
   const int32_t surface = GR_Surface_Create(8, 4, -1);
   ASSERT_GE(surface, 0);

@@ -137,6 +137,67 @@ TEST_F(GLPixelsSurfaces, ASurfaceOnAFreedOnesTextureStartsClear) {
   EXPECT_EQ(Pixel(20, 30), kBackground);
 }
 
+// A surface drawn by its covered tiles puts the very pixels its one quad
+// puts: the same content in a twin whose coverage is not kept, both drawn
+// over the same pattern at places off whole pixels, scaled, filtered, with
+// each blend that keeps what lies under transparent black.
+TEST_F(GLPixelsSurfaces, DrawnByItsCoveredTilesASurfaceGivesItsWholeQuadsPixels) {
+  const int32_t content[2] = {GR_Surface_Create(256, 192, -1), GR_Surface_Create(256, 192, -1)};
+  const int32_t under[2] = {GR_Surface_Create(320, 240, -1), GR_Surface_Create(320, 240, -1)};
+  for (int32_t id : content) {
+    ASSERT_TRUE(GR_Surface_SetTarget(id));
+    GR_D3D_Clear(0, 1.0f, 1);
+    Fill(5, 3, 9, 30, 0x80FF00FFu);       // in the first tile
+    Fill(140, 100, 144, 103, 0xFF00FF00u);  // inside one tile
+    Fill(220, 150, 222, 160, 0x40FFFFFFu);  // across a tile's edge
+    Fill(255, 191, 256, 192, kBlue);        // the last pixel
+    ASSERT_TRUE(GR_Surface_ResetTarget());
+  }
+  GR_Batch_Flush();
+  TextureD3D* twin = GR_Texture_GetD3D(GR_Surface_GetTexture(content[1]));
+  GR_Coverage_CoverAll(twin->device);
+  ASSERT_NE(GR_Coverage_Of(GR_Texture_GetD3D(GR_Surface_GetTexture(content[0]))->device), nullptr);
+
+  struct Case {
+    float x, y, xscale, yscale, alpha;
+    bool linear;
+    int blend;
+  };
+  const Case cases[] = {
+      {3, 5, 1, 1, 1, false, 0},       {40, 17, 1, 1, 0.6f, false, 0},   {0, 0, 1, 1, 1, false, 1},
+      {9, 2, 1, 1, 0.8f, false, 2},    {2.5f, 1.25f, 1, 1, 1, false, 0}, {1, 2, 1.5f, 1.25f, 0.6f, false, 0},
+      {7, 3, 0.75f, 0.5f, 1, true, 0}, {4, 4, 1, 1, 1, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "at " << c.x << "," << c.y << " scaled " << c.xscale << "x" << c.yscale
+                                    << (c.linear ? " filtered" : "") << " blend " << c.blend);
+    std::vector<uint32_t> pixels[2];
+    for (int k = 0; k < 2; ++k) {
+      ASSERT_TRUE(GR_Surface_SetTarget(under[k]));
+      GR_D3D_Clear(0xFF406080u, 1.0f, 1);
+      Fill(0, 0, 150, 240, 0xFF102030u);
+      GR_SetTextureInterpolation(c.linear);
+      GR_SetBlendMode(c.blend);
+      ASSERT_TRUE(GR_Surface_DrawExt(content[k], c.x, c.y, c.xscale, c.yscale, 0, 0xFFFFFF, c.alpha));
+      GR_SetBlendMode(0);
+      GR_SetTextureInterpolation(false);
+      ASSERT_TRUE(GR_Surface_ResetTarget());
+      GR_Batch_Flush();
+      std::unique_ptr<uint32_t[]> read = GR_Texture_ReadPixels(GR_Texture_GetD3D(GR_Surface_GetTexture(under[k])), 0, 0,
+                                                               320, 240);
+      ASSERT_NE(read, nullptr);
+      pixels[k].assign(read.get(), read.get() + 320 * 240);
+    }
+    int differ = 0, first = -1;
+    for (size_t i = 0; i < pixels[0].size(); ++i)
+      if (pixels[0][i] != pixels[1][i]) first = first < 0 ? int(i) : first, ++differ;
+    EXPECT_EQ(differ, 0) << "first at " << first % 320 << "," << first / 320 << ": " << std::hex
+                         << (first >= 0 ? pixels[0][size_t(first)] : 0) << " against "
+                         << (first >= 0 ? pixels[1][size_t(first)] : 0);
+  }
+  for (int32_t id : {content[0], content[1], under[0], under[1]}) GR_Surface_Free(id, false);
+}
+
 // With VESK_SCREENSHOT set, a frame of surfaces drawn in each way is written
 // there as a PNG, eight times enlarged.
 TEST_F(GLPixelsSurfaces, Screenshot) {

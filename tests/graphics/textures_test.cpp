@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "core/value.h"
 #include "graphics/draw.h"
@@ -208,6 +209,42 @@ TEST_F(Textures, TiledTexturesStartTheirColumnsLeftOfTheRegion) {
   EXPECT_EQ(v[14].x, 70.0f);  // the last column's right edge
 }
 
+// A tiled entry puts a quad on each tile that reaches the view's region (a
+// pixel more each way) and on no other: the tiles' places counted here one
+// by one against what was drawn, for views at several places.
+TEST_F(Textures, TiledEntriesDrawTheTilesOverTheViewAlone) {
+  const int32_t page = Solid(64, 64);
+  LoadEntry(TexturePageEntry{0, 0, 32, 32, 0, 0, 32, 32, 32, 32, 0});
+  GR_PageEntries_BindPages({page});
+  const TexturePageEntry* entry = GR_PageEntry_Get(0);
+  struct View {
+    int32_t x, y, w, h;
+  };
+  for (const View& view : {View{100, 50, 200, 100}, View{0, 0, 640, 480}, View{-333, 1017, 95, 31}}) {
+    SCOPED_TRACE(testing::Message() << "view at " << view.x << "," << view.y << " " << view.w << "x" << view.h);
+    GR_View_SetVisibleRegion(float(view.x), float(view.y), float(view.w), float(view.h), 0);
+    GR_ViewBounds_Invalidate();  // as a room's view does
+    device->ClearLog();
+    ASSERT_TRUE(GR_Texture_DrawTPETiled(entry, 0, 0, 7, 3, 1, 1, true, true, 0xFFFFFF, 1));
+    GR_Batch_Flush();
+    std::set<std::pair<int, int>> drawn;
+    for (size_t d = 0; d < Draws(); ++d) {
+      const auto v = Vertices(d);
+      for (size_t q = 0; q + 6 <= v.size(); q += 6) {
+        float left = v[q].x, top = v[q].y;
+        for (size_t k = q; k < q + 6; ++k) left = std::min(left, v[k].x), top = std::min(top, v[k].y);
+        EXPECT_TRUE(drawn.insert({int(left), int(top)}).second) << "drawn twice: " << left << "," << top;
+      }
+    }
+    const GR_Rect& r = GR_View_VisibleRegion();
+    std::set<std::pair<int, int>> reaching;
+    for (int x = 7 - 32 * 100; x < 7 + 32 * 100; x += 32)
+      for (int y = 3 - 32 * 100; y < 3 + 32 * 100; y += 32)
+        if (x + 32 > r.left - 1 && x < r.right + 1 && y + 32 > r.top - 1 && y < r.bottom + 1) reaching.insert({x, y});
+    EXPECT_EQ(drawn, reaching);
+  }
+}
+
 TEST_F(Textures, TheRenderTargetStackHoldsEightLevelsAndGuardsWhatItHolds) {
   ErrorCapture capture;
   const int32_t id = GR_Texture_CreateEmpty(100, 60, true, true, 0);
@@ -254,10 +291,11 @@ std::vector<uint8_t> GradientPng(int w, int h) {
 
 uint32_t Gradient(int x, int y) { return 0xFF000000u | uint32_t(x) << 16 | uint32_t(y) << 8 | 7u; }
 
-// A page's pixels, in its memory image and on the device, are the PNG's
-// (written by Python) wherever the image lies and clear beyond it: pages of
-// whole sides, which keep the decoded pixels as they stand, and pages rounded
-// up, which are copied into a cleared image; made at once and on demand.
+// A page's pixels, on the device and as a read gives them back, are the
+// PNG's (written by Python) wherever the image lies and clear beyond it:
+// pages of whole sides and pages rounded up, made at once and on demand.
+// Either way the page keeps its encoded bytes and no decoded copy: the
+// device holds the pixels.
 TEST_F(Textures, PagesHoldTheirImagesPixelsAndClearBeyondThem) {
   struct Case {
     int w, h;      // the image
@@ -280,13 +318,16 @@ TEST_F(Textures, PagesHoldTheirImagesPixelsAndClearBeyondThem) {
       ASSERT_NE(page->device, 0u);
       const std::vector<uint32_t>& onDevice = *device->TexturePixels(page->device);
       ASSERT_EQ(onDevice.size(), size_t(c.side) * size_t(c.up));
-      if (!onDemand) {
-        ASSERT_EQ(std::vector<uint32_t>(page->memory.begin(), page->memory.end()), onDevice);
-      }
+      EXPECT_TRUE(page->memory.empty());
+      EXPECT_EQ(page->source, png);
+      std::unique_ptr<uint32_t[]> read = GR_Texture_ReadPixels(page, 0, 0, c.side, c.up);
+      ASSERT_NE(read, nullptr);
       for (int y = 0; y < c.up; ++y)
-        for (int x = 0; x < c.side; ++x)
-          ASSERT_EQ(onDevice[size_t(y) * size_t(c.side) + size_t(x)], x < c.w && y < c.h ? Gradient(x, y) : 0u)
-              << x << "," << y;
+        for (int x = 0; x < c.side; ++x) {
+          const uint32_t want = x < c.w && y < c.h ? Gradient(x, y) : 0u;
+          ASSERT_EQ(onDevice[size_t(y) * size_t(c.side) + size_t(x)], want) << x << "," << y;
+          ASSERT_EQ(read[size_t(y) * size_t(c.side) + size_t(x)], want) << x << "," << y;
+        }
       GR_Texture_Free(id);
     }
 }

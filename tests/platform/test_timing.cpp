@@ -24,8 +24,16 @@ struct FakeClock {
     sleeps.push_back(ms);
     now += static_cast<uint64_t>(ms * 1000 + jumpAfterSleep);
   }
+  // Naps wake `napLate` microseconds after they were due.
+  static inline std::vector<int64_t> naps;
+  static inline int64_t napLate = 0;
+  static void NapUs(int64_t us) {
+    naps.push_back(us);
+    now += static_cast<uint64_t>(us + napLate);
+  }
 };
 const TimingSource kFake{FakeClock::Now, FakeClock::SleepMs};
+const TimingSource kFakeWithNaps{FakeClock::Now, FakeClock::SleepMs, FakeClock::NapUs};
 
 int g_pumps = 0;
 void Pump() { ++g_pumps; }
@@ -37,6 +45,8 @@ class TimingTest : public ::testing::Test {
     FakeClock::tick = 50;
     FakeClock::sleeps.clear();
     FakeClock::jumpAfterSleep = 0;
+    FakeClock::naps.clear();
+    FakeClock::napLate = 0;
     g_pumps = 0;
     Timing_SetSource(&kFake);
     Timing_SetSleepMargin(10);
@@ -92,6 +102,47 @@ TEST_F(TimingTest, SleepsUpToTheMarginThenSpins) {
     const uint64_t waited = Waited(c.us);
     EXPECT_EQ(FakeClock::sleeps, c.sleeps);
     EXPECT_GE(waited, static_cast<uint64_t>(c.us));
+  }
+}
+
+// The margin is napped in short steps with the pump between them, not spun:
+// a 33 ms frame's wait sleeps 23 ms on the timer, then naps and pumps a few
+// dozen times at most, and still ends on time.
+TEST_F(TimingTest, TheMarginIsNappedInShortStepsAndEndsOnTime) {
+  Timing_SetSource(&kFakeWithNaps);
+  const uint64_t waited = Waited(33333);
+  EXPECT_EQ(FakeClock::sleeps, std::vector<int64_t>{23});
+  ASSERT_FALSE(FakeClock::naps.empty());
+  int64_t napped = 0;
+  for (int64_t nap : FakeClock::naps) {
+    EXPECT_GT(nap, 0);
+    EXPECT_LE(nap, 1000);
+    napped += nap;
+  }
+  EXPECT_GT(napped, 8000);  // most of the 10 ms margin
+  EXPECT_GE(waited, 33333u);
+  EXPECT_LT(waited, 33333u + 200u);
+  EXPECT_LT(g_pumps, 60);
+  EXPECT_GE(g_pumps, int(FakeClock::naps.size()));
+}
+
+// Naps that wake late teach the wait to stop napping earlier: however late
+// they wake, the wait ends within a clock tick of its end, and waits go on
+// napping.
+TEST_F(TimingTest, NapsThatWakeLateLeaveALongerSpin) {
+  Timing_SetSource(&kFakeWithNaps);
+  for (int64_t late : {0, 300, 900, 1500}) {
+    SCOPED_TRACE(::testing::Message() << "naps " << late << " us late");
+    FakeClock::napLate = late;
+    for (int i = 0; i < 3; ++i) {
+      FakeClock::naps.clear();
+      const uint64_t waited = Waited(20000);
+      EXPECT_GE(waited, 20000u);
+      if (i > 0) {
+        EXPECT_LT(waited, 20000u + 2u * uint64_t(FakeClock::tick));
+      }
+      EXPECT_FALSE(FakeClock::naps.empty());
+    }
   }
 }
 

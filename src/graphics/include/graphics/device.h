@@ -263,6 +263,11 @@ class GraphicsDevice {
   // after another: a lock, the copy and the unlock. A device may skip
   // readying memory that the copy overwrites whole.
   virtual bool WriteTexture(GR_Texture texture, const uint32_t* pixels);
+  // Writes a rectangle of a lockable texture from rows `pitch` pixels
+  // apart; the rest of the texture keeps what it holds. False for an
+  // unknown handle or a rectangle that does not lie inside the texture.
+  virtual bool WriteTextureRect(GR_Texture texture, const GR_DeviceRect& rect, const uint32_t* pixels,
+                                int32_t pitch);
   virtual bool GetTextureSize(GR_Texture texture, int32_t* width, int32_t* height) = 0;
   virtual void SetTexture(uint32_t stage, GR_Texture texture) = 0;
   // 0 sets the back buffer; false (and no change) for an unknown handle or a

@@ -9,7 +9,9 @@ void Timing_Init();
 // Microseconds since Timing_Init.
 uint64_t Timing_Time();
 // Waits `us` microseconds (at most 3 seconds): sleeps up to the sleep margin
-// before the end, then spins, pumping window messages on the main thread.
+// before the end; through the margin it naps in short steps and spins only
+// for the last stretch, as long as naps have been found to wake late,
+// pumping window messages between them on the main thread.
 void Timing_Wait(int64_t us);
 inline void Timing_Sleep(int64_t us) { Timing_Wait(us); }
 
@@ -27,9 +29,11 @@ struct TimingPorts {
 TimingPorts& Timing_Ports();
 void Timing_MarkMainThread();
 
-// Tests replace the clock and the sleep: both null restores the real ones.
+// Tests replace the clock and the sleeps: null restores the real ones. A
+// source without naps spins through the whole margin.
 struct TimingSource {
-  uint64_t (*now)();         // microseconds, monotonic
-  void (*sleepMs)(int64_t);  // a coarse sleep
+  uint64_t (*now)();                 // microseconds, monotonic
+  void (*sleepMs)(int64_t);          // a coarse sleep
+  void (*napUs)(int64_t) = nullptr;  // a short, exact sleep in the margin
 };
 void Timing_SetSource(const TimingSource* source);

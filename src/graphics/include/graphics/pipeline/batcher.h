@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "graphics/pipeline/render_states.h"
 
@@ -113,6 +114,45 @@ int GR_Batch_VertexBufferMethod();
 // each draw and the pool's buffers made smaller.
 void GR_Batch_SetManualClears(bool on);
 bool GR_Batch_ManualClears();
+
+// ---------------------------------------------------------------------------
+// Coverage
+//
+// Where a render target may hold anything but transparent black: the tiles
+// of it drawn into since it was last cleared whole to (0, 0, 0, 0), or made.
+// The batches drawn into such a target mark the tiles their primitives
+// touch; every other way of writing it (copies, pixel writes, vertex buffers
+// kept on the device, a part cleared to a colour, being drawn into beside
+// another target) marks all of it, and it is no longer kept so until it is
+// cleared whole to transparent black again. Drawing a surface with a blend
+// that leaves the destination as it was where the source is transparent
+// black then needs only its covered tiles.
+
+inline constexpr int32_t GR_COVERAGE_TILE = 32;  // pixels a side
+struct GR_Coverage {
+  int32_t width = 0, height = 0;
+  int32_t columns = 0, rows = 0;
+  std::vector<uint64_t> tiles;  // a bit a tile, row after row
+  bool Covered(int32_t column, int32_t row) const {
+    const size_t at = size_t(row) * size_t(columns) + size_t(column);
+    return (tiles[at / 64] >> (at % 64)) & 1u;
+  }
+};
+// The coverage of a target kept so; null: anything may lie anywhere on it.
+const GR_Coverage* GR_Coverage_Of(GR_Texture target);
+// The target is transparent black all over (cleared whole, or new).
+void GR_Coverage_Clear(GR_Texture target, int32_t width, int32_t height);
+// Written some other way: anything anywhere, until the next GR_Coverage_Clear.
+void GR_Coverage_CoverAll(GR_Texture target);
+// Released: nothing is kept of it.
+void GR_Coverage_Forget(GR_Texture target);
+// The mapping of a batch's positions to the pixels of the target drawn
+// into: the world-view-projection and the viewport, which the transforms
+// layer hands down whenever either changes.
+void GR_Batch_SetPixelMapping(const float worldViewProjection[16], const GR_Viewport& viewport);
+// Whether the mapping is unscaled and unturned, a texel drawn from a whole
+// position landing on one pixel: a pixel's centre never falls on a texel's edge.
+bool GR_Batch_PixelExact();
 
 // Frame end: device buffers are unlocked and the frame's pool buffers
 // recycled; the open batch is closed (the caller flushed it).

@@ -1,0 +1,72 @@
+// The frame's wait on the real clock: 30 frames a second, each with a little
+// work before its wait, paced by Timing_Wait (naps through the sleep margin)
+// and by the reference, the same sleep followed by a spin through the whole
+// margin. Both rounds run one after the other in the same process; compare
+// their CPU time per frame and how far past its due time each frame starts
+// (late_*_us counters: mean, median, 99th percentile and worst).
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "platform/timing.h"
+
+namespace {
+
+constexpr int64_t kFrameUs = 33333;
+constexpr int64_t kWorkUs = 1000;
+
+uint64_t NowUs() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return uint64_t(t.tv_sec) * 1000000u + uint64_t(t.tv_nsec) / 1000u;
+}
+
+void Spin(int64_t us) {
+  const uint64_t end = NowUs() + uint64_t(us);
+  while (NowUs() < end) {
+  }
+}
+
+// The wait as a spin through the margin: sleep to the margin, then read the
+// clock until the end.
+void SpinThroughMargin(int64_t us) {
+  const uint64_t end = NowUs() + uint64_t(us);
+  const int64_t ms = (us - Timing_GetSleepMargin() * 1000) / 1000;
+  if (ms > 0) {
+    timespec t{time_t(ms / 1000), long(ms % 1000) * 1000000};
+    clock_nanosleep(CLOCK_MONOTONIC, 0, &t, nullptr);
+  }
+  while (NowUs() < end) {
+  }
+}
+
+void PaceFrames(benchmark::State& state, void (*wait)(int64_t)) {
+  Timing_Init();
+  std::vector<double> late;
+  uint64_t due = NowUs() + kFrameUs;
+  for (auto _ : state) {
+    Spin(kWorkUs);
+    const uint64_t now = NowUs();
+    wait(due > now ? int64_t(due - now) : 0);
+    const uint64_t started = NowUs();
+    late.push_back(double(int64_t(started - due)));
+    due = std::max(due + kFrameUs, started);
+  }
+  std::sort(late.begin(), late.end());
+  double sum = 0;
+  for (double l : late) sum += l;
+  state.counters["late_mean_us"] = late.empty() ? 0 : sum / double(late.size());
+  state.counters["late_p50_us"] = late.empty() ? 0 : late[late.size() / 2];
+  state.counters["late_p99_us"] = late.empty() ? 0 : late[std::min(late.size() - 1, late.size() * 99 / 100)];
+  state.counters["late_max_us"] = late.empty() ? 0 : late.back();
+}
+
+void BM_FrameWait_Naps(benchmark::State& state) { PaceFrames(state, Timing_Wait); }
+void BM_FrameWait_SpinReference(benchmark::State& state) { PaceFrames(state, SpinThroughMargin); }
+BENCHMARK(BM_FrameWait_Naps)->Iterations(90)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FrameWait_SpinReference)->Iterations(90)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+}  // namespace

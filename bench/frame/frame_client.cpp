@@ -1,0 +1,177 @@
+// The whole client (the runner with the game's units) on the game's own
+// container, timed frame by frame: after a warm-up it measures a run of
+// frames and prints one line of key=value fields, as the reference programs
+// do, then ends the run.
+//
+//   vesk_frame_client [--frames N] [--warmup N] [--wait naps|spin|none]
+//                     [--headless WxH] [-- RUNNER ARGUMENTS...]
+//
+// The frames are paced by the frame's own wait ("naps", the default: the
+// timing layer's), by the reference wait that spins through the whole sleep
+// margin ("spin"), or not at all ("none"). --headless runs on the dummy
+// window of a WxH screen, drawing into the recording device (which keeps a
+// frame file when $VESK_RECORDING_FRAME_FILE asks it to). The fields: the
+// room, the frame rate paced at, the wall time per frame, the CPU time per
+// frame of the process, its main thread, the render and present threads and
+// the driver's rasteriser threads, the frame starts' lateness against their
+// due times (mean, median, 99th percentile, worst) and the resident memory
+// at the end, and at its peak, in MiB.
+#include <sys/resource.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/timing.h"
+#include "platform/window.h"
+#include "runner/frame.h"
+#include "runner/process_entry.h"
+#include "runner/runner_state.h"
+#include "world/room.h"
+
+namespace {
+
+int g_frames = 300, g_warmup = 90;
+void (*g_wait)(int64_t) = Timing_Wait;
+int g_frame = 0;
+
+double NowMs(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+double ProcessCpuMs() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+// CPU time so far of the process's threads whose names start with `prefix`.
+double ThreadsCpuMs(const std::string& prefix) {
+  double total = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::string name;
+    std::getline(std::ifstream(task.path() / "comm"), name);
+    if (name.rfind(prefix, 0) != 0) continue;
+    uint64_t runNs = 0;
+    if (std::ifstream(task.path() / "schedstat") >> runNs) total += double(runNs) / 1e6;
+  }
+  return total;
+}
+
+double StatusMiB(const char* field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind(field, 0) == 0) return std::atof(line.c_str() + std::strlen(field)) / 1024.0;
+  return 0;
+}
+
+// The wait as it was a spin through the sleep margin: the reference the
+// frame's own wait is measured beside.
+void SpinThroughMargin(int64_t us) {
+  if (us < 1) return;
+  const double end = NowMs(CLOCK_MONOTONIC) + double(us) / 1e3;
+  const int64_t ms = (us - Timing_GetSleepMargin() * 1000) / 1000;
+  if (ms > 0) {
+    timespec t{time_t(ms / 1000), long(ms % 1000) * 1000000};
+    clock_nanosleep(CLOCK_MONOTONIC, 0, &t, nullptr);
+  }
+  void (*pump)() = Timing_Ports().messagePump;
+  while (NowMs(CLOCK_MONOTONIC) < end)
+    if (pump) pump();
+}
+
+void NoWait(int64_t) {}
+
+struct Start {
+  double wall, process, main, render, present, raster;
+} g_start;
+std::vector<double> g_lateUs;
+
+double Quantile(std::vector<double> v, double q) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, size_t(q * double(v.size())))];
+}
+
+void Report() {
+  const double wall = NowMs(CLOCK_MONOTONIC) - g_start.wall;
+  const double n = g_frames;
+  double lateSum = 0;
+  for (double l : g_lateUs) lateSum += l;
+  const int32_t room = Runner_CurrentRoom();
+  const char* name = room >= 0 ? Room_Name(room) : nullptr;
+  std::printf(
+      "client room=%s fps=%d frames=%d mean_ms=%.3f process_cpu_ms=%.3f main_cpu_ms=%.3f render_cpu_ms=%.3f"
+      " present_cpu_ms=%.3f raster_cpu_ms=%.3f late_mean_us=%.1f late_p50_us=%.1f late_p99_us=%.1f"
+      " late_max_us=%.1f rss_mib=%.1f rss_peak_mib=%.1f\n",
+      name != nullptr ? name : "none", Runner_TargetFrameRate(), g_frames, wall / n,
+      (ProcessCpuMs() - g_start.process) / n, (NowMs(CLOCK_THREAD_CPUTIME_ID) - g_start.main) / n,
+      (ThreadsCpuMs("vesk-render") - g_start.render) / n, (ThreadsCpuMs("vesk-present") - g_start.present) / n,
+      (ThreadsCpuMs("llvmpipe-") - g_start.raster) / n, g_lateUs.empty() ? 0 : lateSum / double(g_lateUs.size()),
+      Quantile(g_lateUs, 0.5), Quantile(g_lateUs, 0.99), Quantile(g_lateUs, 1.0), StatusMiB("VmRSS:"),
+      StatusMiB("VmHWM:"));
+  std::fflush(stdout);
+}
+
+// Each frame starts at its wait: time it, count, and end the run after the
+// frames measured.
+void AtFrame(int64_t us) {
+  if (g_frame == g_warmup) {
+    g_start = Start{NowMs(CLOCK_MONOTONIC), ProcessCpuMs(), NowMs(CLOCK_THREAD_CPUTIME_ID),
+                    ThreadsCpuMs("vesk-render"), ThreadsCpuMs("vesk-present"), ThreadsCpuMs("llvmpipe-")};
+  }
+  const double due = NowMs(CLOCK_MONOTONIC) + double(us) / 1e3;
+  g_wait(us);
+  if (g_frame >= g_warmup && g_wait != NoWait) g_lateUs.push_back((NowMs(CLOCK_MONOTONIC) - due) * 1e3);
+  if (g_frame == g_warmup + g_frames) {
+    g_lateUs.pop_back();  // the last frame's wait is not measured's
+    Report();
+    Runner_State().runState = 0;
+  }
+  ++g_frame;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<const char*> runnerArgs = {argv[0], "-game", VESK_GAME_CONTAINER};
+  int headlessWidth = 0, headlessHeight = 0;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--frames" && i + 1 < argc) g_frames = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--warmup" && i + 1 < argc) g_warmup = std::max(0, std::atoi(argv[++i]));
+    else if (a == "--wait" && i + 1 < argc) {
+      const std::string w = argv[++i];
+      g_wait = w == "spin" ? SpinThroughMargin : w == "none" ? NoWait : Timing_Wait;
+    } else if (a == "--headless" && i + 1 < argc) {
+      if (std::sscanf(argv[++i], "%dx%d", &headlessWidth, &headlessHeight) != 2) return 2;
+    } else if (a == "--") {
+      // The runner's arguments; a "-game" among them replaces the built one.
+      for (int k = i + 1; k < argc; ++k) {
+        if (std::strcmp(argv[k], "-game") == 0) runnerArgs.resize(1);
+        runnerArgs.push_back(argv[k]);
+      }
+      break;
+    } else {
+      std::fprintf(stderr, "vesk_frame_client: unknown argument %s\n", argv[i]);
+      return 2;
+    }
+  }
+  if (headlessWidth > 0 && headlessHeight > 0) {
+    setenv("VESK_WINDOW", "dummy", 1);
+    Window_Dummy_SetScreen(headlessWidth, headlessHeight, 0);
+  } else {
+    setenv("VESK_WINDOW", "sdl", 0);
+  }
+  Frame_Services().wait = AtFrame;
+  const int code = Runner_Main(int(runnerArgs.size()), runnerArgs.data());
+  return g_frame > g_warmup + g_frames ? 0 : (code != 0 ? code : 1);
+}

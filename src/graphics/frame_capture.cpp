@@ -1,0 +1,173 @@
+// The frame file's writer: the commands of the frame kept in one block of
+// bytes as they come, its textures' pixels added at the present.
+#include "frame_capture.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/env.h"
+
+std::unique_ptr<GR_FrameCapture> GR_FrameCapture::FromEnvironment() {
+  const auto path = Platform_GetEnv("VESK_RECORDING_FRAME_FILE");
+  if (!path || path->empty()) return nullptr;
+  uint64_t frame = 60;
+  if (const auto n = Platform_GetEnv("VESK_RECORDING_FRAME")) {
+    const long long asked = std::atoll(n->c_str());
+    if (asked > 0) frame = uint64_t(asked);
+  }
+  return std::make_unique<GR_FrameCapture>(*path, frame);
+}
+
+void GR_FrameCapture::Command(uint32_t kind, const void* payload, size_t bytes, const void* more, size_t moreBytes) {
+  const GR_FrameFileCommand head{kind, uint32_t(bytes + moreBytes)};
+  const auto* h = reinterpret_cast<const uint8_t*>(&head);
+  commands_.insert(commands_.end(), h, h + sizeof head);
+  const auto* p = static_cast<const uint8_t*>(payload);
+  commands_.insert(commands_.end(), p, p + bytes);
+  if (moreBytes > 0) {
+    const auto* m = static_cast<const uint8_t*>(more);
+    commands_.insert(commands_.end(), m, m + moreBytes);
+  }
+  ++commandCount_;
+}
+
+void GR_FrameCapture::Uses(GR_Texture texture) {
+  if (texture != 0 && std::find(textures_.begin(), textures_.end(), texture) == textures_.end())
+    textures_.push_back(texture);
+}
+
+void GR_FrameCapture::Target(GR_Texture target) {
+  if (!Recording()) return;
+  Uses(target);
+  const GR_FrameTarget t{target};
+  Command(GR_FRAME_TARGET, &t, sizeof t);
+}
+
+void GR_FrameCapture::Viewport(const GR_Viewport& v) {
+  if (!Recording()) return;
+  const GR_FrameViewport out{v.x, v.y, v.width, v.height, v.minZ, v.maxZ};
+  Command(GR_FRAME_VIEWPORT, &out, sizeof out);
+}
+
+void GR_FrameCapture::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) {
+  if (!Recording()) return;
+  const GR_FrameClear c{flags, colour, z, stencil};
+  Command(GR_FRAME_CLEAR, &c, sizeof c);
+}
+
+namespace {
+
+// Where a vertex keeps what the file keeps of it (-1: it has none).
+struct Offsets {
+  int32_t position = 0, positionFloats = 3, colour = -1, texcoord = -1;
+};
+
+Offsets OffsetsOf(const GR_FrameCapture::VertexLayout& layout) {
+  Offsets o;
+  if (layout.elements != nullptr && !layout.elements->empty()) {
+    o.position = -1;
+    for (const GR_VertexElement& e : *layout.elements) {
+      if (e.usageIndex != 0) continue;
+      const int32_t at = int32_t(e.offset);
+      if ((e.usage == GR_USAGE_POSITION || e.usage == GR_USAGE_POSITIONT) && o.position < 0) {
+        o.position = at;
+        o.positionFloats = std::min<int32_t>(3, int32_t(GR_VertexElementSize(e.type) / 4));
+      } else if (e.usage == GR_USAGE_COLOUR && e.type == GR_VERTEX_COLOUR_ARGB && o.colour < 0) {
+        o.colour = at;
+      } else if (e.usage == GR_USAGE_TEXCOORD && GR_VertexElementSize(e.type) >= 8 && o.texcoord < 0) {
+        o.texcoord = at;
+      }
+    }
+    return o;
+  }
+  int32_t at = 0;
+  if (layout.fvf & D3DFVF_XYZ) at += 12;
+  if (layout.fvf & D3DFVF_XYZRHW) at += 16;
+  if ((layout.fvf & 0x4000) && (layout.fvf & D3DFVF_XYZ)) at += 4;
+  if (layout.fvf & D3DFVF_NORMAL) at += 12;
+  if (layout.fvf & D3DFVF_DIFFUSE) o.colour = at, at += 4;
+  if (layout.fvf & D3DFVF_TEX1) o.texcoord = at;
+  return o;
+}
+
+}  // namespace
+
+void GR_FrameCapture::Draw(GR_FrameDraw state, const uint8_t* vertices, uint32_t vertexCount,
+                           const VertexLayout& layout) {
+  if (!Recording() || vertices == nullptr || layout.stride == 0) return;
+  const Offsets o = OffsetsOf(layout);
+  const auto fits = [&](int32_t at, uint32_t bytes) { return at >= 0 && uint32_t(at) + bytes <= layout.stride; };
+  vertices_.assign(vertexCount, GR_FrameVertex{0, 0, 0, 0xFFFFFFFFu, 0, 0});
+  for (uint32_t i = 0; i < vertexCount; ++i) {
+    const uint8_t* v = vertices + size_t(i) * layout.stride;
+    GR_FrameVertex& out = vertices_[i];
+    if (fits(o.position, uint32_t(o.positionFloats) * 4)) std::memcpy(&out.x, v + o.position, size_t(o.positionFloats) * 4);
+    if (fits(o.colour, 4)) std::memcpy(&out.colour, v + o.colour, 4);
+    if (fits(o.texcoord, 8)) std::memcpy(&out.u, v + o.texcoord, 8);
+  }
+  state.vertexCount = vertexCount;
+  Uses(state.texture);
+  Command(GR_FRAME_DRAW, &state, sizeof state, vertices_.data(), vertices_.size() * sizeof(GR_FrameVertex));
+}
+
+void GR_FrameCapture::Copy(GR_Texture source, const GR_DeviceRect& from, GR_Texture destination,
+                           const GR_DeviceRect& to, uint32_t filter) {
+  if (!Recording()) return;
+  Uses(source);
+  Uses(destination);
+  const GR_FrameCopy c{source, destination, {from.left, from.top, from.right, from.bottom},
+                       {to.left, to.top, to.right, to.bottom}, filter};
+  Command(GR_FRAME_COPY, &c, sizeof c);
+}
+
+void GR_FrameCapture::Start(Device& device) {
+  Target(device.CurrentTarget());
+  Viewport(device.CurrentViewport());
+}
+
+bool GR_FrameCapture::Present(Device& device) {
+  bool written = true;
+  if (Recording()) {
+    written = Write(device);
+    commands_ = {};
+    textures_ = {};
+    vertices_ = {};
+  }
+  ++presents_;
+  Start(device);
+  return written;
+}
+
+bool GR_FrameCapture::Write(Device& device) const {
+  std::vector<std::pair<GR_FrameFileTexture, const std::vector<uint32_t>*>> textures;
+  for (GR_Texture t : textures_) {
+    TextureContents c;
+    if (!device.Contents(t, &c) || c.pixels == nullptr || c.pixels->size() != size_t(c.width) * size_t(c.height))
+      continue;
+    textures.push_back({GR_FrameFileTexture{t, c.width, c.height, c.renderTarget ? uint32_t{GR_FRAME_TEXTURE_RENDER_TARGET} : 0u},
+                        c.pixels});
+  }
+  GR_FrameFileHeader header{};
+  std::memcpy(header.magic, GR_FRAME_FILE_MAGIC, sizeof header.magic);
+  header.version = GR_FRAME_FILE_VERSION;
+  device.BackBufferSize(&header.width, &header.height);
+  header.textureCount = uint32_t(textures.size());
+  header.commandCount = commandCount_;
+
+  std::FILE* f = std::fopen(path_.c_str(), "wb");
+  if (f == nullptr) {
+    std::fprintf(stderr, "frame file %s: cannot be written\n", path_.c_str());
+    return false;
+  }
+  bool ok = std::fwrite(&header, sizeof header, 1, f) == 1;
+  for (const auto& [texture, pixels] : textures) {
+    ok = ok && std::fwrite(&texture, sizeof texture, 1, f) == 1;
+    ok = ok && std::fwrite(pixels->data(), 4, pixels->size(), f) == pixels->size();
+  }
+  ok = ok && std::fwrite(commands_.data(), 1, commands_.size(), f) == commands_.size();
+  ok = std::fclose(f) == 0 && ok;
+  if (!ok) std::fprintf(stderr, "frame file %s: writing failed\n", path_.c_str());
+  return ok;
+}

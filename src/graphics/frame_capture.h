@@ -1,0 +1,75 @@
+// One frame of the recording device kept as a frame file (frame_file.h): the
+// device hands the capture its targets, viewports, clears, draws and copies
+// as it takes them, and at each present the capture keeps the frame asked
+// for and writes it with the textures it used.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frame_file.h"
+#include "graphics/device.h"
+
+class GR_FrameCapture {
+ public:
+  // The capture the environment asks for: $VESK_RECORDING_FRAME_FILE names
+  // the file, $VESK_RECORDING_FRAME the present that ends the frame kept (1
+  // the first; 60 when unset). Null when no file is named.
+  static std::unique_ptr<GR_FrameCapture> FromEnvironment();
+  GR_FrameCapture(std::string path, uint64_t frame) : path_(std::move(path)), frame_(frame) {}
+
+  // Whether the frame being drawn is the one kept: the calls below note
+  // nothing otherwise.
+  bool Recording() const { return presents_ + 1 == frame_; }
+
+  // How a draw's vertices are laid out: the flexible vertex format, or the
+  // elements of a declaration when there are any.
+  struct VertexLayout {
+    uint32_t fvf = 0;
+    const std::vector<GR_VertexElement>* elements = nullptr;
+    uint32_t stride = 0;
+  };
+  void Target(GR_Texture target);
+  void Viewport(const GR_Viewport& viewport);
+  void Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil);
+  // `state` without its vertex count, which the vertices give.
+  void Draw(GR_FrameDraw state, const uint8_t* vertices, uint32_t vertexCount, const VertexLayout& layout);
+  void Copy(GR_Texture source, const GR_DeviceRect& from, GR_Texture destination, const GR_DeviceRect& to,
+            uint32_t filter);
+
+  // What the file keeps of a texture the frame used.
+  struct TextureContents {
+    int32_t width = 0, height = 0;
+    bool renderTarget = false;
+    const std::vector<uint32_t>* pixels = nullptr;  // width x height, rows top first
+  };
+  struct Device {
+    virtual ~Device() = default;
+    virtual bool Contents(GR_Texture texture, TextureContents* out) = 0;
+    virtual GR_Texture CurrentTarget() = 0;
+    virtual GR_Viewport CurrentViewport() = 0;
+    virtual void BackBufferSize(int32_t* width, int32_t* height) = 0;
+  };
+  // The device as the capture starts: a frame kept that starts now starts
+  // with its target and viewport.
+  void Start(Device& device);
+  // A present: the frame kept is written (false when the file could not
+  // be); the frame kept starts with the target and viewport the one before
+  // it left.
+  bool Present(Device& device);
+
+ private:
+  void Command(uint32_t kind, const void* payload, size_t bytes, const void* more = nullptr, size_t moreBytes = 0);
+  void Uses(GR_Texture texture);
+  bool Write(Device& device) const;
+
+  std::string path_;
+  uint64_t frame_;
+  uint64_t presents_ = 0;
+  std::vector<uint8_t> commands_;
+  uint32_t commandCount_ = 0;
+  std::vector<GR_Texture> textures_;  // in order of first use
+  std::vector<GR_FrameVertex> vertices_;  // a draw's, converted
+};
