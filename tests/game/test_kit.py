@@ -143,6 +143,29 @@ class ChatLog(GameCase):
         self.assertEqual(self.game.get("obj_client", "chat_start"), 0)
         self.assertEqual(self.game.get("obj_client", "chatnew"), 1)
 
+    def test_the_log_keeps_its_newest_rows_and_a_long_line_is_cut_before_it_is_split(self):
+        # 6,000 characters: the first 5,000 make 100 pieces, the rest is lost.
+        text = "".join(chr(ord("a") + i % 26) for i in range(6000))
+        self.chat("Ann", 2, text)
+        rows = self.game.chat()
+        self.assertEqual(len(rows), 100)
+        self.assertEqual("".join(r[3] for r in rows), text[:5000])
+        # 1,150 more one-row lines: at 1,250 rows the oldest go, down to 1,000.
+        self.game.repeat(1150, WORLD_CALLER, "display_chat", "", 0, "newer")
+        rows = self.game.chat()
+        self.assertEqual(len(rows), 1000)
+        self.assertEqual({r[3] for r in rows}, {"newer"})
+        self.assertEqual(self.game.get("obj_client", "chat_start"), 990)   # the view follows the newest
+        # A view scrolled up keeps the rows it showed; past the oldest kept, it
+        # shows the oldest.
+        for start, after in [(600, 350), (100, 0)]:
+            with self.subTest(start=start):
+                self.game.set("obj_client", "chat_start", start)
+                self.game.repeat(250, WORLD_CALLER, "display_chat", "", 0, "newest")
+                self.assertEqual(len(self.game.chat()), 1000)
+                self.assertEqual(self.game.get("obj_client", "chat_start"), after)
+                self.assertEqual(self.game.get("obj_client", "chatnew"), 1)
+
     def test_level_zero_closes_the_connection_instead(self):
         self.game.set("global", "client", -1)
         self.chat("", 4, "You are now level 0")
