@@ -10,6 +10,7 @@
 
 #include "login/login_messages.h"
 #include "systems/game_code.h"
+#include "text/text_drawing.h"
 #include "text/words.h"
 
 namespace game {
@@ -50,7 +51,7 @@ void TrimLog(const VarRef& log, const VarRef& start) {
 GAME_SCRIPT(display_chat) {
   const auto log = of(obj_client);
   const Value stamp = log[online];
-  const Value name = string(args[0]);
+  const Value name = shown_name(args[0]);
   const Value channel = string(args[1]);
   Value message = string(args[2]);
   if (string_length(message) > kLineCharacters) message = string_copy(message, 1, kLineCharacters);
