@@ -6,41 +6,63 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "systems/game_code.h"
-#include "text/characters.h"
 
 namespace game {
 
 GAME_VARS(s);
 
+namespace {
+
+// The end of the character that starts at `at`: its lead byte and the
+// continuation bytes (10xxxxxx) after it.
+size_t CharacterEnd(std::string_view text, size_t at) {
+  size_t end = at + 1;
+  while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+  return end;
+}
+
+}  // namespace
+
 GAME_SCRIPT(get_word) {
   // The delimiter code is read back from its text form, as the game does.
   const std::string delimiter = chr(Value(string(args[2])).Real()).Text();
   // A delimiter appended to the text closes its last field.
-  const std::string scanned = std::string(string(args[0]).Text()) + delimiter;
-  const auto characters = Characters(scanned);
-  if (characters.size() <= 1) return 0;
-  int delimiters = 0;
-  for (std::string_view c : characters) delimiters += c == delimiter ? 1 : 0;
-  if (delimiters == 1) return std::string(scanned, 0, scanned.size() - delimiter.size());
-
+  const Value text = string(args[0]);
+  const std::string scanned = std::string(text.Text()) + delimiter;
+  const size_t textBytes = scanned.size() - delimiter.size();
+  // One walk over the characters, left as soon as the field is found: a
+  // field near the start of a long text costs what it reads.
   const Value field = args[1];
   int count = 0;
-  size_t wordStart = 0;  // byte offset of the field being read
-  size_t offset = 0;
-  for (size_t position = 1; position <= characters.size(); ++position) {
-    const std::string_view c = characters[position - 1];
-    offset += c.size();
+  bool delimitedWithin = false;  // a delimiter before the appended one
+  size_t wordStart = 0;          // byte offset of the field being read
+  size_t characters = 0;
+  for (size_t at = 0; at < scanned.size();) {
+    const size_t end = CharacterEnd(scanned, at);
+    ++characters;
+    const std::string_view c(scanned.data() + at, end - at);
+    const size_t start = at;
+    at = end;
     if (c != delimiter) continue;
+    // A text of one character (the appended delimiter alone) has no field.
+    if (start == textBytes && !delimitedWithin) {
+      if (characters <= 1) return 0;
+      return std::string(scanned, 0, textBytes);  // no delimiter within: the text is its one field
+    }
+    delimitedWithin = true;
     ++count;
     if (Value(count) == field) {
-      me[s] = double(position);
-      return std::string(scanned, wordStart, offset - c.size() - wordStart);
+      me[s] = double(characters);
+      return std::string(scanned, wordStart, start - wordStart);
     }
-    wordStart = offset;
+    wordStart = end;
   }
-  me[s] = double(characters.size() + 1);
+  // Only an empty delimiter (no character is one) ends the walk here.
+  if (characters <= 1) return 0;
+  me[s] = double(characters + 1);
   return 0;
 }
 

@@ -52,11 +52,12 @@ class Words(GameCase):
             ("a:b:c", 1, "a"), ("a:b:c", 2, "b"), ("a:b:c", 3, "c"), ("a:b:c", 4, 0), ("a:b:c", 0, 0),
             ("a:b:c", -1, 0), ("abc", 7, "abc"), ("", 1, 0), ("a::b", 2, ""), (":a", 1, ""), ("a:b:", 3, ""),
             ("a:b:", 4, 0), (1234, 1, "1234"), ("a:b:c", 2.00000000001, "b"), ("a:b:c", 1.5, 0),
-            ("é:ü:ß", 2, "ü"), ("one two", 2, "two"),
+            ("é:ü:ß", 2, "ü"), ("one two", 2, "two"), ("a:" + "b" * 300000, 1, "a"),
+            ("a:" + "b" * 300000 + ":c", 3, "c"), ("ab", 1, 0, 0), ("a", 1, 0, 0),
         ]
-        for text, n, expected in cases:
-            code = 32 if text == "one two" else 58
-            with self.subTest(text=text, n=n):
+        for text, n, expected, *given in cases:
+            code = given[0] if given else 32 if text == "one two" else 58
+            with self.subTest(text=str(text)[:20], n=n):
                 self.assertEqual(self.word(text, n, code), expected)
 
     def test_get_word_leaves_its_position_in_the_caller(self):
@@ -67,6 +68,8 @@ class Words(GameCase):
         self.assertEqual(self.game.get(WORLD_CALLER, "s"), 7)
         self.word("abc", 1)
         self.assertEqual(self.game.get(WORLD_CALLER, "s"), 7)
+        self.word("ab", 1, 0)   # no character is the empty delimiter
+        self.assertEqual(self.game.get(WORLD_CALLER, "s"), 3)
 
     def test_get_word_range(self):
         cases = [((1, 1), " a b"), ((2, 9), " b c d"), ((3, 1), ""), ((0, 0), "  a")]
