@@ -3,5 +3,5 @@
 // checks every message with. Their paths live here alone.
 #pragma once
 
-#include "objects/obj_client/server_messages.h"
+#include "client/server_messages.h"
 #include "systems/message_layout.h"
