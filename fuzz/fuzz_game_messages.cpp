@@ -12,10 +12,9 @@
 //   fuzz_game_messages [libFuzzer options] CORPUS...
 //   fuzz_game_messages --write-seeds DIR [N]   one valid message of every handled id
 //
-// A seed is made from the id's layout by the game's own walk: a number that
-// is short gets zero bytes (a count of none), a text that has no end gets
-// "x" (or N bytes of words, to time long texts: run the target on the files)
-// and its zero byte, until the walk finds the message whole.
+// A seed is made from the id's layout by the game's own walk
+// (support/message_seeds.h): its texts are one byte, or N bytes of words to
+// time long texts (run the target on the files).
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +34,7 @@
 #include "runner/process_entry.h"
 #include "runner/runner_state.h"
 #include "support/logged_in_client.h"
+#include "support/message_seeds.h"
 #include "support/network_event.h"
 #include "world/unit_world.h"
 
@@ -42,32 +42,11 @@ extern "C" int LLVMFuzzerRunDriver(int* argc, char*** argv, int (*callback)(cons
 
 namespace {
 
-// One valid message of id `id` whose texts have `textBytes` bytes, or empty
-// when the id has no handler.
-std::vector<uint8_t> SeedOf(int id, size_t textBytes) {
-  const game::ServerMessage& message = game::server_message(id);
-  if (message.handler == nullptr || message.layout == nullptr) return {};
-  std::vector<uint8_t> bytes{uint8_t(id)};
-  for (;;) {
-    game::LayoutWalk walk(bytes, 1);
-    const game::LayoutFit fit = walk.Sequence(message.layout);
-    if (fit == game::LayoutFit::Whole) return bytes;
-    if (fit == game::LayoutFit::Short) {
-      bytes.push_back(0);
-    } else if (fit == game::LayoutFit::Unended) {
-      for (size_t i = 0; i < textBytes; ++i) bytes.push_back(i % 8 == 7 ? ' ' : uint8_t('a' + i % 8));
-      bytes.push_back(0);
-    } else {
-      return {};
-    }
-  }
-}
-
 int WriteSeeds(const char* folder, size_t textBytes) {
   mkdir(folder, 0755);
   int written = 0;
   for (int id = 0; id < 256; ++id) {
-    const std::vector<uint8_t> seed = SeedOf(id, textBytes);
+    const std::vector<uint8_t> seed = testing_support::MessageOfLayout(id, textBytes);
     if (seed.empty()) continue;
     const std::string path = std::string(folder) + "/message-" + std::to_string(id);
     FILE* f = std::fopen(path.c_str(), "wb");

@@ -1,13 +1,16 @@
 // The chat log lives on the client object: `chat` holds one row per stored
 // piece (stamp, channel text, name, piece), `chat_start` is the first of the
 // ten rows in view and `chatnew` marks lines that arrived while the view was
-// scrolled away.
+// scrolled away. The log keeps its newest rows (kLogRows), and a line is cut
+// to what the log can hold of it (kLineCharacters) before it is split, so no
+// line however long costs more than a bounded number of rows.
 #include "chat/chat_log.h"
 
 #include <iterator>
 
 #include "login/login_messages.h"
 #include "systems/game_code.h"
+#include "text/text_drawing.h"
 #include "text/words.h"
 
 namespace game {
@@ -20,14 +23,38 @@ namespace {
 constexpr int kPieceLength = 50;
 constexpr int kViewRows = 10;
 constexpr int kLineWidth = 300;
+// The log keeps at least its newest kLogRows rows: once it holds
+// kLogRows + kTrimRows, the oldest are dropped down to kLogRows, so each
+// dropped row is copied once in all.
+constexpr int kLogRows = 1000;
+constexpr int kTrimRows = 250;
+// A line is cut to 100 pieces (ten views of the chat) before it is split.
+constexpr int kLineCharacters = 100 * kPieceLength;
+
+// Drops the oldest rows down to kLogRows; the view keeps the rows it showed,
+// or the oldest kept once those are gone.
+void TrimLog(const VarRef& log, const VarRef& start) {
+  const Value kept = log.get();
+  const int rows = array_height_2d(kept).Int();
+  if (rows < kLogRows + kTrimRows) return;
+  const int dropped = rows - kLogRows;
+  Value newest;
+  for (int row = kLogRows - 1; row >= 0; --row) {
+    for (int column = kChatPiece; column >= kChatStamp; --column) newest.set(row, column, kept.at(row + dropped, column));
+  }
+  log = newest;
+  const Value shown = start.get() - dropped;
+  start = shown < 0 ? Value(0) : shown;
+}
 }  // namespace
 
 GAME_SCRIPT(display_chat) {
   const auto log = of(obj_client);
   const Value stamp = log[online];
-  const Value name = string(args[0]);
+  const Value name = shown_name(args[0]);
   const Value channel = string(args[1]);
-  const Value message = string(args[2]);
+  Value message = string(args[2]);
+  if (string_length(message) > kLineCharacters) message = string_copy(message, 1, kLineCharacters);
   const int base = array_height_2d(log[chat]).Int();
   const int pieces = ceil(string_length(message) / kPieceLength).Int();
   if (message == "You are now level 0") {
@@ -54,6 +81,7 @@ GAME_SCRIPT(display_chat) {
     log[chat_start] = rows <= kViewRows ? 0 : rows - kViewRows;
   }
   if (name != "") log[chat_dim_timer] = real(log[chat_dim_timer_setting]);
+  TrimLog(log[chat], log[chat_start]);
   return 0;
 }
 

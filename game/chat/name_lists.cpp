@@ -51,7 +51,7 @@ GAME_SCRIPT(get_instance_from_character) {
   me[gifc_name] = args[0];
   me[gifc_found] = 0;
   GAME_WITH(obj_player_dummy) {
-    if (string_lower(me[character]) == string_lower(of(other)[gifc_name])) {
+    if (same_name_ignoring_case(me[character], of(other)[gifc_name])) {
       of(other)[gifc_found] = 1;
       return me[id];
     }

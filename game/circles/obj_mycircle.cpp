@@ -13,6 +13,7 @@
 #include "hud/prompt.h"
 #include "systems/game_code.h"
 #include "text/formatting.h"
+#include "text/words.h"
 
 namespace game {
 
@@ -83,8 +84,6 @@ void Ask(std::string_view action, const Value& subject) {
   }
 }
 
-bool SameName(const Value& a, const Value& b) { return string_lower(a) == string_lower(b); }
-
 // The arrows inside the hovered row of the selected member: the one under
 // the pointer alone and larger, a press on it asking; else all of them.
 void DrawArrows(Me me, const Column& column, const Value& top, const Pointer& pointer) {
@@ -124,10 +123,10 @@ void DrawColumn(Me me, const Column& column, const Pointer& pointer) {
       draw_set_alpha(1);
       draw_rectangle(me[startx] + column.highlight_left, top - 4, me[startx] + column.highlight_right,
                      top + kRowHeight, false);
-      if (SameName(me[list_selection], entry)) DrawArrows(me, column, top, pointer);
+      if (same_name_ignoring_case(me[list_selection], entry)) DrawArrows(me, column, top, pointer);
     }
     // A member no one here plays, other than the player, is silver.
-    const bool away = get_instance_from_character(entry) == "--" && !SameName(entry, own);
+    const bool away = get_instance_from_character(entry) == "--" && !same_name_ignoring_case(entry, own);
     const double shift = column.shadow_centre - column.text_centre;
     ShadowedText(me[startx] + column.text_centre - string_width(entry) / 2, top + 3, entry, away ? c_silver : c_white,
                  shift, shift);
@@ -139,7 +138,7 @@ void DrawColumn(Me me, const Column& column, const Pointer& pointer) {
 void DrawKickOrLeave(Me me, const Pointer& pointer) {
   const auto player = of(obj_player);
   const Value selected = me[list_selection];
-  const bool self_selected = SameName(selected, player[character]);
+  const bool self_selected = same_name_ignoring_case(selected, player[character]);
   const bool kick = selected != "" && player[circle_rank] > 2 && me[list_rank] < 3 && !self_selected;
   if (!kick && !self_selected) return;
   const int sprite = kick ? spr_iwheel_circle_kick : spr_iwheel_circle_leave;

@@ -96,6 +96,10 @@ GAME_SCRIPT(inventory_add_row) {
     show_debug_message("inventory_add_row: the tabs do not hold whole rows of 8 slots; no row added");
     return 0;
   }
+  if (slots.Real() + 8 > kMostInventorySlots) {
+    show_debug_message("inventory_add_row: the tabs hold " + string(slots) + " slots, the most they may; no row added");
+    return 0;
+  }
   const Value lx = of(first)[x];
   const Value ly = of(first)[y];
   const Value newRow = slots / 8;

@@ -7,10 +7,15 @@
 #include "core/game_api.h"
 
 namespace game {
+// The most slots a tab has: more would be no inventory but a server's
+// mistake. The window makes at most this many, and no row grows past it.
+constexpr double kMostInventorySlots = 1024;
+
 // (): fills the four tabs from the inventory texts of the login.
 extern const Script init_inventory;
 // (): one more row of 8 empty slots in the equipment, consumable and
-// cosmetic tabs; tells the player.
+// cosmetic tabs, unless that would take them past kMostInventorySlots;
+// tells the player.
 extern const Script inventory_add_row;
 // (tab code "i", "con", "cos" or "sto") -> the first empty slot number, or 0.
 extern const Script get_next_open_inventory_slot;

@@ -4,6 +4,7 @@
 // window's own slots) plus the storage window; its step switches tabs and
 // lets the player drag it by its header; its GUI draw draws the frame
 // around the slots, which draw themselves.
+#include "inventory/inventory.h"
 #include "inventory/item_slots.h"
 #include "systems/game_code.h"
 #include "text/formatting.h"
@@ -17,21 +18,17 @@ GAME_VARS(guicollide, tab, dragging, inventory_columns, islots, px, py, zerox, z
 
 namespace {
 
-// More slots than this per set would be no inventory but a server's
-// mistake; the window makes this many and says so.
-constexpr double kMostSlots = 1024;
-
 // The number of slots in each set, from the login's `islots`.
 double SlotCount() {
   const Value slots = global[islots];
   double count_ = slots.IsNumber() ? slots.Real() : 0;
   if (slots.IsString()) count_ = real(slots).Real();
   if (!(count_ >= 0)) count_ = 0;
-  if (count_ > kMostSlots) {
+  if (count_ > kMostInventorySlots) {
     show_debug_message("Inventory slots " + string(slots) + " are too many; the window makes " +
-                       string(kMostSlots));
-    global[islots] = kMostSlots;
-    count_ = kMostSlots;
+                       string(kMostInventorySlots));
+    global[islots] = kMostInventorySlots;
+    count_ = kMostInventorySlots;
   }
   return count_;
 }

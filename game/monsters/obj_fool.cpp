@@ -4,6 +4,7 @@
 // aimed at sees it whole; everyone else a faint black silhouette.
 #include "players/stat_values.h"
 #include "systems/game_code.h"
+#include "text/words.h"
 #include "world/movers.h"
 
 namespace game {
@@ -55,7 +56,7 @@ GAME_EVENT(obj_fool, Step, 2) {
 GAME_EVENT(obj_fool, Draw, 0) {
   const Value picture = asset_get_index(me[sprite]);
   if (!sprite_exists(picture)) return;
-  const bool aimed_here = string_lower(me[target]) == string_lower(of(obj_player)[character]) || me[target] == "a";
+  const bool aimed_here = same_name_ignoring_case(me[target], of(obj_player)[character]) || me[target] == "a";
   if (aimed_here) {
     draw_sprite_ext(picture, me[image_index], me[x], me[y], 1, 1, 0, c_white, 1);
   } else {

@@ -53,7 +53,7 @@ bool WheelOpenOn(Me me) {
 void DrawName(Me me, const Value& centre, const LabelRules& rules) {
   if (rules.alpha_first) draw_set_alpha(1);
   draw_set_colour(me[pvp] ? c_red : c_white);
-  const Value name = string(me[character]);
+  const Value name = shown_name(me[character]);
   const bool wheel = WheelOpenOn(me);
   if (rules.name_measured_in_chat) {
     draw_set_font(font_chat);
@@ -123,7 +123,7 @@ void DrawCircleAndTitle(Me me) {
   me[yoff] = kFirstRowRise;
   const Value guild = me[circle];
   if (!(guild == "") && !(guild == "--")) {
-    me[guildx] = DrawTitleRow(me, join("", {"<", string(guild), ">"}), std::nullopt);
+    me[guildx] = DrawTitleRow(me, join("", {"<", shown_name(guild), ">"}), std::nullopt);
     me[yoff] += kRowStep;
   }
   if (me[title] == "-1") {
@@ -131,7 +131,7 @@ void DrawCircleAndTitle(Me me) {
     return;
   }
   // "#" would break the line.
-  const Value text = string_replace_all(string(me[title]), "#", "\\#");
+  const Value text = string_replace_all(shown_name(me[title]), "#", "\\#");
   const bool shown = whole(me[showtags]) > 0 || whole(global[titles]) > 0;
   me[_ytitle] = shown ? 1 : 0;
   me[titlex] = DrawTitleRow(me, text, shown ? kShownTitleAlpha : 0);

@@ -12,6 +12,7 @@
 #include "players/remote_players.h"
 #include "systems/game_code.h"
 #include "text/formatting.h"
+#include "text/text_drawing.h"
 #include "text/words.h"
 
 namespace game {
@@ -48,14 +49,14 @@ constexpr int kMostRemotePlayers = 1000;
 // players shown a new name is not shown (undefined).
 Value ArriveRemotePlayer(Me me, const Value& name, const Value& atX, const Value& atY) {
   if (!ds_map_exists(me[clients], name) && ds_map_size(me[clients]) >= kMostRemotePlayers) {
-    show_debug_message("Player " + string(name) + " not shown: " + string(kMostRemotePlayers) +
+    show_debug_message("Player " + shown_name(name) + " not shown: " + string(kMostRemotePlayers) +
                        " players are shown already");
     return Value();
   }
   const Value player = instance_create(real(atX), real(atY), obj_player_dummy);
   const Value earlier = MappedRemotePlayer(me, name);
   if (!earlier.IsUndefined()) {
-    show_debug_message("Player " + string(name) + " arrived again: the earlier one is removed");
+    show_debug_message("Player " + shown_name(name) + " arrived again: the earlier one is removed");
     of(earlier)[remove] = 1;
   }
   if (ds_map_exists(me[clients], name)) {
@@ -314,7 +315,7 @@ SERVER_MESSAGE(on_room_change) {
   me[cr_y] = in.u32();
   const Value target = asset_get_index(me[cr_rm]);
   if (!(target >= 0) || !room_exists(target) || room_get_name(target) != me[cr_rm]) {
-    show_debug_message("Room change to " + string(me[cr_rm]) + " dropped: no room of the game has that name");
+    show_debug_message("Room change to " + shown_name(me[cr_rm]) + " dropped: no room of the game has that name");
     return;
   }
   room_goto(target);  // when the current event pass ends

@@ -11,7 +11,7 @@ GAME_VARS(character, clients, hat, fused_hat_style);
 bool NamesLocalPlayer(const Value& name, LetterCase letterCase) {
   const Value local = of(obj_player)[character];
   if (!local.IsString() || !name.IsString()) return false;
-  return letterCase == LetterCase::Exact ? name == local : string_lower(name) == string_lower(local);
+  return letterCase == LetterCase::Exact ? name == local : same_name_ignoring_case(name, local);
 }
 
 bool LocalPlayerHere(const char* message) {

@@ -37,6 +37,11 @@ Value DrawOutlined(Me me, const Args& args, Passes passes) {
 
 }  // namespace
 
+Value shown_name(const Value& name) {
+  const Value text = string(name);
+  return string_length(text) > kMostNameCharacters ? string_copy(text, 1, kMostNameCharacters) : text;
+}
+
 GAME_SCRIPT(draw_text_outline) {
   return DrawOutlined(me, args, [&](const Value& text) { OutlinePass(args[0], args[1], text, 1, 1); });
 }

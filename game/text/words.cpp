@@ -6,42 +6,113 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "systems/game_code.h"
-#include "text/characters.h"
 
 namespace game {
 
 GAME_VARS(s);
 
+namespace {
+
+bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The end of the character that starts at `at`: its lead byte and the
+// continuation bytes (10xxxxxx) after it.
+size_t CharacterEnd(std::string_view text, size_t at) {
+  size_t end = at + 1;
+  while (end < text.size() && IsContinuation(text[end])) ++end;
+  return end;
+}
+
+// The characters of text[0, end): one starts at 0 and at every byte that is
+// no continuation byte.
+size_t CharactersBefore(std::string_view text, size_t end) {
+  size_t n = 0;
+  for (size_t i = 0; i < end; ++i) n += i == 0 || !IsContinuation(text[i]) ? 1 : 0;
+  return n;
+}
+
+// get_word for a one-byte delimiter, the game's every use: the delimiters
+// are found by memchr, and characters are counted only up to the field
+// returned (for `s`). A delimiter byte followed by continuation bytes is no
+// character of its own, so no delimiter.
+Value FieldAtByte(Me me, const Value& text, char delimiter, const Value& field) {
+  const std::string_view t = text.Text();
+  if (t.empty()) return 0;
+  int count = 0;
+  bool delimitedWithin = false;
+  size_t wordStart = 0;
+  for (size_t p = t.find(delimiter); p != std::string_view::npos; p = t.find(delimiter, p + 1)) {
+    if (p + 1 < t.size() && IsContinuation(t[p + 1])) continue;
+    delimitedWithin = true;
+    ++count;
+    if (Value(count) == field) {
+      me[s] = double(CharactersBefore(t, p + 1));
+      return std::string(t.substr(wordStart, p - wordStart));
+    }
+    wordStart = p + 1;
+  }
+  if (!delimitedWithin) return text;  // the text is its one field
+  // The appended delimiter closes the last field.
+  const size_t characters = CharactersBefore(t, t.size()) + 1;
+  if (Value(count + 1) == field) {
+    me[s] = double(characters);
+    return std::string(t.substr(wordStart));
+  }
+  me[s] = double(characters + 1);
+  return 0;
+}
+
+}  // namespace
+
 GAME_SCRIPT(get_word) {
   // The delimiter code is read back from its text form, as the game does.
   const std::string delimiter = chr(Value(string(args[2])).Real()).Text();
-  // A delimiter appended to the text closes its last field.
-  const std::string scanned = std::string(string(args[0]).Text()) + delimiter;
-  const auto characters = Characters(scanned);
-  if (characters.size() <= 1) return 0;
-  int delimiters = 0;
-  for (std::string_view c : characters) delimiters += c == delimiter ? 1 : 0;
-  if (delimiters == 1) return std::string(scanned, 0, scanned.size() - delimiter.size());
-
+  const Value text = string(args[0]);
   const Value field = args[1];
+  if (delimiter.size() == 1 && static_cast<unsigned char>(delimiter[0]) < 0x80) {
+    return FieldAtByte(me, text, delimiter[0], field);
+  }
+  // A delimiter appended to the text closes its last field.
+  const std::string scanned = std::string(text.Text()) + delimiter;
+  const size_t textBytes = scanned.size() - delimiter.size();
+  // One walk over the characters, left as soon as the field is found: a
+  // field near the start of a long text costs what it reads.
   int count = 0;
-  size_t wordStart = 0;  // byte offset of the field being read
-  size_t offset = 0;
-  for (size_t position = 1; position <= characters.size(); ++position) {
-    const std::string_view c = characters[position - 1];
-    offset += c.size();
+  bool delimitedWithin = false;  // a delimiter before the appended one
+  size_t wordStart = 0;          // byte offset of the field being read
+  size_t characters = 0;
+  for (size_t at = 0; at < scanned.size();) {
+    const size_t end = CharacterEnd(scanned, at);
+    ++characters;
+    const std::string_view c(scanned.data() + at, end - at);
+    const size_t start = at;
+    at = end;
     if (c != delimiter) continue;
+    // A text of one character (the appended delimiter alone) has no field.
+    if (start == textBytes && !delimitedWithin) {
+      if (characters <= 1) return 0;
+      return text;  // no delimiter within: the text is its one field
+    }
+    delimitedWithin = true;
     ++count;
     if (Value(count) == field) {
-      me[s] = double(position);
-      return std::string(scanned, wordStart, offset - c.size() - wordStart);
+      me[s] = double(characters);
+      return std::string(scanned, wordStart, start - wordStart);
     }
-    wordStart = offset;
+    wordStart = end;
   }
-  me[s] = double(characters.size() + 1);
+  // Only an empty delimiter (no character is one) ends the walk here.
+  if (characters <= 1) return 0;
+  me[s] = double(characters + 1);
   return 0;
+}
+
+bool same_name_ignoring_case(const Value& a, const Value& b) {
+  if (string_length(a) != string_length(b)) return false;
+  return string_lower(a) == string_lower(b);
 }
 
 Fields::Fields(const Value& text, char delimiter) {

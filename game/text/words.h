@@ -34,6 +34,11 @@ class Fields {
   bool whole_ = false;  // no delimiter: every field is the whole text
 };
 
+// Whether two names are the same but for letter case. Lowering keeps every
+// character one character, so names of different lengths are not lowered
+// at all: a long name from the server costs no more than its length.
+bool same_name_ignoring_case(const Value& a, const Value& b);
+
 // (text, field number from 1, delimiter code) -> the field, or the real 0
 // when there is none. A text without the delimiter comes back whole. Works
 // its position in the caller's `s`.

@@ -28,8 +28,10 @@ bool ApplyOutsideInput(const char* what, void (*apply)(void*), void* context) {
     for (char& c : line) {
       if (c == '\n' || c == '\r') c = ' ';
     }
-    DebugConsole()->Output("%s: runtime error \"%s\"; the message is dropped\n", what != nullptr ? what : "",
-                           line.c_str());
+    // Where show_debug_message writes, so that a player's client shows it
+    // too, not only one started with a debug output file.
+    OutputConsole()->Output("%s: runtime error \"%s\"; the message is dropped\n", what != nullptr ? what : "",
+                            line.c_str());
     return false;
   } catch (...) {
     --depth;

@@ -271,7 +271,7 @@ def slot_values(game, slot, names=("name", "sprite", "count", "unique")):
     return [game.get(slot, n) for n in names]
 
 
-class Inventory(ItemsCase):
+class InventoryTabs:
     """The tabs as the inventory window makes them: 24 slots each."""
 
     TABS = [("iarray", "obj_islot", "inventory"), ("iarray2", "obj_islot2", "consumables"),
@@ -314,6 +314,8 @@ class Inventory(ItemsCase):
             self.game.set(self.tabs[array][n], "name", "Punch")
             self.game.set(self.tabs[array][n], "sprite", key)
 
+
+class Inventory(InventoryTabs, ItemsCase):
     def test_the_inventory_texts_fill_the_tabs(self):
         game = self.game
         game.set(self.tabs["iarray2"][5], "locked", -7)
@@ -418,6 +420,19 @@ class Inventory(ItemsCase):
         game.set(player, "equipped_sit", "")
         for key, expected in (("spr_newspaper", 1), ("spr_bithat", 1), ("SPR_BITHAT", 0), ("spr_kick", 0)):
             self.assertEqual(call("is_equipped", key), expected, key)
+
+
+class AddedRows(InventoryTabs, ItemsCase):
+    def test_a_thousand_added_rows_stop_at_the_most_slots_a_tab_has(self):
+        game = self.game
+        refused = "slots, the most they may; no row added"
+        lines = self.debug_lines(refused)
+        for _ in range(1000):
+            game.inject(b"\x9f\x01")
+        for array in ("iarray", "iarray2", "iarray3"):
+            self.assertEqual(len(game.get(self.window, array)), 1025)   # element 0 and 1,024 slots
+        self.assertEqual(game.get("global", "islots"), 1024)
+        self.assertEqual(self.debug_lines(refused), lines + 875)   # one line for each message past 1,024
 
 
 class PickUp(Inventory):

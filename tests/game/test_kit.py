@@ -52,11 +52,12 @@ class Words(GameCase):
             ("a:b:c", 1, "a"), ("a:b:c", 2, "b"), ("a:b:c", 3, "c"), ("a:b:c", 4, 0), ("a:b:c", 0, 0),
             ("a:b:c", -1, 0), ("abc", 7, "abc"), ("", 1, 0), ("a::b", 2, ""), (":a", 1, ""), ("a:b:", 3, ""),
             ("a:b:", 4, 0), (1234, 1, "1234"), ("a:b:c", 2.00000000001, "b"), ("a:b:c", 1.5, 0),
-            ("é:ü:ß", 2, "ü"), ("one two", 2, "two"),
+            ("é:ü:ß", 2, "ü"), ("one two", 2, "two"), ("a:" + "b" * 300000, 1, "a"),
+            ("a:" + "b" * 300000 + ":c", 3, "c"), ("ab", 1, 0, 0), ("a", 1, 0, 0),
         ]
-        for text, n, expected in cases:
-            code = 32 if text == "one two" else 58
-            with self.subTest(text=text, n=n):
+        for text, n, expected, *given in cases:
+            code = given[0] if given else 32 if text == "one two" else 58
+            with self.subTest(text=str(text)[:20], n=n):
                 self.assertEqual(self.word(text, n, code), expected)
 
     def test_get_word_leaves_its_position_in_the_caller(self):
@@ -67,6 +68,8 @@ class Words(GameCase):
         self.assertEqual(self.game.get(WORLD_CALLER, "s"), 7)
         self.word("abc", 1)
         self.assertEqual(self.game.get(WORLD_CALLER, "s"), 7)
+        self.word("ab", 1, 0)   # no character is the empty delimiter
+        self.assertEqual(self.game.get(WORLD_CALLER, "s"), 3)
 
     def test_get_word_range(self):
         cases = [((1, 1), " a b"), ((2, 9), " b c d"), ((3, 1), ""), ((0, 0), "  a")]
@@ -142,6 +145,29 @@ class ChatLog(GameCase):
         self.chat("", 0, "while away")
         self.assertEqual(self.game.get("obj_client", "chat_start"), 0)
         self.assertEqual(self.game.get("obj_client", "chatnew"), 1)
+
+    def test_the_log_keeps_its_newest_rows_and_a_long_line_is_cut_before_it_is_split(self):
+        # 6,000 characters: the first 5,000 make 100 pieces, the rest is lost.
+        text = "".join(chr(ord("a") + i % 26) for i in range(6000))
+        self.chat("Ann", 2, text)
+        rows = self.game.chat()
+        self.assertEqual(len(rows), 100)
+        self.assertEqual("".join(r[3] for r in rows), text[:5000])
+        # 1,150 more one-row lines: at 1,250 rows the oldest go, down to 1,000.
+        self.game.repeat(1150, WORLD_CALLER, "display_chat", "", 0, "newer")
+        rows = self.game.chat()
+        self.assertEqual(len(rows), 1000)
+        self.assertEqual({r[3] for r in rows}, {"newer"})
+        self.assertEqual(self.game.get("obj_client", "chat_start"), 990)   # the view follows the newest
+        # A view scrolled up keeps the rows it showed; past the oldest kept, it
+        # shows the oldest.
+        for start, after in [(600, 350), (100, 0)]:
+            with self.subTest(start=start):
+                self.game.set("obj_client", "chat_start", start)
+                self.game.repeat(250, WORLD_CALLER, "display_chat", "", 0, "newest")
+                self.assertEqual(len(self.game.chat()), 1000)
+                self.assertEqual(self.game.get("obj_client", "chat_start"), after)
+                self.assertEqual(self.game.get("obj_client", "chatnew"), 1)
 
     def test_level_zero_closes_the_connection_instead(self):
         self.game.set("global", "client", -1)

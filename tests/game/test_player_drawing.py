@@ -105,6 +105,13 @@ class Labels:
             at = next(i for i, c in enumerate(calls) if c[0] == "draw_text" and c[3] == "Champ")
             self.assertEqual([c[1] for c in calls[:at] if c[0] == "draw_set_alpha"][-1], alpha)
 
+    def test_names_the_server_gives_are_drawn_cut_to_64_characters(self):
+        long = "".join(chr(ord("a") + i % 26) for i in range(262144))
+        for who, player, start in self.players():
+            with self.subTest(player=who):
+                calls = self.draw(player, start, character=long, circle=long, title=long, showtags=1)
+                self.assertEqual([text for _, _, text in self.texts(calls)], [long[:64], "<%s>" % long[:64], long[:64]])
+
     def test_numerals(self):
         self.game.call("none", "draw_set_font", FONT_CHAT)
         widths = {text: self.game.call("none", "string_width", text) for text in ("II  ", "  ", "II")}

@@ -329,10 +329,12 @@ class WholePlayer(RemoteCase):
         self.game.set("obj_player", "inroom", "rm_world")
         self.game.inject(message(160, "s u32 u32", "rm_nowhere", 10, 20))
         self.game.inject(message(160, "s u32 u32", "obj_player", 10, 20))  # an asset, but no room
+        self.game.inject(message(160, "s u32 u32", "rm_" + "x" * 100000, 10, 20))  # named in 64 characters
         self.game.step(2)
         self.assertEqual(self.game.room(), "rm_world")
         self.assertEqual(self.game.get("obj_player", "inroom"), "rm_world")
-        self.assertEqual(self.debug_lines("dropped: no room of the game has that name"), 2)
+        self.assertEqual(self.debug_lines("dropped: no room of the game has that name"), 3)
+        self.assertEqual(self.debug_lines("Room change to rm_%s dropped" % ("x" * 61)), 1)
         self.game.inject(message(160, "s u32 u32", "rm_squared_1", 300, 1500))
         self.assertEqual(self.of("obj_player", "x", "y", "inroom"), [300, 500, "rm_squared_1"])
         self.game.step(2)

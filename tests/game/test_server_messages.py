@@ -116,6 +116,24 @@ class Frame(ServerMessageCase):
         self.assertEqual(self.var("howmanyevents"), 1)
         self.assertEqual(self.debug_lines("(PLAYER_VITALS) dropped: it ends before its fields do"), lines + 1)
 
+    def test_a_runtime_error_in_a_handler_drops_the_message_with_one_debug_line(self):
+        # SECRET_FOUND marks its slot in the character's secrets text: slot
+        # 255 of an empty text is past its end.
+        self.game.set("global", "data_eight", "")
+        lines = self.debug_lines("message 90 SECRET_FOUND")
+        dropped = self.debug_lines("; the message is dropped")
+        self.game.inject(message(90, "u8 u8", 255, 1))
+        self.assertEqual(self.debug_lines("message 90 SECRET_FOUND"), lines + 1)
+        self.assertEqual(self.debug_lines("; the message is dropped"), dropped + 1)
+        self.assertFalse(any(line.startswith("____") for line in self.game.log().splitlines()), "no error report")
+        self.assertEqual(self.game.get("global", "data_eight"), "")
+        # The game goes on: frames run and the next message is handled.
+        online = self.var("online")
+        self.game.step(3)
+        self.assertGreater(self.var("online"), online)
+        self.game.inject(message(43, "u16", 7))
+        self.assertEqual(self.var("nplay"), 7)
+
 
 # ---------------------------------------------------------------------------
 # Every handled id: bytes in, state or reply out

@@ -1,14 +1,17 @@
 // The client object's networking event: every message of the game server
 // arrives here, one per data event, and is dispatched by its id to the one
 // handler of the table (message_table.cpp). What the server sends is never
-// trusted: only data from the game's own connection is heard, and a message
-// too short for its fields is dropped whole before its handler runs.
+// trusted: only data from the game's own connection is heard, a message too
+// short for its fields is dropped whole before its handler runs, and a
+// runtime error its handler raises drops the message with one debug line
+// naming it (no dialog opens, the game goes on).
 #include <string>
 
 #include "client/server_connection.h"
 #include "client/server_messages.h"
 #include "systems/game_code.h"
 #include "systems/messages.h"
+#include "world/unit_world.h"
 
 namespace game {
 
@@ -46,11 +49,12 @@ GAME_EVENT(obj_client, Other, 68) {
       show_debug_message("Server message " + std::to_string(id) + " (" + message.name + ") dropped: " + problem);
       return;
     }
-    message.handler(self, other, me, in);
+    const std::string what = "message " + std::to_string(id) + " " + message.name;
+    const bool applied = ApplyOutsideInput(what.c_str(), [&] { message.handler(self, other, me, in); });
     // A handler reads at least its layout; it reads further only where the
     // message's later fields depend on what it found, and then tests for a
     // short read itself.
-    if (in.position() < *end) {
+    if (applied && in.position() < *end) {
       show_debug_message("Server message " + std::to_string(id) + " (" + message.name + "): its handler read " +
                          std::to_string(in.position()) + " bytes of the " + std::to_string(*end) + " its layout gives");
     }

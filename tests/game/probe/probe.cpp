@@ -110,6 +110,18 @@ namespace {
 
 FILE* g_in = nullptr;
 FILE* g_out = nullptr;
+
+// The next line of `in` without a length limit; false at its end.
+bool ReadLine(FILE* in, std::string* line) {
+  line->clear();
+  char piece[1 << 16];
+  while (std::fgets(piece, sizeof piece, in) != nullptr) {
+    line->append(piece);
+    if (!line->empty() && line->back() == '\n') return true;
+  }
+  return !line->empty();
+}
+
 int64_t g_framesToRun = 0;
 int64_t g_framesRun = 0;
 uint64_t g_clock = 1000000;
@@ -766,9 +778,9 @@ void AtFrameStart(int64_t wait) {
   } else {
     Answer("{\"ready\": true}");
   }
-  char line[1 << 16];
-  while (std::fgets(line, sizeof line, g_in) != nullptr) {
-    std::string command(line);
+  // A command is one line however long (an inject of a large message).
+  std::string command;
+  while (ReadLine(g_in, &command)) {
     while (!command.empty() && (command.back() == '\n' || command.back() == '\r')) command.pop_back();
     if (Run(command)) {
       if (g_fpsReal >= 0) Global_State().fpsReal = float(g_fpsReal);

@@ -1,0 +1,176 @@
+// What a hostile server's large messages cost the client, through the whole
+// client on the game's own container (run by bench_server_messages.cpp's
+// main, inside the client):
+//
+// - every handled id with a text, one message each whose texts hold 1 MiB
+//   and then 4 MiB of words, each raised on the networking event and then
+//   the client's GUI drawn (the chat log), as the frame it arrives in would:
+//   the counters are the worst message's milliseconds and its id, and the
+//   sum over all ids, for each size; linear is a 4 MiB sum about 4 times the
+//   1 MiB sum;
+// - 100,000 chat notices of 1 KiB, a poll's worth (1,000, about 1 MiB) per
+//   frame with the GUI drawn: the worst frame and the heap the log holds
+//   after them over what it held before (mallinfo2);
+// - the local player's name of 262,144 characters drawn with its labels, a
+//   frame a round, beside the same player named "Tester".
+//
+// The reference, in the same run: the same 1 MiB texts taken by plain C++
+// (each copied out of the message and cut into 50-character pieces).
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "assets/sprite.h"
+#include "game_instances.h"
+#include "graphics/device.h"
+#include "graphics/pipeline.h"
+#include "support/logged_in_client.h"
+#include "support/message_seeds.h"
+#include "support/network_event.h"
+#include "systems/messages.h"
+#include "world/events.h"
+
+namespace {
+
+constexpr size_t kMiB = 1 << 20;
+
+double Milliseconds(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+void ShowTheFrame() {
+  GR_Batch_Flush();
+  GR_D3D_Device()->Present();
+}
+
+CInstance* Client() { return FirstOf("obj_client"); }
+
+// One message raised and the client's GUI drawn; its milliseconds.
+double OneFrame(CInstance* client, const std::vector<uint8_t>& message) {
+  testing_support::NetworkDataEvent event;
+  event.socket = 1;
+  const auto start = std::chrono::steady_clock::now();
+  testing_support::RaiseNetworkData(client, message, event);
+  Instance_PerformEvent(client, client, EVENT_DRAW, DRAW_GUI);
+  const double ms = Milliseconds(std::chrono::steady_clock::now() - start);
+  ShowTheFrame();
+  return ms;
+}
+
+// The ids whose message has a text.
+std::vector<int> IdsWithTexts() {
+  std::vector<int> ids;
+  for (int id = 1; id < 256; ++id) {
+    if (testing_support::MessageOfLayout(id, 2).size() > testing_support::MessageOfLayout(id, 1).size()) ids.push_back(id);
+  }
+  return ids;
+}
+
+void BM_HostileMessages_EveryIdWithALongText(benchmark::State& state) {
+  testing_support::SetGlobalByName("connected", RValue_MakeReal(1));
+  CInstance* const client = Client();
+  const size_t bytes = size_t(state.range(0)) * kMiB;
+  const std::vector<int> ids = IdsWithTexts();
+  double worst = 0, sum = 0;
+  int worstId = 0;
+  for (auto _ : state) {
+    for (const int id : ids) {
+      const std::vector<uint8_t> message = testing_support::MessageOfLayout(id, bytes);
+      const double ms = OneFrame(client, message);
+      sum += ms;
+      if (ms > worst) worst = ms, worstId = id;
+      if (ms > 20) std::fprintf(stderr, "  message %d with %zu MiB texts: %.1f ms\n", id, bytes / kMiB, ms);
+    }
+  }
+  state.counters["worst_ms"] = worst;
+  state.counters["worst_id"] = worstId;
+  state.counters["sum_ms"] = sum / double(state.iterations());
+  state.counters["ids"] = double(ids.size());
+}
+
+void BM_HostileMessages_LongTextsInPlainCpp(benchmark::State& state) {
+  const std::vector<int> ids = IdsWithTexts();
+  std::vector<std::vector<uint8_t>> messages;
+  for (const int id : ids) messages.push_back(testing_support::MessageOfLayout(id, kMiB));
+  for (auto _ : state) {
+    for (const auto& message : messages) {
+      const char* text = reinterpret_cast<const char*>(message.data() + 1);
+      const std::string whole(text, strnlen(text, message.size() - 1));
+      std::vector<std::string> pieces;
+      for (size_t at = 0; at < whole.size(); at += 50) pieces.push_back(whole.substr(at, 50));
+      benchmark::DoNotOptimize(pieces.data());
+    }
+  }
+  state.counters["ids"] = double(ids.size());
+}
+
+void BM_HostileMessages_HundredThousandChatLines(benchmark::State& state) {
+  CInstance* const client = Client();
+  std::string line(1023, 'w');
+  for (size_t i = 7; i < line.size(); i += 8) line[i] = ' ';
+  std::vector<uint8_t> notice{uint8_t(game::from_server::CHAT_NOTICE)};
+  notice.insert(notice.end(), line.begin(), line.end());
+  notice.push_back(0);
+  testing_support::NetworkDataEvent event;
+  event.socket = 1;
+  double worstFrame = 0, grown = 0;
+  for (auto _ : state) {
+    malloc_trim(0);
+    const size_t before = mallinfo2().uordblks;
+    for (int frame = 0; frame < 100; ++frame) {
+      const auto start = std::chrono::steady_clock::now();
+      for (int n = 0; n < 1000; ++n) testing_support::RaiseNetworkData(client, notice, event);
+      Instance_PerformEvent(client, client, EVENT_DRAW, DRAW_GUI);
+      worstFrame = std::max(worstFrame, Milliseconds(std::chrono::steady_clock::now() - start));
+      ShowTheFrame();
+    }
+    grown = (double(mallinfo2().uordblks) - double(before)) / double(kMiB);
+  }
+  state.counters["worst_frame_ms"] = worstFrame;
+  state.counters["heap_grown_MiB"] = grown;
+}
+
+// The local player drawn with its labels, named `name`, one frame a round.
+void DrawTheNamedPlayer(benchmark::State& state, const std::string& name) {
+  testing_support::GivePhysicsToTheRoom();
+  CInstance* const player = FirstOf("obj_player");
+  SetText(player, "character", name.c_str());
+  SetText(player, "circle", name.c_str());
+  SetText(player, "title", name.c_str());
+  Set(player, "showtags", RValue_MakeReal(1));
+  Set(player, "sprite_index", RValue_MakeReal(Sprite_Find("spr_character_idle")));
+  double worst = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    Instance_PerformEvent(player, player, EVENT_DRAW, 0);
+    worst = std::max(worst, Milliseconds(std::chrono::steady_clock::now() - start));
+    state.PauseTiming();
+    ShowTheFrame();
+    state.ResumeTiming();
+  }
+  state.counters["worst_frame_ms"] = worst;
+  SetText(player, "character", "Tester");
+  SetText(player, "circle", "--");
+  SetText(player, "title", "-1");
+}
+
+void BM_HostileMessages_NameOf262144Characters(benchmark::State& state) {
+  std::string name(262144, 'n');
+  for (size_t i = 0; i < name.size(); ++i) name[i] = char('a' + i % 26);
+  DrawTheNamedPlayer(state, name);
+}
+
+void BM_HostileMessages_NameOfSixCharacters(benchmark::State& state) { DrawTheNamedPlayer(state, "Tester"); }
+
+BENCHMARK(BM_HostileMessages_EveryIdWithALongText)->Arg(1)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileMessages_LongTextsInPlainCpp)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileMessages_HundredThousandChatLines)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileMessages_NameOf262144Characters)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HostileMessages_NameOfSixCharacters)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
