@@ -252,6 +252,18 @@ class SlashCommands(ChatTestCase):
                 self.assertEqual(self.sent(),
                                  [bytes([UNOFFICIAL_HOST_SEND]) + text.encode() + b"\x00", command_bytes(line)])
 
+    def test_fps_tells_the_frames_run_in_the_last_whole_second(self):
+        # (microseconds each frame takes, 0 for the room's pace; frames shown)
+        for frame_us, shown in [(0, 30), (50000, 20)]:
+            with self.subTest(frame_us=frame_us):
+                self.game.frame_us(frame_us)
+                self.game.step(45)  # a whole second counted, at least
+                rows = len(self.rows())
+                self.submit("/fps")
+                self.assertEqual(self.lines_after(rows), [("", 4, "Current FPS: %d" % shown)])
+                self.assertEqual(self.sent(), [command_bytes("/fps")])
+        self.game.frame_us(0)
+
     def test_help_writes_its_43_lines_then_forwards(self):
         rows = len(self.rows())
         self.submit("/help extra words")
