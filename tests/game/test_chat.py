@@ -13,6 +13,7 @@ SEND_CHAT, SEND_COMMAND, SEND_GUILOCK, KICKPLAYER, PING_REQUEST, ONLINE_REQUEST 
 UNOFFICIAL_HOST_SEND, CHANGE_ROOMS, FOSE, USE_PLATFORM = 217, 160, 90, 118
 MOVEPLAYER, MOVETOPLAYER, BANPLAYER, SAVE_STATE = 70, 71, 86, 44
 ENTER, ESCAPE, TAB, SLASH, SHIFT, CTRL, PAGE_UP, PAGE_DOWN, END, HOME = 13, 27, 9, 191, 16, 17, 33, 34, 35, 36
+BACKSPACE = 8
 F1, F2, F3, F9, F10, F11 = 112, 113, 114, 120, 121, 122
 # What "/help" writes, in order: the sender and the text.
 HELP = [
@@ -551,6 +552,13 @@ class StaffToolsAndEscape(ChatTestCase):
         self.assertEqual(self.game.get(CLIENT, "typing"), 0)
         self.type_text("s")
         self.assertEqual(self.game.get("obj_prompt", "input_text"), "my circle name")
+        # Backspace held shortens the full answer, and the box keeps the
+        # shortened text as its keyboard input too.
+        self.game.command("keydown %d" % BACKSPACE)
+        self.game.step()
+        self.game.command("keyup %d" % BACKSPACE)
+        self.assertEqual([self.game.get("obj_prompt", v) for v in ("input_text", "keyboard_input")],
+                         ["my circle nam"] * 2)
         self.game.set("obj_prompt", "active", 0)
 
     def test_escape_twice_logs_out_and_a_third_press_cancels(self):
