@@ -68,6 +68,27 @@ class WorldCase(GameCase):
 
 
 class Hud(WorldCase):
+    def test_bars_draw_under_their_slots(self):
+        game = self.game
+        for name in ("obj_hslot", "obj_cslot", "obj_combo"):
+            game.set(name, "visible", 1)
+        game.set("global", "gui_display", 1)
+        calls = [c for c in self.drawn("draw_sprite") if c[0] == "draw_sprite"]
+        sprites = [c[1] for c in calls]
+        for bar, cell, cells in (("spr_hotkey_full", "spr_hslot", 10), ("spr_combo_slots", None, 0)):
+            with self.subTest(bar=bar):
+                at = [n for n, s in enumerate(sprites) if s == self.index(bar)]
+                self.assertEqual(len(at), 1)
+                if cell is not None:
+                    frames = [n for n, s in enumerate(sprites) if s == self.index(cell)]
+                    self.assertEqual(len(frames), cells)
+                    self.assertLess(at[0], min(frames))
+        # The combo bar's slots ride one above it, at every depth it takes.
+        self.assertEqual(game.get("obj_cslot", "depth"), game.get("obj_combo", "depth") - 1)
+        self.assertLess(game.get("obj_hslot", "depth"), game.get("obj_hotbar", "depth"))
+        game.set("obj_hslot", "visible", 0)
+        game.set("obj_cslot", "visible", 0)
+
     def test_option_buttons_toggle_their_windows_at_their_edges(self):
         game = self.game
         for window in ("obj_stats", "obj_inventory", "obj_collection", "obj_settings", "obj_claim"):
