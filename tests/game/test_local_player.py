@@ -117,6 +117,20 @@ class LocalPlayerCreation(GameCase):
         self.assertEqual(alive[:116], [1] * 116)
         self.assertEqual(alive[116:], [0] * 9)
 
+    def test_the_torched_skins_swoosh_takes_no_colour_of_its_own_but_a_remote_players_does(self):
+        g = self.game
+        remote = str(g.instance("obj_player_dummy", 100, 100))
+        try:
+            for player, colour in ((PLAYER, 0xFFFFFF), (remote, 0x40A0FF)):  # white; c_orange to c_red
+                with self.subTest(player=player):
+                    system = g.get(player, "iticipf_weapon_sys2")
+                    g.call("none", "part_particles_create", system, 10, 10,
+                           g.get(player, "iticipf_weapon_part_swoosh"), 1)
+                    self.assertEqual([p["colour"] for p in g.particles(system)], [colour])
+                    g.call("none", "part_particles_clear", system)
+        finally:
+            g.call(remote, "instance_destroy")
+
     def test_frames_after_the_creation_raise_no_error(self):
         self.game.step(3)
         self.assertEqual(self.game.room(), "rm_world")
