@@ -469,6 +469,8 @@ class WorldObjects(GameCase):
         self.assertEqual(g.count("instances:obj_pvpheal"), 2)
         places = sorted((g.get(z, "x"), g.get(z, "y")) for z in zones)
         self.assertEqual(places, [(38560, 8984), (39520, 8984)])
+        # The room places them under their own ids.
+        self.assertEqual(sorted((int(z), g.get(z, "x")) for z in zones), [(100031, 38560), (100032, 39520)])
         self.assertEqual(places[1][0] - places[0][0], 960)
         for zone in zones:
             self.assertEqual(g.get(zone, "image_speed"), 0.25)
