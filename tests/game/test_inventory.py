@@ -941,6 +941,20 @@ class ToolTip(Window):
         self.assertEqual(game.get(slot, "morey"), 0)
         game.set("obj_client", "tooltipd", 2)
 
+    def test_rank_rows_go_past_five_places_up_to_a_hundred(self):
+        game = self.game
+        # Ranks as texts and as numbers; the last as the server might send it.
+        self.add_item("spr_ranked_blade", "Weapon", columns=((32, "7"), (33, 2), (34, "5"), (35, 1000000)))
+        self.fill("equip", 2, "spr_ranked_blade")
+        fill = int(game.call("none", "asset_get_index", "spr_tooltip_fill"))
+        for style in (2, 3):
+            with self.subTest(style=style):
+                game.set("obj_client", "tooltipd", style)
+                dx, dy, calls = self.hover_traced(2, "draw_sprite")
+                rows = [c[4] for c in calls if c[0] == "draw_sprite" and c[1] == fill]
+                self.assertEqual([rows.count(y) for y in sorted(set(rows))], [7, 2, 5, 100])
+        game.set("obj_client", "tooltipd", 2)
+
     def test_rank_rows_in_place_and_traits_in_their_tiers_colours(self):
         game = self.game
         self.fill("equip", 2, "spr_rapier")
