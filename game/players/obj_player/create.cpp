@@ -191,19 +191,14 @@ constexpr EffectGroupName kLocalEffectGroups[] = {
 
 void BuildLocalPlayerStart() { the_start_values.Build(kLocalPlayerStart); }
 
+consteval ParticleLook Uncoloured(ParticleLook look) {
+  look.colour = {};
+  return look;
+}
+
 // Where the local player's own types differ from a remote player's: the
 // torched skins' swoosh takes no colours.
-constexpr ParticleLook kLocalOwnLooks[] = {
-    {.type = "iticipf_weapon_part_swoosh",
-     .look = Sprite(spr_part_onfire, 0, 0, 1),
-     .size = Args(0.55, 0.65, 0, 0),
-     .alpha = Args(0.7, 0.8, 0),
-     .speed = Args(0.02, 0.03, 0, 0),
-     .gravity = Args(2, 270),
-     .orientation = Args(0, 359, 0, 0, 0),
-     .additive = Blend::kNormal,
-     .life = Args(30, 30)},
-};
+constexpr ParticleLook kLocalOwnLooks[] = {Uncoloured(PlayerLook("iticipf_weapon_part_swoosh"))};
 
 void BuildLocalEffectGroups(Me me) {
   for (const EffectGroupName& group : kLocalEffectGroups) BuildEffectGroup(me, group.index, kLocalOwnLooks);
