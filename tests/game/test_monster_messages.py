@@ -815,9 +815,9 @@ class Creatures(Case):
     def test_the_captains_rage_is_announced_once(self):
         self.set(CLIENT, _captain_rage_notif=0)
         phase = "u8 u32 u32 u8 u32"
-        for rage in (0, 12, 30):
+        for rage in (0, 1, 30):  # the least rage that counts
             self.send(message(246, phase, 14, 0, 0, 0, rage))
-        self.assertEqual(self.lines(), [("1", "", "Captain's Rage: 12")])
+        self.assertEqual(self.lines(), [("1", "", "Captain's Rage: 1")])
         self.assertEqual(self.client("_bb_cr"), 30)
 
 
