@@ -14,8 +14,8 @@
 
 namespace game {
 
-GAME_VARS(typing, typing_to, u_string, command, circle, possessed, character, active, type, input_text, chat,
-          chat_start, chatnew, chat_dim_timer);
+GAME_VARS(typing, typing_to, u_string, command, circle, possessed, character, active, type, input_text, keyboard_input,
+          chat, chat_start, chatnew, chat_dim_timer);
 
 namespace {
 
@@ -74,6 +74,7 @@ bool EditPromptInput(Me me) {
       box[input_text] = circlename_format(box[input_text]);
     } else if (keyboard_check(vk_backspace)) {
       box[input_text] = string_copy(box[input_text], 1, string_length(box[input_text]) - 1);
+      box[keyboard_input] = box[input_text];
     } else {
       box[input_text] = string_copy(box[input_text], 1, kPromptLimit);
     }

@@ -162,17 +162,18 @@ SERVER_MESSAGE(on_player_died) {
   me[dptomb] = in.str();
   me[dpfin] = in.str();
   me[dpthr] = in.u16();
-  bool known = true;
   if (NamesLocalPlayer(me[dchar], LetterCase::Exact)) {
     DieLocally(me);
   } else if (const Value remote = MappedRemotePlayer(me, me[dchar]); !remote.IsUndefined()) {
     me[odchar] = remote;
     DieRemotely(me, remote);
-  } else {
-    known = false;
   }
+  // A character shown nowhere here takes the look and place of the death
+  // before it; before any death, or after one of a player the server left
+  // without a place, there is none to show.
+  const bool looked = me[fin_x].get().IsNumber() && me[fin_y].get().IsNumber();
   me[no_ts] = 0;
-  if (me[dpfin] != "no_skin" && known && ShowFinisher(me)) me[no_ts] = 1;
+  if (me[dpfin] != "no_skin" && looked && ShowFinisher(me)) me[no_ts] = 1;
   if (get_word(me[dptomb], 3, kColon) != "DO" && !me[no_ts]) LeaveTombstone(me);
 }
 

@@ -3,6 +3,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -126,7 +127,7 @@ void EffectCatalogue::Link(Me me, const Value& type, const ParticleLook& look) c
   if (link.kind == LinkKind::kDeath) part_type_death(type, count, target);
 }
 
-void EffectCatalogue::Build(Me me, int index) const {
+void EffectCatalogue::Build(Me me, int index, std::span<const ParticleLook> own_looks) const {
   const EffectGroup& group = groups_[size_t(index)];
   const Variables& vars = *vars_;
   const size_t systems = size_t(index) * Variables::kSystems;
@@ -138,10 +139,16 @@ void EffectCatalogue::Build(Me me, int index) const {
   // Types are made and given their looks one after another; the links come
   // last, so each names a type that exists (a link may point to a later type).
   const int first = vars.first_type[size_t(index)];
+  const auto look_of = [&](int row) -> const ParticleLook& {
+    const ParticleLook& listed = looks_[size_t(row)];
+    for (const ParticleLook& own : own_looks)
+      if (std::string_view(own.type) == listed.type) return own;
+    return listed;
+  };
   for (int row = first; row < first + group.type_count; ++row) {
     const Var& type = *vars.types[size_t(row)];
     me[type] = part_type_create();
-    ApplyParticleLook(me[type], looks_[size_t(row)]);
+    ApplyParticleLook(me[type], look_of(row));
   }
   for (int row = first; row < first + group.type_count; ++row)
     Link(me, me[*vars.types[size_t(row)]], looks_[size_t(row)]);
@@ -184,7 +191,9 @@ const EffectCatalogue& PlayerEffects() { return *the_players_effects; }
 
 const ParticleLook* FindParticleLook(std::string_view type) { return PlayerEffects().FindLook(type); }
 void LinkParticleType(Me me, const Value& type, const ParticleLook& look) { PlayerEffects().Link(me, type, look); }
-void BuildEffectGroup(Me me, int group) { PlayerEffects().Build(me, group); }
+void BuildEffectGroup(Me me, int group, std::span<const ParticleLook> own_looks) {
+  PlayerEffects().Build(me, group, own_looks);
+}
 void FreeEffectGroup(Me me, int group) { PlayerEffects().Free(me, group); }
 void FreeEffectGroups(Me me) {
   for (size_t index = 0; index < std::size(kPlayerEffectGroups); ++index)

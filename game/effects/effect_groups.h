@@ -130,8 +130,9 @@ class EffectCatalogue {
 
   // Builds group `group` (its index in the group table) on `me`: its
   // systems, each at its depth at once, its types with their looks, its
-  // emitters, then its numbers.
-  void Build(Me me, int group) const;
+  // emitters, then its numbers. A type named in `own_looks` takes that look
+  // in place of the table's row (a wearer whose type differs from the rest).
+  void Build(Me me, int group, std::span<const ParticleLook> own_looks = {}) const;
 
   // Frees the systems, types and emitters that Build made for group
   // `group` on `me`.
@@ -166,7 +167,7 @@ void BuildPlayerEffects();
 const EffectCatalogue& PlayerEffects();
 const ParticleLook* FindParticleLook(std::string_view type);
 void LinkParticleType(Me me, const Value& type, const ParticleLook& look);
-void BuildEffectGroup(Me me, int group);
+void BuildEffectGroup(Me me, int group, std::span<const ParticleLook> own_looks = {});
 void FreeEffectGroup(Me me, int group);
 
 // Frees the systems, types and emitters of every group a remote player is

@@ -111,6 +111,8 @@ void DrawRankCharts(Me me, const Value& height, bool nudgeFour) {
   }
 }
 
+constexpr int kMostRankDots = 100;
+
 // The row styles: an icon and a dot per rank step; style 3 first lays out
 // all five places empty.
 void DrawRankRows(Me me, const Value& height, bool withPlaces) {
@@ -122,8 +124,9 @@ void DrawRankRows(Me me, const Value& height, bool withPlaces) {
   }
   for (int k = 0; k < 4; ++k) {
     draw_sprite(kRanks[k].icon, 0, me[dx] - 68, rowY(k));
-    // Past five the dots would leave the box; a rank is 1 to 5.
-    for (int i = 0; i < 5 && i < real(get_item_info(me[sprite], kRanks[k].field)); ++i) {
+    // A rank past five goes on past the five places; the item document is
+    // the server's, so a row stops at kMostRankDots, far outside the box.
+    for (int i = 0; i < kMostRankDots && i < real(get_item_info(me[sprite], kRanks[k].field)); ++i) {
       draw_sprite(spr_tooltip_fill, 0, me[dx] - 48 + 14 * i, rowY(k));
     }
   }

@@ -96,12 +96,15 @@ void RigPinata(Me me, const Value& monster) {
   physics_fixture_delete(m[pinata_fixture]);
 }
 
-// What both arrivals end with: the balloon it carries, the piñata's rig and
-// the kind's copies from the monster table.
-void FinishArrival(Me me, const Value& monster, const Value& kind, const Value& balloon) {
-  // A balloon text of more than five characters names the balloon the
-  // monster carries.
+// A balloon text of more than five characters names the balloon the monster
+// carries.
+void TieCarriedBalloon(const Value& monster, const Value& balloon) {
   if (string_length(balloon) > 5) TieServerBalloon(get_item_info(balloon, "name"), monster);
+}
+
+// What both arrivals end with: the piñata's rig and the kind's copies from
+// the monster table.
+void FinishArrival(Me me, const Value& monster, const Value& kind) {
   if (kind == "spr_pinata") RigPinata(me, monster);
   set_monster_variables(monster);
 }
@@ -139,6 +142,8 @@ SERVER_MESSAGE(on_monster_spawn) {
   SetRarity(monster, me[mrare], 1);
   m[hp] = get_monster_info(me[mon], "hp");  // as the table holds it
   if (IsForestBird(me[mon])) m[chasing] = 1;
+  // The balloon is tied before a mini-boss is announced.
+  TieCarriedBalloon(monster, me[mbal]);
 
   const Value subscribed = of(obj_player)[sub];
   if (subscribed.IsNumber() && subscribed > 0 && all_whole({me[show_miniboss_notifications]})) {
@@ -152,7 +157,7 @@ SERVER_MESSAGE(on_monster_spawn) {
       notice[mobx] = m[x];
     }
   }
-  FinishArrival(me, monster, me[mon], me[mbal]);
+  FinishArrival(me, monster, me[mon]);
 }
 
 // A monster the world already holds, with its hit points, facing and rage.
@@ -183,7 +188,8 @@ SERVER_MESSAGE(on_monster_existing) {
   m[info_aspd] = real(get_monster_info(me[cmon], "atkspeed"));
   m[maxhp] = get_monster_info(me[cmon], "hp");  // as the table holds it
   SetRarity(monster, me[crare], me[crare]);
-  FinishArrival(me, monster, me[cmon], me[cbal]);
+  TieCarriedBalloon(monster, me[cbal]);
+  FinishArrival(me, monster, me[cmon]);
 }
 
 // ---------------------------------------------------------------------------

@@ -113,6 +113,15 @@ struct ProfiledStep {
 
 FrameServices& Frame_Services() { return g_services; }
 
+void Runner_RestartFrameTiming() {
+  const uint64_t now = Now();
+  g_lastFrameStart = now;
+  g_secondStart = now;
+  g_framesThisSecond = 0;
+  Game_SetFramesLastSecond(0);
+  g_previousStep = now;
+}
+
 bool Runner_BeginGraphicsFrame() {
   DebugTiming_BeginFrame();
   return Runner_BeginFrame();

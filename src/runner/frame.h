@@ -33,6 +33,10 @@ int64_t Runner_DeltaTime();
 bool Runner_BeginGraphicsFrame();
 void Runner_EndGraphicsFrame(bool present);
 
+// The main loop begins: the frame clock, the one-second window of the
+// frame count and the step's previous time start from now, with no frames
+// counted yet.
+void Runner_RestartFrameTiming();
 // Frames counted in the last whole second.
 int32_t Runner_FPS();
 // The frames a second the loop paces at (the room speed, or the frame timer's target).

@@ -209,6 +209,7 @@ void Runner_RunStart() {
     // when one cannot be found the run ends with its error.
     if (Extension_RunInitFunctions()) Runner_StartGame();
   }
+  Runner_RestartFrameTiming();
   DebugConsole()->Output("**********************************.\n");
   DebugConsole()->Output("Entering main loop.\n");
   DebugConsole()->Output("**********************************.\n");

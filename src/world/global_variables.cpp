@@ -258,7 +258,7 @@ FLAG_VAR(show_health, showHealth)
 TEXT_VAR(caption_score, captionScore)
 TEXT_VAR(caption_lives, captionLives)
 TEXT_VAR(caption_health, captionHealth)
-GETTER(fps) { return Real(r, G().fps); }
+GETTER(fps) { return Real(r, Game_FramesLastSecond()); }
 GETTER(fps_real) { return Real(r, G().fpsReal); }
 GETTER(current_time) { return Real(r, static_cast<double>(static_cast<int64_t>(Timing_Time()) / 1000)); }
 GETTER(current_year) { return Real(r, Date_CurrentTime().year + 1900); }

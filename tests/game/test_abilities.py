@@ -4,11 +4,13 @@ whose login texts hold a hotbar, an abilities text, a combo bar and the
 emotes; the server's end of the login data (221) builds them. Keys and the
 pointer go through the window in window pixels; sent bytes are decoded with
 Python's struct."""
+import math
 import struct
 import unittest
 
 from net.peer.local_server import character_record
 from fixtures import GameCase, World, item_table, player_spawn, sent_by, what_the_world_sets
+from fixtures.messages import ROW
 
 PLAYER, CLIENT = "obj_player", "obj_client"
 SESSION_DATA_DONE = 221
@@ -488,6 +490,38 @@ class ComboBar(Case):
             self.game.set(s, "name", self.call("get_item_info", key, "name"))
             self.game.set(s, "cooldown", 0)
             self.game.set(s, "unique", "")
+
+    def test_the_cooldown_time_of_a_weapon_attack_and_its_edges(self):
+        game = self.game
+        items = game.get("global", "items")
+        row = len(items)
+        # (key, column, value): a weapon whose first attack cools 2 seconds,
+        # and hats that lengthen and shorten cooldowns (the last rows of a
+        # key win).
+        for n, (key, column, value) in enumerate([("spr_cd_blade", 19, 2), ("spr_cd_hat", 38, 25),
+                                                   ("spr_cd_cap", 38, -100)]):
+            game.set("global", "items", key, (row + n) * ROW + 1)
+            game.set("global", "items", value, (row + n) * ROW + column)
+        event_hat = self.call("get_item_info", "spr_strawhat", "cooldown")
+        saved = [game.get(CLIENT, "server_cooldowns"), game.get(CLIENT, "event_im"), game.get(PLAYER, "cdr"),
+                 game.get(PLAYER, "equipped_hat")]
+        # (hat, server rate, cooldown reduction, event, frames)
+        cases = [("spr_cd_hat", 100, 0.1, 0, 68), ("spr_cd_cap", 100, 0, 0, 1), ("", 100, 0, 0, 60),
+                 ("", 100, 1, 0, 1), ("", 50, 0, 0, 30), ("", 100, 2, 0, 1), ("", 33, 0, 0, 20),
+                 ("", 100, 0, 1, max(1, math.ceil(60 * (1 + float(event_hat or 0) / 100)))),
+                 ("spr_cd_hat", 100, 0, 1, 75)]
+        try:
+            for hat, rate, cdr, event, frames in cases:
+                with self.subTest(hat=hat, rate=rate, cdr=cdr, event=event):
+                    game.set(PLAYER, "equipped_hat", hat)
+                    game.set(PLAYER, "cdr", cdr)
+                    game.set(CLIENT, "server_cooldowns", rate)
+                    game.set(CLIENT, "event_im", event)
+                    self.assertEqual(self.call("get_cooldown_time", "spr_cd_blade", "1"), frames)
+        finally:
+            for (place, name), value in zip([(CLIENT, "server_cooldowns"), (CLIENT, "event_im"), (PLAYER, "cdr"),
+                                              (PLAYER, "equipped_hat")], saved):
+                game.set(place, name, value)
 
     def test_a_move_cools_down_longer_with_more_moves_on_the_bar(self):
         game = self.game

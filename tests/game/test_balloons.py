@@ -627,6 +627,21 @@ class Balloons(GameCase):
         self.assertEqual(len(self.held(many)), 100)
         self.assertEqual(game.log().count("Balloon not tied: its owner holds 100 already"), 2)
 
+    def test_a_mini_boss_ties_its_balloon_before_it_is_announced(self):
+        game = self.game
+        game.inject(struct.pack("<BH", MONSTER_DEFINITION, len(TABLE)) +
+                    b"".join(t.encode() + b"\0" for r in TABLE for t in r))
+        game.set("obj_player", "sub", 1)
+        game.set("obj_client", "show_miniboss_notifications", 1)
+        game.inject(monster_spawn("spr_mg", "boss", x=5000, y=9000, balloon="spr_balloon_basic_red"))
+        game.set("obj_player", "sub", 0)
+        [monster] = [m for m in self.all_of("obj_monster") if self.get(m, "mid") == "boss"]
+        [notice] = self.all_of("obj_mn")
+        self.made.extend([monster, notice])
+        [balloon] = self.held(monster)
+        self.assertEqual(self.get(notice, "inst"), monster)
+        self.assertLess(int(balloon), int(notice))  # made first
+
     def test_monsters_carry_balloons_and_deaths_let_balloons_go(self):
         game = self.game
         game.inject(struct.pack("<BH", MONSTER_DEFINITION, len(TABLE)) +

@@ -11,8 +11,9 @@ from fixtures import GameCase, World, as_later_subsystems_set_it, ids, sent_so_f
 CLIENT = "obj_client"
 SEND_CHAT, SEND_COMMAND, SEND_GUILOCK, KICKPLAYER, PING_REQUEST, ONLINE_REQUEST = 13, 149, 148, 85, 42, 43
 UNOFFICIAL_HOST_SEND, CHANGE_ROOMS, FOSE, USE_PLATFORM = 217, 160, 90, 118
-MOVEPLAYER, MOVETOPLAYER, BANPLAYER, SAVE_STATE = 70, 71, 86, 44
+MOVEPLAYER, MOVETOPLAYER, BANPLAYER, SAVE_STATE, SEND_CLEAN_REQUEST = 70, 71, 86, 44, 98
 ENTER, ESCAPE, TAB, SLASH, SHIFT, CTRL, PAGE_UP, PAGE_DOWN, END, HOME = 13, 27, 9, 191, 16, 17, 33, 34, 35, 36
+BACKSPACE = 8
 F1, F2, F3, F9, F10, F11 = 112, 113, 114, 120, 121, 122
 # What "/help" writes, in order: the sender and the text.
 HELP = [
@@ -129,6 +130,8 @@ class SlashCommands(ChatTestCase):
         ("/dittime 5", {}, {(CLIENT, "__dit_time"): 5}, [("DIT Interval", 0, "5")]),
         ("/ditrange 2000", {}, {(CLIENT, "__dit_range"): 2000}, [("DIT Range", 0, "2000")]),
         ("/roman__ 14", {}, {}, [("", 0, "XIV")]),
+        ("/roman__ 1994", {}, {}, [("", 0, "MCMXCIV")]),  # every subtractive pair but IX
+        ("/roman__ 2449", {}, {}, [("", 0, "MMCDXLIX")]),
         ("/roman__ abc", {}, {}, []),
         ("/replay__ 4", {}, {("obj_player", "replay_level"): 4, ("obj_player", "replay_roman"): "IV"}, []),
         # The player's step then takes the numeral's request.
@@ -207,6 +210,49 @@ class SlashCommands(ChatTestCase):
         ("/showmybs", {}, {}, [("", 0, "Your Balloons: 0")]),
         ("/mycirclesize", {}, {}, [("", 0, "0")]),
         ("/HELP", {}, {}, []),
+        ("/sailor", {(CLIENT, "sailor_fuse_effect"): 0}, {(CLIENT, "sailor_fuse_effect"): 1}, []),
+        ("/showreal", {(CLIENT, "showrealfps"): 0}, {(CLIENT, "showrealfps"): 1}, []),
+        ("/showreal", {}, {(CLIENT, "showrealfps"): 0}, []),
+        ("/noscale", {}, {}, [("", 0, "Stopped scaling application.")]),
+        ("/doscale", {}, {}, [("", 0, "Started scaling application.")]),
+        ("/noscale", {}, {}, [("", 0, "Stopped scaling application.")]),
+        ("/gui", {("global", "gui_display"): 1}, {("global", "gui_display"): 0}, []),
+        ("/gui", {}, {("global", "gui_display"): 1}, []),
+        ("/parallax", {("global", "parallax"): 1}, {("global", "parallax"): 0},
+         [("", 5, "Parallax background disabled.")]),
+        ("/parallax", {}, {("global", "parallax"): 1}, [("", 5, "Parallax background enabled.")]),
+        ("/vibration", {(CLIENT, "gamepad_vibration"): 0}, {(CLIENT, "gamepad_vibration"): 1},
+         [("", 0, "Gamepad vibration enabled.")]),
+        ("/vibration", {}, {(CLIENT, "gamepad_vibration"): 0}, [("", 0, "Gamepad vibration disabled.")]),
+        # The view keeps the followed player in its middle; the client's view is 1280 x 720.
+        ("/focus", {}, {(CLIENT, "view_hborder"): 640, (CLIENT, "view_vborder"): 360}, []),
+        ("/nofocus", {}, {(CLIENT, "view_hborder"): 340, (CLIENT, "view_vborder"): 240}, []),
+        ("/fog", {("obj_mountain_fog", "fog_enabled"): 1}, {("obj_mountain_fog", "fog_enabled"): 0},
+         [("", 0, "Mountain Fog Disabled")]),
+        ("/fog", {}, {("obj_mountain_fog", "fog_enabled"): 1}, [("", 0, "Mountain Fog Enabled")]),
+        *[("/%s %s" % (command, value), {}, {("obj_mountain_fog", variable): value}, [])
+          for command, variable, value in [
+              ("fogsizemin", "fog_size_min", 1.5), ("fogsizemax", "fog_size_max", 2.5),
+              ("fogsizeinc", "fog_size_inc", 0.25), ("fogspeedmin", "fog_speed_min", 3),
+              ("fogspeedmax", "fog_speed_max", 4), ("fogspeedinc", "fog_speed_inc", 0.5),
+              ("fogscalex", "fog_scale_x", 6), ("fogscaley", "fog_scale_y", 7), ("foggravspeed", "fog_grav_speed", 8),
+              ("foggravdir", "fog_grav_dir", 270), ("foglifemin", "fog_life_min", 11),
+              ("foglifemax", "fog_life_max", 12),
+              ("fogcountdown", "fog_countdown_timer", 13), ("fogalpha1", "fog_alpha_one", 0.125),
+              ("fogalpha3", "fog_alpha_three", 0.75)]],
+        ("/ie2step 7", {}, {("global", "ie2_timer_start"): 7}, []),
+        ("/ie2inc 2", {}, {("global", "ie2_inc"): 2}, []),
+        ("/ie2max 9", {}, {("global", "ie2_max"): 9}, []),
+        ("/ie2d", {("global", "ie2_display"): 0}, {("global", "ie2_display"): 1}, []),
+        ("/ie2d", {}, {("global", "ie2_display"): 0}, []),
+        *[("/combokey%d %s" % (n, key), {}, {(CLIENT, "combo_key%d" % n): key.upper()}, [])
+          for n, key in [(1, "a"), (2, "B"), (3, "c"), (4, "d"), (5, "e")]],
+        ("/combokey3 ab", {}, {(CLIENT, "combo_key3"): "C"}, [("", 3, "Invalid key.")]),
+        ("/resetcombokeys", {}, {(CLIENT, "combo_key1"): "S"}, [("", 0, "Combo Keys reset to default.")]),
+        ("/csu", {}, {}, [("", 0, "0")]),
+        ("/curmount", {("obj_player", "mount"): "spr_mount_cloud"}, {}, [("", 5, "spr_mount_cloud")]),
+        ("/wave", {("obj_player", "mounted"): 1}, {}, []),
+        ("/showmyview_tem", {}, {}, [("", 0, "0")]),
     ]
 
     def setUp(self):
@@ -229,6 +275,48 @@ class SlashCommands(ChatTestCase):
                 self.assertEqual(self.game.chat_messages(rows), chat)
                 self.assertEqual(self.sent(), [command_bytes(line)])
 
+    def test_commands_that_resize_the_window_and_its_surface(self):
+        g = self.game
+        width, height = g.call("none", "display_get_width"), g.call("none", "display_get_height")
+        g.set("global", "swx", 40)
+        g.set("global", "swy", 30)
+        calls = ("surface_resize", "display_set_gui_size", "window_set_size", "window_set_position")
+        cases = [("/doscale", [["surface_resize", 5120, 2880], ["display_set_gui_size", 1280, 720]]),
+                 ("/noscale", [["surface_resize", 1280, 720], ["display_set_gui_size", 1280, 720]]),
+                 ("/fullscreen", [["surface_resize", width, height], ["window_set_size", width, height],
+                                  ["window_set_position", 0, 0]]),
+                 ("/smallscreen", [["surface_resize", 1280, 720], ["window_set_size", 1280, 720],
+                                   ["window_set_position", 40, 30]])]
+        g.trace(*calls)
+        for line, expected in cases:
+            with self.subTest(line=line):
+                g.traced()
+                self.submit(line)
+                made = [c[:1] + c[2:] if c[0] == "surface_resize" else c for c in g.traced() if c[0] in calls]
+                self.assertEqual(made, expected)
+                if line == "/fullscreen":
+                    self.assertEqual([g.get(CLIENT, v, 0) for v in ("view_wport", "view_hport")], [width, height])
+        self.assertEqual([g.get(CLIENT, v, 0) for v in ("view_wport", "view_hport")], [1280, 720])
+        self.sent()
+
+    def test_savestate_saves_at_once_and_clean_empties_the_world_of_others(self):
+        g = self.game
+        clear = len(sent_so_far(g, self.server))
+        self.submit("/savestate")
+        ids_sent = [m[0] for m in sent_so_far(g, self.server)[clear:] if m]
+        self.assertIn(SAVE_STATE, ids_sent)
+        self.assertLess(ids_sent.index(SAVE_STATE), ids_sent.index(SEND_COMMAND))
+        self.server.clear()
+        other = g.instance("obj_player_dummy")
+        g.call("none", "ds_map_add", g.get(CLIENT, "clients"), "Other", other)
+        g.call("none", "ds_map_add", g.get(CLIENT, "livemonsters"), "m1", "m1")
+        rows = len(self.rows())
+        self.submit("/clean")
+        self.assertEqual(g.count("instances:obj_player_dummy"), 0)
+        self.assertEqual([g.call("none", "ds_map_size", g.get(CLIENT, m)) for m in ("clients", "livemonsters")], [0, 0])
+        self.assertEqual(self.lines_after(rows), [("", 0, "Sending clean request, removing all monsters and players")])
+        self.assertEqual(self.sent(), [bytes([SEND_CLEAN_REQUEST]), command_bytes("/clean")])
+
     def test_countdown_asks_for_an_unofficial_host_countdown_then_forwards(self):
         # A word past the line's last is the number 0, written "0".
         for line, text in (("/countdown", "countdown1 3 fight"), ("/countdown 5 1 go", "countdown5 1 go"),
@@ -237,6 +325,18 @@ class SlashCommands(ChatTestCase):
                 self.submit(line)
                 self.assertEqual(self.sent(),
                                  [bytes([UNOFFICIAL_HOST_SEND]) + text.encode() + b"\x00", command_bytes(line)])
+
+    def test_fps_tells_the_frames_run_in_the_last_whole_second(self):
+        # (microseconds each frame takes, 0 for the room's pace; frames shown)
+        for frame_us, shown in [(0, 30), (50000, 20)]:
+            with self.subTest(frame_us=frame_us):
+                self.game.frame_us(frame_us)
+                self.game.step(45)  # a whole second counted, at least
+                rows = len(self.rows())
+                self.submit("/fps")
+                self.assertEqual(self.lines_after(rows), [("", 4, "Current FPS: %d" % shown)])
+                self.assertEqual(self.sent(), [command_bytes("/fps")])
+        self.game.frame_us(0)
 
     def test_help_writes_its_43_lines_then_forwards(self):
         rows = len(self.rows())
@@ -525,6 +625,13 @@ class StaffToolsAndEscape(ChatTestCase):
         self.assertEqual(self.game.get(CLIENT, "typing"), 0)
         self.type_text("s")
         self.assertEqual(self.game.get("obj_prompt", "input_text"), "my circle name")
+        # Backspace held shortens the full answer, and the box keeps the
+        # shortened text as its keyboard input too.
+        self.game.command("keydown %d" % BACKSPACE)
+        self.game.step()
+        self.game.command("keyup %d" % BACKSPACE)
+        self.assertEqual([self.game.get("obj_prompt", v) for v in ("input_text", "keyboard_input")],
+                         ["my circle nam"] * 2)
         self.game.set("obj_prompt", "active", 0)
 
     def test_escape_twice_logs_out_and_a_third_press_cancels(self):

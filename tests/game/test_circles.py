@@ -684,6 +684,7 @@ class ShopWindow(CircleCase):
         self.send(CIRCLE_SHOP_LIST, "s", "".join("2:str>%d:1;" % n for n in range(10)))
         g.command("mouse %d %d" % self.row(1, 2))
         g.step()
+        self.assertEqual(g.get("obj_circleshop", "c_l"), 6)  # six of the ten rows are drawn
 
         def key(code):
             g.command("keydown %d" % code)

@@ -231,6 +231,57 @@ class Trails(Cosmetics):
                 calls = self.step_event(player, hspd=2, inair=1)
                 self.assertEqual(self.bursts(player, calls, "dirty_sys"), [])
 
+    def test_the_column_strip_and_line_trails(self):
+        g = self.game
+        column = lambda: [X, X, Y - 60, Y, PS_SHAPE_RECTANGLE, PS_DISTR_LINEAR]  # noqa: E731
+        strip = lambda: [X - 2, X + 2, Y - 60, Y, PS_SHAPE_RECTANGLE, PS_DISTR_LINEAR]  # noqa: E731
+        # (skin, system, emitter, types one of which is burst, count, drawn in front, region)
+        cases = [("bubbles", "bubbles_trail_sys", "bubbles_trail_emit", ["bubbles_trail_part"], -6, True, column),
+                 ("hh", "vhh_trail_sys", "vhh_trail_emit", ["vhh_trail_part_red", "vhh_trail_part_pink"], -7, True,
+                  column),
+                 ("shh", "vshh_trail_sys", "vshh_trail_emit", ["vshh_trail_part_dark", "vshh_trail_part_light"], -7,
+                  True, column),
+                 ("cherryblossoms", "cherryb_trail_sys", "cherryb_trail_emitter", ["cherryb_trail_part"], -8, False,
+                  column),
+                 ("imrare", "imrare_sys", "imrare_emit", ["imrare_part"], -1, True, column),
+                 ("blizzard", "blizzard_sys", "blizzard_emitter", ["blizzard_part"], 1, False, strip),
+                 ("zoomin", "zoomin_trail_sys", "zoomin_trail_emit", ["zoomin_trail_part"], 1, False, strip)]
+        for player in self.players():
+            self.facing(player, 1)
+            for skin, system, emitter, types, count, in_front, region in cases:
+                with self.subTest(player=player, skin=skin):
+                    g.set(player, "equipped_trailskin", "spr_trailskin_%s_icon" % skin)
+                    calls = self.step_event(player, hspd=2, inair=0)
+                    made = self.bursts(player, calls, system)
+                    self.assertEqual(len(made), 1)
+                    self.assertIn(made[0][0], [g.get(player, t) for t in types])
+                    self.assertEqual(made[0][1], count)
+                    self.assertEqual(self.calls_on(calls, "part_emitter_region", g.get(player, system)),
+                                     [[g.get(player, emitter)] + region()])
+                    depth = self.calls_on(calls, "part_system_depth", g.get(player, system))
+                    self.assertEqual(depth, [[g.get(player, "depth") - 1]] if in_front else [])
+            # The blizzard's and the streak's directions follow the facing.
+            for side, blizzard, zoomin in ((1, [175, 185, 0, 10], [180, 180, 0, 0]), (-1, [0, 5, 0, 10], [0, 0, 0, 0])):
+                with self.subTest(player=player, side=side):
+                    self.facing(player, side)
+                    for skin, part, aim in (("blizzard", "blizzard_part", blizzard), ("zoomin", "zoomin_trail_part",
+                                                                                     zoomin)):
+                        g.set(player, "equipped_trailskin", "spr_trailskin_%s_icon" % skin)
+                        calls = self.step_event(player, hspd=2 * side, inair=0)
+                        self.assertEqual(self.calls_on(calls, "part_type_direction", g.get(player, part)), [aim])
+            # The autumn breeze, along a line from behind the heel up.
+            g.set(player, "equipped_trailskin", "spr_trailskin_autumnbreeze_icon")
+            for side, start, aim in ((1, X - 5, [165, 175, 0, 0]), (-1, X + 5, [5, 15, 0, 0])):
+                with self.subTest(player=player, breeze=side):
+                    self.facing(player, side)
+                    calls = self.step_event(player, hspd=2 * side, inair=0)
+                    self.assertEqual(self.calls_on(calls, "part_emitter_region", g.get(player, "ab_trail_sys")),
+                                     [[g.get(player, "ab_trail_emit"), start, X, Y, Y - 70, PS_SHAPE_LINE,
+                                       PS_DISTR_LINEAR]])
+                    self.assertEqual(self.calls_on(calls, "part_type_direction", g.get(player, "ab_trail_part")), [aim])
+                    self.assertEqual(self.bursts(player, calls, "ab_trail_sys"), [[g.get(player, "ab_trail_part"), -2]])
+            self.facing(player, 1)
+
     def test_flowers_come_with_particles_off(self):
         g = self.game
         for player in self.players():

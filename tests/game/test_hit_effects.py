@@ -408,11 +408,23 @@ class MonsterEffects(GameCase):
         g.step()
         self.assertEqual(g.get(monster, "vrh_bs_hit"), 1, "waits while the aura does not run")
         g.set("global", "particles", 1)
+        g.trace("part_emitter_region", "part_emitter_burst")
+        g.traced()
         g.step()
+        calls = g.traced()
         self.assertEqual(g.get(monster, "vrh_bs_hit"), 0)
         counts = self.types(monster, "vrh_bs_sys")
         sprays = counts[int(g.get(monster, "vrh_bs_part"))] + counts[int(g.get(monster, "vrh_bs_part3"))]
         self.assertTrue(80 <= sprays <= 120, sprays)
+        # Each spray from its own fixed point above the monster's origin.
+        x, y = self.where(monster)
+        system = g.get(monster, "vrh_bs_sys")
+        regions = [c[2:7] for c in calls if c[0] == "part_emitter_region" and c[1] == system]
+        self.assertEqual(regions, [[g.get(monster, "vrh_bs_emit"), x + 15, x + 15, y - 30, y - 30],
+                                   [g.get(monster, "vrh_bs_emit2"), x - 5, x - 5, y - 42, y - 42]])
+        bursts = [c[2:4] for c in calls if c[0] == "part_emitter_burst" and c[1] == system]
+        self.assertEqual(bursts, [[g.get(monster, "vrh_bs_emit"), g.get(monster, "vrh_bs_part")],
+                                  [g.get(monster, "vrh_bs_emit2"), g.get(monster, "vrh_bs_part3")]])
 
     def test_death_burst(self):
         g = self.game

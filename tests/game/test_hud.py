@@ -68,6 +68,41 @@ class WorldCase(GameCase):
 
 
 class Hud(WorldCase):
+    def test_a_new_combo_bar_stands_centred_60_pixels_above_the_views_bottom(self):
+        game = self.game
+        wide, high = (game.get("obj_client", v, 0) for v in ("view_wport", "view_hport"))
+        bar = str(game.instance("obj_combo"))
+        slots = [str(s) for s in game.get(bar, "carray")[1:]]
+        try:
+            self.assertEqual([game.get(bar, v) for v in ("x", "y", "depth", "visible")],
+                             [wide / 2 - 320, high - 60, -9999, 0])
+            self.assertEqual([[game.get(s, v) for v in ("slot", "x", "y", "name")] for s in slots],
+                             [[n, wide / 2 - 320 + 45 * n, high - 60, "open"] for n in range(1, 6)])
+        finally:
+            for one in slots + [bar]:
+                game.call(one, "instance_destroy")
+
+    def test_bars_draw_under_their_slots(self):
+        game = self.game
+        for name in ("obj_hslot", "obj_cslot", "obj_combo"):
+            game.set(name, "visible", 1)
+        game.set("global", "gui_display", 1)
+        calls = [c for c in self.drawn("draw_sprite") if c[0] == "draw_sprite"]
+        sprites = [c[1] for c in calls]
+        for bar, cell, cells in (("spr_hotkey_full", "spr_hslot", 10), ("spr_combo_slots", None, 0)):
+            with self.subTest(bar=bar):
+                at = [n for n, s in enumerate(sprites) if s == self.index(bar)]
+                self.assertEqual(len(at), 1)
+                if cell is not None:
+                    frames = [n for n, s in enumerate(sprites) if s == self.index(cell)]
+                    self.assertEqual(len(frames), cells)
+                    self.assertLess(at[0], min(frames))
+        # The combo bar's slots ride one above it, at every depth it takes.
+        self.assertEqual(game.get("obj_cslot", "depth"), game.get("obj_combo", "depth") - 1)
+        self.assertLess(game.get("obj_hslot", "depth"), game.get("obj_hotbar", "depth"))
+        game.set("obj_hslot", "visible", 0)
+        game.set("obj_cslot", "visible", 0)
+
     def test_option_buttons_toggle_their_windows_at_their_edges(self):
         game = self.game
         for window in ("obj_stats", "obj_inventory", "obj_collection", "obj_settings", "obj_claim"):
@@ -607,6 +642,51 @@ class PromptDialog(WorldCase):
                 steps = game.step_until(lambda: game.get("obj_prompt", "active") == 0, limit=500)
                 self.assertEqual(steps, answered_in)
                 self.assertCleared()
+
+    def measured(self, font, builtin, text):
+        game = self.game
+        game.call("none", "draw_set_font", game.call("none", "asset_get_index", font))
+        return game.call("none", builtin, text)
+
+    def test_the_window_sits_20_pixels_in_from_the_corner_at_its_measured_size(self):
+        game = self.game
+        surface = game.get("obj_client", "application_surface")
+        right, bottom = (game.call("none", f, surface) for f in ("surface_get_width", "surface_get_height"))
+        long_title = "A question long enough to widen the window well past its least width"
+        # (kind, title, second line, timer bar, width, height, title font, second font, second line's top)
+        cases = [("yesno", "Go?", "Sure?", 0, 220, 130, "font_chat", "font_chat_medium", 12),
+                 ("yesno", long_title, "", 0, None, 130, "font_chat", "font_chat_medium", 12),
+                 ("input", "Name it", "14 letters at most", 1, 220, 150, "font_chat_medium", "font_chat", 45),
+                 ("cancelonly", "Wait", "", 0, 220, 130, "font_chat", "font_chat_medium", 12)]
+        for kind, title, second, timed, width, height, title_font, second_font, second_gap in cases:
+            with self.subTest(kind=kind, title=title):
+                if width is None:
+                    width = self.measured("font_chat", "string_width", long_title) + 40
+                game.call("obj_client", "prompt", kind, title, second, timed, 10, 0, "layout", "", "")
+                game.trace("draw_roundrect_ext", "draw_text_ext_colour")
+                game.traced()
+                game.step()
+                calls = game.traced()
+                x0, y0 = right - width - 20, bottom - height - 20
+                self.assertEqual([game.get("obj_prompt", v) for v in ("width", "height", "startx", "starty")],
+                                 [width, height, x0, y0])
+                rects = [c[1:8] for c in calls if c[0] == "draw_roundrect_ext"]
+                self.assertEqual(rects[:2], [[x0, y0, x0 + width, y0 + height, 5, 5, 0],
+                                             [x0, y0, x0 + width, y0 + height, 5, 5, 1]])
+                if timed:
+                    bar = game.get("obj_prompt", "timer_bar_width")
+                    self.assertEqual(rects[-1], [x0, y0 + height - 3, x0 + bar, y0 + height, 5, 5, 0])
+                cx = x0 + width // 2
+                texts = {c[3]: (c[1], c[2], c[-1]) for c in calls if c[0] == "draw_text_ext_colour"}
+                half = self.measured(title_font, "string_width", title) // 2
+                self.assertEqual(texts[title], (cx - half, y0 + 10, 1))  # the shadow first, then the line
+                self.assertIn(["draw_text_ext_colour", cx - half + 1, y0 + 11, title], [c[:4] for c in calls])
+                if second:
+                    top = y0 + self.measured(second_font, "string_height", second) // 1 + second_gap
+                    half = self.measured(second_font, "string_width", second) // 2
+                    self.assertEqual(texts[second], (cx - half, top, 0.25 if kind == "input" else 1))
+                self.answer(False)
+                game.step()
 
     def test_storage_exit_and_replay_answers(self):
         game = self.game

@@ -290,6 +290,16 @@ class Selling(Window):
                 self.assertEqual(self.sent(), expected)
                 self.assertEqual(game.get(equip, "sold"), 1 if sold else 0)
                 self.assertEqual(game.get(equip, "sellvar"), 0 if sold else 1)
+        # A stack of two asks too: an answer of one is no sale of the stack.
+        pair = self.fill("equip", 6, "spr_rapier", count=2)
+        clear_sent(self.game, self.server)
+        game.set(pair, "sold", 0)
+        game.set(pair, "sellvar", 1)
+        game.answer_dialog("1")
+        self.shift_right_click("equip", 6)
+        game.step(3)
+        self.assertEqual(self.sent(), [])
+        self.assertEqual(game.get(pair, "sold"), 0)
 
 
 class RightClickActions(Window):
@@ -511,19 +521,23 @@ class CosmeticsAndFusion(Window):
 
 
 # (key, type, player and client settings, what is sent, the slot after, chat)
-# The slot holds 2 of the item (unique "u1") unless said; "one off" leaves 1;
-# "emptied" is a skin learned into the cosmetics tab.
+# The slot holds 2 of the item (unique "u1") unless the settings give its
+# "count"; "one off" leaves one less; "emptied" is a skin learned into the
+# cosmetics tab.
 CONSUMABLE_CASES = [
     ("spr_stokenm_blig", "Consumable", {}, [b"\x24spr_stokenm_blig\0"], "one off", []),
     ("spr_stoken_1", "Consumable", {}, [b"\x32spr_stoken_1\0"], "one off", []),
+    # A stack of one is used up; one of three leaves two.
+    ("spr_stoken_1", "Consumable", {"count": 1}, [b"\x32spr_stoken_1\0"], "emptied", []),
+    ("spr_stoken_1", "Consumable", {"count": 3}, [b"\x32spr_stoken_1\0"], "one off", []),
     ("spr_statreset_1", "Consumable", {}, [b"\x28u1\0"], "one off", []),
     ("spr_invtoken", "Consumable", {}, [b"\x29u1\0"], "stays", []),
     ("spr_ltoken_50", "Consumable", {"level": 49}, [b"\x30\x32"], "one off", []),
     ("spr_ltoken_50", "Consumable", {"level": 50}, [], "stays", []),
     ("spr_ltoken_50", "Cosmetic", {"level": 10}, [b"\x30\x32"], "one off", []),
-    ("spr_warp_forest", "Consumable", {}, [b"\x31spr_warp_forest\0"], "one off", []),
-    ("spr_warp_forest_cc", "Cosmetic", {}, [b"\x31spr_warp_forest_cc\0"], "stays", []),
-    ("spr_warp_gm", "GM Consumable", {}, [b"\x31spr_warp_gm\0"], "stays", []),
+    ("spr_warp_forest", "Consumable", {}, [b"\x31forest\0"], "one off", []),
+    ("spr_warp_forest_cc", "Cosmetic", {}, [b"\x31forest\0"], "stays", []),
+    ("spr_warp_gm", "GM Consumable", {}, [b"\x31gm\0"], "stays", []),
     ("spr_bdr_1", "Consumable", {"trihard_level": 0}, [b"\x6fspr_bdr_1\0"], "one off", []),
     ("spr_bdr_1", "Consumable", {"trihard_level": 1}, [], "stays", ["Cannot use while Trihard is active."]),
     ("spr_platform_personal", "Consumable", {}, [], "stays", []),
@@ -582,7 +596,7 @@ class ConsumableUse(Window):
                                    **settings}.items():
                     if var in ("hatfusing", "weaponfusing"):
                         game.set("obj_client", var, value)
-                    elif var not in ("learned", "emote_known"):
+                    elif var not in ("learned", "emote_known", "count"):
                         game.set("obj_player", var, value)
                 if settings.get("learned"):
                     self.fill("cosmetic", 12, key + "_icon")
@@ -590,12 +604,13 @@ class ConsumableUse(Window):
                 if settings.get("emote_known"):  # an emote slot already shows it
                     emote_slot = str(game.instance("obj_eslot"))
                     game.set(emote_slot, "sprite", key[:-len("_icon")])
-                self.fill("consume", 1, key, count=2, unique="u1")
+                held = settings.get("count", 2)
+                self.fill("consume", 1, key, count=held, unique="u1")
                 clear_sent(self.game, self.server)
                 self.chat_at_start = len(game.chat())
                 self.right_click_slot("consume", 1)
                 self.assertEqual(self.sent(), expected)
-                count = {"stays": 2, "one off": 1, "emptied": 0}[after]
+                count = {"stays": held, "one off": held - 1, "emptied": 0}[after]
                 self.assertEqual(self.content("consume", 1)[1:3], ["" if after == "emptied" else key, count])
                 self.assertEqual(self.game.chat_text(self.chat_at_start), "".join(chat))
                 for s in self.slots("cosmetic"):
@@ -930,10 +945,30 @@ class ToolTip(Window):
         line = self.measure("string_height", "Traits")
         border = [c for c in calls if c[0] == "draw_rectangle" and c[5] == 1][-1]
         self.assertEqual(border[1:5], [dx - 86, dy + 10, dx + 86, dy + 70 + 75 + h + rows * (3 + line)])
+        # The chart style keeps 48 pixels for its charts.
+        game.set("obj_client", "tooltipd", 1)
+        dx, dy, calls = self.hover_traced(2, "draw_rectangle")
+        self.assertEqual(game.get(slot, "morey"), 48)
+        border = [c for c in calls if c[0] == "draw_rectangle" and c[5] == 1][-1]
+        self.assertEqual(border[1:5], [dx - 86, dy + 10, dx + 86, dy + 70 + 48 + h + rows * (3 + line)])
         # Another style shows no ranks and keeps no room for them.
         game.set("obj_client", "tooltipd", 0)
         self.hover_traced(2, "draw_sprite")
         self.assertEqual(game.get(slot, "morey"), 0)
+        game.set("obj_client", "tooltipd", 2)
+
+    def test_rank_rows_go_past_five_places_up_to_a_hundred(self):
+        game = self.game
+        # Ranks as texts and as numbers; the last as the server might send it.
+        self.add_item("spr_ranked_blade", "Weapon", columns=((32, "7"), (33, 2), (34, "5"), (35, 1000000)))
+        self.fill("equip", 2, "spr_ranked_blade")
+        fill = int(game.call("none", "asset_get_index", "spr_tooltip_fill"))
+        for style in (2, 3):
+            with self.subTest(style=style):
+                game.set("obj_client", "tooltipd", style)
+                dx, dy, calls = self.hover_traced(2, "draw_sprite")
+                rows = [c[4] for c in calls if c[0] == "draw_sprite" and c[1] == fill]
+                self.assertEqual([rows.count(y) for y in sorted(set(rows))], [7, 2, 5, 100])
         game.set("obj_client", "tooltipd", 2)
 
     def test_rank_rows_in_place_and_traits_in_their_tiers_colours(self):
@@ -965,6 +1000,30 @@ class ToolTip(Window):
             text = "%s %s" % (tier, trait)
             y = top + t * (self.measure("string_height", text) + 3)
             self.assertEqual(self.outlined(calls, dx - 75, y, text), (colour(tier, "trait1"), colour(tier, "trait2")))
+
+    def test_while_shopping_a_tip_ends_with_the_price_in_thousands(self):
+        game = self.game
+        self.add_item("spr_priced_blade", "Weapon", sells="1234567", item_class="1")
+        self.add_item("spr_priced_gem", "Consumable", sells="2500")
+        game.set("obj_player", "shopping", 1)
+        game.set("obj_client", "tooltipd", 0)
+        try:
+            slot = self.fill("equip", 2, "spr_priced_blade")
+            dx, dy, calls = self.hover_traced(2, "draw_text")
+            h = self.measure("string_height_ext", game.get(slot, "idesc"), 14, 140)
+            traits = game.get(slot, "traits")
+            rows = 0 if not isinstance(traits, list) else (len(traits) if isinstance(traits[0], list) else 1)
+            text = "Sells for 1,234,567"
+            top = dy + 58 + h + rows * (self.measure("string_height", "Traits") + 3)
+            self.assertIn(["draw_text", dx + 83 - self.measure("string_width", text), top, text], calls)
+            game.set("obj_inventory", "tab", 2)
+            self.fill("consume", 3, "spr_priced_gem")
+            _, _, calls = self.hover_traced(3, "draw_text")
+            self.assertIn("Sells for 2,500", [c[3] for c in calls if c[0] == "draw_text"])
+        finally:
+            game.set("obj_player", "shopping", 0)
+            game.set("obj_client", "tooltipd", 2)
+            game.set("obj_inventory", "tab", 1)
 
     def test_a_consumable_tip_lists_a_lootboxs_items_with_their_chances(self):
         game = self.game

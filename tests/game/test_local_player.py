@@ -50,6 +50,24 @@ def start_table():
     return rows
 
 
+def rgb(red, green, blue):
+    return red + green * 256 + blue * 65536
+
+
+# The start values the drawing and the effects read, as the player's
+# creation is stated to give them (before any step has changed them).
+STATED = dict(
+    sd=1, m_scale=1, hspd=0, sitting=0, darting=0, crouching=0, attacking=0, mounted=0, ability_start=0, emoting=0,
+    waving=0, possessed=0, gothit=0, bolted_hit=0, hatox=0, hatoy=0, hatoxa=0, hatoya=0, wep_base="spr_punch",
+    cweps="spr_punch", draw_weapon="", pp_tint=0xFFFFFF, potion_used=0, potion_used_type="", potion_used_timer=15,
+    hat_skin="", ability=0, abilitytype="", bigh_frame=0, dot_mnv=0, dot_dmg=0, dot_na=0, pot_active_speed=0,
+    pot_active_cd=0, pot_active_jump=0, pot_active_str=0, pvp=0, trihard_level=0, trihard_roman="",
+    c_agi=rgb(119, 192, 255), c_str=rgb(207, 0, 0), c_def=rgb(142, 105, 179), c_aspd=rgb(255, 137, 39),
+    c_cd=rgb(251, 31, 217), c_jump=rgb(255, 201, 14), replay_outline=rgb(96, 149, 202), glitch_color1=0xFFFF00,
+    glitch_color2=0x0000FF, iticipf_swoosh_sprite="", stencil_x=0, stencil_y=0, stencil_moves=1, stencil_alpha=1,
+    stencil_animates=0, stencil_imageindex=0, stencil_move_amount_x=1, stencil_move_amount_y=1)
+
+
 class LocalPlayerCreation(GameCase):
     world = World(dict(data_one=character_record(name="Tester", circle="Blades:2:500", replay_level=14),
                        initial_circle_unlocks="u1;u2", collection="0101"), traced=("surface_create",))
@@ -67,6 +85,12 @@ class LocalPlayerCreation(GameCase):
                 continue
             with self.subTest(variable=name):
                 self.assertEqual(self.game.get(PLAYER, name), value)
+
+    def test_the_stated_start_values(self):
+        for name, value in STATED.items():
+            with self.subTest(variable=name):
+                self.assertEqual(self.game.get(PLAYER, name), value)
+        self.assertEqual(self.game.get(PLAYER, "stencil_background"), self.index("spr_stencilghost_background"))
 
     def test_the_character_record_gives_name_circle_and_labels(self):
         expected = {"character": "Tester", "circle": "Blades", "circle_rank": 2, "circle_funds": 500,
@@ -116,6 +140,20 @@ class LocalPlayerCreation(GameCase):
         # the first number shows 30 steps and each later one 29.
         self.assertEqual(alive[:116], [1] * 116)
         self.assertEqual(alive[116:], [0] * 9)
+
+    def test_the_torched_skins_swoosh_takes_no_colour_of_its_own_but_a_remote_players_does(self):
+        g = self.game
+        remote = str(g.instance("obj_player_dummy", 100, 100))
+        try:
+            for player, colour in ((PLAYER, 0xFFFFFF), (remote, 0x40A0FF)):  # white; c_orange to c_red
+                with self.subTest(player=player):
+                    system = g.get(player, "iticipf_weapon_sys2")
+                    g.call("none", "part_particles_create", system, 10, 10,
+                           g.get(player, "iticipf_weapon_part_swoosh"), 1)
+                    self.assertEqual([p["colour"] for p in g.particles(system)], [colour])
+                    g.call("none", "part_particles_clear", system)
+        finally:
+            g.call(remote, "instance_destroy")
 
     def test_frames_after_the_creation_raise_no_error(self):
         self.game.step(3)

@@ -119,6 +119,50 @@ class PlayerStep(Placing, GameCase):
     def set(self, name, value):
         self.game.set(PLAYER, name, value)
 
+    # --- the body ---------------------------------------------------------
+    def test_the_body_scale_follows_the_size_class_and_the_facing(self):
+        g = self.game
+        # (size, facing, x scale, y scale, body scale); another class keeps the last.
+        cases = [(0, 1, 1, 1, 1), (1, -1, -0.65, 0.65, 0.65), (2, 1, 1.5, 1.5, 1.5), (1.9, 1, 0.65, 0.65, 0.65),
+                 (3, -1, 0.65, 0.65, 0.65), (0, -1, -1, 1, 1)]
+        for size, facing, xscale, yscale, scale in cases:
+            with self.subTest(size=size, facing=facing):
+                self.set("size", size)
+                self.set("sd", facing)
+                self.set("direction", 0 if facing == 1 else 180)
+                g.step()
+                got = [self.get(v) for v in ("image_xscale", "image_yscale", "m_scale")]
+                for value, wanted in zip(got, (xscale, yscale, scale)):
+                    self.assertAlmostEqual(value, wanted, places=6)
+        self.set("size", 0)
+        self.set("sd", 1)
+
+    def test_a_dash_leaves_one_streak_particle_a_frame_behind_the_body(self):
+        g = self.game
+        part, system = self.get("zoomin_trail_part"), self.get("zoomin_trail_sys")
+        g.set("global", "particles", 1)
+        g.trace("part_type_direction", "part_emitter_region", "part_emitter_burst")
+        for facing, away in ((1, 180), (-1, 0)):
+            with self.subTest(facing=facing):
+                self.stand_in_sky()
+                self.set("sd", facing)
+                self.set("direction", 0 if facing == 1 else 180)
+                self.set("darting", 1)
+                self.set("dart_init", 1)
+                g.traced()
+                g.step()
+                calls = g.traced()
+                self.assertEqual(self.get("dart_init"), 0)
+                self.assertIn(["part_type_direction", part, away, away, 0, 0], calls)
+                regions = [c for c in calls if c[0] == "part_emitter_region" and c[1] == system]
+                self.assertEqual(len(regions), 1)
+                left, right, top, bottom = regions[0][3:7]
+                self.assertEqual((right - left, bottom - top), (4, 30))
+                self.assertEqual(sum(1 for c in calls if c[0] == "part_emitter_burst" and c[1] == system
+                                     and c[3] == part and c[4] == 1), 1)
+        self.set("darting", 0)
+        g.step()
+
     # --- movement ---------------------------------------------------------
     def test_walking_moves_by_every_free_step_of_the_speed(self):
         # A speed of 3 moves 3 + 2 + 1 pixels, 2.5 moves 2.5 + 1.5 + 0.5.
@@ -803,7 +847,8 @@ class PlayerStep(Placing, GameCase):
         left, top = self.get("bbox_left"), self.get("bbox_top")
         block = self.place("obj_action_block", left, top, None, trigger=8)
         g.set("global", "ctrltext", "before")
-        cases = ((8, False, [bytes([SEND_ACTION, 8])]), (8, True, []), (3, False, []))
+        cases = ((8, False, [bytes([SEND_ACTION, 8])]), (8, True, []), (3, False, []), (7, False, []),
+                 (9, False, []))
         for trigger, pad, sent in cases:
             with self.subTest(action_trigger=trigger, pad=pad):
                 g.set(str(block), "trigger", trigger)

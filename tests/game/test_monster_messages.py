@@ -590,11 +590,23 @@ class Deaths(Case):
                         self.game.call(str(instance), "instance_destroy")
                 self.set("obj_player", x=900, y=-900)
 
-    def test_a_death_of_nobody_here_shows_no_finisher_and_may_leave_a_tombstone(self):
+    def test_a_death_of_nobody_here_plays_its_finisher_where_the_previous_death_was(self):
+        self.remote("Bob", x=700, y=-700, sprite_index=5, image_index=1, hat="spr_strawhat", sd=1)
+        self.send(died("Bob", finisher="spr_finisher_x"))
+        for name in ("obj_finisher", "obj_tombstone"):  # an ended finisher leaves its tombstone
+            for instance in self.instances(name):
+                self.game.call(str(instance), "instance_destroy")
+        self.lines()
         before = self.get("obj_player", "hp", "x", "trihard_level")
         self.send(died("Nobody", finisher="spr_f", trihard=3))
-        self.assertEqual([self.count("obj_finisher"), self.count("obj_tombstone"), self.lines()], [0, 1, []])
+        self.assertEqual([self.count("obj_finisher"), self.count("obj_tombstone"), self.lines()], [1, 0, []])
         self.assertEqual(self.get("obj_player", "hp", "x", "trihard_level"), before)
+        self.assertEqual(self.get(self.instances("obj_finisher")[0], "x", "y", "skin", "tombstone", "si", "_init_hat"),
+                         [700, -700, "spr_f", "Nobody", 5, "spr_strawhat"])
+        self.assertEqual(self.client("_no_ts"), 1)
+        # Without a finisher, the tombstone stands.
+        self.send(died("Nobody", finisher="no_skin"))
+        self.assertEqual([self.count("obj_finisher"), self.count("obj_tombstone")], [1, 1])
         self.assertEqual(self.get(self.instances("obj_tombstone")[0], "who"), ["Nobody"])
 
     def test_a_respawn(self):
@@ -803,9 +815,9 @@ class Creatures(Case):
     def test_the_captains_rage_is_announced_once(self):
         self.set(CLIENT, _captain_rage_notif=0)
         phase = "u8 u32 u32 u8 u32"
-        for rage in (0, 12, 30):
+        for rage in (0, 1, 30):  # the least rage that counts
             self.send(message(246, phase, 14, 0, 0, 0, rage))
-        self.assertEqual(self.lines(), [("1", "", "Captain's Rage: 12")])
+        self.assertEqual(self.lines(), [("1", "", "Captain's Rage: 1")])
         self.assertEqual(self.client("_bb_cr"), 30)
 
 

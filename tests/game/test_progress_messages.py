@@ -505,6 +505,17 @@ class Claims(ProgressCase):
         self.assertEqual(self.of_player("gold"), [1019])
         self.assertEqual(self.sent_ids(), [CLAIM_ITEMS_ACK])
 
+    def test_an_unchanged_claim_list_is_not_rebuilt(self):
+        game = self.game
+        game.set("obj_client", "_current_claims", "")
+        before = self.claims_announced()
+        for text, rebuilt in ((self.WAITING, 1), (self.WAITING, 0), (self.WAITING.replace("Gift", "Prize"), 1)):
+            with self.subTest(text=text):
+                self.game.inject(message(64, "s", text))
+                self.assertEqual(self.claims_announced() - before, rebuilt)
+                before = self.claims_announced()
+        self.assertEqual(game.get("obj_client", "_current_claims"), self.WAITING.replace("Gift", "Prize"))
+
     def test_the_waiting_list(self):
         game = self.game
         window = str(first(game, "obj_claim"))

@@ -230,6 +230,14 @@ class Handlers(ServerMessageCase):
         # A count of 0 reads nothing more and changes no row.
         self.game.inject(message(4, "u16[35*s]", 0))
         self.assertEqual(self.game.get("global", "items"), items)
+        # Each row's traits are those of its own key, from the fields just
+        # written: a row whose health bonus makes a trait, then one without.
+        keyed = lambda key, health: ["Thing", key] + ["0"] * 13 + [health] + ["0"] * 19  # noqa: E731
+        self.game.inject(message(4, "u16[35*s]", 2, *keyed("spr_trait_a", "50"), *keyed("spr_trait_b", "0")))
+        traits = [self.game.get("global", "items")[r][31] for r in (0, 1)]
+        self.assertNotEqual(traits[0], traits[1])
+        self.assertEqual(traits, [self.game.call("obj_client", "set_item_traits", k) for k in ("spr_trait_a",
+                                                                                              "spr_trait_b")])
 
     def test_monster_rows(self):
         row = lambda r, tag: ["%s%d_%d" % (tag, r, c) for c in range(18)]  # noqa: E731

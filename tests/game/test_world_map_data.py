@@ -244,6 +244,11 @@ class WorldMapData(unittest.TestCase):
                 b = self.blocks[number]
                 self.assertEqual((b.line, b.obj, b.x, b.y, b.sprite, b.xscale, b.yscale), expected)
         self.assertEqual(max(b.xscale for b in self.of(THROUGH, "spr_scale")), self.blocks[175].xscale)
+        # The entries that come first of their kind.
+        firsts = [(15, lambda b: b.sprite == "spr_scale"), (487, lambda b: b.obj == WATER and b.sprite is None),
+                  (491, lambda b: b.obj == STEP and b.yscale == 100)]
+        for number, kind in firsts:
+            self.assertEqual(next(b.number for b in self.blocks if kind(b)), number)
         self.assertEqual(max(self.blocks, key=lambda b: b.bottom).bottom, self.blocks[599].bottom)
         self.assertEqual(max(b.width for b in self.of(STEP)), self.blocks[686].width)
         self.assertEqual(max(b.height for b in self.of(WALL)), self.blocks[674].height)

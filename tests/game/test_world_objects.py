@@ -469,6 +469,8 @@ class WorldObjects(GameCase):
         self.assertEqual(g.count("instances:obj_pvpheal"), 2)
         places = sorted((g.get(z, "x"), g.get(z, "y")) for z in zones)
         self.assertEqual(places, [(38560, 8984), (39520, 8984)])
+        # The room places them under their own ids.
+        self.assertEqual(sorted((int(z), g.get(z, "x")) for z in zones), [(100031, 38560), (100032, 39520)])
         self.assertEqual(places[1][0] - places[0][0], 960)
         for zone in zones:
             self.assertEqual(g.get(zone, "image_speed"), 0.25)
@@ -658,14 +660,16 @@ class WorldObjects(GameCase):
         self.assertEqual((g.get(player, "uh_cd_starting_point"), g.get(player, "uh_cd_start")), (10, 1))
         self.assertIn(["part_type_sprite", part, self.index("spr_countdown_1_go"), 0, 0, 0], g.traced())
         # On screen: the player's next step starts one particle, which shows
-        # 10 down to 1 for about 30 steps each, then the closing word for as
-        # long (a countdown from 3 would have ended near step 120).
+        # 10 down to 1, then the closing word: 30 steps for the first
+        # picture, 29 for each later one (a particle born of another's death
+        # ages in the step of its birth), one particle at a time.
         system = g.get(player, "uh_cd_sys")
-        alive = []
-        for steps in (1, 299, 40):
-            g.step(steps)
-            alive.append(g.call("none", "part_particles_count", system))
-        self.assertEqual(alive, [1, 1, 0], "alive after 1 and 300 steps, gone after 340")
+        g.step()
+        self.assertEqual(g.call("none", "part_particles_count", system), 1)
+        # Seen after the step of the burst and each later one until it ends.
+        seen = g.step_until(lambda: g.call("none", "part_particles_count", system) != 1, limit=400)
+        self.assertEqual(g.call("none", "part_particles_count", system), 0)
+        self.assertEqual(seen, 30 + 10 * 29 - 1)
 
     def test_the_booshy_count_and_the_end_of_the_door_event(self):
         g = self.game

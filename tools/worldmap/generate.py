@@ -133,15 +133,18 @@ def ground(m, segments):
         x, top, width = segments[i]
         spans.append((x + width * 32 - 32, min(top, segments[i + 1][1]) - 12))
     # The other ledges: low ledges over the middle of a segment, four of
-    # them lines of exact length (one the line at 5968).
+    # them lines of exact length (one the line at 5968). The line at 5968
+    # (list place 15) is the first of all the one-pixel lines, so the low
+    # lines come after it; the ledge at place 12 lies off the grid as the
+    # line there would.
     lows = []
     for n, i in enumerate([2, 5, 6, 9, 10, 13, 14, 17, 18, 21, 22, 25, 26, 29, 30, 33, 34, 36]):
         x, top, width = segments[i]
         left = x + 32 * (width // 2 - 2)
-        if n in (3, 9, 15):
+        if n in (4, 9, 15):
             lows.append((SCALE, odd(left, True) + 3, top - 76, 40 + 17 * n))
         else:
-            lows.append((UP, odd(left, n % 2 == 0), top - 44, 2 + n % 4))
+            lows.append((UP, odd(left, n % 2 == 0 or n == 3), top - 44, 2 + n % 4))
     floors, spans, lows = iter(FLOOR_ORDER), iter(spans), iter(lows)
     floor_of = {}
     for place in range(67):

@@ -91,7 +91,7 @@ const UseRow kUseRows[] = {
     {"statreset", false, Always, [](Me me) { use_statreset(me[unique]); }, nullptr},
     {"invtoken", false, Always, [](Me me) { use_invtoken(me[unique]); }, nullptr},
     {"ltoken", false, BelowTokenLevel, [](Me me) { use_leveltoken(Third(me)); }, nullptr},
-    {"warp", false, Always, [](Me me) { use_warp(me[sprite]); }, nullptr},
+    {"warp", false, Always, [](Me me) { use_warp(Third(me)); }, nullptr},
     {"firework", false, Always,
      [](Me me) {
        const auto player = of(obj_player);

@@ -182,8 +182,17 @@ constexpr EffectGroupName kLocalEffectGroups[] = {
 
 void BuildLocalPlayerStart() { the_start_values.Build(kLocalPlayerStart); }
 
+consteval ParticleLook Uncoloured(ParticleLook look) {
+  look.colour = {};
+  return look;
+}
+
+// Where the local player's own types differ from a remote player's: the
+// torched skins' swoosh takes no colours.
+constexpr ParticleLook kLocalOwnLooks[] = {Uncoloured(PlayerLook("iticipf_weapon_part_swoosh"))};
+
 void BuildLocalEffectGroups(Me me) {
-  for (const EffectGroupName& group : kLocalEffectGroups) BuildEffectGroup(me, group.index);
+  for (const EffectGroupName& group : kLocalEffectGroups) BuildEffectGroup(me, group.index, kLocalOwnLooks);
 }
 
 void FreeLocalEffectGroups(Me me) {

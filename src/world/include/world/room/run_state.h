@@ -61,8 +61,7 @@ struct GlobalGameState {
   bool workingDirectorySet = false;
   std::string saveArea, tempDirectory, programDirectory;
   int32_t fontTexturePageSize = 1024;
-  int32_t fps = 0;
-  float fpsReal = 0;
+  float fpsReal = 0;  // the frames counted in the last second are the frame's own (Game_FramesLastSecond)
 };
 GlobalGameState& Global_State();
 
