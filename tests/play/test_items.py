@@ -170,14 +170,9 @@ class Items(unittest.TestCase):
         self.assertEqual(g.get("obj_player", "gold"), sold - 500)
         self.assertEqual(self.held("equipment").count("spr_newspaper"), newspapers + 1)
 
-    @unittest.expectedFailure
     def test_8_the_shop_is_offered_right_after_the_login(self):
-        """A client fault: the local player's `inroom` starts empty
-        (game/players/data/local_player_start.h:37) and only a room change sets it
-        (game/players/remote_player_messages.cpp:339), so
-        `openworld` stays 0 (game/players/obj_player/begin_step.cpp:32) and
-        no shop, flag or heal point answers Control after a login
-        (game/players/obj_player/interactions.cpp:113)."""
+        """The player knows the room it stands in from the start of play,
+        before any room change: a shop answers Control at once."""
         w = World(new_character__spawn=[6000, 9400])
         try:
             g = w.client()
