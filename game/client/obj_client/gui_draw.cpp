@@ -18,7 +18,7 @@ GAME_VARS(connected, status, showrealfps, _packet_numsec, typing, showchat, gui_
           placing_platform, screen_message, screen_message_color, screen_message_line1, screen_message_line2,
           combos_display, combos_skill, combos_combo, combo_display_color, combo_alpha, showthisevent, info_190,
           info_191, info_192, info_193, info_194, info_195, info_196, info_197, info_end, longeye, timesincelast,
-          world_wait, got221);
+          world_wait);
 GAME_VAR_AS(pps, "__pps");
 
 namespace {
@@ -129,7 +129,7 @@ void ConnectionReadout(Me me) {
 // the connection was lost) or that the world has not started.
 bool ClientHasSaid(Me me) {
   const bool ending = me[timesincelast] < 0;
-  const bool worldLate = me[world_wait] < 0 && !me[got221];
+  const bool worldLate = me[world_wait] == kWorldLateSaid;
   return (ending || worldLate) && array_height_2d(me[chat]) > 1;
 }
 

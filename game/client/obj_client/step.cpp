@@ -44,12 +44,12 @@ constexpr int kWorldStartSteps = 900;
 void WatchWorldStart(Me me) {
   if (me[world_wait] < 0) return;
   if (me[got221] || global[connected]) {
-    me[world_wait] = -1;
+    me[world_wait] = kWorldStarted;
     return;
   }
   me[world_wait] += 1;
   if (me[world_wait] >= kWorldStartSteps) {
-    me[world_wait] = -1;
+    me[world_wait] = kWorldLateSaid;
     display_chat("", 4, "The game server has not started the world.");
   }
 }
