@@ -959,10 +959,7 @@ class ChatBoxAndUpkeep(ChatTestCase):
         self.shadowed(calls, "Press Left Mouse Button to place.", 258, 2)
         self.shadowed(calls, "Press ESC to cancel.", 278, 2)
         self.assertEqual(self.game.get("obj_inventory", "visible"), 0)
-        # The control hint stands 10 pixels from the view's right edge. Out
-        # of the open world no point near the player puts its own hint there.
-        self.game.set("obj_player", "inroom", "rm_squared_1")
-        self.addCleanup(self.game.set, "obj_player", "inroom", "rm_world")
+        # The control hint stands 10 pixels from the view's right edge.
         self.game.set("global", "ctrltext", "CTRL to shop.")
         self.game.call("none", "draw_set_font", self.game.call("none", "asset_get_index", "font_chat"))
         right = self.game.get(CLIENT, "view_wview", 0) - 10

@@ -25,9 +25,9 @@ GROUND_STRIP = 38  # obj_twokay pictures
 # player's first steps change: the mount key's lock counts down, the
 # character falls under the server's gravity, and the zone it stands in
 # starts its sky's fade.
-CHANGED_BY_THE_LOGIN = {"ready", "inroom", "gold", "credits"}
+CHANGED_BY_THE_LOGIN = {"ready", "gold", "credits"}
 CHANGED_BY_THE_FIRST_STEPS = {"mount_timer", "airtime", "vspd", "grav_mod", "grav_maxmod", "area", "area_fade",
-                              "area_fval", "openworld"}
+                              "area_fval"}
 # The labels' layout, which every draw works out again.
 CHANGED_BY_THE_FIRST_DRAWS = {"_ytitle"}
 
@@ -69,9 +69,9 @@ class LocalPlayerCreation(GameCase):
             with self.subTest(variable=name):
                 self.assertEqual(self.game.get(PLAYER, name), value)
 
-    def test_the_character_record_gives_name_circle_labels_purse_and_room(self):
+    def test_the_character_record_gives_name_circle_labels_and_purse(self):
         expected = {"character": "Tester", "circle": "Blades", "circle_rank": 2, "circle_funds": 500,
-                    "gold": 2500, "credits": 40, "inroom": "rm_world", "openworld": 1,
+                    "gold": 2500, "credits": 40,
                     "circle_unlocks": "u1;u2", "status": 0, "replay_level": 14, "replay_roman": "XIV",
                     "collection": "0101", "equipped_hat": "nohat", "fused_hat_style": "", "sub": 0, "title": "",
                     "color_impatient": 0xBA7BD7, "replay_outline": 0xCA9560, "glitch_color2": 0x0000FF}

@@ -27,7 +27,7 @@ GAME_VARS(circle, circle_rank, circle_funds, circle_unlocks, initial_circle_unlo
           iticipf_surface, iticipf_surface2, iticipf_swoosh_sprite, stencil_surface1, stencil_surface2,
           stencil_background, stencil_x, stencil_y, stencil_moves, stencil_alpha, stencil_animates,
           stencil_imageindex, stencil_move_amount_x, stencil_move_amount_y, echo_trail_y, pi_m, hatx, haty);
-GAME_VARS(credits, gold, inroom);
+GAME_VARS(credits, gold);
 
 namespace {
 
@@ -196,14 +196,11 @@ void BuildLocalEffectGroups(Me me) {
   for (const EffectGroupName& group : kLocalEffectGroups) BuildEffectGroup(me, group.index);
 }
 
-// What the login says of the purse, and the room the player stands in,
-// which the shops, spawn flags and heal points ask before they answer: the
-// credits the login stored, the gold of the character record's field 7 (no
-// other reader takes that field), the room the session started in.
-void TakePurseAndRoom(Me me) {
+// What the login says of the purse: the credits the login stored, and the
+// gold of the character record's field 7 (no other reader takes that field).
+void TakePurse(Me me) {
   me[credits] = real(global[credits]);
   me[gold] = real(get_word(global[data_one], 7, kGreater));
-  me[inroom] = room_get_name(me[room]);
 }
 
 void FreeLocalEffectGroups(Me me) {
@@ -216,7 +213,7 @@ GAME_EVENT(obj_player, Create, 0) {
   JoinCircle(me);
   PutOnHatAndSeat(me);
   TakeLabels(me);
-  TakePurseAndRoom(me);
+  TakePurse(me);
   SetFuseTraitColours(me);
   SetTorchedColourCycles(me);
   SetTagAndGlitchColours(me);
