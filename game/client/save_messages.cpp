@@ -83,11 +83,13 @@ GAME_SCRIPT(save_state) {
     message.str("_eop");
 
     // The whole message and the runner's 12-byte frame header must go out;
-    // otherwise it is sent again, up to three times.
+    // otherwise the same bytes are sent again, up to three times. The
+    // buffer is deleted once, after the last of them. A save that never
+    // went out is the connection's loss, which the client's step reports.
     const Value whole_message = buffer_tell(message.buffer()) + 12;
-    Value sent = message.send();
+    Value sent = message.send_and_keep();
     for (int attempt = 1; attempt <= 3 && sent != whole_message; ++attempt) {
-      sent = message.send();
+      sent = message.send_and_keep();
       display_chat("Saving", 5, "Resending.. (" + string(attempt) + ")");
     }
   }

@@ -152,14 +152,15 @@ SERVER_MESSAGE(on_currency_removed) {
   display_chat("", 5, "Removed " + format_commas(string(me[rc_a])) + " " + string(me[rc_t]));
 }
 
-// The inventory token was used: a new row of slots, and the token's slot
-// emptied (when the consumables hold one).
+// The inventory token was used: a new row of slots, and one token taken
+// from its slot (when the consumables hold one). A token does not stack;
+// should a slot hold several, the others stay the player's.
 SERVER_MESSAGE(on_inventory_row_added) {
   me[ir] = in.u8();
   if (!(me[ir] == 1)) return;
   inventory_add_row();
   const Value token = find_slot("con", "spr_invtoken");
-  if (is_instance(token)) EmptySlot(token);
+  if (is_instance(token)) TakeOneOff(token);
 }
 
 SERVER_MESSAGE(on_droprate_boost) {

@@ -1,7 +1,9 @@
 // The login screen's action button: "Play" sends the login request, and
 // "Register" the register request once the name and password pass their
-// checks. It shows pressed while the left button is held over it.
+// checks; either connects again first when the server was not reached. It
+// shows pressed while the left button is held over it.
 #include "client/data/client_version.h"
+#include "login/game_server_link.h"
 #include "login/login_messages.h"
 #include "login/login_screen.h"
 #include "systems/game_code.h"
@@ -48,8 +50,9 @@ void Register(Me me) {
   if (string_char_at(pass, 1) == "'" || string_char_at(pass, string_length(pass)) == "'") return;
   if (!PlainName(name)) {
     screen[info] = "Invalid characters in username. Only letters, numbers, hyphens.";
-  } else if (string_length(name) >= 3 && string_length(pass) >= 6) {
+  } else if (string_length(name) >= 3 && string_length(pass) >= 6 && GameServerReachable()) {
     register_character(name, pass);
+    CheckRequestWentOut();
   }
 }
 
@@ -59,7 +62,10 @@ GAME_EVENT(obj_option_action, Mouse, 4) {
   const Value selected = LoginOption();
   if (selected == "login") {
     me[sprite_index] = spr_play_press;
-    login_character(global[character], global[password], kClientVersion);
+    if (GameServerReachable()) {
+      login_character(global[character], global[password], kClientVersion);
+      CheckRequestWentOut();
+    }
   } else if (selected == "register") {
     Register(me);
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "systems/builtins.h"
 #include "systems/constants.h"
@@ -30,12 +31,26 @@ Outgoing& Outgoing::Write(int type, const Value& v) {
   return *this;
 }
 
+namespace {
+// Set by a send that did not go out; taken by the client's watch over its
+// connection.
+constinit bool g_sendFailed = false;
+}  // namespace
+
 Value Outgoing::send() {
-  Value result = network_send_packet(global[client], buffer_, buffer_tell(buffer_));
+  Value result = send_and_keep();
   buffer_delete(buffer_);
   sent_ = true;
   return result;
 }
+
+Value Outgoing::send_and_keep() {
+  Value result = network_send_packet(global[client], buffer_, buffer_tell(buffer_));
+  if (result < 0) g_sendFailed = true;
+  return result;
+}
+
+bool Outgoing::TakeSendFailure() { return std::exchange(g_sendFailed, false); }
 
 // ---------------------------------------------------------------------------
 // Incoming

@@ -187,6 +187,13 @@ class Outgoing {
   // Sends the bytes written on the global `client` and deletes the buffer;
   // the result of network_send_packet (the bytes sent, or below 0).
   Value send();
+  // Sends the bytes written and keeps the buffer, for a sender that may
+  // send the same bytes again; the buffer is deleted when this ends.
+  Value send_and_keep();
+
+  // Whether a send on the game's connection failed (the connection is
+  // gone) since the last call.
+  static bool TakeSendFailure();
 
  private:
   Outgoing& Write(int type, const Value& v);

@@ -506,6 +506,38 @@ class SilentServer(GameCase):
         self.assertEqual(game.close(), 0)
 
 
+class LostServer(GameCase):
+    """The server's end, seen from the world: the line that says the
+    connection is lost, the watchdog's ending, the save's resends, and the
+    lines drawn once the world is no more connected."""
+    world = in_world()
+
+    def test_a_lost_connection_is_said_within_two_seconds_a_save_is_resent_and_the_game_ends(self):
+        game, server = self.game, self.server
+        start = len(game.chat())
+        game.set("global", "connected", 1)
+        game.set(CLIENT, "alarm", 22, 5)  # the position reports' cycle, as it runs after its first round
+        server.hang_up()
+        lost, timed_out = "Connection to the game server lost.", "Timed out, closing game in 10 seconds."
+        game.step_until(lambda: lost in game.chat_texts(start), limit=60)
+        self.assertEqual(game.chat_texts(start), [lost, timed_out])
+        self.assertEqual(game.get(CLIENT, "alarm", 3), 300)
+        self.assertEqual(game.get(CLIENT, "timesincelast"), -1)
+
+        # A save on the dead connection: the same bytes three times more,
+        # each said, and no runtime error.
+        game.call(CLIENT, "save_state")
+        self.assertEqual(game.chat_since(start + 2), [["5", "Saving", "Resending.. (%d)" % k] for k in (1, 2, 3)])
+
+        # The ending is read in the chat even once the world is no more connected.
+        game.set("global", "connected", 0)
+        game.trace("draw_text")
+        game.step()
+        drawn = [c[3] for c in game.traced() if c[0] == "draw_text"]
+        self.assertIn(lost, drawn)
+        self.assertIn(timed_out, drawn)
+
+
 class LogoutRestart(GameCase):
     world = in_world()
 

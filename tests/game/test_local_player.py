@@ -25,7 +25,7 @@ GROUND_STRIP = 38  # obj_twokay pictures
 # player's first steps change: the mount key's lock counts down, the
 # character falls under the server's gravity, and the zone it stands in
 # starts its sky's fade.
-CHANGED_BY_THE_LOGIN = {"ready"}
+CHANGED_BY_THE_LOGIN = {"ready", "gold", "credits"}
 CHANGED_BY_THE_FIRST_STEPS = {"mount_timer", "airtime", "vspd", "grav_mod", "grav_maxmod", "area", "area_fade",
                               "area_fval"}
 # The labels' layout, which every draw works out again.
@@ -69,7 +69,8 @@ STATED = dict(
 
 
 class LocalPlayerCreation(GameCase):
-    world = World(dict(data_one=character_record(name="Tester", circle="Blades:2:500", replay_level=14),
+    world = World(dict(data_one=character_record(name="Tester", circle="Blades:2:500", replay_level=14, gold=2500,
+                                                 credits=40),
                        initial_circle_unlocks="u1;u2", collection="0101"), traced=("surface_create",))
 
     @classmethod
@@ -92,8 +93,9 @@ class LocalPlayerCreation(GameCase):
                 self.assertEqual(self.game.get(PLAYER, name), value)
         self.assertEqual(self.game.get(PLAYER, "stencil_background"), self.index("spr_stencilghost_background"))
 
-    def test_the_character_record_gives_name_circle_and_labels(self):
+    def test_the_character_record_gives_name_circle_labels_and_purse(self):
         expected = {"character": "Tester", "circle": "Blades", "circle_rank": 2, "circle_funds": 500,
+                    "gold": 2500, "credits": 40,
                     "circle_unlocks": "u1;u2", "status": 0, "replay_level": 14, "replay_roman": "XIV",
                     "collection": "0101", "equipped_hat": "nohat", "fused_hat_style": "", "sub": 0, "title": "",
                     "color_impatient": 0xBA7BD7, "replay_outline": 0xCA9560, "glitch_color2": 0x0000FF}

@@ -13,7 +13,7 @@ import time
 import unittest
 
 from fixtures import (GameCase, GameServer, ProbeError, World, clear_sent, click, connected, ids, press_action_button,
-                      session_start, u8_message)
+                      serve_locally, session_start, start_client, u8_message)
 from net.peer.game_server import pack_message
 from net.peer.local_server import character_record
 
@@ -515,6 +515,34 @@ class WelcomeRoom(GameCase):
         self.assertEqual(view, [1280, 720, 1920, 1080])
         self.assertEqual(game.count("instances:obj_welcome_control"), 1)
         self.assertEqual(game.count("instances:obj_option_action"), 1)
+
+
+class UnreachedServer(unittest.TestCase):
+    """A client started while no server listens says so on the login
+    screen, and the next Play connects again: a server started later is
+    reached without restarting the client."""
+
+    def test_no_server_at_start_is_said_and_play_connects_once_it_is_up(self):
+        with socket.socket() as probe:
+            probe.bind(("127.0.0.1", 0))
+            port = probe.getsockname()[1]
+        nobody = type("Nobody", (), {"port": port})()
+        game = start_client(nobody, "skip_http_version_check")
+        self.addCleanup(game.close)
+        game.step()
+        line = "Cannot reach the game server at 127.0.0.1:%d." % port
+        self.assertEqual(game.get(SCREEN, "info"), line)
+        game.set("global", "character", "Tester")
+        game.set("global", "password", "secret")
+        press_action_button(game)  # still nobody there
+        self.assertEqual(game.get(SCREEN, "info"), line)
+
+        server = GameServer(port=port)
+        self.addCleanup(server.close)
+        serve_locally(server)
+        press_action_button(game)
+        game.step_until(lambda: game.room() == "rm_world", limit=300)
+        self.assertEqual(server.connected_count(), 1)
 
 
 class Updater(unittest.TestCase):

@@ -442,9 +442,12 @@ class Items(ProgressCase):
         self.assertEqual([self.debug_lines("no row added"), self.game.get(token, "count")], [rows, 3])
         self.send(159, 1)
         self.assertEqual(self.debug_lines("no row added"), rows + 1)
-        self.assertEqual(self.slot_state(token), ["open", "", 0, ""])  # the whole stack goes
+        self.assertEqual(self.game.get(token, "count"), 2)  # one token is used, the others stay
+        self.game.set(token, "count", 1)
+        self.send(159, 1)
+        self.assertEqual(self.slot_state(token), ["open", "", 0, ""])  # the last one empties the slot
         self.send(159, 1)  # no token held: nothing else changes
-        self.assertEqual(self.debug_lines("no row added"), rows + 2)
+        self.assertEqual(self.debug_lines("no row added"), rows + 3)
 
     def test_the_prize_wheel_and_rare_announcements(self):
         game = self.game

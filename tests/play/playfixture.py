@@ -63,18 +63,25 @@ class World:
             for key in parents:
                 node = node[key]
             node[last] = value
-        self.loop = asyncio.new_event_loop()
+        self.log_path, self.bots = log_path, bots
         self.clients = []
+        self.port = 0
+        self.start()
+
+    def start(self):
+        """The server on its own thread, on the port it had before (a free
+        one the first time), with the data folder it had."""
+        self.loop = asyncio.new_event_loop()
         ready = threading.Event()
 
         def run():
             asyncio.set_event_loop(self.loop)
-            self.server = Server(os.path.join(self.folder.name, "server"), rules=self.rules, log_path=log_path, seed=5,
-                                 strict=True)
-            listener = self.loop.run_until_complete(self.server.start("127.0.0.1", 0))
+            self.server = Server(os.path.join(self.folder.name, "server"), rules=self.rules, log_path=self.log_path,
+                                 seed=5, strict=True)
+            listener = self.loop.run_until_complete(self.server.start("127.0.0.1", self.port))
             self.port = listener.sockets[0].getsockname()[1]
             from gameserver import bots as bot_area
-            bot_area.install(self.server, bots)
+            bot_area.install(self.server, self.bots)
             self.ticks = self.loop.create_task(self.server.run_ticks())
             ready.set()
             self.loop.run_forever()
@@ -83,6 +90,14 @@ class World:
         self.thread.start()
         if not ready.wait(30):
             raise RuntimeError("the server did not start")
+
+    def stop(self):
+        """The server ends, as a killed one does: every connection closes;
+        the clients and the data folder stay."""
+        asyncio.run_coroutine_threadsafe(self._shut_down(), self.loop).result(30)
+        self.loop.call_soon_threadsafe(self.loop.stop)
+        self.thread.join(30)
+        self.loop.close()
 
     def query(self, action):
         """action(server) on the server's own thread; its result."""
@@ -121,10 +136,8 @@ class World:
     def close(self):
         for game in self.clients:
             game.close()
-        asyncio.run_coroutine_threadsafe(self._shut_down(), self.loop).result(30)
-        self.loop.call_soon_threadsafe(self.loop.stop)
-        self.thread.join(30)
-        self.loop.close()
+        if not self.loop.is_closed():
+            self.stop()
         self.folder.cleanup()
 
     def __enter__(self):
@@ -434,6 +447,7 @@ class Client(GameClient):
         self.until(lambda: self.get("obj_client", "got221") == 1, LOGIN_WAIT)
 
     def close(self):
-        super().close()
+        code = super().close()
         if self.x is not None:
             self.x.close()
+        return code

@@ -173,11 +173,13 @@ class Items(unittest.TestCase):
     @unittest.expectedFailure
     def test_8_the_shop_is_offered_right_after_the_login(self):
         """A client fault: the local player's `inroom` starts empty
-        (game/players/data/local_player_start.h:37) and only a room change sets it
-        (game/players/remote_player_messages.cpp:339), so
-        `openworld` stays 0 (game/players/obj_player/begin_step.cpp:32) and
-        no shop, flag or heal point answers Control after a login
-        (game/players/obj_player/interactions.cpp:113)."""
+        (game/players/data/local_player_start.h) and only a room change sets
+        it (game/players/remote_player_messages.cpp, the room change), so
+        `openworld` stays 0 (game/players/obj_player/begin_step.cpp) and no
+        shop, flag or heal point answers Control after a login. Setting
+        `inroom` at the player's creation is not enough: the shop window
+        still did not show, and the game tests that set `shopping` by hand
+        then meet the player's own step clearing it."""
         w = World(new_character__spawn=[6000, 9400])
         try:
             g = w.client()

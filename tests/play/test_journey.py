@@ -99,13 +99,9 @@ class FirstSessions(unittest.TestCase):
         for key in held:
             self.assertIn(key, inventory)
 
-    @unittest.expectedFailure
     def test_6_after_a_new_session_the_hud_shows_the_money_the_server_keeps(self):
-        """A client fault: the login's record carries the character's
-        credits into the global `credits` (game/login/obj_welcome_control.cpp:386),
-        but the local player starts with 0 gold and 0 credits
-        (game/players/data/local_player_start.h:33 and :43) and nothing copies
-        them, so after every login the HUD and the shops count from 0."""
+        """The login's record carries the character's gold and credits, and
+        the player starts the session with them."""
         g = self.game
         gold, credits = self.world.query(lambda s: (s.store.character(NAME)["gold"], s.store.character(NAME)["credits"]))
         self.assertGreater(gold + credits, 0)

@@ -170,6 +170,7 @@ def record(c, circles):
     fields[3] = str(c["xp"])
     fields[4] = c["weapon"]
     fields[5] = c["hat"]
+    fields[6] = str(c["gold"])
     fields[7] = str(c["slots"])
     fields[8] = str(c["credits"])
     fields[9] = c["name"]

@@ -29,6 +29,13 @@ void CreateFallingSnow(Me me);
 void ReleaseSession(Me me);
 
 // ---------------------------------------------------------------------------
+// The world's start, as the step watches it (`world_wait`: the steps waited,
+// or one of these once the wait is over)
+
+inline constexpr int kWorldStarted = -1;
+inline constexpr int kWorldLateSaid = -2;  // the player was told it has not started
+
+// ---------------------------------------------------------------------------
 // Blocks of the step, in their order
 
 // The window dragged by its top strip while it is 1280 pixels wide.

@@ -33,6 +33,7 @@ GAME_VARS(longeye, arena_view, showrealfps, got221, info_190, info_191, info_192
           info_196, info_197, info_end, showthisevent, howmanyevents, tooltipd, timesincelast, logout, escquit,
           esctime, typing, typing_to, chatsize, chatnew, online, _remix_start_datetime, _remix_end_datetime,
           _remix_active, _remix_recount, _remix_secondsleft, _remix_texttime, moving, hb_moving, agss, ags_init);
+GAME_VARS(world_wait);
 GAME_VARS(clients, livemonsters, decoys, chat, chat_start, pong, ping, item_to_array, items, monster_to_array,
           monsters, guip2, movingitem, movingsprite, prevtype, prevslot, iunique, movingcount, hbm_name,
           hbm_sprite, hbm_type, hbm_slot, hbm_count, hbm_level, ctrltext, debug1, debug2, debug3, debug4, debug5,
@@ -103,7 +104,7 @@ GAME_EVENT(obj_client, Create, 0) {
   save_dot_info();
 
   // 6. Overlays, the connection's watchdog, the chat entry, the timed event.
-  SetEach(me, {{longeye, 0}, {arena_view, 0}, {showrealfps, 0}, {got221, 0}});
+  SetEach(me, {{longeye, 0}, {arena_view, 0}, {showrealfps, 0}, {got221, 0}, {world_wait, 0}});
   ClearTexts(me, {&info_190, &info_191, &info_192, &info_193, &info_194, &info_195, &info_196, &info_197, &info_end});
   SetEach(me, {{showthisevent, 0}, {howmanyevents, 0}, {tooltipd, 2}, {timesincelast, 0}, {logout, 0}, {escquit, 0},
                {esctime, 30}, {typing, 0}, {typing_to, 0}});

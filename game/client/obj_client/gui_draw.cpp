@@ -2,7 +2,8 @@
 // and frame rate readouts, the chat (chat_box.cpp), the staff tools'
 // previews at the mouse, the control-key hint, the platform banner, the
 // centred screen message and the combo banner; before the connection is up,
-// only a connection-test readout while F12 is held. The GUI end event draws
+// only a connection-test readout while F12 is held, and the chat once the
+// client has said the session ends or has not started. The GUI end event draws
 // the long-eye overlay and hands the camera back when it ends.
 #include "client.h"
 #include "monsters/data/monster_fields.h"
@@ -16,7 +17,8 @@ GAME_VARS(connected, status, showrealfps, _packet_numsec, typing, showchat, gui_
           mod_spawn_fool, mod_move, mod_moveplayer, monsters, items, imgx, mpn, mpx, mpy, ctrltext, ctrlwidth,
           placing_platform, screen_message, screen_message_color, screen_message_line1, screen_message_line2,
           combos_display, combos_skill, combos_combo, combo_display_color, combo_alpha, showthisevent, info_190,
-          info_191, info_192, info_193, info_194, info_195, info_196, info_197, info_end, longeye);
+          info_191, info_192, info_193, info_194, info_195, info_196, info_197, info_end, longeye, timesincelast,
+          world_wait);
 GAME_VAR_AS(pps, "__pps");
 
 namespace {
@@ -123,11 +125,22 @@ void ConnectionReadout(Me me) {
   draw_text(10, 270, "end... " + string(me[info_end]));
 }
 
+// Whether the client has said that the game ends (the watchdog fired, or
+// the connection was lost) or that the world has not started.
+bool ClientHasSaid(Me me) {
+  const bool ending = me[timesincelast] < 0;
+  const bool worldLate = me[world_wait] == kWorldLateSaid;
+  return (ending || worldLate) && array_height_2d(me[chat]) > 1;
+}
+
 }  // namespace
 
 GAME_EVENT(obj_client, Draw, 64) {
   if (!global[connected]) {
     ConnectionReadout(me);
+    // The client's own word on a session that ends or never starts is
+    // read in the chat all the same.
+    if (ClientHasSaid(me)) DrawChatLog(me);
     return;
   }
   draw_set_colour(c_black);

@@ -8,23 +8,49 @@
 #include "client.h"
 #include "client/save_messages.h"
 #include "systems/game_code.h"
+#include "systems/messages.h"
 
 namespace game {
 
-GAME_VARS(s_emit, timesincelast, escquit, esctime);
+GAME_VARS(s_emit, timesincelast, escquit, esctime, got221, world_wait, connected);
 
 namespace {
 
 // More than 1800 steps (a minute) without data from the server ends the
 // game, ten seconds after one line says so. The networking event puts the
-// count back to 0 with every data packet.
+// count back to 0 with every data packet. A connection known to be gone
+// (a send on it failed) is said at once and ends the game the same way,
+// without the minute's wait.
 void WatchServerTraffic(Me me) {
+  if (Outgoing::TakeSendFailure() && me[timesincelast] >= 0) {
+    display_chat("", 4, "Connection to the game server lost.");
+    me[timesincelast] = 1801;
+  }
   if (me[timesincelast] >= 0 && me[timesincelast] <= 1800) {
     me[timesincelast] += 1;
   } else if (me[timesincelast] > 1800) {
     me[timesincelast] = -1;
     display_chat("", 4, "Timed out, closing game in 10 seconds.");
     quit_game("timeout");
+  }
+}
+
+// The world starts when the server's session data ends (221) and the
+// player stands in it (`connected`). A start that has not come half a
+// minute after the client came up is said once, so the player does not wait
+// in an empty sky without a word.
+constexpr int kWorldStartSteps = 900;
+
+void WatchWorldStart(Me me) {
+  if (me[world_wait] < 0) return;
+  if (me[got221] || global[connected]) {
+    me[world_wait] = kWorldStarted;
+    return;
+  }
+  me[world_wait] += 1;
+  if (me[world_wait] >= kWorldStartSteps) {
+    me[world_wait] = kWorldLateSaid;
+    display_chat("", 4, "The game server has not started the world.");
   }
 }
 
@@ -52,6 +78,7 @@ void TakeKeys(Me me) {
 GAME_EVENT(obj_client, Step, 0) {
   audio_emitter_position(me[s_emit], of(obj_player)[x], of(obj_player)[y], 0);
   WatchServerTraffic(me);
+  WatchWorldStart(me);
   CountEscapeWindow(me);
   DragWindow(me);
   ToggleDisplaySize(me);

@@ -9,6 +9,7 @@
 #include "client/gamepad.h"
 #include "client/requests.h"
 #include "client/settings.h"
+#include "login/game_server_link.h"
 #include "login/login_messages.h"
 #include "systems/game_code.h"
 #include "systems/messages.h"
@@ -92,18 +93,7 @@ GAME_EVENT(obj_welcome_control, Create, 0) {
   global[sec_cn] = base64_encode(environment_get_variable("COMPUTERNAME"));
   global[sec_un] = base64_encode(environment_get_variable("USERNAME"));
 
-  // The server: the test server on the developer machine (a name that is
-  // set; COMPUTERNAME is usually unset here), else the fixed address when
-  // name look-ups are skipped, else the host name. The result is not kept:
-  // the replies tell.
-  const std::string& developer = endpoints.developer_machine;
-  if (!developer.empty() && base64_decode(global[sec_cn]) == Value(developer)) {
-    network_connect(global[client], endpoints.developer_server, endpoints.server_port);
-  } else if (is_commandline("skip_dns")) {
-    network_connect(global[client], endpoints.server_address, endpoints.server_port);
-  } else {
-    network_connect(global[client], endpoints.server_host, endpoints.server_port);
-  }
+  ConnectToGameServer();
 
   me[atlogin] = 1;
   global[grey] = 1;

@@ -27,6 +27,7 @@ GAME_VARS(circle, circle_rank, circle_funds, circle_unlocks, initial_circle_unlo
           iticipf_surface, iticipf_surface2, iticipf_swoosh_sprite, stencil_surface1, stencil_surface2,
           stencil_background, stencil_x, stencil_y, stencil_moves, stencil_alpha, stencil_animates,
           stencil_imageindex, stencil_move_amount_x, stencil_move_amount_y, echo_trail_y, pi_m, hatx, haty);
+GAME_VARS(credits, gold);
 
 namespace {
 
@@ -195,6 +196,13 @@ void BuildLocalEffectGroups(Me me) {
   for (const EffectGroupName& group : kLocalEffectGroups) BuildEffectGroup(me, group.index, kLocalOwnLooks);
 }
 
+// What the login says of the purse: the credits the login stored, and the
+// gold of the character record's field 7 (no other reader takes that field).
+void TakePurse(Me me) {
+  me[credits] = real(global[credits]);
+  me[gold] = real(get_word(global[data_one], 7, kGreater));
+}
+
 void FreeLocalEffectGroups(Me me) {
   for (const EffectGroupName& group : kLocalEffectGroups) FreeEffectGroup(me, group.index);
 }
@@ -205,6 +213,7 @@ GAME_EVENT(obj_player, Create, 0) {
   JoinCircle(me);
   PutOnHatAndSeat(me);
   TakeLabels(me);
+  TakePurse(me);
   SetFuseTraitColours(me);
   SetTorchedColourCycles(me);
   SetTagAndGlitchColours(me);

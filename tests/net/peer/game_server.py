@@ -117,6 +117,16 @@ class GameServer:
         with self.lock:
             return len(self.connections)
 
+    def hang_up(self):
+        """Ends every client's connection, as a server that dies does; the
+        server goes on listening."""
+        with self.lock:
+            for conn in self.connections:
+                try:
+                    conn.shutdown(socket.SHUT_RDWR)
+                except OSError:
+                    pass
+
     def close(self):
         self.closed = True
         try:

@@ -35,11 +35,12 @@ def strings_of(payload):
 
 
 def character_record(status=0, level=1, spawn=SPAWN, inventory_at=(300, 120), name="", circle="",
-                     replay_level=0):
+                     replay_level=0, gold=0, credits=0):
     """The character record: fields separated by ">". Field 12 holds the
     interface settings (sounds, clouds, parallax, titles, the window
     places, the chat size), the window places themselves separated by "_"
-    (fields 5 and 6 are the inventory's); field 10 the character's name,
+    (fields 5 and 6 are the inventory's); field 7 the gold, field 9 the
+    credits, field 10 the character's name,
     field 14 its circle ("name:rank:funds", "--" for none)."""
     windows = "_".join(str(v) for v in (20, 120, 20, 420, inventory_at[0], inventory_at[1], 600, 120))
     fields = [""] * 17
@@ -49,8 +50,9 @@ def character_record(status=0, level=1, spawn=SPAWN, inventory_at=(300, 120), na
     fields[3] = "0"            # xp
     fields[4] = "stick"        # weapon
     fields[5] = "nohat"        # hat
+    fields[6] = str(gold)
     fields[7] = "12"           # inventory slots
-    fields[8] = "0"            # credits
+    fields[8] = str(credits)
     fields[9] = name
     fields[11] = "1:1:1:1:%s:1" % windows
     fields[13] = circle
