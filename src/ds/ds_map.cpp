@@ -176,9 +176,14 @@ RValue* CDS_Map::FindPrevious(const RValue* key) const {
 
 void CDS_Map::FreeEntries(bool destroyNested) {
   // Nested destruction cannot come back into this map (see m_clearing), so
-  // the buckets stay as they are until every entry has gone.
-  for (int32_t b = 0; b < m_bucketCount; ++b) {
+  // the buckets stay as they are until every entry has gone. The walk ends
+  // at the last entry: a map of a few keys among its 256 buckets (the
+  // networking map, emptied for every message) is not read to the end.
+  int32_t left = m_count;
+  for (int32_t b = 0; b < m_bucketCount && left > 0; ++b) {
     Bucket& bucket = m_buckets[b];
+    if (bucket.count == 0) continue;
+    left -= bucket.count;
     for (int32_t i = 0; i < bucket.count; ++i) {
       CDS_MapEntry* entry = bucket.items[i].entry;
       if (destroyNested) DS_DestroyNested(&entry->value);
