@@ -1,5 +1,8 @@
 // string_copy, string_pos and string_replace_all on a 10 KB UTF-8 text,
-// against the std::string operations that do the same on bytes.
+// against the std::string operations that do the same on bytes; and a long
+// text walked by positions (string_copy in 50-character pieces, string_char_at
+// character by character), 1 and 4 MiB, against one plain C++ pass that cuts
+// the same pieces: both should grow with the text, not with its square.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -131,5 +134,69 @@ BENCHMARK(BM_StringPos);
 BENCHMARK(BM_StdStringFind);
 BENCHMARK(BM_StringReplaceAll);
 BENCHMARK(BM_StdStringReplaceAll);
+
+// A text of `bytes` bytes of the mixed pieces above.
+std::string LongText(size_t bytes) {
+  std::string t;
+  while (t.size() < bytes) t += Text();
+  t.resize(bytes);
+  while (!t.empty() && (static_cast<unsigned char>(t.back()) & 0xC0) != 0) t.pop_back();  // end on a whole character
+  return t;
+}
+
+// Characters of a valid UTF-8 text.
+int64_t CountCharacters(const std::string& t) {
+  int64_t n = 0;
+  for (unsigned char c : t) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
+// Walks one string value from start to end through `name`, `step`
+// characters a call: string_copy's (text, position, step) or
+// string_char_at's (text, position).
+void Walk(benchmark::State& state, const char* name, int step) {
+  const std::string t = LongText(size_t(state.range(0)) << 20);
+  const int64_t characters = CountCharacters(t);
+  BuiltinFunction fn = Find(name);
+  RValue text = Str(t);
+  RValue args[3] = {text, RValue_MakeReal(0), RValue_MakeReal(step)};
+  RValue result = RValue_MakeUndefined();
+  for (auto _ : state) {
+    for (int64_t i = 1; i <= characters; i += step) {
+      BuiltinArgScope scope;
+      args[1].real = double(i);
+      fn(result, nullptr, nullptr, step == 1 ? 2 : 3, args);
+      benchmark::DoNotOptimize(result);
+    }
+  }
+  RValue_FreeToUndefined(&result);
+  RValue_FreeToUndefined(&text);
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(t.size()));
+}
+
+void BM_StringCopyWalk(benchmark::State& state) { Walk(state, "string_copy", 50); }
+void BM_StringCharAtWalk(benchmark::State& state) { Walk(state, "string_char_at", 1); }
+
+// The reference: one pass over the bytes cutting the same 50-character pieces.
+void BM_PlainPieceWalk(benchmark::State& state) {
+  const std::string t = LongText(size_t(state.range(0)) << 20);
+  for (auto _ : state) {
+    size_t start = 0;
+    int characters = 0;
+    for (size_t i = 0; i <= t.size(); ++i) {
+      if (i == t.size() || ((static_cast<unsigned char>(t[i]) & 0xC0) != 0x80 && characters++ == 50)) {
+        std::string piece = t.substr(start, i - start);
+        benchmark::DoNotOptimize(piece);
+        start = i;
+        characters = 1;
+      }
+    }
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(t.size()));
+}
+
+BENCHMARK(BM_StringCopyWalk)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StringCharAtWalk)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainPieceWalk)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace

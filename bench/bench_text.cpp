@@ -1,8 +1,12 @@
 // Text on the recording device: glyphs drawn per second from a TrueType
 // font (DejaVu Sans, 12 points) whose glyphs are all in the cache (hits), and
 // from one whose cache is too small for the text so every glyph is rendered
-// by FreeType again (misses); the built-in font; and laying out (wrapping) a
-// 1 KB text at a width.
+// by FreeType again (misses); the built-in font; laying out (wrapping) a
+// 1 KB text at a width; and a name label of 262,144 characters drawn with an
+// outline (nine passes, as the game draws names) across the view, against
+// the same label cut to the 64 characters that fit the view and the long one
+// with every glyph drawn, in the same round: what is outside the view should
+// cost little beside what is in it.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -76,6 +80,34 @@ void BM_Text_Glyphs_CacheHits(benchmark::State& s) { DrawGlyphs(s, 1024, false);
 void BM_Text_Glyphs_CacheMisses(benchmark::State& s) { DrawGlyphs(s, 64, false); }
 void BM_Text_Glyphs_BuiltInFont(benchmark::State& s) { DrawGlyphs(s, 0, true); }
 
+// A label of `characters` characters centred on the view, drawn as the
+// game draws a name: eight outline passes a pixel around it, then the text.
+void DrawOutlinedLabel(benchmark::State& state, size_t characters, bool culling = true) {
+  TextBench bench(1024, false);
+  if (!bench.Ready()) {
+    state.SkipWithError("DejaVu Sans or the device is missing");
+    return;
+  }
+  std::string label;
+  while (label.size() < characters) label += kLine;
+  label.resize(characters);
+  Text_SetHAlign(1);
+  GR_SetSkipViewCulling(!culling);
+  for (auto _ : state) {
+    GR_D3D_StartFrame();
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) Text_Draw(float(320 + dx), float(240 + dy), label.c_str(), -1, -1);
+    GR_D3D_EndFrame(true);
+  }
+  Text_SetHAlign(0);
+  GR_SetSkipViewCulling(false);
+}
+
+void BM_Text_OutlinedLabel_262144(benchmark::State& s) { DrawOutlinedLabel(s, 262144); }
+void BM_Text_OutlinedLabel_64(benchmark::State& s) { DrawOutlinedLabel(s, 64); }
+// Every glyph drawn, as before glyphs outside the view were skipped.
+void BM_Text_OutlinedLabel_262144_EveryGlyph(benchmark::State& s) { DrawOutlinedLabel(s, 262144, false); }
+
 void BM_Text_Wrap1KB(benchmark::State& state) {
   TextBench bench(1024, false);
   if (!bench.Ready()) {
@@ -96,3 +128,6 @@ BENCHMARK(BM_Text_Glyphs_CacheHits);
 BENCHMARK(BM_Text_Glyphs_CacheMisses);
 BENCHMARK(BM_Text_Glyphs_BuiltInFont);
 BENCHMARK(BM_Text_Wrap1KB);
+BENCHMARK(BM_Text_OutlinedLabel_262144)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Text_OutlinedLabel_64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Text_OutlinedLabel_262144_EveryGlyph)->Unit(benchmark::kMillisecond);

@@ -24,6 +24,10 @@ is left to check here:
   runner; besides those, headers of the game itself and standard headers.
   (The game's build sees the runner's headers those two include as well, and
   the test client sees every header, so this stays a check.)
+- No header of the game has the include name of a public header of the
+  runner ("world/x.h" in game/world/ and in src/world/include/world/): the
+  game's compiles would find the game's, and the runner's face headers the
+  wrong one.
 - Tests are not checked: they keep access to every header.
 - With --architecture, the layout drawn in docs/ARCHITECTURE.md names every
   area folder of src/, and marks as planned only areas without a folder.
@@ -205,6 +209,10 @@ def main():
         for path in sources(game):
             check_paths(root, path, problems)
             check_game_file(root, game, path, problems)
+            name = os.path.relpath(path, game)
+            if path.endswith(".h") and public_header(root, name):
+                problems.append(f"game/{name}: the runner's public header \"{name}\" has this include name; "
+                                f"name the game's header otherwise")
     for folder in args.unit_folder:
         for path in sources(os.path.join(root, folder)):
             with open(path, errors="replace") as f:

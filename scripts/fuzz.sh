@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 
 seconds="${1:-20}"
 targets=(fuzz_loader fuzz_text_readers fuzz_ini fuzz_binary_readers fuzz_bytecode fuzz_saved_games fuzz_media
-         fuzz_script_json)
+         fuzz_script_json fuzz_game_messages)
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
@@ -23,12 +23,18 @@ done
 # The game's own container, as the build makes it.
 python3 tools/gameassets/__main__.py game/assets game "$seeds/fuzz_loader/game.win"
 python3 fuzz/write_seeds.py "$seeds"
+# One valid message of every id the game's client handles, from its layouts.
+./build/fuzz/fuzz_game_messages --write-seeds "$seeds/fuzz_game_messages" >/dev/null
 
 for target in "${targets[@]}"; do
   corpus="build/fuzz/corpus/$target"
   mkdir -p "$corpus"
   echo "== $target: ${seconds} s"
-  ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
+  # The game's instances live in arena blocks the leak checker does not
+  # scan: what they hold would read as leaked after every message.
+  leaks=1
+  [ "$target" = fuzz_game_messages ] && leaks=0
+  ASAN_OPTIONS="detect_leaks=$leaks" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
     "./build/fuzz/$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=30 -seed=1 \
     -print_final_stats=1 -artifact_prefix="build/fuzz/$target-" "$corpus" "$seeds/$target" \
     > "build/fuzz/$target.log" 2>&1 || { tail -n 60 "build/fuzz/$target.log"; exit 1; }

@@ -20,8 +20,9 @@ PACKAGES=(
   # image, font and text formats
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libgif-dev libfreetype-dev
   libjson-c-dev libpcre3-dev libzip-dev
-  # the face the game's placeholder fonts are rendered from
-  fonts-dejavu-core
+  # the face the game's placeholder fonts are rendered from, and the imaging
+  # library that draws its placeholder pictures and their labels
+  fonts-dejavu-core python3-pil
   # audio decoding (and Debian's Vorbis and MP3 encoders, which the tests make
   # Ogg and MP3 files with)
   libvorbisidec-dev libogg-dev vorbis-tools libmpg123-dev lame

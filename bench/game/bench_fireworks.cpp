@@ -23,8 +23,8 @@
 
 #include "core/program.h"
 #include "core/value.h"
-#include "data/firework_looks.h"
-#include "data/firework_shows.h"
+#include "fireworks/data/firework_looks.h"
+#include "fireworks/data/firework_shows.h"
 #include "particle_look.h"
 #include "particles/particles.h"
 #include "stdlib/random.h"

@@ -17,7 +17,7 @@
 
 #include "core/program.h"
 #include "core/value.h"
-#include "data/player_effects.h"
+#include "effects/data/player_effects.h"
 #include "particle_look.h"
 #include "particles/particles.h"
 #include "world/events.h"

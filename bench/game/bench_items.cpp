@@ -19,7 +19,7 @@
 
 #include "core/program.h"
 #include "core/value.h"
-#include "data/item_document.h"
+#include "items/data/item_document.h"
 #include "world/instance.h"
 
 namespace {

@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "assets/sprite.h"
+#include "combat/data/projectile_particles.h"
 #include "core/program.h"
-#include "data/player_effects.h"
-#include "data/projectile_particles.h"
+#include "effects/data/player_effects.h"
 #include "game_instances.h"
 #include "particle_look.h"
 #include "particles/particles.h"

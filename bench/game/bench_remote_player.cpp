@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "data/player_effects.h"
+#include "effects/data/player_effects.h"
 #include "particle_look.h"
 #include "particles/particles.h"
 #include "world_room.h"

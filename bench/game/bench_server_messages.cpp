@@ -30,6 +30,7 @@
 #include "runner/frame.h"
 #include "runner/process_entry.h"
 #include "runner/runner_state.h"
+#include "support/logged_in_client.h"
 #include "support/network_event.h"
 #include "world/instance.h"
 
@@ -85,11 +86,6 @@ std::vector<std::vector<uint8_t>> Mix() {
 CInstance* g_client = nullptr;
 CInstance* g_player = nullptr;
 
-void SetVariable(CInstance* instance, const char* name, RValue value, int32_t index = ARRAY_INDEX_NONE) {
-  Variable_SetOnInstance(instance, Code_Variable_Find(name), index, &value);
-  RValue_Destruct(&value);
-}
-
 double Number(CInstance* instance, const char* name) {
   RValue value = RValue_MakeUndefined();
   Variable_GetOnInstance(instance, Code_Variable_Find(name), ARRAY_INDEX_NONE, &value);
@@ -98,47 +94,10 @@ double Number(CInstance* instance, const char* name) {
   return number;
 }
 
-CInstance* Create(const char* object) { return Instance_Find(Instance_Create(0, 0, Object_Find(object))); }
-
-// The first instance of an object, made when there is none.
-CInstance* First(const char* object) {
-  CInstanceIterator it;
-  for (it.Begin(Object_Find(object), nullptr, nullptr, false); it.Current() != nullptr; it.Advance()) {
-    if (it.Current()->IsActive()) return it.Current();
-  }
-  return Create(object);
-}
-
-// The client object, made as the world room makes it (its creation makes
-// the local player and the windows), with what the player's creation and
-// the inventory window would set.
-void SetGlobalText(const char* name, const char* text) {
-  RValue value = RValue_MakeUndefined();
-  RValue_CreateString(&value, text);
-  Variable_SetGlobal(Code_Variable_Find(name), ARRAY_INDEX_NONE, &value);
-  RValue_Destruct(&value);
-}
-
 void MakeTheClient() {
-  RValue client = RValue_MakeReal(1);
-  Variable_SetGlobal(Code_Variable_Find("client"), ARRAY_INDEX_NONE, &client);
-  // What the login stores that the player's creation and its sky read.
-  SetGlobalText("data_one", "0>1>rm_world-0-0>0>stick>nohat>>12>0>Tester>>1:1:1:1:20_120_20_420_300_120_600_120:1>>--");
-  for (const char* text :
-       {"hat", "skin_hat", "skin_sit", "initial_circle_unlocks", "collection", "emote_info", "data_eleven", "data_twelve",
-        "circle_shop"})
-    SetGlobalText(text, "");
-  SetGlobalText("guip2", "20_120_20_420_300_120_600_120");
-  for (const char* number : {"replay_level", "clouds", "particles", "spawn_x", "spawn_y"}) {
-    RValue zero = RValue_MakeReal(0);
-    Variable_SetGlobal(Code_Variable_Find(number), ARRAY_INDEX_NONE, &zero);
-  }
-  g_client = Create("obj_client");
-  for (const char* counter : {"online", "ping"}) SetVariable(g_client, counter, RValue_MakeReal(0));
-  g_player = First("obj_player");
-  SetVariable(g_player, "ready", RValue_MakeReal(0));
-  CInstance* inventory = First("obj_inventory");
-  for (int i = 0; i < 3; ++i) SetVariable(inventory, "iarray", RValue_MakeReal(Create("obj_islot")->id), i);
+  const testing_support::LoggedInClient made = testing_support::MakeLoggedInClient(false);
+  g_client = made.client;
+  g_player = made.player;
 }
 
 void BM_ServerMessages_ThroughTheClient(benchmark::State& state) {

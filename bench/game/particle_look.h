@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
+#include "effects/effect_groups.h"
 #include "particles/particles.h"
-#include "systems/effect_groups.h"
 
 inline void ApplyLookInPlainCpp(int32_t type, const game::ParticleLook& look) {
   using game::ColourMode;

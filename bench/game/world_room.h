@@ -3,14 +3,7 @@
 
 #include <cstdint>
 
-#include "core/program.h"
+#include "support/logged_in_client.h"
 
 // A remote player's balloon fixture needs a room with physics.
-inline void GivePhysicsToTheRoom() {
-  int32_t create = CALLABLE_NONE;
-  Callable_Resolve("physics_world_create", &create);
-  RValue scale = RValue_MakeReal(0.1), result = RValue_MakeUndefined();
-  RValue* args[] = {&scale};
-  Callable_Call(nullptr, nullptr, result, 1, create, args);
-  RValue_Destruct(&result);
-}
+using testing_support::GivePhysicsToTheRoom;

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game_assets.h"
 #include "systems/builtin_variables.h"
 #include "systems/builtins.h"
 #include "systems/constants.h"
-#include "game_assets.h"
 
 namespace game {
 namespace {

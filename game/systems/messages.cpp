@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "systems/builtins.h"
-#include "systems/message_layout.h"
 #include "systems/constants.h"
+#include "systems/message_layout.h"
 #include "systems/vars.h"
 #include "world/unit_world.h"
 

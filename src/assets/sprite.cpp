@@ -208,14 +208,14 @@ void CSprite::LoadFromChunk(const ChunkView& body, uint32_t entry, bool newStyle
 
 void CSprite::ComputeCullRadius() {
   const int32_t corners[4][2] = {{0, 0}, {width, 0}, {0, height}, {width, height}};
-  int32_t radius = 0;
+  float radius = 0.0f;
   for (const auto& c : corners) {
-    const float dx = float(c[0] - xOrigin);
-    const float dy = float(c[1] - yOrigin);
-    const int32_t r = int32_t(std::ceil(std::sqrt(dx * dx + dy * dy)));
-    if (r > radius) radius = r;
+    // The game file sets the origin: the differences may need 33 bits.
+    const float dx = float(int64_t(c[0]) - xOrigin);
+    const float dy = float(int64_t(c[1]) - yOrigin);
+    radius = std::max(radius, std::ceil(std::sqrt(dx * dx + dy * dy)));
   }
-  cullRadius = radius;
+  cullRadius = radius < 2147483648.0f ? int32_t(radius) : INT32_MAX;
 }
 
 void CSprite::ComputeBoundingBox() {

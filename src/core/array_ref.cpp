@@ -1,5 +1,6 @@
 #include "core/value.h"
 
+#include <bit>
 #include <cstring>
 
 #include "core/diagnostics.h"
@@ -17,19 +18,25 @@ void FillIndexError(const ArrayRef* record, int32_t row, int32_t column) {
   g_ArrayIndexError.rowLength = (record && row >= 0 && row < record->rowCount) ? record->rows[row].length : -1;
 }
 
+// The bytes asked for a table of `bytes` that grows an element at a time:
+// rounded up to a power of two, so that the block has room for the next
+// elements and the realloc keeps it (an array filled element by element
+// would otherwise copy its whole table at every step).
+size_t RoomFor(size_t bytes) { return bytes <= 64 ? bytes : std::bit_ceil(bytes); }
+
 // Grows rows and the row's items to reach (row, column) exactly; new values
 // read as real 0.
 RValue* GrowToElement(ArrayRef* record, int32_t row, int32_t column) {
   if (row >= record->rowCount) {
     const int32_t newCount = row + 1;
-    record->rows = static_cast<ArrayRow*>(MEM_REALLOC(record->rows, sizeof(ArrayRow) * size_t(newCount)));
+    record->rows = static_cast<ArrayRow*>(MEM_REALLOC(record->rows, RoomFor(sizeof(ArrayRow) * size_t(newCount))));
     std::memset(record->rows + record->rowCount, 0, sizeof(ArrayRow) * size_t(newCount - record->rowCount));
     record->rowCount = newCount;
   }
   ArrayRow& r = record->rows[row];
   if (column >= r.length) {
     const int32_t newLength = column + 1;
-    r.items = static_cast<RValue*>(MEM_REALLOC(r.items, sizeof(RValue) * size_t(newLength)));
+    r.items = static_cast<RValue*>(MEM_REALLOC(r.items, RoomFor(sizeof(RValue) * size_t(newLength))));
     std::memset(static_cast<void*>(r.items + r.length), 0, sizeof(RValue) * size_t(newLength - r.length));
     r.length = newLength;
   }

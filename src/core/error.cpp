@@ -131,8 +131,14 @@ void RuntimeWarning(const char* format, ...) {
   if (report) Error_Report(text, false);
 }
 
+int32_t& Error_OutsideInputDepth() {
+  static int32_t depth = 0;
+  return depth;
+}
+
 void Error_Report(const char* message, bool fatal) {
   message = OrEmpty(message);
+  if (Error_OutsideInputDepth() > 0) throw OutsideInputError{message};
   ErrorState& state = Error_State();
 
   ErrorCodeLocation code;
@@ -177,6 +183,7 @@ void Error_Show(const char* report, bool fatal) {
   ErrorState& state = Error_State();
   const ErrorNames& names = Error_Names();
   report = OrEmpty(report);
+  if (Error_OutsideInputDepth() > 0) throw OutsideInputError{report};
   if (state.stopping) return;
   if (state.makeAllErrorsFatal) fatal = true;
 

@@ -22,6 +22,7 @@ struct Registry {
   std::vector<BuiltinSlotEntry*> slots;
   std::vector<VariableNameEntry*> variables;
   std::vector<bool (*)()> checks;
+  std::vector<void (*)()> startUps;
 };
 
 // Function-local: units register from static initialisers in any order.
@@ -243,6 +244,8 @@ bool RunnerConstant(const char* name, double* value) {
 
 LoadCheck::LoadCheck(bool (*check)()) { TheRegistry().checks.push_back(check); }
 
+StartUp::StartUp(void (*start)()) { TheRegistry().startUps.push_back(start); }
+
 UnitRegistration::UnitRegistration(const char* name, CompiledEventFunction event) {
   TheRegistry().units.push_back({name, event, nullptr});
 }
@@ -262,6 +265,8 @@ CompiledGameInfo* GameUnits_Info() {
   built = true;
 
   Registry& registry = TheRegistry();
+  // What a start-up builds may declare variables, which the table below counts.
+  for (void (*start)() : registry.startUps) start();
   auto& units = registry.units;
   std::sort(units.begin(), units.end(),
             [](const CompiledUnitEntry& a, const CompiledUnitEntry& b) { return NameLess(a.name, b.name); });

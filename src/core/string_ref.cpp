@@ -28,8 +28,14 @@ StringRef* StringRef::Create(const char* text) {
   return record;
 }
 
+std::atomic<const StringRef*> g_rememberedStrings[kRememberedStringSlots] = {};
+
 void StringRef_Release(StringRef* record) {
-  if (--record->refCount == 0) delete record;
+  if (--record->refCount != 0) return;
+  for (std::atomic<const StringRef*>& slot : g_rememberedStrings) {
+    if (slot.load(std::memory_order_relaxed) == record) slot.store(nullptr, std::memory_order_relaxed);
+  }
+  delete record;
 }
 
 StringRef* StringRef_ReleaseNull(StringRef* record) {

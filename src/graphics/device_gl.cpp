@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "device_backends.h"
+#include "gl_multisample.h"
 #include "gl_presenter.h"
 #include "gl_program.h"
 #include "gl_rect_points.h"
@@ -50,6 +51,10 @@ struct GLTexture {
   GLuint fbo = 0;
   GR_DepthStencil depth = 0;     // the depth-stencil surface made with the target
   GR_DepthStencil attached = 0;  // the one its framebuffer holds now
+  // A target made while the device multisamples draws into this buffer,
+  // which holds its depth-stencil surface; its texture (`id`, through
+  // `fbo`) is the resolved picture.
+  GR_GLMultisample ms;
 };
 
 struct GLDepthStencil {
@@ -333,20 +338,42 @@ class GR_OpenGLDevice final : public GraphicsDevice {
     GLTexture* t = target != 0 ? textures_.Find(target) : &backBuffer_;
     return t != nullptr && t->usage == GR_TEXTURE_RENDERTARGET ? t : nullptr;
   }
-  // A target's own framebuffer object: the back buffer's is its multisampled
-  // buffer while it has one.
-  GLuint OwnFbo(const GLTexture* t) const { return t == &backBuffer_ && msFbo_ != 0 ? msFbo_ : t->fbo; }
+  // A target's own framebuffer object: its multisampled buffer while it has one.
+  GLuint OwnFbo(const GLTexture* t) const { return t->ms.fbo != 0 ? t->ms.fbo : t->fbo; }
   // The framebuffer draws go to: the window's for the back buffer there.
   GLuint DrawFbo(const GLTexture* t) const { return t == &backBuffer_ && inWindow_ ? 0 : OwnFbo(t); }
-  // The framebuffer to read a target's pixels from (the back buffer resolved first).
-  GLuint ReadFbo(const GLTexture* t) {
-    if (t != &backBuffer_) return t->fbo;
-    ApplyHeldClear();
-    if (inWindow_) return 0;
-    ResolveBackBuffer();
+  // The framebuffer to read a target's pixels from (resolved first).
+  GLuint ReadFbo(GLTexture* t) {
+    if (t == &backBuffer_) {
+      ApplyHeldClear();
+      if (inWindow_) return 0;
+    }
+    Resolve(*t);
     return t->fbo;
   }
-  void ResolveBackBuffer();
+  // A multisampled target's samples into its texture, when drawn since.
+  void Resolve(GLTexture& t);
+  // Copies and uploads write a target's texture: for a multisampled one,
+  // resolved first, and its samples filled from it after (Refilled).
+  GLuint WriteFbo(GLTexture* t) {
+    if (t->ms.fbo == 0) return DrawFbo(t);
+    Resolve(*t);
+    return t->fbo;
+  }
+  void Refilled(GLTexture& t) {
+    if (t.ms.fbo == 0) return;
+    t.ms.Refill(t.fbo, t.width, t.height);
+    RebindTarget();
+  }
+  // The current target (and its companions) drawn into.
+  void MarkDrawn() {
+    if (GLTexture* t = TargetTexture()) t->ms.drawn = true;
+    if (multisampledTargets_ == 0) return;
+    for (GR_Texture extra : extras_)
+      if (GLTexture* e = textures_.Find(extra)) e->ms.drawn = true;
+  }
+  // Before a draw samples them: the multisampled targets bound as textures.
+  void ResolveBoundTargets();
   void RebindTarget() {
     GLTexture* current = TargetTexture();
     glBindFramebuffer(GL_FRAMEBUFFER, DrawFbo(current != nullptr ? current : &backBuffer_));
@@ -366,8 +393,7 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   void AttachDepth(GLTexture& t, GR_DepthStencil surface);
   void MakeFramebuffer(GLTexture& t, bool withDepth);
   void MakeEmptyTarget(GLTexture& t, int32_t width, int32_t height, bool withDepth);
-  bool MakeMultisampledBackBuffer(GLsizei samples);
-  void FreeMultisampledBackBuffer();
+  bool MakeMultisampled(GLTexture& t, GLsizei samples);
   void FreeGL(GLTexture& t);
   GR_Texture AddTexture(int32_t width, int32_t height, GR_TextureUsage usage, GR_TexturePool pool);
 
@@ -423,12 +449,11 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   GR_HandleTable<GLDepthStencil> depthStencils_;
   GR_DepthStencil depth_ = 0;  // the current target's depth-stencil surface
   // Multisampling: the count asked for (taken up at a reset) and the back
-  // buffer's own, whose drawing goes to msFbo_ and is resolved into
-  // backBuffer_ before it is read or presented.
+  // buffer's own, which render targets and depth-stencil surfaces made
+  // until the next reset take too (as Direct3D's take the device's).
   uint32_t samplesWanted_ = 0;
   GLsizei samples_ = 0;
-  GLuint msFbo_ = 0, msColour_ = 0;
-  bool msDrawn_ = false;  // drawn into since the last resolve
+  int32_t multisampledTargets_ = 0;  // render targets (not the back buffer) with samples
   ClearOrder held_;       // the back buffer's waiting clear; mask 0: none
   GR_Texture bound_[8] = {};
   uint32_t fvf_ = 0;
@@ -545,7 +570,6 @@ GR_OpenGLDevice::~GR_OpenGLDevice() {
     textures_.ForEach([this](GLTexture& t) { FreeGL(t); });
     shaders_.ForEach([](GR_GLShaderProgram& p) { glDeleteProgram(p.program); });
     vertexBuffers_.DestroyAll();
-    FreeMultisampledBackBuffer();
     FreeGL(backBuffer_);
     depthStencils_.ForEach([](GLDepthStencil& d) { glDeleteRenderbuffers(1, &d.renderbuffer); });
     smooth_.Destroy();
@@ -566,6 +590,8 @@ GR_OpenGLDevice::~GR_OpenGLDevice() {
 }
 
 void GR_OpenGLDevice::FreeGL(GLTexture& t) {
+  if (t.ms.fbo != 0 && &t != &backBuffer_) --multisampledTargets_;
+  t.ms.Free();
   if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
   if (GLDepthStencil* d = depthStencils_.Find(t.depth)) {
     glDeleteRenderbuffers(1, &d->renderbuffer);
@@ -618,69 +644,60 @@ void GR_OpenGLDevice::MakeEmptyTarget(GLTexture& t, int32_t width, int32_t heigh
   MakeFramebuffer(t, withDepth);
 }
 
-void GR_OpenGLDevice::FreeMultisampledBackBuffer() {
-  if (msFbo_ != 0) glDeleteFramebuffers(1, &msFbo_);
-  if (msColour_ != 0) glDeleteRenderbuffers(1, &msColour_);
-  msFbo_ = msColour_ = 0;
-  samples_ = 0;
-}
-
-// The back buffer's drawing framebuffer with `samples` samples per pixel
-// and a depth-stencil surface to match; false (and none made) when the
-// driver cannot make it complete.
-bool GR_OpenGLDevice::MakeMultisampledBackBuffer(GLsizei samples) {
-  glGenRenderbuffers(1, &msColour_);
-  glBindRenderbuffer(GL_RENDERBUFFER, msColour_);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, backBuffer_.width, backBuffer_.height);
-  glGenFramebuffers(1, &msFbo_);
-  glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColour_);
-  const GR_DepthStencil depth = MakeDepthStencil(backBuffer_.width, backBuffer_.height, samples, true);
-  AttachDepth(backBuffer_, depth);
+// The target's drawing buffer with `samples` samples per pixel and a
+// depth-stencil surface to match, in place of its single-sampled one; false
+// (and none made) when the driver cannot make it complete.
+bool GR_OpenGLDevice::MakeMultisampled(GLTexture& t, GLsizei samples) {
+  t.ms.Make(t.width, t.height, samples);
+  const GR_DepthStencil depth = MakeDepthStencil(t.width, t.height, samples, true);
+  AttachDepth(t, depth);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
     GLDepthStencil* d = depthStencils_.Find(depth);
     glDeleteRenderbuffers(1, &d->renderbuffer);
     depthStencils_.Remove(depth);
-    FreeMultisampledBackBuffer();
-    backBuffer_.attached = backBuffer_.depth;  // still on the resolve buffer
+    t.ms.Free();
+    t.attached = t.depth;  // still on the single-sampled framebuffer
     return false;
   }
-  // The single-sample depth of the resolve buffer is not drawn with.
-  if (GLDepthStencil* single = depthStencils_.Find(backBuffer_.depth)) {
+  // The single-sample depth of the resolved framebuffer is not drawn with.
+  if (GLDepthStencil* single = depthStencils_.Find(t.depth)) {
     glDeleteRenderbuffers(1, &single->renderbuffer);
-    depthStencils_.Remove(backBuffer_.depth);
+    depthStencils_.Remove(t.depth);
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, backBuffer_.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
-  backBuffer_.depth = depth;
-  samples_ = samples;
-  msDrawn_ = true;
+  t.depth = depth;
+  if (&t != &backBuffer_) ++multisampledTargets_;
   return true;
 }
 
-void GR_OpenGLDevice::ResolveBackBuffer() {
-  ApplyHeldClear();
-  if (msFbo_ == 0 || !msDrawn_) return;
-  msDrawn_ = false;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, backBuffer_.fbo);
-  glBlitFramebuffer(0, 0, backBuffer_.width, backBuffer_.height, 0, 0, backBuffer_.width, backBuffer_.height,
-                    GL_COLOR_BUFFER_BIT, GL_NEAREST);
+void GR_OpenGLDevice::Resolve(GLTexture& t) {
+  if (&t == &backBuffer_) ApplyHeldClear();
+  if (t.ms.fbo == 0 || !t.ms.drawn) return;
+  t.ms.Resolve(t.fbo, t.width, t.height);
   RebindTarget();
+}
+
+void GR_OpenGLDevice::ResolveBoundTargets() {
+  if (multisampledTargets_ == 0) return;
+  for (GR_Texture bound : bound_) {
+    GLTexture* t = textures_.Find(bound);
+    if (t != nullptr && t->ms.drawn && bound != target_) Resolve(*t);
+  }
 }
 
 bool GR_OpenGLDevice::MakeBackBuffer(int32_t width, int32_t height) {
   AwaitWindow();   // the window may take the new size
   held_.mask = 0;  // for the buffers about to go
   inWindow_ = false;
-  FreeMultisampledBackBuffer();
   FreeGL(backBuffer_);
   MakeEmptyTarget(backBuffer_, width, height, true);
   bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   // A count the driver does not offer, or cannot make, leaves the back buffer
   // single-sampled.
   if (ok && samplesWanted_ > 1 && std::has_single_bit(samplesWanted_) && (MultisampleLevels() & samplesWanted_) != 0)
-    MakeMultisampledBackBuffer(GLsizei(samplesWanted_));
+    MakeMultisampled(backBuffer_, GLsizei(samplesWanted_));
+  samples_ = backBuffer_.ms.samples;
   DropExtras();
   target_ = 0;
   drawBuffers_ = 1;
@@ -703,7 +720,7 @@ bool GR_OpenGLDevice::MakeBackBuffer(int32_t width, int32_t height) {
 bool GR_OpenGLDevice::WindowCanHoldBackBuffer() {
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(window_, &w, &h);
-  return windowMatches_ && msFbo_ == 0 && w == backBuffer_.width && h == backBuffer_.height &&
+  return windowMatches_ && backBuffer_.ms.fbo == 0 && w == backBuffer_.width && h == backBuffer_.height &&
          backBuffer_.attached == backBuffer_.depth;
 }
 
@@ -980,6 +997,7 @@ GR_Texture GR_OpenGLDevice::AddTexture(int32_t width, int32_t height, GR_Texture
                t.memory.empty() ? nullptr : t.memory.data());
   if (usage == GR_TEXTURE_RENDERTARGET) {
     MakeFramebuffer(t, true);
+    if (samples_ > 1) MakeMultisampled(t, samples_);
     ClearFramebuffer(t, 0);
     RebindTarget();
   }
@@ -1011,7 +1029,7 @@ GR_DepthStencil GR_OpenGLDevice::CreateDepthStencilSurface(int32_t width, int32_
   GLint max = 0;
   glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &max);
   if (width < 1 || height < 1 || width > max || height > max) return 0;
-  return MakeDepthStencil(width, height, 0, false);
+  return MakeDepthStencil(width, height, samples_, false);
 }
 
 void GR_OpenGLDevice::ReleaseDepthStencilSurface(GR_DepthStencil surface) {
@@ -1034,8 +1052,7 @@ bool GR_OpenGLDevice::SetDepthStencilSurface(GR_DepthStencil surface) {
   if (t == nullptr) return false;
   if (surface != 0) {
     const GLDepthStencil* d = depthStencils_.Find(surface);
-    const GLsizei targetSamples = t == &backBuffer_ ? samples_ : 0;
-    if (d == nullptr || d->width < t->width || d->height < t->height || d->samples != targetSamples) return false;
+    if (d == nullptr || d->width < t->width || d->height < t->height || d->samples != t->ms.samples) return false;
   }
   // The window's framebuffer has its own depth-stencil buffer only: the
   // frame goes on in the back buffer's framebuffer object.
@@ -1083,7 +1100,7 @@ bool GR_OpenGLDevice::LockRect(GR_Texture texture, GR_LockedRect* out) {
   if (t == nullptr) return false;
   if (t->usage == GR_TEXTURE_RENDERTARGET) {  // what was drawn into it
     t->memory.resize(static_cast<size_t>(t->width) * t->height);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, t->fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, ReadFbo(t));
     glReadPixels(0, 0, t->width, t->height, GL_BGRA, GL_UNSIGNED_BYTE, t->memory.data());
     RebindTarget();
   } else if (t->pool == GR_POOL_DEFAULT) {
@@ -1107,6 +1124,7 @@ void GR_OpenGLDevice::UnlockRect(GR_Texture texture) {
   else
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width, t->height, GL_BGRA, GL_UNSIGNED_BYTE, t->memory.data());
   RebindStage0();
+  Refilled(*t);  // a multisampled target draws on from what was written
 }
 
 bool GR_OpenGLDevice::GetTextureSize(GR_Texture texture, int32_t* width, int32_t* height) {
@@ -1133,11 +1151,17 @@ void GR_OpenGLDevice::SetTexture(uint32_t stage, GR_Texture texture) {
   }
 }
 
+// A multisampled target draws with its companions' multisampled buffers.
 void GR_OpenGLDevice::AttachExtras(const GLTexture& t, bool attach) {
-  glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, OwnFbo(&t));
   for (uint32_t i = 0; i < 3; ++i) {
     const GLTexture* extra = attach ? textures_.Find(extras_[i]) : nullptr;
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1 + i, GL_TEXTURE_2D, extra != nullptr ? extra->id : 0, 0);
+    if (t.ms.fbo != 0)
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1 + i, GL_RENDERBUFFER,
+                                extra != nullptr ? extra->ms.colour : 0);
+    else
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1 + i, GL_TEXTURE_2D, extra != nullptr ? extra->id : 0,
+                             0);
   }
   const GLenum first = GL_COLOR_ATTACHMENT0;
   glDrawBuffers(1, &first);
@@ -1169,7 +1193,9 @@ void GR_OpenGLDevice::SelectDrawBuffers(bool all) {
 bool GR_OpenGLDevice::SetRenderTargetAt(uint32_t slot, GR_Texture target) {
   GLTexture* current = target_ != 0 ? textures_.Find(target_) : nullptr;
   if (slot < 1 || slot > 3 || current == nullptr) return false;
-  if (target != 0 && (target == target_ || RenderTargetOf(target) == nullptr)) return false;
+  // Targets drawn together have one sample count, as in Direct3D.
+  const GLTexture* extra = target != 0 ? RenderTargetOf(target) : nullptr;
+  if (target != 0 && (target == target_ || extra == nullptr || extra->ms.samples != current->ms.samples)) return false;
   extras_[slot - 1] = target;
   AttachExtras(*current, true);
   glBindFramebuffer(GL_FRAMEBUFFER, DrawFbo(current));
@@ -1310,8 +1336,9 @@ void GR_OpenGLDevice::DrawArrays(uint32_t type, uint32_t vertices, const float* 
   if (target_ == 0) {
     const bool depthOrStencil = rs_[D3DRS_ZENABLE] != 0 || rs_[D3DRS_STENCILENABLE] != 0;
     ApplyHeldClear(depthOrStencil ? kAllBuffers : GLbitfield{GL_COLOR_BUFFER_BIT});
-    msDrawn_ = true;
   }
+  ResolveBoundTargets();
+  MarkDrawn();
   const GR_GLShaderProgram* game = shaders_.Find(shader_);
   SelectDrawBuffers(game != nullptr);
   if (game != nullptr) {
@@ -1453,7 +1480,7 @@ void GR_OpenGLDevice::SetPackedAttributes(uint32_t offset, const Packed2DForm& f
 // framebuffer's rows, as the rasteriser does, whichever way they run.
 bool GR_OpenGLDevice::DrawsRectsAsPoints(const Packed2DForm& form, float viewport[4]) {
   if (!GR_GL_RectsAsPointsAllowed() || !GR_GL_IsPlain(fixed_) || rs_[D3DRS_CULLMODE] != D3DCULL_NONE ||
-      rs_[D3DRS_FILLMODE] != D3DFILL_SOLID || (target_ == 0 && samples_ > 0))
+      rs_[D3DRS_FILLMODE] != D3DFILL_SOLID || (TargetTexture() != nullptr && TargetTexture()->ms.samples > 0))
     return false;
   float m[16];
   GR_GL_WorldViewProjection(fixed_, m);
@@ -1563,6 +1590,7 @@ void GR_OpenGLDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t s
   }
   if (target_ != 0) {
     ClearNow(c, true);  // a clear reaches every target
+    MarkDrawn();
     return;
   }
   // A later clear of at least the same buffers and box replaces the held one.
@@ -1609,11 +1637,12 @@ bool GR_OpenGLDevice::ClearRenderTarget(GR_Texture target, uint32_t colour) {
   return true;
 }
 
-// Through the target's own framebuffer, which holds its colour texture and,
-// put back, its own depth-stencil surface; that framebuffer is left bound.
+// Through the target's own framebuffer, which holds its colour and, put
+// back, its own depth-stencil surface; that framebuffer is left bound.
 void GR_OpenGLDevice::ClearFramebuffer(GLTexture& t, uint32_t colour) {
   if (t.attached != t.depth) AttachDepth(t, t.depth);
-  glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, OwnFbo(&t));
+  t.ms.drawn = true;
   float c[4];
   ColourOf(colour, c);
   glClearColor(c[0], c[1], c[2], c[3]);
@@ -1637,7 +1666,7 @@ void GR_OpenGLDevice::ApplyHeldClear(GLbitfield buffers) {
   c.mask &= buffers;
   if (c.mask == 0) return;
   held_.mask &= ~buffers;
-  msDrawn_ = true;
+  backBuffer_.ms.drawn = true;
   if (target_ == 0) {
     ClearNow(c, false);
     return;
@@ -1807,12 +1836,12 @@ bool GR_OpenGLDevice::StretchRect(GR_Texture source, const GR_DeviceRect& from, 
   if (a == nullptr || b == nullptr || !GR_RectInside(from, a->width, a->height) ||
       !GR_RectInside(to, b->width, b->height))
     return false;
-  // Blits cannot write into a multisampled buffer.
-  if (b == &backBuffer_ && msFbo_ != 0) return false;
   if (b == &backBuffer_) ApplyHeldClear(GL_COLOR_BUFFER_BIT);  // the copy writes colour alone
   const GLenum glFilter = filter == D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST;
   const GLuint read = ReadFbo(a);
-  const GLuint draw = DrawFbo(b);
+  // A multisampled destination takes the copy in its texture, then into
+  // its samples (a blit cannot scale into samples).
+  const GLuint draw = WriteFbo(b);
   // The rectangles as their framebuffers count rows: a window's go upside
   // down (the blit mirrors them).
   auto rows = [this](const GR_DeviceRect& r, const GLTexture* t) {
@@ -1840,6 +1869,7 @@ bool GR_OpenGLDevice::StretchRect(GR_Texture source, const GR_DeviceRect& from, 
                       GL_COLOR_BUFFER_BIT, glFilter);
   }
   RebindTarget();
+  Refilled(*b);
   return true;
 }
 
@@ -1850,7 +1880,7 @@ bool GR_OpenGLDevice::StretchRect(GR_Texture source, const GR_DeviceRect& from, 
 bool GR_OpenGLDevice::CopyOverBackBuffer(GR_Texture source) {
   GLTexture* a = source != 0 ? RenderTargetOf(source) : nullptr;
   const int32_t w = backBuffer_.width, h = backBuffer_.height;
-  if (a == nullptr || a->width != w || a->height != h || msFbo_ != 0) return false;
+  if (a == nullptr || a->width != w || a->height != h || backBuffer_.ms.fbo != 0) return false;
   // The copy writes colour alone, perhaps not all of it; this also waits for
   // the presenter to be done with the window.
   ApplyHeldClear(GL_COLOR_BUFFER_BIT);
@@ -1864,7 +1894,7 @@ bool GR_OpenGLDevice::CopyOverBackBuffer(GR_Texture source) {
     glDisable(GL_SCISSOR_TEST);
   }
   if (x0 < x1 && y0 < y1) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, a->fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, ReadFbo(a));
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, DrawFbo(&backBuffer_));
     // The window's rows go bottom first: the copy turns them over.
     if (inWindow_) glBlitFramebuffer(x0, h - y1, x1, h - y0, x0, y1, x1, y0, GL_COLOR_BUFFER_BIT, GL_NEAREST);

@@ -121,6 +121,9 @@ void GR_GUI_SetProjection() {
 void GR_WindowPixels_Begin(GR_WindowPixels* saved, int32_t width, int32_t height) {
   saved->viewport = GR_GetViewport();
   GR_Matrices_Save(&saved->matrices);
+  saved->visible = GR_View_VisibleRegion();
+  GR_View_SetVisibleRegion(0, 0, float(width), float(height), 0);
+  GR_ViewBounds_Invalidate();
   saved->zTest = GR_GetZTestRequest();
   GR_SetZTest(false);
   GR_SetViewport(0, 0, width, height);
@@ -140,6 +143,7 @@ void GR_WindowPixels_Begin(GR_WindowPixels* saved, int32_t width, int32_t height
 void GR_WindowPixels_End(const GR_WindowPixels& saved) {
   GR_Batch_Flush();
   GR_Matrices_Restore(saved.matrices);
+  GR_View_RestoreVisibleRegion(saved.visible);
   GR_SetViewport(saved.viewport.x, saved.viewport.y, saved.viewport.width, saved.viewport.height);
   GR_SetZTest(saved.zTest);
 }

@@ -313,6 +313,10 @@ void GR_View_SetVisibleRegion(float x, float y, float w, float h, float angle) {
 }
 
 const GR_Rect& GR_View_VisibleRegion() { return g_view.visible; }
+void GR_View_RestoreVisibleRegion(const GR_Rect& region) {
+  g_view.visible = region;
+  g_view.boundsStale = true;
+}
 void GR_ViewBounds_Invalidate() { g_view.boundsStale = true; }
 
 void GR_ViewBounds_Update() {

@@ -48,8 +48,10 @@ Cut CutMessage(const uint8_t* p, size_t n, uint32_t limit, uint64_t* total) {
   return n >= *total ? Cut::Message : Cut::NeedMore;
 }
 
-// Taken from the messages' budget by every socket together.
+// Taken from the messages' budget by every socket together, and how many
+// sockets hold some of it.
 uint64_t g_heldForMessages = 0;
+uint64_t g_messageHolders = 0;
 
 }  // namespace
 
@@ -71,18 +73,32 @@ NetworkBudget& Network_Budget() {
 
 uint64_t Network_HeldForMessages() { return g_heldForMessages; }
 
+// A connection takes at most a fair share of the budget, its part when the
+// connections holding some and one more share it, and only while that one
+// more share stays free: peers that declare large messages and stall can
+// hold back the next connection's message only until they are closed for it
+// (kMessageStallUs), never take the whole budget.
 bool NetSocket::ReserveMessage(uint64_t size) {
   if (size <= kCreatedReceiveSize || size <= reservedForMessage) return true;
   const uint64_t more = size - reservedForMessage;
-  if (g_heldForMessages + more > Network_Budget().messages) return false;
+  const uint64_t holders = g_messageHolders + (reservedForMessage == 0 ? 1 : 0);
+  const uint64_t budget = Network_Budget().messages;
+  const uint64_t share = budget / (holders + 1);
+  if (size > share || g_heldForMessages + more + share > budget) return false;
   g_heldForMessages += more;
+  if (reservedForMessage == 0) ++g_messageHolders;
   reservedForMessage = size;
   return true;
 }
 
 void NetSocket::ReleaseMessage() {
+  if (reservedForMessage != 0) --g_messageHolders;
   g_heldForMessages -= reservedForMessage;
   reservedForMessage = 0;
+}
+
+bool NetSocket::MessageStalled(uint64_t now) const {
+  return handle >= 0 && received > 0 && now - lastArrival > kMessageStallUs;
 }
 
 void NetSocket::ShrinkReceiveBuffer() {
@@ -104,6 +120,7 @@ bool NetSocket::ReceiveStream(NetServer* server) {
       const size_t room = std::min(receiveBuffer.size() - size_t(received), kReceiveSlice - taken);
       const ssize_t n = recv(handle, receiveBuffer.data() + received, room, 0);
       if (n > 0) {
+        lastArrival = Timing_Time();
         received += int32_t(n);
         taken += size_t(n);
         if (size_t(n) < room) break;
@@ -169,7 +186,10 @@ bool NetSocket::ReceiveStream(NetServer* server) {
     // came (a page is taken when the first byte lands in it), and the message
     // fills the room exactly, so the game can take it whole (Deliver).
     if (size_t(received) == receiveBuffer.size() && needed > receiveBuffer.size()) {
-      if (!ReserveMessage(needed)) break;
+      if (!ReserveMessage(needed)) {
+        lastArrival = Timing_Time();  // the peer has sent more: the wait is ours
+        break;
+      }
       receiveBuffer.Reallocate(size_t(needed), size_t(received));
     }
     if (size_t(received) == receiveBuffer.size()) break;
@@ -214,11 +234,10 @@ void NetSocket::Deliver(const uint8_t* bytes, int32_t n) {
 }
 
 // ---------------------------------------------------------------------------
-// The client half of the handshake, one step per frame
+// The client half of the handshake, one step at a time: per frame in
+// non-blocking mode, as bytes arrive in blocking mode
 
-int32_t NetSocket::HandshakeStep() {
-  const uint64_t now = Timing_Time();
-  const uint64_t limit = uint64_t(Network_ConnectTimeoutMs()) * 1000;
+int32_t NetSocket::HandshakeStep(uint64_t now, uint64_t limit) {
   const bool timeUp = now - handshakeStart > limit;
   uint8_t peek[kGreetingSize + 1];
   switch (handshakeStep) {

@@ -67,12 +67,17 @@ inline constexpr size_t kMaxOutbox = 64u << 20;
 // pause cannot hold the frame loop, whatever the size of its messages.
 inline constexpr size_t kReceiveSlice = 1u << 20;
 
+// A message under way whose peer sends nothing more for this long closes
+// the connection (a server's client), so that it gives back what it holds.
+inline constexpr uint64_t kMessageStallUs = 10'000'000;
+
 // Memory every connection together may hold beyond its own first buffer
 // (kCreatedReceiveSize): messages under way that are larger, and stream bytes
 // waiting in outboxes. A message under way takes its whole size from the
-// budget before its buffer grows past the first; while the budget cannot
-// give it, its bytes wait in the kernel (the peer is slowed down, nothing is
-// lost) until a message that holds budget has been handed on. A send whose
+// budget before its buffer grows past the first, at most a fair share of it
+// (ReserveMessage); while the budget cannot give it, its bytes wait in the
+// kernel (the peer is slowed down, nothing is lost) until a message that
+// holds budget has been handed on or its stalled connection closed. A send whose
 // bytes would pass the outboxes' budget fails as one past kMaxOutbox does.
 struct NetworkBudget {
   uint64_t messages = uint64_t(256) << 20;
@@ -103,9 +108,13 @@ class NetSocket {
   int32_t Listen(int32_t backlog);
   void Close();
   void ReadPeerAddress();
+  // A part of a message is held and nothing came for kMessageStallUs.
+  bool MessageStalled(uint64_t now) const;
 
-  // Starts a non-blocking connect; 0 started, -1 failed. With `handshake` the
-  // runner's handshake follows once the connection is made.
+  // Connects; with `handshake` the runner's handshake follows once the
+  // connection is made. In non-blocking mode 0 once started (the poll
+  // finishes it and posts the result), else 0 once connected (and greeted);
+  // -1 when it failed.
   int32_t Connect(const char* host, int32_t port, bool handshake);
   // Every frame: the connect and handshake under way; posts their result.
   void PollConnect(bool writable);
@@ -157,12 +166,23 @@ class NetSocket {
   int32_t received = 0;
   // Taken from the messages' budget for the message under way (0: none).
   uint64_t reservedForMessage = 0;
+  // When the last stream bytes came (Timing_Time), or the wait for budget
+  // last found more of them waiting.
+  uint64_t lastArrival = 0;
   // The largest message this socket takes; a larger one closes it.
   uint32_t maxMessage = kMaxFramePayload;
 
  private:
-  // 0 failed, 1 going on, 2 done.
-  int32_t HandshakeStep();
+  // 0 failed, 1 going on, 2 done. `now` is in microseconds of the caller's
+  // clock; `limit` the longest wait of each waiting state.
+  int32_t HandshakeStep(uint64_t now, uint64_t limit);
+  // Blocking mode (blocking_connect.cpp): waits for the connect under way,
+  // then runs the handshake; 0 connected, -1 failed.
+  int32_t FinishConnect(bool handshake);
+  // Until the bytes ready on the handle change, the peer closes or the
+  // wait ends at `deadline` (steady microseconds), serving the table's
+  // servers meanwhile.
+  void AwaitHandshakeBytes(uint64_t deadline);
   // Takes `size` bytes for the message under way from the budget (false when
   // the budget cannot give them now); gives them back.
   bool ReserveMessage(uint64_t size);
@@ -170,6 +190,8 @@ class NetSocket {
   // Back to the first buffer once no large message is under way.
   void ShrinkReceiveBuffer();
   void FailConnect();
+  // The error a connect under way ended with (SO_ERROR); 0 when none.
+  int ConnectError() const;
   // Header and payload, one after the other in the send buffer.
   const uint8_t* FrameInSendBuffer(const uint8_t* payload, int32_t n);
   void HandOn(NetServer* server, const uint8_t* bytes, int32_t n);
@@ -234,6 +256,10 @@ struct SocketSlot {
 };
 
 SocketSlot* Network_Slot(int32_t id);  // null outside 0-1023
+// One poll of the table's servers alone, with no wait: what a blocking
+// handshake does while it waits, since its peer may be a server of this
+// program. Sockets destroyed meanwhile are deleted at the next poll.
+void Network_ServeServers();
 // The slot's socket, or its server's listening socket; null when neither.
 NetSocket* Network_SocketOf(int32_t id);
 int32_t Network_AllocSocket();

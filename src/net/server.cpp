@@ -10,6 +10,7 @@
 
 #include "core/diagnostics.h"
 #include "net_internal.h"
+#include "platform/timing.h"
 
 namespace {
 
@@ -104,10 +105,18 @@ void NetServer::PollStream(const std::vector<int>& readable) {
   // Events may destroy this server or any client: walk a copy, and only
   // touch clients that are still ours.
   const std::vector<NetSocket*> polled = clients;
+  const uint64_t now = Timing_Time();
   for (NetSocket* client : polled) {
     if (listening == nullptr || listening->handle < 0) return;
     if (std::find(clients.begin(), clients.end(), client) == clients.end()) continue;
-    if (client->handle < 0 || !Contains(readable, client->handle)) continue;
+    if (client->handle < 0) continue;
+    if (!Contains(readable, client->handle)) {
+      if (!client->MessageStalled(now)) continue;
+      DebugConsole()->Output("Client(%d) %s sent no more of its message for %d s; connection closed\n", client->id,
+                             client->address.c_str(), int(kMessageStallUs / 1000000));
+      DropClient(client);
+      continue;
+    }
     if (client->ReceiveStream(this)) continue;
     if (client->handle < 0 || std::find(clients.begin(), clients.end(), client) == clients.end()) continue;
     DebugConsole()->Output("Client(%d) Disconnected: %s\n", client->id, client->address.c_str());

@@ -1,5 +1,5 @@
-// The socket object: OS handles and their options, the non-blocking connect
-// and its per-frame progress, sends, datagram receive.
+// The socket object: OS handles and their options, the start of a connect
+// and a non-blocking connect's per-frame progress, sends, datagram receive.
 #include <arpa/inet.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -208,16 +208,23 @@ int32_t NetSocket::Connect(const char* host, int32_t remotePort, bool handshake)
     Close();
     return -1;
   }
-  // Even a connect that finished at once reports through the poll, so the
-  // game always learns the result the same way.
-  connecting = true;
-  connectStart = Timing_Time();
   handshakeNeeded = handshake;
   handshaking = false;
   state = STATE_IDLE;
   received = 0;
   if (receiveBuffer.empty()) receiveBuffer.Reallocate(kCreatedReceiveSize, 0);
+  if (!Network_NonBlocking()) return FinishConnect(handshake);
+  // Even a connect that finished at once reports through the poll, so the
+  // game always learns the result the same way.
+  connecting = true;
+  connectStart = Timing_Time();
   return 0;
+}
+
+int NetSocket::ConnectError() const {
+  int error = 0;
+  socklen_t length = sizeof error;
+  return getsockopt(handle, SOL_SOCKET, SO_ERROR, &error, &length) == 0 ? error : errno;
 }
 
 void NetSocket::FailConnect() {
@@ -231,10 +238,7 @@ void NetSocket::PollConnect(bool writable) {
   const uint64_t limit = uint64_t(Network_ConnectTimeoutMs()) * 1000;
   if (connecting) {
     if (writable) {
-      int error = 0;
-      socklen_t length = sizeof error;
-      getsockopt(handle, SOL_SOCKET, SO_ERROR, &error, &length);
-      if (error != 0) {
+      if (const int error = ConnectError(); error != 0) {
         // Refused or unreachable: reported now instead of at the time-out.
         Network_LogSocketError(error);
         FailConnect();
@@ -256,7 +260,7 @@ void NetSocket::PollConnect(bool writable) {
     }
   }
   if (handshaking) {
-    const int32_t r = HandshakeStep();
+    const int32_t r = HandshakeStep(Timing_Time(), limit);
     if (r == 0) {
       FailConnect();
     } else if (r == 2) {

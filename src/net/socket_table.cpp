@@ -15,16 +15,17 @@ int32_t g_connectTimeoutMs = 50000;
 bool g_nonBlocking = false;
 bool g_debugDump = false;
 
-// While the poll runs, events may destroy sockets and servers whose code is
-// still on the stack: their handles close at once, the objects go here and
-// are deleted when the poll ends.
-bool g_polling = false;
+// While a poll runs (the frame's, or a blocking handshake's serving of the
+// servers, which may run inside it), events may destroy sockets and servers
+// whose code is still on the stack: their handles close at once, the objects
+// go here and are deleted when the frame's poll ends.
+int32_t g_polling = 0;
 std::vector<NetSocket*> g_deadSockets;
 std::vector<NetServer*> g_deadServers;
 
 void DisposeSocket(NetSocket* socket) {
   socket->Close();
-  if (g_polling) {
+  if (g_polling > 0) {
     g_deadSockets.push_back(socket);
   } else {
     delete socket;
@@ -36,7 +37,7 @@ void DisposeServer(NetServer* server) {
     DisposeSocket(server->listening);
     server->listening = nullptr;
   }
-  if (g_polling) {
+  if (g_polling > 0) {
     g_deadServers.push_back(server);
   } else {
     delete server;
@@ -138,52 +139,67 @@ void Network_SetDebugDump(bool on) { g_debugDump = on; }
 // ---------------------------------------------------------------------------
 // The poll
 
-void Network_Poll() {
-  // One poll over every handle with work, with no wait. The lists keep
-  // their memory from frame to frame.
-  static std::vector<pollfd> fds;
-  static std::vector<int> handles;
-  static std::vector<int> readable;
-  static std::vector<int> writable;
-  fds.clear();
-  readable.clear();
-  writable.clear();
+namespace {
+
+// The handles of one poll and what it found ready.
+struct PolledHandles {
+  std::vector<pollfd> fds;
+  std::vector<int> handles;
+  std::vector<int> readable;
+  std::vector<int> writable;
+  bool Readable(int h) const { return std::binary_search(readable.begin(), readable.end(), h); }
+  bool Writable(int h) const { return std::binary_search(writable.begin(), writable.end(), h); }
+};
+
+// One poll with no wait over the servers' handles and, unless `serversOnly`,
+// the table sockets the poll reads; false when the poll failed.
+bool PollTable(PolledHandles& p, bool serversOnly) {
+  p.fds.clear();
+  p.readable.clear();
+  p.writable.clear();
   for (const SocketSlot& slot : g_slots) {
     if (!slot.inUse) continue;
     if (slot.server != nullptr) {
-      handles.clear();
-      slot.server->CollectHandles(handles);
-      for (int h : handles) fds.push_back({h, POLLIN, 0});
-    } else if (slot.socket != nullptr && slot.socket->handle >= 0 && !slot.accepted) {
+      p.handles.clear();
+      slot.server->CollectHandles(p.handles);
+      for (int h : p.handles) p.fds.push_back({h, POLLIN, 0});
+    } else if (!serversOnly && slot.socket != nullptr && slot.socket->handle >= 0 && !slot.accepted) {
       const NetSocket* s = slot.socket;
-      fds.push_back({s->handle, short(s->connecting ? POLLOUT : POLLIN), 0});
+      p.fds.push_back({s->handle, short(s->connecting ? POLLOUT : POLLIN), 0});
     }
   }
-  if (!fds.empty() && poll(fds.data(), fds.size(), 0) < 0) return;
-  for (const pollfd& p : fds) {
+  if (!p.fds.empty() && poll(p.fds.data(), p.fds.size(), 0) < 0) return false;
+  for (const pollfd& fd : p.fds) {
     // A hang-up or an error reads as input: the read finds the end or the error.
-    if (p.revents & (POLLIN | POLLHUP | POLLERR)) readable.push_back(p.fd);
-    if (p.revents & (POLLOUT | POLLHUP | POLLERR)) writable.push_back(p.fd);
+    if (fd.revents & (POLLIN | POLLHUP | POLLERR)) p.readable.push_back(fd.fd);
+    if (fd.revents & (POLLOUT | POLLHUP | POLLERR)) p.writable.push_back(fd.fd);
   }
-  std::sort(readable.begin(), readable.end());
-  std::sort(writable.begin(), writable.end());
-  const auto has = [](const std::vector<int>& set, int h) { return std::binary_search(set.begin(), set.end(), h); };
+  std::sort(p.readable.begin(), p.readable.end());
+  std::sort(p.writable.begin(), p.writable.end());
+  return true;
+}
 
-  g_polling = true;
+}  // namespace
+
+void Network_Poll() {
+  // The lists keep their memory from frame to frame.
+  static PolledHandles polled;
+  if (!PollTable(polled, false)) return;
+  ++g_polling;
   for (int32_t id = 0; id < kSocketTableSize; ++id) {
     SocketSlot& slot = g_slots[id];
     if (!slot.inUse) continue;
     if (slot.server != nullptr) {
-      slot.server->Poll(readable);
+      slot.server->Poll(polled.readable);
       continue;
     }
     NetSocket* s = slot.socket;
     if (s == nullptr) continue;
     const int handle = s->handle;
-    if (handle >= 0) s->PollConnect(has(writable, handle));
+    if (handle >= 0) s->PollConnect(polled.Writable(handle));
     // The handle the poll looked at must still be this socket's.
     if (!slot.inUse || slot.socket != s || s->handle != handle || handle < 0) continue;
-    if (!ReadByPoll(slot) || !has(readable, handle)) continue;
+    if (!ReadByPoll(slot) || !polled.Readable(handle)) continue;
     if (Kind_IsDatagram(s->kind)) {
       s->ReceiveDatagrams();
     } else if (!s->ReceiveStream(nullptr) && s->handle >= 0) {
@@ -195,6 +211,15 @@ void Network_Poll() {
     }
   }
   Rely_Service();
-  g_polling = false;
-  BuryTheDead();
+  if (--g_polling == 0) BuryTheDead();
+}
+
+void Network_ServeServers() {
+  PolledHandles polled;
+  if (!PollTable(polled, true)) return;
+  ++g_polling;
+  for (SocketSlot& slot : g_slots) {
+    if (slot.inUse && slot.server != nullptr) slot.server->Poll(polled.readable);
+  }
+  --g_polling;
 }

@@ -19,6 +19,7 @@ constexpr float kTensile = 0.2f;    // of the spacing error, pulled or pushed
 constexpr float kSpring = 0.5f;     // of a pair's distance error, at each end
 constexpr float kElastic = 0.5f;    // of a triad's shape error
 constexpr int32_t kColourMixing = 128;  // of 256: half the difference each contact
+constexpr float kSolid = 0.5f;      // of the overlap between groups, pushed apart
 constexpr int32_t kBondPasses = 8;
 // Particles are made three quarters of a diameter apart: the spacing that
 // grains and tensile particles keep, at which the weight is a quarter.
@@ -79,6 +80,7 @@ void PhysicsParticles::Step(PhysicsWorld& world, float dt) {
     SolveElastic(dt);
   }
   if (allFlags_ & kParticleColourMixing) SolveColourMixing();
+  SolveSolid(dt);
   MoveRigidGroups(dt);
   for (PhysicsParticle& p : particles_) p.resting.SetZero();
   PushOutOfBodies(world);
@@ -229,6 +231,30 @@ void PhysicsParticles::SolveColourMixing() {
       a.*channel = uint8_t(int32_t(a.*channel) + shift);
       b.*channel = uint8_t(int32_t(b.*channel) - shift);
     }
+  }
+}
+
+// Where a particle of a solid group meets one of another group, the two
+// stop closing in on each other (their momentum along the contact is
+// shared) and part of their overlap is pushed apart, until they are a
+// diameter apart. Last of the forces, so nothing after it undoes the stop.
+void PhysicsParticles::SolveSolid(float dt) {
+  std::vector<uint8_t> solid(groups_.size(), 0);
+  bool any = false;
+  for (size_t slot = 0; slot < groups_.size(); ++slot) {
+    solid[slot] = groups_[slot].used && (groups_[slot].groupFlags & kParticleGroupSolid) != 0;
+    any = any || solid[slot] != 0;
+  }
+  if (!any) return;
+  const auto isSolid = [&](int32_t group) { return group >= 0 && size_t(group) < solid.size() && solid[size_t(group)]; };
+  const float diameter = 2 * radius;
+  for (const ParticleContact& c : contacts_) {
+    PhysicsParticle& a = particles_[size_t(c.a)];
+    PhysicsParticle& b = particles_[size_t(c.b)];
+    if (a.group == b.group || !(isSolid(a.group) || isSolid(b.group))) continue;
+    const float closing = b2Dot(b.velocity - a.velocity, c.normal);
+    const float stop = closing < 0 ? -0.5f * closing : 0.0f;
+    Exchange(a, b, (stop + 0.5f * kSolid * c.weight * diameter / dt) * c.normal);
   }
 }
 

@@ -21,6 +21,9 @@
 //   elastic particles it was made with (each triangle turns as a whole);
 // - colour mixing: neighbours that both mix exchange colour, the sum of
 //   their colours staying as it was.
+// A solid group keeps the particles of every other group out: where they
+// meet, they stop closing in on each other and are pushed apart to a
+// diameter, harder than water presses.
 // Joining groups bonds the particles where they meet. A rigid group moves
 // as one body (its particles share its velocity and spin) and keeps its
 // position and angle up to date; the position and angle of other groups stay
@@ -57,6 +60,7 @@ inline constexpr uint32_t kParticlePowder = 1u << 6;
 inline constexpr uint32_t kParticleTensile = 1u << 7;
 inline constexpr uint32_t kParticleColourMixing = 1u << 8;
 // Group flags the solver acts on.
+inline constexpr uint32_t kParticleGroupSolid = 1u << 0;  // other groups do not pass through it
 inline constexpr uint32_t kParticleGroupRigid = 1u << 1;  // moves as one body
 
 struct ParticleGroupDef {
@@ -173,6 +177,7 @@ class PhysicsParticles {
   void SolveSprings(float dt);
   void SolveElastic(float dt);
   void SolveColourMixing();
+  void SolveSolid(float dt);
   void MoveRigidGroups(float dt);
   void PushOutOfBodies(PhysicsWorld& world);
   void Move(PhysicsWorld& world, float dt);

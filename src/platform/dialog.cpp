@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "platform/env.h"
+
 namespace {
 std::atomic<const DialogBackend*> g_backend{nullptr};
 }  // namespace
@@ -10,6 +12,8 @@ const DialogBackend& Dialog_Current() {
   const DialogBackend* backend = g_backend.load(std::memory_order_acquire);
   return backend ? *backend : Dialog_Headless();
 }
+
+bool Dialog_NoOneToAnswer() { return Platform_GetEnv("VESK_DIALOG") == "headless"; }
 
 // Null restores the headless back end.
 void Dialog_SetBackend(const DialogBackend* backend) { g_backend.store(backend, std::memory_order_release); }

@@ -7,6 +7,7 @@
 
 #include "platform/dialog.h"
 #include "dialog_zenity.h"
+#include "platform/termination.h"
 #include "platform/window.h"
 
 namespace {
@@ -30,6 +31,7 @@ DialogChoice SDLCodeError(std::string_view report, bool fatal) {
   box.numbuttons = fatal ? 1 : 2;
   box.buttons = fatal ? abortOnly : abortIgnore;
   int pressed = -1;
+  const Termination_ModalWait wait;
   if (SDL_ShowMessageBox(&box, &pressed) != 0) return Dialog_Headless().showCodeError(report, fatal);
   if (fatal) return DialogChoice::Abort;
   return pressed == 0 ? DialogChoice::Abort : DialogChoice::Ignore;
@@ -37,6 +39,7 @@ DialogChoice SDLCodeError(std::string_view report, bool fatal) {
 
 void SDLMessage(std::string_view caption, std::string_view text) {
   const std::string title(caption), body(text);
+  const Termination_ModalWait wait;
   if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), body.c_str(), Parent()) != 0)
     Dialog_Headless().showMessage(caption, text);
 }
@@ -55,6 +58,7 @@ bool SDLQuestion(std::string_view caption, std::string_view question, bool* yes)
   box.numbuttons = 2;
   box.buttons = buttons;
   int pressed = 0;
+  const Termination_ModalWait wait;
   if (SDL_ShowMessageBox(&box, &pressed) != 0) return false;
   *yes = pressed == 1;
   return true;
@@ -68,13 +72,15 @@ DialogAnswer SDLAsk(const DialogAsk& ask) {
   if (ask.kind == DialogKind::Question) {
     bool yes = false;
     if (SDLQuestion(ask.caption, ask.prompt, &yes)) return {yes, "", ""};
-  } else if (std::optional<DialogAnswer> answer = Zenity_Ask(ask)) {
-    return *answer;
+  } else {
+    const Termination_ModalWait wait;
+    if (std::optional<DialogAnswer> answer = Zenity_Ask(ask)) return *answer;
   }
   return Dialog_Headless().ask(ask);
 }
 
 std::optional<std::string> SDLPickFile(const FileDialogAsk& ask) {
+  const Termination_ModalWait wait;
   if (std::optional<std::optional<std::string>> picked = Zenity_PickFile(ask)) return *picked;
   return Dialog_Headless().pickFile(ask);
 }

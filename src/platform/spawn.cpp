@@ -1,6 +1,8 @@
 #include "platform/spawn.h"
+#include "spawn_internal.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -10,11 +12,15 @@
 #include <cstdlib>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 extern char** environ;
 
 namespace {
+
+// The child Process_RunCapture waits on (0 for none).
+std::atomic<pid_t> g_waitedChild{0};
 
 std::mutex g_childrenMutex;
 std::vector<pid_t> g_children;
@@ -65,6 +71,7 @@ int Process_RunCapture(const std::vector<std::string>& argv, std::string* output
     close(pipeFds[0]);
     return -1;
   }
+  g_waitedChild.store(pid);
   char block[4096];
   for (;;) {
     const ssize_t n = read(pipeFds[0], block, sizeof block);
@@ -77,7 +84,13 @@ int Process_RunCapture(const std::vector<std::string>& argv, std::string* output
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
+  g_waitedChild.store(0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void Process_KillWaitedChild() {
+  const pid_t pid = g_waitedChild.load();
+  if (pid > 0) kill(pid, SIGTERM);
 }
 
 bool Process_OnPath(const char* program) {

@@ -114,12 +114,23 @@ void Text(const char* utf8) {
 // Mouse
 // ---------------------------------------------------------------------------
 
+// The pointer's client position, from a move. A button message tells it
+// too: a press or release at a place no move reported first is also a move
+// there (Windows sends that move itself; SDL does not always), so the step
+// reads the pointer where the button went.
+void StorePointer(const WindowEvent& event) {
+  g_window.mouseX = static_cast<int16_t>(event.x);
+  g_window.mouseY = static_cast<int16_t>(event.y);
+}
+
 void ButtonDown(const WindowEvent& event) {
+  StorePointer(event);
   if (g_input.buttonDown != nullptr) g_input.buttonDown(event.button, event.x, event.y);
   if (g_window.captureCount++ == 0 && g_window.backend->captureMouse != nullptr) g_window.backend->captureMouse(true);
 }
 
 void ButtonUp(const WindowEvent& event) {
+  StorePointer(event);
   if (g_input.buttonUp != nullptr) g_input.buttonUp(event.button, event.x, event.y);
   if (--g_window.captureCount <= 0) {
     g_window.captureCount = 0;
@@ -305,8 +316,7 @@ void Window_Procedure(const WindowEvent& event) {
       if (g_window.focus) Text(event.text);
       break;
     case WindowEventKind::MouseMove:
-      g_window.mouseX = static_cast<int16_t>(event.x);
-      g_window.mouseY = static_cast<int16_t>(event.y);
+      StorePointer(event);
       break;
     case WindowEventKind::ButtonDown:
       ButtonDown(event);

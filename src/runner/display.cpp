@@ -171,8 +171,7 @@ bool Runner_CreateWindow() {
   // has no screen to show a dialog on, and $VESK_DIALOG=headless says no one
   // is there to answer one (tests on a real window): dialogs answer as
   // headless ones.
-  const bool noOneToAnswer = Platform_GetEnv("VESK_DIALOG") == "headless";
-  Dialog_SetBackend(Window_Native() != nullptr && !noOneToAnswer ? &kDialogsOverGame : nullptr);
+  Dialog_SetBackend(Window_Native() != nullptr && !Dialog_NoOneToAnswer() ? &kDialogsOverGame : nullptr);
   return true;
 }
 

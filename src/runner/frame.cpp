@@ -254,20 +254,23 @@ int32_t Runner_Frame() {
   }
   ++g_framesThisSecond;
 
-  // While the remote debugger holds the game, the frame runs no step and
-  // draws nothing.
+  // The sound engine's tick (fades, streams, queues, their events) comes
+  // before the step, so the step sees this frame's fades. While the remote
+  // debugger holds the game the frame runs no step and draws nothing, but
+  // the sound still ticks: streams already playing stay fed.
   if (Debug_HoldsGame()) {
+    Sound_Tick();
     Debug_Update();
     return FrameRate(false);
   }
   Profiler_BeginFrame();
-  Runner_BeginGraphicsFrame();
-  Runner_Step();
-  Display_DrawVirtualKeys();  // over the frame, after the step
   {
     const ProfiledPhase phase(PHASE_SOUND_TICK);
     Sound_Tick();
   }
+  Runner_BeginGraphicsFrame();
+  Runner_Step();
+  Display_DrawVirtualKeys();  // over the frame, after the step
   Runner_EndGraphicsFrame(Pending() < 0 && g_drawEvents);
   Profiler_EndFrame();
   if (!Platform_GameSwitch().gamePath.empty()) Pending() = PENDING_ABORT;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -71,6 +72,18 @@ void FailLoad() {
   Process_Exit(1);
 }
 
+// With no game named, the player picks one in the desktop's open-file
+// dialog, which must exist; nothing when the run is headless, no one is
+// there to answer, no dialog can be shown or the player cancels.
+std::optional<std::string> ChooseGameFile() {
+  if (Runner_Options().headless || Dialog_NoOneToAnswer()) return std::nullopt;
+  FileDialogAsk ask;
+  ask.filter = "All Files (*.*)|*.*";
+  std::optional<std::string> chosen = Dialog_SDL().pickFile(ask);
+  if (chosen && chosen->empty()) chosen.reset();
+  return chosen;
+}
+
 void RefuseMalformed(uint32_t tag, const ContainerError& error) {
   if (error.chunk != 0) tag = error.chunk;
   char text[1024];
@@ -102,10 +115,14 @@ bool RunnerLoadGame() {
   const bool embedded = compiled != nullptr && compiled->container != nullptr;
   if (embedded) options.gamePath = Runner_GetExecutablePath();
   if (options.gamePath.empty()) {
-    // There is no file chooser here: say how to name a game instead.
-    Runner_ReportFailure("No game file: pass -game <file>, or put data.win beside the executable");
-    FailLoad();
-    return false;
+    if (std::optional<std::string> chosen = ChooseGameFile()) {
+      options.gamePath = *chosen;  // the dialog names it in full
+    } else {
+      // No dialog to ask in (or none chosen): say how to name a game.
+      Runner_ReportFailure("No game file: pass -game <file>, or put data.win beside the executable");
+      FailLoad();
+      return false;
+    }
   }
   DebugConsole()->Output("RunnerLoadGame() - %s\n", options.gamePath.c_str());
   loader.gamePath = options.gamePath;
@@ -185,6 +202,27 @@ void FillGameSettings(const GameHeader& header) {
 
 }  // namespace
 
+namespace {
+
+// Every entry of the string table names a text inside the table's chunk,
+// its end included (0 names none): code reads them by index later, long
+// after the file could still be refused.
+void CheckStringEntries(const ChunkView& body, uint32_t count) {
+  const uint64_t first = uint64_t(body.Offset()) + 4 + 4 * uint64_t(count);
+  const uint64_t end = uint64_t(body.Offset()) + body.Length();
+  const uint8_t* bytes = body.Data().Base();
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t at = body.U32(4 + 4 * uint64_t(i));
+    if (at == 0) continue;
+    if (at < first || at >= end || std::memchr(bytes + at, 0, size_t(end - at)) == nullptr) {
+      throw ContainerError{"string " + std::to_string(i) + " at offset " + std::to_string(at) +
+                           " is not inside the chunk"};
+    }
+  }
+}
+
+}  // namespace
+
 bool Runner_GetHeaderInformation() {
   LoaderState& loader = Loader_State();
   const Container& data = loader.container;
@@ -223,6 +261,7 @@ bool Runner_GetHeaderInformation() {
         DebugConsole()->Output("ID_STRG\n");
         loader.stringCount = body.Count(0, 4);
         loader.stringListOffset = chunk.offset + 4;
+        CheckStringEntries(body, loader.stringCount);
       } else if (tag == ChunkTag("VARI")) {
         DebugConsole()->Output("VARI_Load()\n");
         bytecode.localsCount = VARI_Load(body, CodeRange{bytecode.codeOffset, bytecode.codeLength});

@@ -10,6 +10,7 @@
 #include "builtin_util.h"
 #include "stdlib/stdlib.h"
 #include "stdlib/utf8.h"
+#include "text_index.h"
 
 namespace stdlib_detail {
 namespace {
@@ -18,12 +19,11 @@ namespace {
 // Lengths and reading by position
 
 void F_StringLength(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, UTF8_Length(Arg_String(args, 0)));
+  ResultReal(result, TextIndex(args, 0).Length());
 }
 
 void F_StringByteLength(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const char* text = Arg_String(args, 0);
-  ResultReal(result, text != nullptr ? double(std::strlen(text)) : 0.0);
+  ResultReal(result, double(TextIndex(args, 0).Bytes()));
 }
 
 void F_StringPos(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -49,18 +49,17 @@ void F_StringCount(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 }
 
 void F_StringCopy(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const char* text = ArgText(args, 0);
-  const int32_t index = Arg_Int32(args, 1);
+  TextIndex text(args, 0);
+  const int64_t index = int64_t(std::max(Arg_Int32(args, 1), 1)) - 1;
   const int32_t count = Arg_Int32(args, 2);
-  const char* start = UTF8_Skip(text, int64_t(std::max(index, 1)) - 1);
-  const char* end = UTF8_Skip(start, std::max(count, 0));
+  const char* start = text.At(index);
+  const char* end = text.At(index + std::max(count, 0));
   ResultText(result, std::string_view(start, size_t(end - start)));
 }
 
 void F_StringCharAt(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const char* text = ArgText(args, 0);
   const int64_t position = std::max<int64_t>(int64_t(Arg_Int32(args, 1)) - 1, 0);
-  const char* at = UTF8_Skip(text, position);
+  const char* at = TextIndex(args, 0).At(position);
   char buffer[4] = {};
   char* out = buffer;
   // Decoding and encoding again writes a damaged sequence in its read form.
@@ -69,15 +68,15 @@ void F_StringCharAt(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 }
 
 void F_StringOrdAt(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const char* text = ArgText(args, 0);
   const int64_t position = std::max<int64_t>(int64_t(Arg_Int32(args, 1)) - 1, 0);
-  const char* at = UTF8_Skip(text, position);
+  const char* at = TextIndex(args, 0).At(position);
   ResultReal(result, *at != 0 ? double(UTF8_DecodeChar(&at)) : -1.0);
 }
 
 void F_StringByteAt(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const char* text = ArgText(args, 0);
-  const int64_t length = int64_t(std::strlen(text));
+  TextIndex index(args, 0);
+  const char* text = index.text();
+  const int64_t length = int64_t(index.Bytes());
   if (length == 0) {
     ResultReal(result, 0.0);
     return;
@@ -103,16 +102,16 @@ void F_StringSetByteAt(RValue& result, CInstance*, CInstance*, int, RValue* args
 // Editing
 
 void F_StringDelete(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const char* text = ArgText(args, 0);
+  TextIndex index(args, 0);
+  const char* text = index.text();
   const int64_t position = int64_t(Arg_Int32(args, 1)) - 1;
   const int32_t count = Arg_Int32(args, 2);
-  const int32_t length = UTF8_Length(text);
-  if (count <= 0 || position < 0 || position >= length) {
+  if (count <= 0 || position < 0 || position >= index.Length()) {
     ResultText(result, text);
     return;
   }
-  const char* from = UTF8_Skip(text, position);
-  const char* to = UTF8_Skip(from, count);
+  const char* from = index.At(position);
+  const char* to = index.At(position + count);
   std::string out(text, size_t(from - text));
   out.append(to);
   ResultText(result, std::string_view(out));
@@ -120,9 +119,10 @@ void F_StringDelete(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 
 void F_StringInsert(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   const char* sub = ArgText(args, 0);
-  const char* text = ArgText(args, 1);
+  TextIndex index(args, 1);
+  const char* text = index.text();
   const int64_t position = std::max<int64_t>(int64_t(Arg_Int32(args, 2)) - 1, 0);
-  const char* at = UTF8_Skip(text, position);
+  const char* at = index.At(position);
   std::string out;
   out.reserve(std::strlen(text) + std::strlen(sub));
   out.append(text, size_t(at - text));

@@ -1,6 +1,8 @@
 // Drawing laid-out text: each line placed by the alignment, each glyph a
 // quad written straight into the batch (sprite fonts draw sprite frames).
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "assets/sprite.h"
 #include "graphics/draw.h"
@@ -93,6 +95,31 @@ void DrawSpriteFontLine(CFontKD& font, float x, float y, const char32_t* line, c
   }
 }
 
+// Glyphs wholly outside the view's culling bounds are not drawn, as sprites
+// outside them are not: a long text costs what it shows. The test is loose
+// (a circle around the pen that holds the glyph's quad in every form), so
+// what is drawn is what was drawn before.
+class GlyphCulling {
+ public:
+  explicit GlyphCulling(const LineStyle& style)
+      : on_(!GR_SkipViewCulling() && !GR_D3D_Get3DMode()),
+        scale_(std::max({std::fabs(style.xscale), std::fabs(style.yscale), 1.0f})) {
+    if (!on_) return;
+    GR_ViewBounds_Update();
+    bounds_ = GR_ViewBounds();
+  }
+  bool Outside(const CFontKD& font, const FontGlyph& g, float px, float py) const {
+    if (!on_) return false;
+    const double r = (std::abs(int(g.offset)) + std::abs(int(g.width)) + std::abs(int(g.height)) + 2.0 * std::fabs(font.border) + 1.0) * scale_;
+    return r < bounds_.top - py || r < py - bounds_.bottom || r < bounds_.left - px || r < px - bounds_.right;
+  }
+
+ private:
+  bool on_;
+  double scale_;
+  GR_Rect bounds_{};
+};
+
 // One line at pen (x, y) in the given style.
 void DrawLine(CFontKD& font, float x, float y, const char32_t* line, const LineStyle& style) {
   const float radians = style.rotated ? style.angle * kPi / 180.0f : 0.0f;
@@ -103,11 +130,18 @@ void DrawLine(CFontKD& font, float x, float y, const char32_t* line, const LineS
   const int32_t texture = FontTexture(font, &entry);
   if (texture < 0) return;
   const uint32_t argb = Colour_ToARGB(style.colour, style.alpha);
+  const GlyphCulling culling(style);
   float px = x, py = y;
   int32_t t = 0;
   for (; *line != 0; ++line) {
     const FontGlyph* g = font.GetGlyph(*line);
     if (g == nullptr) continue;
+    if (culling.Outside(font, *g, px, py)) {
+      t += g->shift;
+      const float step = style.gradient && style.penUnscaled ? float(g->shift) : float(g->shift) * style.xscale;
+      px += step * c, py -= step * s;
+      continue;
+    }
     if (!style.gradient) {
       if (!GlyphQuad(font, texture, entry, *g, px, py, style.xscale, style.yscale, c, s, style.rotated, argb)) return;
       const float step = float(g->shift) * style.xscale;

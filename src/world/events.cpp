@@ -131,11 +131,14 @@ class EventScope {
 // without its result value: what the unit sees (its event, the relative
 // flag, the cleared code error) is the same.
 void RunUnit(CInstance* self, CInstance* other, CompiledEventFunction unit) {
-  const bool outerRelative = g_relative;
+  // The flag comes back on every exit (an error in outside input unwinds).
+  struct KeepRelative {
+    bool outer = g_relative;
+    ~KeepRelative() { g_relative = outer; }
+  } keep;
   g_relative = false;
   g_codeError = false;
   unit(self, other);
-  g_relative = outerRelative;
 }
 
 // The native unit an event's code runs, null when it runs anything else.

@@ -83,6 +83,9 @@ class CheckBoundaries(unittest.TestCase):
             # Even a public header of an area other than the two.
             ({"game/bad_unit.cpp": '#include "world/instance.h"\n'},
              'game/bad_unit.cpp:1: a game unit includes "world/instance.h"'),
+            # A game header named as a public header of the runner is.
+            ({"game/world/instance.h": ""},
+             'game/world/instance.h: the runner\'s public header "world/instance.h" has this include name'),
             # A library header by path.
             ({"game/bad_unit.cpp": '#include <SDL2/SDL.h>\n'},
              'game/bad_unit.cpp:1: a game unit includes <SDL2/SDL.h>'),

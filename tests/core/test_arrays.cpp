@@ -47,6 +47,35 @@ TEST(Array, WritingGrowsExactlyAndNewValuesReadZero) {
   RValue_FreeToUndefined(&a);
 }
 
+// A table filled a row (or an element) at a time moves in memory a few
+// times only: a chat log of 20,000 rows once copied its whole row table at
+// every row, for seconds.
+TEST(Array, FillingAnElementAtATimeMovesTheTableRarely) {
+  RValue a = RValue_MakeUndefined();
+  int rowMoves = 0, itemMoves = 0;
+  const void* rows = nullptr;
+  for (int32_t row = 0; row < 60000; ++row) {
+    RValue x = Real(row);
+    RValue_SetIndexed(&a, &x, Index(row, 0));
+    if (a.arr->rows != rows) ++rowMoves, rows = a.arr->rows;
+  }
+  const void* items = nullptr;
+  for (int32_t column = 0; column < 31999; ++column) {
+    RValue x = Real(column);
+    RValue_SetIndexed(&a, &x, Index(7, column));
+    if (a.arr->rows[7].items != items) ++itemMoves, items = a.arr->rows[7].items;
+  }
+  EXPECT_LE(rowMoves, 40);
+  EXPECT_LE(itemMoves, 40);
+  ASSERT_EQ(a.arr->rowCount, 60000);
+  EXPECT_EQ(a.arr->rows[7].length, 31999);
+  EXPECT_EQ(ReadReal(&a, Index(59999, 0)), 59999.0);
+  EXPECT_EQ(ReadReal(&a, Index(7, 31998)), 31998.0);
+  EXPECT_EQ(ReadReal(&a, Index(7, 0)), 0.0);
+  EXPECT_EQ(ReadReal(&a, Index(8, 0)), 8.0);
+  RValue_FreeToUndefined(&a);
+}
+
 TEST(Array, NegativeIndexStoresNothingAndRecordsTheMiss) {
   RValue a = RValue_MakeUndefined();
   RValue one = Real(1);

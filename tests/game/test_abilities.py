@@ -8,9 +8,7 @@ import struct
 import unittest
 
 from net.peer.local_server import character_record
-from session import GameServer, log_in, sent_by, serve_locally, start_client
-from test_client import what_the_world_sets
-from test_remote_messages import spawn
+from fixtures import GameCase, World, item_table, player_spawn, sent_by, what_the_world_sets
 
 PLAYER, CLIENT = "obj_player", "obj_client"
 SESSION_DATA_DONE = 221
@@ -31,24 +29,19 @@ LOGIN_BAR = "spr_punch:spr_rapier:spr_punch:spr_punch:spr_kick"
 LOGIN_BAR_SETTINGS = "S:D:Q:W:E:400:600:1"
 EMOTE_TABLE = "1:spr_emote_wave1:Wave::0:1:0.25;2:spr_emote_dance1:Dance::1:2:0.5;"
 
-GAME = None  # (server, game)
 AT_LOGIN = {}  # what the end of the login data built, as it stood then
 
 
-def setUpModule():
-    global GAME
-    server = GameServer()
-    # The character wears the headphones.
+def headphones_on():
+    """The test character, wearing the headphones."""
     record = character_record().split(">")
     record[5] = "spr_headphones"
-    serve_locally(server, texts={"data_one": ">".join(record), "data_three": LOGIN_HOTBAR,
-                                 "data_four": LOGIN_ABILITIES, "data_cbar": LOGIN_BAR,
-                                 "cbar_more": LOGIN_BAR_SETTINGS, "emote_info": EMOTE_TABLE})
-    game = start_client(server)
-    log_in(game, server)
-    what_the_world_sets(game)
-    game.call(CLIENT, "save_items_to_array_json_hardcoded")
-    # The end of the login data builds the hotbar, abilities and combo bar.
+    return ">".join(record)
+
+
+def end_of_login_data(game):
+    """The end of the login data, which builds the hotbar, abilities and
+    combo bar: what it built, kept in AT_LOGIN; then the player lands."""
     game.inject(bytes([SESSION_DATA_DONE]))
     slots = [str(s) for s in game.get("obj_hotbar", "iarray")[1:]]
     bar = [str(s) for s in game.get("obj_combo", "carray")[1:]]
@@ -61,20 +54,15 @@ def setUpModule():
         notes=[game.get(PLAYER, "equipped_hat"), game.get(PLAYER, "headphones_on"),
                game.call("none", "part_system_exists", game.get(PLAYER, "headphones"))])
     game.step_until(lambda: game.get(PLAYER, "inair") == 0, limit=600)
-    GAME = (server, game)
 
 
-def tearDownModule():
-    server, game = GAME
-    game.close()
-    game.settings.cleanup()
-    server.close()
+WORLD = World({"texts": {"data_one": headphones_on(), "data_three": LOGIN_HOTBAR, "data_four": LOGIN_ABILITIES,
+                         "data_cbar": LOGIN_BAR, "cbar_more": LOGIN_BAR_SETTINGS, "emote_info": EMOTE_TABLE}},
+              frames=0, then=(what_the_world_sets, item_table, end_of_login_data), scope="module")
 
 
-class Case(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.server, cls.game = GAME
+class Case(GameCase):
+    world = WORLD
 
     # --- helpers ----------------------------------------------------------
     def call(self, name, *args):
@@ -84,9 +72,6 @@ class Case(unittest.TestCase):
         """What the client sent while `action` ran, without its periodic
         reports and key reports."""
         return [m for m in sent_by(self.game, self.server, action) if m[0] not in (222, 92, 55, 6)]
-
-    def chat_lines(self, since):
-        return ["".join(str(p) for p in row[3:]) for row in self.game.chat()[since:]]
 
     def record(self, entries):
         self.call("save_abilities", "".join("%s;" % e for e in entries))
@@ -307,7 +292,8 @@ class Activation(Case):
         self.assertEqual([game.get(PLAYER, v) for v in ("abilitytimer", "ability_nojump")], [60, 1])
         game.step(29)
         self.assertEqual(self.sent_by(lambda: self.press_keys(ord("1"))), [])
-        self.assertEqual("".join(self.chat_lines(since)), "You need to wait 2 seconds in between activating abilities.")
+        self.assertEqual("".join(self.game.chat_texts(since)),
+                         "You need to wait 2 seconds in between activating abilities.")
         game.step(29)
         self.assertEqual(self.sent_by(lambda: self.press_keys(ord("1"))), [activate("str")])
 
@@ -337,14 +323,14 @@ class Activation(Case):
                     game.set(PLAYER, var, value)
                 since = len(game.chat())
                 self.assertEqual(self.sent_by(lambda: game.call(PLAYER, "ability_activate", "str")), [])
-                self.assertEqual("".join(self.chat_lines(since)), line)
+                self.assertEqual("".join(self.game.chat_texts(since)), line)
         for var, value in (("abilitytimer", 0), ("mounted", 0), ("attacking", 0), ("gg_stage", 0)):
             game.set(PLAYER, var, value)
         # The mounted player's key reaches the refusal too.
         game.set(PLAYER, "mounted", 1)
         since = len(game.chat())
         self.assertEqual(self.sent_by(lambda: self.press_keys(ord("1"))), [])
-        self.assertEqual("".join(self.chat_lines(since)), "You cannot be mounted and activate an ability.")
+        self.assertEqual("".join(self.game.chat_texts(since)), "You cannot be mounted and activate an ability.")
 
     def test_a_slot_fires_only_a_ready_learned_ability_of_a_still_player(self):
         game = self.game
@@ -615,7 +601,7 @@ class ComboBar(Case):
         since = len(game.chat())
         for slot, key in ((3, "QQ"), (1, ""), (6, "A")):
             self.call("set_combo_key", slot, key)
-        self.assertEqual(self.chat_lines(since), ["Invalid key.", "Invalid key."])
+        self.assertEqual(self.game.chat_texts(since), ["Invalid key.", "Invalid key."])
         self.call("set_combo_key", 2, "z")
         self.assertEqual([game.get(CLIENT, "combo_key%d" % n) for n in range(1, 6)], ["S", "z", "Q", "W", "E"])
         self.call("set_combo_key", 2, "D")
@@ -680,7 +666,7 @@ class Emotes(Case):
                          ["Dance", "spr_emote_dance1", 0, 2])
         frame = game.call("none", "asset_get_index", "spr_emote_dance1_frame")
         self.assertEqual(game.get(third, "sprite_index"), frame)
-        self.assertEqual(self.chat_lines(since), ["Learned Emote: Dance"])
+        self.assertEqual(self.game.chat_texts(since), ["Learned Emote: Dance"])
         self.assertEqual(self.call("can_learn_emote", "spr_emote_dance1_icon"), 0)
 
     def test_an_emote_plays_at_its_speed_and_ends_unless_it_loops(self):
@@ -736,7 +722,7 @@ class Cosmetics(Case):
         self.assertEqual(self.call("learn_sit_pose", "spr_sit_bucket_1"), 1)
         self.assertEqual([game.get(self.tab[1], v) for v in ("sprite", "count", "name")],
                          ["spr_sit_bucket_1_icon", 1, 0])  # the item table does not list it
-        self.assertEqual("".join(self.chat_lines(since)), "Learned: ")
+        self.assertEqual("".join(self.game.chat_texts(since)), "Learned: ")
         self.assertEqual(str(game.chat()[-1][1]), "5")
         self.assertEqual(self.call("can_learn_skin", "spr_sit_bucket_1"), 0)
         # Worn cosmetics: ten places; the GUI skin and the finisher are not asked.
@@ -766,14 +752,14 @@ class Cosmetics(Case):
         since = len(game.chat())
         self.click(613, 152, button=2)
         self.assertEqual([game.get(item, v) for v in ("sprite", "count")], ["spr_hatskin_onfire", 2])
-        self.assertEqual(self.chat_lines(since), [])
+        self.assertEqual(self.game.chat_texts(since), [])
         # With room it is learned and leaves the slot whole.
         game.set(self.tab[3], "name", "open")
         game.set(item, "delay", 0)
         self.click(613, 152, button=2)
         self.assertEqual([game.get(item, v) for v in ("name", "count")], ["open", 0])
         self.assertEqual(game.get(self.tab[3], "sprite"), "spr_hatskin_onfire_icon")
-        self.assertEqual(self.chat_lines(since), ["Learned: Hat Skin: On Fire"])
+        self.assertEqual(self.game.chat_texts(since), ["Learned: Hat Skin: On Fire"])
 
     def test_hit_skins_flag_their_target_once(self):
         game = self.game
@@ -817,7 +803,7 @@ class Cosmetics(Case):
         game.step()
         self.assertEqual([game.count(c) for c in counts], baseline)
         # One arriving with them on plays them at once.
-        game.inject(spawn(character="Dee", hat="spr_headphones", mounted=0))
+        game.inject(player_spawn(character="Dee", hat="spr_headphones", mounted=0))
         dee = game.call(CLIENT, "ds_map_find_value", game.get(CLIENT, "clients"), "Dee")
         self.assertEqual(game.get(str(dee), "headphones_on"), 1)
         game.call(CLIENT, "ds_map_delete", game.get(CLIENT, "clients"), "Dee")

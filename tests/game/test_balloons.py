@@ -12,13 +12,8 @@ import struct
 import subprocess
 import unittest
 
-from session import InTheWorld, clear_sent, sent_so_far, send_item_document
-from test_client import what_the_world_sets
-from test_inventory import ARRAYS, cell
-from test_monster_messages import MONSTER_DEFINITION, TABLE, died
-from test_monster_messages import spawn as monster_spawn
-from test_remote_messages import in_play, spawn
-from test_server_messages import message
+from fixtures import (ARRAYS, GameCase, MONSTER_DEFINITION, TABLE, cell, clear_sent, died, in_play, message,
+                      monster_spawn, player_spawn, send_item_document, sent_so_far, what_the_world_sets)
 
 LOCAL = "Tester"
 USE_BALLOON, SEND_BALLOON_TIMEOUT = 53, 59
@@ -44,7 +39,7 @@ def timeout_report(sprite):
     return struct.pack("<B", SEND_BALLOON_TIMEOUT) + sprite.encode() + b"\0"
 
 
-class Balloons(InTheWorld):
+class Balloons(GameCase):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
@@ -502,8 +497,8 @@ class Balloons(InTheWorld):
         clear_sent(self.game, self.server)
         # An arrival ties its balloons: a rainbow one found by its icon, a
         # key of five characters or fewer none.
-        game.inject(spawn(character="Bob", x=4000, y=9000, state="standing", emoting="0", possession="0:0:0",
-                          balloons="spr_balloon_basic_red:abcde:spr_balloon_star_rainbow:"))
+        game.inject(player_spawn(character="Bob", x=4000, y=9000, state="standing", emoting="0", possession="0:0:0",
+                                 balloons="spr_balloon_basic_red:abcde:spr_balloon_star_rainbow:"))
         bob = self.clients("Bob")
         self.made.append(bob)
         self.assertEqual(sorted(self.get(b, "sprite") for b in self.held(bob)),
@@ -521,8 +516,8 @@ class Balloons(InTheWorld):
         game.step(2)
         self.assertEqual([self.get(b, "tildeath") > 0 for b in balloons], [True] * 3)  # floating, not gone
         # So does a kick.
-        game.inject(spawn(character="Cy", x=4200, y=9000, state="standing", emoting="0", possession="0:0:0",
-                          balloons="spr_balloon_basic_red:"))
+        game.inject(player_spawn(character="Cy", x=4200, y=9000, state="standing", emoting="0", possession="0:0:0",
+                                 balloons="spr_balloon_basic_red:"))
         cy = self.clients("Cy")
         [balloon] = self.held(cy)
         game.inject(message(51, "s", "Cy"))
@@ -623,8 +618,8 @@ class Balloons(InTheWorld):
 
     def test_the_server_ties_no_more_than_a_hundred_to_one_owner(self):
         game = self.game
-        game.inject(spawn(character="Many", x=4000, y=9000, state="standing", emoting="0", possession="0:0:0",
-                          balloons="spr_balloon_basic_red:" * 101))
+        game.inject(player_spawn(character="Many", x=4000, y=9000, state="standing", emoting="0", possession="0:0:0",
+                                 balloons="spr_balloon_basic_red:" * 101))
         many = self.clients("Many")
         self.made.append(many)
         self.assertEqual(len(self.held(many)), 100)

@@ -6,7 +6,7 @@ decoded by Python's struct, the chat box from the traced drawing calls."""
 import struct
 import unittest
 
-from session import GameServer, ids, log_in, serve_locally, start_client, sent_so_far
+from fixtures import GameCase, World, as_later_subsystems_set_it, ids, sent_so_far
 
 CLIENT = "obj_client"
 SEND_CHAT, SEND_COMMAND, SEND_GUILOCK, KICKPLAYER, PING_REQUEST, ONLINE_REQUEST = 13, 149, 148, 85, 42, 43
@@ -64,48 +64,14 @@ HELP = [
 PERIODIC = {6, 55, 92, 222, 44}
 
 
-def in_world():
-    """A logged-in client with what later subsystems would have set."""
-    server = GameServer()
-    serve_locally(server)
-    game = start_client(server)
-    log_in(game, server)
-    as_later_subsystems_set_it(game)
-    return server, game
-
-
-def as_later_subsystems_set_it(game):
-    """The local player's name, circle and state, the windows the commands
-    touch, and the connection the player's first end step reports."""
-    for name, value in [("combos_display", 0), ("combos_skill", 0), ("combos_combo", ""), ("character", "Tester"), ("circle", "--"), ("possessed", 0), ("mounted", 0), ("hspd", 0),
-                        ("vspd", 0), ("kxamt", 0), ("sd", 1), ("sitting", 0), ("csg", 0), ("credits", 0)]:
-        game.set("obj_player", name, value)
-    for window in ["obj_stats", "obj_abilitymenu", "obj_claim", "obj_weather", "obj_billboard", "obj_mountain_fog"]:
-        if game.count("instances:" + window) == 0:
-            game.instance(window)
-    for window in ["obj_stats", "obj_abilitymenu", "obj_claim", "obj_inventory", "obj_combo"]:
-        game.set(window, "moving", 0)
-    game.set("obj_potions", "active_slot", 0)
-    # The hotbar's and the combo bar's slots label their keys: hidden, the
-    # chat box's drawing stands alone.
-    game.set("obj_hslot", "visible", 0)
-    game.set("obj_cslot", "visible", 0)
-    game.set("global", "connected", 1)
-
-
 def command_bytes(line):
     return bytes([SEND_COMMAND]) + line.encode() + b"\x00"
 
 
-class ChatTestCase(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.server, cls.game = in_world()
+class ChatTestCase(GameCase):
+    """A logged-in client with what later subsystems would have set."""
 
-    @classmethod
-    def tearDownClass(cls):
-        cls.game.close()
-        cls.server.close()
+    world = World(frames=0, then=(as_later_subsystems_set_it,))
 
     def key(self, code, up=True, extended=False):
         self.game.command("keydown %d%s" % (code, " 1" if extended else ""))

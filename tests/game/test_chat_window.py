@@ -5,9 +5,8 @@ import os
 import tempfile
 import unittest
 
-from session import GameServer, connected, serve_locally, start_client
+from fixtures import GameServer, as_later_subsystems_set_it, connected, serve_locally, start_client
 from support.png_pixels import read_png
-from test_chat import as_later_subsystems_set_it
 
 SHOTS = os.environ.get("VESK_TEST_SHOTS", tempfile.gettempdir())
 CLIENT = "obj_client"

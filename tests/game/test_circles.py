@@ -10,9 +10,7 @@ import struct
 import unittest
 
 from net.peer.local_server import character_record
-from session import GameServer, click, log_in, sent_by, serve_locally, start_client
-from test_client import what_the_world_sets
-from test_server_messages import message
+from fixtures import GameCase, World, click, item_table, message, sent_by, what_the_world_sets
 
 LOCAL, CIRCLE, FUNDS = "Ann", "Oaks", 12345
 LOGIN_ROSTER = "bob:3;Amy:3;carl:2;Dan:1;Ann:2;"
@@ -26,40 +24,6 @@ CIRCLE_SET, CIRCLE_SHOP_LIST, CIRCLE_BUFF_TIMES, CIRCLE_COMP_DATA, CIRCLE_ROSTER
 CTRL, PAGE_UP, PAGE_DOWN = 17, 33, 34
 WINDOW = (200, 100)  # where the tests put a window's top-left corner
 STAND = (640, 400)   # open sky, far from shops and flags: the player stands on a block there
-ROW = 32000          # element (row, column) of a 2-D array as one index
-
-GAME = None  # (server, game)
-AT_LOGIN = {}
-
-
-def setUpModule():
-    global GAME
-    server = GameServer()
-    serve_locally(server, texts={"data_one": character_record(name=LOCAL, circle="%s:2:%d" % (CIRCLE, FUNDS)),
-                                 "data_twelve": LOGIN_ROSTER, "circle_shop": LOGIN_SHOP,
-                                 "initial_circle_unlocks": LOGIN_UNLOCKS})
-    game = start_client(server)
-    log_in(game, server, name=LOCAL)
-    AT_LOGIN.update({name: game.get(PLAYER, name) for name in ("circle", "circle_rank", "circle_funds",
-                                                                "circle_unlocks")})
-    AT_LOGIN.update({name: rank_list(game, name) for name in ("royal", "elite", "trainee")})
-    AT_LOGIN.update({name: client_list(game, name) for name in ("circle_shop_1", "circle_shop_2", "circle_shop_3",
-                                                                 "circle_shop_3_price")})
-    what_the_world_sets(game)  # what a save reads, among others
-    game.set(PLAYER, "character", LOCAL)
-    game.call(CLIENT, "save_items_to_array_json_hardcoded")
-    for alarm in range(12):  # the client's timed traffic held: what it sends is only its answers
-        game.set(CLIENT, "alarm", -1, alarm)
-    game.set("global", "connected", 1)
-    GAME = (server, game)
-
-
-def tearDownModule():
-    server, game = GAME
-    game.close()
-    game.settings.cleanup()
-    server.close()
-
 
 def list_values(game, list_id):
     return [game.call("none", "ds_list_find_value", list_id, i)
@@ -79,10 +43,36 @@ def strings(payload):
     return payload[1:].split(b"\x00")[:-1]
 
 
-class CircleCase(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.server, cls.game = GAME
+AT_LOGIN = {}  # what the login left, as it stood then
+
+
+def what_the_login_left(game):
+    AT_LOGIN.update({name: game.get(PLAYER, name) for name in ("circle", "circle_rank", "circle_funds",
+                                                                "circle_unlocks")})
+    AT_LOGIN.update({name: rank_list(game, name) for name in ("royal", "elite", "trainee")})
+    AT_LOGIN.update({name: client_list(game, name) for name in ("circle_shop_1", "circle_shop_2", "circle_shop_3",
+                                                                 "circle_shop_3_price")})
+
+
+def in_play_without_timed_traffic(game):
+    """The local player named, the item table carried, the client's timed
+    traffic held (what it sends is only its answers), and in play."""
+    game.set(PLAYER, "character", LOCAL)
+    item_table(game)
+    for alarm in range(12):
+        game.set(CLIENT, "alarm", -1, alarm)
+    game.set("global", "connected", 1)
+
+
+WORLD = World({"texts": {"data_one": character_record(name=LOCAL, circle="%s:2:%d" % (CIRCLE, FUNDS)),
+                         "data_twelve": LOGIN_ROSTER, "circle_shop": LOGIN_SHOP,
+                         "initial_circle_unlocks": LOGIN_UNLOCKS}},
+              name=LOCAL, frames=0, then=(what_the_login_left, what_the_world_sets, in_play_without_timed_traffic),
+              scope="module")
+
+
+class CircleCase(GameCase):
+    world = WORLD
 
     def setUp(self):
         g = self.game

@@ -8,8 +8,7 @@ import struct
 import time
 import unittest
 
-from gameprobe import ProbeError
-from session import GameServer, clear_sent, ids, log_in, serve_locally, start_client
+from fixtures import GameCase, ProbeError, World, clear_sent, ids, log_in, what_the_world_sets
 
 SESSION_READY, SEND_UDP_POS, AUTO_PING, SAVE_STATE, SERVER_SYNC = 220, 222, 55, 44, 92
 CLIENT = "obj_client"
@@ -29,61 +28,34 @@ def counts(game):
     return found
 
 
-def in_world(server, *arguments, traced=()):
-    """A client logged in to the world of a local session."""
-    serve_locally(server)
-    game = start_client(server, *arguments)
-    if traced:
-        game.trace(*traced)
+def count_before_login(game):
     game.before_login = counts(game)
-    log_in(game, server)
-    if not traced:
-        what_the_world_sets(game)
-    return game
+
+
+def in_world(traced=()):
+    """A client logged in to the world of a local session, what it held
+    before the login counted; untraced, with what later areas set."""
+    return World(traced=traced, before=(count_before_login,), frames=0, then=() if traced else (what_the_world_sets,))
 
 
 def object_index(game, name):
     return int(game.call("none", "asset_get_index", name))
 
 
-def what_the_world_sets(game):
-    """What the objects of later subsystems make and set, so that the
-    client's periodic messages have their inputs: the local player's state,
-    the GUI windows that the save names, the potion slot, the combo banner
-    and the chat line."""
-    for name, value in [("character", "Tester"), ("hspd", 0), ("vspd", 0), ("kxamt", 0), ("sd", 1),
-                        ("sitting", 0), ("csg", 0), ("credits", 0)]:
-        game.set("obj_player", name, value)
-    for window in ["obj_stats", "obj_abilitymenu", "obj_claim"]:
-        if game.count("instances:" + window) == 0:
-            game.instance(window)
-    for window in ["obj_stats", "obj_abilitymenu", "obj_claim", "obj_inventory", "obj_combo", "obj_store"]:
-        game.set(window, "moving", 0)
-    game.set("obj_potions", "active_slot", 0)
-    # The combo banner's flag, which the GUI draw reads once connected, and
-    # the chat line's text, which opening the line would set.
-    game.set("obj_player", "combos_display", 0)
-    game.set("obj_client", "u_string", "")
-
-
-class WorldEntry(unittest.TestCase):
+class WorldEntry(GameCase):
     """One client in the world: what its start-up built, then the cases of
     its step, begin step and alarms, each on the running client."""
 
+    world = in_world(traced=("instance_create", "network_send_packet", "part_system_create"))
+
     @classmethod
     def setUpClass(cls):
-        cls.server = GameServer()
-        cls.game = in_world(cls.server, traced=("instance_create", "network_send_packet", "part_system_create"))
+        super().setUpClass()
         cls.entry_trace = cls.game.traced()
         cls.received_at_entry = cls.server.wait_for(lambda m: SESSION_READY in ids(m))
         cls.at_entry = counts(cls.game)
         cls.alarms_at_entry = [cls.game.get(CLIENT, "alarm", i) for i in range(12)]
         what_the_world_sets(cls.game)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.game.close()
-        cls.server.close()
 
     def setUp(self):
         clear_sent(self.game, self.server)
@@ -396,19 +368,11 @@ class WorldEntry(unittest.TestCase):
         self.assertEqual(self.game.count("instances:obj_client"), 1)
 
 
-class StartUp(unittest.TestCase):
+class StartUp(GameCase):
     """The start-up's edge cases: further client objects made in the world
     of one logged-in client, each with the login globals of its case."""
 
-    @classmethod
-    def setUpClass(cls):
-        cls.server = GameServer()
-        cls.game = in_world(cls.server)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.game.close()
-        cls.server.close()
+    world = in_world()
 
     def start_another(self, **globals_):
         """A second client object made with these login globals; its id."""
@@ -469,28 +433,25 @@ class StartUp(unittest.TestCase):
         self.game.set("global", "event_christmas", 0)
 
 
-class PeriodicTraffic(unittest.TestCase):
+class PeriodicTraffic(GameCase):
     """3,000 steps in the world from the start-up, the character counted as
     connected: the position reports, pings and the save, stamped with the
     step they went out in (the client's step calls audio_emitter_position
     once a step; alarms run before it)."""
 
+    world = in_world()
+
     def test_reports_pings_and_the_save_keep_their_periods(self):
-        server = GameServer()
-        game = in_world(server)
-        try:
-            game.set("global", "connected", 1)
-            game.command("fps_real 60")
-            game.trace("audio_emitter_position", "network_send_packet")
-            for _ in range(3):
-                game.step(1000)
-                # What the networking event does when the server speaks.
-                game.set(CLIENT, "timesincelast", 0)
-            calls = game.traced()
-            received = server.wait_for(lambda m: len(m) >= 4 + sum(c[0] == "network_send_packet" for c in calls))
-        finally:
-            game.close()
-            server.close()
+        server, game = self.server, self.game
+        game.set("global", "connected", 1)
+        game.command("fps_real 60")
+        game.trace("audio_emitter_position", "network_send_packet")
+        for _ in range(3):
+            game.step(1000)
+            # What the networking event does when the server speaks.
+            game.set(CLIENT, "timesincelast", 0)
+        calls = game.traced()
+        received = server.wait_for(lambda m: len(m) >= 4 + sum(c[0] == "network_send_packet" for c in calls))
         sends = []
         step = 1
         for call in calls:
@@ -519,61 +480,56 @@ class PeriodicTraffic(unittest.TestCase):
         self.assertEqual((x, y), (1312, 9400))
 
 
-class SilentServer(unittest.TestCase):
+class SilentServer(GameCase):
+    world = in_world()
+
     def test_a_minute_without_data_ends_the_game_ten_seconds_later(self):
-        server = GameServer()
-        game = in_world(server)
-        try:
-            game.set(CLIENT, "timesincelast", 1795)
-            game.step(5)
-            self.assertEqual(game.get(CLIENT, "timesincelast"), 1800)
-            game.step()  # 1800 is still counted
-            self.assertEqual(game.get(CLIENT, "timesincelast"), 1801)
-            game.step()  # it fires
-            line = ["", "Timed out, closing game in 10 seconds."]
-            self.assertEqual([r[2:] for r in game.chat() if r[3].startswith("Timed out")], [line])
-            self.assertEqual(game.get(CLIENT, "alarm", 3), 300)
-            game.step(200)
-            self.assertEqual([r[2:] for r in game.chat() if r[3].startswith("Timed out")], [line])
-            self.assertEqual(game.get(CLIENT, "timesincelast"), -1)
-            steps = 200
-            with self.assertRaises(ProbeError):
-                while steps < 400:
-                    steps += 1
-                    game.step()
-            self.assertEqual(steps, 300)  # the 300th step after the line ends the game
-        finally:
-            self.assertEqual(game.close(), 0)
-            server.close()
+        server, game = self.server, self.game
+        game.set(CLIENT, "timesincelast", 1795)
+        game.step(5)
+        self.assertEqual(game.get(CLIENT, "timesincelast"), 1800)
+        game.step()  # 1800 is still counted
+        self.assertEqual(game.get(CLIENT, "timesincelast"), 1801)
+        game.step()  # it fires
+        line = ["", "Timed out, closing game in 10 seconds."]
+        self.assertEqual([r[2:] for r in game.chat() if r[3].startswith("Timed out")], [line])
+        self.assertEqual(game.get(CLIENT, "alarm", 3), 300)
+        game.step(200)
+        self.assertEqual([r[2:] for r in game.chat() if r[3].startswith("Timed out")], [line])
+        self.assertEqual(game.get(CLIENT, "timesincelast"), -1)
+        steps = 200
+        with self.assertRaises(ProbeError):
+            while steps < 400:
+                steps += 1
+                game.step()
+        self.assertEqual(steps, 300)  # the 300th step after the line ends the game
+        self.assertEqual(game.close(), 0)
 
 
-class LogoutRestart(unittest.TestCase):
+class LogoutRestart(GameCase):
+    world = in_world()
+
     def test_a_logout_returns_to_the_login_screen_and_a_second_login_makes_nothing_twice(self):
-        server = GameServer()
-        game = in_world(server)
-        try:
-            first = counts(game)
-            game.set("global", "connected", 0)
-            game.set(CLIENT, "logout", 1)
-            game.call(CLIENT, "quit_game", "clean")
-            game.step(299)
-            self.assertEqual(game.room(), "rm_world")
-            game.step()
-            self.assertEqual(game.room(), "rm_welcome")
-            self.assertEqual(game.count("instances:obj_client"), 0)
-            for _ in range(100):
-                if server.connected_count() <= 1:
-                    break
-                time.sleep(0.05)
-            game.before_login = counts(game)
-            log_in(game, server)
-            what_the_world_sets(game)
-            self.assertEqual(server.connected_count(), 1)
-            self.assertEqual(counts(game), first)
-            self.assertEqual(game.count("instances:obj_client"), 1)
-        finally:
-            game.close()
-            server.close()
+        server, game = self.server, self.game
+        first = counts(game)
+        game.set("global", "connected", 0)
+        game.set(CLIENT, "logout", 1)
+        game.call(CLIENT, "quit_game", "clean")
+        game.step(299)
+        self.assertEqual(game.room(), "rm_world")
+        game.step()
+        self.assertEqual(game.room(), "rm_welcome")
+        self.assertEqual(game.count("instances:obj_client"), 0)
+        for _ in range(100):
+            if server.connected_count() <= 1:
+                break
+            time.sleep(0.05)
+        game.before_login = counts(game)
+        log_in(game, server)
+        what_the_world_sets(game)
+        self.assertEqual(server.connected_count(), 1)
+        self.assertEqual(counts(game), first)
+        self.assertEqual(game.count("instances:obj_client"), 1)
 
 
 if __name__ == "__main__":

@@ -11,10 +11,8 @@ set, as they will."""
 import struct
 import unittest
 
-from monster_table import definition, row
+from fixtures import GameCase, World, Placing, definition, row
 from net.peer.local_server import character_record
-from placing import Placing
-from session import InTheWorld
 
 PLAYER, CLIENT = "obj_player", "obj_client"
 SEND_KEY, SPAWN_FOOL = 6, 248
@@ -34,9 +32,9 @@ def key_reports(messages):
     return [(struct.unpack_from("<HB", m, 1) + (m[11:-1].decode(),)) for m in messages if m and m[0] == SEND_KEY]
 
 
-class Combat(Placing, InTheWorld):
+class Combat(Placing, GameCase):
     # The login finds the boss battle at its stage 10, and a damage-over-time text.
-    session = {"boss_battle": (10, 0), "dinfo": DOTS, "data_one": character_record(name="Tester")}
+    world = World({"boss_battle": (10, 0), "dinfo": DOTS, "data_one": character_record(name="Tester")})
 
     @classmethod
     def setUpClass(cls):

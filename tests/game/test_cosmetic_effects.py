@@ -12,8 +12,7 @@ import struct
 import unittest
 
 from net.peer.local_server import character_record
-from session import in_the_world, sent_by
-from test_remote_messages import in_play, spawn
+from fixtures import GameCase, World, in_play, player_spawn, sent_by
 
 LOCAL = "obj_player"
 EV_STEP, EV_STEP_NORMAL = 3, 0
@@ -26,18 +25,6 @@ PURPLE, RED, ORANGE, YELLOW, GREEN, BLUE = 0x800080, 0x0000FF, 0x40A0FF, 0x00FFF
 CYCLE = [PURPLE, RED, ORANGE, YELLOW, GREEN, BLUE]
 TRACED = ("part_emitter_burst", "part_emitter_region", "part_system_depth", "part_type_direction",
           "part_type_orientation", "part_type_color2", "part_system_update", "part_emitter_stream")
-
-SHARED = {}
-
-
-def setUpModule():
-    SHARED["server"], SHARED["game"] = in_the_world({"data_one": character_record(status=90)})
-
-
-def tearDownModule():
-    SHARED["game"].close()
-    SHARED["game"].settings.cleanup()
-    SHARED["server"].close()
 
 
 def channels(colour):
@@ -67,13 +54,18 @@ def machin_pi(decimals):
     return digits[0] + "." + digits[1:decimals + 1]
 
 
-class Cosmetics(unittest.TestCase):
+WORLD = World({"data_one": character_record(status=90)}, scope="module")
+
+
+class Cosmetics(GameCase):
     """One client in the world with one remote player beside the local
     one; the client shows every remote player (status 95)."""
 
+    world = WORLD
+
     @classmethod
     def setUpClass(cls):
-        cls.server, cls.game = SHARED["server"], SHARED["game"]
+        super().setUpClass()
         g = cls.game
         cls.remote = g.instance("obj_player_dummy", X, Y)
         cls.trail_image = int(g.call("none", "asset_get_index", "obj_trailimage"))
@@ -521,9 +513,9 @@ class InPlay(Cosmetics):
     def test_frames_burn_at_the_hat_point_of_the_last_draw(self):
         g = self.game
         in_play(g)
-        g.inject(spawn(character="Flamer", x=X, y=Y, hspd=3, state="standing", emoting="0", possession="0:0:0",
-                       mounted=0, hat="spr_strawhat", hatskin="spr_hatskin_onfire_icon",
-                       trailskin="spr_trailskin_onfire_icon"))
+        g.inject(player_spawn(character="Flamer", x=X, y=Y, hspd=3, state="standing", emoting="0", possession="0:0:0",
+                              mounted=0, hat="spr_strawhat", hatskin="spr_hatskin_onfire_icon",
+                              trailskin="spr_trailskin_onfire_icon"))
         remote = int(g.call("none", "ds_map_find_value", g.get("obj_client", "clients"), "Flamer"))
         g.set(LOCAL, "equipped_hat", "spr_strawhat")
         g.set(LOCAL, "equipped_hatskin", "spr_hatskin_onfire_icon")

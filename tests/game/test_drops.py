@@ -9,26 +9,13 @@ table is the one the client carries ("/reloaditems")."""
 import struct
 import unittest
 
-from test_progress_messages import ProgressCase, close, in_play
-from test_server_messages import message
+from fixtures import InPlayCase, message
 
 PICKUP_TO_SERVER = 46
 RIGHT = 39
 DROP = "s u32 u16 u32 s s"
 
-GAME = None  # (server, game)
-
-
-def setUpModule():
-    global GAME
-    GAME = in_play()
-
-
-def tearDownModule():
-    close(*GAME)
-
-
-class DropCase(ProgressCase):
+class DropCase(InPlayCase):
     def setUp(self):
         super().setUp()
         for name in ("obj_coin", "obj_credit", "obj_item", "obj_item_others"):

@@ -7,8 +7,7 @@ theirs as that handler does, to run several side by side. Until the
 players' steps make trail images, the tests make them as those will."""
 import unittest
 
-from session import InTheWorld
-from test_server_messages import message
+from fixtures import GameCase, message
 
 FIELD_X, FIELD_Y = 3000, -3000
 RATEDE, AATW, ERASED, FADEAWAY, CRISPY = ("spr_finisher_%s_icon" % s
@@ -19,7 +18,7 @@ LOCAL = "Tester"
 c_white = 16777215
 
 
-class Finishers(InTheWorld):
+class Finishers(GameCase):
 
     @classmethod
     def setUpClass(cls):

@@ -8,7 +8,7 @@ the rocket as that handler does."""
 import struct
 import unittest
 
-from session import InTheWorld, clear_sent
+from fixtures import GameCase, clear_sent
 
 CLIENT = "obj_client"
 X, Y = 20000, 5000
@@ -17,7 +17,7 @@ RANDOM_TOTALS = {"1": 100, "2": 3, "3": 200, "4": 24, "5": 200, "6": 150, "7": 1
 OPENINGS = {"1": (25, 3), "2": (5, 0), "3": (25, 3)}  # exp, flare; the others 3, 1
 
 
-class Fireworks(InTheWorld):
+class Fireworks(GameCase):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
@@ -276,7 +276,7 @@ OLD_FIREWORKS = [
 ]
 
 
-class OldFirework(InTheWorld):
+class OldFirework(GameCase):
     def counts(self):
         return {what: self.game.count(what) for what in ("particle_systems", "particle_types", "emitters")}
 

@@ -14,8 +14,7 @@ import subprocess
 import sys
 import unittest
 
-from session import InTheWorld
-from test_remote_messages import spawn
+from fixtures import GameCase, player_spawn
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 X, Y = 1000, 2000
@@ -51,7 +50,7 @@ ATTACK_KEYS = [
     ("spr_batterup", 11, 1, -2), ("spr_guardsreach", 22, 2, -7)]
 
 
-class HatCases(InTheWorld):
+class HatCases(GameCase):
     """Shared by both players' tables: a case sets `state` over the start,
     runs the draw event and compares the variables of `expected`; "hatx"
     and "haty" are given as offsets from (X, Y)."""
@@ -368,8 +367,8 @@ class RemotePlayerHat(HatCases):
             self.game.set("obj_player", "in_cu", local_in_cu)
 
     def test_a_player_the_server_brings_has_its_hat_placed_every_frame(self):
-        self.game.inject(spawn(character="Hatty", x=700, y=9000, state="standing", hat="spr_antlers",
-                               sit="spr_character_sit", mounted=0, emoting="0", possession="0:0:0", facing="-1"))
+        self.game.inject(player_spawn(character="Hatty", x=700, y=9000, state="standing", hat="spr_antlers",
+                                      sit="spr_character_sit", mounted=0, emoting="0", possession="0:0:0", facing="-1"))
         hatty = str(int(self.game.call("none", "ds_map_find_value", self.game.get("obj_client", "clients"), "Hatty")))
         for _ in range(2):
             self.game.step()  # it falls, facing left
@@ -417,7 +416,7 @@ HEAD_CASES = [
 ]
 
 
-class HeadPositions(InTheWorld):
+class HeadPositions(GameCase):
     def test_the_head_point_of_each_case(self):
         for name, state, axis, source, expected in HEAD_CASES:
             with self.subTest(name):

@@ -7,8 +7,7 @@ MONSTER_HIT naming its hit skin, which sets the skin's flag on the monster
 import collections
 import unittest
 
-from session import InTheWorld
-from test_server_messages import message
+from fixtures import GameCase, message
 
 CLIENT = "obj_client"
 MONSTER_HIT, MONSTER_SPAWN, MONSTER_DEFINITION = 24, 9, 19
@@ -28,7 +27,7 @@ SKINS = {"comical_hit": "comical1", "confetti_hit": "confetti", "hbats_hit": "hb
          "twinkle_hit": "twinkle", "genericred_hit": "genericred", "pi_hit": "pi"}
 
 
-class MonsterEffects(InTheWorld):
+class MonsterEffects(GameCase):
     """One client in the world; monsters, ground and images made per case."""
 
     @classmethod

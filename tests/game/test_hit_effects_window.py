@@ -7,7 +7,7 @@ import os
 import tempfile
 import unittest
 
-from session import GameServer, log_in_a_window, serve_locally, start_client, still_in_the_air
+from fixtures import still_in_the_air, world_in_a_window
 from support.png_pixels import read_png
 
 SHOTS = os.environ.get("VESK_TEST_SHOTS", tempfile.gettempdir())
@@ -16,10 +16,7 @@ SHOTS = os.environ.get("VESK_TEST_SHOTS", tempfile.gettempdir())
 class HitEffectsOnScreen(unittest.TestCase):
     def test_finishers_and_the_red_flash(self):
         shot = os.path.join(SHOTS, "vesk_hit_effects.png")
-        server = GameServer()
-        serve_locally(server)
-        with start_client(server, "skip_http_version_check", env={"VESK_WINDOW": "sdl"}) as game:
-            log_in_a_window(game, server)
+        with world_in_a_window() as (game, server):
             index = lambda name: int(game.call("none", "asset_get_index", name))  # noqa: E731
             still_in_the_air(game)
             vx, vy = game.get("obj_client", "view_xview", 0), game.get("obj_client", "view_yview", 0)

@@ -13,9 +13,7 @@ import unittest
 from collections import Counter
 
 from net.peer.local_server import character_record
-from session import in_the_world
-from test_remote_messages import in_play, spawn
-from test_server_messages import message
+from fixtures import GameCase, World, in_play, message, player_spawn
 
 LOCAL = "obj_player"
 EV_STEP, EV_STEP_NORMAL = 3, 0
@@ -49,28 +47,22 @@ REMOTE_ORDER = FLAGS[:10] + FLAGS[13:26] + FLAGS[10:13] + FLAGS[26:]
 TRACED = ("part_emitter_burst", "part_emitter_region", "part_system_depth", "part_type_direction",
           "part_type_sprite", "part_type_color1", "part_system_update")
 
-SHARED = {}
+
+# A staff character: the client keeps its list of the players around.
+WORLD = World({"data_one": character_record(status=90)}, scope="module")
 
 
-def setUpModule():
-    # A staff character: the client keeps its list of the players around.
-    SHARED["server"], SHARED["game"] = in_the_world({"data_one": character_record(status=90)})
-
-
-def tearDownModule():
-    SHARED["game"].close()
-    SHARED["game"].settings.cleanup()
-    SHARED["server"].close()
-
-
-class HitCase(unittest.TestCase):
+class HitCase(GameCase):
     """One client in the world with one remote player beside the local one;
     the client shows every remote player (status 95) unless a case hides
     one."""
 
+    world = WORLD
+
     @classmethod
     def setUpClass(cls):
-        cls.game = g = SHARED["game"]
+        super().setUpClass()
+        g = cls.game
         cls.remote = g.instance("obj_player_dummy", X, Y)
         g.set("obj_client", "status", 95)
         cls.hit_image = int(g.call("none", "asset_get_index", "obj_hitimage"))
@@ -448,7 +440,7 @@ class Reached(HitCase):
     def test_a_pvp_hit_plays_the_attackers_skin(self):
         g = self.game
         in_play(g)
-        g.inject(spawn(character="Other", x=X, y=Y))
+        g.inject(player_spawn(character="Other", x=X, y=Y))
         g.step()
         clients = g.get("obj_client", "clients")
         other = int(g.call("none", "ds_map_find_value", clients, "Other"))

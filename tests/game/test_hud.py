@@ -8,13 +8,11 @@ struct."""
 import struct
 import unittest
 
-from session import asset, clear_sent, click, in_the_world, sent_so_far
-from test_client import what_the_world_sets
-from test_monster_messages import MONSTER_DEFINITION, row, spawn
+from fixtures import (MONSTER_DEFINITION, ROW, GameCase, World, clear_sent, click, connection_up, monster_spawn, row,
+                      sent_so_far, what_the_world_sets)
 
 PERIODIC = {222, 92, 55, 44, 6}  # position, sync, ping and save reports, sent on their own timers
 BUTTON_Y = 60
-ROW = 32000  # element (row, column) of a 2-D array as one index
 
 
 def set_table(game, place, variable, rows):
@@ -30,34 +28,15 @@ def set_table(game, place, variable, rows):
 SESSION = {"potions": "2:5:5:3:4:1:2",
            "emote_info": "1:spr_emote_wave1:Wave:A wave.:0:2:0.5;2:spr_emote_dance1:Dance:A dance.:1:5:0.25;",
            "data_eleven": "spr_emote_wave1:0;spr_emote_dance1:1;"}
-WORLD = None  # (server, game)
 
 
-def setUpModule():
-    global WORLD
-    WORLD = in_the_world(SESSION)
-    game = WORLD[1]
-    what_the_world_sets(game)
-    # The connection the player's first end step reports.
-    game.set("global", "connected", 1)
+WORLD = World(SESSION, then=(what_the_world_sets, connection_up), scope="module")
 
 
-def tearDownModule():
-    server, game = WORLD
-    game.close()
-    game.settings.cleanup()
-    server.close()
-
-
-class WorldCase(unittest.TestCase):
+class WorldCase(GameCase):
     """The file's one client, standing in the world."""
 
-    @classmethod
-    def setUpClass(cls):
-        cls.server, cls.game = WORLD
-
-    def index(self, name):
-        return asset(self.game, name)
+    world = WORLD
 
     def sent(self):
         """What the client sent since the last clear, periodic reports left out."""
@@ -438,8 +417,8 @@ class MonsterNotification(WorldCase):
         depth = game.get("obj_client", "mn_depth")
         left = game.get("obj_client", "view_xview", 0)
         port = game.get("obj_client", "view_wport", 0)
-        game.inject(spawn("spr_bleep", "mn1", x=int(left + port) + 500))
-        game.inject(spawn("spr_bleep", "mn2", x=int(left) + 300))
+        game.inject(monster_spawn("spr_bleep", "mn1", x=int(left + port) + 500))
+        game.inject(monster_spawn("spr_bleep", "mn2", x=int(left) + 300))
         first, second = self.notices()
         self.assertEqual([game.get(str(first), "depth"), game.get(str(second), "depth")], [depth - 1, depth - 2])
         y = game.get(str(first), "y")

@@ -10,50 +10,24 @@ import struct
 import time
 import unittest
 
-from session import GameServer, clear_sent, log_in, serve_locally, start_client, sent_so_far, send_item_document
-from test_client import what_the_world_sets
+from fixtures import (ARRAYS, ROW, X0, Y0, GameCase, World, cell, clear_sent, send_item_document, sent_so_far,
+                      what_the_world_sets)
 
-ROW = 32000  # element (row, column) of a 2-D array as one index
-X0, Y0 = 600, 100  # where the tests put the window's top-left corner
 SHIFT, ESCAPE, L_KEY = 16, 27, 76
-ARRAYS = {"equip": "iarray", "consume": "iarray2", "cosmetic": "iarray3", "storage": "iarray4",
-          "storage_tab": "iarray5"}
 TAB_OF = {"equip": 1, "consume": 2, "cosmetic": 3}
 PERIODIC = {222, 92, 55}  # position, sync and ping reports, sent on their own timers
 
-GAME = None  # (server, game)
 
-
-def setUpModule():
-    global GAME
-    server = GameServer()
-    serve_locally(server)
-    game = start_client(server)
-    log_in(game, server)
-    what_the_world_sets(game)
+def an_empty_purse(game):
     game.set("obj_player", "gold", 0)
-    send_item_document(game, server)
-    GAME = (server, game)
 
 
-def tearDownModule():
-    server, game = GAME
-    game.close()
-    game.settings.cleanup()
-    server.close()
+WORLD = World(frames=0, then=(what_the_world_sets, an_empty_purse, send_item_document), scope="module")
 
 
-def cell(n, x0=X0, y0=Y0):
-    """The top-left corner of slot n on the window's grid."""
-    return x0 + 3 + 40 * ((n - 1) % 8), y0 + 42 + 40 * ((n - 1) // 8)
-
-
-class Window(unittest.TestCase):
+class Window(GameCase):
+    world = WORLD
     next_row = None
-
-    @classmethod
-    def setUpClass(cls):
-        cls.server, cls.game = GAME
 
     def setUp(self):
         game = self.game

@@ -7,8 +7,7 @@ import sys
 import tempfile
 import unittest
 
-from session import GameServer, connected, serve_locally, start_client, send_item_document
-from test_client import what_the_world_sets
+from fixtures import send_item_document, what_the_world_sets, world_in_a_window
 from support.png_pixels import read_png
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
@@ -25,16 +24,7 @@ MADE_UP = ((3, "spr_rapier_swift"), (4, "spr_zestyhelm"), (5, "spr_fused_vh_bow"
 class InventoryWindow(unittest.TestCase):
     def test_the_window_with_a_weapon_tool_tip(self):
         shot = os.path.join(SHOTS, "vesk_inventory_window.png")
-        server = GameServer()
-        serve_locally(server)
-        game = start_client(server, "skip_http_version_check", env={"VESK_WINDOW": "sdl"})
-        try:
-            # The login as the Play button's press makes it.
-            connected(game, server)
-            game.set("global", "character", "Tester")
-            game.set("global", "password", "secret")
-            game.call("obj_option_action", "event_perform", 6, 4)
-            game.step_until(lambda: game.room() == "rm_world", limit=300)
+        with world_in_a_window() as (game, server):
             what_the_world_sets(game)
             send_item_document(game, server)
             game.set("obj_inventory", "x", X0)
@@ -61,10 +51,6 @@ class InventoryWindow(unittest.TestCase):
             game.step(3)
             game.screenshot(shot)
             game.step()
-        finally:
-            game.close()
-            game.settings.cleanup()
-            server.close()
         width, height, rows = read_png(shot)
         self.assertEqual((width, height), (1280, 720))
         # The tool tip's light blue fill, left of the pointer.

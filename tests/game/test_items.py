@@ -6,17 +6,12 @@ rows and searched; picked-up drops, with the report the server receives
 decoded by Python's struct. Every client has logged in to a local session
 and stands in the world."""
 import base64
-import json
-import os
 import random
 import struct
 import unittest
 
-from session import GameServer, clear_sent, log_in, serve_locally, start_client
+from fixtures import ITEM_DOCUMENT, ROW, GameCase, World, clear_sent, document_items
 
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-DOCUMENT = os.path.join(ROOT, "game", "data", "items.json")
-ROW = 32000  # element (row, column) of a 2-D array as one index
 ITEM_DATABASE = 250
 PICKUP_TO_SERVER = 46
 
@@ -26,12 +21,6 @@ COLUMNS = ["name", "sprite", "info", "rarity", "type", "agi", "int", "str", "vit
            "atk1cooldown", "addedjump", "addedgravity", "knockbackx", "knockbacky", "targets", "hitimage", "extras",
            "attackspeed", "stacks", "grade", "class", "traits", "power_rank", "energy_rank", "cd_rank",
            "aspeed_rank", "fuses", "fuseid", "cooldown"]
-
-
-def document_items():
-    with open(DOCUMENT, encoding="utf-8") as f:
-        entries = json.load(f)
-    return [entries[str(n)] for n in range(len(entries))]
 
 
 def rows(table):
@@ -46,43 +35,36 @@ def str_message(message_id, text):
     return bytes([message_id]) + text.encode() + b"\0"
 
 
-GAME = None  # the one client of this file: (server, game, encoded document, maps before the load)
-
-
-def setUpModule():
-    """One client in the world of a local session, the item table loaded
-    from the document the server sent (base64-encoded, as ITEM_DATABASE
-    carries it)."""
-    global GAME
-    server = GameServer()
-    serve_locally(server)
-    game = start_client(server)
-    log_in(game, server)
-    with open(DOCUMENT, "rb") as f:
-        encoded = base64.b64encode(f.read()).decode()
-    game.set("global", "items", "")
-    maps = game.count("ds_map")
-    server.send(str_message(ITEM_DATABASE, encoded))
-    game.step_until(lambda: table_height(game) >= 1914, limit=600)
-    GAME = (server, game, encoded, maps)
-
-
-def tearDownModule():
-    server, game = GAME[0], GAME[1]
-    game.close()
-    game.settings.cleanup()
-    server.close()
-
-
 def table_height(game):
     table = game.get("global", "items")
     return len(table) if isinstance(table, list) else 0
 
 
-class World(unittest.TestCase):
+AT_LOAD = {}  # the document the server sent, and the data structures before the load
+
+
+def load_the_servers_document(game, server):
+    """The item table loaded from the document the server sent
+    (base64-encoded, as ITEM_DATABASE carries it)."""
+    with open(ITEM_DOCUMENT, "rb") as f:
+        AT_LOAD["encoded"] = base64.b64encode(f.read()).decode()
+    game.set("global", "items", "")
+    AT_LOAD["maps"] = game.count("ds_map")
+    server.send(str_message(ITEM_DATABASE, AT_LOAD["encoded"]))
+    game.step_until(lambda: table_height(game) >= 1914, limit=600)
+
+
+# One client in the world of a local session, its item table from the server.
+WORLD = World(frames=0, then=(load_the_servers_document,), scope="module")
+
+
+class ItemsCase(GameCase):
+    world = WORLD
+
     @classmethod
     def setUpClass(cls):
-        cls.server, cls.game, cls.encoded, cls.maps_before = GAME
+        super().setUpClass()
+        cls.encoded, cls.maps_before = AT_LOAD["encoded"], AT_LOAD["maps"]
         cls.items = document_items()
 
     def setUp(self):
@@ -92,11 +74,8 @@ class World(unittest.TestCase):
     def info(self, key, field):
         return self.game.call("obj_client", "get_item_info", key, field)
 
-    def debug_lines(self, text):
-        return sum(1 for line in self.game.log().splitlines() if text in line)
-
     def chat_since(self):
-        return [row[1:] for row in self.game.chat()[self.chat_at_start:]]
+        return self.game.chat_since(self.chat_at_start)
 
     def sent(self, count):
         """The next `count` messages the client sent (waiting for them)."""
@@ -109,7 +88,7 @@ class World(unittest.TestCase):
         return str(found if found >= 100000 else game.instance(object_name))
 
 
-class ItemTable(World):
+class ItemTable(ItemsCase):
     def test_the_servers_document_fills_the_table(self):
         table = self.game.get("global", "items")[:1914]
         self.assertEqual(len(table), 1914)
@@ -161,7 +140,7 @@ class ItemTable(World):
         self.assertEqual(self.game.count("ds_map"), self.maps_before)
 
 
-class RanksAndTraits(World):
+class RanksAndTraits(ItemsCase):
     """Rows written past the document's end, then ranked or traited."""
 
     next_row = 1914
@@ -268,7 +247,7 @@ class RanksAndTraits(World):
         self.assertEqual(traits[-2:], [("Greater", "Unyielding"), ("Basic", "React")])
 
 
-class ItemKinds(World):
+class ItemKinds(ItemsCase):
     def test_kinds_by_key(self):
         cases = [
             ("weapon_fused", "spr_hydro", 0), ("weapon_fused", "spr_hydro_mighty", 1),
@@ -295,7 +274,7 @@ def slot_values(game, slot, names=("name", "sprite", "count", "unique")):
     return [game.get(slot, n) for n in names]
 
 
-class Inventory(World):
+class Inventory(ItemsCase):
     """The tabs as the inventory window makes them: 24 slots each."""
 
     TABS = [("iarray", "obj_islot", "inventory"), ("iarray2", "obj_islot2", "consumables"),
@@ -592,7 +571,7 @@ class Storage(Inventory):
         game.set("obj_client", "storage", 0)
 
 
-class Shops(World):
+class Shops(ItemsCase):
     def setUp(self):
         super().setUp()
         game = self.game
@@ -653,7 +632,7 @@ class Shops(World):
         self.assertEqual(self.game.get(player, "buytimer"), 30)
 
 
-class Lootboxes(World):
+class Lootboxes(ItemsCase):
     def info(self, box, what):
         return self.game.call("obj_client", "get_lootbox_info", box, what)
 
@@ -674,7 +653,7 @@ class Lootboxes(World):
         self.assertEqual(self.info("spr_lootbox_weak_1", "totalitems"), 0)
 
 
-class Claims(World):
+class Claims(ItemsCase):
     def test_the_claims_text_becomes_the_table(self):
         game = self.game
         game.set("obj_client", "_current_claims", "")
@@ -712,7 +691,7 @@ class Claims(World):
         game.step_until(lambda: game.call("obj_client", "get_lootbox_info", "box", "totalitems") == 2000, limit=100)
 
 
-class Colours(World):
+class Colours(ItemsCase):
     def test_name_and_tier_colours(self):
         cases = [("spr_newspaper", "name1", 0xDAC7BF), ("spr_newspaper", "name2", 0x908989),
                  ("spr_whip", "name2", 0x41ADC1), ("spr_rapier", "name1", 0xFFFFFF), ("spr_rapier", "name2", 0x0024FF),
@@ -726,7 +705,7 @@ class Colours(World):
                 self.assertEqual(self.game.call("obj_client", "item_text_color", subject, mode), expected)
 
 
-class Requests(World):
+class Requests(ItemsCase):
     def test_request_bytes(self):
         game = self.game
         player = self.first("obj_player")

@@ -10,9 +10,8 @@ import sys
 import tempfile
 import unittest
 
-from gameprobe import GameClient, GameServer, ProbeError
+from fixtures import GameCase, GameClient, GameServer, ProbeError, World, clear_sent
 from net.peer.local_server import character_record
-from session import clear_sent
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
@@ -42,14 +41,8 @@ def client_object(game):
     return game.instance("obj_client")
 
 
-class Words(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.game = GameClient()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.game.close()
+class Words(GameCase):
+    world = World(offline=True, frames=0)
 
     def word(self, text, n, code=58):
         return self.game.call(WORLD_CALLER, "get_word", text, n, code)
@@ -109,15 +102,13 @@ class Words(unittest.TestCase):
                 self.assertEqual(self.game.call("none", script, argument), expected)
 
 
-class ChatLog(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.game = GameClient()
-        client_object(cls.game)
+class ChatLog(GameCase):
+    world = World(offline=True, frames=0)
 
     @classmethod
-    def tearDownClass(cls):
-        cls.game.close()
+    def setUpClass(cls):
+        super().setUpClass()
+        client_object(cls.game)
 
     def setUp(self):
         # What the client object's creation sets (an empty log is -1).

@@ -4,7 +4,7 @@ import os
 import tempfile
 import unittest
 
-from gameprobe import GameClient
+from fixtures import GameClient
 from support.png_pixels import read_png
 
 SHOTS = os.environ.get("VESK_TEST_SHOTS", tempfile.gettempdir())

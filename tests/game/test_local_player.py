@@ -1,6 +1,6 @@
 """The local player's creation in the whole client, reached by logging in:
 the first value of every variable the rest of the game reads from it (the
-table in game/data/local_player_start.h, read here as the client's data),
+table in game/players/data/local_player_start.h, read here as the client's data),
 what it takes from the login's character record, and the windows and world
 controllers it makes, once each."""
 import os
@@ -8,7 +8,7 @@ import re
 import unittest
 
 from net.peer.local_server import character_record
-from session import GameServer, InTheWorld, log_in, serve_locally, start_client
+from fixtures import GameCase, World
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 PLAYER = "obj_player"
@@ -34,7 +34,7 @@ CHANGED_BY_THE_FIRST_DRAWS = {"_ytitle"}
 
 def start_table():
     """(variable, first value) of every row of the client's start table."""
-    with open(os.path.join(ROOT, "game", "data", "local_player_start.h")) as f:
+    with open(os.path.join(ROOT, "game", "players", "data", "local_player_start.h")) as f:
         text = f.read()
     rows = []
     for name, value in re.findall(r'\{"(\w+)", ([^{}]*?(?:Rgb\([^)]*\))?[^{}]*?)\}', text):
@@ -50,10 +50,9 @@ def start_table():
     return rows
 
 
-class LocalPlayerCreation(InTheWorld):
-    session = dict(data_one=character_record(name="Tester", circle="Blades:2:500", replay_level=14),
-                   initial_circle_unlocks="u1;u2", collection="0101")
-    traced = ("surface_create",)
+class LocalPlayerCreation(GameCase):
+    world = World(dict(data_one=character_record(name="Tester", circle="Blades:2:500", replay_level=14),
+                       initial_circle_unlocks="u1;u2", collection="0101"), traced=("surface_create",))
 
     @classmethod
     def setUpClass(cls):
@@ -124,19 +123,13 @@ class LocalPlayerCreation(InTheWorld):
         self.assertNotIn("not set before reading", self.game.log())
 
 
-class LocalPlayerWithoutCircle(unittest.TestCase):
+class LocalPlayerWithoutCircle(GameCase):
+    world = World(dict(data_one=character_record(name="Solo", circle="--")), frames=0)
+
     def test_no_circle_leaves_the_circle_empty(self):
-        server = GameServer()
-        serve_locally(server, data_one=character_record(name="Solo", circle="--"))
-        game = start_client(server)
-        try:
-            log_in(game, server)
-            self.assertEqual([game.get(PLAYER, v) for v in ("circle", "circle_rank", "circle_funds")], ["", 0, 0])
-            self.assertEqual(game.count("instances:obj_mycircle"), 1)
-        finally:
-            game.close()
-            game.settings.cleanup()
-            server.close()
+        game = self.game
+        self.assertEqual([game.get(PLAYER, v) for v in ("circle", "circle_rank", "circle_funds")], ["", 0, 0])
+        self.assertEqual(game.count("instances:obj_mycircle"), 1)
 
 
 if __name__ == "__main__":

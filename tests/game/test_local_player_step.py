@@ -10,8 +10,7 @@ spot is checked first), with the blocks they need placed around it."""
 import struct
 import unittest
 
-from monster_table import definition, row
-from session import InTheWorld, clear_sent, sent_by
+from fixtures import GameCase, Placing, clear_sent, definition, row
 
 PLAYER = "obj_player"
 SEND_KEY, SEND_DEATH, DO_ATTACK, SAVE_SPAWN, SAVE_STATE, NONEVENT_KNOCK = 6, 39, 18, 31, 44, 189
@@ -58,7 +57,7 @@ def texts(payload, start):
     return out
 
 
-class PlayerStep(InTheWorld):
+class PlayerStep(Placing, GameCase):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
@@ -89,15 +88,12 @@ class PlayerStep(InTheWorld):
         return int(cls.game.call("none", "asset_get_index", name))
 
     def setUp(self):
-        self.held = set()
-        self.placed = []
+        super().setUp()
+        self.placed = self.made
         self.stand_in_sky()
 
     def tearDown(self):
-        for key in list(self.held):
-            self.key_up(key)
-        for one in self.placed:
-            self.destroy(one)
+        super().tearDown()
         self.game.step()
 
     # --- helpers ----------------------------------------------------------
@@ -114,25 +110,8 @@ class PlayerStep(InTheWorld):
             g.set(PLAYER, name, value)
         g.set("global", "grey", 0)
 
-    def key_down(self, key):
-        self.game.command("keydown %d" % key)
-        self.held.add(key)
-
-    def key_up(self, key):
-        self.game.command("keyup %d" % key)
-        self.held.discard(key)
-
     def place(self, object_name, x, y, sprite=None, **variables):
-        one = self.game.instance(object_name, x, y)
-        if sprite is not None:
-            self.game.set(str(one), "sprite_index", sprite)
-        for name, value in variables.items():
-            self.game.set(str(one), name, value)
-        self.placed.append(one)
-        return one
-
-    def sent_by(self, action):
-        return sent_by(self.game, self.server, action)
+        return self.make(object_name, x, y, **({} if sprite is None else {"sprite_index": sprite}), **variables)
 
     def get(self, name):
         return self.game.get(PLAYER, name)
@@ -987,7 +966,7 @@ class PlayerStep(InTheWorld):
         self.assertNotIn("ERROR", self.game.log())
 
 
-class SecondMapRoom(InTheWorld):
+class SecondMapRoom(GameCase):
     """The second map room: no flag, dojo, shop, respawn point or doorbell
     stands there, and, not being a physics room, it runs the collision
     events."""

@@ -8,7 +8,7 @@ import subprocess
 import sys
 import unittest
 
-from session import press_action_button, start_client
+from fixtures import press_action_button, start_client
 
 SERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "net", "peer", "game_server.py")
 

@@ -12,9 +12,8 @@ import threading
 import time
 import unittest
 
-from gameprobe import ProbeError
-from session import (GameServer, clear_sent, click, connected, ids, press_action_button, session_start, start_client,
-                     u8_message)
+from fixtures import (GameServer, ProbeError, clear_sent, click, connected, ids, press_action_button, session_start,
+                      start_client, u8_message)
 from net.peer.game_server import pack_message
 from net.peer.local_server import character_record
 

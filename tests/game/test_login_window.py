@@ -5,7 +5,7 @@ import os
 import tempfile
 import unittest
 
-from session import GameServer, start_client
+from fixtures import GameServer, start_client
 from support.png_pixels import read_png
 
 SHOTS = os.environ.get("VESK_TEST_SHOTS", tempfile.gettempdir())

@@ -1,6 +1,6 @@
 """The server's messages about monsters, hits, deaths, lasting effects,
 decoys, fools and the boss battle, in the whole client. Messages are built
-with Python's struct from each id's layout (test_server_messages.message)
+with Python's struct from each id's layout (fixtures.message)
 and delivered into the client object's networking event as the network
 poll delivers them; the last case has the scripted server send them over
 the real connection. One client, logged in to a local session, serves the
@@ -10,80 +10,23 @@ the test sets what that owner would set."""
 import struct
 import unittest
 
-import test_server_messages as frame
-from session import GameServer
-from test_server_messages import message
+from fixtures import (MONSTER_DEFINITION, TABLE, GameCase, LayoutChecks, ServerMessageCase, World, action, died,
+                      existing, hold_timed_traffic, message, monster_spawn)
+from fixtures.monsters import ACTION, DAMAGE, DIED, DOT, EXISTING, HURT, KNOCKED, MOVE, PVP, SKIN, SPAWN, SYNC
 
 LOCAL = "Tester"
 CLIENT = "obj_client"
-MONSTER_DEFINITION = 19
-FIELDS = ["name", "sprite", "speed", "xp", "damage", "atkspeed", "drops", "gold", "knockx", "knocky", "hp",
-          "defence", "knockresist", "flees", "sight", "jump", "type", "jumpwait"]
 
-GAME = SERVER = None
+WORLD = World(frames=0, then=(hold_timed_traffic,), scope="module")
 
 
-def setUpModule():
-    global GAME, SERVER
-    SERVER = GameServer()
-    GAME = frame.in_world(SERVER)
-
-
-def tearDownModule():
-    GAME.close()
-    GAME.settings.cleanup()
-    SERVER.close()
-
-
-def row(sprite, **fields):
-    values = {name: "0" for name in FIELDS}
-    values.update({"name": sprite, "sprite": sprite})
-    values.update({k: str(v) for k, v in fields.items()})
-    return [values[name] for name in FIELDS]
-
-
-TABLE = [
-    row("spr_bleep", name="Bleep", hp=100, atkspeed=0.5, speed=3),
-    row("spr_forestbird_1", hp=10, speed=2),
-    row("spr_scg", hp=10, name="Shield Castle Guard"),
-    row("spr_shipcannon", hp=10),
-    row("spr_soccerball", hp=10, type="interactive"),
-    row("spr_pinata", hp=10, type="interactive"),
-    row("spr_v_ah", hp=50),
-    row("spr_mg", name="Mighty Keeper", hp=40),
-    row("spr_flowa", hp=30, jump=8, speed=6),
-    row("spr_dd", hp=10, speed=2),
-]
-
-# Each id's layout after the id byte.
-SPAWN, EXISTING, MOVE, SYNC, ACTION = "s s u32 u16 u8 u8 s", "s s u32 u32 u16 4*u8 s", "s u32 u16 s", "s u32 u16", \
-    "s u32 u16 s s"
-HURT, PVP, DIED, KNOCKED, SKIN = "u16 s", "s u16 s u8 s s u8 s", "s s u16 u16 s s u16", "s u32 u16 s s", "s u32 s"
-DOT, DAMAGE = "s s u8 s u8", "s u8 u8"
-
-
-def spawn(kind, mid, x=2000, y=3000, rare=0, hidden=0, balloon=""):
-    return message(9, SPAWN, kind, mid, x, y, rare, hidden, balloon)
-
-
-def existing(kind, mid, hp=70, x=2000, y=3000, facing=180, enraged=1, rare=0, hidden=0, balloon=""):
-    return message(21, EXISTING, kind, mid, hp, x, y, facing, enraged, rare, hidden, balloon)
-
-
-def action(mid, what, data="1", x=2100, y=3100):
-    return message(11, ACTION, mid, x, y, what, data)
-
-
-def died(who, spawn_text="rm_world-120-340", tomb="100:200:ok", finisher="no_skin", trihard=0, hp=80, nrg=40):
-    return message(32, DIED, who, spawn_text, hp, nrg, tomb, finisher, trihard)
-
-
-class Case(unittest.TestCase):
+class Case(GameCase):
     """The file's client in the world with its connection up; the monster
     table sent; instances each case makes destroyed after it."""
 
+    world = WORLD
+
     def setUp(self):
-        self.game, self.server = GAME, SERVER
         g = self.game
         g.set("global", "connected", 1)
         g.set("global", "sounds", 1)
@@ -161,8 +104,6 @@ class Case(unittest.TestCase):
         self.game.stub("audio_play_sound_on", 0)
         self.game.traced()
 
-    def debug_lines(self, text):
-        return sum(1 for line in self.game.log().splitlines() if text in line)
 
 
 # ---------------------------------------------------------------------------
@@ -171,7 +112,7 @@ class Case(unittest.TestCase):
 
 class MonsterArrivals(Case):
     def test_a_spawn_dresses_the_monster_and_enters_it(self):
-        self.send(spawn("spr_bleep", "10001", x=2010, y=3020, hidden=1, balloon="short"))
+        self.send(monster_spawn("spr_bleep", "10001", x=2010, y=3020, hidden=1, balloon="short"))
         bleep = self.monster("10001")
         self.assertEqual(self.live(), 1)
         self.assertEqual(self.game.call("none", "ds_map_find_value", self.client("livemonsters"), bleep), bleep)
@@ -187,7 +128,7 @@ class MonsterArrivals(Case):
         for rare, spawned, known in [(0, (0, 0), (0, 0)), (1, (1, 0), (1, 0)), (2, (0, 1), (0, 2)),
                                      (3, (0, 0), (0, 0))]:
             with self.subTest(rare=rare):
-                self.send(spawn("spr_forestbird_1", "s%d" % rare, rare=rare))
+                self.send(monster_spawn("spr_forestbird_1", "s%d" % rare, rare=rare))
                 self.send(existing("spr_forestbird_1", "e%d" % rare, rare=rare))
                 self.assertEqual(tuple(self.get(self.monster("s%d" % rare), "israre", "issuper")), spawned)
                 self.assertEqual(tuple(self.get(self.monster("e%d" % rare), "israre", "issuper")), known)
@@ -207,14 +148,14 @@ class MonsterArrivals(Case):
             with self.subTest(sub=sub, setting=setting):
                 self.set("obj_player", sub=sub)
                 self.set(CLIENT, show_miniboss_notifications=setting)
-                self.send(spawn("spr_mg", "mb%d%d" % (sub, setting), x=2345))
+                self.send(monster_spawn("spr_mg", "mb%d%d" % (sub, setting), x=2345))
                 self.assertEqual(self.count("obj_mn"), notices)
         notice = self.instances("obj_mn")[0]
         self.assertEqual(self.get(notice, "inst", "type", "sprite", "mobx"),
                          [self.monster("mb11"), "mighty", self.asset("spr_mn_mighty"), 2345])
-        self.send(spawn("spr_bleep", "bleep"))
+        self.send(monster_spawn("spr_bleep", "bleep"))
         self.assertEqual(self.get(self.instances("obj_mn")[1], "type"), ["bleep"])
-        self.send(spawn("spr_forestbird_1", "bird"))  # no mini-boss
+        self.send(monster_spawn("spr_forestbird_1", "bird"))  # no mini-boss
         self.assertEqual(self.count("obj_mn"), 2)
         self.set("obj_player", sub=0)
 
@@ -223,7 +164,7 @@ class MonsterArrivals(Case):
         fixtures = g.count("fixtures")
         g.trace("physics_joint_distance_create", "physics_joint_set_value")
         g.traced()
-        self.send(spawn("spr_pinata", "p1", x=2400, y=2800))
+        self.send(monster_spawn("spr_pinata", "p1", x=2400, y=2800))
         calls = g.traced()
         self.assertEqual([self.count("obj_pinata"), self.count("obj_pinata_anchor")], [1, 1])
         pinata, anchor = self.instances("obj_pinata")[0], self.instances("obj_pinata_anchor")[0]
@@ -253,10 +194,10 @@ class MonsterArrivals(Case):
     def test_the_client_shows_at_most_a_thousand_monsters(self):
         g = self.game
         for n in range(1000):
-            g.inject(spawn("spr_bleep", "c%d" % n))
+            g.inject(monster_spawn("spr_bleep", "c%d" % n))
         self.assertEqual(self.count("obj_monster"), 1000)
         lines = self.debug_lines("Monster not shown")
-        self.send(spawn("spr_bleep", "over"))
+        self.send(monster_spawn("spr_bleep", "over"))
         self.send(existing("spr_bleep", "over2"))
         self.assertEqual([self.count("obj_monster"), self.live()], [1000, 1000])
         self.assertEqual(self.debug_lines("Monster not shown"), lines + 2)
@@ -265,7 +206,7 @@ class MonsterArrivals(Case):
 class MonsterMovesAndActions(Case):
     def setUp(self):
         super().setUp()
-        self.send(spawn("spr_bleep", "m1", x=2000, y=3000))
+        self.send(monster_spawn("spr_bleep", "m1", x=2000, y=3000))
         self.bleep = self.monster("m1")
 
     def test_moves_and_syncs_place_the_monster(self):
@@ -334,7 +275,7 @@ class MonsterMovesAndActions(Case):
         self.send(action("m1", "h"))
         self.assertEqual(self.get(self.bleep, "hidden"), [5])
         self.assertEqual(self.get(self.bleep, "x"), [2000])  # a bleep keeps its own place
-        self.send(spawn("spr_forestbird_1", "b1"))
+        self.send(monster_spawn("spr_forestbird_1", "b1"))
         bird = self.monster("b1")
         self.send(action("b1", "a", "270", x=2222, y=3333))
         shots = self.instances("obj_projectile")
@@ -348,12 +289,12 @@ class MonsterMovesAndActions(Case):
                          ["seed", -4, -10, self.asset("spr_flowa_seed")])
 
     def test_a_castle_guard_attacks_with_its_weapons_sprite_and_a_jump_uses_the_table(self):
-        self.send(spawn("spr_scg", "g1"))
+        self.send(monster_spawn("spr_scg", "g1"))
         guard = self.monster("g1")
         self.set(guard, cga="guardsreach")
         self.send(action("g1", "a"))
         self.assertEqual(self.get(guard, "sprite_index"), [self.asset("spr_scg_attack_guardsreach")])
-        self.send(spawn("spr_flowa", "f1"))
+        self.send(monster_spawn("spr_flowa", "f1"))
         flower = self.monster("f1")
         self.send(action("f1", "j", "1"))
         self.assertEqual(self.get(flower, "vspd", "jumping", "image_index"), [-8, 1, 0])
@@ -381,7 +322,7 @@ class MonstersOnTheGround(Case):
     def test_a_walking_dd_stays_on_the_ground_in_its_walk_with_its_hat_on_its_head(self):
         g = self.game
         x, y = self.SPOT
-        self.send(spawn("spr_dd", "dd1", x=x, y=y - 20))
+        self.send(monster_spawn("spr_dd", "dd1", x=x, y=y - 20))
         dd = self.monster("dd1")
         g.step_until(lambda: g.get(str(dd), "first_touch") == 1, limit=30)
         self.set(dd, target=LOCAL, sd=1)  # the server's chase
@@ -432,7 +373,7 @@ class MonsterHitsAndRemoval(Case):
         self.quiet()
         self.send(message(24, "s u32 s s", "ball", 3, "", "1"))
         self.assertEqual(self.get(ball, "hp", "hit") + [self.sounds()], [10, 0, []])
-        self.send(spawn("spr_pinata", "pin"))
+        self.send(monster_spawn("spr_pinata", "pin"))
         pinata = self.instances("obj_pinata")[0]
         self.set(pinata, cxs=1, cys=4, confetti=0)  # as the piñata's creation starts them
         self.send(message(24, "s u32 s s", "pin", 3, "", "1"))
@@ -937,7 +878,7 @@ NAMES = {9: "MONSTER_SPAWN", 21: "MONSTER_EXISTING", 100: "MONSTER_MOVE", 29: "M
 GATED = {9, 11, 24, 25, 27, 29, 30, 32, 54, 100}
 
 
-class Layouts(frame.Layouts):
+class Layouts(LayoutChecks, ServerMessageCase):
     """The frame's layout checks over this file's ids, on the file's client,
     with the connection up; and the gates."""
 

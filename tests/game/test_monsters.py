@@ -7,9 +7,7 @@ as the handlers will."""
 import math
 import unittest
 
-from monster_table import definition, row
-from session import InTheWorld
-from test_monster_messages import action
+from fixtures import GameCase, action, definition, row
 
 CLIENT = "obj_client"
 SERVER_EVENT = 14
@@ -89,7 +87,7 @@ STANDING_HATS = [
 ]
 
 
-class Monsters(InTheWorld):
+class Monsters(GameCase):
     """One client in the world; the table sent once, monsters made per case."""
 
     @classmethod

@@ -5,8 +5,7 @@ import os
 import tempfile
 import unittest
 
-from monster_table import definition, row
-from session import still_in_the_air, world_in_a_window
+from fixtures import definition, row, still_in_the_air, world_in_a_window
 from support.png_pixels import read_png
 
 SHOTS = os.environ.get("VESK_TEST_SHOTS", tempfile.gettempdir())

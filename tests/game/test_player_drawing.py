@@ -12,121 +12,8 @@ drawing calls; a traced draw_self ends with the instance's state as it
 draws (the probe's)."""
 import unittest
 
-from net.peer.local_server import character_record
-from session import InTheWorld
-from test_remote_messages import in_play, spawn
-from test_server_messages import message
-
-EV_DRAW = 8
-POTION_USED = 161
-DRAWING = ("draw_sprite", "draw_sprite_ext", "draw_text", "draw_self", "draw_set_colour", "draw_set_alpha",
-           "draw_set_font", "draw_set_blend_mode", "draw_surface", "draw_surface_ext", "surface_create",
-           "surface_free", "d3d_set_fog", "draw_circle", "part_emitter_burst", "draw_clear_alpha")
-X, Y = 300.7, 400
-FONT_CHAT, FONT_CHAT_MEDIUM, FONT_TITLE, FONT_SMALL_12 = 2, 4, 6, 8
-WHITE, RED, BLACK = 16777215, 255, 0
-
-# A player standing still, facing right, with nothing on it: every case
-# starts here and changes what it names.
-START = dict(x=X, y=Y, sd=1, direction=0, possessed=0, gothit=0, attacking=0, sitting=0, darting=0, crouching=0,
-             inair=0, hspd=0, mounted=0, ability_start=0, emoting=0, waving=0, image_index=0, image_speed=0,
-             ability=0, abilitytype="", abilitylevel=1, bigh_frame=0, dot_mnv=0, dot_dmg=0, dot_na=0,
-             pot_active_jump=0, pot_active_speed=0, pot_active_cd=0, pot_active_str=0, pvp=0, sub=0, status=1,
-             circle="", title="-1", showtags=0, replay_level=0, replay_roman="", trihard_level=0, trihard_roman="",
-             character="Tester", equipped_hatskin="no_skin", equipped_trailskin="no_skin",
-             equipped_weaponskin="no_skin", fused_hat_style="", potion_used=0, potion_used_type="",
-             potion_used_timer=15, image_alpha=1, image_blend=-1, image_xscale=1)
-LOCAL_START = dict(START, equipped_hat="", m_scale=1, wep_base="spr_punch", cweps="spr_punch",
-                   equipped_sit="spr_character_sit")
-REMOTE_START = dict(START, hat="", weapons="spr_punch", in_cu=0, sit="spr_character_sit", hatalpha=1)
-
-
-def of_kind(calls, *names):
-    return [c for c in calls if c[0] in names]
-
-
-def r(value):
-    """Numbers as the tests compare them: instances keep their positions,
-    alphas and speeds in single precision and their colours unsigned."""
-    if isinstance(value, (list, tuple)):
-        return type(value)(r(v) for v in value)
-    if isinstance(value, dict):
-        return {k: r(v) for k, v in value.items()}
-    if isinstance(value, float):
-        value = round(value, 4)
-        if value == 4294967295:
-            return -1
-        return int(value) if value == int(value) else value
-    return value
-
-
-class Drawing(InTheWorld):
-    """One client in the world, a remote player made there, and the traced
-    drawing calls of a draw event run on a player in a given state."""
-
-    traced = DRAWING
-    session = {"data_one": character_record(name="Tester")}
-
-    @classmethod
-    def setUpClass(cls):
-        super().setUpClass()
-        cls.dummy = str(cls.game.instance("obj_player_dummy", X, Y))
-        cls.game.set("obj_player", "in_cu", 0)
-        cls.game.set("global", "particles", 1)
-        cls.game.set("global", "titles", 0)
-        cls.game.set("global", "placing_platform", 0)
-        cls.names = {}
-        # A name 50 pixels wide in font_chat.
-        cls.game.call("none", "draw_set_font", FONT_CHAT)
-        widths = {ch: cls.game.call("none", "string_width", ch) for ch in "abcdefghijklmnopqrstuvwxyz"}
-        reach = {0: ""}
-        for _ in range(40):
-            for made, text in list(reach.items()):
-                for ch, w in widths.items():
-                    reach.setdefault(made + w, text + ch)
-        cls.name50 = reach[50]
-        assert cls.game.call("none", "string_width", cls.name50) == 50
-
-    def players(self):
-        return [("local", "obj_player", LOCAL_START), ("remote", self.dummy, REMOTE_START)]
-
-    def sprite(self, name):
-        if name not in self.names:
-            self.names[name] = self.index(name)
-        return self.names[name]
-
-    def name_of(self, index):
-        return self.game.call("none", "sprite_get_name", index)
-
-    def set_state(self, player, start, state):
-        state = dict(start, **state)
-        state = dict(sprite_index=self.sprite(state.pop("sprite", "spr_character_idle")), **state)
-        for name, value in state.items():
-            self.game.set(player, name, value)
-
-    def draw(self, player, start, event=0, **state):
-        self.set_state(player, start, state)
-        self.game.traced()
-        self.game.call(player, "event_perform", EV_DRAW, event)
-        return self.game.traced()
-
-    # --- reading the calls ------------------------------------------------
-    def texts(self, calls):
-        """(x, y, text) of each outlined text: the last of its nine draws."""
-        drawn = [c[1:] for c in calls if c[0] == "draw_text"]
-        return [r(tuple(d)) for d in drawn[8::9]]
-
-    def sprites(self, calls):
-        """(sprite name, frame, x, y) of each draw_sprite."""
-        return [r((self.name_of(c[1]), c[2], c[3], c[4])) for c in calls if c[0] == "draw_sprite"]
-
-    def ext_draws(self, calls, name):
-        index = self.sprite(name)
-        return [r(c[2:]) for c in calls if c[0] == "draw_sprite_ext" and c[1] == index]
-
-    def bodies(self, calls):
-        return [r(c[-1]) for c in calls if c[0] == "draw_self"]
-
+from fixtures import (BLACK, EV_DRAW, FONT_CHAT, FONT_CHAT_MEDIUM, FONT_SMALL_12, LOCAL_START, POTION_USED, RED,
+                      REMOTE_START, WHITE, X, Y, Drawing, in_play, message, of_kind, player_spawn, r)
 
 class Labels:
     """The labels over the name, the same for both players but where said."""
@@ -663,9 +550,9 @@ class InTheRunningClient(Drawing):
     def test_each_frame_draws_the_players_labels(self):
         in_play(self.game)
         self.game.set("obj_player", "circle", "Owls")
-        self.game.inject(spawn(character="Bob", x=int(self.game.get("obj_player", "x")) + 40,
-                               y=int(self.game.get("obj_player", "y")), status=99, sub=3, possession="0:spr_flowa:0",
-                               emoting="0", state="standing", mounted=0))
+        self.game.inject(player_spawn(character="Bob", x=int(self.game.get("obj_player", "x")) + 40,
+                                      y=int(self.game.get("obj_player", "y")), status=99, sub=3,
+                                      possession="0:spr_flowa:0", emoting="0", state="standing", mounted=0))
         self.game.step()
         self.game.traced()
         self.game.step()

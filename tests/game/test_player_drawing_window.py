@@ -7,7 +7,7 @@ import os
 import tempfile
 import unittest
 
-from session import InTheWorldInAWindow
+from fixtures import InTheWorldInAWindow
 from support.png_pixels import read_png
 
 SHOTS = os.environ.get("VESK_TEST_SHOTS", tempfile.gettempdir())

@@ -9,17 +9,13 @@ delivers them; what the client answers travels on the real connection to
 the scripted server, which records it. One client, logged in to a local
 session, stands in the world; its item table is the one the client carries
 ("/reloaditems")."""
-import sys
 import unittest
 
-from session import GameServer, clear_sent, submit_chat_line
-from test_chat import as_later_subsystems_set_it
-from test_items import document_items
-from test_server_messages import encode, first, in_world, message
+from fixtures import clear_sent, document_items, encode, first, message
+from fixtures.play import InPlayCase
 
 SAVE_STATE, PLAYER_EQUIP, PICKUP_TO_SERVER, CLAIM_ITEMS_ACK = 44, 23, 46, 79
 LOCAL = "Tester"
-ROW = 32000
 
 # Every id of this area: (name, layout, a message's values).
 LAYOUTS = {
@@ -60,93 +56,20 @@ LAYOUTS = {
     243: ("DART_SETTINGS", "3*s", ["1", "2", "3"]),
 }
 
-GAME = None  # (server, game)
-
-
-def in_play():
-    """(server, game): a client in the world of a local session, in play
-    (its saves are sent) with what later areas set, and the item table the
-    client carries ("/reloaditems")."""
-    server = GameServer()
-    game = in_world(server)
-    as_later_subsystems_set_it(game)  # in play, with the windows a save names
-    game.set("obj_player", "gold", 0)  # the purse, as the player's set-up gives it
-    game.set("obj_client", "__pps", 0)
-    submit_chat_line(game, "/reloaditems")
-    return server, game
-
-
-def close(server, game):
-    game.close()
-    game.settings.cleanup()
-    server.close()
-
-
-def setUpModule():
-    global GAME
-    GAME = in_play()
-
-
-def tearDownModule():
-    close(*GAME)
-
-
 def texts(payload):
     return [t.decode() for t in payload[1:].split(b"\0")[:-1]]
 
 
-class ProgressCase(unittest.TestCase):
-    """Cases on the client of their own module (its GAME)."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls.server, cls.game = sys.modules[cls.__module__].GAME
-        cls.player = str(first(cls.game, "obj_player"))
-        cls.inventory = str(first(cls.game, "obj_inventory"))
-
-    def setUp(self):
-        self.game.set(self.player, "character", LOCAL)
-        self.game.set("global", "connected", 1)
-        self.game.step()
-        clear_sent(self.game, self.server)
-        self.chat_at_start = len(self.game.chat())
-        for tab in ("iarray", "iarray2", "iarray3"):
-            for s in self.tab(tab):
-                self.empty(s)
-
-    def tab(self, array):
-        return [str(s) for s in self.game.get(self.inventory, array)[1:]]
-
-    def empty(self, slot):
-        for name, value in (("name", "open"), ("sprite", ""), ("count", 0), ("unique", ""), ("sold", 0),
-                            ("sellvar", 0)):
-            self.game.set(slot, name, value)
-
-    def hold(self, slot, key, count=1, unique="7"):
-        name = self.game.call("obj_client", "get_item_info", key, "name")
-        for field, value in (("name", name), ("sprite", key), ("count", count), ("unique", unique)):
-            self.game.set(slot, field, value)
-
-    def slot_state(self, slot, fields=("name", "sprite", "count", "unique")):
-        return [self.game.get(slot, f) for f in fields]
+class ProgressCase(InPlayCase):
+    """Cases on the client of their own module, in play."""
 
     def send(self, message_id, *values):
         """The message of this id with these values, delivered."""
         return self.game.inject(message(message_id, LAYOUTS[message_id][1], *values))
 
-    def chat_since(self):
-        return [row[1:] for row in self.game.chat()[self.chat_at_start:]]
 
-    def debug_lines(self, text):
-        return sum(1 for line in self.game.log().splitlines() if text in line)
-
-    def sent_ids(self, settle=4):
-        """The ids of what the client sent, once it has had time to send."""
-        self.game.step(settle)
-        return [m[0] for m in self.server.received()]
-
-    def of_player(self, *names):
-        return [self.game.get(self.player, n) for n in names]
+# ---------------------------------------------------------------------------
+# The item table the client carries
 
 
 class ReloadItems(ProgressCase):

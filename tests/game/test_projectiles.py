@@ -9,8 +9,7 @@ as those handlers will."""
 import struct
 import unittest
 
-from placing import Placing
-from session import InTheWorld
+from fixtures import GameCase, Placing
 
 PLAYER, CLIENT = "obj_player", "obj_client"
 FIELD = (2000, -3000)  # a quiet strip far above the map's blocks
@@ -40,7 +39,7 @@ def weapon(letter):
     return "spr_testweapon_" + {"^": "pie", "pp": "doubled"}.get(letter, letter)
 
 
-class Projectiles(Placing, InTheWorld):
+class Projectiles(Placing, GameCase):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
@@ -105,6 +104,38 @@ class Projectiles(Placing, InTheWorld):
                          [0, 0.5, -999999, 1, 10, "", 0.65, 0.25, FIELD[0], FIELD[1]])
         g.call(one, "instance_destroy")
         self.assertEqual(self.counts(), before)
+
+    def test_each_particle_type_takes_its_look(self):
+        # Of each type: its life, its size and its colours, as the create
+        # event sets them (the colour call is the runner's colour1 or colour3).
+        white, orange, yellow, red, purple, dkgray = 16777215, 4235519, 65535, 255, 8388736, 4210752
+        looks = {
+            "candle_spark_part": ([7, 10], [0.7, 0.7, 0, 0], [white, orange, yellow]),
+            "candle_flare_part": ([60, 60], [0.3, 0.3, 0, 0.03], [white, red, purple]),
+            "iticipf_part": ([30, 40], [0.3, 0.4, 0.01, 0], [dkgray]),
+            "iticipi_part": ([30, 40], [0.3, 0.4, 0.01, 0], [white]),
+            "wee_part1": ([6, 8], [1, 1, 0, 0], [white]),
+            "we_bubbles_part": ([15, 20], [0.13, 0.15, 0, 0], [white]),
+            "we_bubbles_part_pop": ([10, 10], [0.5, 0.5, 0, 0], [white]),
+            "we_cherryblossoms_part": ([20, 35], [1, 1, 0, 0], None),
+            "we_shootingstar_part": ([10, 17], [0.75, 1.15, 0, 0], None),
+            "we_shootingstar_part_trail": ([6, 10], [0.35, 0.4, 0, 0], [white]),
+            "we_stellar_part": ([10, 17], [0.65, 1.15, 0, 0], None),
+        }
+        self.assertEqual(len(looks), TYPES)
+        g = self.game
+        g.trace("part_type_life", "part_type_size", "part_type_color1", "part_type_color3")
+        g.traced()
+        one = self.shot("arrow")
+        calls = g.traced()
+        for variable, (life, size, colours) in looks.items():
+            with self.subTest(type=variable):
+                own = [c for c in calls if c[1] == g.get(one, variable)]
+                self.assertEqual([c[2:] for c in own if c[0] == "part_type_life"], [life])
+                self.assertEqual([c[2:] for c in own if c[0] == "part_type_size"], [size])
+                self.assertEqual([c[2:] for c in own if c[0].startswith("part_type_color")],
+                                 [colours] if colours else [])
+        g.call(one, "instance_destroy")
 
     def test_the_owner_s_weapon_effect_and_the_petal_smoke(self):
         g = self.game

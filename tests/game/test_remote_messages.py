@@ -3,36 +3,21 @@ players arriving (with their whole state, or just logged in), leaving,
 kicked, warped, possessed, flagged for combat, moving, dressing, emoting
 and attacking, and the local player's room changes; the client's map
 `clients` and the moderator's list `mod_move` they keep. Messages are built
-with Python's struct (test_server_messages.message) and delivered into the
+with Python's struct (fixtures.message) and delivered into the
 client object's networking event as the network poll delivers them; the
 last case has the scripted server send them over the real connection."""
 import base64
 import json
-import os
 import struct
 import unittest
 
 from net.peer.local_server import character_record
-from session import InTheWorld, clear_sent, in_the_world
-from test_client import what_the_world_sets
-from test_server_messages import message
+from fixtures import (ITEM_DOCUMENT, PLAYER_SPAWN, PLAYER_SPAWN_LAYOUT, GameCase, World, clear_sent, in_play, message,
+                      player_spawn, what_the_world_sets)
 
 LOCAL = "Tester"
-ITEMS = os.path.join(os.path.dirname(__file__), "..", "..", "game", "data", "items.json")
 ITEM_DATABASE = 250
 SAVE_STATE = 44
-
-# PLAYER_SPAWN's fields: (name, type, a value).
-SPAWN = [("character", "s", "Bob"), ("x", "u32", 700), ("y", "u16", 9300), ("hspd", "s16", -4), ("vspd", "s16", 3),
-         ("state", "s", "sitting"), ("pvp", "u8", 1), ("status", "u8", 7), ("balloons", "s", ""),
-         ("hat", "s", "spr_fused_hr_santa"), ("sit", "s", "spr_sit_chair"), ("mount", "s", "spr_mount_horse"),
-         ("mounted", "u8", 1), ("weaponskin", "s", "ws"), ("hatskin", "s", "hs"), ("trailskin", "s", "ts"),
-         ("airskin", "s", "as"), ("hitskin", "s", "his"), ("balloonskin", "s", "bs"), ("platformskin", "s", "ps"),
-         ("weaponeffect", "s", "we"), ("facing", "s", "-1"), ("emoting", "s", "1"), ("emote", "s", "wave"),
-         ("title", "s", "Hero"), ("circle", "s", "Knights"), ("ability", "s", "1"), ("abilitytype", "s", "str"),
-         ("abilitylevel", "s", "3"), ("possession", "s", "1:spr_flowa:0"), ("sub", "u8", 2), ("host", "u8", 1),
-         ("gravity", "s", "0.5"), ("trihard", "u16", 4), ("replay", "u32", 9)]
-SPAWN_LAYOUT = "s u32 u16 s16 s16 s u8 u8 s s s s u8 8*s 5*s s s s s u8 u8 s u16 u32"
 
 LOGIN = [("character", "s", "Cid"), ("x", "u32", 650), ("y", "u16", 9200), ("hspd", "s16", 5), ("vspd", "s16", -2),
          ("status", "u8", 3), ("hat", "s", "spr_vintagehat"), ("title", "s", "Newbie"), ("circle", "s", "Elsewhere"),
@@ -44,11 +29,6 @@ LOGIN_LAYOUT = "s u32 u16 s16 s16 u8 s s s s s u8 8*s u8 s u32"
 
 SKINS = ["equipped_weaponskin", "equipped_hatskin", "equipped_trailskin", "equipped_airskin", "equipped_hitskin",
          "equipped_balloonskin", "equipped_platformskin", "equipped_weaponeffect"]
-
-
-def spawn(**changes):
-    values = [changes.get(name, value) for name, _, value in SPAWN]
-    return message(7, SPAWN_LAYOUT, *values)
 
 
 def logged_in(**changes):
@@ -64,20 +44,11 @@ def triple(message_id, who, state, value):
     return message(message_id, "s u8 s", who, state, value)
 
 
-def in_play(game):
-    """The client as in play (`connected`), with what the GUI draw then
-    reads and other areas set: the packet-rate switch of the chat commands
-    and the combo display of the local player's creation."""
-    game.set("obj_client", "__pps", 0)
-    game.set("obj_player", "combos_display", 0)
-    game.set("global", "connected", 1)
-
-
-class RemoteCase(InTheWorld):
+class RemoteCase(GameCase):
     """One client of a staff character (status 90) in the world; remote
     players made by the server's messages, and gone again after each case."""
 
-    session = {"data_one": character_record(status=90)}
+    world = World({"data_one": character_record(status=90)})
 
     def setUp(self):
         in_play(self.game)
@@ -118,18 +89,15 @@ class RemoteCase(InTheWorld):
         return [self.game.get(instance, n) for n in names]
 
     def chat_since(self):
-        return [row[1:] for row in self.game.chat()[self.chat_at_start:]]
+        return self.game.chat_since(self.chat_at_start)
 
     def moderator_list(self):
         listed = self.game.get("obj_client", "mod_move")
         size = int(self.game.call("none", "ds_list_size", listed))
         return sorted(self.game.call("none", "ds_list_find_value", listed, n) for n in range(size))
 
-    def debug_lines(self, text):
-        return sum(1 for line in self.game.log().splitlines() if text in line)
-
     def arrive(self, name, x=600, y=9000):
-        self.game.inject(spawn(character=name, x=x, y=y, state="standing", emoting="0", possession="0:0:0"))
+        self.game.inject(player_spawn(character=name, x=x, y=y, state="standing", emoting="0", possession="0:0:0"))
         return self.remote(name)
 
 
@@ -139,7 +107,7 @@ class RemoteCase(InTheWorld):
 
 class Arrivals(RemoteCase):
     def test_a_spawn_sets_the_whole_state_it_carries(self):
-        self.game.inject(spawn())
+        self.game.inject(player_spawn())
         bob = self.remote("Bob")
         expected = {
             "character": "Bob", "x": 700, "y": 9300, "hspd": -4, "before_wet_hspd": -4, "vspd": 3, "pvp": 1,
@@ -171,7 +139,7 @@ class Arrivals(RemoteCase):
         ]
         for changes, name, value in cases:
             with self.subTest(changes=changes, name=name):
-                self.game.inject(spawn(character="Dee", **changes))
+                self.game.inject(player_spawn(character="Dee", **changes))
                 self.assertEqual(self.game.get(self.remote("Dee"), name), value)
                 self.tearDown()
 
@@ -218,7 +186,7 @@ class Arrivals(RemoteCase):
                 self.game.call("none", "ds_list_clear", listed)
                 self.game.inject(logged_in(character="Cid"))
                 self.assertEqual(self.moderator_list(), ["Cid"] if rank > 90 else [])
-                self.game.inject(spawn(character="Bob"))
+                self.game.inject(player_spawn(character="Bob"))
                 self.assertEqual(self.moderator_list(), ["Bob", "Cid"] if rank >= 90 else [])
                 self.game.inject(message(41, "s", "Bob"))
                 self.assertEqual(self.moderator_list(), ["Cid"] if rank >= 90 else [])
@@ -228,7 +196,7 @@ class Arrivals(RemoteCase):
 
     def test_a_player_reported_again_replaces_the_earlier_one(self):
         first = self.arrive("Bob", x=100)
-        self.game.inject(spawn(character="Bob", x=200))
+        self.game.inject(player_spawn(character="Bob", x=200))
         second = self.remote("Bob")
         self.assertNotEqual(first, second)
         self.assertEqual(self.game.get(first, "remove"), 1)
@@ -244,13 +212,13 @@ class Arrivals(RemoteCase):
             self.game.call("none", "ds_map_add", clients, "filler%d" % n, -4)
         bob = self.arrive("Bob")  # the thousandth
         lines = self.debug_lines("not shown: 1000 players are shown already")
-        for payload in (spawn(character="Zed"), logged_in(character="Zed")):
+        for payload in (player_spawn(character="Zed"), logged_in(character="Zed")):
             self.game.inject(payload)
         self.assertEqual(self.game.count("instances:obj_player_dummy"), 1)
         self.assertEqual(self.debug_lines("not shown: 1000 players are shown already"), lines + 2)
         self.assertEqual(self.chat_since(), [])
         # A name already shown is still reported again.
-        self.game.inject(spawn(character="Bob", x=333))
+        self.game.inject(player_spawn(character="Bob", x=333))
         self.assertEqual(self.game.get(self.remote("Bob"), "x"), 333)
         self.assertEqual(self.game.get(bob, "remove"), 1)
 
@@ -385,7 +353,7 @@ class WholePlayer(RemoteCase):
 
 
 class Movement(RemoteCase):
-    traced = ("part_emitter_burst",)
+    world = World({"data_one": character_record(status=90)}, traced=("part_emitter_burst",))
 
     def test_key_reports(self):
         """(key, up/down, speeds) -> what the remote player then holds."""
@@ -640,7 +608,7 @@ class Looks(RemoteCase):
     def test_the_weapon_s_own_attack_speed_adds_to_the_message_s(self):
         """The item table holds real rows of the game's item document, sent
         as ITEM_DATABASE sends it; the speeds come from Python's reading."""
-        with open(ITEMS, encoding="utf-8") as f:
+        with open(ITEM_DOCUMENT, encoding="utf-8") as f:
             document = json.load(f)
         rows = [entry for entry in document.values() if entry["sprite"] in ("spr_punch", "spr_rapier")]
         speeds = {entry["sprite"]: float(entry["attackspeed"]) for entry in rows}
@@ -692,10 +660,10 @@ class GatesAndLayouts(RemoteCase):
     def layout_cases(self):
         """Per id: layout, values, and a (variable of obj_client, value) the
         whole message leaves."""
-        spawn_values = [v for _, _, v in SPAWN]
+        spawn_values = [v for _, _, v in PLAYER_SPAWN]
         login_values = [v for _, _, v in LOGIN]
         cases = [(6, "s u8 u8 u32 u16 4*s", ["Bob", 203, 1, 4294967295, 65535, "1", "2", "3", "-1"], ("py", 65535)),
-                 (7, SPAWN_LAYOUT, spawn_values, ("prpl", 9)), (8, LOGIN_LAYOUT, login_values, ("cprpl", 4)),
+                 (7, PLAYER_SPAWN_LAYOUT, spawn_values, ("prpl", 9)), (8, LOGIN_LAYOUT, login_values, ("cprpl", 4)),
                  (12, "s u32 u16 s", ["Bob", 1, 2, "air"], ("pex", "air")),
                  (18, "s s u32 u16 s s", ["Bob", "spr_punch", 3, 4, "1", "w"], ("atkwf", "w")),
                  (41, "s", ["Zed"], ("dcuser", "Zed")), (51, "s", ["Zed"], ("kusr", "Zed")),
@@ -739,26 +707,23 @@ class GatesAndLayouts(RemoteCase):
 # Over the connection
 
 
-class OverTheConnection(unittest.TestCase):
+class OverTheConnection(GameCase):
+    world = World()
+
     def test_a_remote_player_appears_moves_and_leaves(self):
-        server, game = in_the_world()
-        try:
-            in_play(game)
-            server.send(spawn(character="Eve", x=1300, y=9200, state="standing", possession="0:0:0"))
-            game.step_until(lambda: game.count("instances:obj_player_dummy") == 1)
-            eve = str(int(game.call("none", "ds_map_find_value", game.get("obj_client", "clients"), "Eve")))
-            self.assertEqual([game.get(eve, "character"), game.get("obj_client", "ppx")], ["Eve", 1300])
-            server.send(key("Eve", 37, 1, x=1320, y=9200, hspd="-4"))
-            game.step_until(lambda: game.get(eve, "direction") == 180 and game.get(eve, "image_xscale") == -1)
-            server.send(message(222, "s u32 u32 3*s", "Eve", 1400, 9150, "0", "0", "1"))
-            game.step_until(lambda: game.get(eve, "sitting") == 1)
-            server.send(message(41, "s", "Eve"))
-            game.step_until(lambda: game.count("instances:obj_player_dummy") == 0)
-            self.assertEqual(game.call("none", "ds_map_size", game.get("obj_client", "clients")), 0)
-        finally:
-            game.close()
-            game.settings.cleanup()
-            server.close()
+        server, game = self.server, self.game
+        in_play(game)
+        server.send(player_spawn(character="Eve", x=1300, y=9200, state="standing", possession="0:0:0"))
+        game.step_until(lambda: game.count("instances:obj_player_dummy") == 1)
+        eve = str(int(game.call("none", "ds_map_find_value", game.get("obj_client", "clients"), "Eve")))
+        self.assertEqual([game.get(eve, "character"), game.get("obj_client", "ppx")], ["Eve", 1300])
+        server.send(key("Eve", 37, 1, x=1320, y=9200, hspd="-4"))
+        game.step_until(lambda: game.get(eve, "direction") == 180 and game.get(eve, "image_xscale") == -1)
+        server.send(message(222, "s u32 u32 3*s", "Eve", 1400, 9150, "0", "0", "1"))
+        game.step_until(lambda: game.get(eve, "sitting") == 1)
+        server.send(message(41, "s", "Eve"))
+        game.step_until(lambda: game.count("instances:obj_player_dummy") == 0)
+        self.assertEqual(game.call("none", "ds_map_size", game.get("obj_client", "clients")), 0)
 
 
 if __name__ == "__main__":

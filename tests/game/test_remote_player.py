@@ -7,8 +7,7 @@ messages create remote players, the tests create them in the world a login
 reaches, as those handlers will."""
 import unittest
 
-from monster_table import definition, row
-from session import InTheWorld
+from fixtures import GameCase, definition, row
 
 C_WHITE, C_YELLOW, C_RED, C_PURPLE, C_MAROON, C_ORANGE = 0xFFFFFF, 0x00FFFF, 0x0000FF, 0x800080, 0x000080, 0x40A0FF
 IN_FRONT = -1000001
@@ -112,7 +111,7 @@ def sprite(game, name):
     return game.call("none", "asset_get_index", name)
 
 
-class RemotePlayerCreation(InTheWorld):
+class RemotePlayerCreation(GameCase):
     """One client in the world; remote players made and destroyed in it."""
 
     def counts(self):
@@ -247,7 +246,7 @@ class RemotePlayerCreation(InTheWorld):
             self.destroy(player)
 
 
-class RemotePlayerMovement(InTheWorld):
+class RemotePlayerMovement(GameCase):
     """The end step on a floor of solid ground built far from the map, the
     remote player standing on it (its feet, the origin, on the floor's top)."""
 
@@ -328,7 +327,7 @@ class RemotePlayerMovement(InTheWorld):
         self.game.step()  # and the client runs on
 
 
-class RemotePlayerFrames(InTheWorld):
+class RemotePlayerFrames(GameCase):
     """The begin step, step and animation end of remote players, set up as
     the server's messages would leave them."""
 

@@ -6,85 +6,13 @@ Python's struct from each id's layout and delivered into the event as the
 network poll delivers them (GameClient.inject), or sent by the scripted
 server over the real connection. Every client has logged in to a local
 session and stands in the world, as a player's does."""
-import re
-import struct
 import unittest
 
-from session import GameServer, clear_sent, log_in, serve_locally, start_client
-
-# What the client object's creation set that the frame and these handlers
-# change: each test starts from it again.
-CREATED = ["howmanyevents", "_packet_count", "showthisevent", "timesincelast", "__clean_init", "info_end", "online",
-           "ping", "_current_claims", "item_to_array", "monster_to_array", "got221"] + \
-          ["info_%d" % n for n in range(190, 198)]
-
-ROW = 32000  # a 2-D array's element (row, column) as one index: row * ROW + column
-
-# ---------------------------------------------------------------------------
-# Messages from layouts, with struct
-
-NUMBERS = {"u8": "<B", "s8": "<b", "u16": "<H", "s16": "<h", "u32": "<I", "s32": "<i", "f32": "<f", "f64": "<d"}
-
-
-def encode(layout, values):
-    """The fields of `values` (in order; a counted group takes its count,
-    then its fields for each pass) as the layout lays them out."""
-    values = list(values)
-    out = bytearray()
-
-    def sequence(text):
-        words = split(text)
-        for word in words:
-            if "[" in word:
-                kind, group = word[:word.index("[")], word[word.index("[") + 1:-1]
-                count = values.pop(0)
-                out.extend(struct.pack(NUMBERS[kind], count))
-                for _ in range(count):
-                    sequence(group)
-                continue
-            repeat, kind = (int(word.split("*")[0]), word.split("*")[1]) if "*" in word else (1, word)
-            for _ in range(repeat):
-                value = values.pop(0)
-                out.extend(value.encode() + b"\0" if kind == "s" else struct.pack(NUMBERS[kind], value))
-
-    sequence(layout)
-    assert not values, "values left over"
-    return bytes(out)
-
-
-def split(layout):
-    """Words at the top level (a bracket keeps its spaces)."""
-    words, depth, word = [], 0, ""
-    for c in layout + " ":
-        if c == " " and depth == 0:
-            if word:
-                words.append(word)
-            word = ""
-            continue
-        depth += {"[": 1, "]": -1}.get(c, 0)
-        word += c
-    return words
-
-
-def message(message_id, layout="", *values):
-    return bytes([message_id]) + encode(layout, values)
-
+from fixtures import (ROW, GameCase, LayoutChecks, ServerMessageCase, World, clear_sent, first, hold_timed_traffic,
+                      message)
 
 # Per ping id: the step count when it went and when its answer came.
 PINGS = {42: (94, 100), 55: (300, 304)}
-
-
-def in_world(server):
-    """A client logged in to a local session of `server`, standing in the
-    world. The client object's timed traffic (save, sync, position, ping)
-    is held, so that what the client sends is only its answers."""
-    serve_locally(server)
-    game = start_client(server)
-    log_in(game, server)
-    game.set("obj_player", "ready", 0)  # as the player's creation sets it
-    for alarm in range(12):
-        game.set("obj_client", "alarm", -1, alarm)
-    return game
 
 
 def place_on_grid(game, slot, number):
@@ -93,60 +21,11 @@ def place_on_grid(game, slot, number):
     game.set(str(slot), "column", (number - 1) % 8)
 
 
-def first(game, object_name):
-    """The first instance of an object, made when there is none."""
-    found = game.call("none", "instance_find", game.call("none", "asset_get_index", object_name), 0)
-    return found if found >= 100000 else game.instance(object_name)
-
-
-class ClientCase(unittest.TestCase):
-    """One client in the world of a local session (so replies travel on
-    the real connection)."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls.server = GameServer()
-        cls.game = in_world(cls.server)
-        cls.socket = cls.game.get("global", "client")
-        cls.player = first(cls.game, "obj_player")
-        cls.created = [(name, cls.game.get("obj_client", name)) for name in CREATED]
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.game.close()
-        cls.game.settings.cleanup()
-        cls.server.close()
-
-    def setUp(self):
-        for name, value in self.created:
-            self.game.set("obj_client", name, value)
-        self.game.set(str(self.player), "ready", 0)
-        self.game.set("global", "event_halloween", 0)
-        self.game.set("global", "connected", 0)
-        clear_sent(self.game, self.server)
-        self.chat_at_start = len(self.game.chat())
-
-    def var(self, name, index=None):
-        return self.game.get("obj_client", name, index)
-
-    def chat_since(self, count=None):
-        """The chat lines (channel, name, text) after the first `count` (by
-        default: since the test started)."""
-        return [row[1:] for row in self.game.chat()[self.chat_at_start if count is None else count:]]
-
-    def debug_lines(self, text):
-        return sum(1 for line in self.game.log().splitlines() if text in line)
-
-    def replies(self, count):
-        """The next `count` messages the client sent (waiting for them)."""
-        return self.server.wait_for(lambda m: len(m) >= count)
-
-
 # ---------------------------------------------------------------------------
 # The frame
 
 
-class Frame(ClientCase):
+class Frame(ServerMessageCase):
     def counters(self):
         return [self.var(n) for n in ("howmanyevents", "_packet_count", "showthisevent", "timesincelast")]
 
@@ -242,7 +121,7 @@ class Frame(ClientCase):
 # Every handled id: bytes in, state or reply out
 
 
-class Handlers(ClientCase):
+class Handlers(ServerMessageCase):
     def test_the_loading_steps_are_echoed_until_the_last_one(self):
         combo = first(self.game, "obj_combo")
         self.game.set(str(combo), "visible", 0)
@@ -461,106 +340,51 @@ NAMES = {3: "JUST_CONNECTED_INFO", 4: "ITEM_DEFINITION", 5: "PLAYER_VITALS", 16:
          250: "ITEM_DATABASE"}
 
 
-class Layouts(ClientCase):
+class Layouts(LayoutChecks, ServerMessageCase):
     # Per id: its layout, values and the state they leave; the ids' names.
     layout_cases = staticmethod(layout_cases)
     names = NAMES
-
-    def state(self, checks):
-        return [self.game.get(place, name, index) for place, name, index, _ in checks]
-
-    def test_every_layout_round_trips(self):
-        player = str(self.player)
-        for message_id, layout, values, checks in self.layout_cases(player):
-            with self.subTest(id=message_id):
-                payload = message(message_id, layout, *values)
-                for extra in (b"", b"\x07\xff"):  # bytes after the last field stay unread
-                    self.game.set("global", "items", 0)
-                    self.game.set("global", "monsters", 0)
-                    # The inventory snapshot alone ends by deleting its buffer.
-                    self.assertEqual(self.game.inject(payload + extra), message_id != 3)
-                    self.assertEqual(self.state(checks), [value for *_, value in checks])
-        self.assertEqual(self.debug_lines("its handler read"), 0)
-        self.assertEqual(self.debug_lines("ends after"), 0)  # no read past a message's end
-        self.assertEqual(self.debug_lines("dropped"), 0)
-
-    def test_short_and_garbled_messages_are_dropped_whole(self):
-        player = str(self.player)
-        for message_id, layout, values, checks in self.layout_cases(player):
-            # The state a whole message left, then broken messages of other values.
-            self.game.inject(message(message_id, layout, *values))
-            before = self.state(checks)
-            payload = message(message_id, layout, *other_values(layout, values))
-            broken = [payload[:n] for n in range(1, len(payload))]
-            if re.search(r"(^|[ *\[])s( |\]|$)", layout):
-                broken.append(payload.replace(b"\0", b"A"))  # a text without its end
-            if "[" in layout:
-                broken.append(payload[:1] + b"\xff\xff" + payload[3:])  # more rows than the bytes hold
-            with self.subTest(id=message_id):
-                lines = self.debug_lines("dropped")
-                named = self.debug_lines("(%s) dropped" % self.names[message_id])
-                chat = len(self.game.chat())
-                for bad in broken:
-                    self.assertTrue(self.game.inject(bad), bad)  # the buffer is left to the runner
-                self.assertEqual(self.state(checks), before)
-                self.assertEqual(len(self.game.chat()), chat)
-                self.assertEqual(self.debug_lines("dropped") - lines, len(broken))
-                self.assertEqual(self.debug_lines("(%s) dropped" % self.names[message_id]) - named, len(broken))
-        self.game.step()  # still running
-
-
-def other_values(layout, values):
-    """Values unlike `values` (a group's count kept), so a partly applied
-    message would show."""
-    words = split(layout)
-    first_is_count = bool(words) and words[0].endswith("]")
-    return [v if (first_is_count and n == 0) else ("z" + v if isinstance(v, str) else (v - 1 if v else 1))
-            for n, v in enumerate(values)]
 
 
 # ---------------------------------------------------------------------------
 # The start of play over the connection
 
 
-class StartOfPlay(unittest.TestCase):
+class StartOfPlay(GameCase):
+    world = World(frames=0, then=(hold_timed_traffic,))
+
     def test_after_the_login_the_start_of_play_is_answered_and_greets(self):
         """From the welcome room through the login into the world; then the
         server's start of play over the connection: the loading steps and
         the end of the initial data answered, the tables stored, the
         greeting shown."""
-        server = GameServer()
-        game = in_world(server)
-        try:
-            clear_sent(game, server)
-            events = game.get("obj_client", "howmanyevents")
-            chat = len(game.chat())
-            start = [bytes([n]) for n in range(190, 198)] + [
-                message(16, "6*s u16", "1", "1", "1", "1", "1", "Be kind", 3),
-                message(4, "u16[35*s]", 1, *["x%d" % n for n in range(35)]),
-                message(17),
-                message(19, "u16[18*s]", 1, *["m%d" % n for n in range(18)]),
-                message(20),
-                message(63, "s", "hot"),
-                message(151, "u8", 2),
-                message(3, "s u16 u16 u32 u8", "", 100, 50, 1000, 2),
-                b"\xdd",
-            ]
-            for payload in start:
-                server.send(payload)
-            game.step_until(lambda: game.get("obj_client", "got221") == 1)
-            self.assertEqual(server.wait_for(lambda m: len(m) >= 9), [bytes([n]) for n in range(190, 198)] + [b"\xdd"])
-            self.assertEqual(game.get("obj_client", "howmanyevents"), events + len(start))
-            self.assertEqual(game.get("obj_client", "info_end"), "sent final 221")
-            self.assertEqual(game.get("obj_player", "hpmax"), 100)
-            self.assertEqual(game.get("global", "items")[1], "x1")
-            self.assertEqual([row[1:] for row in game.chat()[chat:]],
-                             [["4", "", "Be kind"], ["4", "", "Currently 3 players online."],
-                              ["4", "Vesk", "Be kind"], ["4", "Vesk", "Currently 3 players online."]])
-            self.assertEqual(game.room(), "rm_world")
-        finally:
-            game.close()
-            game.settings.cleanup()
-            server.close()
+        server, game = self.server, self.game
+        clear_sent(game, server)
+        events = game.get("obj_client", "howmanyevents")
+        chat = len(game.chat())
+        start = [bytes([n]) for n in range(190, 198)] + [
+            message(16, "6*s u16", "1", "1", "1", "1", "1", "Be kind", 3),
+            message(4, "u16[35*s]", 1, *["x%d" % n for n in range(35)]),
+            message(17),
+            message(19, "u16[18*s]", 1, *["m%d" % n for n in range(18)]),
+            message(20),
+            message(63, "s", "hot"),
+            message(151, "u8", 2),
+            message(3, "s u16 u16 u32 u8", "", 100, 50, 1000, 2),
+            b"\xdd",
+        ]
+        for payload in start:
+            server.send(payload)
+        game.step_until(lambda: game.get("obj_client", "got221") == 1)
+        self.assertEqual(server.wait_for(lambda m: len(m) >= 9), [bytes([n]) for n in range(190, 198)] + [b"\xdd"])
+        self.assertEqual(game.get("obj_client", "howmanyevents"), events + len(start))
+        self.assertEqual(game.get("obj_client", "info_end"), "sent final 221")
+        self.assertEqual(game.get("obj_player", "hpmax"), 100)
+        self.assertEqual(game.get("global", "items")[1], "x1")
+        self.assertEqual([row[1:] for row in game.chat()[chat:]],
+                         [["4", "", "Be kind"], ["4", "", "Currently 3 players online."],
+                          ["4", "Vesk", "Be kind"], ["4", "Vesk", "Currently 3 players online."]])
+        self.assertEqual(game.room(), "rm_world")
 
 
 if __name__ == "__main__":

@@ -16,9 +16,7 @@ import subprocess
 import sys
 import unittest
 
-from session import in_the_world
-from test_remote_messages import in_play, spawn
-from test_server_messages import message
+from fixtures import GameCase, World, in_play, message, player_spawn
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 LOCAL = "obj_player"
@@ -145,28 +143,20 @@ def calls_named(calls, *names):
     return [c for c in calls if c[0] in names]
 
 
-SHARED = {}
+AT_LOGIN = {}  # what the login left, as it stood then
+WORLD = World(then=(lambda game: AT_LOGIN.update(status=game.get("obj_client", "status")),), scope="module")
 
 
-def setUpModule():
-    SHARED["server"], SHARED["game"] = in_the_world()
-    SHARED["status"] = SHARED["game"].get("obj_client", "status")
-
-
-def tearDownModule():
-    SHARED["game"].close()
-    SHARED["game"].settings.cleanup()
-    SHARED["server"].close()
-
-
-class Players(unittest.TestCase):
+class Players(GameCase):
     """The cases share one client in the world, with one remote player
     beside the local one; the client shows every remote player (status
     95), so a remote player anywhere in the room is not hidden."""
 
+    world = WORLD
+
     @classmethod
     def setUpClass(cls):
-        cls.server, cls.game = SHARED["server"], SHARED["game"]
+        super().setUpClass()
         g = cls.game
         cls.remote = g.instance("obj_player_dummy", X, Y)
         g.set("obj_client", "status", 95)
@@ -189,9 +179,6 @@ class Players(unittest.TestCase):
     def tearDownClass(cls):
         cls.game.call(cls.remote, "instance_destroy")
         cls.game.step()
-
-    def index(self, name):
-        return int(self.game.call("none", "asset_get_index", name))
 
     def tearDown(self):
         for builtin in ("part_system_update", "effect_create_above"):
@@ -451,7 +438,6 @@ class Keyframes(Players):
                 streams = [c for c in calls if c[0] == "part_emitter_stream"]
                 self.assertEqual([c[2:] for c in streams],
                                  [[e, t, 5] for e, t in zip(self.handles[player]["petal_emitters"], petals)])
-
 
 
 class PetalFamily(Players):
@@ -772,7 +758,6 @@ class DartTrail(Players):
         g.set(self.remote, "darting", 0)
 
 
-
 class InTheGame(Players):
     """Frames running as the game runs them: a swing from its first frame to
     its animation's end, by the local player and by a remote player the
@@ -830,9 +815,9 @@ class InTheGame(Players):
         in_play(g)
         # As the login left the client: its rank shows only the players near
         # the local player, and Petra arrives beside it.
-        g.set("obj_client", "status", SHARED["status"])
-        g.inject(spawn(character="Petra", x=self.SPOT[0], y=self.SPOT[1], hspd=0, vspd=0, state="standing",
-                       mounted=0, weaponskin=PULSING, weaponeffect=STELLAR, emoting="0", possession="0::0"))
+        g.set("obj_client", "status", AT_LOGIN["status"])
+        g.inject(player_spawn(character="Petra", x=self.SPOT[0], y=self.SPOT[1], hspd=0, vspd=0, state="standing",
+                              mounted=0, weaponskin=PULSING, weaponeffect=STELLAR, emoting="0", possession="0::0"))
         petra = str(int(g.call("none", "ds_map_find_value", g.get("obj_client", "clients"), "Petra")))
         try:
             g.step(2)

@@ -9,10 +9,8 @@ from the server's messages. What the effects look like is read back from
 the screen in test_weapon_skins_window."""
 import unittest
 
-from test_player_drawing import DRAWING, LOCAL_START, REMOTE_START, X, Y, Drawing, of_kind, r
-from test_monster_messages import existing
-from test_remote_messages import in_play, spawn
-from test_server_messages import message
+from fixtures import (DRAWING, LOCAL_START, REMOTE_START, X, Y, Drawing, World, character_record, existing, in_play,
+                      message, of_kind, player_spawn, r)
 
 EV_DRAW = 8
 PLAYER_ATTACK, MONSTER_HIT, PVP_HIT = 18, 24, 30
@@ -31,7 +29,7 @@ class Effects(Drawing):
     """One client in the world and a remote player made there; each case
     sets a player attacking, runs its draw event and reads the calls."""
 
-    traced = TRACED
+    world = World({"data_one": character_record(name="Tester")}, traced=TRACED)
 
     def weapon_of(self, who):
         return "cweps" if who == "local" else "weapons"
@@ -489,8 +487,8 @@ class InTheRunningClient(Effects):
         self.game.set(str(ground), "sprite_index", self.sprite("spr_block1"))
         self.game.set(str(ground), "image_xscale", 20)
         try:
-            self.game.inject(spawn(character="Ann", x=at_x, y=at_y, hspd=0, vspd=0, weaponskin=PARTICLES,
-                                   state="standing", mounted=0, emoting="0", possession="0:spr_flowa:0"))
+            self.game.inject(player_spawn(character="Ann", x=at_x, y=at_y, hspd=0, vspd=0, weaponskin=PARTICLES,
+                                          state="standing", mounted=0, emoting="0", possession="0:spr_flowa:0"))
             self.game.step(3)
             self.game.traced()
             self.game.inject(message(PLAYER_ATTACK, "s s u32 u16 s s", "Ann", "spr_classicsword", at_x, at_y, "0.5", ""))
@@ -507,8 +505,8 @@ class InTheRunningClient(Effects):
         target's bolt (eight wide and eight narrow segments), then none."""
         in_play(self.game)
         at_x, at_y = int(self.game.get("obj_player", "x")) + 300, int(self.game.get("obj_player", "y"))
-        self.game.inject(spawn(character="Bob", x=at_x, y=at_y, hspd=0, vspd=0, state="standing", mounted=0,
-                               emoting="0", possession="0:spr_flowa:0"))
+        self.game.inject(player_spawn(character="Bob", x=at_x, y=at_y, hspd=0, vspd=0, state="standing", mounted=0,
+                                      emoting="0", possession="0:spr_flowa:0"))
         self.game.inject(existing("spr_bleep", "b1", hp=100, x=at_x + 200, y=at_y))
         self.game.step()
         bob = self.game.call("none", "ds_map_find_value", self.game.get("obj_client", "clients"), "Bob")

@@ -10,8 +10,8 @@ the item table comes from the server's document."""
 import struct
 import unittest
 
-from session import GameServer, clear_sent, log_in, sent_so_far, serve_locally, start_client, send_item_document
-from test_client import what_the_world_sets
+from fixtures import (GameCase, World, clear_sent, connection_up, send_item_document, sent_so_far,
+                      what_the_world_sets)
 
 PURCHASE_ITEM, FUSE_HATS, FUSE_WEAPONS = 34, 228, 229
 PERIODIC = {222, 92, 55, 44, 6}
@@ -20,32 +20,11 @@ STORE = (300, 150)
 SHOP_TEXT = ("First Stop Shop:spr_rapier:500:spr_invtoken:50:spr_potion_health_1:10;"
              "Zudir:spr_rapier:7;")
 
-GAME = None  # (server, game)
+WORLD = World(frames=0, then=(what_the_world_sets, connection_up, send_item_document), scope="module")
 
 
-def setUpModule():
-    global GAME
-    server = GameServer()
-    serve_locally(server)
-    game = start_client(server)
-    log_in(game, server)
-    what_the_world_sets(game)
-    game.set("global", "connected", 1)
-    send_item_document(game, server)
-    GAME = (server, game)
-
-
-def tearDownModule():
-    server, game = GAME
-    game.close()
-    game.settings.cleanup()
-    server.close()
-
-
-class Case(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.server, cls.game = GAME
+class Case(GameCase):
+    world = WORLD
 
     def setUp(self):
         game = self.game
@@ -87,9 +66,6 @@ class Case(unittest.TestCase):
     def sent(self):
         self.game.step(2)
         return [m for m in sent_so_far(self.game, self.server) if m and m[0] not in PERIODIC]
-
-    def chat_texts(self, since):
-        return [r[3] for r in self.game.chat()[since:]]
 
 
 class Store(Case):
@@ -163,7 +139,7 @@ class Store(Case):
                     self.fill_tab("iarray")
                 self.shop_at("First Stop Shop", gold=gold)
                 rows = self.buy(1, 0)
-                self.assertEqual(self.chat_texts(rows), lines)
+                self.assertEqual(self.game.chat_texts(rows), lines)
                 self.assertEqual(self.sent(), [])
                 self.assertEqual(game.get("obj_player", "gold"), gold)
 
@@ -180,7 +156,7 @@ class Store(Case):
         # nothing.
         self.buy(2, 1)
         self.assertEqual(self.sent(), [])
-        self.assertEqual(self.chat_texts(rows), [])
+        self.assertEqual(self.game.chat_texts(rows), [])
         self.assertEqual(game.get("obj_player", "gold"), 90)
         game.step(30)
         self.buy(2, 1)
@@ -191,7 +167,7 @@ class Store(Case):
         game = self.game
         self.shop_at("Zudir", gold=1000, credits=5)
         rows = self.buy(1, 0)
-        self.assertEqual(self.chat_texts(rows), ["Cannot purchase item. Not enough gold or credits."])
+        self.assertEqual(self.game.chat_texts(rows), ["Cannot purchase item. Not enough gold or credits."])
         game.set("obj_player", "credits", 7)
         game.step(31)
         self.buy(1, 0)

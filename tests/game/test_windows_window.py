@@ -6,7 +6,7 @@ import os
 import tempfile
 import unittest
 
-from session import world_in_a_window
+from fixtures import world_in_a_window
 from support.png_pixels import read_png
 
 SHOTS = os.environ.get("VESK_TEST_SHOTS", tempfile.gettempdir())

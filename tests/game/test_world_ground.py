@@ -4,19 +4,21 @@ platforms, and the speed rule of check_ground, as one table of cases on
 blocks placed in the first room."""
 import unittest
 
-from gameprobe import GameClient
+from fixtures import GameCase, World
 
 NOONE = -4
 
 
-class GroundAndPlatforms(unittest.TestCase):
+class GroundAndPlatforms(GameCase):
     """Platforms one pixel high (spr_upblock, 32 x 1) and movers 32 x 32
     (spr_block1) at their top-left corners, far apart so that each case
     meets only its own blocks."""
 
+    world = World(offline=True, frames=0)
+
     @classmethod
     def setUpClass(cls):
-        cls.game = GameClient()
+        super().setUpClass()
         g = cls.game
         cls.block = g.call("none", "asset_get_index", "spr_block1")
         cls.upblock = g.call("none", "asset_get_index", "spr_upblock")
@@ -29,10 +31,6 @@ class GroundAndPlatforms(unittest.TestCase):
         # An older personal platform of A under a newer map ledge.
         cls.older_a = cls.platform(4000, 500, owner="A", type_="temp")
         cls.newer_map = cls.platform(4000, 500)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.game.close()
 
     @classmethod
     def terrain(cls, object_name, x, y, sprite, xscale, yscale):

@@ -8,7 +8,7 @@ import struct
 import sys
 import unittest
 
-from session import InTheWorld, clear_sent, sent_so_far
+from fixtures import GameCase, clear_sent, sent_so_far
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools", "worldmap"))
 import world_map  # noqa: E402
@@ -17,7 +17,7 @@ CLIENT = "obj_client"
 TERRAIN = ["obj_step_on", "obj_jump_through", "obj_wall", "obj_water_block"]
 
 
-class WorldMap(InTheWorld):
+class WorldMap(GameCase):
     def counts(self):
         return [self.game.count("instances:" + name) for name in TERRAIN]
 

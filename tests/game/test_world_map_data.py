@@ -1,4 +1,4 @@
-"""The world map's block list (game/data/world_map.h, written by
+"""The world map's block list (game/world/data/world_map.h, written by
 tools/worldmap/generate.py), checked against every figure the game's map
 is known by: counts and scales per sprite, bounds, multiples of 32, the
 room's edges, shared corners and overlaps, the groups of the layout, the

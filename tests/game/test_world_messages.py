@@ -10,29 +10,18 @@ test sets what that owner would set."""
 import struct
 import unittest
 
-import test_server_messages as frame
-from session import GameServer, clear_sent, sent_so_far
-from test_chat import as_later_subsystems_set_it
-from test_server_messages import first, message
+from fixtures import (GameCase, LayoutChecks, ServerMessageCase, World, as_later_subsystems_set_it, clear_sent, first,
+                      hold_timed_traffic, message, sent_so_far)
 
 LOCAL = "Tester"
 SEND_CHAT, SAVE_STATE = 13, 44
 ENTER = 13
 
-GAME = SERVER = None
+def named(game):
+    game.set("obj_player", "character", LOCAL)  # as the player's set-up names it
 
 
-def setUpModule():
-    global GAME, SERVER
-    SERVER = GameServer()
-    GAME = frame.in_world(SERVER)
-    GAME.set("obj_player", "character", LOCAL)  # as the player's set-up names it
-
-
-def tearDownModule():
-    GAME.close()
-    GAME.settings.cleanup()
-    SERVER.close()
+WORLD = World(frames=0, then=(hold_timed_traffic, named), scope="module")
 
 
 def rows_to_lines(rows):
@@ -50,12 +39,13 @@ def rows_to_lines(rows):
     return [(key[1], key[2], text) for key, text, _ in lines]
 
 
-class WorldCase(unittest.TestCase):
+class WorldCase(GameCase):
     """One client for the whole file, in the world with its connection up
     (as the player's first end step reports it)."""
 
+    world = WORLD
+
     def setUp(self):
-        self.game, self.server = GAME, SERVER
         self.game.set("global", "connected", 1)
         clear_sent(self.game, self.server)
         self.chat_at_start = len(self.game.chat())
@@ -881,7 +871,7 @@ NAMES = {13: "CHAT_MESSAGE", 14: "SERVER_EVENT", 47: "GLOBAL_MESSAGE", 50: "NOTI
          58: "MERCHANT_GONE", 71: "GUARD_TEXT", 124: "WAIT_CLEAR"}
 
 
-class Layouts(frame.Layouts):
+class Layouts(LayoutChecks, ServerMessageCase):
     """The frame's layout checks over this file's ids, the gated ones with
     the connection up."""
 

@@ -7,7 +7,7 @@ case makes the object and sets what that handler sets."""
 import struct
 import unittest
 
-from session import InTheWorld, clear_sent
+from fixtures import GameCase, clear_sent
 
 CLIENT = "obj_client"
 # A clear stretch of the world for the merchant rules: no flag, shop or
@@ -15,7 +15,7 @@ CLIENT = "obj_client"
 CLEAR_X, CLEAR_Y = 20000, 5000
 
 
-class WorldObjects(InTheWorld):
+class WorldObjects(GameCase):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()

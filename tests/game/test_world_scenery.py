@@ -4,12 +4,12 @@ stars, the hidden-area covers and the castle platforms. The strip and the
 sky are the ones the local player's set-up made."""
 import unittest
 
-from session import InTheWorld, asset
+from fixtures import GameCase, asset
 
 CLIENT = "obj_client"
 
 
-class WorldScenery(InTheWorld):
+class WorldScenery(GameCase):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()

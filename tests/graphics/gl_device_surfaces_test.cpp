@@ -184,8 +184,69 @@ TEST_F(GLPixelsDevice, AMultisampledBackBufferSmoothsEdges) {
   const GR_Texture copy = Target(4, 4, [](int32_t, int32_t) { return 0u; });
   EXPECT_TRUE(device->StretchRect(0, {0, 0, 4, 4}, copy, {0, 0, 4, 4}, D3DTEXF_POINT));
   EXPECT_EQ(Read(copy, 4, 4)[0], 0xFFFFFFFFu);
-  EXPECT_FALSE(device->StretchRect(copy, {0, 0, 4, 4}, 0, {0, 0, 4, 4}, D3DTEXF_POINT));
+  // A copy into it lands in every sample: read back whole, and the edge
+  // drawn meanwhile keeps it.
+  const GR_Texture red = Target(4, 4, [](int32_t, int32_t) { return 0xFFFF0000u; });
+  EXPECT_TRUE(device->StretchRect(red, {0, 0, 4, 4}, 0, {60, 44, 64, 48}, D3DTEXF_POINT));
+  EXPECT_EQ(Pixel(61, 45), 0xFF0000FFu);
+  EXPECT_GT(edgePixels(), 20);
   device->ReleaseTexture(copy);
+  device->ReleaseTexture(red);
+}
+
+// Render targets made while the device multisamples take its samples: what
+// is drawn into one is resolved before it is read, copied, drawn from or
+// locked; what is written into it (a copy, a lock) stays under later drawing;
+// the targets drawn together must share the count.
+TEST_F(GLPixelsDevice, RenderTargetsTakeTheDevicesSamplesAndAreResolvedBeforeUse) {
+  if ((device->MultisampleLevels() & 4) == 0) GTEST_SKIP() << "the driver offers no 4-sample buffers";
+  const GR_Texture single = Target(32, 32, [](int32_t, int32_t) { return 0u; });
+  GR_D3D_EndFrame(false);
+  device->SetMultisampleType(4);
+  ASSERT_TRUE(GR_Display_Reset(64, 48, false));
+  GR_D3D_StartFrame();
+  const GR_Texture target = Target(32, 32, [](int32_t, int32_t) { return 0xFF000000u; });
+  const GR_Texture companion = Target(32, 32, [](int32_t, int32_t) { return 0u; });
+  // The blended pixels of a triangle's edge.
+  const auto partialIn = [&](const std::vector<uint32_t>& pixels) {
+    int32_t partial = 0;
+    for (uint32_t p : pixels) partial += (p & 0xFF) != 0 && (p & 0xFF) != 0xFF;
+    return partial;
+  };
+  // A triangle drawn into the target, then back to the back buffer.
+  const auto drawInto = [&](float x0, float y0, float x1, float y1, float x2, float y2, uint32_t argb) {
+    ASSERT_TRUE(device->SetRenderTarget(target));
+    GR_SetViewProjection(0, 0, 32, 32, 0);
+    Triangle(x0, y0, x1, y1, x2, y2, 0, argb);
+    GR_Batch_Flush();
+    ASSERT_TRUE(device->SetRenderTarget(0));
+    GR_SetViewProjection(0, 0, 64, 48, 0);
+  };
+  drawInto(0, 0, 32, 0, 0, 24, 0xFFFFFFFFu);
+  const std::vector<uint32_t> drawn = Read(target, 32, 32);
+  EXPECT_GT(partialIn(drawn), 10);
+  // Locked, it shows the same resolved pixels; drawn from, too.
+  GR_LockedRect rect;
+  ASSERT_TRUE(device->LockRect(target, &rect));
+  EXPECT_EQ(std::vector<uint32_t>(reinterpret_cast<uint32_t*>(rect.bits), reinterpret_cast<uint32_t*>(rect.bits) + 32 * 32),
+            drawn);
+  // A written corner (through the lock) stays when more is drawn.
+  reinterpret_cast<uint32_t*>(rect.bits + 31 * rect.pitch)[31] = 0xFF00FF00u;
+  device->UnlockRect(target);
+  drawInto(20, 20, 22, 20, 20, 22, 0xFF0000FFu);
+  EXPECT_EQ(Read(target, 32, 32)[31 * 32 + 31], 0xFF00FF00u);
+  Quad(target, 0, 0, 32, 32);
+  GR_Batch_Flush();
+  int32_t partialOnScreen = 0;
+  for (int32_t y = 0; y < 32; ++y)
+    for (int32_t x = 0; x < 32; ++x) partialOnScreen += (Pixel(x, y) & 0xFF) != 0 && (Pixel(x, y) & 0xFF) != 0xFF;
+  EXPECT_GT(partialOnScreen, 10);
+  // Companions: the same count only.
+  ASSERT_TRUE(device->SetRenderTarget(target));
+  EXPECT_TRUE(device->SetRenderTargetAt(1, companion));
+  EXPECT_FALSE(device->SetRenderTargetAt(2, single));
+  ASSERT_TRUE(device->SetRenderTarget(0));
+  for (GR_Texture t : {single, target, companion}) device->ReleaseTexture(t);
 }
 
 TEST_F(GLPixelsDevice, TheScreenCopiedToABitmapMatchesItsPixels) {

@@ -4,9 +4,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "input/input.h"
+#include "input/io_state.h"
 #include "platform/input_keys.h"
 #include "platform/window.h"
 
@@ -50,6 +52,19 @@ class InputWindow : public ::testing::Test {
     e.key.repeat = repeat;
     SDL_PushEvent(&e);
   }
+  static void Text(const char* utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::snprintf(e.text.text, sizeof e.text.text, "%s", utf8);
+    SDL_PushEvent(&e);
+  }
+  static void Move(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    SDL_PushEvent(&e);
+  }
   static void Mouse(Uint32 type, Uint8 button, int x, int y) {
     SDL_Event e{};
     e.type = type;
@@ -58,8 +73,10 @@ class InputWindow : public ::testing::Test {
     e.button.y = y;
     SDL_PushEvent(&e);
   }
+  // As the frame does: the messages, then the pointer contacts and the input.
   static void Step() {
     Window_ProcessMessages();
+    IO_CopyPointerContacts();
     IO_Update();
   }
 };
@@ -89,11 +106,7 @@ TEST_F(InputWindow, PushedKeysGiveTheStepFlags) {
 }
 
 TEST_F(InputWindow, PushedMouseButtonsAndTheWheel) {
-  SDL_Event move{};
-  move.type = SDL_MOUSEMOTION;
-  move.motion.x = 40;
-  move.motion.y = 30;
-  SDL_PushEvent(&move);
+  Move(40, 30);
   Mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 40, 30);
   Step();
   EXPECT_TRUE(IO_MouseButtonPressed(2, 0));
@@ -123,6 +136,42 @@ TEST_F(InputWindow, KeysPushedWhileUnfocusedAreNotSeen) {
   Key(SDL_KEYDOWN, SDL_SCANCODE_B, SDLK_b);
   Step();
   EXPECT_TRUE(IO_KeyPressed('B'));
+}
+
+// Several characters typed in one frame (in one text event and in more):
+// keyboard_string keeps them all, the last character is the last one.
+TEST_F(InputWindow, EveryCharacterTypedInOneFrameIsKept) {
+  for (const char* text : {"ab", "c", "\xC3\xA9"}) Text(text);  // ..., then U+00E9 in two bytes
+  Step();
+  EXPECT_STREQ(IO_GetKeyboardString(), "abc\xC3\xA9");
+  EXPECT_EQ(IO_GetLastChar(), 0xE9);
+  // The next frame types one more: the string goes on, the last character moves.
+  Text("d");
+  Step();
+  EXPECT_STREQ(IO_GetKeyboardString(), "abc\xC3\xA9" "d");
+  EXPECT_EQ(IO_GetLastChar(), 'd');
+}
+
+// A press at a place no move reported puts the pointer there for the step
+// that sees the press, as a move to it in the same frame would; a release
+// too. A move after the press in the same frame has the last word.
+TEST_F(InputWindow, APressTakesThePlaceItWasMadeAt) {
+  Move(10, 20);
+  Step();
+  EXPECT_EQ(IO_GetDeviceRawX(0), 10);
+  Mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 70, 50);  // no move to (70, 50) first
+  Step();
+  EXPECT_TRUE(IO_MouseButtonPressed(1, 0));
+  EXPECT_EQ(IO_GetDeviceRawX(0), 70);
+  EXPECT_EQ(IO_GetDeviceRawY(0), 50);
+  EXPECT_EQ(IO_PointerContactsStep()[0].x, 70);  // the held contact virtual keys read
+  EXPECT_EQ(IO_PointerContactsStep()[0].y, 50);
+  Mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 90, 60);
+  Move(100, 65);
+  Step();
+  EXPECT_TRUE(IO_MouseButtonReleased(1, 0));
+  EXPECT_EQ(IO_GetDeviceRawX(0), 100);
+  EXPECT_EQ(IO_GetDeviceRawY(0), 65);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "net/net_internal.h"
 #include "platform/timing.h"
 #include "support/builtin_call.h"
+#include "support/loopback.h"
 #include "support/script_value.h"
 #include "support/scripted_peer.h"
 #include "world/room_fixture.h"
@@ -104,18 +105,7 @@ inline uint64_t& FakeNow() {
   return now;
 }
 
-// A loopback port free at the moment of the call.
-inline int FreePort(int type = SOCK_STREAM) {
-  const int s = socket(AF_INET, type, 0);
-  sockaddr_in sa{};
-  sa.sin_family = AF_INET;
-  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-  socklen_t length = sizeof sa;
-  getsockname(s, reinterpret_cast<sockaddr*>(&sa), &length);
-  close(s);
-  return ntohs(sa.sin_port);
-}
+using testing_support::Loopback_FreePort;
 
 // What the game's networking event does with the event's map: by default it
 // records the event; a test may have it do more.
@@ -156,6 +146,9 @@ class NetTest : public RoomTest {
   }
   void TearDown() override {
     Network_Shutdown();
+    // The process-wide settings go back to those at start.
+    Network_NonBlocking() = false;
+    Network_ConnectTimeoutMs() = 50000;
     Reaction() = RecordEvent;
     Console_Settings().remoteSink = nullptr;
     Console_EnableDebugOutput(false);
@@ -193,9 +186,10 @@ class NetTest : public RoomTest {
   static double Call(const char* name, const std::vector<Value>& args) {
     return CallBuiltin(name, args).Real();
   }
-  // A client socket connected (with the handshake unless raw) to the peer;
-  // its id once the connect result came.
+  // A client socket connected (with the handshake unless raw) to the peer
+  // in non-blocking mode; its id once the connect result came.
   int32_t ConnectTo(const Peer& peer, bool raw = false) {
+    Network_NonBlocking() = true;
     const int32_t id = int32_t(Call("network_create_socket", {R(SOCKET_TCP)}));
     EXPECT_EQ(Call(raw ? "network_connect_raw" : "network_connect", {R(id), S("127.0.0.1"), R(peer.port())}), 0);
     EXPECT_TRUE(PollUntil([] { return !Events().empty(); }));

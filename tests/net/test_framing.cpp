@@ -120,7 +120,7 @@ TEST_F(Framing, ConnectTimeOutAndRefusedPortReportFailure) {
   Call("network_set_config", {R(1), B(true)});
   // Nothing listens on the port: refused at once.
   const int32_t refused = int32_t(Call("network_create_socket", {R(SOCKET_TCP)}));
-  EXPECT_EQ(Call("network_connect", {R(refused), S("127.0.0.1"), R(FreePort())}), 0);
+  EXPECT_EQ(Call("network_connect", {R(refused), S("127.0.0.1"), R(Loopback_FreePort())}), 0);
   ASSERT_TRUE(PollUntil([] { return !Events().empty(); }));
   EXPECT_EQ(Events()[0].succeeded, 0);
 

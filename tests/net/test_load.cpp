@@ -49,7 +49,7 @@ class Load : public NetTest {
 // the system's retry, a second later).
 TEST_F(Load, ABurstOfConnectsIsTakenByOnePoll) {
   constexpr int kClients = 64;
-  const int port = FreePort();
+  const int port = Loopback_FreePort();
   ASSERT_GE(Call("network_create_server_raw", {R(SOCKET_TCP), R(port), R(kClients + 1)}), 0);
   std::vector<pollfd> clients;
   for (int i = 0; i < kClients; ++i) {
@@ -78,7 +78,7 @@ TEST_F(Load, ABurstOfConnectsIsTakenByOnePoll) {
 // seconds), and the message still arrives whole.
 TEST_F(Load, APollReadsABoundedSliceOfABulkSender) {
   constexpr size_t kSize = 4u << 20;
-  const int port = FreePort();
+  const int port = Loopback_FreePort();
   const int32_t server = int32_t(Call("network_create_server_raw", {R(SOCKET_TCP), R(port), R(4)}));
   ASSERT_GE(server, 0);
   std::thread sender([port] {
@@ -127,7 +127,7 @@ TEST_F(Load, MessagesUnderWayShareOneBudget) {
   constexpr size_t kSize = 2u << 20;
   constexpr int kPeers = 3;
   Network_Budget().messages = 5u << 20;  // two messages at a time
-  const int port = FreePort();
+  const int port = Loopback_FreePort();
   const int32_t server = int32_t(Call("network_create_server_raw", {R(SOCKET_TCP), R(port), R(8)}));
   ASSERT_GE(server, 0);
   std::vector<std::thread> senders;
@@ -166,13 +166,14 @@ TEST_F(Load, MessagesUnderWayShareOneBudget) {
 TEST_F(Load, UnsentBytesOfEveryConnectionShareOneBudget) {
   Network_Budget().outboxes = 1u << 20;
   const int listener = socket(AF_INET, SOCK_STREAM, 0);
-  const int port = FreePort();
+  const int port = Loopback_FreePort();
   sockaddr_in sa{};
   sa.sin_family = AF_INET;
   sa.sin_port = htons(uint16_t(port));
   sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
   listen(listener, 4);
+  Call("network_set_config", {R(1), B(true)});  // the connect's result comes as an event
   const int32_t id = int32_t(Call("network_create_socket", {R(SOCKET_TCP)}));
   ASSERT_EQ(Call("network_connect_raw", {R(id), S("127.0.0.1"), R(port)}), 0);
   ASSERT_TRUE(PollUntil([] { return !Events().empty(); }));
@@ -189,6 +190,76 @@ TEST_F(Load, UnsentBytesOfEveryConnectionShareOneBudget) {
   EXPECT_EQ(Network_HeldInOutboxes(), 0u);
   close(peer);
   close(listener);
+}
+
+// Eight peers declare a message of nearly the largest frame, send a part of
+// it and stall. They hold at most a fair share of the budget each, always
+// leaving one more share free: a ninth peer's 1 MiB message arrives while
+// they stall (four such peers once held the whole budget for good). A
+// message that gets nothing more for ten seconds closes its connection only.
+TEST_F(Load, PeersThatStallInsideLargeMessagesHoldBackNoOneElse) {
+  constexpr int kStallers = 8;
+  // Frames of 64 MiB - 1 with their headers: four of them once fitted the
+  // budget, and held all of it.
+  constexpr uint32_t kDeclared = kMaxFramePayload - 1 - kFrameHeaderSize;
+  const int port = Loopback_FreePort();
+  const int32_t server = int32_t(Call("network_create_server_raw", {R(SOCKET_TCP), R(port), R(kStallers + 2)}));
+  ASSERT_GE(server, 0);
+  std::vector<std::thread> peers;
+  for (int i = 0; i < kStallers; ++i) {
+    peers.emplace_back([port] {
+      const int s = Loopback_Connect(port);
+      std::vector<uint8_t> part = Frame(256u << 10);
+      WriteU32(part.data() + 8, kDeclared);
+      Loopback_SendAll(s, part.data(), part.size());
+      char byte;
+      recv(s, &byte, 1, 0);  // until the test ends the connection
+      close(s);
+    });
+  }
+  // Every staller's part is read or waits for budget; the clock stands still.
+  const uint64_t holderSize = uint64_t(kDeclared) + kFrameHeaderSize;
+  ASSERT_TRUE(PollUntil([&] { return CountOfType(1) == size_t(kStallers) && Network_HeldForMessages() >= holderSize; },
+                        0))
+      << Log();
+  for (int i = 0; i < 50; ++i) Network_Poll();
+  const uint64_t held = Network_HeldForMessages();
+  EXPECT_EQ(held % holderSize, 0u);
+  EXPECT_LE(held + Network_Budget().messages / (held / holderSize + 1), Network_Budget().messages);
+
+  peers.emplace_back([port] {
+    const int s = Loopback_Connect(port);
+    const std::vector<uint8_t> frame = Frame(1u << 20);
+    Loopback_SendAll(s, frame.data(), frame.size());
+    char byte;
+    recv(s, &byte, 1, 0);
+    close(s);
+  });
+  ASSERT_TRUE(PollUntil([] { return CountOfType(3) == 1; }, 0)) << Log();
+  EXPECT_EQ(CountOfType(2), 0u) << "no one was closed for it";
+  const NetEvent arrived = Events().back();
+  EXPECT_EQ(arrived.size, 1 << 20);
+  EXPECT_TRUE(arrived.bytes == FramePayloadHex(1u << 20));
+
+  // Nine seconds with nothing more: still open. Past ten: the peers whose
+  // messages held budget are closed, the ninth peer is not.
+  FakeNow() += 9'000'000;
+  Network_Poll();
+  EXPECT_EQ(CountOfType(2), 0u);
+  FakeNow() += 1'000'001;
+  Network_Poll();
+  EXPECT_EQ(CountOfType(2), held / holderSize) << Log();
+  for (const NetEvent& e : Events()) {
+    if (e.type == 2) {
+      EXPECT_NE(e.socket, arrived.id);
+    }
+  }
+  EXPECT_NE(Log().find("sent no more of its message for 10 s; connection closed"), std::string::npos);
+  for (const NetEvent& e : Events())
+    if (e.type == 1) Network_Destroy(e.socket);
+  Network_Destroy(server);
+  Network_Poll();
+  for (std::thread& t : peers) t.join();
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ TEST_F(Reentry, TheGameDeletingTheEventBufferKeepsItsNextBuffer) {
 }
 
 TEST_F(Reentry, DestroyingTheServerInsideItsConnectEventLeavesTheClient) {
-  const int port = FreePort();
+  const int port = Loopback_FreePort();
   const int32_t server = int32_t(Call("network_create_server_raw", {R(SOCKET_TCP), R(port), R(4)}));
   Reaction() = [](int32_t map) {
     RecordEvent(map);

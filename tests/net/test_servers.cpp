@@ -18,7 +18,7 @@ class Servers : public NetTest {
 };
 
 TEST_F(Servers, HandshakeConnectsAClientWhoseDataAndDisconnectReachTheGame) {
-  const int port = FreePort();
+  const int port = Loopback_FreePort();
   const int32_t server = CreateServer("network_create_server", port, 4);
   ASSERT_GE(server, 0);
   Peer client(R"([{"op":"connect","port":)" + std::to_string(port) +
@@ -55,7 +55,7 @@ TEST_F(Servers, HandshakeConnectsAClientWhoseDataAndDisconnectReachTheGame) {
 }
 
 TEST_F(Servers, RawServerConnectsAtOnceAndAWrongAnswerIsDroppedSilently) {
-  const int rawPort = FreePort();
+  const int rawPort = Loopback_FreePort();
   const int32_t raw = CreateServer("network_create_server_raw", rawPort, 2);
   Peer rawClient(R"([{"op":"connect","port":)" + std::to_string(rawPort) +
                  R"(},{"op":"send_raw","hex":"0102"},{"op":"wait_close"}])");
@@ -67,7 +67,7 @@ TEST_F(Servers, RawServerConnectsAtOnceAndAWrongAnswerIsDroppedSilently) {
   EXPECT_NE(rawClient.Finish().find("closed"), std::string::npos);
 
   Events().clear();
-  const int port = FreePort();
+  const int port = Loopback_FreePort();
   CreateServer("network_create_server", port, 2);
   Peer liar(R"([{"op":"connect","port":)" + std::to_string(port) +
             R"(},{"op":"expect_greeting"},{"op":"answer","words":[1,2,16,0]},{"op":"wait_close"}])");
@@ -78,7 +78,7 @@ TEST_F(Servers, RawServerConnectsAtOnceAndAWrongAnswerIsDroppedSilently) {
 }
 
 TEST_F(Servers, AFullServerRefusesWithByeAndTheFirstClientKeepsWorking) {
-  const int port = FreePort();
+  const int port = Loopback_FreePort();
   ASSERT_GE(CreateServer("network_create_server", port, 1), 0);
   Peer first(R"([{"op":"connect","port":)" + std::to_string(port) +
              R"(},{"op":"expect_greeting"},{"op":"answer"},{"op":"expect_confirm"},)"
@@ -101,7 +101,7 @@ TEST_F(Servers, AFullServerRefusesWithByeAndTheFirstClientKeepsWorking) {
 }
 
 TEST_F(Servers, ClientAnnouncingAHugeFrameIsDisconnected) {
-  const int port = FreePort();
+  const int port = Loopback_FreePort();
   CreateServer("network_create_server", port, 2);
   Peer client(R"([{"op":"connect","port":)" + std::to_string(port) +
               R"(},{"op":"expect_greeting"},{"op":"answer"},{"op":"expect_confirm"},)"
@@ -117,7 +117,7 @@ TEST_F(Servers, TheTableHoldsATousandAndTwentyFourSockets) {
   EXPECT_EQ(Call("network_create_socket", {R(SOCKET_TCP)}), -1);
   EXPECT_NE(ErrorCapture::LastReport().find("Cannot allocate any more sockets"), std::string::npos)
       << ErrorCapture::LastReport();
-  EXPECT_EQ(Call("network_create_server", {R(SOCKET_TCP), R(FreePort()), R(2)}), -1);
+  EXPECT_EQ(Call("network_create_server", {R(SOCKET_TCP), R(Loopback_FreePort()), R(2)}), -1);
   Call("network_destroy", {R(700)});
   Call("network_destroy", {R(5)});
   EXPECT_EQ(Call("network_create_socket", {R(SOCKET_TCP)}), 5);
@@ -137,7 +137,7 @@ TEST_F(Servers, CreationRefusesBadClientCountsAndKindsWithoutTransport) {
     SCOPED_TRACE(c.maxClients);
     Error_ResetState();
     Error_State().showDialog = false;
-    EXPECT_EQ(Call("network_create_server", {R(c.kind), R(FreePort()), R(c.maxClients)}), -1);
+    EXPECT_EQ(Call("network_create_server", {R(c.kind), R(Loopback_FreePort()), R(c.maxClients)}), -1);
     EXPECT_NE(ErrorCapture::LastReport().find(c.message), std::string::npos) << ErrorCapture::LastReport();
   }
   EXPECT_NE(Log().find("Error: Can't open main server socket\n"), std::string::npos);
@@ -157,7 +157,7 @@ TEST_F(Servers, BuiltinsAreRegisteredInOrderAndTheSmallOnesAnswer) {
   EXPECT_EQ(Call("network_set_config", {R(5), R(0)}), -1);
   EXPECT_NE(ErrorCapture::LastReport().find("network_set_config : unknown parameter"), std::string::npos);
   // Reliable mode on a server's id changes nothing.
-  const int32_t server = int32_t(Call("network_create_server", {R(SOCKET_UDP), R(FreePort(SOCK_DGRAM)), R(2)}));
+  const int32_t server = int32_t(Call("network_create_server", {R(SOCKET_UDP), R(Loopback_FreePort(SOCK_DGRAM)), R(2)}));
   ASSERT_GE(server, 0);
   Call("network_set_config", {R(2), R(server)});
   EXPECT_FALSE(Network_SocketOf(server)->reliable);

@@ -37,8 +37,9 @@ class ParticleKindTest : public PhysicsTest {
   // A group of particles of `flags` filling a box of the half sizes (or a
   // circle of radius `halfWidth` when `halfHeight` is 0) at (x, y) pixels.
   int32_t Group(uint32_t flags, double x, double y, double halfWidth, double halfHeight, double speedX = 0,
-                uint32_t colour = 0xFFFFFF) {
-    Call("physics_particle_group_begin", {double(flags), 0, x, y, 0, speedX, 0, 0, double(colour), 1, 1, 0});
+                uint32_t colour = 0xFFFFFF, uint32_t groupFlags = 0) {
+    Call("physics_particle_group_begin",
+         {double(flags), double(groupFlags), x, y, 0, speedX, 0, 0, double(colour), 1, 1, 0});
     if (halfHeight > 0) Call("physics_particle_group_box", {halfWidth, halfHeight});
     else Call("physics_particle_group_circle", {halfWidth});
     return int32_t(Call("physics_particle_group_end", {}));
@@ -266,3 +267,55 @@ TEST_F(ParticleKindTest, ABodyThrownIntoParticlesPushesThem) {
 }
 
 }  // namespace
+
+// Without gravity, two blocks of each kind run at each other, side by side
+// with a pair of the same kind whose groups are solid: the solid pairs never
+// pass into each other (no particle gets past the other group's centre) and
+// part again; the others run into each other.
+TEST_F(ParticleKindTest, SolidGroupsDoNotPassThroughEachOther) {
+  StartScene(0, false);
+  struct Pair {
+    uint32_t flags, groupFlags;
+    int32_t left = -1, right = -1;
+    int32_t mostCrossed = 0;
+  };
+  std::vector<Pair> pairs;
+  for (uint32_t flags : {0u, kParticleElastic}) {
+    for (uint32_t groupFlags : {0u, kParticleGroupSolid}) pairs.push_back({flags, groupFlags});
+  }
+  for (size_t k = 0; k < pairs.size(); ++k) {
+    const double y = 100 + 300 * double(k);
+    pairs[k].left = Group(pairs[k].flags, 250, y, 10, 10, 150, 0xFFFFFF, pairs[k].groupFlags);
+    pairs[k].right = Group(pairs[k].flags, 350, y, 10, 10, -150, 0xFFFFFF, pairs[k].groupFlags);
+  }
+  PhysicsParticles& particles = *World()->particles;
+  // The particles of each group past the other group's centre.
+  const auto crossed = [&](const Pair& pair) {
+    const float leftCentre = 10 * particles.GroupCentre(pair.left).x;
+    const float rightCentre = 10 * particles.GroupCentre(pair.right).x;
+    int32_t n = 0;
+    for (int32_t i = 0; i < particles.Count(); ++i) {
+      const PhysicsParticle& p = *particles.At(i);
+      n += (p.group == pair.left && 10 * p.position.x > rightCentre) ||
+           (p.group == pair.right && 10 * p.position.x < leftCentre);
+    }
+    return n;
+  };
+  for (int step = 0; step < 90; ++step) {
+    Step();
+    for (Pair& pair : pairs) pair.mostCrossed = std::max(pair.mostCrossed, crossed(pair));
+  }
+  for (const Pair& pair : pairs) {
+    SCOPED_TRACE(testing::Message() << "kind " << pair.flags << " group flags " << pair.groupFlags);
+    const int32_t count = particles.GroupCount(pair.left) + particles.GroupCount(pair.right);
+    ASSERT_GT(count, 80);
+    if (pair.groupFlags & kParticleGroupSolid) {
+      EXPECT_EQ(pair.mostCrossed, 0);
+      // They met, and went apart again.
+      EXPECT_LT(10 * particles.GroupCentre(pair.left).x, 290.0f);
+      EXPECT_GT(10 * particles.GroupCentre(pair.right).x, 310.0f);
+    } else {
+      EXPECT_GT(pair.mostCrossed, count / 4);
+    }
+  }
+}

@@ -16,19 +16,36 @@ struct OneObjectEvent {
   const char* name = "Step";
 };
 
-// `extra` adds keys to the description (it starts with a comma).
-inline std::string OneObjectGame(const std::string& object, const std::string& extra = "",
-                                 const OneObjectEvent& event = {}) {
+// `extra` adds keys to the description (it starts with a comma), `roomKeys`
+// to the room's (each followed by a comma).
+inline std::string OneObjectGame(const std::string& object, const std::string& extra,
+                                 std::initializer_list<OneObjectEvent> events, const std::string& roomKeys = "") {
+  std::string list;
+  for (const OneObjectEvent& event : events) {
+    list += std::string(list.empty() ? "" : ", ") + R"({"type": )" + std::to_string(event.type) + R"(, "subtype": )" +
+            std::to_string(event.subtype) + R"(, "code": "qel_Object_)" + object + "_" + event.name + "_" +
+            std::to_string(event.subtype) + R"("})";
+  }
   return R"({
     "header": {"bytecode_version": 15, "game_name": "vesk_test", "display_name": "Vesk test",
                "window_width": 320, "window_height": 240},
     "code": )" + ClientCodeEntries() + extra + R"(,
-    "objects": [{"name": ")" + object + R"(",
-                 "events": [{"type": )" + std::to_string(event.type) + R"(, "subtype": )" +
-         std::to_string(event.subtype) + R"(, "code": "qel_Object_)" + object + "_" + event.name + "_" +
-         std::to_string(event.subtype) + R"("}]}],
-    "rooms": [{"name": "rm_one", "instances": [{"x": 0, "y": 0, "object": ")" + object + R"(", "id": 100001}]}]
+    "objects": [{"name": ")" + object + R"(", "events": [)" + list + R"(]}],
+    "rooms": [{"name": "rm_one", )" + roomKeys + R"( "instances": [{"x": 0, "y": 0, "object": ")" + object +
+         R"(", "id": 100001}]}]
   })";
+}
+
+inline std::string OneObjectGame(const std::string& object, const std::string& extra = "",
+                                 const OneObjectEvent& event = {}) {
+  return OneObjectGame(object, extra, {event});
+}
+
+// How many times `piece` stands in `text` (overlapping ones counted).
+inline size_t Occurrences(const std::string& text, const std::string& piece) {
+  size_t n = 0;
+  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+  return n;
 }
 
 struct GatheredRun {

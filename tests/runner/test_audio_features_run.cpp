@@ -309,7 +309,13 @@ TEST(AudioFeaturesRun, ASyncGroupsStemsStartOnTheSameSample) {
 // title, its queued buffers and its sound.
 TEST(AudioFeaturesRun, TheSyncGroupOverlayShowsTheChosenGroup) {
   ScratchDir dir;
-  const ClientRun r = RunGame(dir, SyncGame(dir), 10, "VESK_TEST_STEMS=1 VESK_TEST_SYNC_DEBUG=1 VESK_TEST_PRINT_OVERLAY=1");
+  // A window wide enough for the overlay's lines: text past its edge is
+  // not drawn.
+  std::string game = SyncGame(dir);
+  const size_t width = game.find("\"window_width\": 320");
+  ASSERT_NE(width, std::string::npos);
+  game.replace(width, 19, "\"window_width\": 640");
+  const ClientRun r = RunGame(dir, game, 10, "VESK_TEST_STEMS=1 VESK_TEST_SYNC_DEBUG=1 VESK_TEST_PRINT_OVERLAY=1");
   ASSERT_EQ(r.run.exitCode, 0) << r.run.output << r.log;
   EXPECT_TRUE(r.Says("overlay text Audio Sync Count 1 Debug 0, 1 channels, 0 fails\n")) << r.run.output;
   EXPECT_TRUE(r.Says("overlay text 2 buffers queued\n")) << r.run.output;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,19 +15,27 @@ namespace {
 
 using namespace testing_support;
 
-std::string SpeakerGame(bool newAudio) {
+// One instance of `object`, whose events are those the test client's units
+// give it (the Create event unless told otherwise), in a room with a tone.
+std::string SoundGame(bool newAudio, const std::string& object,
+                      const std::string& events = R"([{"type": 0, "subtype": 0, "name": "Create_0"}])") {
+  std::string list = events;
+  for (size_t at = list.find("\"name\": \""); at != std::string::npos; at = list.find("\"name\": \"", at)) {
+    list.replace(at, 9, "\"code\": \"qel_Object_" + object + "_");
+  }
   return std::string(R"({
     "header": {"bytecode_version": 15, "game_name": "vesk_audio", "window_width": 320, "window_height": 240},
     "options": {"layout": "new", "new_audio": )") +
          (newAudio ? "true" : "false") + R"(},
     "code": )" + ClientCodeEntries() + R"(,
-    "objects": [{"name": "obj_speaker",
-                 "events": [{"type": 0, "subtype": 0, "code": "qel_Object_obj_speaker_Create_0"}]}],
-    "rooms": [{"name": "rm_first", "speed": 60, "instances": [{"x": 0, "y": 0, "object": "obj_speaker"}]}],
+    "objects": [{"name": ")" + object + R"(", "events": )" + list + R"(}],
+    "rooms": [{"name": "rm_first", "speed": 60, "instances": [{"x": 0, "y": 0, "object": ")" + object + R"("}]}],
     "sounds": [{"name": "snd_tone", "audio": 0}],
     "audio": [{"sine": {"frequency": 440, "amplitude": 0.8, "seconds": 2.0}}]
   })";
 }
+
+std::string SpeakerGame(bool newAudio) { return SoundGame(newAudio, "obj_speaker"); }
 
 TEST(AudioRun, AUnitPlaysTheContainersSoundAndTheCaptureDeviceHearsIt) {
   ScratchDir dir;
@@ -70,6 +79,25 @@ TEST(AudioRun, NoAudioOpensNoDeviceAndTheBuiltinLeavesItsResult) {
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("voice undefined\n"), std::string::npos) << run.output;
   EXPECT_EQ(ReadFile(capture).size(), 0u);  // no capture device was opened
+}
+
+// The frame ticks the sound engine before its step: the fade a Create event
+// starts has moved one tick when the first frame's begin step reads it, and
+// one more each frame after.
+TEST(AudioRun, TheSoundTicksBeforeEachStep) {
+  ScratchDir dir;
+  const std::string game = dir / "game.win";
+  ASSERT_TRUE(BuildGameFile(SoundGame(true, "obj_fader",
+                                      R"([{"type": 0, "subtype": 0, "name": "Create_0"},
+                                          {"type": 3, "subtype": 1, "name": "Step_1"}])"),
+                            game));
+  const RunResult run = RunClient("--frames 3 -headless -game " + Quote(game));
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  std::istringstream lines(run.output);
+  std::string gains;
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("gain ", 0) == 0) gains += line + "\n";
+  EXPECT_EQ(gains, "gain 0.75\ngain 0.5\ngain 0.25\n") << run.output;
 }
 
 }  // namespace

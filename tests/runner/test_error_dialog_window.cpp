@@ -13,6 +13,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,22 +31,53 @@ namespace {
 using namespace testing_support;
 using Clock = std::chrono::steady_clock;
 
+// Many times a run of a few frames, even on a machine loaded several times over.
+constexpr double kLimit = 60;
+
 // A game whose one instance fails in its Draw event.
 std::string ErrorGame(const std::string& object) { return OneObjectGame(object, "", {8, 0, "Draw"}); }
 
 struct WatchedRun {
   bool endedByItself = false;
+  bool terminated = false;  // a termination request was sent
+  std::vector<pid_t> children;  // the client's children when it was sent
   int exitCode = -1;
   std::string output;  // standard output and error
 };
+
+// The children of process `pid`, from every one of its threads.
+std::vector<pid_t> ChildrenOf(pid_t pid) {
+  std::vector<pid_t> children;
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  DIR* dir = opendir(tasks.c_str());
+  if (dir == nullptr) return children;
+  while (dirent* entry = readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    std::ifstream in(tasks + "/" + entry->d_name + "/children");
+    for (pid_t child; in >> child;) children.push_back(child);
+  }
+  closedir(dir);
+  return children;
+}
+
+// Whether `pid` is gone (or a zombie no one has reaped yet).
+bool Gone(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(in, line)) return true;
+  const size_t paren = line.rfind(')');
+  return paren != std::string::npos && paren + 2 < line.size() && line[paren + 2] == 'Z';
+}
 
 // Starts the test client on a real window, in a process group of its own
 // (SDL shows its message boxes from a child process), and collects its
 // output. Unless it ends first, the whole group is killed `grace` seconds
 // after `marker` shows in the output, or `limit` seconds after the start.
-// `setting` is one more "NAME=value" for its environment.
+// `setting` is one more "NAME=value" for its environment. With `terminate`,
+// once the marker showed and the client has a child (within `grace`), the
+// client alone is sent SIGTERM, as a desktop's session does.
 WatchedRun RunWatched(const std::vector<std::string>& arguments, const std::string& marker, double grace,
-                      double limit, const std::string& setting = "VESK_WINDOW=sdl") {
+                      double limit, const std::string& setting = "VESK_WINDOW=sdl", bool terminate = false) {
   WatchedRun run;
   std::vector<std::string> env{"VESK_WINDOW=sdl", setting};
   for (char** e = environ; *e != nullptr; ++e) {
@@ -97,6 +132,11 @@ WatchedRun RunWatched(const std::vector<std::string>& arguments, const std::stri
       markerSeen = true;
       deadline = std::min(deadline, Clock::now() + std::chrono::duration_cast<Clock::duration>(Seconds(grace)));
     }
+    if (terminate && markerSeen && !run.terminated && !(run.children = ChildrenOf(pid)).empty()) {
+      kill(pid, SIGTERM);
+      run.terminated = true;
+      deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(Seconds(kLimit));
+    }
     if (waitpid(pid, &status, WNOHANG) == pid) {
       run.endedByItself = true;
       break;
@@ -118,9 +158,6 @@ WatchedRun RunWatched(const std::vector<std::string>& arguments, const std::stri
   if (run.endedByItself && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
   return run;
 }
-
-// Many times a run of a few frames, even on a machine loaded several times over.
-constexpr double kLimit = 60;
 
 // The two games are built once for the suite.
 class ErrorDialogWindow : public ::testing::Test {
@@ -181,6 +218,22 @@ TEST_F(ErrorDialogWindow, WithoutNoErrorsTheBoxWaitsForAClick) {
   ASSERT_NE(run.output.find("obj_faulty draws"), std::string::npos) << run.output;
   EXPECT_FALSE(run.endedByItself) << "no box was shown: " << run.output;
   EXPECT_EQ(run.output.find("Trying to draw non-existing sprite."), std::string::npos) << run.output;
+}
+
+// Ending the client while its box waits: the box's process goes with it,
+// though no one clicked.
+TEST_F(ErrorDialogWindow, EndingTheClientWhileTheBoxWaitsLeavesNoProcessBehind) {
+  if (std::getenv("VESK_GL_REQUIRED") == nullptr) GTEST_SKIP() << "only under ctest's xvfb-run";
+  const WatchedRun run =
+      RunWatched({"--frames", "3", "-game", faulty_}, "obj_faulty draws", 20, kLimit, "VESK_WINDOW=sdl", true);
+  ASSERT_TRUE(run.terminated) << "the client never had a child process: " << run.output;
+  EXPECT_TRUE(run.endedByItself) << "the client outlived its termination: " << run.output;
+  for (pid_t child : run.children) {
+    const Clock::time_point until = Clock::now() + std::chrono::seconds(20);
+    while (!Gone(child) && Clock::now() < until) usleep(20 * 1000);
+    EXPECT_TRUE(Gone(child)) << "child " << child << " outlived the client";
+    kill(child, SIGKILL);  // leave nothing behind on a failure either
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/game_file.h"
+#include "support/loopback.h"
 
 namespace {
 
@@ -156,19 +157,6 @@ std::string OrderGame() {
   })";
 }
 
-// A UDP port that was free a moment ago.
-int FreeUdpPort() {
-  const int s = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  const bool ok = bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-                  getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) == 0;
-  close(s);
-  return ok ? ntohs(address.sin_port) : 0;
-}
-
 // Each frame's events (their unit names after "qel_Object_") and what they
 // printed having seen, in the order they ran.
 std::map<int, std::vector<std::string>> LinesByFrame(const std::string& output) {
@@ -198,7 +186,7 @@ TEST(FrameTrace, EachPassSeesWhatTheEarlierPassesDid) {
   ScratchDir dir;
   const std::string game = dir / "game.win";
   ASSERT_TRUE(BuildGameFile(OrderGame(), game));
-  const int port = FreeUdpPort();
+  const int port = Loopback_FreePort(SOCK_DGRAM);
   ASSERT_GT(port, 0);
   // The save goes to the scratch folder's data area.
   const std::string environment =

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "one_object_game.h"
 #include "support/game_file.h"
 
 namespace {
@@ -70,6 +71,42 @@ TEST(InputClientWindow, AKeyPushedAsAnSdlEventRunsTheObjectsKeyEvents) {
       testing_support::Run("VESK_WINDOW=sdl " + Quote(VESK_TEST_CLIENT) + " --frames 5 --push-key 0 -noerrors -game " + Quote(game));
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(TraceLines(run.output), kReaction) << run.output;
+}
+
+// Typing and clicking through the window's message pump of a whole client:
+// the characters typed within one frame all reach keyboard_string (the last
+// of them is keyboard_lastchar), and a click at a place no move reported
+// first is seen where it was made.
+TEST(InputClientWindow, CharactersOfOneFrameAndAClickReachTheStep) {
+  const bool required = std::getenv("VESK_GL_REQUIRED") != nullptr;
+  if (!required && std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display (ctest runs this under xvfb-run)";
+  ScratchDir dir;
+  const std::string game = dir / "game.win";
+  ASSERT_TRUE(BuildGameFile(OneObjectGame("obj_typist"), game));
+  // Pushed in a frame's wait, seen by the next frame's step: the text and a
+  // move to (200, 150) in frame 1, a move away in frame 2, a press at
+  // (200, 150) with no move there in frame 3, its release in frame 4.
+  const RunResult run = testing_support::Run(
+      "VESK_WINDOW=sdl VESK_TEST_PUSH='1 text ab;1 text c;1 move 200 150;2 move 20 10;3 press 200 150;4 release 200 "
+      "150' " +
+      Quote(VESK_TEST_CLIENT) + " --frames 6 -noerrors -game " + Quote(game));
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  std::istringstream lines(run.output);
+  std::vector<std::string> typed, pointer;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("typed ", 0) == 0) typed.push_back(line.substr(line.find(' ', 6) + 1));
+    if (line.rfind("pointer ", 0) == 0) pointer.push_back(line.substr(line.find(' ', 8) + 1));
+  }
+  ASSERT_EQ(typed.size(), 6u) << run.output;
+  EXPECT_EQ(typed[1], "|");
+  EXPECT_EQ(typed[2], "abc|c");
+  EXPECT_EQ(typed[5], "abc|c");
+  ASSERT_EQ(pointer.size(), 6u) << run.output;
+  // The press reads where the move to the same place did (in room units).
+  const std::string there = pointer[2].substr(0, pointer[2].rfind(' '));
+  EXPECT_NE(pointer[3].substr(0, pointer[3].rfind(' ')), there) << "moved away";
+  EXPECT_EQ(pointer[4], there + " 1");
+  EXPECT_EQ(pointer[5], there + " 0");
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "one_object_game.h"
 #include "support/game_file.h"
+#include "support/loopback.h"
 #include "support/scripted_peer.h"
 
 namespace {
@@ -81,6 +83,45 @@ TEST(NetworkRun, TheClientReceivesTheServersFramesAsNetworkingEventsAndAnswers) 
   const std::string out = peer.Finish();
   EXPECT_NE(out.find("answer ok\nframe a0a1a2\ndone"), std::string::npos) << out;
   EXPECT_EQ(run.output.find("ERROR: AddressSanitizer"), std::string::npos) << run.output;
+}
+
+// With non-blocking mode off (as at start) the game's connect returns the
+// connection's result itself: 0 once the loopback server has answered the
+// handshake, -1 at once for a port where nothing listens; no connect event
+// follows.
+TEST(NetworkRun, ABlockingConnectReturnsItsResultWithinItsWait) {
+  Peer peer(R"([{"op":"accept"},{"op":"greet"},{"op":"expect_answer"},{"op":"confirm"},{"op":"wait_close"}])");
+  ASSERT_GT(peer.port(), 0);
+  ScratchDir dir;
+  const std::string game = dir / "game.win";
+  ASSERT_TRUE(BuildGameFile(OneObjectGame("obj_dialer", "", {{0, 0, "Create"}, {3, 0, "Step"}, {7, 68, "Other"}}), game));
+  const RunResult run = testing_support::Run(
+      "VESK_TEST_PEER_PORT=" + std::to_string(peer.port()) + " VESK_TEST_CLOSED_PORT=" +
+      std::to_string(Loopback_FreePort()) + " timeout -s KILL 120 " + Quote(VESK_TEST_CLIENT) +
+      " --frames 5 -headless -noerrors -game " + Quote(game));
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  std::istringstream lines(run.output);
+  std::vector<std::string> dials;
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("dial ", 0) == 0) dials.push_back(line);
+  ASSERT_EQ(dials.size(), 3u) << run.output;
+  // Each wait's bound: a loaded machine takes far less than the handshake's
+  // five seconds a reply; a refused port answers at once.
+  const auto expectDial = [](const std::string& line, const std::string& what, int result, long long bound) {
+    std::istringstream words(line.substr(5 + what.size()));
+    int got = 0;
+    long long ms = -1;
+    words >> got >> ms;
+    EXPECT_EQ(line.rfind("dial " + what + " ", 0), 0u) << line;
+    EXPECT_EQ(got, result) << line;
+    EXPECT_GE(ms, 0) << line;
+    EXPECT_LT(ms, bound) << line;
+  };
+  expectDial(dials[0], "server", 0, 4000);
+  expectDial(dials[1], "closed", -1, 2000);
+  expectDial(dials[2], "closed raw", -1, 2000);
+  EXPECT_EQ(run.output.find("dial event"), std::string::npos) << run.output;
+  EXPECT_NE(peer.Finish().find("answer ok"), std::string::npos);
 }
 
 }  // namespace

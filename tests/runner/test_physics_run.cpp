@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "one_object_game.h"
 #include "support/game_file.h"
 
 namespace {
@@ -206,6 +207,43 @@ TEST(PhysicsRun, ParticlesRunningIntoABodyPushItAlong) {
   EXPECT_DOUBLE_EQ(xs[2], 160.0);  // the water is still on its way
   EXPECT_GT(xs.back(), 165.0);
   EXPECT_GT(speeds.back(), 0.5);
+}
+
+// Two blocks of water particles run at each other: as solid groups (group
+// flag 1) they meet and part again with no particle getting past the other
+// group's centre; as plain groups they run into each other.
+TEST(PhysicsRun, SolidParticleGroupsDoNotPassThroughEachOther) {
+  ScratchDir dir;
+  const std::string game = dir / "game.win";
+  ASSERT_TRUE(BuildGameFile(OneObjectGame("obj_psolid", "", {{0, 0, "Create"}, {3, 2, "Step"}},
+                                          R"("speed": 30, "physics": true, "gravity_x": 0.0, "gravity_y": 0.0,
+                                             "pixel_to_metre": 0.1,)"),
+                            game));
+  struct Run {
+    int mostCrossed = -1;
+    double left = 0, right = 0;
+  };
+  const auto run = [&](int groupFlags) {
+    const RunResult result = testing_support::Run("VESK_TEST_GROUP_FLAGS=" + std::to_string(groupFlags) + " " +
+                                                  Quote(VESK_TEST_CLIENT) + " --frames 90 -headless -game " +
+                                                  Quote(game));
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    Run r;
+    std::istringstream in(result.output);
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream fields(line);
+      std::string word;
+      int step = 0, crossed = 0;
+      if (fields >> word && word == "groups" && fields >> step >> r.left >> r.right >> crossed)
+        r.mostCrossed = std::max(r.mostCrossed, crossed);
+    }
+    return r;
+  };
+  const Run solid = run(1), plain = run(0);
+  EXPECT_EQ(solid.mostCrossed, 0);
+  EXPECT_LT(solid.left, 140.0);  // met in the middle, and went apart again
+  EXPECT_GT(solid.right, 180.0);
+  EXPECT_GT(plain.mostCrossed, 20);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // come from it, so a port added to a list is checked with no other change.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -54,27 +56,46 @@ TEST(Ports, TheListMakesTheStructAndItsStatus) {
 // Fails as soon as a port joins an area's list without a binding in the
 // wiring (or a planned area named for it), or a builtin variable is reserved
 // for an area that does not provide it. The variables are registered first,
-// as at start-up.
-TEST(Ports, TheWiringBindsEveryPortThatIsNotPlanned) {
+// as at start-up. The wiring binds every area for good, so it runs in a child
+// process: the tests after this one find the runner as it was.
+void CheckEveryPortIsBound() {
   WindowDef def = Window_DefaultDef();
   def.backend = "dummy";
-  ASSERT_TRUE(Window_Create(def));
+  if (!Window_Create(def)) {
+    std::fprintf(stderr, "no dummy window\n");
+    std::exit(2);
+  }
   InstanceVariables_Register();
   GlobalVariables_Register();
   Runner_BindServices();
-  EXPECT_TRUE(BuiltinVariable_Unprovided().empty()) << BuiltinVariable_Unprovided().front();
-  const std::vector<PortStatus> ports = Runner_Ports();
-  int debugger = 0;
-  for (const PortStatus& port : ports) {
-    if (port.area != nullptr && std::string(port.area) == "debugger") ++debugger;
-    EXPECT_TRUE(port.bound || port.planned != nullptr)
-        << (port.area != nullptr ? std::string(port.area) + "." : std::string()) << port.name
-        << " is declared and bound by no one";
+  int faults = 0;
+  for (const char* name : BuiltinVariable_Unprovided()) {
+    std::fprintf(stderr, "builtin variable %s is provided by no area\n", name);
+    ++faults;
   }
-  EXPECT_EQ(debugger, kDebuggerPorts) << "every port of the debugger's list is checked";
-  for (const std::string& line : Runner_UnboundHooks()) EXPECT_NE(line.find(" (planned: "), std::string::npos) << line;
-  BuiltinVariable_Reset();
-  Window_Destroy();
+  int debugger = 0;
+  for (const PortStatus& port : Runner_Ports()) {
+    if (port.area != nullptr && std::string(port.area) == "debugger") ++debugger;
+    if (port.bound || port.planned != nullptr) continue;
+    std::fprintf(stderr, "%s%s is declared and bound by no one\n",
+                 port.area != nullptr ? (std::string(port.area) + ".").c_str() : "", port.name);
+    ++faults;
+  }
+  if (debugger != kDebuggerPorts) {
+    std::fprintf(stderr, "%d of the debugger's %d ports are checked\n", debugger, kDebuggerPorts);
+    ++faults;
+  }
+  for (const std::string& line : Runner_UnboundHooks()) {
+    if (line.find(" (planned: ") != std::string::npos) continue;
+    std::fprintf(stderr, "unbound: %s\n", line.c_str());
+    ++faults;
+  }
+  std::exit(faults == 0 ? 0 : 1);
+}
+
+TEST(Ports, TheWiringBindsEveryPortThatIsNotPlanned) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(CheckEveryPortIsBound(), testing::ExitedWithCode(0), "");
 }
 
 // Every port list an area declares is in the report, so that the check above
@@ -108,21 +129,28 @@ TEST(PortsDeathTest, AnUnboundPortThatIsNotPlannedEndsStartUp) {
   GTEST_SKIP() << "release builds only report unbound ports";
 #else
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  WindowDef def = Window_DefaultDef();
-  def.backend = "dummy";
-  ASSERT_TRUE(Window_Create(def));
-  Runner_BindServices();
-  const auto gameEnding = Debugger_Services().gameEnding;
-  Debugger_Services().gameEnding = nullptr;
-  EXPECT_EXIT(Runner_ReportUnboundHooks(), testing::ExitedWithCode(1),
-              "The runner's wiring leaves debugger.gameEnding unbound");
-  Debugger_Services().gameEnding = gameEnding;
+  // Each check binds the wiring in the child it runs in, never here.
+  const auto bindAll = [] {
+    WindowDef def = Window_DefaultDef();
+    def.backend = "dummy";
+    Window_Create(def);
+    Runner_BindServices();
+  };
+  EXPECT_EXIT(
+      {
+        bindAll();
+        Debugger_Services().gameEnding = nullptr;
+        Runner_ReportUnboundHooks();
+      },
+      testing::ExitedWithCode(1), "The runner's wiring leaves debugger.gameEnding unbound");
   // A builtin variable that a group reserves and no area provides.
-  BuiltinVariable_Reserve("phy_test_reserved");
-  EXPECT_EXIT(Runner_ReportUnboundHooks(), testing::ExitedWithCode(1),
-              "The runner's wiring leaves builtinVariables.phy_test_reserved unbound");
-  BuiltinVariable_Reset();
-  Window_Destroy();
+  EXPECT_EXIT(
+      {
+        bindAll();
+        BuiltinVariable_Reserve("phy_test_reserved");
+        Runner_ReportUnboundHooks();
+      },
+      testing::ExitedWithCode(1), "The runner's wiring leaves builtinVariables.phy_test_reserved unbound");
 #endif
 }
 

@@ -12,12 +12,6 @@ namespace {
 
 using namespace testing_support;
 
-size_t Count(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
-
 TEST(ReleaseModeRun, SwapsTheCheckedBuiltinsAndBack) {
   ScratchDir dir;
   const std::string game = dir / "game.win";
@@ -27,7 +21,7 @@ TEST(ReleaseModeRun, SwapsTheCheckedBuiltinsAndBack) {
   EXPECT_EQ(run.out.find("runtime error:"), std::string::npos) << run.out;  // UBSan
   EXPECT_NE(run.out.find("release mode swapped 16 of 16, restored 16\n"), std::string::npos) << run.out;
   // Checked, released, checked again: two warnings of the three maxima.
-  EXPECT_EQ(Count(run.out, "ds_grid_get_max called on grid with mix of strings and numerical values"), 2u)
+  EXPECT_EQ(Occurrences(run.out, "ds_grid_get_max called on grid with mix of strings and numerical values"), 2u)
       << run.out;
 }
 

@@ -34,17 +34,18 @@ inline bool DisplayOrSkip() {
 enum class Shot { ByTheGame, FinishedFrame };
 
 // VESK_KEEP_SCREENSHOT=<path> keeps the frame to look at; `options` go to
-// the runner's command line.
+// the runner's command line, `environment` ("NAME=value ...") into the
+// client's environment.
 inline testing::AssertionResult ShootWindow(const std::string& json, WindowFrame* frame, std::string* output,
                                             int frames = 2, const std::string& options = "",
-                                            Shot shot = Shot::ByTheGame) {
+                                            Shot shot = Shot::ByTheGame, const std::string& environment = "") {
   const char* kept = std::getenv("VESK_KEEP_SCREENSHOT");
   const std::string keep = kept != nullptr ? kept : "";
   ScratchDir dir;
   const std::string game = dir / "game.win", path = keep.empty() ? dir / "frame.png" : keep;
   if (!BuildGameFile(json, game)) return testing::AssertionFailure() << "writer failed";
   const char* variable = shot == Shot::ByTheGame ? "VESK_TEST_SCREENSHOT=" : "VESK_TEST_FRAME_SCREENSHOT=";
-  const RunResult run = Run("VESK_WINDOW=sdl " + std::string(variable) + Quote(path) + " " + Quote(VESK_TEST_CLIENT) +
+  const RunResult run = Run(environment + " VESK_WINDOW=sdl " + std::string(variable) + Quote(path) + " " + Quote(VESK_TEST_CLIENT) +
                             " --frames " + std::to_string(frames) + " -noerrors " + options + " -game " + Quote(game));
   if (output != nullptr) *output = run.output;
   if (run.exitCode != 0) return testing::AssertionFailure() << run.output;

@@ -6,11 +6,13 @@
 #include <cwctype>
 #include <locale.h>
 #include <memory>
+#include <random>
 #include <utility>
 #include <vector>
 
 #include "support/error_capture.h"
 #include "stdlib/utf8.h"
+#include "stdlib/text_index.h"
 #include "stdlib_test_util.h"
 
 namespace {
@@ -23,19 +25,20 @@ const std::vector<std::string> kValidTexts = {kAscii, kAccented, kCjk, kMixed, "
 
 // Python's answers for one text: length, copies, characters, positions,
 // replacements, overlapping counts, bytes and case mappings.
+std::string Hex(const std::string& s) {
+  std::string out;
+  char b[3];
+  for (unsigned char c : s) {
+    std::snprintf(b, sizeof b, "%02x", c);
+    out += b;
+  }
+  return out;
+}
+
 std::string PythonStringOracle(const std::string& text, const std::string& sub, const std::string& repl) {
-  auto hex = [](const std::string& s) {
-    std::string out;
-    char b[3];
-    for (unsigned char c : s) {
-      std::snprintf(b, sizeof b, "%02x", c);
-      out += b;
-    }
-    return out;
-  };
-  return RunPython("t = bytes.fromhex('" + hex(text) + "').decode()\n"
-                   "sub = bytes.fromhex('" + hex(sub) + "').decode()\n"
-                   "rep = bytes.fromhex('" + hex(repl) + "').decode()\n" + R"(
+  return RunPython("t = bytes.fromhex('" + Hex(text) + "').decode()\n"
+                   "sub = bytes.fromhex('" + Hex(sub) + "').decode()\n"
+                   "rep = bytes.fromhex('" + Hex(repl) + "').decode()\n" + R"(
 out = []
 out.append(str(len(t)))                                        # string_length
 for i, n in [(1, 3), (0, 2), (3, 100), (len(t) + 1, 2), (2, -1)]:
@@ -294,6 +297,146 @@ TEST(StringsDamaged, BuiltinsGiveTheSameAnswersUnderEveryLocale) {
   std::setlocale(LC_ALL, saved.c_str());
   // "a\xE2bc": the lead takes "bc" with it, so only "a" survives the filter.
   EXPECT_EQ(Call("string_lettersdigits", {S("a\xE2" "bc")}).Text(), "a");
+}
+
+// ---------------------------------------------------------------------------
+// Walking one text by positions: the builtins remember places in a string
+// record between calls. Their answers must be those of a walk from the start
+// whatever order the positions come in.
+
+// Positions that walk forward in pieces, jump back, hop at random and run
+// past the end, as loops over a text do.
+std::vector<std::pair<int, int>> WalkPositions(int length, uint32_t seed) {
+  std::mt19937 random(seed);
+  std::vector<std::pair<int, int>> out;
+  for (int i = 1; i <= length + 60; i += 37) out.push_back({i, 37});
+  for (int i = length + 2; i > -3; i -= 53) out.push_back({i, 5});
+  std::uniform_int_distribution<int> position(-2, length + 3), count(-1, 300);
+  for (int k = 0; k < 150; ++k) out.push_back({position(random), count(random)});
+  return out;
+}
+
+// About 1,500 characters of one-, two- and three-byte characters after a
+// one-byte run, so the places are found through every route.
+std::string LongMixedText() {
+  const std::string pieces[] = {"a", "Z", " ", "\xC3\xA9", "\xD0\x96", "\xE2\x82\xAC", "\xE6\x97\xA5"};
+  std::mt19937 random(7);
+  std::string text(300, 'x');
+  for (int i = 0; i < 1200; ++i) text += pieces[random() % std::size(pieces)];
+  return text;
+}
+
+// Each builtin's answers over one shared value, in the order given.
+std::vector<std::string> WalkAnswers(const Value& text, const std::vector<std::pair<int, int>>& positions) {
+  std::vector<std::string> out;
+  for (auto [i, n] : positions) {
+    out.push_back(Call("string_copy", {text, R(i), R(n)}).Text());
+    out.push_back(Call("string_char_at", {text, R(i)}).Text());
+    out.push_back(std::to_string(int64_t(Call("string_ord_at", {text, R(i)}).Real())));
+    out.push_back(std::to_string(int64_t(Call("string_byte_at", {text, R(i)}).Real())));
+    out.push_back(Call("string_delete", {text, R(i), R(n)}).Text());
+    out.push_back(Call("string_insert", {S("|"), text, R(i)}).Text());
+    out.push_back(std::to_string(int64_t(Call("string_length", {text}).Real())));
+  }
+  return out;
+}
+
+// The same answers from plain walks from the start of a private copy.
+std::vector<std::string> PlainWalkAnswers(const std::string& t, const std::vector<std::pair<int, int>>& positions) {
+  auto copy = Exact(t);
+  const char* text = copy.get();
+  const int64_t length = UTF8_Length(text);
+  std::vector<std::string> out;
+  for (auto [i, n] : positions) {
+    const char* start = UTF8_Skip(text, std::max(i, 1) - 1);
+    out.push_back(std::string(start, UTF8_Skip(start, std::max(n, 0))));
+    const char* at = start;
+    const uint32_t code = *at != 0 ? UTF8_DecodeChar(&at) : 0;
+    char buffer[4];
+    char* end = buffer;
+    if (*start != 0) UTF8_EncodeChar(&end, code);
+    out.push_back(std::string(buffer, end).c_str());  // a result ends at its first zero byte
+    out.push_back(std::to_string(*start != 0 ? int64_t(code) : -1));
+    const int64_t bytes = int64_t(t.size());
+    out.push_back(std::to_string(bytes == 0 ? 0 : static_cast<unsigned char>(t[size_t(std::clamp<int64_t>(i - 1, 0, bytes - 1))])));
+    if (n <= 0 || i < 1 || i > length) {
+      out.push_back(t);
+    } else {
+      out.push_back(std::string(text, start) + UTF8_Skip(start, n));
+    }
+    out.push_back(std::string(text, start) + "|" + start);
+    out.push_back(std::to_string(length));
+  }
+  return out;
+}
+
+TEST(StringsWalk, PositionsOverOneValueMatchPythonSlicing) {
+  const std::string text = LongMixedText();
+  const int length = int(Call("string_length", {S(text)}).Real());
+  const auto positions = WalkPositions(length, 11);
+  std::string list;
+  for (auto [i, n] : positions) list += "(" + std::to_string(i) + "," + std::to_string(n) + "),";
+  const std::string python = RunPython("t = bytes.fromhex('" + Hex(text) + "').decode()\n"
+                                       "out = []\n"
+                                       "for i, n in [" + list + R"(]:
+    s = max(i, 1) - 1
+    out.append(t[s:s + max(n, 0)])                          # string_copy
+    out.append(t[s] if s < len(t) else '')                  # string_char_at
+    out.append(str(ord(t[s]) if s < len(t) else -1))        # string_ord_at
+    b = t.encode()
+    out.append(str(b[min(max(i - 1, 0), len(b) - 1)]))      # string_byte_at
+    out.append(t if n <= 0 or i < 1 or i > len(t) else t[:i - 1] + t[i - 1 + n:])  # string_delete
+    out.append(t[:s] + '|' + t[s:])                         # string_insert
+    out.append(str(len(t)))                                 # string_length
+print('\x1e'.join(out), end='')
+)");
+  stdlib_detail::TextIndex_ForgetAll();
+  const Value shared = S(text);
+  EXPECT_EQ(WalkAnswers(shared, positions), Split(python));
+}
+
+TEST(StringsWalk, DamagedTextsGiveThePlainWalksAnswers) {
+  std::mt19937 random(3);
+  std::vector<std::string> texts = kDamaged;
+  // Long random bytes: every lead, cut sequences and stray continuations.
+  for (int k = 0; k < 3; ++k) {
+    std::string t(600, '\0');
+    for (char& c : t) c = char(1 + random() % 255);
+    texts.push_back(t);
+  }
+  texts.push_back(std::string(400, 'q') + "\xE2\x82");  // a long one-byte run, then a cut sequence
+  for (size_t k = 0; k < texts.size(); ++k) {
+    SCOPED_TRACE(k);
+    const auto positions = WalkPositions(int(texts[k].size()), uint32_t(k));
+    const Value shared = S(texts[k]);
+    const auto answers = WalkAnswers(shared, positions);
+    const auto expected = PlainWalkAnswers(texts[k], positions);
+    ASSERT_EQ(answers.size(), expected.size());
+    for (size_t a = 0; a < answers.size(); ++a) {
+      ASSERT_EQ(answers[a], expected[a]) << "answer " << a % 7 << " of position " << a / 7;
+    }
+  }
+}
+
+TEST(StringsWalk, TextsWalkedInTurnAndFreedRecordsKeepTheirOwnAnswers) {
+  // More texts walked in turn than places are remembered, each a record of
+  // its own; then records freed and new ones made (the pools hand the same
+  // memory back) with other texts.
+  std::vector<std::string> texts;
+  for (int k = 0; k < 6; ++k) texts.push_back(std::string(size_t(200 + 50 * k), char('a' + k)) + "\xC3\xA9" + std::to_string(k));
+  std::vector<Value> values;
+  for (const std::string& t : texts) values.push_back(S(t));
+  for (int i = 1; i < 320; i += 7) {
+    for (size_t k = 0; k < texts.size(); ++k) {
+      ASSERT_EQ(Call("string_copy", {values[k], R(i), R(9)}).Text(), PlainWalkAnswers(texts[k], {{i, 9}})[0]) << k << " " << i;
+    }
+  }
+  for (int round = 0; round < 20; ++round) {
+    const std::string t = std::string(size_t(round), '\xE2') + std::string(size_t(90 - round), 'y');
+    Value v = S(t);
+    const auto positions = WalkPositions(int(t.size()), uint32_t(round));
+    EXPECT_EQ(WalkAnswers(v, positions), PlainWalkAnswers(t, positions)) << round;
+  }
 }
 
 }  // namespace

@@ -26,6 +26,20 @@ inline int Loopback_Connect(int port) {
   return s;
 }
 
+// A loopback port of the type (SOCK_STREAM or SOCK_DGRAM) that was free at
+// the moment of the call.
+inline int Loopback_FreePort(int type = SOCK_STREAM) {
+  const int s = socket(AF_INET, type, 0);
+  sockaddr_in sa{};
+  sa.sin_family = AF_INET;
+  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof sa;
+  const bool ok = bind(s, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0 &&
+                  getsockname(s, reinterpret_cast<sockaddr*>(&sa), &length) == 0;
+  close(s);
+  return ok ? ntohs(sa.sin_port) : 0;
+}
+
 // Sends all `n` bytes; false when the connection fails first.
 inline bool Loopback_SendAll(int s, const uint8_t* p, size_t n) {
   while (n > 0) {

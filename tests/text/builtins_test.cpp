@@ -47,9 +47,12 @@ TEST_F(TextBuiltins, DrawingTakesAValueOfAnyKindAsText) {
     CallBuiltin("draw_text", {0, 0, c.value});
     EXPECT_EQ(Quads().size(), c.glyphs) << c.value;
   }
-  // A text longer than the first 1,024 bytes is drawn whole.
+  // A text longer than the first 1,024 bytes is drawn whole (all of it, the
+  // glyphs past the view's edge too).
+  GR_SetSkipViewCulling(true);
   CallBuiltin("draw_text_ext", {0, 0, Value(std::string(1500, 'A').c_str()), -1, -1});
   EXPECT_EQ(Quads().size(), 1500u);
+  GR_SetSkipViewCulling(false);
   CallBuiltin("draw_text_ext_transformed_colour",
               {0, 0, Value("AB"), -1, -1, 1, 1, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1});
   EXPECT_EQ(Quads().size(), 2u);

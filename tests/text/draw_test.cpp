@@ -3,8 +3,12 @@
 // font and sprite fonts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "assets/sprite.h"
@@ -195,6 +199,69 @@ TEST_F(TextDraw, SpriteFontsDrawTheFrameOfEachCharacter) {
   const int32_t shortFont = Font_AddSpriteExt(index, "abcdefghijklmnop", false, 0);
   EXPECT_EQ(Font_Get(shortFont)->glyphs.size(), 11u);
   Sprite_DeleteAll();
+}
+
+// ---------------------------------------------------------------------------
+// Long texts: glyphs wholly outside the view are not drawn, and what is drawn
+// is what was drawn before, quad for quad.
+
+template <typename Quad>
+bool SameQuad(const Quad& a, const Quad& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+template <typename Quad>
+bool ReachesTheView(const Quad& q) {
+  const float left = std::min({q.x[0], q.x[1], q.x[2], q.x[3]}), right = std::max({q.x[0], q.x[1], q.x[2], q.x[3]});
+  const float top = std::min({q.y[0], q.y[1], q.y[2], q.y[3]}), bottom = std::max({q.y[0], q.y[1], q.y[2], q.y[3]});
+  return right >= 0 && left <= 640 && bottom >= 0 && top <= 480;
+}
+
+TEST_F(TextDraw, GlyphsOutsideTheViewAreSkippedInEveryForm) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += char('A' + i % 26);
+  const uint32_t red = 0x0000FF, blue = 0xFF0000;
+  // Each form from far to the left of the view, so the line crosses it.
+  const std::vector<std::function<void()>> forms = {
+      [&] { Text_Draw(-100000, 200, text.c_str(), -1, -1); },
+      [&] { Text_DrawTransformed(-50000, 200, text.c_str(), -1, -1, 0.5f, 2, 0); },
+      [&] { Text_DrawTransformed(-70000, -40000, text.c_str(), -1, -1, 1, 1, -30); },
+      [&] { Text_DrawColour(-100000, 100, text.c_str(), -1, -1, red, blue, red, blue, 1); },
+      [&] { Text_DrawTransformedColour(-200000, 300, text.c_str(), -1, -1, 2, 1, 0, red, blue, red, blue, 1); },
+  };
+  for (size_t f = 0; f < forms.size(); ++f) {
+    SCOPED_TRACE(f);
+    GR_SetSkipViewCulling(true);
+    forms[f]();
+    const auto every = Quads();
+    GR_SetSkipViewCulling(false);
+    forms[f]();
+    const auto drawn = Quads();
+    ASSERT_EQ(every.size(), text.size());
+    // What is drawn is a run of the whole line's quads holding each that
+    // reaches the view, and little besides.
+    size_t shown = 0, first = every.size();
+    for (size_t i = 0; i < every.size(); ++i) {
+      if (!ReachesTheView(every[i])) continue;
+      ++shown;
+      first = std::min(first, i);
+    }
+    ASSERT_GT(shown, 10u);
+    ASSERT_GE(drawn.size(), shown);
+    EXPECT_LT(drawn.size(), shown + 20);
+    size_t at = 0;
+    while (at < every.size() && !SameQuad(every[at], drawn[0])) ++at;
+    ASSERT_LE(at, first);
+    for (size_t i = 0; i < drawn.size(); ++i) ASSERT_TRUE(at + i < every.size() && SameQuad(every[at + i], drawn[i])) << i;
+    EXPECT_GE(at + drawn.size(), first + shown);
+  }
+  // A text wholly in view is drawn as before.
+  Text_DrawTransformed(10, 10, "Hello\nWorld", -1, -1, 1.5f, 1, 20);
+  const auto culled = Quads();
+  GR_SetSkipViewCulling(true);
+  Text_DrawTransformed(10, 10, "Hello\nWorld", -1, -1, 1.5f, 1, 20);
+  const auto whole = Quads();
+  GR_SetSkipViewCulling(false);
+  ASSERT_EQ(culled.size(), whole.size());
+  for (size_t i = 0; i < whole.size(); ++i) EXPECT_TRUE(SameQuad(culled[i], whole[i])) << i;
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 // glyph images texel for texel, and colour and alpha reach the screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "data/save_path.h"
 #include "graphics/draw.h"
@@ -116,6 +119,28 @@ TEST_F(GLPixelsText, Screenshot) {
   Text_SetHAlign(1);
   Text_DrawTransformedColour(30, 30, "Turn", -1, -1, 1, 1, 20, 0x0000FF, 0x00FF00, 0xFF0000, 0xFFFFFF, 1);
   SaveScreenshot(path);
+}
+
+// A line far longer than the view, crossing it: the same pixels whether the
+// glyphs outside the view are skipped or not.
+TEST_F(GLPixelsText, ALongLineShowsTheSamePixelsWithGlyphsOutsideSkipped) {
+  std::string text;
+  for (int i = 0; i < 4000; ++i) text += "Hi!"[i % 3];
+  auto draw = [&](bool skip) {
+    GR_SetSkipViewCulling(skip);
+    GR_D3D_Clear(kBackground, 1.0f, 7);
+    Text_Draw(-10003, 5, text.c_str(), -1, -1);
+    Text_DrawTransformed(-8001, 20, text.c_str(), -1, -1, 1, 1, 10);
+    GR_Batch_Flush();
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 64; ++x) pixels.push_back(Pixel(x, y));
+    return pixels;
+  };
+  const std::vector<uint32_t> whole = draw(true);
+  const std::vector<uint32_t> skipped = draw(false);
+  EXPECT_GT(std::count_if(whole.begin(), whole.end(), [](uint32_t p) { return p != kBackground; }), 100);
+  EXPECT_TRUE(whole == skipped);
 }
 
 }  // namespace

@@ -58,6 +58,23 @@ TEST_F(UnitWorld, VariablesOnInstancesAndTargets) {
   EXPECT_STREQ(RValue_StringText(game::Get(hp, hero).Raw()), "text");
 }
 
+// An element past the rows a combined index can name (row * 32000 + column
+// beyond 32 bits) is one no array has, never another element: a chat log of
+// 67,109 rows once overflowed the sum.
+TEST_F(UnitWorld, ElementsPastTheCombinedIndexAreNoneOfTheArray) {
+  BindVariables();
+  AddObject(0, "obj_hero");
+  CInstance* hero = Place(0);
+  const game::Me me(hero);
+  me[hp](1, 2) = 5;
+  me[hp](67109, 0) = 7;
+  me[hp](-67109, 0) = 7;
+  EXPECT_EQ(me[hp](1, 2).get().Real(), 5);
+  const game::Value array = game::Get(hp, hero);
+  ASSERT_TRUE(array.IsArray());
+  EXPECT_EQ(array.Raw()->arr->rowCount, 2);
+}
+
 // A unit's reads and writes of the builtin variables go to the accessors
 // bound with their names; each must do what the same access by id does
 // (the interpreter's path), the setters' side effects included: written on

@@ -51,7 +51,7 @@ def main(argv=None) -> int:
         p.error("the folder of the game's units is missing")
     try:
         rasteriser = Rasteriser(args.rasteriser, args.font_dir) if args.rasteriser else None
-        manifest = Manifest(args.assets, game_units(args.units), rasteriser)
+        manifest = Manifest(args.assets, game_units(args.units), rasteriser, args.font_dir)
         if args.expect:
             print("\n".join(expected_lines(manifest)))
             return 0

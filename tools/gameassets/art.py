@@ -1,9 +1,12 @@
-"""Placeholder art made at build time: every sprite frame a rectangle of its
-own colour, with a border and its frame number, packed onto texture pages.
+"""Texture pages: every placeholder picture packed onto pages of 1024 x 1024,
+one page entry a picture.
 
-Frames larger than MAX_SIDE are stored at a reduced size and drawn stretched
-to their full size (the page entry's source is smaller than its target), so
-the pages stay few and small.
+Pictures up to WHOLE_SIDE on a side (the windows, panels and bars, whose
+labels must stay sharp) are stored whole; larger ones (the far scenery,
+the fog) at a reduced size of at most MAX_SIDE, drawn stretched to their
+full size (the page entry's source is smaller than its target), so the
+pages stay few and small. What each picture shows is drawn
+by the painters of `gameassets.pictures`.
 """
 
 from __future__ import annotations
@@ -13,14 +16,11 @@ import math
 
 from containerwriter import images
 
-PAGE_SIDE = 1024
-MAX_SIDE = 256
+from .imaging import Image
 
-# 3 x 5 digits, one string of 15 cells per digit.
-_DIGITS = ["###" "#.#" "#.#" "#.#" "###", ".#." "##." ".#." ".#." "###", "###" "..#" "###" "#.." "###",
-           "###" "..#" "###" "..#" "###", "#.#" "#.#" "###" "..#" "..#", "###" "#.." "###" "..#" "###",
-           "###" "#.." "###" "#.#" "###", "###" "..#" "..#" "..#" "..#", "###" "#.#" "###" "#.#" "###",
-           "###" "#.#" "###" "..#" "###"]
+PAGE_SIDE = 1024
+WHOLE_SIDE = 640
+MAX_SIDE = 256
 
 
 def colour_of(name: str, frame: int) -> tuple:
@@ -29,10 +29,18 @@ def colour_of(name: str, frame: int) -> tuple:
     return (64 + h[0] % 192, 64 + h[1] % 192, 64 + h[2] % 192, 255)
 
 
+def stored_size(width: int, height: int) -> tuple:
+    """The size a width x height picture is stored at on its page."""
+    if max(width, height) <= WHOLE_SIDE:
+        return max(1, width), max(1, height)
+    shrink = math.ceil(max(width, height) / MAX_SIDE)
+    return max(1, math.ceil(width / shrink)), max(1, math.ceil(height / shrink))
+
+
 class Page:
     def __init__(self, side: int):
         self.side = side
-        self.pixels = bytearray(side * side * 4)
+        self.image = Image.new("RGBA", (side, side))
         self.shelf_y = self.shelf_h = self.cursor_x = 0
 
     def place(self, w: int, h: int):
@@ -47,30 +55,6 @@ class Page:
         self.shelf_h = max(self.shelf_h, h)
         return spot
 
-    def fill(self, x: int, y: int, w: int, h: int, rgba: tuple):
-        if w <= 0 or h <= 0:
-            return
-        row = bytes(rgba) * w
-        for yy in range(y, y + h):
-            at = (yy * self.side + x) * 4
-            self.pixels[at:at + w * 4] = row
-
-
-def draw_number(page: Page, x: int, y: int, w: int, h: int, number: int, rgba: tuple):
-    """The number in block digits, as large as fits, centred in the box."""
-    text = str(number)
-    cols = 4 * len(text) - 1
-    scale = min((w - 2) // cols if w > 2 else 0, (h - 2) // 5 if h > 2 else 0)
-    if scale < 1:
-        return
-    left = x + (w - cols * scale) // 2
-    top = y + (h - 5 * scale) // 2
-    for k, ch in enumerate(text):
-        glyph = _DIGITS[int(ch)]
-        for cell, mark in enumerate(glyph):
-            if mark == "#":
-                page.fill(left + (4 * k + cell % 3) * scale, top + (cell // 3) * scale, scale, scale, rgba)
-
 
 class Atlas:
     """Texture pages and page entries of every placeholder picture."""
@@ -80,33 +64,17 @@ class Atlas:
         self.pages: list[Page] = []
         self.entries: list[dict] = []
 
-    def add(self, name: str, frame: int, width: int, height: int, pattern: bool = False) -> int:
-        """Draws one frame (a sprite frame, or with `pattern` a checked
-        background) and returns the index of its page entry."""
-        shrink = max(1, math.ceil(max(width, height) / MAX_SIDE))
-        sw, sh = max(1, math.ceil(width / shrink)), max(1, math.ceil(height / shrink))
-        page, x, y = self._place(sw, sh)
-        colour = colour_of(name, frame)
-        dark = tuple(c // 2 for c in colour[:3]) + (255,)
-        page.fill(x, y, sw, sh, dark)
-        page.fill(x + 1, y + 1, sw - 2, sh - 2, colour)
-        if pattern:
-            check = max(1, min(sw, sh) // 4)
-            for cy in range(0, sh, check):
-                for cx in range((cy // check) % 2 * check, sw, 2 * check):
-                    page.fill(x + cx, y + cy, min(check, sw - cx), min(check, sh - cy), dark)
-        else:
-            draw_number(page, x + 1, y + 1, sw - 2, sh - 2, frame, (255, 255, 255, 255))
-        return self._entry(x, y, sw, sh, width, height)
+    def add_image(self, image, width: int, height: int) -> int:
+        """Places a picture (an RGBA image, at most width x height) that is
+        drawn at width x height, and returns the index of its page entry."""
+        page, x, y = self._place(*image.size)
+        page.image.paste(image, (x, y))
+        return self._entry(x, y, image.size[0], image.size[1], width, height)
 
     def add_picture(self, width: int, height: int, rgba: bytes) -> int:
         """Places a finished picture (row by row, 4 bytes a pixel) at its own
         size and returns the index of its page entry."""
-        page, x, y = self._place(width, height)
-        for row in range(height):
-            at = ((y + row) * page.side + x) * 4
-            page.pixels[at:at + width * 4] = rgba[row * width * 4:(row + 1) * width * 4]
-        return self._entry(x, y, width, height, width, height)
+        return self.add_image(Image.frombytes("RGBA", (width, height), rgba), width, height)
 
     def _place(self, w: int, h: int):
         """The page and spot for a w x h picture, on a new page when the
@@ -126,4 +94,4 @@ class Atlas:
         return len(self.entries) - 1
 
     def textures(self) -> list[dict]:
-        return [{"hex": images.png(p.side, p.side, bytes(p.pixels)).hex()} for p in self.pages]
+        return [{"hex": images.png(p.side, p.side, p.image.tobytes()).hex()} for p in self.pages]

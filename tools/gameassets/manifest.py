@@ -20,8 +20,9 @@ import re
 
 from containerwriter.description import TOP_KEYS
 
-from .art import Atlas
+from .art import Atlas, stored_size
 from .fonts import lay_out
+from .pictures import Studio, background_picture, sprite_picture
 
 TILE_ID_BASE = 10000000  # the runner's tile ids start after this
 KINDS = ("objects", "rooms", "sprites", "backgrounds", "fonts", "sounds", "paths", "timelines", "shaders")
@@ -114,10 +115,27 @@ def game_units(units_dir: str) -> list[str]:
     return sorted(names, key=lambda n: n.encode())
 
 
+def item_records(assets_dir: str) -> dict:
+    """The item document's records by sprite key (the items' data folder of
+    the game beside the manifest's), or none when there is no document."""
+    document = _load(os.path.join(assets_dir, "..", "items", "data", "items.json"), {})
+    return {r["sprite"]: r for r in document.values() if isinstance(r, dict) and "sprite" in r}
+
+
+def monster_kinds() -> tuple:
+    from monstersprites.__main__ import KINDS
+    return KINDS
+
+
 class Manifest:
-    def __init__(self, assets_dir: str, units: list[str], rasteriser=None):
+    def __init__(self, assets_dir: str, units: list[str], rasteriser=None, font_dir: str | None = None):
         self.dir = assets_dir
         self.rasteriser = rasteriser  # fonts are left out without one
+        # What the placeholder pictures are drawn by: the items they stand
+        # for, the monster kinds, and the faces their labels are set in (the
+        # rasteriser's, else `font_dir`, else the system's DejaVu folder).
+        faces = rasteriser.font_dir if rasteriser else font_dir
+        self.studio = Studio(faces, item_records(assets_dir), monster_kinds())
         self.header = _load(os.path.join(assets_dir, "header.json"), {})
         self.lists = {k: place_by_index(_load(os.path.join(assets_dir, k + ".json"), []), k) for k in KINDS}
         # Extension packages are kept in the manifest's order.
@@ -224,7 +242,8 @@ class Manifest:
         return TILE_ID_BASE + sum(len(t) for t in self.tiles.values())
 
     def sprites(self, atlas: Atlas) -> list:
-        """Sprites in the writer's form, each frame a placeholder picture.
+        """Sprites in the writer's form, each frame a placeholder picture
+        (gameassets.pictures).
         Defaults: 32 x 32, one frame, origin (0, 0), a rectangle mask that
         covers the whole picture; a precise sprite (collision kind 1) gets one
         full mask."""
@@ -245,7 +264,9 @@ class Manifest:
             elif fill is not None:
                 s["frames"] = [atlas.add_picture(w, h, filled(w, h, fill, row_alpha)) for _ in range(count)]
             else:
-                s["frames"] = [atlas.add(s["name"], f, w, h) for f in range(count)]
+                entry = dict(s, frame_count=count)
+                size = stored_size(w, h)
+                s["frames"] = [atlas.add_image(sprite_picture(self.studio, entry, f, size), w, h) for f in range(count)]
             s.setdefault("bbox", [0, 0, w - 1, h - 1])
             s.setdefault("collision_kind", 0)
             if s["collision_kind"] == 1:
@@ -254,11 +275,17 @@ class Manifest:
         return out
 
     def backgrounds(self, atlas: Atlas) -> list:
-        """Backgrounds in the writer's form, each a checked placeholder of its
+        """Backgrounds in the writer's form, each a placeholder picture of its
         size (default 32 x 32)."""
-        return [None if b is None else
-                {"name": b["name"], "page": atlas.add(b["name"], 0, b.get("width", 32), b.get("height", 32), True)}
-                for b in self.lists["backgrounds"]]
+        out = []
+        for b in self.lists["backgrounds"]:
+            if b is None:
+                out.append(None)
+                continue
+            w, h = b.get("width", 32), b.get("height", 32)
+            picture = background_picture(self.studio, b, stored_size(w, h))
+            out.append({"name": b["name"], "page": atlas.add_image(picture, w, h)})
+        return out
 
     def sounds(self) -> tuple[list, list]:
         """Sounds and their sample data: each a short tone of its own pitch,

@@ -1,5 +1,5 @@
 """Writes the hat anchor and head-position tables of the players,
-game/data/hat_anchor.h and game/data/head_positions.h, from the tables in
+game/players/data/hat_anchor.h and game/players/data/head_positions.h, from the tables in
 tables/ (rows as the game's designers wrote them down).
 
 The hat anchor tables say where a worn hat sits for every hat, fused style,
@@ -26,8 +26,8 @@ TABLES = os.path.join(HERE, "tables")
 # tables/, which holds the designers' rows as they wrote them).
 STAFF_HATS = os.path.join(HERE, "staff_hats.md")
 STAFF_ROW = "the four further staff hats"
-HAT_ANCHOR = os.path.join(ROOT, "game", "data", "hat_anchor.h")
-HEAD_POSITIONS = os.path.join(ROOT, "game", "data", "head_positions.h")
+HAT_ANCHOR = os.path.join(ROOT, "game", "players", "data", "hat_anchor.h")
+HEAD_POSITIONS = os.path.join(ROOT, "game", "players", "data", "head_positions.h")
 SPRITES = os.path.join(ROOT, "game", "assets", "sprites.json")
 
 # Where the remote player's hat differs from the local player's: its attack

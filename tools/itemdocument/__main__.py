@@ -1,4 +1,4 @@
-"""Writes the game's item document, game/data/items.json, and checks it.
+"""Writes the game's item document, game/items/data/items.json, and checks it.
 
 The item document is the table of every item of the game: one JSON object
 whose members "0" .. "1913" are the items in order, each an object of the
@@ -17,7 +17,7 @@ Every item key names a sprite of the asset manifest: the tool gives the
 keys the manifest does not hold an item-sized placeholder of their own
 (item_sprites.py), and the check fails while a key has none.
 
-Usage: python3 tools/itemdocument [output]   (default game/data/items.json,
+Usage: python3 tools/itemdocument [output]   (default game/items/data/items.json,
                                               and the item sprites of
                                               game/assets/sprites.json)
        python3 tools/itemdocument --sprites  (the item sprites only)
@@ -25,7 +25,7 @@ Usage: python3 tools/itemdocument [output]   (default game/data/items.json,
        python3 tools/itemdocument --embed <file> <output.cpp> <sprites.json>
 The build uses --embed: it checks the document and the manifest's item
 sprites and writes the document as the C++ source of
-game::data::ItemDocument() (game/data/item_document.h).
+game::data::ItemDocument() (game/items/data/item_document.h).
 """
 
 import json
@@ -554,8 +554,8 @@ def embed(text, output):
     """The C++ source that carries the document as one constant text."""
     assert ")%s\"" % EMBED_DELIMITER not in text
     with open(output, "w", encoding="utf-8", newline="\n") as f:
-        f.write("// Written by tools/itemdocument from game/data/items.json; do not edit.\n")
-        f.write('#include "data/item_document.h"\n\n')
+        f.write("// Written by tools/itemdocument from game/items/data/items.json; do not edit.\n")
+        f.write('#include "items/data/item_document.h"\n\n')
         f.write("namespace game::data {\n\nnamespace {\n")
         f.write('constexpr char kItemDocument[] = R"%s(%s)%s";\n' % (EMBED_DELIMITER, text, EMBED_DELIMITER))
         f.write("}  // namespace\n\n")
@@ -583,7 +583,7 @@ def main(argv):
 
 def run(argv):
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-    document = os.path.join(root, "game", "data", "items.json")
+    document = os.path.join(root, "game", "items", "data", "items.json")
     manifest = os.path.join(root, "game", "assets", "sprites.json")
     if argv[:1] == ["--embed"] and len(argv) == 4:
         with open(argv[1], encoding="utf-8") as f:

@@ -40,19 +40,27 @@ from check_boundaries import game_face  # noqa: E402
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
-def read_moves(wanted):
-    moves, group = [], ""
-    for line in (HERE / "headers.txt").read_text().splitlines():
+def grouped_lines(path, wanted):
+    """(words, line) of each line of a list in the groups `wanted` (every
+    group when none is named); comments and blank lines passed over."""
+    group = ""
+    for line in path.read_text().splitlines():
         words = line.split()
         if not words or words[0].startswith("#"):
             continue
         if words[0] == "group":
             group = words[1]
             continue
+        if not wanted or group in wanted:
+            yield words, line
+
+
+def read_moves(wanted):
+    moves = []
+    for words, line in grouped_lines(HERE / "headers.txt", wanted):
         if len(words) not in (2, 3) or (len(words) == 3 and words[2] != "private"):
             sys.exit(f"headers.txt: expected \"old new\" or \"old new private\": {line}")
-        if not wanted or group in wanted:
-            moves.append((words[0], words[1], len(words) == 3))
+        moves.append((words[0], words[1], len(words) == 3))
     return moves
 
 
@@ -167,6 +175,23 @@ def own_include_name(path):
     return None
 
 
+def tracked_texts():
+    """(file, path, text) of each tracked text file of the repository, this
+    folder aside."""
+    files = subprocess.check_output(["git", "-C", str(ROOT), "ls-files", "-z"], text=True).split("\0")
+    for file in files:
+        if not file or file.startswith("tools/rename/"):
+            continue
+        path = ROOT / file
+        if not path.is_file():
+            continue
+        try:
+            text = path.read_text()
+        except UnicodeDecodeError:
+            continue
+        yield file, path, text
+
+
 def rewrite_mentions(moves, game_headers):
     # A part is named so only inside its area and by the game's face; elsewhere by its face header.
     names = {old: face_of(new) or new for old, new, _ in moves}
@@ -184,17 +209,7 @@ def rewrite_mentions(moves, game_headers):
         for kind in ("include", "wiring"):
             target = private_path_of(new) if private else path_of(new, kind)
             paths[str(path_of(old, kind).relative_to(ROOT))] = str(target.relative_to(ROOT))
-    files = subprocess.check_output(["git", "-C", str(ROOT), "ls-files", "-z"], text=True).split("\0")
-    for file in files:
-        if not file or file.startswith("tools/rename/"):
-            continue
-        path = ROOT / file
-        if not path.is_file():
-            continue
-        try:
-            text = path.read_text()
-        except UnicodeDecodeError:
-            continue
+    for file, path, text in tracked_texts():
         if not any(old in text for old in names) and not any(old in text for old in paths):
             continue
         parts = pathlib.PurePosixPath(file).parts

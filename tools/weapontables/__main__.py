@@ -1,5 +1,5 @@
-"""Writes the players' weapon tables, game/data/weapon_keyframes.h and
-game/data/weapon_points.h, from the tables in tables/ (rows as the game's
+"""Writes the players' weapon tables, game/weapons/data/weapon_keyframes.h and
+game/weapons/data/weapon_points.h, from the tables in tables/ (rows as the game's
 designers wrote them down), and checks them.
 
 The keyframes (tables/keyframes.md) place the trail of the petal weapon
@@ -44,8 +44,8 @@ sys.path.insert(0, os.path.dirname(HERE))
 from tabletools import TableError, header_opening, ints, markdown_sections, wrapped, write_or_check  # noqa: E402
 
 TABLES = os.path.join(HERE, "tables")
-KEYFRAMES_H = os.path.join(ROOT, "game", "data", "weapon_keyframes.h")
-POINTS_H = os.path.join(ROOT, "game", "data", "weapon_points.h")
+KEYFRAMES_H = os.path.join(ROOT, "game", "weapons", "data", "weapon_keyframes.h")
+POINTS_H = os.path.join(ROOT, "game", "weapons", "data", "weapon_points.h")
 SPRITES = os.path.join(ROOT, "game", "assets", "sprites.json")
 
 TICKED = re.compile(r"`(\w+)`")

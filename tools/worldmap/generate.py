@@ -1,11 +1,11 @@
-"""Writes the world map's block list, game/data/world_map.h.
+"""Writes the world map's block list, game/world/data/world_map.h.
 
 The world room's collision terrain is 705 blocks of four kinds (solid
 ground, one-way ledges, thin walls, water), created in list order by the
 map builder init_map. The game knows its map by figures (how many blocks of
 each kind and sprite, their scales, bounds, overlaps, the layout's groups and
 a few telling blocks) and by what lies under its doorbells
-(game/data/world_markers.h) and around its action blocks, rather than by a
+(game/world/data/world_markers.h) and around its action blocks, rather than by a
 list, so the list is laid out here group by group, west to east, to meet
 every one of them;
 tests/game/test_world_map_data.py checks the written list against all of
@@ -519,8 +519,8 @@ HEADER_TOP = """\
 
 #include <array>
 
-#include "data/map_block.h"
 #include "game_assets.h"
+#include "world/data/map_block.h"
 
 namespace game::map_data {
 
@@ -535,7 +535,7 @@ def main():
     if "--check" in sys.argv:
         with open(world_map.HEADER) as f:
             if f.read() != text:
-                raise SystemExit("game/data/world_map.h is out of date: run tools/worldmap/generate.py")
+                raise SystemExit("game/world/data/world_map.h is out of date: run tools/worldmap/generate.py")
         return
     with open(world_map.HEADER, "w") as f:
         f.write(text)

@@ -2,7 +2,7 @@
 
 Both play rooms draw their terrain with background tiles that carry no
 collision: the collision comes from the blocks the map builders lay
-(game/data/world_map.h, game/data/squared_map.h). The game knows the tiles
+(game/world/data/world_map.h, game/world/data/squared_map.h). The game knows the tiles
 by their counts only (rm_world: 7,977; rm_squared_1: 1,325 in four depth
 layers, each layer's count and pieces stated), so the tiles are laid here
 over the blocks, by rules that follow the terrain:
@@ -28,7 +28,7 @@ sys.path.insert(0, os.path.dirname(__file__))
 import world_map  # noqa: E402
 
 TILES = os.path.join(world_map.ROOT, "game", "assets", "tiles.json")
-SQUARED = os.path.join(world_map.ROOT, "game", "data", "squared_map.h")
+SQUARED = os.path.join(world_map.ROOT, "game", "world", "data", "squared_map.h")
 
 GROUND, BEHIND_GROUND, DECORATION, FRONT = 1000000, 1000001, 1000002, -999999
 WORLD_DECORATION = 999999          # just in front of the world's ground

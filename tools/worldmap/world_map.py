@@ -1,11 +1,11 @@
-"""Reading the world map's block list (game/data/world_map.h) back into
+"""Reading the world map's block list (game/world/data/world_map.h) back into
 Python: one tuple per block, in list order, and the rectangles they cover."""
 import os
 import re
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-HEADER = os.path.join(ROOT, "game", "data", "world_map.h")
-MARKERS = os.path.join(ROOT, "game", "data", "world_markers.h")
+HEADER = os.path.join(ROOT, "game", "world", "data", "world_map.h")
+MARKERS = os.path.join(ROOT, "game", "world", "data", "world_markers.h")
 
 SPRITE_SIZES = {"spr_block1": (32, 32), "spr_upblock": (32, 1), "spr_scale": (1, 1), "spr_wall": (1, 1),
                 "spr_water_block": (16, 16), "spr_water_block_noalpha": (16, 16)}

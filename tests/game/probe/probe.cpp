@@ -657,8 +657,11 @@ bool Run(const std::string& line) {
       event.kind = WindowEventKind::MouseMove;
       std::sscanf(rest.c_str(), "%d %d", &event.x, &event.y);
     } else if (verb == "press" || verb == "release") {
+      // Where the pointer is, as every button message of a window says.
       event.kind = verb == "press" ? WindowEventKind::ButtonDown : WindowEventKind::ButtonUp;
       event.button = std::atoi(rest.c_str());
+      event.x = Window_State().mouseX;
+      event.y = Window_State().mouseY;
     } else if (verb == "wheel") {
       // Notches away from the user (up) when positive, 120 a notch.
       event.kind = WindowEventKind::Wheel;

@@ -37,6 +37,7 @@ Steps ({"op": ..., more keys}):
   expect_raw size           read exactly `size` bytes; "raw <hex>"
   wait_close                read until the runner closes; "closed"
   close                     close the connection
+  pause    ms               wait `ms` milliseconds before the next step
   udp_hello                 (UDP) wait for one datagram; remember its sender; "hello <hex>"
   udp_send_reliable payloads duplicate drop
                             send reliable data datagrams to the remembered
@@ -226,6 +227,9 @@ class Peer:
             if not chunk:
                 break
         say("closed")
+
+    def op_pause(self, step):
+        time.sleep(step["ms"] / 1000.0)
 
     def op_close(self, step):
         if self.conn is not None:

@@ -181,3 +181,17 @@ GAME_EVENT(obj_syncer, Create, 0) {
   Print("sync playing", audio_sync_group_is_playing(group));
   if (std::strcmp(Env("VESK_TEST_SYNC_DEBUG"), "1") == 0) audio_sync_group_debug(group);
 }
+
+// Plays the container's first sound and fades it out over four frames (64 ms
+// at 60 frames a second); each begin step prints the gain the fade has
+// reached, so the test sees how many sound ticks ran before each step.
+namespace {
+game::Builtin audio_sound_gain{"audio_sound_gain"};
+game::Builtin audio_sound_get_gain{"audio_sound_get_gain"};
+double g_fadedVoice = -1;
+}  // namespace
+GAME_EVENT(obj_fader, Create, 0) {
+  g_fadedVoice = audio_play_sound(0, 1, false).Real();
+  audio_sound_gain(g_fadedVoice, 0, 64);
+}
+GAME_EVENT(obj_fader, Step, 1) { Print("gain", audio_sound_get_gain(g_fadedVoice)); }

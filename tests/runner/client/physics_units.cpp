@@ -2,6 +2,7 @@
 // objects' physics settings fall in a room with a physics world; they print
 // where they are at the end of each step and trace their collision events.
 #include <cstdio>
+#include <cstdlib>
 
 #include "core/game_api.h"
 #include "world/unit_world.h"
@@ -76,4 +77,50 @@ GAME_EVENT(obj_pground, Create, 0) {
 }
 GAME_EVENT(obj_pball, Step, 0) {
   std::printf("ball %d %.3f %.3f\n", ++g_pushedSteps, game::Get(x, self).Real(), game::Get(phy_speed_x, self).Real());
+}
+
+// Two blocks of water particles run at each other in a room without gravity;
+// their groups take the group flags of $VESK_TEST_GROUP_FLAGS. Each step
+// prints "groups <step> <left centre x> <right centre x> <crossed>", crossed
+// being the particles past the other group's centre.
+namespace {
+game::Builtin physics_particle_group_get_centre_x{"physics_particle_group_get_centre_x"};
+game::Builtin physics_particle_group_count{"physics_particle_group_count"};
+game::Builtin physics_particle_group_get_data{"physics_particle_group_get_data"};
+game::Builtin buffer_create{"buffer_create"};
+game::Builtin buffer_peek{"buffer_peek"};
+game::Builtin buffer_delete{"buffer_delete"};
+double g_leftGroup = -1, g_rightGroup = -1;
+int g_groupSteps = 0;
+
+double RunningGroup(double x, double y, double speed, double groupFlags) {
+  physics_particle_group_begin(0, groupFlags, x, y, 0, speed, 0, 0, 0xFFFFFF, 1, 1, 0);
+  physics_particle_group_box(10, 10);
+  return physics_particle_group_end().Real();
+}
+
+// The group's particles whose x is beyond `centre` (on the side `sign` says).
+int Beyond(double group, double centre, double sign) {
+  const int count = physics_particle_group_count(group).Int();
+  const game::Value buffer = buffer_create(count * 8, 0, 1);
+  physics_particle_group_get_data(group, buffer, 2);  // positions: x, y as f32
+  int n = 0;
+  for (int i = 0; i < count; ++i) n += sign * (buffer_peek(buffer, i * 8, 8).Real() - centre) > 0;
+  buffer_delete(buffer);
+  return n;
+}
+}  // namespace
+GAME_EVENT(obj_psolid, Create, 0) {
+  const char* flags = std::getenv("VESK_TEST_GROUP_FLAGS");
+  const double groupFlags = flags != nullptr ? std::atof(flags) : 0;
+  physics_world_gravity(0, 0);
+  physics_particle_set_radius(2);
+  g_leftGroup = RunningGroup(110, 100, 150, groupFlags);
+  g_rightGroup = RunningGroup(210, 100, -150, groupFlags);
+}
+GAME_EVENT(obj_psolid, Step, 2) {
+  const double left = physics_particle_group_get_centre_x(g_leftGroup).Real();
+  const double right = physics_particle_group_get_centre_x(g_rightGroup).Real();
+  std::printf("groups %d %.2f %.2f %d\n", ++g_groupSteps, left, right,
+              Beyond(g_leftGroup, right, 1) + Beyond(g_rightGroup, left, -1));
 }

@@ -4,6 +4,7 @@
 // own options) runs N frames without pacing and prints every event that runs
 // as "frame <f> <unit> <instance id>"; "--push-key F" after it pushes an SDL
 // key-down of A after frame F and its key-up after frame F + 2.
+// $VESK_TEST_PUSH pushes more SDL events (PushScriptedEvents).
 // "--capture-audio FILE" (after those) opens the capture device and appends
 // each frame's 800 frames of sound (1/60 s, 16-bit stereo) to FILE.
 // "--dump-resources" (before the runner's options) prints the loaded
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -234,6 +236,38 @@ void PushKeyA(Uint32 type) {
   e.key.keysym.sym = SDLK_a;
   SDL_PushEvent(&e);
 }
+// $VESK_TEST_PUSH: SDL events to push in frames' waits, "<frame> <event>"
+// entries separated by ";": "text <utf8>" (one text event), "move <x> <y>",
+// "press <x> <y>" and "release <x> <y>" (the left button there, with no
+// move before it).
+void PushScriptedEvents(int frame) {
+  const char* script = std::getenv("VESK_TEST_PUSH");
+  if (script == nullptr) return;
+  std::istringstream entries(script);
+  for (std::string entry; std::getline(entries, entry, ';');) {
+    std::istringstream words(entry);
+    int at = -1;
+    std::string kind;
+    if (!(words >> at >> kind) || at != frame) continue;
+    SDL_Event e{};
+    if (kind == "text") {
+      std::string text;
+      words >> text;
+      e.type = SDL_TEXTINPUT;
+      std::snprintf(e.text.text, sizeof e.text.text, "%s", text.c_str());
+    } else if (kind == "move") {
+      e.type = SDL_MOUSEMOTION;
+      words >> e.motion.x >> e.motion.y;
+    } else if (kind == "press" || kind == "release") {
+      e.type = kind == "press" ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+      e.button.button = SDL_BUTTON_LEFT;
+      words >> e.button.x >> e.button.y;
+    } else {
+      continue;
+    }
+    SDL_PushEvent(&e);
+  }
+}
 int g_frameLimit = 0;
 bool g_started = false;
 
@@ -266,6 +300,7 @@ void StartFrame(int64_t) {
   // A key pushed in frame F's wait is pumped after frame F, so the game
   // sees it from frame F + 1 on.
   if (g_frames == g_pushKeyFrame) PushKeyA(SDL_KEYDOWN);
+  PushScriptedEvents(g_frames);
   if (g_pushKeyFrame >= 0 && g_frames == g_pushKeyFrame + 2) PushKeyA(SDL_KEYUP);
   if (g_frames >= g_frameLimit) Runner_State().runState = 0;
 }

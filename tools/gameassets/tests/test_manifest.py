@@ -46,8 +46,8 @@ class SmallManifest(unittest.TestCase):
         write_manifest(
             self.assets,
             header={"header": {"game_name": "g", "room_order": ["rm_b", "rm_a"]}},
-            sprites=[{"index": 3, "name": "spr_big", "width": 600, "height": 20, "frame_count": 2,
-                      "origin": [300, 10]},
+            sprites=[{"index": 3, "name": "spr_big", "width": 1200, "height": 20, "frame_count": 2,
+                      "origin": [600, 10]},
                      {"index": 0, "name": "spr_block", "width": 4, "height": 2, "collision_kind": 1}],
             backgrounds=[{"index": 1, "name": "bg_sky"}],
             objects=[{"index": 1, "name": "obj_a", "sprite": "spr_big", "mask": "spr_block"}],
@@ -125,12 +125,12 @@ class SmallManifest(unittest.TestCase):
         self.assertEqual([p != 0 for p in entries], [True, False, False, True])
         big = entries[3]
         self.assertEqual(r.text(r.u32(big)), "spr_big")
-        self.assertEqual((r.i32(big + 4), r.i32(big + 8)), (600, 20))
-        self.assertEqual((r.i32(big + 48), r.i32(big + 52), r.i32(big + 56)), (300, 10, 2))
+        self.assertEqual((r.i32(big + 4), r.i32(big + 8)), (1200, 20))
+        self.assertEqual((r.i32(big + 48), r.i32(big + 52), r.i32(big + 56)), (600, 10, 2))
         page_entry = r.u32(big + 60)
         source_w, target_w = r.i16(page_entry + 4), r.i16(page_entry + 12)
-        self.assertEqual(target_w, 600)
-        self.assertLess(source_w, 600)
+        self.assertEqual(target_w, 1200)
+        self.assertLess(source_w, 1200)
         block = entries[0]
         self.assertEqual(r.i32(block + 44), 1)               # precise
         self.assertEqual(r.u32(block + 60 + 4), 1)           # one full mask
@@ -181,13 +181,56 @@ class Sounds(unittest.TestCase):
         self.assertEqual([p != 0 for p in r.pointer_list(pos)], [True, False, True])
 
 
+def sprite_records(data: bytes) -> dict:
+    """Every sprite of a container as the runner reads it: name -> (size,
+    origin, frame count, bounding box as left, top, right, bottom, collision
+    kind, mask bytes, each frame's page entry's drawn size and offset, and
+    the size each frame is stored at on its page)."""
+    r = Reader(data)
+    pos, _ = r.body("SPRT")
+    out = {}
+    for at in r.pointer_list(pos):
+        if at == 0:
+            continue
+        w, h, frames = r.i32(at + 4), r.i32(at + 8), r.i32(at + 56)
+        bbox = (r.i32(at + 12), r.i32(at + 24), r.i32(at + 16), r.i32(at + 20))
+        entries = [r.u32(at + 60 + 4 * k) for k in range(frames)]
+        drawn_as = [(r.u16(e + 12), r.u16(e + 14), r.u16(e + 16), r.u16(e + 18), r.i16(e + 8), r.i16(e + 10))
+                    for e in entries]
+        stored = [(r.u16(e + 4), r.u16(e + 6)) for e in entries]
+        masks_at = at + 60 + 4 * frames
+        count, row = r.u32(masks_at), (w + 7) // 8
+        masks = data[masks_at + 4:masks_at + 4 + count * row * h]
+        out[r.text(r.u32(at))] = ((w, h), (r.i32(at + 48), r.i32(at + 52)), frames, bbox, r.i32(at + 44), masks,
+                                  drawn_as, stored)
+    return out
+
+
+def expected_record(entry: dict):
+    """What the manifest gives a sprite, by its rules: 32 x 32, origin (0,
+    0), one frame, a bounding box over the whole picture and a rectangle
+    mask (no mask bytes) unless it says otherwise; a precise sprite has
+    one full mask."""
+    w, h = entry.get("width", 32), entry.get("height", 32)
+    kind = entry.get("collision_kind", 0)
+    full_row = bytes([0xFF] * (w // 8) + ([(0xFF << (8 - w % 8)) & 0xFF] if w % 8 else []))
+    frames = entry.get("frame_count", 1)
+    return ((w, h), tuple(entry.get("origin", [0, 0])), frames, tuple(entry.get("bbox", [0, 0, w - 1, h - 1])), kind,
+            full_row * h if kind == 1 else b"", [(w, h, w, h, 0, 0)] * frames)
+
+
 class TheGame(unittest.TestCase):
-    def test_the_game_manifest_builds_and_round_trips(self):
+    @classmethod
+    def setUpClass(cls):
         units = game_units(GAME)
         raster = os.environ.get("VESK_FONTRASTER")
-        rasteriser = Rasteriser(raster, "/usr/share/fonts/truetype/dejavu") if raster else None
-        d = Manifest(os.path.join(GAME, "assets"), units, rasteriser).description()
-        data, _ = build_bytes(d, os.path.join(GAME, "assets"))
+        cls.rasteriser = Rasteriser(raster, "/usr/share/fonts/truetype/dejavu") if raster else None
+        cls.manifest = Manifest(os.path.join(GAME, "assets"), units, cls.rasteriser)
+        cls.description = cls.manifest.description()
+        cls.data, _ = build_bytes(cls.description, os.path.join(GAME, "assets"))
+
+    def test_the_game_manifest_builds_and_round_trips(self):
+        d, data, rasteriser = self.description, self.data, self.rasteriser
         r = Reader(data)
         h = r.header()
         self.assertEqual((h["width"], h["height"], h["room_order"]), (1280, 720, [0, 1, 2]))
@@ -204,6 +247,26 @@ class TheGame(unittest.TestCase):
             self.assertEqual(r.text(r.u32(fonts[2])), "font_chat")
             self.assertEqual(r.text(r.u32(fonts[2] + 4)), "Kozuka Gothic Pro B")
             self.assertEqual(fonts[9], 0)  # the free place
+
+    def test_every_sprite_keeps_the_shape_the_manifest_gives_it(self):
+        """The pictures change nothing the game reads: each sprite's size,
+        origin, frame count, bounding box, collision kind and mask, and the
+        size its frames are drawn at, are the manifest's."""
+        got = sprite_records(self.data)
+        with open(os.path.join(GAME, "assets", "sprites.json"), encoding="utf-8") as f:
+            manifest = json.load(f)
+        self.assertEqual(sorted(got), sorted(e["name"] for e in manifest))
+        wrong = [(e["name"], got[e["name"]][:5], expected_record(e)[:5]) for e in manifest
+                 if got[e["name"]][:7] != expected_record(e)]
+        self.assertEqual(wrong[:5], [])
+        # Each frame is stored whole, but for the largest pictures (over 640
+        # pixels on a side), which are stored at most 256 on a side.
+        def fits(size, stored):
+            return stored == size if max(size) <= 640 else max(stored) <= 256
+
+        squeezed = [(name, size, stored) for name, (size, *_, stored) in got.items()
+                    if not all(fits(size, s) for s in stored)]
+        self.assertEqual(squeezed[:5], [])
 
 
 class UnitsNameOnlyResourcesThatExist(unittest.TestCase):

@@ -13,7 +13,7 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 TOOL = os.path.dirname(HERE)
 ROOT = os.path.dirname(os.path.dirname(TOOL))
-DOCUMENT = os.path.join(ROOT, "game", "data", "items.json")
+DOCUMENT = os.path.join(ROOT, "game", "items", "data", "items.json")
 MANIFEST = os.path.join(ROOT, "game", "assets", "sprites.json")
 sys.path.insert(0, TOOL)
 import item_sprites  # noqa: E402

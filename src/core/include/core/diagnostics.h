@@ -79,6 +79,17 @@ void RuntimeWarning(const char* format, ...) __attribute__((format(printf, 1, 2)
 void Error_Report(const char* message, bool fatal);
 void Error_Show(const char* report, bool fatal);
 
+// Outside input (a server's message) is applied inside a scope that the
+// game's dispatch opens (game::ApplyOutsideInput, world/unit_world.h). While
+// one is open, a runtime error, fatal or not, shows nothing and ends
+// nothing: Error_Report and Error_Show throw it as this instead, and the
+// scope catches it.
+struct OutsideInputError {
+  std::string message;
+};
+// How many such scopes are open.
+int32_t& Error_OutsideInputDepth();
+
 // The code-error form: the report as its dialog shows it, and whether the
 // player may ignore it.
 struct ErrorForm {

@@ -363,6 +363,14 @@ struct LoadCheck {
   explicit LoadCheck(bool (*check)());
 };
 
+// The game's start-up: run once, before the table the loader binds is built
+// (so before any container loads), so that the catalogues it builds from the
+// game's data may declare the variables their tables name. It runs no
+// builtin: nothing is loaded yet.
+struct StartUp {
+  explicit StartUp(void (*start)());
+};
+
 // ---------------------------------------------------------------------------
 // Units
 

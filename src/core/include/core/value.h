@@ -14,6 +14,7 @@
 // is destroyed with its value); everything else is carried in the payload.
 #pragma once
 
+#include <atomic>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
@@ -236,6 +237,13 @@ struct StringRef {
 StringRef* StringRef_Allocate(int32_t length);
 void StringRef_Release(StringRef* record);
 StringRef* StringRef_ReleaseNull(StringRef* record);
+
+// The records whose character positions the string builtins remember between
+// calls (stdlib's text index keeps what it learnt of each beside its slot
+// here). Freeing a record clears its slot, so a slot never names a later
+// record that reuses the memory.
+inline constexpr int kRememberedStringSlots = 4;
+extern std::atomic<const StringRef*> g_rememberedStrings[kRememberedStringSlots];
 
 // `v` is raw storage: nothing is released. Returns `v`, or null when no record
 // could be made (then `v` is a string with a null record).

@@ -86,6 +86,7 @@ void GR_GUI_SetProjection();
 struct GR_WindowPixels {
   GR_Viewport viewport;
   GR_MatrixSnapshot matrices;
+  GR_Rect visible{};  // the visible region: culling follows the window meanwhile
   bool zTest = false;
 };
 void GR_WindowPixels_Begin(GR_WindowPixels* saved, int32_t width, int32_t height);

@@ -57,6 +57,9 @@ const DialogBackend& Dialog_Headless();
 // there is one; text queries, the login and file names through "zenity" when
 // it is installed, else the headless answer.
 const DialogBackend& Dialog_SDL();
+// Whether no one is there to answer a dialog on the desktop:
+// $VESK_DIALOG=headless (tests on a real window, unattended runs).
+bool Dialog_NoOneToAnswer();
 // The active back end; headless until a window layer installs another.
 const DialogBackend& Dialog_Current();
 void Dialog_SetBackend(const DialogBackend* backend);

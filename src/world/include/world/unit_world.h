@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <span>
+#include <type_traits>
 
 #include "core/game_api.h"
 #include "core/value.h"
@@ -93,7 +94,10 @@ class VarRef {
   // Element i of row 0, and element (row, column), of the array held.
   VarRef operator[](int32_t i) const { return VarRef(place_, var_, i); }
   VarRef operator()(int32_t row, int32_t column) const {
-    return VarRef(place_, var_, row * ARRAY_ROW_STRIDE + column);
+    // Past what a combined index holds (67,108 rows) the element is one no
+    // array has: a write stores nothing and a read misses, as for (0, -1).
+    const int64_t index = int64_t(row) * ARRAY_ROW_STRIDE + column;
+    return VarRef(place_, var_, index > INT32_MIN && index <= INT32_MAX ? int32_t(index) : -1);
   }
 
   const VarRef& operator+=(const Value& v) const { return *this = get() + v; }
@@ -185,6 +189,26 @@ class WithLoop {
   int32_t count_;
   bool first_ = true;
 };
+
+// ---------------------------------------------------------------------------
+// Outside input
+
+// Applies one piece of outside input, a server's message, so that no runtime
+// error raised while `apply` runs opens a dialog or ends the game: the error
+// (fatal or not) becomes one debug line naming `what`, `apply` is left at
+// once (the C++ stack unwinds, so units' frames and with-loops close as on
+// any exit), and what the runner keeps beside them is put back as it was:
+// the call chain, the object-script self stack, builtin argument texts, the
+// event context. False when an error ended it. Errors outside such a scope
+// keep the runner's forms.
+//
+//   if (!game::ApplyOutsideInput("message 90 SECRET_FOUND", [&] { handler(in); })) { ... }
+bool ApplyOutsideInput(const char* what, void (*apply)(void*), void* context);
+template <typename F>
+bool ApplyOutsideInput(const char* what, F&& apply) {
+  return ApplyOutsideInput(what, [](void* f) { (*static_cast<std::remove_reference_t<F>*>(f))(); },
+                           const_cast<void*>(static_cast<const void*>(&apply)));
+}
 
 }  // namespace game
 

@@ -173,6 +173,9 @@ struct GR_Rect {
 };
 void GR_View_SetVisibleRegion(float x, float y, float w, float h, float angle);
 const GR_Rect& GR_View_VisibleRegion();
+// Puts back a region read with GR_View_VisibleRegion (the culling bounds
+// follow).
+void GR_View_RestoreVisibleRegion(const GR_Rect& region);
 void GR_ViewBounds_Invalidate();
 void GR_ViewBounds_Update();
 const GR_Rect& GR_ViewBounds();

@@ -1,0 +1,93 @@
+// The chat log lives on the client object: `chat` holds one row per stored
+// piece (stamp, channel text, name, piece), `chat_start` is the first of the
+// ten rows in view and `chatnew` marks lines that arrived while the view was
+// scrolled away.
+#include "chat/chat_log.h"
+
+#include <iterator>
+
+#include "login/login_messages.h"
+#include "systems/game_code.h"
+#include "text/words.h"
+
+namespace game {
+
+GAME_VARS(chat, chat_start, chatnew, chat_dim_timer, chat_dim_timer_setting, online);
+// get_chat_line's working values, kept on its caller.
+GAME_VARS(line, text, total_words, total_lines, ws, w, txt1, l);
+
+namespace {
+constexpr int kPieceLength = 50;
+constexpr int kViewRows = 10;
+constexpr int kLineWidth = 300;
+}  // namespace
+
+GAME_SCRIPT(display_chat) {
+  const auto log = of(obj_client);
+  const Value stamp = log[online];
+  const Value name = string(args[0]);
+  const Value channel = string(args[1]);
+  const Value message = string(args[2]);
+  const int base = array_height_2d(log[chat]).Int();
+  const int pieces = ceil(string_length(message) / kPieceLength).Int();
+  if (message == "You are now level 0") {
+    end_with_error(0);
+    return 0;
+  }
+  for (int i = 0; i < pieces; ++i) {
+    const int row = base + i;
+    log[chat](row, kChatStamp) = stamp;
+    log[chat](row, kChatChannel) = channel;
+    log[chat](row, kChatName) = name;
+    log[chat](row, kChatPiece) = string_copy(message, 1 + kPieceLength * i, kPieceLength);
+  }
+  const int rows = array_height_2d(log[chat]).Int();
+  if (base > kViewRows - 1) {
+    if (log[chat_start] == rows - kViewRows - pieces) {
+      log[chat_start] = rows - kViewRows;  // the view showed the newest rows: it follows
+    } else {
+      log[chatnew] = 1;
+    }
+  } else {
+    // A short log starts at its top; once a burst of pieces takes it past ten
+    // rows, the view follows to the newest.
+    log[chat_start] = rows <= kViewRows ? 0 : rows - kViewRows;
+  }
+  if (name != "") log[chat_dim_timer] = real(log[chat_dim_timer_setting]);
+  return 0;
+}
+
+GAME_SCRIPT(get_chat_color) {
+  // Channel 4, the server's announcements, is make_colour_rgb(96, 149, 202).
+  static constexpr int kColours[] = {16777215, 8421376, 65280, 16711935, 13276512, 255,
+                                     4235519,  32768,   65535, 16776960, 12632256};
+  const Value channel = real(args[0]);
+  for (int c = 0; c < int(std::size(kColours)); ++c) {
+    if (channel == c) return kColours[c];
+  }
+  return 0;
+}
+
+GAME_SCRIPT(get_chat_line) {
+  me[line] = args[0];
+  me[text] = args[1];
+  draw_set_font(font_chat);
+  me[total_words] = string_count(" ", me[text]);
+  me[total_lines] = ceil(string_width(me[text]) / kLineWidth);
+  me[ws] = 1;
+  me[w] = 0;
+  me[txt1] = "";
+  for (me[l] = 1; me[l] <= me[total_lines]; me[l] += 1) {
+    // As many whole words from `ws` on as fit in the line.
+    do {
+      me[txt1] = get_word_range(me[text], me[ws], me[total_words] - me[w]);
+      me[w] += 1;
+    } while (string_width(me[txt1]) > kLineWidth);
+    me[ws] += string_count(" ", me[txt1]);
+    me[w] = 0;
+    if (me[line] == me[l]) return me[txt1];
+  }
+  return 0;
+}
+
+}  // namespace game

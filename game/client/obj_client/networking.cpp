@@ -1,0 +1,64 @@
+// The client object's networking event: every message of the game server
+// arrives here, one per data event, and is dispatched by its id to the one
+// handler of the table (message_table.cpp). What the server sends is never
+// trusted: only data from the game's own connection is heard, and a message
+// too short for its fields is dropped whole before its handler runs.
+#include <string>
+
+#include "client/server_connection.h"
+#include "client/server_messages.h"
+#include "systems/game_code.h"
+#include "systems/messages.h"
+
+namespace game {
+
+GAME_VARS(eventid, type, port, timesincelast, buff, event, showthisevent, howmanyevents, packet_size, connected);
+GAME_VAR_AS(packet_count, "_packet_count");
+
+GAME_EVENT(obj_client, Other, 68) {
+  const Value map = me[async_load];
+  me[eventid] = ds_map_find_value(map, "id");
+  me[type] = ds_map_find_value(map, "type");
+  me[port] = ds_map_find_value(map, "port");
+  if (me[type] != network_type_data || !from_game_server(map)) return;
+
+  // The counters count every data event, whatever becomes of it.
+  me[timesincelast] = 0;
+  const Value buffer = ds_map_find_value(map, "buffer");
+  me[buff] = buffer;
+  const Value bufferSize = buffer_get_size(buffer);
+  Incoming in(buffer.Int(), bufferSize.Int());
+  const Value messageId = in.u8();
+  me[event] = messageId;
+  if (messageId != from_server::PLAYER_VITALS && messageId != from_server::MONSTER_SYNC) me[showthisevent] = messageId;
+  me[howmanyevents] += 1;
+  const Value size = ds_map_find_value(map, "size");
+  me[packet_size] = size;
+  me[packet_count] += 1;
+  if (size != bufferSize || !(messageId > 0)) return;
+
+  const int id = messageId.Int();
+  const ServerMessage& message = server_message(id);
+  if (message.handler != nullptr && (!message.gated || all_whole({global[connected]}))) {
+    std::string problem;
+    const auto end = in.fields_end(message.layout, &problem);
+    if (!end) {
+      show_debug_message("Server message " + std::to_string(id) + " (" + message.name + ") dropped: " + problem);
+      return;
+    }
+    message.handler(self, other, me, in);
+    // A handler reads at least its layout; it reads further only where the
+    // message's later fields depend on what it found, and then tests for a
+    // short read itself.
+    if (in.position() < *end) {
+      show_debug_message("Server message " + std::to_string(id) + " (" + message.name + "): its handler read " +
+                         std::to_string(in.position()) + " bytes of the " + std::to_string(*end) + " its layout gives");
+    }
+    // A handled message ends the event; the runner deletes its buffer after
+    // it. Only the inventory snapshot goes on, to the deletion below.
+    if (id != from_server::JUST_CONNECTED_INFO) return;
+  }
+  buffer_delete(buffer);
+}
+
+}  // namespace game

@@ -1,0 +1,164 @@
+#include "items/item_table.h"
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "items/items.h"
+#include "systems/game_code.h"
+
+namespace game {
+
+GAME_VARS(items);
+
+namespace {
+
+constexpr const char* kColumnNames[] = {
+#define ITEM_COLUMN_NAME_(column, name) name,
+    ITEM_COLUMNS(ITEM_COLUMN_NAME_)
+#undef ITEM_COLUMN_NAME_
+};
+static_assert(std::size(kColumnNames) == ItemTable::kColumns);
+
+// ---------------------------------------------------------------------------
+// The index of keys
+
+struct Index {
+  const void* array = nullptr;            // identity of the table indexed (never dereferenced)
+  std::vector<std::string> keys;          // column kSprite of each row; "" for a cell that is not a text
+  std::vector<bool> isText;               // whether that cell is a text
+  std::unordered_map<std::string, int32_t> last;  // key -> last row holding it
+};
+
+Index& TheIndex() {
+  static auto& index = *new Index();
+  return index;
+}
+
+double Height(const Value& table) { return array_height_2d(table).Real(); }
+
+// The key cell of a row, when the row reaches it.
+void ReadRow(Index& index, const Value& table, int32_t row) {
+  const double length = array_length_2d(table, row).Real();
+  std::string key;
+  bool text = false;
+  if (length > int32_t(ItemTable::kSprite)) {
+    const Value cell = table.at(row, ItemTable::kSprite);
+    if (cell.IsString()) {
+      key = cell.Text();
+      text = true;
+    }
+  }
+  if (size_t(row) >= index.keys.size()) {
+    index.keys.resize(row + 1);
+    index.isText.resize(row + 1);
+  }
+  index.keys[row] = key;
+  index.isText[row] = text;
+}
+
+void LearnRow(Index& index, int32_t row) {
+  if (!index.isText[row]) return;
+  auto [it, inserted] = index.last.try_emplace(index.keys[row], row);
+  if (!inserted && it->second < row) it->second = row;
+}
+
+// The last row holding `key`, searching down from `below` - 1.
+int32_t LastBelow(const Index& index, const std::string& key, int32_t below) {
+  for (int32_t row = below - 1; row >= 0; --row) {
+    if (index.isText[row] && index.keys[row] == key) return row;
+  }
+  return -1;
+}
+
+// Brings the index up to the table: afresh when the table was replaced or
+// shrank, the new rows only when it grew.
+void Sync(Index& index, const Value& table) {
+  const int32_t height = int32_t(Height(table));
+  if (index.array != table.Raw()->ptr || height < int32_t(index.keys.size())) {
+    index = Index();
+    index.array = table.Raw()->ptr;
+  }
+  for (int32_t row = int32_t(index.keys.size()); row < height; ++row) {
+    ReadRow(index, table, row);
+    LearnRow(index, row);
+  }
+}
+
+int32_t FindIn(const Value& table, const Value& key) {
+  if (!table.IsArray() || !key.IsString()) return -1;
+  Index& index = TheIndex();
+  Sync(index, table);
+  const auto it = index.last.find(key.Text());
+  return it == index.last.end() ? -1 : it->second;
+}
+
+// Row `row` of the table has a new key (or may have).
+void Learn(int32_t row) {
+  const Value table = global[items];
+  if (!table.IsArray() || row < 0) return;
+  Index& index = TheIndex();
+  Sync(index, table);  // a row past the old end is read here
+  if (size_t(row) >= index.keys.size()) return;
+  const std::string before = index.keys[row];
+  const bool wasText = index.isText[row];
+  ReadRow(index, table, row);
+  if (wasText == index.isText[row] && before == index.keys[row]) return;
+  if (wasText) {
+    const auto it = index.last.find(before);
+    if (it != index.last.end() && it->second == row) {
+      const int32_t previous = LastBelow(index, before, row);
+      if (previous < 0) {
+        index.last.erase(it);
+      } else {
+        it->second = previous;
+      }
+    }
+  }
+  LearnRow(index, row);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The table
+
+ItemTable::Column ItemTable::ColumnOf(const Value& field) {
+  if (!field.IsString()) return kName;
+  const std::string_view name = field.Text();
+  for (int32_t column = 0; column < kColumns; ++column) {
+    if (name == kColumnNames[column]) return Column(column);
+  }
+  return kName;
+}
+
+int32_t ItemTable::Find(const Value& key) { return FindIn(global[items], key); }
+
+int32_t ItemTable::Rows() { return int32_t(Height(global[items])); }
+
+bool ItemTable::Reaches(int32_t row, Column column) { return int32_t(column) < array_length_2d(global[items], row).Real(); }
+
+Value ItemTable::Cell(int32_t row, Column column) { return Value(global[items]).at(row, column); }
+
+Value ItemTable::Lookup(const Value& key, Column column) {
+  const Value table = global[items];
+  const int32_t row = FindIn(table, key);
+  if (row < 0 || int32_t(column) >= array_length_2d(table, row).Real()) return 0;
+  return table.at(row, column);
+}
+
+void ItemTable::Write(int32_t row, Column column, const Value& value) {
+  global[items](row, column) = value;
+  if (column == kSprite) Learn(row);
+}
+
+void ItemTable::WriteTraits(int32_t row) {
+  // After the row's other fields: the traits read them, the cooldown included.
+  const Value traits = set_item_traits(Cell(row, kSprite));
+  Write(row, kTraits, traits);
+}
+
+void ItemTable::Forget() { TheIndex() = Index(); }
+
+}  // namespace game

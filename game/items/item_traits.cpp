@@ -1,0 +1,187 @@
+// An item's traits: named properties shown in its tool tip, each with one of
+// seven tiers from "Basic" to "Hyper", derived from the item's fields. Every
+// test runs for every item, in a fixed order, and each that fires appends one
+// row (tier text, trait name); an item no test fires for has the real 0.
+//
+// All comparisons are the runner's, within the maths epsilon, so a value a
+// hair from a bound counts as the bound.
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "items/items.h"
+#include "systems/game_code.h"
+
+namespace game {
+
+namespace {
+
+constexpr std::array<const char*, 7> kTiers = {"Basic", "Advanced", "Greater", "Superb", "Extreme", "Ultra", "Hyper"};
+
+// Six rising bounds and whether each rung includes its upper bound.
+struct Ladder {
+  std::array<double, 6> bounds;
+  bool upperInclusive;
+};
+
+constexpr Ladder kStatLadder{{6, 11, 16, 26, 41, 76}, false};
+constexpr Ladder kKnockbackLadder{{3, 5, 7, 9, 11, 13}, false};
+constexpr Ladder kGravityLadder{{2, 4, 6, 8, 10, 12}, true};
+constexpr Ladder kLaunchLadder{{0.5, 1, 1.5, 2, 2.5, 3}, true};
+constexpr Ladder kStickyLadder{{1, 2, 3, 4, 5, 6}, true};
+constexpr Ladder kBoostLadder{{0.05, 0.1, 0.15, 0.25, 0.35, 0.45}, true};
+constexpr Ladder kDragLadder{{0.05, 0.1, 0.15, 0.2, 0.25, 0.3}, true};
+constexpr Ladder kCooldownLadder{{10, 30, 50, 70, 90, 99}, true};
+
+const char* LadderTier(const Ladder& ladder, const Value& magnitude) {
+  for (size_t rung = 0; rung < ladder.bounds.size(); ++rung) {
+    const Value bound = ladder.bounds[rung];
+    if (ladder.upperInclusive ? magnitude <= bound : magnitude < bound) return kTiers[rung];
+  }
+  return kTiers[6];
+}
+
+// The rows being collected.
+class TraitRows {
+ public:
+  void Add(const char* tier, const char* name) {
+    rows_.set(count_, kTraitTier, tier);
+    rows_.set(count_, kTraitName, name);
+    ++count_;
+  }
+  Value Result() const { return count_ > 0 ? rows_ : Value(0); }
+
+  // A value above 0 takes the positive trait, below 0 the negative one, each
+  // with the ladder's tier for its magnitude.
+  void SignedLadder(const Value& v, const char* positive, const Ladder& up, const char* negative,
+                    const Ladder& down) {
+    if (v == 0) return;
+    if (v > 0) {
+      Add(LadderTier(up, v), positive);
+    } else if (v < 0 && negative != nullptr) {
+      Add(LadderTier(down, -v), negative);
+    }
+  }
+
+  // 2 "Basic" up to 7 "Ultra" by the whole part; anything else above 1 "Hyper".
+  void CountSwitch(const Value& n, const char* name) {
+    if (!(n > 1)) return;
+    const double whole = std::trunc(n.Real());
+    Add(whole >= 2 && whole <= 7 ? kTiers[size_t(whole) - 2] : kTiers[6], name);
+  }
+
+  void Flag(const Value& extras, const char* letter, const char* tier, const char* name) {
+    if (string_pos(letter, extras) > 0) Add(tier, name);
+  }
+
+  // The letter followed by its level, "1" ("Basic") to "7" ("Hyper"). A
+  // letter with no such level has no tier and is left out.
+  void Leveled(const Value& extras, const char* letter, const char* name) {
+    const Value position = string_pos(letter, extras);
+    if (!(position > 0)) return;
+    const Value level = string_char_at(extras, position + 1);
+    const std::string text = level.IsString() ? level.Text() : "";
+    if (text.size() == 1 && text[0] >= '1' && text[0] <= '7') Add(kTiers[size_t(text[0] - '1')], name);
+  }
+
+  // Equal to one of six steps, or beyond the last: the tier of that step. A
+  // value between steps has no tier and is left out.
+  void Steps(const Value& v, double step, const char* name) {
+    for (int tier = 1; tier <= 6; ++tier) {
+      if (v == Value(step * tier)) {
+        Add(kTiers[size_t(tier) - 1], name);
+        return;
+      }
+    }
+    if (step > 0 ? v > Value(step * 6) : v < Value(step * 6)) Add(kTiers[6], name);
+  }
+
+ private:
+  Value rows_ = 0;
+  int32_t count_ = 0;
+};
+
+}  // namespace
+
+GAME_SCRIPT(set_item_traits) {
+  const Value item = args[0];
+  auto field = [&](const char* name) { return get_item_info(item, name); };
+  const Value targets = real(field("targets"));
+  // The text fields are texts in every table the game fills; a server's
+  // table that holds something else there has no codes.
+  auto text = [](const Value& v) { return v.IsString() ? v : Value(""); };
+  const Value hit_count = real(string_count("-", text(field("hitimage"))));
+  const Value knockback = real(field("knockbackx")) + real(field("knockbacky"));
+  const Value extras = text(field("extras"));
+  const Value addedgravity = real(field("addedgravity"));
+  const Value addedjump = real(field("addedjump"));
+  const Value addedspeed = real(field("addedspeed"));
+  const Value addedhealth = real(field("addedhealth"));
+  const Value addedenergy = real(field("addedenergy"));
+  const Value addedpower = real(field("addedpower"));  // read, as every item's fields are; no trait uses it
+  const Value attackspeed = real(field("attackspeed"));
+  const Value addeddefence = real(field("addeddefence"));
+  const Value cooldown = real(field("cooldown"));
+  (void)addedpower;
+
+  TraitRows rows;
+  // Stats, counts and flags.
+  rows.SignedLadder(addedhealth, "Enduring", kStatLadder, "Rotting", kStatLadder);
+  rows.SignedLadder(addedenergy, "Caffeine", kStatLadder, "Decaf", kStatLadder);
+  rows.CountSwitch(targets, "Piercing");
+  // A lasting strike repeats its hit images; they are not echoes then.
+  if (string_pos("l", extras) == 0) rows.CountSwitch(hit_count, "Echo");
+  if (knockback > 0) rows.SignedLadder(knockback, "Force", kKnockbackLadder, nullptr, kKnockbackLadder);
+  rows.Flag(extras, "p", "Basic", "Entity");
+  rows.Flag(extras, "v", "Basic", "Vaccum");
+  rows.Flag(extras, "e", "Basic", "Explosive");
+  rows.Flag(extras, "l", "Basic", "Lasting Strike");
+  rows.Flag(extras, "q", "Basic", "Unyielding");
+  rows.Flag(extras, "Q", "Greater", "Unyielding");
+  rows.Flag(extras, "w", "Hyper", "Unyielding");
+  rows.Flag(extras, "b", "Basic", "Hop");
+  rows.Flag(extras, "n", "Basic", "Plant");
+  rows.SignedLadder(addedgravity, "Light Foot", kGravityLadder, "Heavy Foot", kGravityLadder);
+  rows.SignedLadder(addedjump, "Launch", kLaunchLadder, "Sticky Foot", kStickyLadder);
+  rows.SignedLadder(addedspeed, "Boost", kBoostLadder, "Drag", kDragLadder);
+
+  // Effects (lower case, on weapons) and their resistances (capitals, on hats).
+  rows.Leveled(extras, "u", "Burn");
+  rows.Leveled(extras, "o", "Poison");
+  rows.Leveled(extras, "r", "Freeze");
+  rows.Leveled(extras, "d", "Bleed");
+  rows.Leveled(extras, "y", "Blind");
+  rows.Leveled(extras, "i", "Fear");
+  rows.Leveled(extras, "t", "Stun");
+  rows.Leveled(extras, "j", "Soak");
+  rows.Flag(extras, "g", "Basic", "Stagger");
+  rows.Leveled(extras, "U", "Aloe Vera");
+  rows.Leveled(extras, "O", "Antidote");
+  rows.Leveled(extras, "R", "Layers");
+  rows.Leveled(extras, "D", "Pressure");
+
+  // Combat, hat and cooldown traits.
+  rows.Leveled(extras, "Y", "Specs");
+  rows.Leveled(extras, "I", "Bravery");
+  rows.Leveled(extras, "T", "React");
+  rows.Leveled(extras, "J", "Dive");
+  rows.Flag(extras, "G", "Basic", "Focus");
+  if (field("type") == "Hat") {
+    if (attackspeed > 0) {
+      rows.Steps(attackspeed, 0.01, "Blitz");
+    } else if (attackspeed < 0) {
+      rows.Steps(attackspeed, -0.01, "Sloth");
+    }
+  }
+  if (addeddefence < 0) rows.Steps(addeddefence, -1, "Humble");
+  rows.Leveled(extras, "K", "Advantage");
+  rows.Flag(extras, "F", "Basic", "Blessing");
+  rows.Flag(extras, "z", "Basic", "Gravity Glitch");
+  rows.Flag(extras, "Z", "Basic", "Patched");
+  rows.SignedLadder(cooldown, "Glutton", kCooldownLadder, "Frenzy", kCooldownLadder);
+  rows.Leveled(extras, "!", "Shock");
+  rows.Leveled(extras, "~", "Calm");
+  return rows.Result();
+}
+
+}  // namespace game

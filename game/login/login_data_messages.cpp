@@ -1,0 +1,167 @@
+// The player's starting data and the reference tables: the inventory
+// snapshot and maxima, the item and monster tables, the texts from which the
+// hotbar, abilities, shops, claims, loot boxes and emotes are built, a few
+// server settings and the number of players online. Most handlers only store
+// what they receive; the area that owns a text builds from it.
+#include "abilities/abilities.h"
+#include "chat/chat_log.h"
+#include "client/server_messages.h"
+#include "cosmetics/emotes.h"
+#include "hud/hotbar.h"
+#include "inventory/claims.h"
+#include "inventory/inventory.h"
+#include "inventory/lootboxes.h"
+#include "items/item_table.h"
+#include "items/items.h"
+#include "shops/shops.h"
+#include "systems/game_code.h"
+#include "text/words.h"
+#include "world/world_markers.h"
+
+namespace game {
+
+GAME_VARS(inv, tot_items, v, citem, csprite, ccount, cslot, clock, slt, iarray, sprite, count, locked, hpmax, nrgmax,
+          xpmax, statpoints, geti, items, monsters, item_to_array, monster_to_array, settings_agi_base, settings_agi,
+          settings_jump, settings_leap, settings_gravity, settings_motd, pcnt, nplay, shops, shopinfo, abl, hbar, ready,
+          newactions, lbd, emote_info, defoption, ii_fe, ii_js_map, name);
+GAME_VAR_AS(current_claims, "_current_claims");
+
+Value players_online_line(const Value& players) {
+  return "Currently " + string(players) + (players > 1 ? " players online." : " player online.");
+}
+
+// The first inventory tab and the player's maxima. Each entry of the list is
+// "key:count:slot:unique:locked" followed by ";" (a last entry without its
+// ";" is not read); an entry naming no slot of the tab is skipped.
+SERVER_MESSAGE(on_just_connected_info) {
+  me[inv] = in.str();
+  me[tot_items] = string_count(";", string(me[inv]));
+  for (me[v] = 1; me[v] <= me[tot_items]; me[v] += 1) {
+    me[citem] = get_word(me[inv], me[v], kSemicolon);
+    me[csprite] = get_word(me[citem], 1, kColon);
+    me[ccount] = get_word(me[citem], 2, kColon);
+    me[cslot] = get_word(me[citem], 3, kColon);
+    me[clock] = get_word(me[citem], 5, kColon);
+    const Value target = inventory_slot(of(obj_inventory)[iarray], real(me[cslot]));
+    if (target.IsUndefined()) {
+      show_debug_message("Inventory entry " + string(me[v]) + " names no slot (" + string(me[cslot]) + "); skipped");
+      continue;
+    }
+    me[slt] = target;
+    const auto slot = of(me[slt]);
+    slot[name] = get_item_info(me[csprite], "name");
+    slot[sprite] = me[csprite];
+    slot[count] = real(me[ccount]);
+    slot[locked] = real(me[clock]);
+  }
+  const auto player = of(obj_player);
+  player[hpmax] = in.u16();
+  player[nrgmax] = in.u16();
+  player[xpmax] = in.u32();
+  player[statpoints] = in.u8();
+}
+
+// Rows of the item table, from row 0 on; rows past the message's keep what
+// they held. Each brings its columns up to the traits, which are the
+// client's own (from the row's key), then the weapon's ranks.
+SERVER_MESSAGE(on_item_definition) {
+  const Value rows = in.u16();
+  for (me[geti] = 0; me[geti] < rows; me[geti] += 1) {
+    const int32_t row = me[geti].Int();
+    for (int32_t column = 0; column < ItemTable::kTraits; ++column)
+      ItemTable::Write(row, ItemTable::Column(column), in.str());
+    ItemTable::WriteTraits(row);
+    for (int32_t rank = ItemTable::kFirstRank; rank <= ItemTable::kLastRank; ++rank)
+      ItemTable::Write(row, ItemTable::Column(rank), in.str());
+  }
+}
+
+// The movement tunables (numbers as texts), the message of the day and the
+// number of players online.
+SERVER_MESSAGE(on_players_online_info) {
+  global[settings_agi_base] = real(in.str());
+  global[settings_agi] = real(in.str());
+  global[settings_jump] = real(in.str());
+  global[settings_leap] = real(in.str());
+  global[settings_gravity] = real(in.str());
+  global[settings_motd] = string(in.str());
+  global[pcnt] = in.u16();
+  display_chat("", 4, global[settings_motd]);
+  display_chat("", 4, players_online_line(global[pcnt]));
+}
+
+SERVER_MESSAGE(on_item_list_end) { me[item_to_array] = 0; }
+
+// Rows of the monster table, from row 0 on; rows past the message's keep
+// what they held.
+SERVER_MESSAGE(on_monster_definition) {
+  const int32_t rows = in.u16().Int();
+  for (int32_t row = 0; row < rows; ++row) {
+    for (int32_t column = 0; column <= 17; ++column) global[monsters](row, column) = in.str();
+  }
+}
+
+SERVER_MESSAGE(on_monster_list_end) { me[monster_to_array] = 0; }
+
+SERVER_MESSAGE(on_shops_data) {
+  global[shops] = "";
+  global[shopinfo] = in.str();
+  init_shops();
+}
+
+SERVER_MESSAGE(on_abilities_data) {
+  me[abl] = in.str();
+  save_abilities(me[abl]);
+}
+
+SERVER_MESSAGE(on_online_count) {
+  me[nplay] = in.u16();
+  display_chat("Vesk", 4, players_online_line(me[nplay]));
+}
+
+// A new hotbar, at any time; it also shows the world's view (view 1 is
+// left as it is).
+SERVER_MESSAGE(on_hotbar_data) {
+  me[hbar] = in.str();
+  save_hotbar(me[hbar]);
+  if (!of(obj_player)[ready]) of(obj_player)[ready] = 1;
+  me[view_visible][0] = 1;
+  me[background_visible][1] = 0;
+}
+
+// The item claims; an unchanged list is not rebuilt.
+SERVER_MESSAGE(on_claims_init) {
+  const Value claims = in.str();
+  if (claims == string(me[current_claims])) return;
+  me[current_claims] = claims;
+  init_claim();
+}
+
+// The server's action-block list, applied to the world's blocks as it
+// arrives.
+SERVER_MESSAGE(on_actions_data) {
+  me[newactions] = in.str();
+  update_action_blocks(me[newactions]);
+}
+
+SERVER_MESSAGE(on_lootboxes_data) {
+  me[lbd] = in.str();
+  save_lootboxes(me[lbd]);
+}
+
+SERVER_MESSAGE(on_emotes_data) {
+  global[emote_info] = in.str();
+  save_emotes();
+}
+
+SERVER_MESSAGE(on_defoption_set) { global[defoption] = in.u8(); }
+
+// The server's item document, base64-encoded JSON: decoded into a map that
+// the loader fills the item table from and then destroys.
+SERVER_MESSAGE(on_item_database) {
+  me[ii_fe] = in.str();
+  me[ii_js_map] = json_decode(base64_decode(me[ii_fe]));
+  save_items_to_array_json();
+}
+
+}  // namespace game

@@ -1,0 +1,11 @@
+#include "players/wearer.h"
+
+#include "systems/game_code.h"
+
+namespace game {
+
+GAME_VARS(__dit_hide);
+
+bool ShownToPlayer(Me me, Wearer wearer) { return wearer == Wearer::kLocalPlayer || !me[__dit_hide]; }
+
+}  // namespace game

@@ -1,9 +1,0 @@
-#include "systems/missiles.h"
-
-#include "systems/game_code.h"
-
-namespace game {
-
-bool LetterOnce(const Value& extras, const char* letter) { return string_count(letter, extras) == 1; }
-
-}  // namespace game

@@ -1,0 +1,43 @@
+// Splitting the game's delimited texts: field n of a text whose fields are
+// separated by one character, and a run of space-separated words.
+#pragma once
+
+#include <vector>
+
+#include "core/game_api.h"
+
+namespace game {
+
+// The characters the game's texts are delimited by, as get_word takes them:
+// their codes.
+inline constexpr int kSpace = ' ';
+inline constexpr int kPlus = '+';
+inline constexpr int kHyphen = '-';
+inline constexpr int kColon = ':';
+inline constexpr int kSemicolon = ';';
+inline constexpr int kGreater = '>';
+inline constexpr int kUnderscore = '_';
+inline constexpr int kBar = '|';
+inline constexpr int kTilde = '~';
+
+// A text cut once at a one-byte delimiter: fields(n) is what
+// get_word(text, n, delimiter) gives (but leaves no `s`). Server texts of
+// many records are read through this, so that they cost one pass rather
+// than one per field.
+class Fields {
+ public:
+  Fields(const Value& text, char delimiter);
+  Value operator()(const Value& n) const;
+
+ private:
+  std::vector<Value> fields_;
+  bool whole_ = false;  // no delimiter: every field is the whole text
+};
+
+// (text, field number from 1, delimiter code) -> the field, or the real 0
+// when there is none. A text without the delimiter comes back whole. Works
+// its position in the caller's `s`.
+extern const Script get_word;
+// (text, first, last) -> " word" for each word from first to last + 1.
+extern const Script get_word_range;
+}  // namespace game
