@@ -18,7 +18,6 @@ after.
                                  [--rounds 5] [--busy 8] [--only text]
 """
 
-import argparse
 import json
 import os
 import statistics
@@ -28,7 +27,7 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from core_ratios import load_average, start_busy, stop_busy  # noqa: E402
+from core_ratios import check_bench, cpu_ns, first_record, measure_rounds, ratio_arguments  # noqa: E402
 
 DEFAULT_BENCH = os.path.join(HERE, "..", "build", "release", "bench", "vesk_bench_game")
 
@@ -49,18 +48,12 @@ def run_benchmark(bench, name, min_time):
         subprocess.run([bench, "--benchmark_filter=^" + name + "$", "--benchmark_out=" + out.name,
                         "--benchmark_out_format=json", "--benchmark_min_time=%g" % min_time],
                        check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        runs = json.load(out)["benchmarks"]
-    if not runs:
-        sys.exit("no benchmark matched " + name)
-    if "error_message" in runs[0]:
-        sys.exit(name + ": " + runs[0]["error_message"])
-    return runs[0]
+        return first_record(json.load(out)["benchmarks"], name)
 
 
 def run_ours(bench, name, min_time):
     """CPU nanoseconds per iteration."""
-    run = run_benchmark(bench, name, min_time)
-    return run["cpu_time"] * {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}[run.get("time_unit", "ns")]
+    return cpu_ns(run_benchmark(bench, name, min_time))
 
 
 def measure_pair(bench, ours, reference, min_time):
@@ -70,34 +63,11 @@ def measure_pair(bench, ours, reference, min_time):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--bench", default=DEFAULT_BENCH, help="the vesk_bench_game program (release build)")
-    parser.add_argument("--rounds", type=int, default=5)
-    parser.add_argument("--busy", type=int, default=0, help="spinning processes beside the window")
-    parser.add_argument("--min-time", type=float, default=1.0, help="seconds per Google Benchmark case")
-    parser.add_argument("--only", default="", help="run only the pairs whose name contains this text")
-    args = parser.parse_args()
-
-    if not os.access(args.bench, os.X_OK):
-        sys.exit("build the release benchmarks first: cmake --preset release && "
-                 "cmake --build --preset release --target vesk_bench_game")
+    args = ratio_arguments(__doc__, "vesk_bench_game", DEFAULT_BENCH, 1.0).parse_args()
+    check_bench(args, "vesk_bench_game")
     pairs = [p for p in PAIRS if args.only in p[0]]
-    before = load_average()
-    busy = start_busy(args.busy)
-    results = {name: [] for name, _, _ in pairs}
-    try:
-        for round_number in range(1, args.rounds + 1):
-            for name, ours, reference in pairs:
-                a, b = measure_pair(args.bench, ours, reference, args.min_time)
-                results[name].append((a, b))
-                print("round %d  %-30s ours %12.3f  reference %12.3f  ratio %.2f" %
-                      (round_number, name, a, b, a / b), flush=True)
-    finally:
-        stop_busy(busy)
-    after = load_average()
-
-    print()
-    print("busy processes: %d   load average before: %s   after: %s" % (args.busy, before, after))
+    results = measure_rounds(pairs, args, lambda ours, reference: measure_pair(
+        args.bench, ours, reference, args.min_time), lambda reference: "" if reference.startswith("counter:") else " ns")
     print("%-30s %9s %9s %7s %7s   rounds (ratios)" % ("pair", "ours best", "ours med", "best", "median"))
     for name, _, _ in pairs:
         rows = results[name]
