@@ -91,7 +91,12 @@ def run_benchmark(bench, name, min_time):
         capture_output=True, text=True, env=env)
     if done.returncode != 0:
         raise Skip("%s ended with code %d" % (name, done.returncode))
-    runs = json.loads(done.stdout)["benchmarks"]
+    return first_record(json.loads(done.stdout)["benchmarks"], name)
+
+
+def first_record(runs, name):
+    """The first record of a case's JSON runs; a case that matched nothing
+    or failed is skipped."""
     if not runs:
         raise Skip("no benchmark matched " + name)
     if "error_message" in runs[0]:
@@ -99,11 +104,14 @@ def run_benchmark(bench, name, min_time):
     return runs[0]
 
 
+def cpu_ns(run):
+    """CPU nanoseconds per iteration of a case's record."""
+    return run["cpu_time"] * {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}[run.get("time_unit", "ns")]
+
+
 def run_ours(bench, name, min_time):
     """CPU nanoseconds per iteration of one Google Benchmark case."""
-    run = run_benchmark(bench, name, min_time)
-    scale = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}[run.get("time_unit", "ns")]
-    return run["cpu_time"] * scale
+    return cpu_ns(run_benchmark(bench, name, min_time))
 
 
 def ns_per_op(command, cwd=None):
@@ -175,19 +183,54 @@ def missing_reference(reference, anchors):
     return None
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--bench", default=DEFAULT_BENCH, help="the vesk_bench program (release build)")
-    parser.add_argument("--anchors", default=default_anchors(), help="the shared anchors' folder")
+def ratio_arguments(description, program, bench, min_time):
+    """The options every ratio script takes; `program` is the benchmark
+    target, `bench` its default path."""
+    parser = argparse.ArgumentParser(description=description, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--bench", default=bench, help="the %s program (release build)" % program)
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--busy", type=int, default=0, help="spinning processes beside the window")
-    parser.add_argument("--min-time", type=float, default=0.3, help="seconds per Google Benchmark case")
+    parser.add_argument("--min-time", type=float, default=min_time, help="seconds per Google Benchmark case")
     parser.add_argument("--only", default="", help="run only the pairs whose name contains this text")
-    args = parser.parse_args()
+    return parser
 
+
+def check_bench(args, program):
     if not os.access(args.bench, os.X_OK):
         sys.exit("build the release benchmarks first: cmake --preset release && "
-                 "cmake --build --preset release --target vesk_bench")
+                 "cmake --build --preset release --target " + program)
+
+
+def measure_rounds(pairs, args, measure, unit):
+    """Every pair once a round, ours then its reference, beside `args.busy`
+    spinning processes: each pair's (ours, reference) figures by round.
+    `measure(ours, reference)` gives the two figures, `unit(reference)` the
+    unit they are shown in."""
+    before = load_average()
+    busy = start_busy(args.busy)
+    results = {name: [] for name, _, _ in pairs}
+    try:
+        for round_number in range(1, args.rounds + 1):
+            for name, ours, reference in pairs:
+                a, b = measure(ours, reference)
+                results[name].append((a, b))
+                shown = unit(reference)
+                print("round %d  %-38s ours %12.3f%s  reference %12.3f%s  ratio %.2f" %
+                      (round_number, name, a, shown, b, shown, a / b), flush=True)
+    finally:
+        stop_busy(busy)
+    after = load_average()
+    print()
+    print("busy processes: %d   load average before: %s   after: %s" % (args.busy, before, after))
+    return results
+
+
+def main():
+    parser = ratio_arguments(__doc__, "vesk_bench", DEFAULT_BENCH, 0.3)
+    parser.add_argument("--anchors", default=default_anchors(), help="the shared anchors' folder")
+    args = parser.parse_args()
+
+    check_bench(args, "vesk_bench")
     pairs = [p for p in PAIRS if args.only in p[0]]
     anchors = Anchors(args.anchors)
     skipped = {}

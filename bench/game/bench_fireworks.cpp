@@ -5,21 +5,29 @@
 // and types), then one update of the shared system and the removal of the
 // destroyed rockets. One iteration is one such step of the room.
 //
-// The reference, in the same run: the same systems, emitters, types (the
-// same parameter calls, from the same tables) and bursts made and freed by
-// the runner's particle functions in plain C++, and the same update. The
-// ratio is what the game's units pay for the instances, their variables
-// and the builtin bridge.
+// The reference, in the same run: the same systems, emitters and types
+// (the same parameter calls, from the same tables: looks, colours, step and
+// death spawns, the smoke stream), the same recolouring of the shared
+// family and the same bursts of the shared catalogue's types, made and
+// freed by the runner's particle functions in plain C++, and the same
+// update, which moves the same particles and spawns their trails and pops.
+// The ratio is what the game's units pay for the instances, their
+// variables and the builtin bridge.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "core/program.h"
 #include "core/value.h"
 #include "fireworks/data/firework_looks.h"
+#include "fireworks/data/firework_shows.h"
 #include "particle_look.h"
 #include "particles/particles.h"
+#include "stdlib/random.h"
 #include "world/events.h"
 #include "world/instance.h"
 #include "world/room.h"
@@ -65,6 +73,7 @@ void BM_Fireworks_HundredRocketsBurst(benchmark::State& state) {
     Room_Current()->RemoveMarkedInstances();
     rockets.clear();
     state.PauseTiming();
+    state.counters["particles"] = ParticleSystem_CountParticles(shared);
     ParticleSystem_ClearParticles(shared);
     state.ResumeTiming();
   }
@@ -72,39 +81,128 @@ void BM_Fireworks_HundredRocketsBurst(benchmark::State& state) {
 }
 
 // ---------------------------------------------------------------------------
-// The reference: the particle objects alone, by the runner's functions
+// The reference: the same rockets by the runner's particle functions
 
-int32_t NewType(const game::ParticleLook& look) {
-  const int32_t type = ParticleType_Create();
-  ApplyLookInPlainCpp(type, look);
+// A rocket's own types as the game makes them (firework_types.cpp): the
+// effect looks, then each family in each palette with its colours and its
+// step and death spawns, which name types made before them.
+struct OwnType {
+  const game::ParticleLook* look;
+  int32_t colours[3];  // colour3's start, middle and end (a family's)
+  bool family;
+  int step = -1, stepCount = 0, death = -1, deathCount = 0;  // rows of the recipe
+};
+
+std::vector<OwnType> RocketRecipe() {
+  std::vector<OwnType> rows;
+  std::vector<std::string> names;
+  auto row = [&](const std::string& name) {
+    for (size_t r = 0; r < names.size(); ++r)
+      if (names[r] == name) return int(r);
+    return -1;
+  };
+  for (const game::ParticleLook& look : game::kFireworkEffectLooks) {
+    OwnType own{&look, {}, false};
+    if (look.link.kind == game::LinkKind::kDeath) own.death = row(look.link.type), own.deathCount = look.link.count;
+    rows.push_back(own);
+    names.emplace_back(look.type);
+  }
+  for (const game::FireworkFamily& family : game::kFireworkFamilies) {
+    const std::string base = std::string("part_fireworks_") + family.label;
+    const bool white = family.colouring == game::FireworkColouring::kWhite;
+    for (int c = 0; c < (white ? 1 : 5); ++c) {
+      const game::FireworkPalette& palette = game::kFireworkPalettes[c];
+      OwnType own{&family.look, {0xFFFFFF, 0xFFFFFF, 0xFFFFFF}, true};
+      if (!white) {
+        const bool bright = family.colouring == game::FireworkColouring::kBrightStart;
+        own.colours[0] = int32_t(bright ? palette.bright : double(0xFFFFFF));
+        own.colours[1] = int32_t(palette.bright), own.colours[2] = int32_t(palette.dark);
+      }
+      auto child = [&](const game::FireworkSpawn& spawn) {
+        if (spawn.type == nullptr) return -1;
+        return row(spawn.same_colour ? std::string("part_fireworks_") + spawn.type + "_" + palette.word : spawn.type);
+      };
+      own.step = child(family.step), own.stepCount = family.step.count;
+      own.death = child(family.death), own.deathCount = family.death.count;
+      rows.push_back(own);
+      names.push_back(white ? base : base + "_" + palette.word);
+    }
+  }
+  return rows;
+}
+
+int32_t SharedType(const char* name) {
+  RValue value = RValue_MakeUndefined();
+  Variable_GetGlobal(Code_Variable_Find(name), ARRAY_INDEX_NONE, &value);
+  const int32_t type = int32_t(value.real);
+  RValue_Destruct(&value);
   return type;
+}
+
+struct PlainRocket {
+  float x, y, direction, speed, burstHeight;
+  int32_t sharedEmitter, own, ownEmitter;
+  std::vector<int32_t> types;
+};
+
+void Launch(PlainRocket& rocket, const std::vector<OwnType>& recipe, int32_t shared) {
+  rocket.direction = float(Random_Real(10) + 90 - 5);
+  rocket.speed = float(Random_Real(2) + 4);
+  rocket.burstHeight = float(rocket.y - Random_Real(200) - 200);
+  rocket.sharedEmitter = ParticleEmitter_Create(shared);
+  ParticleEmitter_SetRegion(shared, rocket.sharedEmitter, rocket.x - 1, rocket.x + 1, rocket.y - 1, rocket.y + 1, 1, 1);
+  rocket.own = ParticleSystem_Create();
+  rocket.ownEmitter = ParticleEmitter_Create(rocket.own);
+  for (const OwnType& row : recipe) {
+    const int32_t type = ParticleType_Create();
+    rocket.types.push_back(type);
+    ApplyLookInPlainCpp(type, *row.look);
+    if (row.family) ParticleType_SetColour3(type, row.colours[0], row.colours[1], row.colours[2]);
+    if (row.step >= 0) ParticleType_SetStep(type, row.stepCount, rocket.types[size_t(row.step)]);
+    if (row.death >= 0) ParticleType_SetDeath(type, row.deathCount, rocket.types[size_t(row.death)]);
+  }
+  ParticleEmitter_SetStream(rocket.own, rocket.ownEmitter, rocket.types[3], -2);  // its smoke trail
+}
+
+// Its step: both emitters follow it, it climbs, picks its colour pair and,
+// past its height, recolours the shared family and fires the pattern.
+void Burst(PlainRocket& rocket, int32_t shared, int32_t exp, int32_t flare, int32_t family) {
+  ParticleEmitter_SetRegion(shared, rocket.sharedEmitter, rocket.x - 1, rocket.x + 1, rocket.y - 1, rocket.y + 1, 1, 1);
+  ParticleEmitter_SetRegion(rocket.own, rocket.ownEmitter, rocket.x - 1, rocket.x + 1, rocket.y - 1, rocket.y + 1, 1, 1);
+  const float radians = rocket.direction * float(3.14159265358979323846 / 180);
+  rocket.x += std::cos(radians) * rocket.speed;
+  rocket.y -= std::sin(radians) * rocket.speed;
+  const game::FireworkColourPair& pair =
+      game::kFireworkColourPairs[Random_Int(int32_t(std::size(game::kFireworkColourPairs)))];
+  if (!(rocket.y < rocket.burstHeight)) return;
+  ParticleType_SetColour3(family, 0xFFFFFF, int32_t(pair.middle), int32_t(pair.end));
+  ParticleEmitter_Burst(shared, rocket.sharedEmitter, exp, 25);
+  ParticleEmitter_Burst(shared, rocket.sharedEmitter, flare, 3);
+  ParticleEmitter_Burst(shared, rocket.sharedEmitter, family, 200);
+  ParticleEmitter_Destroy(shared, rocket.sharedEmitter);
+  for (const int32_t type : rocket.types) ParticleType_Destroy(type);
+  rocket.types.clear();
+  ParticleEmitter_Destroy(rocket.own, rocket.ownEmitter);
+  ParticleSystem_Destroy(rocket.own);
 }
 
 void BM_Fireworks_HundredRocketsInPlainCpp(benchmark::State& state) {
   const int32_t shared = SharedSystem();
-  std::vector<int32_t> types;
+  const std::vector<OwnType> recipe = RocketRecipe();
+  const int32_t exp = SharedType("part_fireworks_exp"), flare = SharedType("part_fireworks_flare"),
+                family = SharedType("part_fireworks_3");
+  std::vector<PlainRocket> rockets(kRockets);
   for (auto _ : state) {
     for (int k = 0; k < kRockets; ++k) {
-      const int32_t sharedEmitter = ParticleEmitter_Create(shared);
-      const int32_t own = ParticleSystem_Create();
-      const int32_t ownEmitter = ParticleEmitter_Create(own);
-      for (const game::ParticleLook& look : game::kFireworkEffectLooks) types.push_back(NewType(look));
-      for (const game::FireworkFamily& family : game::kFireworkFamilies) {
-        const int colours = family.colouring == game::FireworkColouring::kWhite ? 1 : 5;
-        for (int c = 0; c < colours; ++c) types.push_back(NewType(family.look));
-      }
-      ParticleEmitter_SetRegion(shared, sharedEmitter, 399.f + float(k), 401.f + float(k), 4999.f, 5001.f, 1, 1);
-      ParticleEmitter_Burst(shared, sharedEmitter, types[1], 25);
-      ParticleEmitter_Burst(shared, sharedEmitter, types[0], 3);
-      ParticleEmitter_Burst(shared, sharedEmitter, types[13 + 10], 200);
-      ParticleEmitter_Destroy(shared, sharedEmitter);
-      for (const int32_t type : types) ParticleType_Destroy(type);
-      types.clear();
-      ParticleEmitter_Destroy(own, ownEmitter);
-      ParticleSystem_Destroy(own);
+      PlainRocket& rocket = rockets[size_t(k)];
+      rocket.x = 400.f + float(k), rocket.y = 5000;
+      Launch(rocket, recipe, shared);
+      rocket.burstHeight = 5001;  // bursts in its first step
     }
+    for (PlainRocket& rocket : rockets) Burst(rocket, shared, exp, flare, family);
     ParticleSystem_Update(shared);
     state.PauseTiming();
+    state.counters["particles"] = ParticleSystem_CountParticles(shared);
     ParticleSystem_ClearParticles(shared);
     state.ResumeTiming();
   }

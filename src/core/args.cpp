@@ -169,7 +169,7 @@ double Arg_RealAnyKind(RValue* args, int index) {
   }
 }
 
-float Arg_Float(RValue* args, int index) {
+float Arg_FloatAnyKind(RValue* args, int index) {
   const RValue& v = args[index];
   switch (v.Kind()) {
     case VALUE_REAL:

@@ -54,15 +54,26 @@ bool Value::IsNumber() const {
 
 const RValue* Value::ConstantText(const char* text, size_t length) {
   // Kept for the whole run (never released): the strings outlive every unit.
+  // The last string found for each of a few hundred places stands in front
+  // of the map (a unit uses the same few texts every time it runs); either
+  // way the string is checked against the text it is asked for.
   static auto& strings = *new std::unordered_map<const char*, RValue>();
-  RValue& shared = strings[text];
-  const char* held = RValue_StringText(&shared);
-  if (held == nullptr || std::strlen(held) != length || std::memcmp(held, text, length) != 0) {
-    RValue_Destruct(&shared);
-    shared = RValue_MakeUndefined();
-    RValue_CreateString(&shared, text);
+  struct Recent {
+    const char* text;
+    RValue* shared;
+  };
+  static Recent recent[512];
+  Recent& slot = recent[(reinterpret_cast<uintptr_t>(text) >> 3) % std::size(recent)];
+  RValue* shared = slot.text == text ? slot.shared : &strings[text];
+  const StringRef* held = shared->Kind() == VALUE_STRING ? shared->str : nullptr;
+  if (held == nullptr || held->text == nullptr || size_t(held->length) != length ||
+      std::memcmp(held->text, text, length) != 0) {
+    RValue_Destruct(shared);
+    *shared = RValue_MakeUndefined();
+    RValue_CreateString(shared, text);
   }
-  return &shared;
+  slot = Recent{text, shared};
+  return shared;
 }
 
 Value Value::at(int32_t i) const { return at(0, i); }
@@ -148,6 +159,8 @@ Value div(const Value& a, const Value& b) {
 bool operator==(const Value& a, const Value& b) { return Value_Compare(a.Raw(), b.Raw(), Math_GetEpsilon()) == 0; }
 bool operator<(const Value& a, const Value& b) { return Value_Compare(a.Raw(), b.Raw(), Math_GetEpsilon()) < 0; }
 
+bool Value_EqualsText(const Value& a, const char* text) { return RValue_EqualsText(a.Raw(), text); }
+
 // ---------------------------------------------------------------------------
 // Builtins, variables, checks and units
 
@@ -186,6 +199,15 @@ Value Builtin::Call(int argc, RValue** args) const {
     Builtin_CallByIndex(self, other, *result.Raw(), argc, slot, args);
   else if (slot != CALLABLE_NONE)
     Callable_Call(self, other, *result.Raw(), argc, slot, args);
+  return result;
+}
+
+Value Builtin::CallInOneArray(int argc, RValue** args) const {
+  const int32_t slot = entry_.slot;
+  if (!(slot >= 0 && slot < CALLABLE_SCRIPT_BASE)) return Call(argc, args);
+  const auto [self, other] = CurrentCaller();
+  Value result;
+  Builtin_CallWithValues(self, other, *result.Raw(), argc, slot, args[0]);
   return result;
 }
 

@@ -387,6 +387,14 @@ int StringOrder(const RValue* a, const RValue* b) {
 
 }  // namespace
 
+// As StringOrder against a string that has its text: a string without its
+// record equals nothing, one without text only the empty text.
+bool RValue_EqualsText(const RValue* v, const char* text) {
+  if (v->Kind() != VALUE_STRING || v->str == nullptr) return false;
+  const char* own = v->str->text;
+  return own != nullptr ? std::strcmp(own, text) == 0 : text[0] == '\0';
+}
+
 int Value_Compare(const RValue* a, const RValue* b, double epsilon) {
   const uint32_t ka = a->Kind();
   const uint32_t kb = b->Kind();

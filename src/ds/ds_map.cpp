@@ -1,5 +1,6 @@
 #include "ds/containers.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/value.h"
@@ -19,7 +20,11 @@ CDS_Map::~CDS_Map() {
 }
 
 void CDS_Map::Append(uint32_t hash, CDS_MapEntry* entry) {
-  Bucket& bucket = m_buckets[hash & uint32_t(m_mask)];
+  const auto index = int32_t(hash & uint32_t(m_mask));
+  Bucket& bucket = m_buckets[index];
+  if (bucket.capacity == 0) {
+    m_usedBuckets.insert(std::upper_bound(m_usedBuckets.begin(), m_usedBuckets.end(), index), index);
+  }
   if (bucket.count == bucket.capacity) {
     const int32_t capacity = bucket.capacity < 4 ? 4 : bucket.capacity * 2;
     bucket.items = static_cast<Item*>(MEM_REALLOC(bucket.items, size_t(capacity) * sizeof(Item)));
@@ -176,8 +181,9 @@ RValue* CDS_Map::FindPrevious(const RValue* key) const {
 
 void CDS_Map::FreeEntries(bool destroyNested) {
   // Nested destruction cannot come back into this map (see m_clearing), so
-  // the buckets stay as they are until every entry has gone.
-  for (int32_t b = 0; b < m_bucketCount; ++b) {
+  // the buckets stay as they are until every entry has gone. Only buckets
+  // that ever held an entry can hold one, in the same order.
+  for (const int32_t b : m_usedBuckets) {
     Bucket& bucket = m_buckets[b];
     for (int32_t i = 0; i < bucket.count; ++i) {
       CDS_MapEntry* entry = bucket.items[i].entry;
@@ -223,6 +229,7 @@ void CDS_Map::AssignWithMemo(const CDS_Map* source, DS_CopyMemo* memo) {
   FreeEntries(false);
   std::swap(m_buckets, scratch.m_buckets);
   std::swap(m_count, scratch.m_count);
+  std::swap(m_usedBuckets, scratch.m_usedBuckets);
 }
 
 void CDS_Map::Mark(DS_MarkFunction mark, void* context) {

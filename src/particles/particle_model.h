@@ -95,29 +95,36 @@ inline constexpr int32_t PARTICLE_SYSTEM_LIMIT = 1000000;
 
 // The table behind an id kind: owned records by index, an empty slot where
 // one was destroyed; a new record takes the first empty slot, else the table
-// grows by one.
+// grows by one. Every slot below `firstFree_` is taken, so that making
+// thousands of records in a row (a hundred rockets of 84 types each) does
+// not scan the taken ones again for each.
 template <typename T>
 class ParticleIdTable {
  public:
   T* Get(int32_t id) const { return id >= 0 && size_t(id) < slots_.size() ? slots_[size_t(id)].get() : nullptr; }
   int32_t Add() {
-    size_t slot = 0;
+    size_t slot = firstFree_;
     while (slot < slots_.size() && slots_[slot] != nullptr) ++slot;
     if (slot == slots_.size()) slots_.emplace_back();
     slots_[slot] = std::make_unique<T>();
+    firstFree_ = slot + 1;
     return int32_t(slot);
   }
   void Remove(int32_t id) {
-    if (Get(id) != nullptr) slots_[size_t(id)].reset();
+    if (Get(id) == nullptr) return;
+    slots_[size_t(id)].reset();
+    if (size_t(id) < firstFree_) firstFree_ = size_t(id);
   }
   void Clear() {
     slots_.clear();
     slots_.shrink_to_fit();
+    firstFree_ = 0;
   }
   int32_t Length() const { return int32_t(slots_.size()); }
 
  private:
   std::vector<std::unique_ptr<T>> slots_;
+  size_t firstFree_ = 0;
 };
 
 // The one validating lookup of each table: null for an id out of range or

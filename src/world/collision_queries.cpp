@@ -8,13 +8,16 @@
 #include "core/diagnostics.h"
 #include "world/instance/commands.h"
 #include "world/instance.h"
+#include "box_grid.h"
 #include "rtree.h"
 
 namespace {
 
 // Calls `fn` for each active candidate of the target until it returns false.
+// Given `area`, the instances of an object whose boxes miss it (which every
+// test `fn` makes rejects on the box alone) may be left out.
 template <typename Fn>
-void ForEachCandidate(int32_t target, Fn fn) {
+void ForEachCandidate(int32_t target, const GridArea* area, Fn fn) {
   if (target == TARGET_ALL) {
     for (CInstance* in = Room_ActiveList().head; in != nullptr;) {
       CInstance* next = in->next;
@@ -25,6 +28,15 @@ void ForEachCandidate(int32_t target, Fn fn) {
     CInstance* in = Instance_Find(target);
     if (in != nullptr && in->IsActive()) fn(in);
   } else if (CObject* object = Object_Lookup(target)) {
+    const InstanceBoxGrid* grid = area != nullptr ? BoxGrid_For(object, GridList::kWithDescendants) : nullptr;
+    GridCandidates candidates;
+    if (grid != nullptr && grid->Candidates(*area, &candidates)) {
+      for (const uint32_t position : candidates.Positions()) {
+        CInstance* in = grid->At(position);
+        if (in->IsActive() && !fn(in)) return;
+      }
+      return;
+    }
     for (InstanceNode* n = object->instancesWithDescendants.head; n != nullptr;) {
       InstanceNode* next = n->next;
       if (n->instance->IsActive() && !fn(n->instance)) return;
@@ -33,10 +45,11 @@ void ForEachCandidate(int32_t target, Fn fn) {
   }
 }
 
-// One query through the index or by scanning: `test` judges a candidate.
+// One query through the index or by scanning: `test` judges a candidate
+// (`area`, when given, bounds the instances it can find).
 template <typename Test>
 CInstance* Query(CInstance* self, int32_t target, bool notMe, InstanceHits* list, bool useIndex,
-                 const RTreeRect* rect, const float* line, Test test) {
+                 const RTreeRect* rect, const float* line, const GridArea* area, Test test) {
   if (notMe && self != nullptr && target == self->id) return nullptr;
   CInstance* hit = nullptr;
   auto judge = [&](CInstance* in) {
@@ -50,7 +63,7 @@ CInstance* Query(CInstance* self, int32_t target, bool notMe, InstanceHits* list
     return false;
   };
   if (!useIndex) {
-    ForEachCandidate(target, judge);
+    ForEachCandidate(target, area, judge);
     return hit;
   }
   Collision_FlushMoved();
@@ -74,6 +87,16 @@ CInstance* Query(CInstance* self, int32_t target, bool notMe, InstanceHits* list
     tree->Search(*rect, callback, &context);
   }
   return hit;
+}
+
+// The whole pixels a shape between two corners can reach, with a pixel
+// to spare on each side; false for corners that are not finite.
+bool AreaAround(double x1, double y1, double x2, double y2, GridArea* area) {
+  constexpr double kFar = 1e12;  // past every box, whose edges stay within 2^30
+  if (!(std::fabs(x1) < kFar && std::fabs(y1) < kFar && std::fabs(x2) < kFar && std::fabs(y2) < kFar)) return false;
+  *area = GridArea{int64_t(std::floor(std::min(x1, x2))) - 1, int64_t(std::floor(std::min(y1, y2))) - 1,
+                   int64_t(std::ceil(std::max(x1, x2))) + 1, int64_t(std::ceil(std::max(y1, y2))) + 1};
+  return true;
 }
 
 RTreeRect TruncRect(float x1, float y1, float x2, float y2) {
@@ -135,7 +158,9 @@ int32_t Collision_ChooseMethod(int32_t target) {
 
 CInstance* Collision_QueryPoint(CInstance* self, float x, float y, int32_t target, bool precise, bool notMe,
                                 InstanceHits* list) {
-  return Query(self, target, notMe, list, false, nullptr, nullptr,
+  GridArea area;
+  const bool bounded = AreaAround(x, y, x, y, &area);
+  return Query(self, target, notMe, list, false, nullptr, nullptr, bounded ? &area : nullptr,
                [&](CInstance* in) { return Instance_CollisionPoint(in, x, y, precise); });
 }
 
@@ -144,13 +169,17 @@ CInstance* Collision_QueryRectangle(CInstance* self, float x1, float y1, float x
   const int32_t method = Collision_ChooseMethod(target);
   if (method < 0) return nullptr;
   const RTreeRect rect = TruncRect(x1, y1, x2, y2);
-  return Query(self, target, notMe, list, method == 1, &rect, nullptr,
+  GridArea area;
+  const bool bounded = AreaAround(x1, y1, x2, y2, &area);
+  return Query(self, target, notMe, list, method == 1, &rect, nullptr, bounded ? &area : nullptr,
                [&](CInstance* in) { return Instance_CollisionRectangle(in, x1, y1, x2, y2, precise); });
 }
 
 CInstance* Collision_QueryEllipse(CInstance* self, float x1, float y1, float x2, float y2, int32_t target,
                                   bool precise, bool notMe, InstanceHits* list) {
-  return Query(self, target, notMe, list, false, nullptr, nullptr,
+  GridArea area;
+  const bool bounded = AreaAround(x1, y1, x2, y2, &area);
+  return Query(self, target, notMe, list, false, nullptr, nullptr, bounded ? &area : nullptr,
                [&](CInstance* in) { return Instance_CollisionEllipse(in, x1, y1, x2, y2, precise); });
 }
 
@@ -159,12 +188,16 @@ CInstance* Collision_QueryLine(CInstance* self, float x1, float y1, float x2, fl
   const int32_t method = Collision_ChooseMethod(target);
   if (method < 0) return nullptr;
   const float line[4] = {x1, y1, x2, y2};
-  return Query(self, target, notMe, list, method == 1, nullptr, line,
+  GridArea area;
+  const bool bounded = AreaAround(x1, y1, x2, y2, &area);
+  return Query(self, target, notMe, list, method == 1, nullptr, line, bounded ? &area : nullptr,
                [&](CInstance* in) { return Instance_CollisionLine(in, x1, y1, x2, y2, precise); });
 }
 
 CInstance* Instance_AtPosition(float x, float y, int32_t target, InstanceHits* list) {
-  return Query(nullptr, target, false, list, false, nullptr, nullptr,
+  GridArea area;
+  const bool bounded = AreaAround(x, y, x, y, &area);
+  return Query(nullptr, target, false, list, false, nullptr, nullptr, bounded ? &area : nullptr,
                [&](CInstance* in) { return Instance_CollisionPoint(in, x, y, true); });
 }
 
@@ -173,7 +206,7 @@ bool Instance_AnyAtPosition(float x, float y, int32_t target) { return Instance_
 CInstance* Instance_AtPointIndexed(int32_t x, int32_t y, int32_t target) {
   const RTreeRect rect{x, y, x, y};
   const float fx = static_cast<float>(x), fy = static_cast<float>(y);
-  return Query(nullptr, target, false, nullptr, true, &rect, nullptr,
+  return Query(nullptr, target, false, nullptr, true, &rect, nullptr, nullptr,
                [&](CInstance* in) { return Instance_CollisionPoint(in, fx, fy, true); });
 }
 
@@ -184,7 +217,11 @@ CInstance* Instance_Place(CInstance* self, float x, float y, int32_t target, Ins
   self->SetPosition(x, y);
   Instance_FreshBoundingBox(self);
   const RTreeRect rect = TruncRect(self->bboxLeft, self->bboxTop, self->bboxRight, self->bboxBottom);
-  CInstance* hit = Query(self, target, false, list, method == 1, &rect, nullptr,
+  // Another instance meets self only where self's box is (a skeleton's
+  // self takes its box from its animation: it is tested against all).
+  GridArea area;
+  const bool bounded = BoxGrid_PlainBox(self, &area);
+  CInstance* hit = Query(self, target, false, list, method == 1, &rect, nullptr, bounded ? &area : nullptr,
                          [&](CInstance* in) { return Instance_CollisionInstance(in, self, true); });
   self->SetPosition(sx, sy);
   return hit;
@@ -194,7 +231,7 @@ CInstance* Instance_Nearest(float x, float y, int32_t target) {
   if (target >= INSTANCE_ID_FIRST) return nullptr;
   CInstance* best = nullptr;
   double bestDistance = FLT_MAX;
-  ForEachCandidate(target, [&](CInstance* in) {
+  ForEachCandidate(target, nullptr, [&](CInstance* in) {
     double d = (double(in->x) - x) * (double(in->x) - x) + (double(in->y) - y) * (double(in->y) - y);
     if (target != TARGET_ALL) d = static_cast<float>(d);
     if (d < bestDistance) bestDistance = d, best = in;
@@ -207,7 +244,7 @@ CInstance* Instance_Furthest(float x, float y, int32_t target) {
   if (target >= INSTANCE_ID_FIRST) return nullptr;
   CInstance* best = nullptr;
   double bestDistance = -1;
-  ForEachCandidate(target, [&](CInstance* in) {
+  ForEachCandidate(target, nullptr, [&](CInstance* in) {
     double d = (double(in->x) - x) * (double(in->x) - x) + (double(in->y) - y) * (double(in->y) - y);
     if (target != TARGET_ALL) d = static_cast<float>(d);
     if (d > bestDistance) bestDistance = d, best = in;

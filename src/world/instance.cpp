@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "assets/sprite.h"
+#include "box_grid.h"
 #include "core/program.h"
 #include "core/value.h"
 #include "hash_table.h"
@@ -196,6 +197,7 @@ void CInstance::CopyFrom(const CInstance& s, bool addToObjectLists) {
 void CInstance::MarkMoved() {
   bboxDirty = 1;
   Collision_MarkInstanceMoved(this);
+  if (BoxGrid_InUse()) BoxGrid_NoteMove(this);
 }
 
 void CInstance::SetDeactivated(bool flag) {

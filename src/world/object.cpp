@@ -7,6 +7,7 @@
 #include "core/diagnostics.h"
 #include "core/value.h"
 #include "world/events.h"
+#include "box_grid.h"
 #include "hash_table.h"
 
 namespace {
@@ -33,6 +34,7 @@ void InstanceNodeList_Append(InstanceNodeList& list, CInstance* instance) {
   if (list.tail != nullptr) list.tail->next = node; else list.head = node;
   list.tail = node;
   ++list.count;
+  ++list.version;
 }
 
 bool InstanceNodeList_Remove(InstanceNodeList& list, CInstance* instance) {
@@ -43,6 +45,7 @@ bool InstanceNodeList_Remove(InstanceNodeList& list, CInstance* instance) {
     MEM_FREE(node);
     ++g_nodeFrees;
     --list.count;
+    ++list.version;
     return true;
   }
   return false;
@@ -55,7 +58,9 @@ void InstanceNodeList_Clear(InstanceNodeList& list) {
     ++g_nodeFrees;
     node = next;
   }
+  const uint32_t version = list.version;
   list = InstanceNodeList{};
+  list.version = version + 1;
 }
 
 const uint32_t& InstanceNode_FreeCount() { return g_nodeFrees; }

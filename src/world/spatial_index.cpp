@@ -8,6 +8,7 @@
 #include "assets/sprite.h"
 #include "world/events.h"
 #include "world/instance.h"
+#include "box_grid.h"
 #include "rtree.h"
 
 namespace {
@@ -91,9 +92,10 @@ void GoBack(CInstance* in) {
   in->path_position = in->path_positionprevious;
 }
 
-// The events of one colliding pair and the solid put-back.
-void HandlePair(CInstance* a, CInstance* b, bool requeue) {
-  if (!Instance_CollisionInstance(a, b, true) || a->deactivated || b->deactivated) return;
+// The events of one colliding pair and the solid put-back; false when the
+// two do not collide (nothing is changed then).
+bool HandlePair(CInstance* a, CInstance* b, bool requeue) {
+  if (!Instance_CollisionInstance(a, b, true) || a->deactivated || b->deactivated) return false;
   if (requeue && Collision_Settings().spatialIndex) Collision_MarkForCheck(b);
   const bool solid = a->solid || b->solid;
   if (solid) GoBack(a), GoBack(b);
@@ -106,6 +108,7 @@ void HandlePair(CInstance* a, CInstance* b, bool requeue) {
     b->SetPosition(b->x + b->hspeed, b->y + b->vspeed);
     if (Instance_CollisionInstance(a, b, true)) GoBack(a), GoBack(b);
   }
+  return true;
 }
 
 void HandleCollisionIndexed() {
@@ -132,6 +135,37 @@ void HandleCollisionIndexed() {
 // Without the index: the object pair table. Each pair reads the step
 // counter and advances it, so that instances made by its events sit out the
 // rest of it.
+//
+// `a` with each of its partners `bs` from position `from` on, in order.
+void PairWithEach(CInstance* a, const std::vector<CInstance*>& bs, size_t from, uint64_t counter) {
+  for (size_t i = from; i < bs.size(); ++i) {
+    CInstance* b = bs[i];
+    if (!a->IsActive()) return;
+    if (!b->IsActive() || b->creationStep > counter) continue;
+    HandlePair(a, b, false);
+  }
+}
+
+// The same, leaving out the partners whose boxes miss `a`'s: `grid` files
+// `bs` as the pair began. Once a pair collides the rest go in turn.
+void PairWithCandidates(CInstance* a, const std::vector<CInstance*>& bs, const InstanceBoxGrid& grid,
+                        const GridArea& area, uint64_t counter) {
+  GridCandidates candidates;
+  if (!grid.Candidates(area, &candidates)) {
+    PairWithEach(a, bs, 0, counter);
+    return;
+  }
+  for (const uint32_t position : candidates.Positions()) {
+    CInstance* b = bs[position];
+    if (!a->IsActive()) return;
+    if (!b->IsActive() || b->creationStep > counter) continue;
+    if (HandlePair(a, b, false)) {
+      PairWithEach(a, bs, size_t(position) + 1, counter);
+      return;
+    }
+  }
+}
+
 void HandleCollisionScan() {
   std::vector<CInstance*> as, bs;
   for (const CollisionPair& pair : ObjectLists_CollisionPairs()) {
@@ -140,12 +174,17 @@ void HandleCollisionScan() {
     as.clear(), bs.clear();
     for (InstanceNode* n = pair.a->ownInstances.head; n != nullptr; n = n->next) as.push_back(n->instance);
     for (InstanceNode* n = pair.b->ownInstances.head; n != nullptr; n = n->next) bs.push_back(n->instance);
+    // A grid of the partners' boxes answers while it still files them as
+    // they were listed when the pair began.
+    const InstanceBoxGrid* grid = BoxGrid_For(pair.b, GridList::kOwn);
     for (CInstance* a : as) {
       if (!a->IsActive() || a->creationStep > counter) continue;
-      for (CInstance* b : bs) {
-        if (!a->IsActive()) break;
-        if (!b->IsActive() || b->creationStep > counter) continue;
-        HandlePair(a, b, false);
+      GridArea area;
+      if (grid != nullptr && BoxGrid_StillValid(pair.b, GridList::kOwn, grid) && BoxGrid_PlainBox(a, &area)) {
+        PairWithCandidates(a, bs, *grid, area, counter);
+      } else {
+        grid = nullptr;
+        PairWithEach(a, bs, 0, counter);
       }
     }
   }

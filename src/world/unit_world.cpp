@@ -53,6 +53,14 @@ Value VarRef::get() const {
   return result;
 }
 
+bool VarRef::EqualsText(const char* text) const {
+  if (place_.kind == Place::Kind::Instance && index_ == ARRAY_INDEX_NONE && var_.Builtin() == nullptr &&
+      place_.instance != nullptr) {
+    if (const RValue* slot = Variable_OwnSlotOnInstance(place_.instance, var_.Id())) return RValue_EqualsText(slot, text);
+  }
+  return Value_EqualsText(get(), text);
+}
+
 void VarRef::set(const Value& value) const {
   const int32_t id = var_.Id();
   switch (place_.kind) {

@@ -67,15 +67,32 @@ CInstance* FirstForRead(int32_t target, bool ownObjectOnly) {
 // ---------------------------------------------------------------------------
 // One instance
 
+// A whole real read into, or written over, a value that holds nothing (the
+// common access) is a plain copy, as the general forms would make it.
 bool Variable_GetOwnOnInstance(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* result) {
   if (id < VARIABLE_ID_BASE || instance->slotCount <= 0) return false;
-  return RValue_GetIndexed(result, ZRObjectBase_SlotRef(instance, id - VARIABLE_ID_BASE), arrayIndex);
+  RValue* slot = ZRObjectBase_SlotRef(instance, id - VARIABLE_ID_BASE);
+  if (arrayIndex == ARRAY_INDEX_NONE && slot->kind == VALUE_REAL && !result->HoldsReference()) {
+    *result = *slot;
+    return true;
+  }
+  return RValue_GetIndexed(result, slot, arrayIndex);
+}
+
+const RValue* Variable_OwnSlotOnInstance(CInstance* instance, int32_t id) {
+  if (id < VARIABLE_ID_BASE || instance->slotCount <= 0) return nullptr;
+  return ZRObjectBase_SlotRef(instance, id - VARIABLE_ID_BASE);
 }
 
 bool Variable_SetOwnOnInstance(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* value) {
   if (id < VARIABLE_ID_BASE) return false;
   if (instance->slotCount > 0) {
-    RValue_SetIndexed(ZRObjectBase_SlotRef(instance, id - VARIABLE_ID_BASE), value, arrayIndex);
+    RValue* slot = ZRObjectBase_SlotRef(instance, id - VARIABLE_ID_BASE);
+    if (arrayIndex == ARRAY_INDEX_NONE && value->kind == VALUE_REAL && !slot->HoldsReference()) {
+      *slot = *value;
+    } else {
+      RValue_SetIndexed(slot, value, arrayIndex);
+    }
   }
   return true;
 }

@@ -6,6 +6,7 @@
 #include "core/value.h"
 
 #include <map>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -227,6 +228,56 @@ TEST(GameValue, CopiesShareAndReleaseStrings) {
   EXPECT_STREQ(a.Text(), "text");
   EXPECT_EQ(game::Value(2.5).Real(), 2.5);
   EXPECT_STREQ(game::Value(2.5).Text(), "");
+}
+
+// Reals copy whole and other kinds count their references, whichever way a
+// copy goes: a real written over a string releases it.
+TEST(GameValue, CopiesOfRealsAndOfStringsOverEachOther) {
+  game::Value text = std::string("held");
+  StringRef* record = text.Raw()->str;
+  game::Value slot = text;
+  EXPECT_EQ(record->refCount, 2);
+  const game::Value real = 4.5;
+  slot = real;
+  EXPECT_EQ(record->refCount, 1);
+  EXPECT_EQ(slot.Real(), 4.5);
+  game::Value copy = real;
+  EXPECT_EQ(std::memcmp(copy.Raw(), real.Raw(), sizeof(RValue)), 0);
+  copy = text;
+  EXPECT_EQ(record->refCount, 2);
+  const game::Value& same = copy;
+  copy = same;
+  EXPECT_EQ(record->refCount, 2);
+}
+
+// A text in the source compares as the string made of it would: every kind
+// of value against texts of several lengths, either way round.
+TEST(GameValue, ValuesAgainstTextsCompareAsAgainstTheirStrings) {
+  using game::Value;
+  RValue noText = RValue_MakeUndefined();
+  noText.kind = VALUE_STRING;
+  noText.str = StringRef::Create(nullptr);
+  RValue noRecord = RValue_MakeUndefined();
+  noRecord.kind = VALUE_STRING;
+  Value array;
+  RValue one = RValue_MakeReal(1);
+  RValue_SetIndexed(array.Raw(), &one, 0);
+  const Value values[] = {Value(), Value(0), Value(1), Value(true), Value(int64_t(7)), Value(""), Value("a"),
+                          Value("ab"), Value("abc"), Value(std::string("abc")), Value::CopyOf(noText),
+                          Value::CopyOf(noRecord), array};
+  char buffer[] = "ab\0c";
+  for (const Value& v : values) {
+    EXPECT_EQ(v == "", v == Value(""));
+    EXPECT_EQ(v == "abc", v == Value("abc"));
+    EXPECT_EQ("ab" == v, Value("ab") == v);
+    EXPECT_EQ(v != "a", v != Value("a"));
+    EXPECT_EQ("a" != v, Value("a") != v);
+    EXPECT_EQ(v == buffer, v == Value(buffer));
+  }
+  EXPECT_TRUE(Value("abc") == "abc");
+  EXPECT_TRUE(Value::CopyOf(noText) == "");
+  EXPECT_FALSE(Value::CopyOf(noRecord) == "");
+  RValue_Free(&noText);
 }
 
 // A text in the source is made into a string once; a character array whose

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "ds/containers.h"
 #include "ds_test_util.h"
@@ -117,6 +119,32 @@ TEST_F(MapTest, CopyDeepCopiesNestedAndSurvivesCycles) {
   Call("ds_map_add_map", {self, "me", self});
   Call("ds_map_destroy", {self});
   EXPECT_EQ(Call("ds_exists", {self, 1}).Real(), 0);
+}
+
+// Emptying reads only the buckets entries went to: after a copy over the
+// map and after refills with other keys, every entry still goes, and what
+// it held with it.
+TEST_F(MapTest, ClearReachesEveryEntryAfterCopiesAndRefills) {
+  const int32_t target = DS_MapCreate(), source = DS_MapCreate();
+  Call("ds_map_add", {target, "before the copy", 1});
+  for (int i = 0; i < 40; ++i) Call("ds_map_add_map", {source, ("nested" + std::to_string(i)).c_str(), DS_MapCreate()});
+  for (int round = 0; round < 3; ++round) {
+    if (round == 0) {
+      Call("ds_map_copy", {target, source});
+    } else {
+      for (int i = 0; i < 40; ++i)
+        Call("ds_map_add_map", {target, ("round" + std::to_string(round) + "." + std::to_string(i * 13)).c_str(),
+                                DS_MapCreate()});
+    }
+    std::vector<int32_t> nested;
+    for (Value k = Call("ds_map_find_first", {target}); !k.IsUndefined(); k = Call("ds_map_find_next", {target, k}))
+      nested.push_back(int32_t(Call("ds_map_find_value", {target, k}).Real()));
+    ASSERT_EQ(nested.size(), 40u) << round;
+    Call("ds_map_clear", {target});
+    EXPECT_EQ(DS_GetMap(target)->Size(), 0) << round;
+    EXPECT_EQ(Call("ds_map_find_first", {target}).IsUndefined(), true) << round;
+    for (const int32_t map : nested) EXPECT_EQ(Call("ds_exists", {map, 1}).Real(), 0) << round;
+  }
 }
 
 TEST_F(MapTest, OddBucketCounts) {

@@ -1,6 +1,8 @@
 // Particle types: the table's ids, clearing, the ranged random numbers with
 // their distributions, the colour modes at creation.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "particle_fixture.h"
 
@@ -20,6 +22,44 @@ TEST_F(ParticleTypes, IdsAreReusedFromTheFirstEmptySlot) {
     EXPECT_FALSE(ParticleType_Exists(bad));
     ParticleType_SetLife(bad, 1, 1);  // ignored
     ParticleType_Destroy(bad);
+  }
+}
+
+// Long runs of makes and frees, in bursts as rockets make and free their
+// types, against the rule itself: the lowest empty slot, else a new one.
+// Systems share the table's rule.
+TEST_F(ParticleTypes, IdsFollowTheFirstEmptySlotThroughBurstsOfMakesAndFrees) {
+  struct Table {
+    int32_t (*make)();
+    void (*free)(int32_t);
+    void (*freeAll)();
+  };
+  const Table tables[] = {
+      {ParticleType_Create, ParticleType_Destroy, ParticleType_DeleteAll},
+      {[] { return ParticleSystem_Create(); }, ParticleSystem_Destroy, ParticleSystem_DestroyAll},
+  };
+  for (const Table& table : tables) {
+    std::vector<bool> taken;
+    uint32_t state = 12345;
+    auto next = [&state](uint32_t n) { return (state = state * 1103515245u + 12345u) / 65536u % n; };
+    for (int round = 0; round < 60; ++round) {
+      const uint32_t makes = next(120), frees = next(120);
+      for (uint32_t i = 0; i < makes; ++i) {
+        const auto expected = int32_t(std::find(taken.begin(), taken.end(), false) - taken.begin());
+        if (size_t(expected) == taken.size()) taken.push_back(false);
+        ASSERT_EQ(table.make(), expected);
+        taken[size_t(expected)] = true;
+      }
+      for (uint32_t i = 0; i < frees && !taken.empty(); ++i) {
+        const auto id = int32_t(next(uint32_t(taken.size())));
+        table.free(id);
+        taken[size_t(id)] = false;
+      }
+      if (round % 20 == 19) {
+        table.freeAll();
+        taken.clear();
+      }
+    }
   }
 }
 

@@ -35,13 +35,9 @@ inline bool RaiseNetworkData(CInstance* instance, std::span<const uint8_t> paylo
   const uint64_t serial = buffer->m_Serial;
 
   // The poll's one map, emptied and filled again for every event.
-  const int32_t map = Network_EventMap();
-  DS_MapInsertReal(map, "type", event.type);
-  DS_MapInsertReal(map, "id", event.socket);
-  DS_MapInsertReal(map, "buffer", bufferId);
-  DS_MapInsertReal(map, "size", event.size >= 0 ? event.size : int32_t(payload.size()));
-  DS_MapInsertString(map, "ip", event.ip.c_str());
-  DS_MapInsertReal(map, "port", event.port);
+  const int32_t map = Network_DataEventMap(event.type, event.socket, bufferId,
+                                           event.size >= 0 ? event.size : int32_t(payload.size()), event.ip.c_str(),
+                                           event.port);
 
   const int32_t saved = Async_Load();
   Async_Load() = map;

@@ -94,11 +94,12 @@ bool Arg_Bool(RValue* args, int index);
 uint32_t Arg_UInt32(RValue* args, int index);
 int64_t Arg_Int64(RValue* args, int index);
 
-// Arg_Int32 and Arg_Real read a plain real inline (the common case: ids, types,
-// coordinates); every other kind and the reals that need a rule (NaN,
-// infinities, out of range) take the general forms.
+// Arg_Int32, Arg_Real and Arg_Float read a plain real inline (the common
+// case: ids, types, coordinates); every other kind and the reals that need a
+// rule (NaN, infinities, out of range) take the general forms.
 int32_t Arg_Int32AnyKind(RValue* args, int index);
 double Arg_RealAnyKind(RValue* args, int index);
+float Arg_FloatAnyKind(RValue* args, int index);
 inline int32_t Arg_Int32(RValue* args, int index) {
   const RValue& v = args[index];
   if (v.kind == VALUE_REAL && v.real > -2147483649.0 && v.real < 2147483648.0) return static_cast<int32_t>(v.real);
@@ -109,7 +110,13 @@ inline double Arg_Real(RValue* args, int index) {
   if (v.kind == VALUE_REAL && v.real - v.real == 0.0) return v.real;  // finite
   return Arg_RealAnyKind(args, index);
 }
-float Arg_Float(RValue* args, int index);
+// Within the float range narrowing is the plain conversion.
+inline float Arg_Float(RValue* args, int index) {
+  constexpr double kLargestFloat = 3.4028234663852886e38;
+  const RValue& v = args[index];
+  if (v.kind == VALUE_REAL && v.real >= -kLargestFloat && v.real <= kLargestFloat) return static_cast<float>(v.real);
+  return Arg_FloatAnyKind(args, index);
+}
 // The string's own text for strings; for numbers (and objects) a new
 // managed-heap text of their text form, kept until the enclosing
 // BuiltinArgScope closes.

@@ -55,10 +55,18 @@ class Value {
     RValue_CreateString(&v_, text != nullptr ? text : "");
   }
   Value(const std::string& text) : Value(text.c_str()) {}
-  Value(const Value& other) : v_(RValue_MakeUndefined()) { RValue_Assign(&v_, &other.v_); }
+  // A real (the common value) is copied whole inline; every other kind
+  // takes the runner's copy, which counts references.
+  Value(const Value& other) : v_(other.v_) {
+    if (other.v_.kind != VALUE_REAL) CopyFrom(other);
+  }
   Value(Value&& other) noexcept : v_(other.v_) { other.v_ = RValue_MakeUndefined(); }
   Value& operator=(const Value& other) {
-    RValue_Assign(&v_, &other.v_);
+    if (other.v_.kind == VALUE_REAL && !v_.HoldsReference()) {
+      v_ = other.v_;
+    } else {
+      RValue_Assign(&v_, &other.v_);
+    }
     return *this;
   }
   Value& operator=(Value&& other) noexcept {
@@ -123,8 +131,15 @@ class Value {
   // The shared string of a source text; checked against the text on every
   // use, so a character array whose contents changed gets a new string.
   static const RValue* ConstantText(const char* text, size_t length);
+  void CopyFrom(const Value& other) {
+    v_ = RValue_MakeUndefined();
+    RValue_Assign(&v_, &other.v_);
+  }
   RValue v_;
 };
+// Values lie in an array as the runner's values do: an array of them is
+// handed to a builtin as its argument values.
+static_assert(sizeof(Value) == sizeof(RValue) && std::is_standard_layout_v<Value>);
 
 // Arithmetic with the runner's rules: numbers compute as doubles, two
 // strings joined by + concatenate, other mixes are runtime errors.
@@ -143,6 +158,25 @@ Value div(const Value& a, const Value& b);
 bool operator==(const Value& a, const Value& b);
 bool operator<(const Value& a, const Value& b);
 inline bool operator!=(const Value& a, const Value& b) { return !(a == b); }
+// The same against a text, which only a string of the same bytes equals:
+// the text is read where it lies, never made into a value.
+bool Value_EqualsText(const Value& a, const char* text);
+template <size_t N>
+bool operator==(const Value& a, const char (&text)[N]) {
+  return Value_EqualsText(a, text);
+}
+template <size_t N>
+bool operator==(const char (&text)[N], const Value& b) {
+  return Value_EqualsText(b, text);
+}
+template <size_t N>
+bool operator!=(const Value& a, const char (&text)[N]) {
+  return !Value_EqualsText(a, text);
+}
+template <size_t N>
+bool operator!=(const char (&text)[N], const Value& b) {
+  return !Value_EqualsText(b, text);
+}
 inline bool operator>(const Value& a, const Value& b) { return b < a; }
 inline bool operator<=(const Value& a, const Value& b) { return !(b < a); }
 inline bool operator>=(const Value& a, const Value& b) { return !(a < b); }
@@ -217,13 +251,17 @@ class UnitFrame {
 // Builtins and scripts
 
 // Calls `callable` with its arguments made into values that live for the
-// call; the result comes back as an owned Value.
+// call, side by side in one array; the result comes back as an owned Value.
 template <typename Callable, typename... A>
 Value CallWithValues(const Callable& callable, const A&... args) {
   std::array<Value, sizeof...(A)> values{Value(args)...};
   std::array<RValue*, sizeof...(A) + 1> pointers{};
   for (size_t i = 0; i < values.size(); ++i) pointers[i] = values[i].Raw();
-  return callable.Call(int(sizeof...(A)), pointers.data());
+  if constexpr (sizeof...(A) > 0 && requires { callable.CallInOneArray(0, pointers.data()); }) {
+    return callable.CallInOneArray(int(sizeof...(A)), pointers.data());
+  } else {
+    return callable.Call(int(sizeof...(A)), pointers.data());
+  }
 }
 
 // A builtin (or any callable of the container) by name; its slot is resolved at load
@@ -247,6 +285,9 @@ class Builtin {
 
   // Calls with raw argument pointers (the caller keeps them alive).
   Value Call(int argc, RValue** args) const;
+  // The same for `argc` (at least 1) values lying in one array from
+  // args[0] on: a runner builtin reads them where they lie.
+  Value CallInOneArray(int argc, RValue** args) const;
 
  private:
   BuiltinSlotEntry entry_;

@@ -194,6 +194,9 @@ void Math_SetEpsilon(double epsilon);
 // mix of kinds (an int32 and a string each order after the other), so sorts
 // must not rely on it alone.
 int Value_Compare(const RValue* a, const RValue* b, double epsilon);
+// Whether Value_Compare finds `v` equal to a string of `text`: only a string
+// of the same bytes is.
+bool RValue_EqualsText(const RValue* v, const char* text);
 // Bucket hash of a map key: the CRC-32 register (start 0xFFFFFFFF, no final
 // inversion) over the real, the text or the payload; int32, int64 and bool
 // hash as the real they convert to, so equal numbers share a bucket.

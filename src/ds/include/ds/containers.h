@@ -348,6 +348,10 @@ class CDS_Map {
   int32_t m_mask = 0;
   int32_t m_count = 0;
   int32_t m_bucketCount = 0;
+  // The buckets that ever held an entry (their items stay allocated), in
+  // bucket order: emptying a map of a few keys among many buckets (the
+  // networking map, emptied for every message) reads only these.
+  std::vector<int32_t> m_usedBuckets;
   // Set while Clear runs: nested destruction that comes back to this map
   // through a cycle leaves it to the running Clear.
   bool m_clearing = false;

@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -356,6 +357,7 @@ struct InstanceNodeList {
   InstanceNode* head = nullptr;
   InstanceNode* tail = nullptr;
   int32_t count = 0;
+  uint32_t version = 0;  // counts every change of the list
 };
 void InstanceNodeList_Append(InstanceNodeList& list, CInstance* instance);
 // Removes the first node of `instance`; false when none.
@@ -394,6 +396,8 @@ class CEvent {
   const char* name = nullptr;  // set (to "") together with the code
 };
 
+struct ObjectBoxGrids;
+
 struct PhysicsSettings {
   bool uses = false;
   bool sensor = false;
@@ -421,6 +425,11 @@ struct CObject {
   InstanceNodeList ownInstances;
   // Those of this object and of every object that has it as an ancestor.
   InstanceNodeList instancesWithDescendants;
+  // Counts the instances of this object and its descendants marked as moved
+  // while the box grids are in use, and the grids of the two lists (both
+  // world/box_grid.h).
+  uint64_t boxMoves = 0;
+  std::unique_ptr<ObjectBoxGrids> boxGrids;
 
   explicit CObject(int32_t index);
   ~CObject();

@@ -105,6 +105,10 @@ class VarRef {
   const VarRef& operator*=(const Value& v) const { return *this = get() * v; }
   const VarRef& operator/=(const Value& v) const { return *this = get() / v; }
 
+  // Whether the value equals a text, as get() == text (an instance's own
+  // variable is read where it lies, not copied first).
+  bool EqualsText(const char* text) const;
+
   explicit operator bool() const { return get().Bool(); }
   double Real() const { return get().Real(); }
   int32_t Int() const { return get().Int(); }
@@ -117,6 +121,23 @@ class VarRef {
   const Var& var_;
   int32_t index_;
 };
+
+template <size_t N>
+bool operator==(const VarRef& a, const char (&text)[N]) {
+  return a.EqualsText(text);
+}
+template <size_t N>
+bool operator==(const char (&text)[N], const VarRef& b) {
+  return b.EqualsText(text);
+}
+template <size_t N>
+bool operator!=(const VarRef& a, const char (&text)[N]) {
+  return !a.EqualsText(text);
+}
+template <size_t N>
+bool operator!=(const char (&text)[N], const VarRef& b) {
+  return !b.EqualsText(text);
+}
 
 inline VarRef Me::operator[](const Var& var) const { return VarRef({Place::Kind::Instance, instance(), 0}, var); }
 

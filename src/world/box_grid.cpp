@@ -1,0 +1,151 @@
+#include "box_grid.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "assets/sprite.h"
+#include "world/instance.h"
+#include "world/movement/collision.h"
+
+namespace {
+
+// Cells of 128 pixels: a few for a shot or a walker, a handful for a
+// stretched block of terrain.
+constexpr int kCellShift = 7;
+// A box over more cells than this is not filed: it is a candidate of every
+// query. An area over more cells is scanned.
+constexpr int64_t kMostCellsFiled = 256;
+constexpr int64_t kMostCellsQueried = 64;
+// Shorter lists are scanned: the grid would not pay.
+constexpr int32_t kShortestList = 32;
+
+bool g_inUse = false;
+bool g_enabled = true;
+std::vector<uint32_t> g_scratch;  // the candidates' storage while no query holds it
+bool g_scratchHeld = false;
+
+int64_t Cell(int64_t pixel) { return pixel >> kCellShift; }  // floors negatives too
+uint64_t Key(int64_t cx, int64_t cy) { return (uint64_t(uint32_t(int32_t(cx))) << 32) | uint32_t(int32_t(cy)); }
+
+int64_t CellCount(const GridArea& a) {
+  return (Cell(a.right) - Cell(a.left) + 1) * (Cell(a.bottom) - Cell(a.top) + 1);
+}
+
+// Whether the sprite an instance's skeleton state would follow is a
+// skeleton sprite (such sprites are made only as a game file loads).
+bool SkeletonSprite(int32_t sprite) {
+  const CSprite* s = Sprite_Get(sprite);
+  return s != nullptr && s->kind == SPRITE_KIND_SKELETON;
+}
+
+ObjectBoxGrids::Slot& SlotOf(CObject* object, GridList which) {
+  if (!object->boxGrids) object->boxGrids = std::make_unique<ObjectBoxGrids>();
+  return which == GridList::kOwn ? object->boxGrids->own : object->boxGrids->descendants;
+}
+
+InstanceNodeList& ListOf(CObject* object, GridList which) {
+  return which == GridList::kOwn ? object->ownInstances : object->instancesWithDescendants;
+}
+
+void CountMoves(CObject* object) {
+  int32_t steps = Object_Count() + 1;  // a parent cycle in bad data must not hang
+  for (CObject* o = object; o != nullptr && steps-- > 0; o = o->parent) ++o->boxMoves;
+}
+
+}  // namespace
+
+GridCandidates::GridCandidates() : positions_(g_scratchHeld ? &own_ : &g_scratch) {
+  if (positions_ == &g_scratch) g_scratchHeld = true;
+}
+GridCandidates::~GridCandidates() {
+  if (positions_ == &g_scratch) g_scratchHeld = false;
+}
+
+ObjectBoxGrids::ObjectBoxGrids() = default;
+ObjectBoxGrids::~ObjectBoxGrids() = default;
+
+bool BoxGrid_PlainBox(CInstance* in, GridArea* area) {
+  if (in->skeleton != nullptr || SkeletonSprite(in->sprite_index)) return false;
+  Instance_FreshBoundingBox(in);
+  *area = GridArea{std::min(in->bboxLeft, in->bboxRight), std::min(in->bboxTop, in->bboxBottom),
+                   std::max(in->bboxLeft, in->bboxRight), std::max(in->bboxTop, in->bboxBottom)};
+  return true;
+}
+
+std::unique_ptr<InstanceBoxGrid> InstanceBoxGrid::Make(const InstanceNodeList& list) {
+  auto grid = std::make_unique<InstanceBoxGrid>();
+  grid->members_.reserve(size_t(list.count));
+  for (const InstanceNode* node = list.head; node != nullptr; node = node->next) {
+    const auto position = uint32_t(grid->members_.size());
+    grid->members_.push_back(node->instance);
+    GridArea box;
+    if (!BoxGrid_PlainBox(node->instance, &box)) return nullptr;
+    if (CellCount(box) > kMostCellsFiled) {
+      grid->everywhere_.push_back(position);
+      continue;
+    }
+    for (int64_t cx = Cell(box.left); cx <= Cell(box.right); ++cx)
+      for (int64_t cy = Cell(box.top); cy <= Cell(box.bottom); ++cy) grid->cells_.emplace_back(Key(cx, cy), position);
+  }
+  std::sort(grid->cells_.begin(), grid->cells_.end());
+  return grid;
+}
+
+bool InstanceBoxGrid::Candidates(const GridArea& area, GridCandidates* out) const {
+  if (CellCount(area) > kMostCellsQueried) return false;
+  std::vector<uint32_t>& found = out->Storage();
+  found.assign(everywhere_.begin(), everywhere_.end());
+  size_t cellsMet = 0;
+  for (int64_t cx = Cell(area.left); cx <= Cell(area.right); ++cx) {
+    for (int64_t cy = Cell(area.top); cy <= Cell(area.bottom); ++cy) {
+      const uint64_t key = Key(cx, cy);
+      auto it = std::lower_bound(cells_.begin(), cells_.end(), std::pair<uint64_t, uint32_t>(key, 0));
+      if (it != cells_.end() && it->first == key) ++cellsMet;
+      for (; it != cells_.end() && it->first == key; ++it) found.push_back(it->second);
+    }
+  }
+  // One cell's positions are in order already; several cells' are merged.
+  if (cellsMet > 1 || !everywhere_.empty()) {
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+  }
+  return true;
+}
+
+const InstanceBoxGrid* BoxGrid_For(CObject* object, GridList which) {
+  const InstanceNodeList& list = ListOf(object, which);
+  if (list.count < kShortestList || !g_enabled) return nullptr;
+  ObjectBoxGrids::Slot& slot = SlotOf(object, which);
+  const uint32_t chains = Object_ChainGeneration();
+  if (slot.grid && slot.grid->version == list.version && slot.grid->moves == object->boxMoves &&
+      slot.grid->chains == chains)
+    return slot.grid.get();
+  // A list that stayed as it was since its last query is filed again.
+  const bool quiet = slot.seen && slot.seenVersion == list.version && slot.seenMoves == object->boxMoves &&
+                     slot.seenChains == chains;
+  slot.seen = true;
+  slot.seenVersion = list.version, slot.seenMoves = object->boxMoves, slot.seenChains = chains;
+  slot.grid.reset();
+  if (!quiet) return nullptr;
+  // From the first grid on, every move is counted.
+  g_inUse = true;
+  slot.grid = InstanceBoxGrid::Make(list);
+  if (!slot.grid) return nullptr;
+  // Filing brought boxes up to date; that marks nothing as moved.
+  slot.grid->version = list.version, slot.grid->moves = object->boxMoves, slot.grid->chains = chains;
+  return slot.grid.get();
+}
+
+bool BoxGrid_StillValid(const CObject* object, GridList which, const InstanceBoxGrid* grid) {
+  const InstanceNodeList& list = which == GridList::kOwn ? object->ownInstances : object->instancesWithDescendants;
+  return grid->version == list.version && grid->moves == object->boxMoves &&
+         grid->chains == Object_ChainGeneration();
+}
+
+void BoxGrid_NoteMove(const CInstance* instance) {
+  CountMoves(instance->object);
+  if (instance->previousObject != nullptr) CountMoves(instance->previousObject);
+}
+
+bool BoxGrid_InUse() { return g_inUse; }
+void BoxGrid_SetEnabled(bool enabled) { g_enabled = enabled; }

@@ -1,0 +1,210 @@
+// The box grids of object lists stand in for scans of whole lists only where
+// the scans' tests reject on the box: every query, and the collision pass,
+// finds the same instances in the same order with the grids as without,
+// whatever moves, changes, goes or comes between queries.
+#include "world/box_grid.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <tuple>
+#include <vector>
+
+#include "assets/sprite.h"
+#include "support/box_sprite.h"
+#include "world/events.h"
+#include "world/movement.h"
+#include "world_fixture.h"
+
+namespace {
+
+constexpr int32_t kWalker = 0, kBlock = 1, kLedge = 2;  // a ledge is a block
+
+// What the walkers' collision events saw: (self, other) in order.
+std::vector<std::pair<int32_t, int32_t>> g_met;
+// How the events answer a meeting: 0 note it, 1 also jump onto a block
+// later in the list, 2 also push the block onto another walker, 3 also
+// make a block where the walker stands.
+int g_answer = 0;
+int32_t (*g_makeBlock)(float x, float y) = nullptr;
+CInstance* (*g_anotherWalker)(size_t n) = nullptr;
+
+void Meet(CInstance* self, CInstance* other) {
+  g_met.emplace_back(self->id, other->id);
+  if (g_answer == 1) {
+    const InstanceNode* n = other->object->ownInstances.head;
+    while (n != nullptr && n->instance != other) n = n->next;
+    for (int k = 0; k < 5 && n != nullptr && n->next != nullptr; ++k) n = n->next;
+    if (n != nullptr) self->SetPosition(n->instance->x, n->instance->y);
+  }
+  if (g_answer == 2) {
+    const CInstance* onto = g_anotherWalker(g_met.size());
+    other->SetPosition(onto->x, onto->y);
+  }
+  if (g_answer == 3 && g_met.size() % 4 == 0) g_makeBlock(self->x, self->y);
+}
+const CompiledUnitEntry kMeet{"meet", Meet, nullptr};
+
+class BoxGridTest : public WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    Collision_Settings() = CollisionSettings{false, false};
+    square = AddBoxSprite(16, 16);
+    tall = AddBoxSprite(8, 40, BBox{1, 2, 6, 37});
+    AddObject(kWalker, "walker")->spriteIndex = square;
+    AddObject(kBlock, "block")->spriteIndex = square;
+    CObject* ledge = AddObject(kLedge, "ledge", kBlock);
+    ledge->spriteIndex = tall;
+    ledge->flags |= OBJECT_FLAG_SOLID;
+    CEvent* event = Object_Lookup(kWalker)->MakeEvent(EVENT_COLLISION, kBlock);
+    event->code = new CCode(-1, 0);
+    event->code->compiled = &kMeet;
+    event->name = "";
+    ObjectLists_Build();
+    g_met.clear();
+    g_answer = 0;
+    g_makeBlock = [](float x, float y) { return Current()->At(kBlock, x, y)->id; };
+    g_anotherWalker = [](size_t n) { return Current()->walkers[n * 7 % Current()->walkers.size()]; };
+    current = this;
+  }
+  void TearDown() override {
+    BoxGrid_SetEnabled(true);
+    ObjectLists_Free();
+    WorldTest::TearDown();
+    Sprite_ResetTable();
+  }
+  static BoxGridTest* Current() { return current; }
+
+  // A field of blocks and ledges, some scaled, mirrored, turned, without a
+  // sprite, deactivated or destroyed, and walkers among them; the same for
+  // the same seed.
+  void Build(uint32_t seed) {
+    Instance_DeleteAll();
+    nextId = 100000;
+    std::mt19937 random(seed);
+    auto number = [&](int lo, int hi) { return float(std::uniform_int_distribution<int>(lo, hi)(random)); };
+    for (int i = 0; i < 160; ++i) {
+      CInstance* in = At(i % 3 == 0 ? kLedge : kBlock, number(0, 1600), number(0, 1200));
+      if (i % 5 == 0) in->SetImageXScale(number(-4, 6));
+      if (i % 7 == 0) in->SetImageYScale(number(1, 3));
+      if (i % 11 == 0) in->SetImageAngle(number(0, 359));
+      if (i % 13 == 0) in->SetSpriteIndex(-1);
+      if (i % 17 == 0) in->SetDeactivated(true);
+      if (i % 19 == 0) in->marked = 1;
+      if (i == 80) in->SetImageXScale(900);  // wider than the grid files
+    }
+    walkers.clear();
+    for (int i = 0; i < 24; ++i) walkers.push_back(At(kWalker, number(0, 1600), number(0, 1200)));
+  }
+
+  // Moves some, resizes some, takes some away and adds some: the changes a
+  // step of a game makes.
+  void Stir(uint32_t seed) {
+    std::mt19937 random(seed);
+    auto number = [&](int lo, int hi) { return float(std::uniform_int_distribution<int>(lo, hi)(random)); };
+    std::vector<CInstance*> blocks;
+    for (InstanceNode* n = Object_Lookup(kBlock)->instancesWithDescendants.head; n != nullptr; n = n->next)
+      blocks.push_back(n->instance);
+    for (size_t i = 0; i < blocks.size(); i += 9) blocks[i]->SetPosition(number(0, 1600), number(0, 1200));
+    for (size_t i = 4; i < blocks.size(); i += 23) blocks[i]->SetImageYScale(number(1, 4));
+    for (size_t i = 6; i < blocks.size(); i += 29) blocks[i]->SetDeactivated(!blocks[i]->deactivated);
+    blocks[3]->marked = 1;
+    At(kLedge, number(0, 1600), number(0, 1200));
+  }
+
+  // Every query a walker can make, at many places: the instances found,
+  // by id, in order.
+  std::vector<int32_t> Ask(uint32_t seed) {
+    std::mt19937 random(seed);
+    auto number = [&](int lo, int hi) { return float(std::uniform_int_distribution<int>(lo, hi)(random)); };
+    std::vector<int32_t> found;
+    auto note = [&](const CInstance* in) { found.push_back(in != nullptr ? in->id : -1); };
+    auto noteAll = [&](const InstanceHits& hits) {
+      for (const CInstance* in : hits) found.push_back(in->id);
+      found.push_back(-2);
+    };
+    CInstance* self = walkers[0];
+    for (int i = 0; i < 300; ++i) {
+      const float x = number(-50, 1650), y = number(-50, 1250), w = number(0, 120), h = number(0, 90);
+      const int32_t target = i % 4 == 0 ? kLedge : kBlock;
+      note(Instance_Place(self, x, y, target));
+      note(Collision_QueryPoint(self, x, y, target, true, false));
+      note(Collision_QueryRectangle(self, x, y, x + w, y + h, target, i % 2 == 0, false));
+      note(Collision_QueryLine(self, x, y, x + w, y - h, target, false, false));
+      note(Collision_QueryEllipse(self, x + w, y, x, y + h, target, false, false));
+      note(Instance_AtPosition(x, y, target));
+      InstanceHits hits;
+      Instance_Place(self, x, y, target, &hits);
+      noteAll(hits);
+      hits.clear();
+      Collision_QueryRectangle(self, x, y, x + w * 3, y + h * 3, target, false, false, &hits);
+      noteAll(hits);
+    }
+    return found;
+  }
+
+  // The state a pass leaves: every instance's place and whether it is there.
+  std::vector<std::tuple<int32_t, float, float, int>> Places() {
+    std::vector<std::tuple<int32_t, float, float, int>> places;
+    for (CInstance* in = Room_ActiveList().head; in != nullptr; in = in->next)
+      places.emplace_back(in->id, in->x, in->y, in->marked);
+    std::sort(places.begin(), places.end());
+    return places;
+  }
+
+  int32_t square = -1, tall = -1;
+  std::vector<CInstance*> walkers;
+  static inline BoxGridTest* current = nullptr;
+};
+
+TEST_F(BoxGridTest, QueriesFindWhatTheWholeListFinds) {
+  Build(7);
+  for (uint32_t round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    BoxGrid_SetEnabled(false);
+    const std::vector<int32_t> scanned = Ask(round);
+    BoxGrid_SetEnabled(true);
+    // The first query of a list that stayed as it was since the last one
+    // files it; the rest of the round is answered by the grid.
+    EXPECT_EQ(Ask(round), scanned);
+    EXPECT_NE(BoxGrid_For(Object_Lookup(kBlock), GridList::kWithDescendants), nullptr);
+    // A move the list's grid must learn of: the next query finds it there.
+    CInstance* moved = nullptr;
+    for (InstanceNode* n = Object_Lookup(kLedge)->ownInstances.head; moved == nullptr; n = n->next) {
+      CInstance* in = n->instance;
+      if (in->IsActive() && in->sprite_index == tall && in->image_xscale == 1 && in->image_angle == 0) moved = in;
+    }
+    moved->SetPosition(800, 600);
+    EXPECT_EQ(Collision_QueryPoint(walkers[0], 805, 610, kLedge, false, false), moved);
+    Stir(100 + round);
+  }
+}
+
+TEST_F(BoxGridTest, TheCollisionPassMeetsTheSamePairsInTheSameOrder) {
+  for (int answer = 0; answer < 4; ++answer) {
+    SCOPED_TRACE(answer);
+    std::vector<std::pair<int32_t, int32_t>> met[2];
+    std::vector<std::tuple<int32_t, float, float, int>> after[2];
+    for (int grids = 0; grids < 2; ++grids) {
+      BoxGrid_SetEnabled(grids == 1);
+      Build(11);
+      g_met.clear();
+      g_answer = answer;
+      // Several passes: the first files the blocks' list, the later ones
+      // are answered by its grid while nothing changes.
+      for (int pass = 0; pass < 4; ++pass) {
+        HandleCollision();
+        for (CInstance* walker : walkers) walker->SetPosition(walker->x + 7, walker->y + 5);
+        if (pass == 2) Stir(pass);
+      }
+      met[grids] = g_met;
+      after[grids] = Places();
+    }
+    EXPECT_FALSE(met[0].empty());
+    EXPECT_EQ(met[1], met[0]);
+    EXPECT_EQ(after[1], after[0]);
+  }
+}
+
+}  // namespace
