@@ -4,15 +4,37 @@
 #include "core/builtins.h"
 #include "core/diagnostics.h"
 #include "core/program.h"
+#include "world/events.h"
+#include "world/instance.h"
+#include "world/room.h"
 #include "world/unit_world.h"
 
 namespace game {
+namespace {
+
+// The instances a dropped input made are dropped with it: made halfway,
+// without the values the rest of the input would have given them, they
+// would fail in every event after. Each one's clean-up runs (what it made
+// is freed), without its Destroy event, as instance_destroy(id, false) does.
+void DropInstancesMadeAfter(int32_t lastId) {
+  for (int32_t id = lastId + 1; id <= Room_LastInstanceId(); ++id) {
+    CInstance* made = Instance_Find(id);
+    if (made == nullptr || !made->IsActive()) continue;
+    ApplyOutsideInput("the clean-up of a dropped instance",
+                      [made] { Instance_PerformEvent(made, made, EVENT_CLEANUP, 0); });
+    made->marked = 1;
+    ++Instance_MarkedCount();
+  }
+}
+
+}  // namespace
 
 bool ApplyOutsideInput(const char* what, void (*apply)(void*), void* context) {
   StackTraceRecord* const chain = CallStack_Head();
   const int32_t selves = ThisStack_Count();
   const size_t texts = BuiltinArgTexts_Mark();
   const ErrorContext errorContext = Error_State().context;
+  const int32_t lastInstanceId = Room_LastInstanceId();
   int32_t& depth = Error_OutsideInputDepth();
   ++depth;
   try {
@@ -32,6 +54,7 @@ bool ApplyOutsideInput(const char* what, void (*apply)(void*), void* context) {
     // too, not only one started with a debug output file.
     OutputConsole()->Output("%s: runtime error \"%s\"; the message is dropped\n", what != nullptr ? what : "",
                             line.c_str());
+    DropInstancesMadeAfter(lastInstanceId);
     return false;
   } catch (...) {
     --depth;

@@ -314,7 +314,7 @@ class SlashCommands(ChatTestCase):
         self.submit("/clean")
         self.assertEqual(g.count("instances:obj_player_dummy"), 0)
         self.assertEqual([g.call("none", "ds_map_size", g.get(CLIENT, m)) for m in ("clients", "livemonsters")], [0, 0])
-        self.assertEqual(self.lines_after(rows), [("", 0, "Sending clean request, removing all monsters and players")])
+        self.assertEqual(self.game.chat_messages(rows), [("", 0, "Sending clean request, removing all monsters and players")])
         self.assertEqual(self.sent(), [bytes([SEND_CLEAN_REQUEST]), command_bytes("/clean")])
 
     def test_countdown_asks_for_an_unofficial_host_countdown_then_forwards(self):
@@ -334,7 +334,7 @@ class SlashCommands(ChatTestCase):
                 self.game.step(45)  # a whole second counted, at least
                 rows = len(self.rows())
                 self.submit("/fps")
-                self.assertEqual(self.lines_after(rows), [("", 4, "Current FPS: %d" % shown)])
+                self.assertEqual(self.game.chat_messages(rows), [("", 4, "Current FPS: %d" % shown)])
                 self.assertEqual(self.sent(), [command_bytes("/fps")])
         self.game.frame_us(0)
 

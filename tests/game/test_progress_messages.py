@@ -193,10 +193,11 @@ class Stats(ProgressCase):
         self.assertEqual(game.get("global", "data_eight"), "01100000")
         self.assertEqual(game.get("obj_client", "ags_init"), 0)
         self.assertEqual(self.chat_since(), [["8", "When Bligs Fly!", "Secret found!"]] * 2)
-        # Past the text: it stays, the line still comes, and nothing ends.
+        # Past the text: the message is dropped (no line comes), the text
+        # stays, and nothing ends.
         self.send(90, 40, 1)
         self.assertEqual(game.get("global", "data_eight"), "01100000")
-        self.assertEqual(len(self.chat_since()), 3)
+        self.assertEqual(len(self.chat_since()), 2)
 
 
 class Levels(ProgressCase):

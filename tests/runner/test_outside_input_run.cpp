@@ -1,6 +1,6 @@
 // Outside input applied by a whole client: runtime errors raised while a
 // server's message is applied become one debug line each and drop only that
-// message; the game goes on, and its own errors keep the runner's report
+// message and what it made; the game goes on, and its own errors keep the runner's report
 // with a call chain as it stands (tests/runner/client/outside_input_units.cpp).
 #include <gtest/gtest.h>
 
@@ -25,7 +25,8 @@ TEST(OutsideInput, ErrorsInsideAMessageDropItAndTheGameGoesOn) {
   EXPECT_EQ(Occurrences(run.out, "message 7 FATAL: runtime error \""), 3u) << run.out;
   EXPECT_EQ(Occurrences(run.out, "The server says stop."), 3u) << run.out;  // in that line only
   EXPECT_EQ(Occurrences(run.out, "a plain message\n"), 3u) << run.out;
-  EXPECT_EQ(Occurrences(run.out, "courier applied 0 0 1\n"), 3u) << run.out;
+  // The instance a dropped message made is gone with it: one courier.
+  EXPECT_EQ(Occurrences(run.out, "courier applied 0 0 1 0, couriers 1\n"), 3u) << run.out;
   // Nothing after the error ran.
   EXPECT_EQ(run.out.find("went on"), std::string::npos) << run.out;
   // The game's own error is reported as ever, the chain being the unit alone.

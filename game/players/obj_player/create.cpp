@@ -196,11 +196,17 @@ void BuildLocalEffectGroups(Me me) {
   for (const EffectGroupName& group : kLocalEffectGroups) BuildEffectGroup(me, group.index, kLocalOwnLooks);
 }
 
+// A number the login stored, or 0 where this session had none.
+Value StoredNumber(const Value& stored) { return stored.IsNumber() || stored.IsString() ? real(stored) : Value(0); }
+
 // What the login says of the purse: the credits the login stored, and the
 // gold of the character record's field 7 (no other reader takes that field).
 void TakePurse(Me me) {
-  me[credits] = real(global[credits]);
-  me[gold] = real(get_word(global[data_one], 7, kGreater));
+  // A session that never had its character info (no login reply) has no
+  // purse yet: it starts empty rather than failing the creation.
+  me[credits] = StoredNumber(global[credits]);
+  const Value record = global[data_one];
+  me[gold] = record.IsString() ? StoredNumber(get_word(record, 7, kGreater)) : Value(0);
 }
 
 void FreeLocalEffectGroups(Me me) {

@@ -12,6 +12,9 @@ namespace {
 game::Builtin string_set_byte_at{"string_set_byte_at"};
 game::Builtin show_error{"show_error"};
 game::Builtin draw_sprite{"draw_sprite"};
+game::Builtin instance_create{"instance_create"};
+game::Builtin instance_number{"instance_number"};
+game::Builtin asset_get_index{"asset_get_index"};
 }  // namespace
 
 // Writes past the end of an empty text: a non-fatal error of the runner.
@@ -29,7 +32,15 @@ GAME_EVENT(obj_courier, Step, 0) {
   });
   const bool second = game::ApplyOutsideInput("message 7 FATAL", [&] { show_error("The server says stop.", true); });
   const bool third = game::ApplyOutsideInput("message 1 PLAIN", [&] { std::fputs("a plain message\n", stderr); });
-  std::fprintf(stderr, "courier applied %d %d %d\n", int(first), int(second), int(third));
+  // A message that makes an instance and fails before it has set it up:
+  // the instance goes with the message.
+  const game::Value courier = asset_get_index("obj_courier");
+  const bool fourth = game::ApplyOutsideInput("message 62 MAKES", [&] {
+    instance_create(0, 0, courier);
+    string_set_byte_at("", 255, 1);
+  });
+  std::fprintf(stderr, "courier applied %d %d %d %d, couriers %d\n", int(first), int(second), int(third),
+               int(fourth), instance_number(courier).Int());
   // An error of the game's own: reported in the runner's form.
   UNIT_LINE(12);
   draw_sprite(5, 0, 0, 0);

@@ -239,7 +239,9 @@ class TheGame(unittest.TestCase):
         rooms = r.rooms()
         self.assertEqual([len(x["instances"]) for x in rooms], [8, 136, 0])
         ids = [i["id"] for x in rooms for i in x["instances"]]
-        self.assertEqual(ids, list(range(100000, 100144)))
+        # Every instance has its own id of the range, though not all in the
+        # rooms' order (the heal zones are 100031 and 100032).
+        self.assertEqual(sorted(ids), list(range(100000, 100144)))
         if rasteriser:
             pos, _ = r.body("FONT")
             fonts = r.pointer_list(pos)
