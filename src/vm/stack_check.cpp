@@ -340,7 +340,7 @@ class Checker {
     const int32_t topSlots = SlotsCovering(s, top);
     if (!Covered(at, topSlots)) return false;
     Stack upper(s.end() - topSlots, s.end());
-    s.resize(s.size() - size_t(topSlots));
+    s.erase(s.end() - topSlots, s.end());
     const int32_t lowerSlots = SlotsCovering(s, lower);
     if (!Covered(at, lowerSlots)) return false;
     s.insert(s.end() - lowerSlots, upper.begin(), upper.end());
