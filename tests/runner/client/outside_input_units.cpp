@@ -12,7 +12,7 @@ namespace {
 game::Builtin string_set_byte_at{"string_set_byte_at"};
 game::Builtin show_error{"show_error"};
 game::Builtin draw_sprite{"draw_sprite"};
-game::Builtin instance_create{"instance_create"};
+game::Builtin instance_copy{"instance_copy"};  // in games of both generations
 game::Builtin instance_number{"instance_number"};
 game::Builtin asset_get_index{"asset_get_index"};
 }  // namespace
@@ -36,7 +36,7 @@ GAME_EVENT(obj_courier, Step, 0) {
   // the instance goes with the message.
   const game::Value courier = asset_get_index("obj_courier");
   const bool fourth = game::ApplyOutsideInput("message 62 MAKES", [&] {
-    instance_create(0, 0, courier);
+    instance_copy(false);
     string_set_byte_at("", 255, 1);
   });
   std::fprintf(stderr, "courier applied %d %d %d %d, couriers %d\n", int(first), int(second), int(third),
