@@ -31,11 +31,7 @@ python3 fuzz/write_seeds.py "$seeds"
 fuzz() {
   local target=$1 corpus="build/fuzz/corpus/$1"
   mkdir -p "$corpus"
-  # The game's instances live in arena blocks the leak checker does not
-  # scan: what they hold would read as leaked after every message.
-  local leaks=1
-  [ "$target" = fuzz_game_messages ] && leaks=0
-  ASAN_OPTIONS="detect_leaks=$leaks" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
+  ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
     "./build/fuzz/$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=30 -seed=1 \
     -print_final_stats=1 -artifact_prefix="build/fuzz/$target-" "$corpus" "$seeds/$target" \
     > "build/fuzz/$target.log" 2>&1

@@ -1,6 +1,7 @@
 #include "instance_arena.h"
 
 #include <sanitizer/asan_interface.h>
+#include <sanitizer/lsan_interface.h>
 #include <sys/mman.h>
 
 #include <cstdint>
@@ -10,6 +11,24 @@
 #include "platform/process.h"
 
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VESK_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VESK_LEAK_CHECKED 1
+#endif
+#endif
+
+// The leak checker scans the heap, not our own mappings: what a live
+// instance points to would read as leaked unless its block is a root.
+void RegisterLeakRoot(void* block, size_t bytes) {
+#ifdef VESK_LEAK_CHECKED
+  __lsan_register_root_region(block, bytes);
+#else
+  (void)block, (void)bytes;
+#endif
+}
 
 // Transparent huge pages are this size: an aligned block of it can be one.
 constexpr size_t kBlockBytes = size_t(2) << 20;
@@ -44,6 +63,7 @@ char* MapBlock() {
   // Only a hint: without huge pages the block is an ordinary mapping.
   madvise(reinterpret_cast<void*>(block), kBlockBytes, MADV_HUGEPAGE);
   ASAN_POISON_MEMORY_REGION(reinterpret_cast<void*>(block), kBlockBytes);
+  RegisterLeakRoot(reinterpret_cast<void*>(block), kBlockBytes);
   return reinterpret_cast<char*>(block);
 }
 
