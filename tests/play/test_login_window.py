@@ -2,7 +2,7 @@
 X server: a new player registers and logs in on the login screen and stands
 in the world with its HUD, opens the inventory and claims its parcel. What
 the window shows at each step is written as a screenshot (into
-$VESK_SCREENSHOTS when it is set) and must hold the picture of the game,
+$VESK_TEST_SHOTS when it is set) and must hold the picture of the game,
 not one colour."""
 import os
 import tempfile
@@ -18,7 +18,7 @@ NAME, PASSWORD = "windowed", "secret1"
 class LoginInAWindow(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.folder = os.environ.get("VESK_SCREENSHOTS") or tempfile.mkdtemp(prefix="vesk_window_")
+        cls.folder = os.environ.get("VESK_TEST_SHOTS") or tempfile.mkdtemp(prefix="vesk_window_")
         cls.world = World()
         cls.game = cls.world.client(VESK_WINDOW="sdl", SDL_VIDEODRIVER="x11")
 
