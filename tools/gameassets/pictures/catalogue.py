@@ -90,7 +90,8 @@ WINDOW = re.compile(r"(window|menu|_ui|ui_|_shop$|competition|hatfuse$|weaponfus
 
 def _window_title(name: str) -> str:
     words = [w for w in words_of(name) if w not in ("ui", "window", "menu", "iwheel")]
-    titles = {"claimsmenu": "Claims", "abilitymenu": "Abilities", "hybridmenu": "Hybrid Boost", "hatfuse": "Hat Fusion",
+    # The claims window writes its own title ("ITEM CLAIM") into the strip.
+    titles = {"claimsmenu": "", "abilitymenu": "Abilities", "hybridmenu": "Hybrid Boost", "hatfuse": "Hat Fusion",
               "weaponfuse": "Weapon Fusion", "collection": "Collection", "shop": "Shop", "circle": "Circle",
               "competition": "Competition"}
     for word in reversed(words):

@@ -69,7 +69,8 @@ def window(studio, size, title: str, strip: int = 16):
     panel(draw, (0, 0, w - 1, h - 1), GLASS, EDGE, radius=4, width=2)
     strip = min(strip, max(6, h // 4))
     draw.rounded_rectangle((1, 1, w - 2, strip), radius=3, fill=NAVY)
-    label(draw, studio, (4, 1, w - 4, strip), title, WHITE, largest=13)
+    if title:
+        label(draw, studio, (4, 1, w - 4, strip), title, WHITE, largest=13)
     return image
 
 
