@@ -33,6 +33,7 @@ class FirstSessions(unittest.TestCase):
         self.assertEqual(g.count("instances:obj_player"), 1)
         self.assertEqual(g.count("instances:obj_hud"), 1)
         self.assertIn("Welcome to a local Vesk server.", g.chat_lines())
+        self.assertEqual(g.chat_lines().count("You have new items!"), 1)   # the welcome parcel, said once
         self.assertGreater(g.count("instances:obj_monster"), 10)
         self.assertGreater(g.get("obj_player", "realbspeed"), 0)     # the server's speed: it can walk
 

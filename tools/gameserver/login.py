@@ -5,7 +5,8 @@
     CHARACTER_DATA      -> SESSION_START (the character, with the lengths of five texts)
     SESSION_READY 0     -> SESSION_START again (the client counted other lengths)
     SESSION_READY 1     -> the loading steps 190-197 with the reference tables and
-                           the player's data between them, then SESSION_DATA_DONE (221)
+                           the player's data between them, SESSION_DATA_DONE (221),
+                           then CLAIMS_INIT
     SESSION_LOADED      -> the players and monsters of the room; the others see it arrive
 """
 import base64
@@ -163,7 +164,8 @@ def on_session_ready(server, session, values):
 
 def start_of_play(server, p):
     """Everything the client's world is built from, in the order it reads
-    it; the loading steps around the tables, then the end (221)."""
+    it; the loading steps around the tables, the end (221), then the
+    waiting parcels."""
     c = p.c
     p.send("ECHO_REQUEST_190")
     p.send("ITEM_DATABASE", base64.b64encode(server.items.text.encode("utf-8")).decode("ascii"))
@@ -185,9 +187,11 @@ def start_of_play(server, p):
     send_just_connected_info(p)
     progress.send_all_numbers(p)
     p.send("ECHO_REQUEST_196")
-    p.send("CLAIMS_INIT", claims.claims_text(c))
     p.send("ECHO_REQUEST_197")
     p.send("SESSION_DATA_DONE")
+    # After the end: the client's end of the session data rebuilds the claims
+    # too, and each rebuild of waiting parcels says "You have new items!".
+    p.send("CLAIMS_INIT", claims.claims_text(c))
 
 
 def send_just_connected_info(p):
