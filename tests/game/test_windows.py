@@ -421,22 +421,7 @@ class HybridBoost(Case):
         game.step(2)
 
     def tearDown(self):
-        game = self.game
-        for builtin in ("window_mouse_get_x", "window_mouse_get_y", "mouse_check_button_pressed",
-                        "mouse_check_button_released"):
-            game.unstub(builtin)
-        game.set("obj_hybrid", "visible", 0)
-
-    def pointer(self, x, y):
-        self.game.stub("window_mouse_get_x", x)
-        self.game.stub("window_mouse_get_y", y)
-
-    def with_button(self, button, x, y):
-        self.pointer(x, y)
-        self.game.stub(button, 1)
-        self.game.step()
-        self.game.unstub(button)
-        self.game.step()
+        self.game.set("obj_hybrid", "visible", 0)
 
     def buttons(self):
         index = int(self.game.call("none", "asset_get_index", "obj_hybrid_button"))
@@ -453,9 +438,9 @@ class HybridBoost(Case):
         self.assertEqual([game.get(buttons["jumpstr"], v) for v in ("x", "y")], [WINDOW[0] + 352, WINDOW[1] + 90])
         self.assertEqual([game.get(buttons[h], "_level") for h in ("agiaspd", "agicd", "cddef")], [112, 0, 240])
         # A hybrid the player lacks does not select.
-        self.with_button("mouse_check_button_pressed", WINDOW[0] + 62 + 20, WINDOW[1] + 69 + 9)
+        self.click(WINDOW[0] + 62 + 20, WINDOW[1] + 69 + 9)
         self.assertEqual(game.get("obj_hybrid", "_selected"), 0)
-        self.with_button("mouse_check_button_pressed", WINDOW[0] + 4 + 20, WINDOW[1] + 69 + 9)
+        self.click(WINDOW[0] + 4 + 20, WINDOW[1] + 69 + 9)
         self.assertEqual([game.get("obj_hybrid", v) for v in ("_selected", "_left_type", "_right_type",
                                                               "_left_value", "_right_value")],
                          ["agiaspd", "AGI", "ASPD", 55, 57])
@@ -463,23 +448,25 @@ class HybridBoost(Case):
 
     def test_a_boost_asks_once_and_waits_for_the_answer_or_300_steps(self):
         game = self.game
-        self.with_button("mouse_check_button_pressed", WINDOW[0] + 4 + 20, WINDOW[1] + 69 + 9)
+        self.click(WINDOW[0] + 4 + 20, WINDOW[1] + 69 + 9)
         clear_sent(self.game, self.server)
         left_boost = (WINDOW[0] + 118, WINDOW[1] + 304)
-        self.with_button("mouse_check_button_released", *left_boost)
+        self.click(*left_boost)
         self.assertEqual(self.sent(), [struct.pack("<B", BOOST_HYBRID) + b"agiaspd\0" + b"\x00"])
         self.assertEqual(game.get("obj_hybrid", "_wait"), 1)
         # While it waits, the buttons are gone and the hybrids cannot change.
         clear_sent(self.game, self.server)
-        self.with_button("mouse_check_button_released", *left_boost)
+        self.click(*left_boost)
         self.assertEqual(self.sent(), [])
         game.inject(struct.pack("<BB", HYBRID_BOOST_RESULT, 0) + b"60:57\0")
         self.assertEqual([game.get("obj_hybrid", v) for v in ("_wait", "_left_value", "_right_value")], [0, 60, 57])
         # No answer: the wait ends after 300 steps.
         right_boost = (WINDOW[0] + 351, WINDOW[1] + 304)
-        self.with_button("mouse_check_button_released", *right_boost)
+        self.click(*right_boost)
         self.assertEqual(self.sent()[-1], struct.pack("<B", BOOST_HYBRID) + b"agiaspd\0" + b"\x01")
-        game.step(296)  # the click's step, its release's and the two of sent() came first
+        # The request went in the step that took the button's release; the
+        # two steps of sent() came after it.
+        game.step(297)
         self.assertEqual(game.get("obj_hybrid", "_wait"), 1)
         game.step()
         self.assertEqual(game.get("obj_hybrid", "_wait"), 0)
@@ -487,7 +474,7 @@ class HybridBoost(Case):
 
     def test_a_maxed_side_shows_its_band_and_no_boost(self):
         game = self.game
-        self.with_button("mouse_check_button_pressed", WINDOW[0] + 62 + 20, WINDOW[1] + 90 + 9)  # CD+DEF
+        self.click(WINDOW[0] + 62 + 20, WINDOW[1] + 90 + 9)  # CD+DEF
         self.assertEqual(game.get("obj_hybrid", "_selected"), "cddef")
         game.trace("draw_sprite_ext")
         game.traced()
