@@ -59,12 +59,14 @@ GAME_SCRIPT(draw_donut) {
   constexpr int kSegments = 64;
   if (value <= 0) return 0;
   const double step = 360.0 / kSegments;
-  const Value count = value / max * kSegments;
+  Value count = value / max * kSegments;
   if (count <= 1) return 0;
-  // A ring of no maximum (a division by 0) or of thousands of turns would
-  // never finish its fan: it draws nothing.
+  // A ring of no maximum (a division by 0) has no share to draw. One far past
+  // its maximum would never finish its fan: it stops at 64 turns, which looks
+  // as full as any more would.
   constexpr int kMostSegments = 64 * kSegments;
-  if (!std::isfinite(count.Real()) || count > kMostSegments) return 0;
+  if (!std::isfinite(count.Real())) return 0;
+  if (count > kMostSegments) count = kMostSegments;
   me[piesurface] = surface_create(radius * 2, radius * 2);
   draw_set_colour(colour);
   draw_set_alpha(alpha);

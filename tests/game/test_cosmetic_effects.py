@@ -192,6 +192,36 @@ class Trails(Cosmetics):
                                       for k in range(6)])
                     self.assertEqual(len(self.bursts(player, calls, "rshift_trail_sys")), 12)
 
+    def test_rainbow_band_bands_keep_their_own_colours(self):
+        g = self.game
+        colours = [RED, ORANGE, YELLOW, GREEN, BLUE, PURPLE]  # top to bottom
+        for player in self.players():
+            g.set(player, "equipped_trailskin", "spr_trailskin_rainbowband_icon")
+            system = g.get(player, "rband_trail_sys")
+            g.call("none", "part_particles_clear", system)
+            bands = [[g.get(player, "rband%d_trail%s" % (k, kind)) for kind in ("_emit", "_part", "_part_cinder")]
+                     for k in range(1, 7)]
+            types = [t for _, part, cinder in bands for t in (part, cinder)]
+            with self.subTest(player=player):
+                self.facing(player, -1)
+                calls = self.step_event(player, hspd=-3)
+                self.assertEqual([c[1:] for c in calls if c[0] == "part_type_direction" and c[1] in types],
+                                 [[t, 0, 5, 0, 0] for t in types])
+                self.assertEqual([c for c in calls if c[0] == "part_type_color2" and c[1] in types], [])
+                self.assertEqual(self.calls_on(calls, "part_emitter_region", system),
+                                 [[emit, X - 2, X + 2, Y - 70 + 10 * k, Y - 60 + 10 * k, PS_SHAPE_RECTANGLE,
+                                   PS_DISTR_LINEAR] for k, (emit, _, _) in enumerate(bands, 1)])
+                self.assertEqual(self.bursts(player, calls, "rband_trail_sys"),
+                                 [burst for _, part, cinder in bands for burst in ([part, 3], [cinder, -7])])
+                # Each band's flames show its colour, whatever the others show.
+                live = g.particles(system)
+                for (_, part, cinder), colour in zip(bands, colours):
+                    flames = [p for p in live if p["type"] == part]
+                    self.assertEqual(len(flames), 3)
+                    for flame in flames:
+                        self.assertColour(flame["colour"], colour)
+                self.assertEqual({p["type"] for p in live} - set(types), set())
+
     def test_trails_by_motion_facing_and_mount(self):
         g = self.game
         for player in self.players():

@@ -50,6 +50,156 @@ ATTACK_KEYS = [
     ("spr_batterup", 11, 1, -2), ("spr_guardsreach", 22, 2, -7)]
 
 
+# The hat tables as the game's design gives them, row by row, written out
+# here by hand and not read from the client: (hat, hatox, hatoy, the x
+# corrections of frames 4 to 7 of the defeated pose, the y corrections).
+WORN_HATS = [
+    ('spr_bithat', 0, -6, (0, 0, 0, 1), (0, 0, 0, 0)),
+    ('spr_strawhat', 0, -1, (1, 1, 2, 3), (0, 0, 1, 0)),
+    ('spr_vintagehat', 0, 1, (1, 1, 3, 4), (0, 0, 1, 0)),
+    ('spr_newspaperhat', 1, 1, (1, 1, 2, 3), (0, 0, 1, 0)),
+    ('spr_10gallon', 0, 4, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('spr_royalguard', 0, 4, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('spr_blind', 2, -5, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('spr_bowler', 0, 0, (1, 1, 2, 3), (0, 0, 1, 0)),
+    ('spr_witchhat', 0, 0, (1, 1, 2, 3), (0, 0, 1, 0)),
+    ('spr_fighterheadband', -2, -2, (1, 1, 2, 3), (0, 0, 1, 0)),
+    ('spr_foxears', -2, 9, (1, 1, 4, 6), (0, 0, 0, 0)),
+    ('spr_gmhelm', -1, -3, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('spr_modhelm', -1, -3, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('spr_gmcrown', -1, -3, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('spr_adminhelm', -1, -3, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('spr_devhelm', -1, -3, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('spr_hairband', 0, -2, (1, 1, 2, 3), (0, 0, 0, 0)),
+    ('spr_hardhat', 2, 0, (0, 1, 2, 3), (0, 0, 1, 0)),
+    ('spr_headphones', -1, -1, (1, 1, 2, 3), (0, 0, 1, 0)),
+    ('spr_ninjacover', -2, -8, (0, 0, 0, 0), (0, -1, -2, -2)),
+    ('spr_pot', -4, 0, (1, 1, 2, 3), (0, 0, 0, -1)),
+    ('spr_sailorhat', 0, 0, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('spr_sorceresshat', 0, 0, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('spr_dragonhelm', 0, 0, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('spr_sharkhelm', -4, -1, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('spr_snowhat', 1, -5, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('spr_soldiercap', 1, 0, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('spr_captainscover', 1, 0, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('spr_worthit', 1, 0, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('spr_spiritmask', 0, -5, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('spr_woodenmask', 0, -5, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('spr_headguard', 0, -5, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('spr_demonmask', 0, -5, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('spr_scary1', 0, -5, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('spr_scary2', 0, -5, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('spr_bleephorns', -2, -2, (0, 0, 0, 0), (0, 0, 1, 0)),
+    ('spr_leafhat', 0, -3, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('spr_mightykeeperhelmet', 0, -3, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('spr_wisesentryhelmet', 0, -3, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('spr_earmuffs', 0, -2, (1, 1, 2, 3), (0, 0, 1, 0)),
+    ('spr_goldfish', -2, -2, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('spr_ribbow', -12, -3, (1, 1, 2, 3), (-1, -2, -2, -3)),
+    ('spr_truffletop', 0, 3, (1, 1, 2, 3), (0, 0, 1, 1)),
+    ('spr_helihat', 2, 1, (1, 1, 3, 4), (0, 0, 1, 0)),
+    ('spr_flowerpin', 0, -4, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('spr_antlers', 4, 8, (1, 1, 4, 6), (0, 0, 2, 3)),
+    ('spr_rudolf', 4, 8, (1, 1, 4, 6), (0, 0, 2, 3)),
+    ('spr_santa', -6, 2, (1, 2, 3, 4), (0, 0, 0, -1)),
+    ('spr_oni', 1, -3, (0, 0, 0, 1), (0, 0, 1, 1)),
+    ('spr_pinatakiller', 1, -3, (0, 0, 0, 1), (0, 0, 1, 1)),
+    ('spr_anniversaryhat', -2, 5, (1, 2, 3, 4), (0, 0, 0, 0)),
+    ('spr_wrenroost', 0, 7, (1, 3, 5, 7), (0, 0, 2, 1)),
+    ('spr_fieryfalcon', 0, -6, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('spr_hygfbn3', -5, 4, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('spr_blindfold', -2, -6, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('spr_dshade', 0, -2, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('spr_litup', 0, -2, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('spr_carvedpumpkin', 0, -2, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('spr_xmaswreath', -1, 0, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('spr_crown_1_1', -4, 7, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('spr_crown_1_2', -4, 7, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('spr_crown_1_3', -4, 7, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('spr_redpirate', -3, -1, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('spr_greenpirate', -3, -1, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('spr_bluepirate', -3, -1, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('spr_yellowpirate', -3, -1, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('spr_orangepirate', -3, -1, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('spr_purplepirate', -3, -1, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('spr_guardsdefense', 0, -3, (1, 1, 2, 3), (0, 0, 1, 0)),
+    ('spr_crown_2_1', 0, 5, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('spr_crown_2_2', 0, 5, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('spr_crown_2_3', 0, 5, (0, 0, 0, 0), (0, 0, 0, 0)),
+]
+# The same columns by a fused hat's style code.
+FUSED_STYLES = [
+    ('bh', -2, -2, (0, 0, 0, 0), (0, 0, 1, 0)),
+    ('dh', 0, 0, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('ds', 0, -2, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('ffv', 0, -6, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('fp', 0, -4, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('fe', -2, 9, (1, 1, 4, 6), (0, 0, 0, 0)),
+    ('hh', 2, 1, (1, 1, 3, 4), (0, 0, 1, 0)),
+    ('h3', -5, 4, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('mkh', 0, -3, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('nc', -2, -8, (0, 0, 0, 0), (0, -1, -2, -2)),
+    ('om', 1, -3, (0, 0, 0, 1), (0, 0, 1, 1)),
+    ('rgh', 0, 4, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('shelm', -4, -1, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('shat', 0, 0, (1, 1, 2, 3), (0, 0, 1, 0)),
+    ('sm', 0, -5, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('snow', 1, -5, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('tt', 0, 3, (1, 1, 2, 3), (0, 0, 1, 1)),
+    ('wsh', 0, -3, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('vh', 0, 1, (1, 1, 3, 4), (0, 0, 1, 0)),
+    ('bow', -12, -3, (1, 1, 2, 3), (-1, -2, -2, -3)),
+    ('hard', 2, 0, (0, 1, 2, 3), (0, 0, 1, 0)),
+    ('gb', -2, -2, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('fh', -2, -2, (1, 1, 2, 3), (0, 0, 1, 0)),
+    ('sail', 0, 0, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('wr', 0, 7, (1, 3, 5, 7), (0, 0, 2, 1)),
+    ('cc', 1, 0, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('santa', -6, 2, (1, 2, 3, 4), (0, 0, 0, -1)),
+    ('dm', 0, -5, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('lh', 0, -3, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ('hr', -1, 0, (0, 0, 0, 0), (0, 0, 0, 0)),
+]
+# (sit skin, head shift forwards, head height): where a seated head is.
+SEATS = [
+    ('spr_character_sit', -7, 37),
+    ('spr_sit_bucket_1_icon', -2, 53),
+    ('spr_sit_stool_1_icon', -2, 53),
+    ('spr_sit_relax_1_icon', -18, 24),
+    ('spr_sit_haybale_1_icon', -2, 53),
+    ('spr_sit_xmasgift_1_icon', 0, 59),
+    ('spr_sit_snowfall_1_icon', -2, 58),
+    ('spr_sit_snowball_1_icon', -2, 58),
+    ('spr_sit_snowman_1_icon', -2, 58),
+    ('spr_sit_brokencastlestone_1_icon', 0, 59),
+    ('spr_sit_iwal_1_icon', -14, 80),
+    ('spr_sit_potog_1_icon', -14, 48),
+    ('spr_sit_cauldronopoison_1_icon', -14, 48),
+    ('spr_sit_tiki_1_icon', 0, 36),
+    ('spr_sit_crescent_1_icon', -9, 63),
+    ('spr_sit_thinker_1_icon', 8, 56),
+    ('spr_sit_bean_red_1_icon', -3, 43),
+    ('spr_sit_bean_green_1_icon', -3, 43),
+    ('spr_sit_bean_yellow_1_icon', -3, 43),
+    ('spr_sit_bean_blue_1_icon', -3, 43),
+    ('spr_sit_bean_violet_1_icon', -3, 43),
+    ('spr_sit_bean_fuchsia_1_icon', -3, 43),
+    ('spr_sit_bean_leather_1_icon', -3, 43),
+    ('spr_sit_bean_pumpkin_1_icon', -3, 43),
+    ('spr_sit_bean_assorted_1_icon', -3, 43),
+    ('spr_sit_bean_fiery_1_icon', -3, 43),
+    ('spr_sit_8pb_1_icon', 10, 28),
+    ('spr_sit_bloodybarrel_1_icon', -17, 44),
+    ('spr_sit_cherryblossom_1_icon', 0, 36),
+]
+
+# The other resting poses: (pose state, head shift forwards, head height).
+RESTING_POSES = [
+    ("darting", dict(darting=1), 15, 44), ("crouching", dict(crouching=1), 6, 37),
+    ("in the air", dict(inair=1, direction=180), 0, 61), ("standing still", dict(), 0, 62),
+]
+
+
 class HatCases(GameCase):
     """Shared by both players' tables: a case sets `state` over the start,
     runs the draw event and compares the variables of `expected`; "hatx"
@@ -62,6 +212,28 @@ class HatCases(GameCase):
         for name, value in state.items():
             self.game.set(player, name, value)
         self.game.call(player, "event_perform", EV_DRAW, 0)
+
+    def check_table_rows(self, player, start, hat, sit, unmirrored_seat=None):
+        """Every row of the hat tables, through the draw of `player` standing
+        still (or seated, or in another resting pose); `hat` and `sit` name
+        its variables of the worn hat and the sit skin. The seat
+        `unmirrored_seat` adds the hat's own shift whatever the facing."""
+        corrections = ["defeated_frame_%d" % f for f in range(4, 8)] + ["defeated_yframe_%d" % f for f in range(4, 8)]
+        rows = [(key, {hat: key, "fused_hat_style": ""}, ox, oy, cx + cy) for key, ox, oy, cx, cy in WORN_HATS]
+        rows += [(code, {hat: "spr_hat_fused_" + code, "fused_hat_style": code}, ox, oy, cx + cy)
+                 for code, ox, oy, cx, cy in FUSED_STYLES]
+        for name, state, ox, oy, looks in rows:
+            with self.subTest(name):
+                self.place(player, start, state)
+                got = [self.game.get(player, v) for v in ["hatox", "hatoy", "hatx", "haty"] + corrections]
+                self.assertEqual(got, [ox, oy, X + ox, Y - oy - 62] + list(looks))
+        # The ribbon bow's base offsets under each resting pose, facing left.
+        poses = [(key, {sit: key, "sitting": 1}, shift, lift) for key, shift, lift in SEATS] + RESTING_POSES
+        for name, state, shift, lift in poses:
+            with self.subTest(name):
+                self.place(player, start, dict(state, **{hat: "spr_ribbow", "sd": -1}))
+                hatx = X - 12 if name == unmirrored_seat else X - (shift - 12)
+                self.assertEqual([self.game.get(player, "hatx"), self.game.get(player, "haty")], [hatx, Y - (lift - 3)])
 
     def check_cases(self, player, start, cases):
         for name, state, expected in cases:
@@ -298,6 +470,9 @@ class LocalPlayerHat(HatCases):
     def test_each_case_places_the_hat_as_the_game_does(self):
         self.check_cases("obj_player", LOCAL_START, LOCAL_CASES)
 
+    def test_every_row_of_the_hat_tables(self):
+        self.check_table_rows("obj_player", LOCAL_START, "equipped_hat", "equipped_sit")
+
     def test_gold_plating_keeps_the_last_suffix(self):
         for name, states, expected in SKIN_SEQUENCES:
             with self.subTest(name):
@@ -344,6 +519,9 @@ class RemotePlayerHat(HatCases):
 
     def test_each_case_places_the_hat_as_the_game_does(self):
         self.check_cases(self.dummy, REMOTE_START, REMOTE_CASES)
+
+    def test_every_row_of_the_hat_tables(self):
+        self.check_table_rows(self.dummy, REMOTE_START, "hat", "sit", unmirrored_seat="spr_sit_tiki_1_icon")
 
     def test_every_attack_key_has_its_last_row(self):
         for key, frames, dx, dy in ATTACK_KEYS:

@@ -44,10 +44,8 @@ class InventoryWindow(unittest.TestCase):
                 game.set(slots[n], "name", game.call("obj_client", "get_item_info", key, "name"))
                 game.set(slots[n], "sprite", key)
                 game.set(slots[n], "count", 1)
-            # A real window's pointer is the window manager's: the pointer
-            # the game reads is set instead, over the rapier.
-            game.stub("window_mouse_get_x", X0 + 3 + 15)
-            game.stub("window_mouse_get_y", Y0 + 42 + 15)
+            # The pointer moves over the rapier.
+            game.command("mouse %d %d" % (X0 + 3 + 15, Y0 + 42 + 15))
             game.step(3)
             game.screenshot(shot)
             game.step()

@@ -240,6 +240,10 @@ class OutlinedText(GameCase):
         self.assertEqual(len([c for c in game.traced() if c[0] == "draw_vertex"]), 1 + 65)
         game.call(WORLD_CALLER, "draw_donut", 50, 50, 1, 2, 255, 20, 1, 4, 90)
         self.assertEqual(len([c for c in game.traced() if c[0] == "draw_vertex"]), 1 + 33)
+        # Past its maximum the ring goes on turning, up to 64 turns however far past it is.
+        for value, rim in [(2, 129), (64, 64 * 64 + 1), (65, 64 * 64 + 1), (1e12, 64 * 64 + 1)]:
+            game.call(WORLD_CALLER, "draw_donut", 50, 50, value, 1, 255, 20, 1, 4, 0)
+            self.assertEqual(len([c for c in game.traced() if c[0] == "draw_vertex"]), 1 + rim, value)
 
 
 class NameLists(GameCase):

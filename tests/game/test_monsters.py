@@ -1,20 +1,21 @@
 """Monsters (obj_monster) in the whole client: the monster table the server
 sends and its lookups, a monster's record from creation to destruction, its
 behaviour step, its movement against the world's blocks, its drawing with
-the hats and its animation end. Until the server's monster messages create
-and change monsters, the tests create them and set what those handlers set,
-as the handlers will."""
+the hats and its animation end. Every monster comes as the server's
+MONSTER_SPAWN brings it; a case then sets what the later messages (a hit,
+a removal) would set."""
 import math
 import unittest
 
-from fixtures import GameCase, action, definition, row
+from fixtures import GameCase, action, definition, monster_spawn, row
 
 CLIENT = "obj_client"
 SERVER_EVENT = 14
 
-# A quiet strip of the world far from the map's blocks: each case builds its
-# own ground there.
-FIELD_X, FIELD_Y = 2000, -3000
+# A quiet strip high in the world, thousands of pixels from the map's blocks
+# (a spawn message carries no height above the room's top): each case builds
+# its own ground there.
+FIELD_X, FIELD_Y = 2000, 600
 
 
 TABLE = [
@@ -90,11 +91,14 @@ STANDING_HATS = [
 class Monsters(GameCase):
     """One client in the world; the table sent once, monsters made per case."""
 
+    spawned = 0  # monsters spawned so far, for their ids
+
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
         g = cls.game
         g.set(CLIENT, "__dit_active", 0)  # every monster stays visible
+        g.set("global", "connected", 1)  # the world's messages are taken
         g.set("obj_player", "vspd", 0)  # as the player's step keeps it, for the client's position reports
         cls.before_table = g.call("obj_player", "get_monster_info", "spr_bleep", "speed")
         g.inject(definition(TABLE))
@@ -113,17 +117,15 @@ class Monsters(GameCase):
         return self.game.call("none", "asset_get_index", name)
 
     def spawn(self, kind, x, y, mid=None, hp=None):
-        """A monster as MONSTER_SPAWN makes it: created, entered in
-        livemonsters, filled from the table."""
+        """A monster the server spawns at (x, y), whole pixels; `hp` as a
+        later hit would leave it."""
         g = self.game
-        monster = g.instance("obj_monster", x, y)
-        g.call("none", "ds_map_add", g.get(CLIENT, "livemonsters"), monster, monster)
-        g.set(monster, "sprite", kind)
-        g.set(monster, "mask_index", self.sprite(kind + "_mask"))
-        g.set(monster, "sprite_index", self.sprite(kind))
-        g.set(monster, "mid", mid or "m%d" % monster)
-        g.set(monster, "hp", g.call("none", "get_monster_info", kind, "hp") if hp is None else hp)
-        g.call("none", "set_monster_variables", monster)
+        Monsters.spawned += 1
+        mid = mid or "m%d" % Monsters.spawned
+        g.inject(monster_spawn(kind, mid, x=int(x), y=int(y)))
+        monster = int(g.call("none", "get_monster_instance_from_mid", mid))
+        if hp is not None:
+            g.set(monster, "hp", hp)
         self.made.append(monster)
         return monster
 
@@ -391,13 +393,12 @@ class Monsters(GameCase):
         g.step_until(lambda: g.get(monster, "inair") == 0, limit=30)
         x, y = self.get(monster, "x", "y")
         g.inject(action("nanny", "i", "nan:nan"))
-        self.assertTrue(math.isnan(g.call("none", "real", "nan")))  # what the texts become
-        # The frame that took the message ran no pass over them, and the
-        # standing monster's own step and landing make numbers of them again.
-        self.assertEqual(self.get(monster, "x", "y"), (x, y))
-        self.assertFalse(any(math.isnan(g.get(monster, v)) for v in ("hspd", "vspd")))
+        self.assertTrue(all(math.isnan(g.get(monster, v)) for v in ("hspd", "vspd")))  # what the texts become
+        # The frames after run no pixel pass over them, and the standing
+        # monster's own step makes a number of its walking speed again.
         g.step(3)
         self.assertEqual(self.get(monster, "x", "y"), (x, y))
+        self.assertEqual(g.get(monster, "hspd"), 0)
         self.assertNotIn("ERROR", g.log())
 
     # --- drawing ------------------------------------------------------------
@@ -521,6 +522,28 @@ class Monsters(GameCase):
                 g.step()
                 self.assertEqual(g.get(captain, "sprite_index"), self.sprite(shown))
                 self.assertEqual(g.get(captain, "hspd") == 0, shield > 0)
+
+    def test_the_attacking_captain_holds_its_weapon_at_a_tenth(self):
+        g = self.game
+        captain = self.spawn("spr_captain", FIELD_X, FIELD_Y, hp=10)
+        noark = self.sprite("spr_noark_10x")
+        # (frame, facing, where the shown surface's corner goes from the origin, its turn).
+        for frame, facing, dx, dy, angle in ((5, 1, 34, -65, -50), (5, -1, -34, -65, 50), (7, -1, 27, -15, 235)):
+            with self.subTest(frame=frame, facing=facing):
+                for name, value in (("inair", 0), ("attacking", 1), ("sd", facing), ("image_index", frame + 0.5)):
+                    g.set(captain, name, value)
+                g.trace("surface_create", "draw_sprite_ext", "draw_surface_ext", "surface_free")
+                g.traced()
+                g.call(captain, "event_perform", 8, 0)
+                calls = g.traced()
+                made = [c for c in calls if c[0] == "surface_create"]
+                self.assertEqual([c[1:] for c in made], [[400, 400]])
+                drawn = [c[1:] for c in calls if c[0] == "draw_sprite_ext" and c[1] == noark]
+                self.assertEqual(drawn, [[noark, 0, 200, 200, 1, 1, 0, 16777215, 1]])
+                x, y = g.get(captain, "x"), g.get(captain, "y")
+                shown = [c[2:] for c in calls if c[0] == "draw_surface_ext"]
+                self.assertEqual(shown, [[x + dx, y + dy, 0.1 * facing, 0.1, angle, 16777215, 1]])
+                self.assertEqual(len([c for c in calls if c[0] == "surface_free"]), 1)
 
     def test_rolling_bodies_turn_with_their_speed(self):
         g = self.game

@@ -77,6 +77,16 @@ LOOKS = {
         ("part_type_direction", 0, 360, 0, 0), ("part_type_life", 10, 17),
         ("part_type_step", -1, "we_shootingstar_part_trail")],
 }
+# The rainbow band's six bands, top to bottom, each a flame and a cinder in its fixed colour.
+for _band, _colour in enumerate((C_RED, C_ORANGE, C_YELLOW, 0x008000, 0xFF0000, C_PURPLE), 1):
+    LOOKS["rband%d_trail_part" % _band] = [
+        ("part_type_sprite", "spr_part_onfire", 0, 0, 1), ("part_type_size", 0.4, 0.5, 0, 0),
+        ("part_type_color2", _colour, _colour), ("part_type_alpha3", 0.3, 0.4, 0), ("part_type_speed", 1, 2, 0, 0),
+        ("part_type_orientation", 0, 359, 0, 0, 0), ("part_type_blend", 1), ("part_type_life", 6, 10)]
+    LOOKS["rband%d_trail_part_cinder" % _band] = [
+        ("part_type_shape", 8), ("part_type_size", 0.2, 0.25, 0, 0), ("part_type_color2", _colour, _colour),
+        ("part_type_alpha3", 1, 1, 0), ("part_type_speed", 1, 2, 0, 0), ("part_type_blend", 1),
+        ("part_type_life", 10, 4)]
 
 SYSTEMS_IN_FRONT = ["comical_hit_sys", "mount_part_sys", "confetti_hit_sys", "hbats_hit_sys", "snowfall_hit_sys",
                     "confetticannon_sys", "snowflake_hit_sys", "snowfall_trail_sys", "cherryb_hit_sys",

@@ -184,6 +184,25 @@ class Handlers(ServerMessageCase):
                     expected.append(["4", "Vesk", "Halloween event is active!"])
                 self.assertEqual(self.chat_since(lines), expected)
 
+    def test_the_end_of_the_initial_data_builds_the_players_state_in_order_then_answers(self):
+        # Each builder reads its own stored text first; marked texts show which ran when.
+        texts = [("global", "data_three", "hotbar-mark"), ("global", "data_two", "inventory-mark"),
+                 ("global", "data_four", "abilities-mark"), ("global", "shopinfo", "shops-mark"),
+                 ("obj_client", "_current_claims", "claims-mark"), ("global", "data_cbar", "combo-bar-mark")]
+        for place, name, text in texts:
+            self.game.set(place, name, text)
+        self.game.trace("string", "network_send_packet")
+        self.game.traced()
+        self.assertTrue(self.game.inject(b"\xdd"))
+        calls = self.game.traced()
+        marks = [text for _, _, text in texts]
+        read = [c[1] for c in calls if c[0] == "string" and c[1] in marks]
+        self.assertEqual([m for n, m in enumerate(read) if m not in read[:n]], marks)
+        last_read = max(n for n, c in enumerate(calls) if c[0] == "string" and c[1] in marks)
+        sent = [n for n, c in enumerate(calls) if c[0] == "network_send_packet"]
+        self.assertEqual(len(sent), 1)
+        self.assertGreater(sent[0], last_read)
+
     def test_the_inventory_snapshot(self):
         inventory = first(self.game, "obj_inventory")
         slots = [self.game.instance("obj_islot") for _ in range(20)]

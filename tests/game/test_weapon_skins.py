@@ -442,6 +442,28 @@ class Lightning:
             self.game.call("none", "instance_destroy", int(monster))
 
 
+    def test_the_bolt_ends_1500_pixels_over_its_foot(self):
+        # Steps of 1000 reach the end of the bolt at its second joint, which
+        # is exactly where the bolt aims (the first strays 30 to the side).
+        monster = str(self.game.instance("obj_monster", X, Y))
+        self.game.set(monster, "sprite", "spr_character_idle")
+        self.game.set(monster, "sprite_index", self.sprite("spr_character_idle"))
+        stubs = {"random_range": 1000, "irandom_range": 0, "random": 0}
+        try:
+            for name, answer in stubs.items():
+                self.game.stub(name, answer)
+            self.game.set(monster, "bolted_hit", 1)
+            self.game.traced()
+            self.game.call(monster, "event_perform", EV_DRAW, 0)
+            ends = [c[1:5] for c in self.segments(self.game.traced())]
+        finally:
+            for name in stubs:
+                self.game.unstub(name)
+            self.game.call(monster, "instance_destroy")
+        self.assertEqual([round(v, 3) for v in ends[-1][2:]], [X, Y - 1500])
+        self.assertEqual(len(ends), 2 * 2)  # two segments, each drawn wide and narrow
+
+
 class Surfaces:
     def test_long_attacks_keep_no_surfaces(self):
         """A thousand drawn attack frames of each skin family for the local

@@ -260,6 +260,128 @@ class Fusion(Case):
         self.assertEqual(self.answer(True),
                          [struct.pack("<B", FUSE_WEAPONS) + b"spr_broom_mighty:spr_broom_swift:spr_broom\0"])
 
+    # --- what the previews draw ----------------------------------------------
+
+    PREVIEW_DRAWING = ("draw_sprite", "draw_text", "draw_roundrect_ext", "draw_set_colour")
+
+    def preview(self, window, mouse):
+        """The drawing calls of one GUI draw of `window` at (200, 200) with the
+        pointer at `mouse`."""
+        game = self.game
+        game.set(window, "x", 200)
+        game.set(window, "y", 200)
+        self.point(*mouse)
+        game.trace(*self.PREVIEW_DRAWING)
+        game.traced()
+        game.call(window, "event_perform", 8, 64)
+        return [[c[0]] + [round(v, 3) if isinstance(v, float) else v for v in c[1:]] for c in game.traced()]
+
+    def width(self, font, text):
+        game = self.game
+        game.call("none", "draw_set_font", game.call("none", "asset_get_index", font))
+        return game.call("none", "string_width", text)
+
+    def centred(self, font, centre, text):
+        return centre - self.width(font, text) // 2
+
+    def assert_drawn_in_order(self, calls, expected):
+        """Every call of `expected` among `calls`, in that order."""
+        at = 0
+        for call in expected:
+            while at < len(calls) and calls[at] != call:
+                at += 1
+            self.assertLess(at, len(calls), "not drawn in order: %r" % (call,))
+
+    def button(self, calls, face, right):
+        """The FUSE button's colours and rectangles: shadow, face, outline."""
+        rounds = [n for n, c in enumerate(calls) if c[0] == "draw_roundrect_ext"]
+        colours = [calls[n - 1][1] for n in rounds]
+        self.assertEqual([calls[n][1:] for n in rounds],
+                         [[right - 62, 563, right, 595, 1, 1, 0], [right - 62, 563, right - 2, 593, 1, 1, 0],
+                          [right - 62, 563, right - 2, 593, 1, 1, 1]])
+        return colours
+
+    def test_the_hat_fusion_preview_draws_both_hats_the_result_and_the_button(self):
+        game = self.game
+        game.set("obj_client", "hatfusing", 1)
+        game.step(2)
+        self.fill(1, "spr_vikinghelm")
+        self.fill(2, "spr_bowlerhat")
+        self.right_click_slot(1)
+        self.right_click_slot(2)
+        shadow, face, hover = (game.get("obj_hatfuse", c) for c in
+                               ("color_button_shadow", "color_button_face", "color_button_hover"))
+        sprite = lambda name: game.call("none", "asset_get_index", name)  # noqa: E731
+        calls = self.preview("obj_hatfuse", (5, 5))
+        expected = [["draw_sprite", sprite("spr_ui_hatfuse"), 0, 200, 200],
+                    ["draw_text", 207, 207, "Fusing Hats"], ["draw_text", 206, 206, "Fusing Hats"]]
+        columns = [("hat_one", 288, 307, game.get("obj_hatfuse", "hat_one")),
+                   ("hat_two", 468, 486, game.get("obj_hatfuse", "hat_two")),
+                   ("hat_result", 648, 666, "spr_ui_hatfuse_result")]
+        for key, centre, stats, picture in columns:
+            name = str(game.call("obj_client", "get_item_info", game.get("obj_hatfuse", key), "name"))
+            x = self.centred("font_hatfuse_itemname", centre, name)
+            expected += [["draw_sprite", sprite(picture), 0, centre, 320],
+                         ["draw_text", x, 344, name], ["draw_text", x - 1, 343, name]]
+            for n, stat in enumerate(("str", "vit", "agi", "int", "def")):
+                value = str(game.get("obj_hatfuse", "%s_%s" % (key, stat)))
+                value = value[:-2] if value.endswith(".0") else value
+                expected.append(["draw_text", self.centred("font_smallfont_8", stats, value), 367 + 24 * n, value])
+        expected.append(["draw_text", self.centred("font_hatfuse_title", 703, "FUSE"), 563, "FUSE"])
+        self.assert_drawn_in_order(calls, expected)
+        self.assertEqual(self.button(calls, face, 735), [shadow, face, 0])
+        # On the button's edges the face stays; inside it, the hover colour.
+        for mouse, colour in (((674, 570), face), ((734, 570), face), ((675, 564), hover), ((733, 592), hover)):
+            with self.subTest(mouse=mouse):
+                self.assertEqual(self.button(self.preview("obj_hatfuse", mouse), face, 735)[1], colour)
+        # One hat taken out: its column, the preview and the button go.
+        self.click(200 + 88, 200 + 120, button=2)
+        calls = self.preview("obj_hatfuse", (5, 5))
+        drawn = [c[1] for c in calls if c[0] == "draw_sprite"]
+        self.assertEqual(drawn, [sprite("spr_ui_hatfuse"), sprite("spr_bowlerhat")])
+        self.assertEqual([c for c in calls if c[0] == "draw_roundrect_ext"], [])
+
+    def test_the_weapon_fusion_preview_draws_the_three_weapons_the_traits_and_the_button(self):
+        game = self.game
+        game.set("obj_client", "weaponfusing", 1)
+        game.step(2)
+        for n, key in enumerate(("spr_broom_mighty", "spr_broom", "spr_broom_swift"), 1):
+            self.fill(n, key)
+            self.right_click_slot(n)
+        shadow, face, hover = (game.get("obj_weaponfuse", c) for c in
+                               ("color_button_shadow", "color_button_face", "color_button_hover"))
+        sprite = lambda name: game.call("none", "asset_get_index", name)  # noqa: E731
+        calls = self.preview("obj_weaponfuse", (5, 5))
+        label = "??? " + game.call("obj_client", "get_item_info", "spr_broom", "name")
+        label_x = 469 - self.width("font_smallfont_8s", label) / 2
+        expected = [["draw_sprite", sprite("spr_ui_weaponfuse"), 0, 200, 200],
+                    ["draw_text", 207, 207, "Fusing Weapons"], ["draw_text", 206, 206, "Fusing Weapons"],
+                    ["draw_sprite", sprite("spr_broom_mighty"), 0, 291, 318],
+                    ["draw_sprite", sprite("spr_broom"), 0, 291, 414],
+                    ["draw_sprite", sprite("spr_broom_swift"), 0, 291, 510],
+                    ["draw_sprite", sprite("spr_ui_weaponfuse_result"), 0, 469, 318],
+                    ["draw_text", round(label_x, 3), 282, label]]
+        traits = [("Impatient", "25% Lower Cooldown"), ("Lightweight", "25% Less Stamina Usage"),
+                  ("Mighty", "25% More Base Power"), ("Piercing", "100% More Targets"),
+                  ("Swift", "25% Quicker Attacking")]
+        for n, (trait, effect) in enumerate(traits):
+            expected += [["draw_text", 405, 350 + 35 * n, trait], ["draw_text", 415, 365 + 35 * n, effect]]
+        for line, y in (("Resulting fuse is random", 529), ("from the options above", 540)):
+            expected.append(["draw_text", round(469 - self.width("font_smallfont_8s", line) / 2, 3), y, line])
+        expected.append(["draw_text", self.centred("font_hatfuse_title", 523, "FUSE"), 563, "FUSE"])
+        self.assert_drawn_in_order(calls, expected)
+        self.assertEqual(self.button(calls, face, 555), [shadow, face, 0])
+        for mouse, colour in (((494, 570), face), ((493, 570), face), ((495, 564), hover), ((553, 592), hover),
+                              ((554, 580), face), ((520, 593), face)):
+            with self.subTest(mouse=mouse):
+                self.assertEqual(self.button(self.preview("obj_weaponfuse", mouse), face, 555)[1], colour)
+        # Two weapons: their pictures and nothing of the preview.
+        self.click(200 + 91, 200 + 310, button=2)
+        calls = self.preview("obj_weaponfuse", (5, 5))
+        self.assertEqual([c[1] for c in calls if c[0] == "draw_sprite"],
+                         [sprite("spr_ui_weaponfuse"), sprite("spr_broom_mighty"), sprite("spr_broom")])
+        self.assertEqual([c for c in calls if c[0] == "draw_roundrect_ext"], [])
+
     def test_the_client_step_keeps_the_fusing_windows_with_their_flags(self):
         game = self.game
         for hat, weapon in ((1, 0), (0, 1), (0, 0)):
@@ -299,22 +421,7 @@ class HybridBoost(Case):
         game.step(2)
 
     def tearDown(self):
-        game = self.game
-        for builtin in ("window_mouse_get_x", "window_mouse_get_y", "mouse_check_button_pressed",
-                        "mouse_check_button_released"):
-            game.unstub(builtin)
-        game.set("obj_hybrid", "visible", 0)
-
-    def pointer(self, x, y):
-        self.game.stub("window_mouse_get_x", x)
-        self.game.stub("window_mouse_get_y", y)
-
-    def with_button(self, button, x, y):
-        self.pointer(x, y)
-        self.game.stub(button, 1)
-        self.game.step()
-        self.game.unstub(button)
-        self.game.step()
+        self.game.set("obj_hybrid", "visible", 0)
 
     def buttons(self):
         index = int(self.game.call("none", "asset_get_index", "obj_hybrid_button"))
@@ -331,9 +438,9 @@ class HybridBoost(Case):
         self.assertEqual([game.get(buttons["jumpstr"], v) for v in ("x", "y")], [WINDOW[0] + 352, WINDOW[1] + 90])
         self.assertEqual([game.get(buttons[h], "_level") for h in ("agiaspd", "agicd", "cddef")], [112, 0, 240])
         # A hybrid the player lacks does not select.
-        self.with_button("mouse_check_button_pressed", WINDOW[0] + 62 + 20, WINDOW[1] + 69 + 9)
+        self.click(WINDOW[0] + 62 + 20, WINDOW[1] + 69 + 9)
         self.assertEqual(game.get("obj_hybrid", "_selected"), 0)
-        self.with_button("mouse_check_button_pressed", WINDOW[0] + 4 + 20, WINDOW[1] + 69 + 9)
+        self.click(WINDOW[0] + 4 + 20, WINDOW[1] + 69 + 9)
         self.assertEqual([game.get("obj_hybrid", v) for v in ("_selected", "_left_type", "_right_type",
                                                               "_left_value", "_right_value")],
                          ["agiaspd", "AGI", "ASPD", 55, 57])
@@ -341,23 +448,25 @@ class HybridBoost(Case):
 
     def test_a_boost_asks_once_and_waits_for_the_answer_or_300_steps(self):
         game = self.game
-        self.with_button("mouse_check_button_pressed", WINDOW[0] + 4 + 20, WINDOW[1] + 69 + 9)
+        self.click(WINDOW[0] + 4 + 20, WINDOW[1] + 69 + 9)
         clear_sent(self.game, self.server)
         left_boost = (WINDOW[0] + 118, WINDOW[1] + 304)
-        self.with_button("mouse_check_button_released", *left_boost)
+        self.click(*left_boost)
         self.assertEqual(self.sent(), [struct.pack("<B", BOOST_HYBRID) + b"agiaspd\0" + b"\x00"])
         self.assertEqual(game.get("obj_hybrid", "_wait"), 1)
         # While it waits, the buttons are gone and the hybrids cannot change.
         clear_sent(self.game, self.server)
-        self.with_button("mouse_check_button_released", *left_boost)
+        self.click(*left_boost)
         self.assertEqual(self.sent(), [])
         game.inject(struct.pack("<BB", HYBRID_BOOST_RESULT, 0) + b"60:57\0")
         self.assertEqual([game.get("obj_hybrid", v) for v in ("_wait", "_left_value", "_right_value")], [0, 60, 57])
         # No answer: the wait ends after 300 steps.
         right_boost = (WINDOW[0] + 351, WINDOW[1] + 304)
-        self.with_button("mouse_check_button_released", *right_boost)
+        self.click(*right_boost)
         self.assertEqual(self.sent()[-1], struct.pack("<B", BOOST_HYBRID) + b"agiaspd\0" + b"\x01")
-        game.step(296)  # the click's step, its release's and the two of sent() came first
+        # The request went in the step that took the button's release; the
+        # two steps of sent() came after it.
+        game.step(297)
         self.assertEqual(game.get("obj_hybrid", "_wait"), 1)
         game.step()
         self.assertEqual(game.get("obj_hybrid", "_wait"), 0)
@@ -365,7 +474,7 @@ class HybridBoost(Case):
 
     def test_a_maxed_side_shows_its_band_and_no_boost(self):
         game = self.game
-        self.with_button("mouse_check_button_pressed", WINDOW[0] + 62 + 20, WINDOW[1] + 90 + 9)  # CD+DEF
+        self.click(WINDOW[0] + 62 + 20, WINDOW[1] + 90 + 9)  # CD+DEF
         self.assertEqual(game.get("obj_hybrid", "_selected"), "cddef")
         game.trace("draw_sprite_ext")
         game.traced()

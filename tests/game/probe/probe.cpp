@@ -34,7 +34,8 @@
 //   screen W H                     the dummy window's screen is W x H from now on
 //   window                         what the window was asked to do since it was made:
 //                                  {"flashes": N, "minimises": N}
-//   mouse X Y                      the pointer moves to (X, Y) of the window
+//   mouse X Y                      the pointer moves to (X, Y) of the window (in
+//                                  a real window the window system's pointer too)
 //   press B / release B            mouse button B (1 left, 2 right, 3 middle)
 //   keydown K / keyup K            the key of Windows virtual-key code K
 //   type TEXT                      typed text
@@ -688,7 +689,17 @@ bool Run(const std::string& line) {
       std::sscanf(rest.c_str(), "%d %d", &event.key, &extended);
       event.extended = extended != 0;
     }
-    Window_Dummy_Push(event);
+    const WindowBackend* backend = Window_State().backend;
+    if (backend != nullptr && std::strcmp(backend->name, "dummy") != 0) {
+      // A real window reads the window system's pointer, which the move
+      // takes along (else the next motion the window system reports puts it
+      // back); the input goes to the window procedure as the back end's
+      // own would.
+      if (event.kind == WindowEventKind::MouseMove) Window_WarpMouse(event.x, event.y);
+      Window_Procedure(event);
+    } else {
+      Window_Dummy_Push(event);
+    }
     Runner_ProcessMessages();
     Answer("null");
     return false;
