@@ -3,12 +3,13 @@ through the game's own windows: the welcome parcel claimed in the claim
 window, its loot box opened, a hat worn and taken off, two hats fused, an
 item put into storage, an ability learned and used from the hotbar on a
 monster, a sale and a purchase at a shop and the spawn saved at a flag,
-right after the login. The server hands out what the
+right after the login; and an ability's pose cut short by a room change.
+The server hands out what the
 journeys need as parcels, as staff would. The cases run in order on one
 client."""
 import unittest
 
-from playfixture import CONTROL, ESCAPE, SHIFT, STILL_MONSTERS, World
+from playfixture import CONTROL, ESCAPE, RIGHT, SHIFT, STILL_MONSTERS, World
 
 NAME, PASSWORD = "Tester", "secret1"
 SHOP = "First Stop Shop"
@@ -177,6 +178,34 @@ class Items(unittest.TestCase):
                      "SAVE_STATE_SECOND", "ABILITY_UPGRADE", "ABILITY_ACTIVATE", "SOLD_ITEM", "PURCHASE_ITEM",
                      "PICKUP_TO_SERVER"):
             self.assertIn(name, seen)
+
+
+class AbilityAcrossRooms(unittest.TestCase):
+    def test_a_room_change_during_the_ability_pose_leaves_the_player_free_to_walk(self):
+        """The square room's entry puts the player in the air, whose sprite
+        takes the pose's place before its blast frame."""
+        with World(new_character__spawn=[5900, 9400], new_character__spawn_flag=2, **STILL_MONSTERS) as world:
+            g = world.client()
+            g.register("Poser", PASSWORD)
+            g.log_in("Poser", PASSWORD, typed_name=False)
+            g.claim_first()                              # the welcome parcel
+            world.command("claim Poser spr_ability_str_1")
+            g.claim_first()
+            g.until(lambda: "spr_ability_str_1" in [key for key, _ in world.held("Poser")], 300)
+            g.open_inventory("consumables")
+            g.click_slot("spr_ability_str_1", "consumables")
+            g.click(317, 60)                             # the inventory window closes
+            g.step(10)
+            g.key(ord("1"))
+            g.until(lambda: g.get("obj_player", "ability_start") == 1, 60)
+            g.say("/enter2_to_squared")
+            g.until(lambda: g.room() == "rm_squared_1", 300)
+            g.until(lambda: g.get("obj_player", "ability_start") == 0, 60)
+            start = g.get("obj_player", "x")
+            g.hold(RIGHT)
+            g.step(30)
+            g.release(RIGHT)
+            self.assertGreater(g.get("obj_player", "x"), start + 100)
 
 
 if __name__ == "__main__":
