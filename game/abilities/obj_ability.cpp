@@ -36,6 +36,13 @@ GAME_EVENT(obj_ability, Step, 1) {
 GAME_EVENT(obj_ability, Step, 0) {
   if (!PlayerHere()) return;
   const auto player = of(obj_player);
+  // A pose that loses its sprite before the blast frame (a room change or a
+  // fall puts the player in the air, whose sprite replaces it) would never
+  // reach that frame and would hold the player still for good: its blast
+  // goes off at once, and the blast's end frees the player as always.
+  if (all_whole({player[ability_start]}) && !all_whole({player[abilityblast]}) &&
+      !(player[sprite_index] == spr_ability_stick))
+    player[abilityblast] = 1;
   if (all_whole({player[ability_start], player[abilityblast]})) {
     me[sprite_index] = spr_ability_blast;
     me[image_speed] = kBlastSpeed;

@@ -369,6 +369,25 @@ class Combat(Placing, GameCase):
         self.assertEqual(g.get("obj_ability", "image_blend"), 207)  # the strength colour
         g.set(PLAYER, "ability", 0)
 
+    def test_the_stick_pose_cut_short_in_the_air_still_blasts_and_ends(self):
+        g = self.game
+        self.ground(SKY[0] - 100, SKY[1], width=8)
+        g.set(PLAYER, "x", SKY[0])
+        g.set(PLAYER, "y", SKY[1])
+        g.set(PLAYER, "vspd", 0)
+        g.step(3)
+        g.inject(bytes([35, 1]) + b"Tester\x00str\x001\x00Strength!\x00")
+        g.step(2)
+        g.set(PLAYER, "y", SKY[1] - 300)            # carried off its feet, as a room change does
+        blast = self.index("spr_ability_blast")
+        sprites = []
+        for _ in range(40):
+            g.step()
+            sprites.append(g.get("obj_ability", "sprite_index"))
+        self.assertEqual(sprites.count(blast), 10)
+        self.assertEqual([g.get(PLAYER, "ability_start"), g.get(PLAYER, "abilityblast")], [0, 0])
+        g.set(PLAYER, "ability", 0)
+
     def test_a_remote_blast_and_the_blindfold(self):
         g = self.game
         remote = self.make("obj_player_dummy", SKY[0] + 300, SKY[1])

@@ -2,12 +2,14 @@
 through the game's own windows: the welcome parcel claimed in the claim
 window, its loot box opened, a hat worn and taken off, two hats fused, an
 item put into storage, an ability learned and used from the hotbar on a
-monster, and a sale and a purchase at a shop. The server hands out what the
+monster, a sale and a purchase at a shop and the spawn saved at a flag,
+right after the login; and an ability's pose cut short by a room change.
+The server hands out what the
 journeys need as parcels, as staff would. The cases run in order on one
 client."""
 import unittest
 
-from playfixture import CONTROL, ESCAPE, SHIFT, STILL_MONSTERS, World
+from playfixture import CONTROL, ESCAPE, RIGHT, SHIFT, STILL_MONSTERS, World
 
 NAME, PASSWORD = "Tester", "secret1"
 SHOP = "First Stop Shop"
@@ -135,16 +137,9 @@ class Items(unittest.TestCase):
         g.until(lambda: g.get("obj_player", "ability_start") == 0, 300)
         g.until(lambda: g.get("obj_player", "ability") == 0, 600)
 
-    def test_7_a_sale_and_a_purchase_at_the_shop_once_the_client_knows_its_room(self):
-        """The client offers the shop only once a room change named the
-        room it stands in (see test_8): the square room and back."""
-        g = self.game
-        g.say("/enter2_to_squared")
-        g.until(lambda: g.room() == "rm_squared_1", 300)
-        g.step(30)
-        g.say("/leave2_from_squared")
-        g.until(lambda: g.room() == "rm_world", 300)
-        g.step(30)
+    def test_7_a_sale_and_a_purchase_at_the_shop_right_after_the_login(self):
+        """The server names the room at the start of play, so the shop
+        answers Control with no room change before it."""
         self.shop_and_sell_the_fused_hat()
 
     def shop_and_sell_the_fused_hat(self):
@@ -170,35 +165,47 @@ class Items(unittest.TestCase):
         self.assertEqual(g.get("obj_player", "gold"), sold - 500)
         self.assertEqual(self.held("equipment").count("spr_newspaper"), newspapers + 1)
 
-    @unittest.expectedFailure
-    def test_8_the_shop_is_offered_right_after_the_login(self):
-        """A client fault: the local player's `inroom` starts empty
-        (game/players/data/local_player_start.h) and only a room change sets
-        it (game/players/remote_player_messages.cpp, the room change), so
-        `openworld` stays 0 (game/players/obj_player/begin_step.cpp) and no
-        shop, flag or heal point answers Control after a login. Setting
-        `inroom` at the player's creation is not enough: the shop window
-        still did not show, and the game tests that set `shopping` by hand
-        then meet the player's own step clearing it."""
-        w = World(new_character__spawn=[6000, 9400])
-        try:
-            g = w.client()
-            g.register("Shopper", PASSWORD)
-            g.log_in("Shopper", PASSWORD, typed_name=False)
-            g.step(30)
-            g.walk_to(w.query(lambda s: s.world.shops[SHOP][0]), near=20, limit=3000)
-            g.key(CONTROL)
-            g.until(lambda: g.get("obj_store", "visible") == 1, 30)
-        finally:
-            w.close()
+    def test_8_the_spawn_flag_beside_the_shop_saves_the_spawn(self):
+        g = self.game
+        g.walk_to(self.world.query(lambda s: s.world.flags[2][0]), near=20, limit=3000)
+        g.key(CONTROL)
+        g.until(lambda: "Spawn saved." in g.chat_lines(), 60)
 
     def test_9_every_request_the_client_sent_fitted_the_servers_table(self):
         self.assertEqual(self.world.query(lambda s: list(s.dropped)), [])
         seen = self.world.query(lambda s: set(s.requests_seen))
-        for name in ("CLAIM_ITEM", "CLAIM_ITEMS_ACK", "OPEN_LOOTBOX", "PLAYER_EQUIP", "FUSE_HATS", "SAVE_STATE",
+        for name in ("SAVE_SPAWN", "CLAIM_ITEM", "CLAIM_ITEMS_ACK", "OPEN_LOOTBOX", "PLAYER_EQUIP", "FUSE_HATS", "SAVE_STATE",
                      "SAVE_STATE_SECOND", "ABILITY_UPGRADE", "ABILITY_ACTIVATE", "SOLD_ITEM", "PURCHASE_ITEM",
                      "PICKUP_TO_SERVER"):
             self.assertIn(name, seen)
+
+
+class AbilityAcrossRooms(unittest.TestCase):
+    def test_a_room_change_during_the_ability_pose_leaves_the_player_free_to_walk(self):
+        """The square room's entry puts the player in the air, whose sprite
+        takes the pose's place before its blast frame."""
+        with World(new_character__spawn=[5900, 9400], new_character__spawn_flag=2, **STILL_MONSTERS) as world:
+            g = world.client()
+            g.register("Poser", PASSWORD)
+            g.log_in("Poser", PASSWORD, typed_name=False)
+            g.claim_first()                              # the welcome parcel
+            world.command("claim Poser spr_ability_str_1")
+            g.claim_first()
+            g.until(lambda: "spr_ability_str_1" in [key for key, _ in world.held("Poser")], 300)
+            g.open_inventory("consumables")
+            g.click_slot("spr_ability_str_1", "consumables")
+            g.click(317, 60)                             # the inventory window closes
+            g.step(10)
+            g.key(ord("1"))
+            g.until(lambda: g.get("obj_player", "ability_start") == 1, 60)
+            g.say("/enter2_to_squared")
+            g.until(lambda: g.room() == "rm_squared_1", 300)
+            g.until(lambda: g.get("obj_player", "ability_start") == 0, 60)
+            start = g.get("obj_player", "x")
+            g.hold(RIGHT)
+            g.step(30)
+            g.release(RIGHT)
+            self.assertGreater(g.get("obj_player", "x"), start + 100)
 
 
 if __name__ == "__main__":

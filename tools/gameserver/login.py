@@ -2,12 +2,14 @@
 
     REGISTER_CHARACTER  -> REGISTER_RESULT (1 made, 0 the name is taken)
     LOGIN_CHARACTER     -> LOGIN_RESULT (0 and a refusal code, or 1 and "ok;<name>:1")
-    CHARACTER_DATA      -> SESSION_START (the character, with the lengths of five texts)
+    CHARACTER_DATA      -> SESSION_START (the character, with the lengths of five texts,
+                           always in the world room)
     SESSION_READY 0     -> SESSION_START again (the client counted other lengths)
     SESSION_READY 1     -> the loading steps 190-197 with the reference tables and
                            the player's data between them, SESSION_DATA_DONE (221),
                            then CLAIMS_INIT
-    SESSION_LOADED      -> the players and monsters of the room; the others see it arrive
+    SESSION_LOADED      -> ROOM_CHANGE naming the room, then the players and monsters
+                           of the room; the others see it arrive
 """
 import base64
 import logging
@@ -82,6 +84,7 @@ def on_character_data(server, session, values):
     if c["status"] != staff_status:
         c["status"] = staff_status
         server.store.touch()
+    world.start_in_the_world(server, c)
     send_session_start(server, session)
 
 
@@ -210,6 +213,10 @@ def on_session_loaded(server, session, values):
     p = session.player
     if p is None or p.in_world:
         return
+    # The client records the room it stands in only from a room change, so
+    # the start of play names it: without it the world's shops, flags and
+    # heal points would not answer until the first change of room.
+    p.send("ROOM_CHANGE", p.room, int(p.x), world.wire_y(p.room, p.y))
     world.enter(server, p)
     log.info("%s entered %s at (%d, %d)", p.name, p.room, p.x, p.y)
 

@@ -111,8 +111,23 @@ def on_change_rooms(server, session, values):
     if kind == 1 and room != p.room:
         change_room(server, p, room, *SQUARE_ENTRY)
     elif kind == 0 and p.room == room and room != "rm_world":
-        flag = server.world.flags.get(p.c.get("spawn_flag", 1), server.world.flags[1])
-        change_room(server, p, "rm_world", flag[0], flag[1] - 100)
+        change_room(server, p, "rm_world", *at_spawn_flag(server, p.c))
+
+
+def at_spawn_flag(server, c):
+    """The place in the world room where the character's spawn flag puts it."""
+    flag = server.world.flags.get(c.get("spawn_flag", 1), server.world.flags[1])
+    return flag[0], flag[1] - 100
+
+
+def start_in_the_world(server, c):
+    """A session starts in the world room: the client's network object lives
+    there only, so a character that left from another room comes back at its
+    spawn flag."""
+    if c["room"] != "rm_world":
+        c["room"] = "rm_world"
+        c["x"], c["y"] = at_spawn_flag(server, c)
+        server.store.touch()
 
 
 # ---------------------------------------------------------------------------

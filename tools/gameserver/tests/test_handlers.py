@@ -86,6 +86,11 @@ class StartOfPlay(unittest.TestCase):
         vitals = struct.unpack("<4H", message(got, 5)[1:])
         self.assertEqual(vitals[0], vitals[2])              # whole health
         self.assertIn(21, ids)                              # the monsters there
+        # The room is named once the client has built the world (221 back):
+        # the client learns the room it stands in from a room change only.
+        spawn = self.h.rules["new_character"]["spawn"]
+        self.assertEqual(message(got, 160), b"\xa0" + text("rm_world") + struct.pack("<II", *spawn))
+        self.assertGreater(ids.index(160), ids.index(221))
 
     def test_a_session_start_counted_otherwise_is_sent_again_a_few_times(self):
         c = self.h.client()
@@ -127,6 +132,15 @@ class World(unittest.TestCase):
         self.bob.request(b"\xa0\x00" + text("rm_squared_1"))
         self.assertEqual(texts(message(self.bob.new(), 160))[0], "rm_world")
         self.assertEqual(texts(message(self.ann.new(), 7))[0], "Bob")
+
+    def test_a_session_left_in_the_square_room_starts_again_at_the_spawn_flag(self):
+        self.bob.request(b"\xa0\x01" + text("rm_squared_1"))
+        self.h.server.leave(self.bob.session)
+        again = self.h.client("bob again").log_in("Bob", register=False)
+        place = texts(message(again, 220), 11)[3].split(">")[2]
+        flag = self.h.server.world.flags[self.h.rules["new_character"]["spawn_flag"]]
+        self.assertEqual(place, "rm_world-%d-%d" % (flag[0], flag[1] - 100))
+        self.assertEqual(texts(message(again, 160))[0], "rm_world")
 
     def test_a_circle_invite_answered_yes(self):
         self.ann.request(b"\xeb" + text("create") + text("Blades") + text(""))

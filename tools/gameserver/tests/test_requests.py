@@ -304,6 +304,22 @@ class WorldObjects(unittest.TestCase):
         self.h.ticks(self.h.server.seconds(self.h.rules["merchants"]["ruzer"]["stay_seconds"]) + 1)
         self.assertEqual(of(self.ann.new(), 58), [b"\x3a"])
 
+    def test_a_player_merchant_is_named_by_its_owner_to_whoever_sees_it_come_and_go(self):
+        # MERCHANT_TO names the owner, and the client matches it against the
+        # owner a merchant was made with: a MERCHANT_SPAWN record carries a
+        # number there, so a player's merchant is always sent as MERCHANT_AT.
+        self.h.give("Ann", "spr_merchant_public")
+        self.ann.request(b"\x8f" + text("spr_merchant_public"))
+        self.assertEqual(texts(one(self.bob.new(), 144))[:2], ["Ann", "spr_merchant_public"])
+        late = self.h.client("cat")
+        arrived = late.log_in("Cat")
+        self.assertEqual(texts(one(arrived, 144))[:2], ["Ann", "spr_merchant_public"])
+        for record in of(arrived, 62):
+            self.assertNotIn(b"spr_merchant_", record)
+        self.h.ticks(self.h.server.seconds(self.h.rules["merchants"]["player_stay_seconds"]) + 1)
+        for c in (self.bob, late):
+            self.assertEqual(one(c.new(), 145), b"\x91" + text("Ann"))
+
     def test_a_platform_stands_for_a_while_one_a_player(self):
         self.h.give("Ann", "spr_platform_public_grass", 2)
         self.bob.new()
