@@ -4,7 +4,9 @@
 // do, then ends the run.
 //
 //   vesk_frame_client [--frames N] [--warmup N] [--wait naps|spin|none]
-//                     [--headless WxH] [-- RUNNER ARGUMENTS...]
+//                     [--headless WxH] [--log-in NAME PASSWORD]
+//                     [--keep-frame PATH] [--report-every N]
+//                     [-- RUNNER ARGUMENTS...]
 //
 // The frames are paced by the frame's own wait ("naps", the default: the
 // timing layer's), by the reference wait that spins through the whole sleep
@@ -16,6 +18,13 @@
 // the driver's rasteriser threads, the frame starts' lateness against their
 // due times (mean, median, 99th percentile, worst) and the resident memory
 // at the end, and at its peak, in MiB.
+//
+// --log-in plays the login screen as a player would (the name and password
+// in the fields, the Play button pressed every few seconds until the world
+// room stands), and the warm-up then counts from the world's first frame.
+// --keep-frame keeps the first frame measured as a frame file, when the
+// client draws into the recording device. --report-every N prints the
+// resident memory every N frames measured ("memory frame=F rss_mib=M").
 #include <sys/resource.h>
 #include <time.h>
 
@@ -28,11 +37,18 @@
 #include <string>
 #include <vector>
 
+#include "core/program/calls.h"
+#include "core/program/variables.h"
+#include "core/value.h"
+#include "graphics/device.h"
+#include "graphics/device_recording.h"
+#include "graphics/frame_capture.h"
 #include "platform/timing.h"
 #include "platform/window.h"
 #include "runner/frame.h"
 #include "runner/process_entry.h"
 #include "runner/runner_state.h"
+#include "world/instance.h"
 #include "world/room.h"
 
 namespace {
@@ -40,6 +56,11 @@ namespace {
 int g_frames = 300, g_warmup = 90;
 void (*g_wait)(int64_t) = Timing_Wait;
 int g_frame = 0;
+const char* g_logInName = nullptr;
+const char* g_logInPassword = nullptr;
+const char* g_keptFrame = nullptr;
+int g_loginFrames = 0;  // frames on the way to the world
+int g_reportEvery = 0;
 
 double NowMs(clockid_t clock) {
   timespec t{};
@@ -121,9 +142,54 @@ void Report() {
   std::fflush(stdout);
 }
 
+bool InRoom(const char* name) {
+  const int32_t room = Runner_CurrentRoom();
+  return room >= 0 && std::strcmp(Room_Name(room), name) == 0;
+}
+
+void SetGlobalText(const char* variable, const char* text) {
+  RValue value = RValue_MakeUndefined();
+  RValue_InitString(&value, text);
+  Variable_SetGlobal(Code_Variable_Find(variable), ARRAY_INDEX_NONE, &value);
+  RValue_Destruct(&value);
+}
+
+// The Play button's press, as its own left-press event: the name and
+// password are in the login fields' globals.
+void PressPlay() {
+  const int32_t button = Object_Find("obj_option_action");
+  int32_t perform = 0;
+  if (button < 0 || !Callable_Resolve("event_perform", &perform)) return;
+  CInstanceIterator it;
+  it.Begin(button, nullptr, nullptr, false);
+  CInstance* self = it.Current();
+  if (self == nullptr) return;
+  SetGlobalText("character", g_logInName);
+  SetGlobalText("password", g_logInPassword);
+  RValue args[2] = {RValue_MakeReal(6), RValue_MakeReal(4)};
+  RValue* pointers[3] = {&args[0], &args[1], nullptr};
+  RValue result = RValue_MakeUndefined();
+  Callable_Call(self, self, result, 2, perform, pointers);
+  RValue_Destruct(&result);
+}
+
+// The frame measured first kept as a frame file, from the next present on.
+void KeepFrame() {
+  auto* recording = dynamic_cast<GR_RecordingDevice*>(GR_D3D_Device());
+  if (recording != nullptr) recording->CaptureFrames(std::make_unique<GR_FrameCapture>(g_keptFrame, 1));
+}
+
 // Each frame starts at its wait: time it, count, and end the run after the
 // frames measured.
 void AtFrame(int64_t us) {
+  if (g_logInName != nullptr && g_frame == 0 && !InRoom("rm_world")) {
+    // The login: a press every three seconds (the first after the
+    // connection had time to stand) until the world room stands.
+    if (++g_loginFrames % 90 == 60) PressPlay();
+    g_wait(us);
+    return;
+  }
+  if (g_frame == g_warmup && g_keptFrame != nullptr) KeepFrame();
   if (g_frame == g_warmup) {
     g_start = Start{NowMs(CLOCK_MONOTONIC), ProcessCpuMs(), NowMs(CLOCK_THREAD_CPUTIME_ID),
                     ThreadsCpuMs("vesk-render"), ThreadsCpuMs("vesk-present"), ThreadsCpuMs("llvmpipe-")};
@@ -131,6 +197,10 @@ void AtFrame(int64_t us) {
   const double due = NowMs(CLOCK_MONOTONIC) + double(us) / 1e3;
   g_wait(us);
   if (g_frame >= g_warmup && g_wait != NoWait) g_lateUs.push_back((NowMs(CLOCK_MONOTONIC) - due) * 1e3);
+  if (g_reportEvery > 0 && g_frame > g_warmup && (g_frame - g_warmup) % g_reportEvery == 0) {
+    std::printf("memory frame=%d rss_mib=%.1f\n", g_frame - g_warmup, StatusMiB("VmRSS:"));
+    std::fflush(stdout);
+  }
   if (g_frame == g_warmup + g_frames) {
     g_lateUs.pop_back();  // the last frame's wait is not measured's
     Report();
@@ -153,6 +223,13 @@ int main(int argc, char** argv) {
       g_wait = w == "spin" ? SpinThroughMargin : w == "none" ? NoWait : Timing_Wait;
     } else if (a == "--headless" && i + 1 < argc) {
       if (std::sscanf(argv[++i], "%dx%d", &headlessWidth, &headlessHeight) != 2) return 2;
+    } else if (a == "--log-in" && i + 2 < argc) {
+      g_logInName = argv[++i];
+      g_logInPassword = argv[++i];
+    } else if (a == "--report-every" && i + 1 < argc) {
+      g_reportEvery = std::max(0, std::atoi(argv[++i]));
+    } else if (a == "--keep-frame" && i + 1 < argc) {
+      g_keptFrame = argv[++i];
     } else if (a == "--") {
       // The runner's arguments; a "-game" among them replaces the built one.
       for (int k = i + 1; k < argc; ++k) {

@@ -97,9 +97,10 @@ def run(command, env, tag, timeout=300):
     raise RuntimeError("%s gave no result (code %d):\n%s" % (command[0], done.returncode, done.stderr[-2000:]))
 
 
-def client_command(build, frames, warmup, wait, headless=False):
+def client_command(build, frames, warmup, wait, headless=False, more=()):
+    """vesk_frame_client's command; `more` are more of its own options."""
     command = [os.path.join(build, "bench", "vesk_frame_client"), "--frames", str(frames), "--warmup", str(warmup),
-               "--wait", wait]
+               "--wait", wait] + list(more)
     if headless:
         command += ["--headless", "%dx%d" % SCREEN]
     return command + ["--", "skip_http_version_check"]

@@ -1,13 +1,14 @@
 // A hundred firework rockets bursting at once: each rocket made (its own
-// system, two emitters and 84 particle types with their looks), its step
-// run with the burst height passed (a "Random" pattern 3: 228 particles
-// into the shared system, then its destruction frees its system, emitters
-// and types), then one update of the shared system and the removal of the
-// destroyed rockets. One iteration is one such step of the room.
+// system, two emitters, and the rockets' 84 particle types, made once and
+// shared, put in its variables), its step run with the burst height passed
+// (a "Random" pattern 3: 228 particles into the shared system, then its
+// destruction frees its system and emitters), then one update of the shared
+// system and the removal of the destroyed rockets. One iteration is one
+// such step of the room.
 //
-// The reference, in the same run: the same systems, emitters and types
-// (the same parameter calls, from the same tables: looks, colours, step and
-// death spawns, the smoke stream), the same recolouring of the shared
+// The reference, in the same run: the same systems and emitters, the same
+// rocket types made once (the same parameter calls, from the same tables:
+// looks, colours, step and death spawns), the smoke stream, the same recolouring of the shared
 // family and the same bursts of the shared catalogue's types, made and
 // freed by the runner's particle functions in plain C++, and the same
 // update, which moves the same particles and spawns their trails and pops.
@@ -139,13 +140,26 @@ int32_t SharedType(const char* name) {
   return type;
 }
 
+// The rockets' types, made once.
+std::vector<int32_t> MakeRocketTypes(const std::vector<OwnType>& recipe) {
+  std::vector<int32_t> types;
+  for (const OwnType& row : recipe) {
+    const int32_t type = ParticleType_Create();
+    types.push_back(type);
+    ApplyLookInPlainCpp(type, *row.look);
+    if (row.family) ParticleType_SetColour3(type, row.colours[0], row.colours[1], row.colours[2]);
+    if (row.step >= 0) ParticleType_SetStep(type, row.stepCount, types[size_t(row.step)]);
+    if (row.death >= 0) ParticleType_SetDeath(type, row.deathCount, types[size_t(row.death)]);
+  }
+  return types;
+}
+
 struct PlainRocket {
   float x, y, direction, speed, burstHeight;
   int32_t sharedEmitter, own, ownEmitter;
-  std::vector<int32_t> types;
 };
 
-void Launch(PlainRocket& rocket, const std::vector<OwnType>& recipe, int32_t shared) {
+void Launch(PlainRocket& rocket, const std::vector<int32_t>& types, int32_t shared) {
   rocket.direction = float(Random_Real(10) + 90 - 5);
   rocket.speed = float(Random_Real(2) + 4);
   rocket.burstHeight = float(rocket.y - Random_Real(200) - 200);
@@ -153,15 +167,7 @@ void Launch(PlainRocket& rocket, const std::vector<OwnType>& recipe, int32_t sha
   ParticleEmitter_SetRegion(shared, rocket.sharedEmitter, rocket.x - 1, rocket.x + 1, rocket.y - 1, rocket.y + 1, 1, 1);
   rocket.own = ParticleSystem_Create();
   rocket.ownEmitter = ParticleEmitter_Create(rocket.own);
-  for (const OwnType& row : recipe) {
-    const int32_t type = ParticleType_Create();
-    rocket.types.push_back(type);
-    ApplyLookInPlainCpp(type, *row.look);
-    if (row.family) ParticleType_SetColour3(type, row.colours[0], row.colours[1], row.colours[2]);
-    if (row.step >= 0) ParticleType_SetStep(type, row.stepCount, rocket.types[size_t(row.step)]);
-    if (row.death >= 0) ParticleType_SetDeath(type, row.deathCount, rocket.types[size_t(row.death)]);
-  }
-  ParticleEmitter_SetStream(rocket.own, rocket.ownEmitter, rocket.types[3], -2);  // its smoke trail
+  ParticleEmitter_SetStream(rocket.own, rocket.ownEmitter, types[3], -2);  // its smoke trail
 }
 
 // Its step: both emitters follow it, it climbs, picks its colour pair and,
@@ -180,15 +186,13 @@ void Burst(PlainRocket& rocket, int32_t shared, int32_t exp, int32_t flare, int3
   ParticleEmitter_Burst(shared, rocket.sharedEmitter, flare, 3);
   ParticleEmitter_Burst(shared, rocket.sharedEmitter, family, 200);
   ParticleEmitter_Destroy(shared, rocket.sharedEmitter);
-  for (const int32_t type : rocket.types) ParticleType_Destroy(type);
-  rocket.types.clear();
   ParticleEmitter_Destroy(rocket.own, rocket.ownEmitter);
   ParticleSystem_Destroy(rocket.own);
 }
 
 void BM_Fireworks_HundredRocketsInPlainCpp(benchmark::State& state) {
   const int32_t shared = SharedSystem();
-  const std::vector<OwnType> recipe = RocketRecipe();
+  const std::vector<int32_t> types = MakeRocketTypes(RocketRecipe());
   const int32_t exp = SharedType("part_fireworks_exp"), flare = SharedType("part_fireworks_flare"),
                 family = SharedType("part_fireworks_3");
   std::vector<PlainRocket> rockets(kRockets);
@@ -196,7 +200,7 @@ void BM_Fireworks_HundredRocketsInPlainCpp(benchmark::State& state) {
     for (int k = 0; k < kRockets; ++k) {
       PlainRocket& rocket = rockets[size_t(k)];
       rocket.x = 400.f + float(k), rocket.y = 5000;
-      Launch(rocket, recipe, shared);
+      Launch(rocket, types, shared);
       rocket.burstHeight = 5001;  // bursts in its first step
     }
     for (PlainRocket& rocket : rockets) Burst(rocket, shared, exp, flare, family);
@@ -206,6 +210,7 @@ void BM_Fireworks_HundredRocketsInPlainCpp(benchmark::State& state) {
     ParticleSystem_ClearParticles(shared);
     state.ResumeTiming();
   }
+  for (const int32_t type : types) ParticleType_Destroy(type);
   state.SetItemsProcessed(state.iterations() * kRockets);
 }
 

@@ -53,13 +53,28 @@ constinit BuiltAtStartUp<TypeVariables> the_type_variables("fireworks' type vari
 
 const TypeVariables& Variables() { return *the_type_variables; }
 
-// Where the types live: a rocket's variables, or the globals.
+// The rockets' types, made once and shared by every rocket: in creation
+// order, each with its variable and its look.
+struct RocketType {
+  const Var* var;
+  Value type;
+  const ParticleLook* look;
+};
+std::vector<RocketType> the_rocket_types;
+
+// Where the types live: the rockets' set (their coloured names), or the
+// globals (the shared catalogue).
 struct TypeHome {
-  Me* rocket;  // nullptr: the shared catalogue
-  Value get(const Var& var) const { return rocket != nullptr ? Value((*rocket)[var]) : Value(global[var]); }
-  void set(const Var& var, const Value& value) const {
-    if (rocket != nullptr) {
-      (*rocket)[var] = value;
+  bool rockets;
+  Value get(const Var& var) const {
+    if (!rockets) return Value(global[var]);
+    for (const RocketType& t : the_rocket_types)
+      if (t.var == &var) return t.type;
+    return Value();
+  }
+  void set(const Var& var, const Value& value, const ParticleLook& look) const {
+    if (rockets) {
+      the_rocket_types.push_back(RocketType{&var, value, &look});
     } else {
       global[var] = value;
     }
@@ -68,7 +83,7 @@ struct TypeHome {
 
 Value NewType(const TypeHome& home, const Var& var, const ParticleLook& look) {
   const Value type = part_type_create();
-  home.set(var, type);
+  home.set(var, type, look);
   ApplyParticleLook(type, look);
   return type;
 }
@@ -80,7 +95,7 @@ void Spawn(const TypeHome& home, const Value& type, const FireworkSpawn& spawn, 
   // The catalogue has one type per family; a rocket's child is the one of
   // its parent's colour.
   if (spawn.same_colour) {
-    child = home.rocket != nullptr ? TypeVariables::Coloured(spawn.type, *palette) : "part_fireworks_" + child;
+    child = home.rockets ? TypeVariables::Coloured(spawn.type, *palette) : "part_fireworks_" + child;
   }
   const Value target = home.get(Variables()[child]);
   if (death) {
@@ -114,8 +129,9 @@ void MakeFamilyType(const TypeHome& home, const Var& var, const FireworkFamily& 
 
 }  // namespace
 
-void MakeRocketTypes(Me me) {
-  const TypeHome home{&me};
+void MakeRocketTypes() {
+  if (!the_rocket_types.empty()) return;
+  const TypeHome home{true};
   MakeEffectTypes(home);
   for (const FireworkFamily& family : kFireworkFamilies) {
     if (family.colouring == FireworkColouring::kWhite) {
@@ -127,20 +143,31 @@ void MakeRocketTypes(Me me) {
   }
 }
 
-void FreeRocketTypes(Me me) {
-  for (const ParticleLook& look : kFireworkEffectLooks) part_type_destroy(me[Variables()[look.type]]);
-  for (const FireworkFamily& family : kFireworkFamilies) {
-    if (family.colouring == FireworkColouring::kWhite) {
-      part_type_destroy(me[Variables()[TypeVariables::Base(family)]]);
-      continue;
+void FreeRocketTypes() {
+  for (const RocketType& t : the_rocket_types) part_type_destroy(t.type);
+  the_rocket_types.clear();
+}
+
+void GiveRocketTypes(Me me) {
+  MakeRocketTypes();
+  for (const RocketType& t : the_rocket_types) me[*t.var] = t.type;
+}
+
+void AimRocketTypeAsMade(const Value& type) {
+  for (const RocketType& t : the_rocket_types) {
+    if (t.type != type) continue;
+    const double* v = t.look->direction.values;
+    if (t.look->direction.count) {
+      part_type_direction(type, v[0], v[1], v[2], v[3]);
+    } else {
+      part_type_direction(type, 0, 0, 0, 0);
     }
-    for (const FireworkPalette& palette : kFireworkPalettes)
-      part_type_destroy(me[Variables()[TypeVariables::Coloured(family.label, palette)]]);
+    return;
   }
 }
 
 void MakeSharedFireworkTypes() {
-  const TypeHome home{nullptr};
+  const TypeHome home{false};
   MakeEffectTypes(home);
   int row = 0;
   for (const FireworkFamily& family : kFireworkFamilies) {

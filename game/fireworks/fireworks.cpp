@@ -17,11 +17,13 @@ GAME_VARS(partsys_fireworks, fw);
 GAME_SCRIPT(init_firework_displays) {
   global[partsys_fireworks] = part_system_create();
   MakeSharedFireworkTypes();
+  MakeRocketTypes();
   return 0;
 }
 
 void FreeFireworkDisplays() {
   FreeSharedFireworkTypes();
+  FreeRocketTypes();
   part_system_destroy(global[partsys_fireworks]);
 }
 

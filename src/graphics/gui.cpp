@@ -104,7 +104,6 @@ void GR_GUI_SetView() {
   const float x0 = std::floor((-w / 2 - p.tx) / sx), x1 = std::ceil((w / 2 - p.tx) / sx);
   const float y0 = std::floor((-h / 2 - p.ty) / sy), y1 = std::ceil((h / 2 - p.ty) / sy);
   GR_View_SetVisibleRegion(x0, y0, x1 - x0, y1 - y0, 0);
-  GR_ViewBounds_Invalidate();
 }
 
 void GR_GUI_SetProjection() {

@@ -301,6 +301,9 @@ const GR_Viewport& GR_GetViewport() { return g_view.viewport; }
 
 void GR_View_SetVisibleRegion(float x, float y, float w, float h, float angle) {
   GR_Rect& r = g_view.visible;
+  // The bounds are the region seen through the world matrix: a new region
+  // needs new bounds, or culling goes on with the last view's.
+  g_view.boundsStale = true;
   if (std::fabs(angle) < 0.001f) {
     r.left = static_cast<int32_t>(x - 0.999f);
     r.top = static_cast<int32_t>(y - 0.999f);

@@ -164,7 +164,6 @@ void CCamera::Apply() {
   }
   GR_SetLastViewRect(GR_ViewRect{x, y, w, h, deg});
   GR_View_SetVisibleRegion(x, y, w, h, deg);
-  GR_ViewBounds_Invalidate();
   Matrix4x4 flipped = projection;
   for (int r = 0; r < 4; ++r) flipped(r, 1) = -flipped(r, 1);
   GR_SetProjection(GR_ProjectionInfo{orthographic, 1.0f, 32000.0f});

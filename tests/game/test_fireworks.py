@@ -1,6 +1,6 @@
 """Fireworks in the whole client logged in against the scripted game
-server: the shared catalogue the client object makes, a rocket's own 84
-particle types and its life from launch to burst, the ten burst patterns
+server: the shared catalogue the client object makes, the 84 particle
+types every rocket holds and a rocket's life from launch to burst, the ten burst patterns
 in both forms, the colour helper, the use request, the display, and the old firework
 that a text drives. The
 FIREWORK message's handler is not part of these cases: each case launches
@@ -63,23 +63,31 @@ class Fireworks(GameCase):
         for t in types:
             self.assertTrue(g.call("none", "part_type_exists", t))
 
-    def test_a_rocket_makes_84_types_and_its_own_system_and_frees_them(self):
+    def test_a_rocket_holds_the_84_shared_rocket_types_and_makes_and_frees_its_own_system(self):
         g = self.game
         before = self.counts()
         rocket = self.launch("Firework: Type 3 Colorful")
         made = {k: self.counts()[k] - before[k] for k in before}
-        self.assertEqual(made, {"particle_systems": 1, "particle_types": 84, "emitters": 2})
+        self.assertEqual(made, {"particle_systems": 1, "particle_types": 0, "emitters": 2})
         self.assertTrue(85 <= g.get(rocket, "direction") < 95)
         self.assertTrue(4 <= g.get(rocket, "speed") < 6)
         self.assertTrue(200 <= Y - g.get(rocket, "explode_alt") < 400)
         self.assertEqual((g.get(rocket, "boom"), g.get(rocket, "boomcolor")), (0, 0))
         colours = ["green", "red", "blue", "yellow", "purple"]
-        own = [g.get(rocket, "part_fireworks_%s_%s" % (family, colour))
-               for family in ("1", "ghost_1", "7_2", "zig_2", "10") for colour in colours]
+        names = ["part_fireworks_%s_%s" % (family, colour)
+                 for family in ("1", "ghost_1", "7_2", "zig_2", "10") for colour in colours]
+        own = [g.get(rocket, n) for n in names]
         self.assertEqual(len(set(own)), 25)
+        for t in own:
+            self.assertTrue(g.call("none", "part_type_exists", t))
         self.assertNotIn(g.get("global", "part_fireworks_1"), own)
+        other = self.launch("Firework: Type 4 Colorful")
+        self.assertEqual([g.get(other, n) for n in names], own, "every rocket holds the same types")
         g.call(rocket, "instance_destroy")
+        g.call(other, "instance_destroy")
         self.assertEqual(self.counts(), before)
+        for t in own:
+            self.assertTrue(g.call("none", "part_type_exists", t), "the types stay for the next rocket")
 
     def test_a_random_rocket_bursts_and_ends_in_one_step(self):
         g = self.game
@@ -155,11 +163,20 @@ class Fireworks(GameCase):
                 rocket = self.launch("Firework: Type %s Colorful" % pattern)
                 own = {g.get(rocket, "part_fireworks_exp"), g.get(rocket, "part_fireworks_flare")}
                 system = g.get(rocket, "partsys_fireworks")
-                g.trace("part_emitter_burst")
+                g.trace("part_emitter_burst", "part_type_direction")
                 g.traced()
                 self.burst_now(rocket)
-                sparks = sum(n for t, n in self.bursts(system) if t not in own)
+                calls = g.traced()
+                sparks = sum(n for t, n in self.bursts(system, calls=calls) if t not in own)
                 self.assertEqual(sparks, total)
+                # Every rocket shares its types: one aimed for a burst is put
+                # back as it was made (family 4: 0 to 45; the face: 0).
+                aimed = {}
+                for c in calls:
+                    if c[0] == "part_type_direction":
+                        aimed[c[1]] = c[2:6]
+                made = {"4": [0, 45, 0, 0], "9": [0, 0, 0, 0]}.get(pattern)
+                self.assertEqual(set(map(tuple, aimed.values())), {tuple(made)} if made else set())
                 g.call(rocket, "instance_destroy")
 
     def test_a_rocket_of_no_variant_rises_out_of_the_room_and_ends(self):
@@ -210,7 +227,10 @@ class Fireworks(GameCase):
             clear_sent(self.game, self.server)
             g.call(CLIENT, "use_firework", name, 10, 20)
             g.step(2)
-            self.assertEqual(self.server.wait_for(lambda m: len(m) > 0), [payload])
+            # The player's position report (every 10 to 22 steps) may go out
+            # beside it.
+            sent = self.server.wait_for(lambda m: any(x[:1] == b"\x34" for x in m))
+            self.assertEqual([m for m in sent if m[:1] != b"\xde"], [payload])
 
     def test_the_display(self):
         g = self.game

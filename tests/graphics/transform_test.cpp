@@ -114,6 +114,25 @@ TEST_F(TransformTest, VisibleRegionAndCullingBounds) {
   EXPECT_EQ(GR_ViewBounds().left, -100);
 }
 
+// A view moved with the world matrix unchanged (the next view of a frame,
+// or the same view a room later) culls against its own region.
+TEST_F(TransformTest, CullingBoundsFollowANewVisibleRegion) {
+  GR_Transform_SetIdentity();
+  GR_View_SetVisibleRegion(0, 0, 640, 480, 0);
+  GR_ViewBounds_Update();
+  ASSERT_EQ(GR_ViewBounds().right, 640);
+  GR_View_SetVisibleRegion(1000, 2000, 320, 240, 0);
+  GR_ViewBounds_Update();
+  EXPECT_EQ(GR_ViewBounds().left, 999);
+  EXPECT_EQ(GR_ViewBounds().top, 1999);
+  EXPECT_EQ(GR_ViewBounds().right, 1320);
+  EXPECT_EQ(GR_ViewBounds().bottom, 2240);
+  GR_View_SetVisibleRegion(0, 0, 640, 480, 90);
+  GR_ViewBounds_Update();
+  EXPECT_NEAR(GR_ViewBounds().left, 80, 1);
+  EXPECT_NEAR(GR_ViewBounds().top, -80, 1);
+}
+
 TEST_F(TransformTest, ViewProjectionOrthographicIn2D) {
   GR_SetViewProjection(0, 0, 640, 480, 0);
   Matrix4x4 wvp;

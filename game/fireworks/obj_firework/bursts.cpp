@@ -49,10 +49,12 @@ void Opening(const Launcher& from, const FireworkPattern& pattern) {
   if (pattern.flare > 0) from.burst(std::string("part_fireworks_flare"), pattern.flare);
 }
 
-// One spark at an exact angle: the type is aimed, then fired.
+// One spark at an exact angle: the type is aimed, then fired (a rocket's
+// type is put back as it was made: every rocket shares it).
 void Aimed(const Launcher& from, const Value& type, double angle) {
   part_type_direction(type, angle, angle, 0, 1);
   from.burst(type, 1);
+  if (!from.shared) AimRocketTypeAsMade(type);
 }
 
 void Face(Me me, const Launcher& from) {
@@ -133,8 +135,11 @@ bool FireColorfulBurst(Me me, const Value& number) {
     Face(me, from);
     return true;
   }
-  for (const FireworkPalette& palette : kFireworkPalettes)
-    from.burst(TypeName(pattern->family, palette), pattern->colorful_count);
+  for (const FireworkPalette& palette : kFireworkPalettes) {
+    const Value family = from.type(TypeName(pattern->family, palette));
+    from.burst(family, pattern->colorful_count);
+    if (pattern->shape == FireworkShape::kWedge) AimRocketTypeAsMade(family);
+  }
   if (pattern->second_family != nullptr)
     for (const FireworkPalette& palette : kFireworkPalettes)
       from.burst(TypeName(pattern->second_family, palette), pattern->second_colorful_count);

@@ -35,7 +35,7 @@ GAME_EVENT(obj_firework, Create, 0) {
   me[fw] = "";
   me[partsys_fireworks] = part_system_create();
   me[my_emitter_colorful] = part_emitter_create(me[partsys_fireworks]);
-  MakeRocketTypes(me);
+  GiveRocketTypes(me);
   part_emitter_stream(me[partsys_fireworks], me[my_emitter_colorful], me[part_fireworks_smoke_trail], -2);
 }
 
@@ -88,11 +88,10 @@ GAME_EVENT(obj_firework, Draw, 0) {
 
 GAME_EVENT(obj_firework, Alarm, 0) { instance_destroy(); }
 
-// The shared system and its particles stay; the rocket's own system goes
-// with every particle in it.
+// The shared system and its particles stay, and so do the rockets' types;
+// the rocket's own system goes with every particle in it.
 GAME_EVENT(obj_firework, Destroy, 0) {
   part_emitter_destroy(global[partsys_fireworks], me[my_emitter]);
-  FreeRocketTypes(me);
   part_emitter_destroy(me[partsys_fireworks], me[my_emitter_colorful]);
   part_system_destroy(me[partsys_fireworks]);
 }

@@ -171,6 +171,8 @@ const GR_Viewport& GR_GetViewport();
 struct GR_Rect {
   int32_t left, top, right, bottom;
 };
+// The view's region of the room (rotated by `angle` degrees about its
+// middle, then boxed); the culling bounds follow.
 void GR_View_SetVisibleRegion(float x, float y, float w, float h, float angle);
 const GR_Rect& GR_View_VisibleRegion();
 // Puts back a region read with GR_View_VisibleRegion (the culling bounds

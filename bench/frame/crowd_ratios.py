@@ -1,0 +1,222 @@
+#!/usr/bin/env python3
+"""The client in a crowd: the local game server (tools/gameserver) with its
+bots as the other players and a herd of monsters around the spawn, the
+whole client playing in it, measured in one sitting.
+
+The server runs in this process (as the play tests run it), its bots
+walking, jumping, chatting and changing hats on the ground by the spawn,
+its monsters wandering, chasing and striking there. The client logs in
+through the login screen as a player (vesk_frame_client --log-in) and
+stands in the world among them. First the recording device keeps a frame
+of the crowd (the whole client headless on a screen of the window's size);
+then, round after round, the client runs in a real window under Xvfb,
+paced by its own wait, and the plain C program replays the kept frame
+there at the same pace (vesk_frame_replay), as bench/frame/frame_ratios.py
+does for the empty scenes.
+
+For each round: the steps per second against the room's pace, the
+process's CPU per step against the replay's (the ratio), the main thread's
+and the rasteriser threads' CPU per step, the rasteriser's share of the
+process, and the resident memory. With --cycles N the crowd then leaves
+and comes back N times (every bot logs out and every monster dies, then
+they return), the client standing in the world all along; the resident
+memory is given after each cycle, empty and crowded.
+
+    python3 bench/frame/crowd_ratios.py [--build build/release] [--rounds 3]
+        [--frames 300] [--players 50] [--monsters 30] [--cycles 0] [--busy N]
+        [--keep-frame PATH]
+
+--keep-frame keeps the crowd's frame file (for bench/frame/frame_summary.py).
+"""
+import argparse
+import logging
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(ROOT, "tests", "play"))
+from frame_ratios import client_command, fields_of, run, xvfb  # noqa: E402
+from busy import start_busy, stop_busy  # noqa: E402
+from playfixture import World  # noqa: E402  (the play tests' server on a thread)
+
+NAME, PASSWORD = "Watcher", "watching1"
+# Where the crowd stands: the ground by the world's spawn (x 1312), about a
+# view wide.
+CROWD_FROM, CROWD_TO = 900, 1900
+MONSTER_KINDS = ("spr_blig", "spr_bleep", "spr_truffle", "spr_ninja")
+WARMUP = 240            # frames in the world before measuring
+CYCLE_SECONDS = 15      # the crowd's time away, and back, in a cycle
+
+
+def crowd_world(players, monsters):
+    """The local server with its bots and monsters on the spawn's ground,
+    and an account for the client."""
+    share = [monsters // len(MONSTER_KINDS) + (1 if n < monsters % len(MONSTER_KINDS) else 0)
+             for n in range(len(MONSTER_KINDS))]
+    groups = [{"kind": kind, "x_from": CROWD_FROM, "x_to": CROWD_TO, "count": count}
+              for kind, count in zip(MONSTER_KINDS, share) if count > 0]
+    world = World(bots=players, bots__x_from=CROWD_FROM, bots__x_to=CROWD_TO, bots__stay_seconds=[3600, 3600],
+                  monsters__groups=groups)
+    world.query(lambda server: server.store.register(NAME, PASSWORD))
+    return world
+
+
+def environment(world, folder):
+    save_area = os.path.join(folder, "vesk")
+    os.makedirs(save_area, exist_ok=True)
+    with open(os.path.join(save_area, "options.ini"), "w") as f:
+        f.write("[Endpoints]\nServerHost=127.0.0.1\nServerPort=%d\nWebHost=http://127.0.0.1:9\n" % world.port)
+    return dict(os.environ, XDG_DATA_HOME=folder, COMPUTERNAME="", USERNAME="", SDL_AUDIODRIVER="dummy")
+
+
+def crowd_command(build, frames, wait, headless=False, more=()):
+    return client_command(build, frames, WARMUP, wait, headless, ["--log-in", NAME, PASSWORD] + list(more))
+
+
+def crowd_count(world):
+    return world.query(lambda server: (sum(1 for p in server.players.values() if p.in_world),
+                                       len(server.monsters.alive())))
+
+
+def away_and_back(world, leave):
+    """Every bot logs out and every monster leaves the room (leave), or they
+    all come back."""
+    from gameserver import monsters as monster_area
+    from gameserver import world as world_area
+
+    def change(server):
+        for bot in server.bots.bots:
+            if leave and bot.player.in_world:
+                world_area.remove(server, bot.player)
+            bot.back_at = (1 << 62) if leave else server.tick_count
+        if leave:
+            world.gone = []
+            for m in server.monsters.alive():
+                m.alive = False
+                del server.monsters.by_id[m.mid]
+                server.send_room(monster_area.ROOM, "MONSTER_REMOVED", m.mid)
+                world.gone.append((m.kind, m.ground))
+        else:
+            for kind, ground in world.gone:
+                server.monsters.spawn_on(kind, ground, announce=True)
+    world.query(change)
+
+
+def cycles(args, world, env, count):
+    """The client standing in the world while the crowd leaves and comes
+    back `count` times: its resident memory after each half."""
+    seconds = CYCLE_SECONDS * 2 * count + 20
+    frames = int(seconds * 30)
+    command = xvfb(crowd_command(args.build, frames, args.wait, more=["--report-every", "15"]))
+    client = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    rows = []
+
+    def read():
+        for line in client.stdout:
+            if line.startswith("memory "):
+                rows.append(fields_of(line))
+    reader = threading.Thread(target=read, daemon=True)
+    reader.start()
+    while not rows and client.poll() is None:
+        time.sleep(0.5)
+    memory = []
+    for n in range(count):
+        for leave in (True, False):
+            away_and_back(world, leave)
+            time.sleep(CYCLE_SECONDS)
+            if client.poll() is not None or not rows:
+                sys.exit("the client ended during the cycles")
+            memory.append(float(rows[-1]["rss_mib"]))
+            print("cycle %d %s: resident %.1f MiB (players in the world, monsters alive: %s)" % (
+                n + 1, "empty" if leave else "crowd", memory[-1], crowd_count(world)), flush=True)
+    client.terminate()
+    client.wait(30)
+    empty = memory[0::2]
+    print("cycles: empty world first %.1f MiB, last %.1f MiB (%.3f of the first); crowd first %.1f, last %.1f" % (
+        empty[0], empty[-1], empty[-1] / empty[0], memory[1], memory[-1]), flush=True)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--build", default=os.path.join(ROOT, "build", "release"))
+    parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--frames", type=int, default=300)
+    parser.add_argument("--players", type=int, default=50)
+    parser.add_argument("--monsters", type=int, default=30)
+    parser.add_argument("--cycles", type=int, default=0)
+    parser.add_argument("--wait", default="naps", choices=["naps", "spin", "none"])
+    parser.add_argument("--busy", type=int, default=0)
+    parser.add_argument("--keep-frame", default=None)
+    args = parser.parse_args()
+    for program in ("vesk_frame_client", "vesk_frame_replay"):
+        if not os.access(os.path.join(args.build, "bench", program), os.X_OK):
+            sys.exit("build %s first: cmake --build --preset release --target %s" % (program, program))
+
+    work = tempfile.TemporaryDirectory(prefix="vesk_crowd_")
+    # The server's connections end with the clients: no tracebacks of it.
+    logging.getLogger("asyncio").setLevel(logging.CRITICAL)
+    world = crowd_world(args.players, args.monsters)
+    busy = []
+    rounds = []
+    try:
+        env = environment(world, work.name)
+        kept = os.path.join(work.name, "crowd.frame")
+        run(crowd_command(args.build, 20, args.wait, headless=True, more=["--keep-frame", kept]), env, "client")
+        if not os.path.exists(kept):
+            sys.exit("the recording device kept no frame of the crowd")
+        if args.keep_frame:
+            shutil.copyfile(kept, args.keep_frame)
+        print("the crowd (players in the world, monsters alive): %s" % (crowd_count(world),), flush=True)
+        before = os.getloadavg()
+        busy = start_busy(args.busy)
+        for n in range(1, args.rounds + 1):
+            ours = run(xvfb(crowd_command(args.build, args.frames, args.wait)), env, "client")
+            replay = run(xvfb([os.path.join(args.build, "bench", "vesk_frame_replay"), kept, "--frames",
+                               str(args.frames), "--warmup", "30", "--fps", ours["fps"]]), env, "replay")
+            rounds.append((ours, replay))
+            print("round %d ours: %s" % (n, " ".join("%s=%s" % kv for kv in ours.items())))
+            print("round %d replay: %s" % (n, " ".join("%s=%s" % kv for kv in replay.items())), flush=True)
+        if args.cycles > 0:
+            cycles(args, world, env, args.cycles)
+        after = os.getloadavg()
+    finally:
+        stop_busy(busy)
+        world.close()
+        work.cleanup()
+
+    median = statistics.median
+    print()
+    print("%d players, %d monsters; busy processes: %d   load average before: %.2f %.2f %.2f   after: %.2f %.2f %.2f"
+          % ((args.players, args.monsters, args.busy) + before + after))
+
+    def column(who, key):
+        return [float(r[who][key]) for r in rounds]
+    pace = float(rounds[0][0]["fps"])
+    steps = [1000.0 / float(o["mean_ms"]) for o, _ in rounds]
+    ratio = [float(o["process_cpu_ms"]) / float(r["process_cpu_ms"]) for o, r in rounds]
+    share = [float(o["raster_cpu_ms"]) / float(o["process_cpu_ms"]) for o, _ in rounds]
+    print("steps per second: median %.1f of the room's %.0f (%.2f of the pace; %s)" % (
+        median(steps), pace, median(steps) / pace, " ".join("%.1f" % s for s in steps)))
+    print("process CPU per step, ours over the replay: best %.2f median %.2f (%s)" % (
+        min(ratio), median(ratio), " ".join("%.2f" % x for x in ratio)))
+    print("ours (median): process %.2f ms, main %.2f ms, render %.2f ms, raster %.2f ms (%.0f %% of the process);"
+          " late p50 %.0f us, p99 %.0f us; resident %.0f MiB (peak %.0f)" % (
+              median(column(0, "process_cpu_ms")), median(column(0, "main_cpu_ms")),
+              median(column(0, "render_cpu_ms")), median(column(0, "raster_cpu_ms")), 100 * median(share),
+              median(column(0, "late_p50_us")), median(column(0, "late_p99_us")),
+              median(column(0, "rss_mib")), median(column(0, "rss_peak_mib"))))
+    print("replay (median): process %.2f ms, main %.2f ms, raster %.2f ms; %s draws" % (
+        median(column(1, "process_cpu_ms")), median(column(1, "main_cpu_ms")),
+        median(column(1, "raster_cpu_ms")), rounds[0][1]["draws"]))
+
+
+if __name__ == "__main__":
+    main()
