@@ -2,9 +2,10 @@
 // container writer draws one skeleton sprite for each (a bone that takes on
 // only its parent's position, keys with a curve for each value, a transform
 // constraint in local relative form, a one-bone IK that stretches, a
-// clipping polygon over a region, with a point attachment beside it), and
-// the vertices the recording device received are checked against poses
-// worked out by hand; an animation mixed out raises its keyed event.
+// clipping polygon over a region, with a point attachment beside it, a mesh
+// linked to another that follows its deform keys), and the vertices the
+// recording device received are checked against poses worked out by hand;
+// an animation mixed out raises its keyed event.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,7 +21,9 @@ namespace {
 
 using namespace testing_support;
 
-const char* kAtlas = "page.png\nsize: 8, 8\nformat: RGBA8888\nred\n  rotate: false\n  xy: 0, 0\n  size: 8, 8\n";
+const char* kAtlas =
+    "page.png\nsize: 8, 8\nformat: RGBA8888\nred\n  rotate: false\n  xy: 0, 0\n  size: 8, 8\n"
+    "half\n  rotate: false\n  xy: 4, 0\n  size: 4, 8\n";
 
 // The parent turned 90 and twice as long; the child at x 10 on it (20 up)
 // keeps only that position, so its 4 x 2 region stays square to the screen.
@@ -67,6 +70,17 @@ const char* kClipJson = R"({"bones": [{"name": "root"}],
                         "tip": {"spot": {"type": "point", "x": 3, "rotation": 45}}}},
   "animations": {"still": {"bones": {"root": {"rotate": [{"time": 0, "angle": 0}, {"time": 1, "angle": 0}]}}}}})";
 
+// A 10 x 10 square mesh, keyed to move its corner (10, 10) by (4, 6), drawn
+// through a mesh linked to it on the right half of the page.
+const char* kLinkedJson = R"({"bones": [{"name": "root"}],
+  "slots": [{"name": "s", "bone": "root", "attachment": "copy"}],
+  "skins": {"default": {"s": {
+    "m": {"type": "mesh", "path": "red", "uvs": [0, 0, 1, 0, 1, 1, 0, 1], "triangles": [0, 1, 2, 2, 3, 0],
+          "vertices": [0, 0, 10, 0, 10, 10, 0, 10]},
+    "copy": {"type": "linkedmesh", "parent": "m", "path": "half"}}}},
+  "animations": {"bend": {"deform": {"default": {"s": {"m": [
+    {"time": 0, "offset": 4, "vertices": [4, 6]}, {"time": 1, "offset": 4, "vertices": [4, 6]}]}}}}}})";
+
 // "a" keys "step" at half a second; "b" has no events.
 const char* kMixoutJson = R"({"bones": [{"name": "root"}], "events": {"step": {}},
   "animations": {"a": {"bones": {"root": {"rotate": [{"time": 0, "angle": 0}, {"time": 2, "angle": 0}]}},
@@ -96,22 +110,24 @@ std::string FeatureGame() {
     "code": )" + ClientCodeEntries() + R"(,
     "sprites": [)" + Sprite("spr_inherit", kInheritJson) + ", " + Sprite("spr_curves", kCurvesJson) + ", " +
          Sprite("spr_transform", kTransformJson) + ", " + Sprite("spr_ik", kIkJson) + ", " +
-         Sprite("spr_clip", kClipJson) + ", " + Sprite("spr_mixout", kMixoutJson) + R"(],
+         Sprite("spr_clip", kClipJson) + ", " + Sprite("spr_mixout", kMixoutJson) + ", " +
+         Sprite("spr_linked", kLinkedJson) + R"(],
     "objects": [)" + Object("obj_skf_inherit", 0, {create, draw}) + ", " + Object("obj_skf_curves", 1, {create, draw}) +
          ", " + Object("obj_skf_transform", 2, {create, draw}) + ", " + Object("obj_skf_ik", 3, {create, draw}) + ", " +
          Object("obj_skf_clip", 4, {create, draw}) + ", " +
          Object("obj_skf_mixout", 5,
                 {create, {R"("type": 3, "subtype": 0)", "Step_0"}, {R"("type": 7, "subtype": 59)", "Other_59"}}) +
-         R"(],
+         ", " + Object("obj_skf_linked", 6, {create, draw}) + R"(],
     "rooms": [{"name": "rm_features", "width": 320, "height": 240, "speed": 30,
                "instances": [{"x": 60, "y": 60, "object": "obj_skf_inherit"}, {"x": 160, "y": 60, "object": "obj_skf_curves"},
                              {"x": 60, "y": 160, "object": "obj_skf_transform"}, {"x": 160, "y": 160, "object": "obj_skf_ik"},
-                             {"x": 250, "y": 150, "object": "obj_skf_clip"}, {"x": 250, "y": 60, "object": "obj_skf_mixout"}]}]
+                             {"x": 250, "y": 150, "object": "obj_skf_clip"}, {"x": 250, "y": 60, "object": "obj_skf_mixout"},
+                             {"x": 110, "y": 110, "object": "obj_skf_linked"}]}]
   })";
 }
 
 struct Vertex {
-  float x, y;
+  float x, y, u, v;
 };
 
 // The first frame's "vertex LABEL x y colour u v" lines by label.
@@ -129,7 +145,8 @@ std::map<std::string, std::vector<Vertex>> Vertices(const std::string& output) {
     }
     std::istringstream words(line.substr(7));
     Vertex v{};
-    words >> label >> v.x >> v.y;
+    std::string colour;
+    words >> label >> v.x >> v.y >> colour >> v.u >> v.v;
     if (!done[label]) out[label].push_back(v);
   }
   return out;
@@ -215,6 +232,23 @@ TEST(SkeletonFeatures, EachFeatureDrawsItsHandWorkedPose) {
     for (const Vertex& v : clipped) EXPECT_LE((v.x - 250) + (150 - v.y), 20.001f) << v.x << ", " << v.y;
     ExpectBox(clipped, {250, 130, 270, 150});
     EXPECT_NE(run.output.find("point slot holds spot\n"), std::string::npos) << run.output;
+  }
+  {
+    SCOPED_TRACE("linked");
+    // The square's corners at (110, 110) y down, the keyed one moved to
+    // (124, 94); each with its place on the right half of the page.
+    ASSERT_EQ(vertices.count("linked"), 1u) << run.output;
+    const std::vector<Vertex>& drawn = vertices.at("linked");
+    ASSERT_EQ(drawn.size(), 6u);
+    const Vertex corners[] = {{110, 110, 0.5f, 0}, {120, 110, 1, 0}, {124, 94, 1, 1}, {110, 100, 0.5f, 1}};
+    const int triangles[] = {0, 1, 2, 2, 3, 0};
+    for (size_t i = 0; i < 6; ++i) {
+      const Vertex& want = corners[triangles[i]];
+      EXPECT_NEAR(drawn[i].x, want.x, 1e-3) << i;
+      EXPECT_NEAR(drawn[i].y, want.y, 1e-3) << i;
+      EXPECT_NEAR(drawn[i].u, want.u, 1e-4) << i;
+      EXPECT_NEAR(drawn[i].v, want.v, 1e-4) << i;
+    }
   }
   // "a" was mixed out at frame 5 of it; its key half a second in is still
   // heard, on track 0, ten frames into "b".
