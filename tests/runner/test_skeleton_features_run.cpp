@@ -59,6 +59,15 @@ const char* kIkJson = R"({"bones": [{"name": "root"}, {"name": "arm", "parent": 
   "skins": {"default": {"s": {"red": {"x": 5, "width": 10, "height": 2}}}},
   "animations": {"still": {"bones": {"t": {"rotate": [{"time": 0, "angle": 0}, {"time": 1, "angle": 0}]}}}}})";
 
+// Two bones of 10 reaching for a target 15 away with compress set bend to
+// it (compressing is for one bone); a 10 x 2 region on the middle of the lower.
+const char* kIkTwoJson = R"({"bones": [{"name": "root"}, {"name": "upper", "parent": "root", "length": 10},
+    {"name": "lower", "parent": "upper", "x": 10, "length": 10}, {"name": "t", "parent": "root", "x": 15}],
+  "slots": [{"name": "s", "bone": "lower", "attachment": "red"}],
+  "ik": [{"name": "k", "bones": ["upper", "lower"], "target": "t", "compress": true}],
+  "skins": {"default": {"s": {"red": {"x": 5, "width": 10, "height": 2}}}},
+  "animations": {"still": {"bones": {"t": {"rotate": [{"time": 0, "angle": 0}, {"time": 1, "angle": 0}]}}}}})";
+
 // A 20 x 20 region cut to the triangle (0, 0), (20, 0), (0, 20); the slot
 // after the clip's end slot is drawn whole; the point is not drawn.
 const char* kClipJson = R"({"bones": [{"name": "root"}],
@@ -111,18 +120,20 @@ std::string FeatureGame() {
     "sprites": [)" + Sprite("spr_inherit", kInheritJson) + ", " + Sprite("spr_curves", kCurvesJson) + ", " +
          Sprite("spr_transform", kTransformJson) + ", " + Sprite("spr_ik", kIkJson) + ", " +
          Sprite("spr_clip", kClipJson) + ", " + Sprite("spr_mixout", kMixoutJson) + ", " +
-         Sprite("spr_linked", kLinkedJson) + R"(],
+         Sprite("spr_linked", kLinkedJson) + ", " + Sprite("spr_ik_two", kIkTwoJson) + R"(],
     "objects": [)" + Object("obj_skf_inherit", 0, {create, draw}) + ", " + Object("obj_skf_curves", 1, {create, draw}) +
          ", " + Object("obj_skf_transform", 2, {create, draw}) + ", " + Object("obj_skf_ik", 3, {create, draw}) + ", " +
          Object("obj_skf_clip", 4, {create, draw}) + ", " +
          Object("obj_skf_mixout", 5,
                 {create, {R"("type": 3, "subtype": 0)", "Step_0"}, {R"("type": 7, "subtype": 59)", "Other_59"}}) +
-         ", " + Object("obj_skf_linked", 6, {create, draw}) + R"(],
+         ", " + Object("obj_skf_linked", 6, {create, draw}) + ", " + Object("obj_skf_ik_two", 7, {create, draw}) +
+         R"(],
     "rooms": [{"name": "rm_features", "width": 320, "height": 240, "speed": 30,
                "instances": [{"x": 60, "y": 60, "object": "obj_skf_inherit"}, {"x": 160, "y": 60, "object": "obj_skf_curves"},
                              {"x": 60, "y": 160, "object": "obj_skf_transform"}, {"x": 160, "y": 160, "object": "obj_skf_ik"},
                              {"x": 250, "y": 150, "object": "obj_skf_clip"}, {"x": 250, "y": 60, "object": "obj_skf_mixout"},
-                             {"x": 110, "y": 110, "object": "obj_skf_linked"}]}]
+                             {"x": 110, "y": 110, "object": "obj_skf_linked"},
+                             {"x": 200, "y": 110, "object": "obj_skf_ik_two"}]}]
   })";
 }
 
@@ -210,6 +221,17 @@ TEST(SkeletonFeatures, EachFeatureDrawsItsHandWorkedPose) {
     // Stretched twice: the region at 5 along the bone is at 10, 20 long.
     ASSERT_EQ(vertices.count("ik"), 1u) << run.output;
     ExpectBox(vertices.at("ik"), {160, 159, 180, 161});
+  }
+  {
+    SCOPED_TRACE("ik two");
+    // The elbow 10 from both ends, bent the positive way (the target on the
+    // upper bone's left): at (7.5, -6.6144) in the skeleton, the lower bone
+    // along (0.75, 0.66144), unscaled. Its region's middle is at (11.25,
+    // -3.3072), y down (211.25, 113.3072); its half axes (3.75, 3.3072) and
+    // (0.66144, 0.75) reach 4.41144 across and 4.0572 down.
+    ASSERT_EQ(vertices.count("ik_two"), 1u) << run.output;
+    ExpectBox(vertices.at("ik_two"),
+              {211.25f - 4.41144f, 113.3072f - 4.0572f, 211.25f + 4.41144f, 113.3072f + 4.0572f});
   }
   {
     SCOPED_TRACE("clip");
