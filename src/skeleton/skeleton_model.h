@@ -1,13 +1,14 @@
 // The skeleton runtime: skeleton data read from skeleton JSON and atlas texts
 // (bones with shear and the parts of their parent's transform they take on,
 // slots, skins with region, mesh (plain, weighted or linked to another),
-// bounding-box, clipping and point attachments, IK, transform and path constraints, events,
-// animations with rotate, translate, scale, shear, attachment, colour, deform,
-// draw-order, constraint and event timelines whose keys move linearly, stepped
-// or along a bezier curve, one curve for the key or one for each value), the
-// posed skeleton with its world transforms, the animation state with tracks
-// and (nested) mixing, and the bounding polygons. Angles are in degrees; data
-// is y-up, and the y-down switch turns it for the screen.
+// bounding-box, clipping and point attachments, IK, transform and path
+// constraints, events, animations with rotate, translate, scale, shear,
+// attachment, colour, deform, draw-order, constraint and event timelines
+// whose keys move linearly, stepped or along a bezier curve, one curve for
+// the key or one for each value), the posed skeleton with its world
+// transforms, the animation state with tracks and (nested) mixing, and the
+// bounding polygons. Angles are in degrees; data is y-up, and the y-down
+// switch turns it for the screen.
 #pragma once
 
 #include <cstdint>
