@@ -63,7 +63,7 @@ void ApplyTimeline(const Timeline& t, Skeleton& skeleton, float time, float alph
     }
     case TimelineKind::Deform: {
       Slot& slot = skeleton.slots[size_t(t.target)];
-      if (slot.attachment != t.attachment) break;
+      if (slot.attachment == nullptr || slot.attachment->DeformKey() != t.attachment) break;
       if (slot.deformOf != t.attachment || slot.deform.size() != t.width) {
         t.attachment->SetupDeform(slot.deform);
         slot.deformOf = t.attachment;

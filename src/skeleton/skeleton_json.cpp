@@ -111,15 +111,34 @@ void ReadVertices(json_object* o, size_t count, const SkeletonData& data, Attach
   if (i != v.size()) throw JsonError{what + " do not match the vertex count"};
 }
 
-std::shared_ptr<Attachment> ReadAttachment(json_object* o, const std::string& name, const Atlas& atlas,
-                                           const SkeletonData& data) {
+// A texture coordinate within a region (0..1 across it) on its page.
+void RegionToPage(const AtlasRegion& region, const std::vector<float>& regionUVs, std::vector<float>& out) {
+  out.clear();
+  for (size_t i = 0; i + 1 < regionUVs.size(); i += 2) {
+    out.push_back(region.u + regionUVs[i] * (region.u2 - region.u));
+    out.push_back(region.v + regionUVs[i + 1] * (region.v2 - region.v));
+  }
+}
+
+// A linked mesh read but not yet given its parent's geometry: parents may
+// come later in the file, or in another skin.
+struct PendingLink {
+  std::shared_ptr<Attachment> mesh;
+  int32_t slot = 0;
+  std::string parent, skin;  // skin empty: the default skin
+  bool followsDeform = true;
+  const AtlasRegion* region = nullptr;
+};
+
+std::shared_ptr<Attachment> ReadAttachment(json_object* o, const std::string& name, int32_t slot, const Atlas& atlas,
+                                           const SkeletonData& data, std::vector<PendingLink>& links) {
   auto a = std::make_shared<Attachment>();
   a->name = Text(o, "name", name);
   const std::string type = Text(o, "type", "region");
   const std::string path = Text(o, "path", a->name);
   a->colour = ColourOf(Text(o, "color", "ffffffff"));
   const AtlasRegion* region = nullptr;
-  if (type == "region" || type == "mesh") {
+  if (type == "region" || type == "mesh" || type == "linkedmesh") {
     region = atlas.FindRegion(path);
     if (region == nullptr) throw JsonError{"region not found in atlas: " + path + " (attachment " + a->name + ")"};
     a->texture = atlas.pages[size_t(region->page)].texture;
@@ -142,10 +161,8 @@ std::shared_ptr<Attachment> ReadAttachment(json_object* o, const std::string& na
     const std::vector<float> uvs = Floats(o, "uvs");
     if (uvs.size() % 2 != 0) throw JsonError{"mesh " + a->name + ": uneven texture coordinates"};
     ReadVertices(o, uvs.size() / 2, data, *a);
-    for (size_t i = 0; i < uvs.size(); i += 2) {
-      a->meshUVs.push_back(region->u + uvs[i] * (region->u2 - region->u));
-      a->meshUVs.push_back(region->v + uvs[i + 1] * (region->v2 - region->v));
-    }
+    a->regionUVs = uvs;
+    RegionToPage(*region, uvs, a->meshUVs);
     json_object* t = Array(o, "triangles");
     const size_t vertexCount = uvs.size() / 2;
     for (size_t i = 0; i < Length(t); ++i) {
@@ -170,7 +187,13 @@ std::shared_ptr<Attachment> ReadAttachment(json_object* o, const std::string& na
       if (a->endSlot < 0) throw JsonError{"clipping " + a->name + ": end slot not found: " + end};
     }
   } else if (type == "linkedmesh") {
+    // "deform" in the older format, "timelines" in the newer: whether the
+    // parent's deform keys move it too.
     a->kind = AttachmentKind::LinkedMesh;
+    const std::string parent = Text(o, "parent");
+    if (parent.empty()) throw JsonError{"linked mesh " + a->name + ": no parent mesh"};
+    const bool follows = Flag(o, "deform", true) && Flag(o, "timelines", true);
+    links.push_back(PendingLink{a, slot, parent, Text(o, "skin"), follows, region});
   } else if (type == "boundingbox") {
     a->kind = AttachmentKind::BoundingBox;
     const float count = Number(o, "vertexCount", float(Length(Array(o, "vertices")) / 2));
@@ -196,15 +219,53 @@ std::shared_ptr<Attachment> ReadAttachment(json_object* o, const std::string& na
   return a;
 }
 
-void ReadSkinAttachments(json_object* slots, Skin& skin, const SkeletonData& data, const Atlas& atlas) {
+void ReadSkinAttachments(json_object* slots, Skin& skin, const SkeletonData& data, const Atlas& atlas,
+                         std::vector<PendingLink>& links) {
   if (slots == nullptr) return;
   json_object_object_foreach(slots, slotName, attachments) {
     const int32_t slot = data.FindSlot(slotName);
     if (slot < 0) throw JsonError{std::string("skin ") + skin.name + ": slot not found: " + slotName};
     if (!json_object_is_type(attachments, json_type_object)) throw JsonError{"skin " + skin.name + ": bad slot entry"};
     json_object_object_foreach(attachments, name, value) {
-      std::shared_ptr<Attachment> a = ReadAttachment(value, name, atlas, data);
+      std::shared_ptr<Attachment> a = ReadAttachment(value, name, slot, atlas, data, links);
       if (a != nullptr) skin.attachments[{slot, name}] = a;
+    }
+  }
+}
+
+// Gives each linked mesh its parent's vertices, weights and triangles (the
+// parent is the mesh of that name in the same slot of the named skin), its
+// own region's texture coordinates, and the parent's deform keys when it
+// follows them. A parent may itself be linked: links resolve in rounds.
+void LinkMeshes(std::vector<PendingLink>& links, const SkeletonData& data) {
+  while (!links.empty()) {
+    const size_t before = links.size();
+    for (size_t i = 0; i < links.size();) {
+      PendingLink& link = links[i];
+      Attachment& mesh = *link.mesh;
+      const std::string skinName = link.skin.empty() ? "default" : link.skin;
+      const int32_t skin = data.FindSkin(skinName);
+      if (skin < 0) throw JsonError{"linked mesh " + mesh.name + ": skin not found: " + skinName};
+      const Attachment* parent = data.skins[size_t(skin)].Find(link.slot, link.parent);
+      if (parent == nullptr || (parent->kind != AttachmentKind::Mesh && parent->kind != AttachmentKind::LinkedMesh)) {
+        throw JsonError{"linked mesh " + mesh.name + ": parent mesh not found: " + link.parent};
+      }
+      if (parent->kind == AttachmentKind::LinkedMesh) {
+        ++i;  // its parent links first
+        continue;
+      }
+      mesh.vertices = parent->vertices;
+      mesh.bones = parent->bones;
+      mesh.vertexCount = parent->vertexCount;
+      mesh.triangles = parent->triangles;
+      mesh.regionUVs = parent->regionUVs;
+      RegionToPage(*link.region, mesh.regionUVs, mesh.meshUVs);
+      mesh.deformSource = link.followsDeform ? parent->DeformKey() : nullptr;
+      mesh.kind = AttachmentKind::Mesh;
+      links.erase(links.begin() + std::ptrdiff_t(i));
+    }
+    if (links.size() == before) {
+      throw JsonError{"linked mesh " + links.front().mesh->name + ": parent mesh not found: " + links.front().parent};
     }
   }
 }
@@ -783,18 +844,20 @@ void Read(json_object* root, const Atlas& atlas, SkeletonData& data) {
     }
   }
   json_object* skins = Get(root, "skins");
+  std::vector<PendingLink> links;
   if (skins != nullptr && json_object_is_type(skins, json_type_object)) {
     json_object_object_foreach(skins, skinName, slotsOfSkin) {
       data.skins.push_back(Skin{skinName, {}});
-      ReadSkinAttachments(slotsOfSkin, data.skins.back(), data, atlas);
+      ReadSkinAttachments(slotsOfSkin, data.skins.back(), data, atlas, links);
     }
   } else if (skins != nullptr && json_object_is_type(skins, json_type_array)) {
     for (size_t i = 0; i < Length(skins); ++i) {
       json_object* s = json_object_array_get_idx(skins, i);
       data.skins.push_back(Skin{Text(s, "name"), {}});
-      ReadSkinAttachments(Get(s, "attachments"), data.skins.back(), data, atlas);
+      ReadSkinAttachments(Get(s, "attachments"), data.skins.back(), data, atlas, links);
     }
   }
+  LinkMeshes(links, data);
   data.defaultSkin = data.FindSkin("default");
   json_object* animations = Get(root, "animations");
   if (animations != nullptr && json_object_is_type(animations, json_type_object)) {

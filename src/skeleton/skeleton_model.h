@@ -1,13 +1,14 @@
 // The skeleton runtime: skeleton data read from skeleton JSON and atlas texts
 // (bones with shear and the parts of their parent's transform they take on,
-// slots, skins with region, mesh (plain or weighted), bounding-box, clipping
-// and point attachments, IK, transform and path constraints, events,
-// animations with rotate, translate, scale, shear, attachment, colour, deform,
-// draw-order, constraint and event timelines whose keys move linearly, stepped
-// or along a bezier curve, one curve for the key or one for each value), the
-// posed skeleton with its world transforms, the animation state with tracks
-// and (nested) mixing, and the bounding polygons. Angles are in degrees; data
-// is y-up, and the y-down switch turns it for the screen.
+// slots, skins with region, mesh (plain, weighted or linked to another),
+// bounding-box, clipping and point attachments, IK, transform and path
+// constraints, events, animations with rotate, translate, scale, shear,
+// attachment, colour, deform, draw-order, constraint and event timelines
+// whose keys move linearly, stepped or along a bezier curve, one curve for
+// the key or one for each value), the posed skeleton with its world
+// transforms, the animation state with tracks and (nested) mixing, and the
+// bounding polygons. Angles are in degrees; data is y-up, and the y-down
+// switch turns it for the screen.
 #pragma once
 
 #include <cstdint>
@@ -88,7 +89,13 @@ struct Attachment {
   float uvs[8] = {};  // region corners
   bool deviceUVs = false;  // coordinates of the device texture (made from a sprite), not of the image
   std::vector<float> meshUVs;
+  std::vector<float> regionUVs;  // mesh: the same within its region (0..1), for the meshes linked to it
   std::vector<uint16_t> triangles;
+  // A linked mesh takes its parent mesh's vertices and triangles onto a
+  // region of its own; once linked it is a mesh. One that follows its
+  // parent's deform keys names the mesh they key (null: its own keys).
+  const Attachment* deformSource = nullptr;
+  const Attachment* DeformKey() const { return deformSource != nullptr ? deformSource : this; }
   // Clipping: the last slot in drawing order whose triangles it clips (-1:
   // every slot after it).
   int32_t endSlot = -1;
@@ -290,7 +297,8 @@ struct Slot {
   Colour colour;
   const Attachment* attachment = nullptr;
   // Deformed vertex values of `deformOf` (a deform timeline's), used while
-  // that attachment is the slot's.
+  // that attachment, or a mesh linked to it that follows its keys, is the
+  // slot's.
   std::vector<float> deform;
   const Attachment* deformOf = nullptr;
 };

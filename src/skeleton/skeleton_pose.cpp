@@ -292,7 +292,7 @@ void PointAttachment_World(const Attachment& point, const Bone& bone, float* x, 
 
 void Slot_WorldVertices(const Skeleton& skeleton, const Slot& slot, std::vector<float>& out) {
   const Attachment& attachment = *slot.attachment;
-  const bool deformed = slot.deformOf == slot.attachment && slot.deform.size() == attachment.DeformLength() &&
+  const bool deformed = slot.deformOf == attachment.DeformKey() && slot.deform.size() == attachment.DeformLength() &&
                         attachment.kind != AttachmentKind::Region;
   if (!attachment.Weighted()) {
     const Bone& bone = skeleton.bones[size_t(slot.data->bone)];

@@ -2,9 +2,10 @@
 // container writer draws one skeleton sprite for each (a bone that takes on
 // only its parent's position, keys with a curve for each value, a transform
 // constraint in local relative form, a one-bone IK that stretches, a
-// clipping polygon over a region, with a point attachment beside it), and
-// the vertices the recording device received are checked against poses
-// worked out by hand; an animation mixed out raises its keyed event.
+// clipping polygon over a region, with a point attachment beside it, a mesh
+// linked to another that follows its deform keys), and the vertices the
+// recording device received are checked against poses worked out by hand;
+// an animation mixed out raises its keyed event.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,7 +21,9 @@ namespace {
 
 using namespace testing_support;
 
-const char* kAtlas = "page.png\nsize: 8, 8\nformat: RGBA8888\nred\n  rotate: false\n  xy: 0, 0\n  size: 8, 8\n";
+const char* kAtlas =
+    "page.png\nsize: 8, 8\nformat: RGBA8888\nred\n  rotate: false\n  xy: 0, 0\n  size: 8, 8\n"
+    "half\n  rotate: false\n  xy: 4, 0\n  size: 4, 8\n";
 
 // The parent turned 90 and twice as long; the child at x 10 on it (20 up)
 // keeps only that position, so its 4 x 2 region stays square to the screen.
@@ -56,6 +59,15 @@ const char* kIkJson = R"({"bones": [{"name": "root"}, {"name": "arm", "parent": 
   "skins": {"default": {"s": {"red": {"x": 5, "width": 10, "height": 2}}}},
   "animations": {"still": {"bones": {"t": {"rotate": [{"time": 0, "angle": 0}, {"time": 1, "angle": 0}]}}}}})";
 
+// Two bones of 10 reaching for a target 15 away with compress set bend to
+// it (compressing is for one bone); a 10 x 2 region on the middle of the lower.
+const char* kIkTwoJson = R"({"bones": [{"name": "root"}, {"name": "upper", "parent": "root", "length": 10},
+    {"name": "lower", "parent": "upper", "x": 10, "length": 10}, {"name": "t", "parent": "root", "x": 15}],
+  "slots": [{"name": "s", "bone": "lower", "attachment": "red"}],
+  "ik": [{"name": "k", "bones": ["upper", "lower"], "target": "t", "compress": true}],
+  "skins": {"default": {"s": {"red": {"x": 5, "width": 10, "height": 2}}}},
+  "animations": {"still": {"bones": {"t": {"rotate": [{"time": 0, "angle": 0}, {"time": 1, "angle": 0}]}}}}})";
+
 // A 20 x 20 region cut to the triangle (0, 0), (20, 0), (0, 20); the slot
 // after the clip's end slot is drawn whole; the point is not drawn.
 const char* kClipJson = R"({"bones": [{"name": "root"}],
@@ -66,6 +78,17 @@ const char* kClipJson = R"({"bones": [{"name": "root"}],
                         "after": {"small": {"path": "red", "x": -30, "width": 4, "height": 4}},
                         "tip": {"spot": {"type": "point", "x": 3, "rotation": 45}}}},
   "animations": {"still": {"bones": {"root": {"rotate": [{"time": 0, "angle": 0}, {"time": 1, "angle": 0}]}}}}})";
+
+// A 10 x 10 square mesh, keyed to move its corner (10, 10) by (4, 6), drawn
+// through a mesh linked to it on the right half of the page.
+const char* kLinkedJson = R"({"bones": [{"name": "root"}],
+  "slots": [{"name": "s", "bone": "root", "attachment": "copy"}],
+  "skins": {"default": {"s": {
+    "m": {"type": "mesh", "path": "red", "uvs": [0, 0, 1, 0, 1, 1, 0, 1], "triangles": [0, 1, 2, 2, 3, 0],
+          "vertices": [0, 0, 10, 0, 10, 10, 0, 10]},
+    "copy": {"type": "linkedmesh", "parent": "m", "path": "half"}}}},
+  "animations": {"bend": {"deform": {"default": {"s": {"m": [
+    {"time": 0, "offset": 4, "vertices": [4, 6]}, {"time": 1, "offset": 4, "vertices": [4, 6]}]}}}}}})";
 
 // "a" keys "step" at half a second; "b" has no events.
 const char* kMixoutJson = R"({"bones": [{"name": "root"}], "events": {"step": {}},
@@ -96,22 +119,26 @@ std::string FeatureGame() {
     "code": )" + ClientCodeEntries() + R"(,
     "sprites": [)" + Sprite("spr_inherit", kInheritJson) + ", " + Sprite("spr_curves", kCurvesJson) + ", " +
          Sprite("spr_transform", kTransformJson) + ", " + Sprite("spr_ik", kIkJson) + ", " +
-         Sprite("spr_clip", kClipJson) + ", " + Sprite("spr_mixout", kMixoutJson) + R"(],
+         Sprite("spr_clip", kClipJson) + ", " + Sprite("spr_mixout", kMixoutJson) + ", " +
+         Sprite("spr_linked", kLinkedJson) + ", " + Sprite("spr_ik_two", kIkTwoJson) + R"(],
     "objects": [)" + Object("obj_skf_inherit", 0, {create, draw}) + ", " + Object("obj_skf_curves", 1, {create, draw}) +
          ", " + Object("obj_skf_transform", 2, {create, draw}) + ", " + Object("obj_skf_ik", 3, {create, draw}) + ", " +
          Object("obj_skf_clip", 4, {create, draw}) + ", " +
          Object("obj_skf_mixout", 5,
                 {create, {R"("type": 3, "subtype": 0)", "Step_0"}, {R"("type": 7, "subtype": 59)", "Other_59"}}) +
+         ", " + Object("obj_skf_linked", 6, {create, draw}) + ", " + Object("obj_skf_ik_two", 7, {create, draw}) +
          R"(],
     "rooms": [{"name": "rm_features", "width": 320, "height": 240, "speed": 30,
                "instances": [{"x": 60, "y": 60, "object": "obj_skf_inherit"}, {"x": 160, "y": 60, "object": "obj_skf_curves"},
                              {"x": 60, "y": 160, "object": "obj_skf_transform"}, {"x": 160, "y": 160, "object": "obj_skf_ik"},
-                             {"x": 250, "y": 150, "object": "obj_skf_clip"}, {"x": 250, "y": 60, "object": "obj_skf_mixout"}]}]
+                             {"x": 250, "y": 150, "object": "obj_skf_clip"}, {"x": 250, "y": 60, "object": "obj_skf_mixout"},
+                             {"x": 110, "y": 110, "object": "obj_skf_linked"},
+                             {"x": 200, "y": 110, "object": "obj_skf_ik_two"}]}]
   })";
 }
 
 struct Vertex {
-  float x, y;
+  float x, y, u, v;
 };
 
 // The first frame's "vertex LABEL x y colour u v" lines by label.
@@ -129,7 +156,8 @@ std::map<std::string, std::vector<Vertex>> Vertices(const std::string& output) {
     }
     std::istringstream words(line.substr(7));
     Vertex v{};
-    words >> label >> v.x >> v.y;
+    std::string colour;
+    words >> label >> v.x >> v.y >> colour >> v.u >> v.v;
     if (!done[label]) out[label].push_back(v);
   }
   return out;
@@ -195,6 +223,17 @@ TEST(SkeletonFeatures, EachFeatureDrawsItsHandWorkedPose) {
     ExpectBox(vertices.at("ik"), {160, 159, 180, 161});
   }
   {
+    SCOPED_TRACE("ik two");
+    // The elbow 10 from both ends, bent the positive way (the target on the
+    // upper bone's left): at (7.5, -6.6144) in the skeleton, the lower bone
+    // along (0.75, 0.66144), unscaled. Its region's middle is at (11.25,
+    // -3.3072), y down (211.25, 113.3072); its half axes (3.75, 3.3072) and
+    // (0.66144, 0.75) reach 4.41144 across and 4.0572 down.
+    ASSERT_EQ(vertices.count("ik_two"), 1u) << run.output;
+    ExpectBox(vertices.at("ik_two"),
+              {211.25f - 4.41144f, 113.3072f - 4.0572f, 211.25f + 4.41144f, 113.3072f + 4.0572f});
+  }
+  {
     SCOPED_TRACE("clip");
     ASSERT_EQ(vertices.count("clip"), 1u) << run.output;
     std::vector<Vertex> clipped, after;
@@ -215,6 +254,23 @@ TEST(SkeletonFeatures, EachFeatureDrawsItsHandWorkedPose) {
     for (const Vertex& v : clipped) EXPECT_LE((v.x - 250) + (150 - v.y), 20.001f) << v.x << ", " << v.y;
     ExpectBox(clipped, {250, 130, 270, 150});
     EXPECT_NE(run.output.find("point slot holds spot\n"), std::string::npos) << run.output;
+  }
+  {
+    SCOPED_TRACE("linked");
+    // The square's corners at (110, 110) y down, the keyed one moved to
+    // (124, 94); each with its place on the right half of the page.
+    ASSERT_EQ(vertices.count("linked"), 1u) << run.output;
+    const std::vector<Vertex>& drawn = vertices.at("linked");
+    ASSERT_EQ(drawn.size(), 6u);
+    const Vertex corners[] = {{110, 110, 0.5f, 0}, {120, 110, 1, 0}, {124, 94, 1, 1}, {110, 100, 0.5f, 1}};
+    const int triangles[] = {0, 1, 2, 2, 3, 0};
+    for (size_t i = 0; i < 6; ++i) {
+      const Vertex& want = corners[triangles[i]];
+      EXPECT_NEAR(drawn[i].x, want.x, 1e-3) << i;
+      EXPECT_NEAR(drawn[i].y, want.y, 1e-3) << i;
+      EXPECT_NEAR(drawn[i].u, want.u, 1e-4) << i;
+      EXPECT_NEAR(drawn[i].v, want.v, 1e-4) << i;
+    }
   }
   // "a" was mixed out at frame 5 of it; its key half a second in is still
   // heard, on track 0, ten frames into "b".

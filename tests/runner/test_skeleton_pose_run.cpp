@@ -151,4 +151,45 @@ TEST(SkeletonSpritesWindow, WeightedMeshesAndDrawOrderKeysShow) {
   EXPECT_EQ(f.At(130, 150), 0xFF0000u);
 }
 
+// A 40 x 40 square mesh on the whole red and green page, keyed to move its
+// corner (40, 40) by (16, 24), drawn through a mesh linked to it on the
+// page's green half, which follows its keys.
+const char* kLinkedMeshJson = R"({
+  "bones": [{"name": "root"}],
+  "slots": [{"name": "s", "bone": "root", "attachment": "copy"}],
+  "skins": {"default": {"s": {
+    "m": {"type": "mesh", "path": "page", "uvs": [0, 0, 1, 0, 1, 1, 0, 1], "triangles": [0, 1, 2, 2, 3, 0],
+          "vertices": [0, 0, 40, 0, 40, 40, 0, 40]},
+    "copy": {"type": "linkedmesh", "parent": "m", "path": "green"}}}},
+  "animations": {"bend": {"deform": {"default": {"s": {"m": [
+    {"time": 0, "offset": 4, "vertices": [16, 24]}, {"time": 1, "offset": 4, "vertices": [16, 24]}]}}}}}
+})";
+
+TEST(SkeletonSpritesWindow, ALinkedMeshDrawsItsParentsShapeOnItsOwnRegion) {
+  if (!DisplayOrSkip()) GTEST_SKIP() << "no display (ctest runs this under xvfb-run)";
+  const std::string game = R"({
+    "header": {"bytecode_version": 15, "game_name": "vesk_skeleton_linked", "window_width": 320, "window_height": 240},
+    "code": )" + ClientCodeEntries() + R"(,
+    "sprites": [{"name": "spr_linked", "extended": true, "kind": 2,
+                 "skeleton": {"json": )" + kLinkedMeshJson + R"(,
+                              "atlas": "page.png\nsize: 16, 8\nformat: RGBA8888\npage\n  rotate: false\n  xy: 0, 0\n  size: 16, 8\ngreen\n  rotate: false\n  xy: 8, 0\n  size: 8, 8\n",
+                              "page_png": {"width": 16, "height": 8, "stripes": [[255, 0, 0, 255], [0, 255, 0, 255]]}}}],
+    "objects": [{"name": "obj_mesh", "sprite": 0, "events": [{"type": 8, "subtype": 75, "code": "qel_Object_obj_mesh_Draw_75"}]}],
+    "rooms": [{"name": "rm_linked", "width": 320, "height": 240, "speed": 30, "colour": 4210752,
+               "instances": [{"x": 100, "y": 150, "object": "obj_mesh"}]}]
+  })";
+  WindowFrame f;
+  std::string output;
+  ASSERT_TRUE(ShootWindow(game, &f, &output));
+  // The square from (100, 110) to (140, 150), y down, all green: the parent's
+  // own coordinates would show its left half red.
+  EXPECT_EQ(f.At(105, 130), 0x00FF00u);
+  EXPECT_EQ(f.At(135, 145), 0x00FF00u);
+  // The keyed corner at (156, 86): (145, 120) lies in the triangle it pulls
+  // out past the square's side.
+  EXPECT_EQ(f.At(145, 120), 0x00FF00u);
+  EXPECT_EQ(f.At(160, 130), 0x404040u);
+  EXPECT_EQ(f.At(95, 130), 0x404040u);
+}
+
 }  // namespace

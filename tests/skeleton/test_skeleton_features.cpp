@@ -1,8 +1,8 @@
 // The skeleton format's finer features against poses worked out by hand:
 // inheritance modes, the newer format's curve for each value, transform
 // constraints in local and relative form, IK stretch, compress and softness,
-// clipping and point attachments, and the events of an animation being
-// mixed out.
+// clipping and point attachments, linked meshes, and the events of an
+// animation being mixed out.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,7 +13,9 @@
 
 namespace {
 
-const char* kAtlas = "page.png\nsize: 8, 8\nformat: RGBA8888\nred\n  rotate: false\n  xy: 0, 0\n  size: 8, 8\n";
+const char* kAtlas =
+    "page.png\nsize: 8, 8\nformat: RGBA8888\nred\n  rotate: false\n  xy: 0, 0\n  size: 8, 8\n"
+    "half\n  rotate: false\n  xy: 4, 0\n  size: 4, 8\n";
 constexpr float kDeg = 3.14159265358979f / 180.0f;
 
 // A skeleton read from JSON, posed y up at the origin.
@@ -280,6 +282,10 @@ TEST(SkeletonIk, TwoBonesSoftenAndStretch) {
       // At 30 the reach is 20 - 5 e^-3 = 19.75106; stretched evenly by
       // 30 / 19.75106 = 1.518906 the bent chain ends on the target.
       {"30", R"("softness": 5, "stretch": true, "uniform": true)", 30, 1.518906f},
+      // Compressing is for one bone: a chain of two bends to a near target
+      // (the elbow at (7.5, 6.6144), 10 from both ends) and keeps its scale.
+      {"15", R"("compress": true)", 15, 1},
+      {"15", R"("compress": true, "stretch": true)", 15, 1},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(std::string(k.flags) + " to " + k.tx);
@@ -290,6 +296,7 @@ TEST(SkeletonIk, TwoBonesSoftenAndStretch) {
     EXPECT_NEAR(x, k.tipX, 1e-3);
     EXPECT_NEAR(y, 0, 1e-3);
     EXPECT_NEAR(posed.Bone("upper").WorldScaleX(), k.upperScale, 1e-4);
+    EXPECT_NEAR(posed.Bone("lower").WorldScaleX(), k.upperScale, 1e-4);
   }
 }
 
@@ -368,6 +375,75 @@ TEST(SkeletonAttachments, PointsAndClippingReadAndPointsTurnWithTheirBone) {
                                     posed.atlas, &error),
             nullptr);
   EXPECT_NE(error.find("clipping c: end slot not found: gone"), std::string::npos) << error;
+}
+
+// --- Linked meshes ------------------------------------------------------------------------------
+
+// A 10 x 10 square mesh "m" on bone b at (5, 0), keyed to move its corner
+// (10, 10) by (4, 6); in slot s a mesh linked to it before it is read, on the
+// right half of the page (u 0.5..1), following its keys, and one linked to
+// that; in slot t one that keeps to its own keys.
+TEST(SkeletonLinkedMeshes, TakeTheParentsGeometryOnTheirOwnRegion) {
+  Posed posed(R"({"bones": [{"name": "root"}, {"name": "b", "parent": "root", "x": 5}],
+    "slots": [{"name": "s", "bone": "b", "attachment": "copy"}, {"name": "t", "bone": "b", "attachment": "own"}],
+    "skins": {"default": {
+      "s": {"copy": {"type": "linkedmesh", "parent": "m", "path": "half"},
+            "m": {"type": "mesh", "path": "red", "uvs": [0, 0, 1, 0, 1, 1, 0, 1], "triangles": [0, 1, 2, 2, 3, 0],
+                  "vertices": [0, 0, 10, 0, 10, 10, 0, 10]},
+            "again": {"type": "linkedmesh", "parent": "copy", "path": "red"}},
+      "t": {"m": {"type": "mesh", "path": "red", "uvs": [0, 0, 1, 0, 1, 1, 0, 1], "triangles": [0, 1, 2, 2, 3, 0],
+                  "vertices": [0, 0, 10, 0, 10, 10, 0, 10]},
+            "own": {"type": "linkedmesh", "parent": "m", "path": "half", "deform": false}}}},
+    "animations": {"bend": {"deform": {"default": {
+      "s": {"m": [{"time": 0, "offset": 4, "vertices": [4, 6]}]},
+      "t": {"m": [{"time": 0, "offset": 4, "vertices": [4, 6]}]}}}}}})");
+  ASSERT_NE(posed.data, nullptr);
+  posed.At("bend", 0);
+  const skel::Skin& skin = posed.data->skins[0];
+  const skel::Attachment* copy = skin.Find(0, "copy");
+  const skel::Attachment* again = skin.Find(0, "again");
+  const skel::Attachment* parent = skin.Find(0, "m");
+  ASSERT_TRUE(copy != nullptr && again != nullptr && parent != nullptr);
+  EXPECT_EQ(copy->kind, skel::AttachmentKind::Mesh);
+  EXPECT_EQ(copy->triangles, parent->triangles);
+  EXPECT_EQ(copy->meshUVs, (std::vector<float>{0.5f, 0, 1, 0, 1, 1, 0.5f, 1}));
+  EXPECT_EQ(again->meshUVs, parent->meshUVs);
+  EXPECT_EQ(again->DeformKey(), parent);
+  const struct {
+    size_t slot;
+    const char* name;
+    std::vector<float> world;
+  } cases[] = {
+      {0, "copy", {5, 0, 15, 0, 19, 16, 5, 10}},
+      {0, "again", {5, 0, 15, 0, 19, 16, 5, 10}},
+      {1, "own", {5, 0, 15, 0, 15, 10, 5, 10}},
+  };
+  std::vector<float> world;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    skel::Slot& slot = posed.skeleton->slots[k.slot];
+    slot.attachment = posed.skeleton->GetAttachment(int32_t(k.slot), k.name);
+    skel::Slot_WorldVertices(*posed.skeleton, slot, world);
+    ASSERT_EQ(world.size(), k.world.size());
+    for (size_t i = 0; i < world.size(); ++i) EXPECT_NEAR(world[i], k.world[i], 1e-4) << i;
+  }
+  // A link to a mesh that is not there, or in a skin that is not, refuses
+  // the file with the reason.
+  const struct {
+    const char *link, *reason;
+  } broken[] = {
+      {R"({"type": "linkedmesh", "path": "red", "parent": "gone"})", "linked mesh l: parent mesh not found: gone"},
+      {R"({"type": "linkedmesh", "path": "red", "parent": "l"})", "linked mesh l: parent mesh not found: l"},
+      {R"({"type": "linkedmesh", "path": "red", "parent": "m", "skin": "gone"})", "linked mesh l: skin not found: gone"},
+  };
+  for (const auto& k : broken) {
+    SCOPED_TRACE(k.link);
+    std::string error;
+    const std::string json = std::string(R"({"bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root"}],
+        "skins": {"default": {"s": {"l": )") + k.link + "}}}}";
+    EXPECT_EQ(skel::SkeletonJson_Read(json, posed.atlas, &error), nullptr);
+    EXPECT_NE(error.find(k.reason), std::string::npos) << error;
+  }
 }
 
 // --- Events while mixing out ------------------------------------------------------------------

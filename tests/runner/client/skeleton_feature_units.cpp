@@ -44,6 +44,10 @@ GAME_EVENT(obj_skf_transform, Create, 0) { Hold(self); }
 GAME_EVENT(obj_skf_transform, Draw, 0) { DrawAndPrint("transform"); }
 GAME_EVENT(obj_skf_ik, Create, 0) { Hold(self); }
 GAME_EVENT(obj_skf_ik, Draw, 0) { DrawAndPrint("ik"); }
+GAME_EVENT(obj_skf_ik_two, Create, 0) { Hold(self); }
+GAME_EVENT(obj_skf_ik_two, Draw, 0) { DrawAndPrint("ik_two"); }
+GAME_EVENT(obj_skf_linked, Create, 0) { Hold(self); }
+GAME_EVENT(obj_skf_linked, Draw, 0) { DrawAndPrint("linked"); }
 GAME_EVENT(obj_skf_clip, Create, 0) { Hold(self); }
 GAME_EVENT(obj_skf_clip, Draw, 0) {
   DrawAndPrint("clip");
