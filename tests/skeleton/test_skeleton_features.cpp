@@ -382,7 +382,8 @@ TEST(SkeletonAttachments, PointsAndClippingReadAndPointsTurnWithTheirBone) {
 // A 10 x 10 square mesh "m" on bone b at (5, 0), keyed to move its corner
 // (10, 10) by (4, 6); in slot s a mesh linked to it before it is read, on the
 // right half of the page (u 0.5..1), following its keys, and one linked to
-// that; in slot t one that keeps to its own keys.
+// that; in slot t two that keep to their own keys (as the older format and
+// the newer one say so).
 TEST(SkeletonLinkedMeshes, TakeTheParentsGeometryOnTheirOwnRegion) {
   Posed posed(R"({"bones": [{"name": "root"}, {"name": "b", "parent": "root", "x": 5}],
     "slots": [{"name": "s", "bone": "b", "attachment": "copy"}, {"name": "t", "bone": "b", "attachment": "own"}],
@@ -393,7 +394,8 @@ TEST(SkeletonLinkedMeshes, TakeTheParentsGeometryOnTheirOwnRegion) {
             "again": {"type": "linkedmesh", "parent": "copy", "path": "red"}},
       "t": {"m": {"type": "mesh", "path": "red", "uvs": [0, 0, 1, 0, 1, 1, 0, 1], "triangles": [0, 1, 2, 2, 3, 0],
                   "vertices": [0, 0, 10, 0, 10, 10, 0, 10]},
-            "own": {"type": "linkedmesh", "parent": "m", "path": "half", "deform": false}}}},
+            "own": {"type": "linkedmesh", "parent": "m", "path": "half", "deform": false},
+            "newer": {"type": "linkedmesh", "parent": "m", "path": "half", "timelines": false}}}},
     "animations": {"bend": {"deform": {"default": {
       "s": {"m": [{"time": 0, "offset": 4, "vertices": [4, 6]}]},
       "t": {"m": [{"time": 0, "offset": 4, "vertices": [4, 6]}]}}}}}})");
@@ -417,6 +419,7 @@ TEST(SkeletonLinkedMeshes, TakeTheParentsGeometryOnTheirOwnRegion) {
       {0, "copy", {5, 0, 15, 0, 19, 16, 5, 10}},
       {0, "again", {5, 0, 15, 0, 19, 16, 5, 10}},
       {1, "own", {5, 0, 15, 0, 15, 10, 5, 10}},
+      {1, "newer", {5, 0, 15, 0, 15, 10, 5, 10}},
   };
   std::vector<float> world;
   for (const auto& k : cases) {
