@@ -9,6 +9,8 @@ bool GR_Background_Image(const CBackground& background, GR_Image* image) {
 }
 
 bool GR_Background_Draw(const CBackground& background, float x, float y) {
+  // A picture wholly off the view costs a draw and shows nothing.
+  if (GR_ViewBounds_Misses(x, y, x + float(background.width), y + float(background.height))) return true;
   GR_Image image;
   return GR_Background_Image(background, &image) && GR_Image_Draw(image, x, y);
 }
