@@ -131,6 +131,20 @@ TEST_F(SpriteDraw, ABackgroundWhollyOffTheViewIsNotDrawn) {
     EXPECT_TRUE(GR_Background_Draw(background, p.x, p.y));
     EXPECT_EQ(DrawnWidths().size(), p.drawn ? 1u : 0u) << p.x << "," << p.y;
   }
+  // A room's background, tiled along neither side, one side or both: off
+  // the view along a side it does not tile, it is not drawn.
+  struct Tiled {
+    float x, y;
+    bool tileX, tileY, drawn;
+  };
+  const Tiled tiled[] = {
+      {5000, 0, false, false, false}, {5000, 0, true, false, true}, {0, 5000, true, false, false},
+      {0, 5000, false, true, true},   {5000, 5000, true, true, true},
+  };
+  for (const Tiled& t : tiled) {
+    EXPECT_TRUE(GR_Background_DrawTiled(background, t.x, t.y, 1, 1, t.tileX, t.tileY, 0, 0, 640, 480, 0xFFFFFF, 1));
+    EXPECT_EQ(DrawnWidths().empty(), !t.drawn) << t.x << "," << t.y << " " << t.tileX << t.tileY;
+  }
   // Moved by the world matrix, the view's bounds move with it.
   GR_Transform_SetTranslation(-3000, 0, 0);
   EXPECT_TRUE(GR_Background_Draw(background, 3000, 0));
