@@ -22,7 +22,8 @@ void ApplyFriction(Me me, const Var& speed, const Var& friction) {
 }
 
 Value GravityLess(const Value& percent_taken) {
-  return game_setting("gravity") - game_setting("gravity") * (percent_taken / 100);
+  const Value gravity = game_setting("gravity");
+  return gravity - gravity * (percent_taken / 100);
 }
 
 bool HasCollisionShape(Me me) {

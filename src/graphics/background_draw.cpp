@@ -1,5 +1,8 @@
 #include "graphics/draw.h"
 
+#include <algorithm>
+#include <limits>
+
 bool GR_Background_Image(const CBackground& background, GR_Image* image) {
   *image = GR_Image{};
   if (background.ownsEntry) image->entry = &background.ownEntry;
@@ -8,7 +11,22 @@ bool GR_Background_Image(const CBackground& background, GR_Image* image) {
   return image->entry != nullptr || image->texture >= 0;
 }
 
+namespace {
+
+// Whether the picture at (x, y), scaled, lies wholly off the view (along
+// the sides it does not tile): a draw of it costs and shows nothing.
+bool OffTheView(const CBackground& background, float x, float y, float xscale, float yscale, bool tileX = false,
+                bool tileY = false) {
+  constexpr float kEverywhere = std::numeric_limits<float>::max();
+  const float x1 = x + float(background.width) * xscale, y1 = y + float(background.height) * yscale;
+  return GR_ViewBounds_Misses(tileX ? -kEverywhere : std::min(x, x1), tileY ? -kEverywhere : std::min(y, y1),
+                              tileX ? kEverywhere : std::max(x, x1), tileY ? kEverywhere : std::max(y, y1));
+}
+
+}  // namespace
+
 bool GR_Background_Draw(const CBackground& background, float x, float y) {
+  if (OffTheView(background, x, y, 1, 1)) return true;
   GR_Image image;
   return GR_Background_Image(background, &image) && GR_Image_Draw(image, x, y);
 }
@@ -46,6 +64,7 @@ bool GR_Background_DrawGeneral(const CBackground& background, float left, float 
 bool GR_Background_DrawTiled(const CBackground& background, float x, float y, float xscale, float yscale, bool tileX,
                              bool tileY, float regionLeft, float regionTop, float regionWidth, float regionHeight,
                              uint32_t colour, float alpha) {
+  if (xscale >= 0.0001f && yscale >= 0.0001f && OffTheView(background, x, y, xscale, yscale, tileX, tileY)) return true;
   GR_Image image;
   return GR_Background_Image(background, &image) &&
          GR_Image_DrawTiled(image, 0, 0, x, y, xscale, yscale, tileX, tileY, regionLeft, regionTop, regionWidth,

@@ -51,6 +51,14 @@ bool CulledScaled(const CSprite& sprite, float x, float y, float xscale, float y
   return !GR_D3D_Get3DMode() && !GR_SkipViewCulling() && !Visible(x, y, ScaledCullRadius(sprite, xscale, yscale));
 }
 
+// Unturned, a sprite covers its scaled box; a long thin one (a band drawn
+// thousands of pixels wide) has a circle far larger than that box.
+bool CulledBox(const CSprite& sprite, float x, float y, float xscale, float yscale) {
+  const float x0 = x - float(sprite.xOrigin) * xscale, x1 = x + float(sprite.width - sprite.xOrigin) * xscale;
+  const float y0 = y - float(sprite.yOrigin) * yscale, y1 = y + float(sprite.height - sprite.yOrigin) * yscale;
+  return GR_ViewBounds_Misses(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1));
+}
+
 }  // namespace
 
 bool GR_Sprite_FrameImage(const CSprite& sprite, int32_t frame, GR_Image* image) {
@@ -99,7 +107,9 @@ void GR_Sprite_Draw(const CSprite& sprite, int32_t frame, float x, float y, floa
     return d->draw(sprite, frame, float(sprite.xOrigin), float(sprite.yOrigin), x, y, xscale, yscale, angle, colour,
                    alpha);
   }
-  if (sprite.numFrames <= 0 || !Bitmap(sprite) || CulledScaled(sprite, x, y, xscale, yscale)) return;
+  if (sprite.numFrames <= 0 || !Bitmap(sprite) || CulledScaled(sprite, x, y, xscale, yscale) ||
+      (angle == 0 && CulledBox(sprite, x, y, xscale, yscale)))
+    return;
   GR_Image image;
   const bool drawn = GR_Sprite_FrameImage(sprite, frame, &image) &&
                      GR_Image_DrawExt(image, float(sprite.xOrigin), float(sprite.yOrigin), x, y, xscale, yscale,

@@ -352,6 +352,14 @@ void GR_ViewBounds_Update() {
 
 const GR_Rect& GR_ViewBounds() { return g_view.bounds; }
 
+bool GR_ViewBounds_Misses(float left, float top, float right, float bottom) {
+  if (g.skipViewCulling || g.mode3d) return false;
+  GR_ViewBounds_Update();
+  const GR_Rect& b = g_view.bounds;
+  return right < float(b.left) - 1 || left > float(b.right) + 1 || bottom < float(b.top) - 1 ||
+         top > float(b.bottom) + 1;
+}
+
 const GR_ViewRect& GR_LastViewRect() { return g_view.lastView; }
 void GR_SetLastViewRect(const GR_ViewRect& rect) { g_view.lastView = rect; }
 

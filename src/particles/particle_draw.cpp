@@ -1,6 +1,7 @@
 // Drawing a system's particles (sprite frames or the built-in shapes, sized,
 // turned, tinted and faded, additive where the type asks), and the depth
 // queries through which the room draws systems among its instances.
+#include <algorithm>
 #include <cmath>
 
 #include "assets/sprite.h"
@@ -58,6 +59,13 @@ void ShapeQuad(GR_Texture texture, float px, float py, float xs, float ys, float
   }
 }
 
+// Whether a shape's quad (64 x 64 around the particle, scaled, turned any
+// way) lies wholly off the view.
+bool ShapeOffTheView(float px, float py, float xs, float ys) {
+  const float r = 32 * std::sqrt(2.0f) * std::max(std::fabs(xs), std::fabs(ys)) + 1;
+  return GR_ViewBounds_Misses(px - r, py - r, px + r, py + r);
+}
+
 // Draws particles first..last (inclusive) stepping by `step`. A particle
 // that cannot be drawn for a reason that holds for the rest (no lifetime,
 // a sprite without frames, a shape out of range) ends this pass.
@@ -103,6 +111,8 @@ void DrawRange(const ParticleSystem& s, int32_t first, int32_t last, int32_t ste
     const float xs = t->xScale * size, ys = t->yScale * size;
     if (sprite != nullptr) {
       GR_Sprite_Draw(*sprite, frame, px, py, xs, ys, angle, uint32_t(p.colour), p.alpha);
+    } else if (ShapeOffTheView(px, py, xs, ys)) {
+      continue;
     } else if (shape->entry != nullptr) {
       GR_Image_DrawExt(GR_Image{shape->entry, -1}, 32, 32, px, py, xs, ys, angle * kShapeRadians,
                        uint32_t(p.colour), p.alpha);

@@ -98,14 +98,14 @@ class WorldEntry(GameCase):
 
     def test_the_world_effects_are_built_once(self):
         # The client's castle fire and snow, the shared firework system and
-        # its 28 types, the sky's stars, the player's fight countdown (a type
+        # its 28 types, the 84 types every rocket shares, the sky's stars, the player's fight countdown (a type
         # for each number and the close), its mount puff, dash streak,
         # weapon particles (10 systems, 20 types, 18 emitters), hat glow and
         # hat sparkles, its hit, hat, trail, seat and emote effects (59
         # systems, 122 types, 71 emitters), and the mountain fog.
         made = {what: self.at_entry[what] - self.game.before_login[what] for what in COUNTED}
         self.assertEqual([made["particle_systems"], made["particle_types"], made["emitters"],
-                          made["audio_emitters"]], [20 + 59, 69 + 122, 28 + 71, 1])
+                          made["audio_emitters"]], [20 + 59, 69 + 84 + 122, 28 + 71, 1])
         self.assertEqual(self.game.get(CLIENT, "chat"), [0, 4, "Vesk", "1.3.11"])
         self.assertEqual([self.game.get("global", "equiptimer"), self.game.get("global", "firework")],
                          [0, "spr_firework_1_random"])

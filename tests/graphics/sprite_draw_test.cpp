@@ -61,8 +61,23 @@ TEST_F(SpriteDraw, AFrameIsCulledOnlyWhenItsCircleMissesTheView) {
   GR_Sprite_DrawSimple(sprite, 0, -11, 100);
   GR_Sprite_Draw(sprite, 0, 100, 600, 1, 1, 0, 0xFFFFFF, 1);
   EXPECT_TRUE(DrawnWidths().empty());
-  // Scaled, the circle grows with the larger scale.
-  GR_Sprite_Draw(sprite, 0, -25, 100, 1, 3, 0, 0xFFFFFF, 1);
+  // Scaled, the circle grows with the larger scale (turned, the circle is
+  // all that culls).
+  GR_Sprite_Draw(sprite, 0, -25, 100, 1, 3, 45, 0xFFFFFF, 1);
+  EXPECT_EQ(DrawnWidths().size(), 1u);
+}
+
+TEST_F(SpriteDraw, AnUnturnedScaledFrameIsCulledByItsBox) {
+  // A band a thousand times as wide as it is tall, below the view: its
+  // circle reaches the view, its box does not.
+  GR_Sprite_Draw(sprite, 0, -1000, 490, 1000, 1, 0, 0xFFFFFF, 1);
+  GR_Sprite_Draw(sprite, 0, -10, 100, -1000, 1, 0, 0xFFFFFF, 1);  // mirrored, left of the view
+  EXPECT_TRUE(DrawnWidths().empty());
+  GR_Sprite_Draw(sprite, 0, -1000, 470, 1000, 1, 0, 0xFFFFFF, 1);  // across the view's bottom
+  GR_Sprite_Draw(sprite, 0, 700, 100, -1000, 1, 0, 0xFFFFFF, 1);  // reaching back into it
+  EXPECT_EQ(DrawnWidths().size(), 2u);
+  // Turned, only the circle culls.
+  GR_Sprite_Draw(sprite, 0, -1000, 490, 1000, 1, 30, 0xFFFFFF, 1);
   EXPECT_EQ(DrawnWidths().size(), 1u);
 }
 
@@ -96,6 +111,55 @@ TEST_F(SpriteDraw, BackgroundsDrawTheirOwnTextureAndNothingWithoutImage) {
   EXPECT_FALSE(GR_Background_DrawStretched(background, 0, 0, 0, 10, 0xFFFFFF, 1));
   EXPECT_TRUE(GR_Background_DrawStretched(background, 0, 0, 8, 10, 0xFFFFFF, 1));
   EXPECT_EQ(DrawnWidths(), (std::vector<float>{2, 8}));
+}
+
+TEST_F(SpriteDraw, ABackgroundWhollyOffTheViewIsNotDrawn) {
+  CBackground background;
+  background.width = 2000;
+  background.height = 100;
+  background.ownTexture = sprite.textureIds[1];
+  struct Place {
+    float x, y;
+    bool drawn;
+  };
+  const Place places[] = {
+      {-2000, 0, true},  // its right edge on the view's left
+      {-2002, 0, false}, {641, 0, true}, {642, 0, false},   {0, -100, true},
+      {0, -102, false},  {0, 481, true}, {0, 482, false},   {-1000, 200, true},
+  };
+  for (const Place& p : places) {
+    EXPECT_TRUE(GR_Background_Draw(background, p.x, p.y));
+    EXPECT_EQ(DrawnWidths().size(), p.drawn ? 1u : 0u) << p.x << "," << p.y;
+  }
+  // A room's background, tiled along neither side, one side or both: off
+  // the view along a side it does not tile, it is not drawn.
+  struct Tiled {
+    float x, y;
+    bool tileX, tileY, drawn;
+  };
+  const Tiled tiled[] = {
+      {5000, 0, false, false, false}, {5000, 0, true, false, true}, {0, 5000, true, false, false},
+      {0, 5000, false, true, true},   {5000, 5000, true, true, true},
+  };
+  for (const Tiled& t : tiled) {
+    EXPECT_TRUE(GR_Background_DrawTiled(background, t.x, t.y, 1, 1, t.tileX, t.tileY, 0, 0, 640, 480, 0xFFFFFF, 1));
+    EXPECT_EQ(DrawnWidths().empty(), !t.drawn) << t.x << "," << t.y << " " << t.tileX << t.tileY;
+  }
+  // Moved by the world matrix, the view's bounds move with it.
+  GR_Transform_SetTranslation(-3000, 0, 0);
+  EXPECT_TRUE(GR_Background_Draw(background, 3000, 0));
+  EXPECT_EQ(DrawnWidths().size(), 1u);
+  EXPECT_TRUE(GR_Background_Draw(background, 0, 0));
+  EXPECT_TRUE(DrawnWidths().empty());
+  GR_Transform_SetIdentity();
+  // Culling off, or in 3D, it is drawn anywhere.
+  GR_SetSkipViewCulling(true);
+  EXPECT_TRUE(GR_Background_Draw(background, 5000, 0));
+  GR_SetSkipViewCulling(false);
+  GR_D3D_Set3DMode(true);
+  EXPECT_TRUE(GR_Background_Draw(background, 5000, 0));
+  GR_D3D_Set3DMode(false);
+  EXPECT_EQ(DrawnWidths().size(), 2u);
 }
 
 // The room's walk draws through a run that resolves each frame once.

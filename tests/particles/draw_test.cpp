@@ -109,6 +109,31 @@ TEST_F(ParticleDrawing, SizeScaleAndTheSystemOffsetPlaceTheQuad) {
   EXPECT_FLOAT_EQ(v[2].y, 50 + 16);
 }
 
+// A shape wholly off the view is not drawn; one whose quad, turned any way,
+// could reach the view is.
+TEST_F(ParticleDrawing, AShapeParticleOffTheViewIsNotDrawn) {
+  const int32_t t = SquareType();
+  struct Place {
+    float x, y;
+    bool drawn;
+  };
+  const Place places[] = {{-40, 100, true}, {-48, 100, false}, {670, 100, true},
+                          {690, 100, false}, {100, 520, true},  {100, 600, false}};
+  for (const Place& p : places) {
+    ParticleSystem_ClearParticles(ps);
+    ParticleSystem_CreateParticles(ps, p.x, p.y, t, 1);
+    ParticleSystem_Draw(ps);
+    EXPECT_EQ(Vertices().size(), p.drawn ? 6u : 0u) << p.x << "," << p.y;
+    device->ClearLog();
+  }
+  // Larger, it reaches further.
+  ParticleType_SetSize(t, 4, 4, 0, 0);
+  ParticleSystem_ClearParticles(ps);
+  ParticleSystem_CreateParticles(ps, 800, 100, t, 1);
+  ParticleSystem_Draw(ps);
+  EXPECT_EQ(Vertices().size(), 6u);
+}
+
 TEST_F(ParticleDrawing, RelativeOrientationAddsTheDirection) {
   const int32_t t = SquareType();
   ParticleType_SetOrientation(t, 0, 0, 0, 0, true);

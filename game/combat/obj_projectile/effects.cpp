@@ -10,7 +10,7 @@
 
 namespace game {
 
-GAME_VARS(alive, owner, fifth, _we_count, skin, type, px, py, rot, rota, fadeaway, spirit_alpha, spirit_ease, init,
+GAME_VARS(alive, owner, fifth, _we_count, skin, px, py, rot, rota, fadeaway, spirit_alpha, spirit_ease, init,
           shot, fd, candle_c1, candle_c2, hspd, vspd, realgrav, _sb_init, _na_init, _gg_init, particles,
           equipped_weaponskin, equipped_weaponeffect, candle_sys, candle_emitter, candle_flare_part, candle_spark_part,
           iticipf_sys, iticipf_emit, iticipf_part, iticipi_sys, iticipi_emit, iticipi_part, we_bubbles_sys,
@@ -92,26 +92,25 @@ void Glide(Me me) {
   if (me[spirit_alpha] <= 0) instance_destroy();
 }
 
-void KindLife(Me me) {
-  const Value kind = me[type];
-  if (kind == "arrow") {
+void KindLife(Me me, ShotKind kind) {
+  if (kind == ShotKind::kArrow) {
     me[image_angle] = point_direction(me[px], me[py], me[x], me[y]);
-  } else if (kind == "cannon") {
+  } else if (kind == ShotKind::kCannon) {
     EndAfter(me, 55);
-  } else if (kind == "shipcannon") {
+  } else if (kind == ShotKind::kShipcannon) {
     EndAfter(me, 110);
-  } else if (kind == "firework") {
+  } else if (kind == ShotKind::kFirework) {
     EndAfter(me, 70);
-  } else if (kind == "seed") {
+  } else if (kind == ShotKind::kSeed) {
     Spin(me);
-  } else if (kind == "spiritforce") {
+  } else if (kind == ShotKind::kSpiritforce) {
     Glide(me);
   }
 }
 
 // The firework's one flare: off to the side it faces, shedding sparks.
 void LaunchFlare(Me me) {
-  if (!(me[type] == "firework") || !(whole(me[init]) > 0) || me[shot] || !ParticlesOn()) return;
+  if (!(whole(me[init]) > 0) || me[shot] || !ParticlesOn()) return;
   me[shot] = 1;
   part_type_direction(me[candle_flare_part], me[fd], me[fd], 0, 0);
   part_type_color3(me[candle_flare_part], c_white, me[candle_c1], me[candle_c2]);
@@ -153,15 +152,16 @@ GAME_EVENT(obj_projectile, Step, 0) {
   }
   SmokeTrail(me, "iticipf", iticipf_sys, iticipf_emit, iticipf_part);
   SmokeTrail(me, "iticipi", iticipi_sys, iticipi_emit, iticipi_part);
-  KindLife(me);
-  LaunchFlare(me);
-  if (me[type] == "snowball") StartFall(me, _sb_init);
-  if (me[type] == "gravityglitch") {
+  const ShotKind kind = KindOf(me);
+  KindLife(me, kind);
+  if (kind == ShotKind::kFirework) LaunchFlare(me);
+  if (kind == ShotKind::kSnowball) StartFall(me, _sb_init);
+  if (kind == ShotKind::kGravityglitch) {
     me[image_speed] = 0.5;
     StartFall(me, _gg_init);
     Tumble(me, 10);
   }
-  if (me[type] == "noark") {
+  if (kind == ShotKind::kNoark) {
     StartFall(me, _na_init);
     Tumble(me, 40);
   }

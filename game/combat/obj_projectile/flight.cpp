@@ -12,7 +12,7 @@
 //   seed                        ends          passes    passes
 //   spiritforce                 passes (it glides, meeting nothing)
 #include <initializer_list>
-#include <string_view>
+#include <utility>
 
 #include "combat/obj_projectile/projectile.h"
 #include "systems/game_code.h"
@@ -27,32 +27,38 @@ namespace {
 constexpr double kSampleEvery = 10;
 constexpr double kBelowTheRoom = 300;
 
-bool IsKind(Me me, std::initializer_list<const char*> kinds) {
-  const Value kind = me[type];
-  for (const char* k : kinds) {
+using K = ShotKind;
+
+bool IsKind(ShotKind kind, std::initializer_list<ShotKind> kinds) {
+  for (ShotKind k : kinds) {
     if (kind == k) return true;
   }
   return false;
 }
 
-bool Bounces(Me me) { return IsKind(me, {"cannon", "shipcannon"}); }
-bool EndsOnTouchdown(Me me) { return IsKind(me, {"arrow", "firework", "snowball", "noark", "gravityglitch", "pie"}); }
-bool EndsAtRest(Me me) { return IsKind(me, {"stone", "forestbirdpoo", "snowball", "noark", "gravityglitch", "pie"}); }
-bool FallsLate(Me me) { return IsKind(me, {"snowball", "noark", "gravityglitch"}); }
+bool Bounces(K k) { return IsKind(k, {K::kCannon, K::kShipcannon}); }
+bool EndsOnTouchdown(K k) {
+  return IsKind(k, {K::kArrow, K::kFirework, K::kSnowball, K::kNoark, K::kGravityglitch, K::kPie});
+}
+bool EndsAtRest(K k) {
+  return IsKind(k, {K::kStone, K::kForestbirdpoo, K::kSnowball, K::kNoark, K::kGravityglitch, K::kPie});
+}
+bool FallsLate(K k) { return IsKind(k, {K::kSnowball, K::kNoark, K::kGravityglitch}); }
 
 // A floor one pixel below, or a platform on the projectile's own row.
 bool Supported(Me me) {
-  if (place_meeting(me[x], me[y] + 1, obj_step_on)) return true;
-  return !(collision_rectangle(me[x] - 1, me[y], me[x] + 1, me[y], obj_jump_through, false, false) == noone);
+  const Value at_x = me[x], at_y = me[y];
+  if (place_meeting(at_x, at_y + 1, obj_step_on)) return true;
+  return !(collision_rectangle(at_x - 1, at_y, at_x + 1, at_y, obj_jump_through, false, false) == noone);
 }
 
-void MoveSideways(Me me) {
+void MoveSideways(Me me, K k) {
   me[i] = 0;
   for (int passes = 0; me[i] < abs(me[hspd]) && passes < kMostPixelPasses; ++passes) {
     const Value s = sign(me[hspd]);
     if (place_free(me[x] + s, me[y])) {
       me[x] += s;
-    } else if (Bounces(me)) {
+    } else if (Bounces(k)) {
       me[hspd] = me[hspd] * 0.8 * -1;
     } else {
       me[hspd] = 0;
@@ -62,27 +68,28 @@ void MoveSideways(Me me) {
   }
 }
 
-void Gravity(Me me) {
-  if (me[type] == "shipcannonFlat") {
+void Gravity(Me me, K k) {
+  if (k == K::kShipcannonFlat) {
     me[vspd] = 0;
     return;
   }
-  if (!(whole(me[inair]) > 0 && me[vspd] < kFastestFall)) return;
+  const Value fall = me[vspd];
+  if (!(whole(me[inair]) > 0 && fall < kFastestFall)) return;
   Value gain = GravityLess(me[realgrav]);
-  if (me[type] == "shipcannon") gain = gain + 0.25;
-  if (me[type] == "pie") gain = gain - 0.8;
-  me[vspd] += gain;
+  if (k == K::kShipcannon) gain = gain + 0.25;
+  if (k == K::kPie) gain = gain - 0.8;
+  me[vspd] = fall + gain;
 }
 
-void FallPass(Me me) {
+void FallPass(Me me, K k) {
   if (Supported(me)) {
-    if (me[type] == "seed") {
+    if (k == K::kSeed) {
       me[y] += 1;
       return;
     }
-    me[vspd] = Bounces(me) ? me[vspd] * 0.75 * -1 : Value(0);
-    if (EndsOnTouchdown(me)) instance_destroy();
-  } else if (FallsLate(me)) {
+    me[vspd] = Bounces(k) ? me[vspd] * 0.75 * -1 : Value(0);
+    if (EndsOnTouchdown(k)) instance_destroy();
+  } else if (FallsLate(k)) {
     // It hangs in the air until its fall has begun (effects.cpp).
     for (const Var* started : {&_sb_init, &_na_init, &_gg_init}) {
       if (me[*started]) me[y] += 1;
@@ -92,18 +99,18 @@ void FallPass(Me me) {
   }
 }
 
-void MoveUpOrDown(Me me) {
+void MoveUpOrDown(Me me, K k) {
   me[i] = 0;
   for (int passes = 0; me[i] < abs(me[vspd]) && passes < kMostPixelPasses; ++passes) {
     if (me[vspd] <= 0) {
       const Value up = sign(me[vspd]);
-      if (place_free(me[x], me[y] + up) || me[type] == "seed") {
+      if (place_free(me[x], me[y] + up) || k == K::kSeed) {
         me[y] += up;
       } else {
         me[vspd] = 0;
       }
     } else {
-      FallPass(me);
+      FallPass(me, k);
     }
     me[i] += 1;
   }
@@ -111,31 +118,50 @@ void MoveUpOrDown(Me me) {
 
 }  // namespace
 
+ShotKind KindOf(Me me) {
+  static constexpr std::pair<const char*, ShotKind> kNames[] = {
+      {"arrow", K::kArrow},   {"cannon", K::kCannon},       {"shipcannon", K::kShipcannon},
+      {"shipcannonFlat", K::kShipcannonFlat}, {"firework", K::kFirework}, {"pie", K::kPie},
+      {"snowball", K::kSnowball}, {"noark", K::kNoark}, {"gravityglitch", K::kGravityglitch},
+      {"stone", K::kStone},   {"forestbirdpoo", K::kForestbirdpoo}, {"seed", K::kSeed},
+      {"spiritforce", K::kSpiritforce},
+  };
+  const Value kind = me[type];
+  if (!kind.IsString()) return K::kOther;
+  for (const auto& [name, k] : kNames) {
+    if (kind == name) return k;
+  }
+  return K::kOther;
+}
+
 GAME_EVENT(obj_projectile, Step, 1) {
-  if (me[type] == "stone") {
+  const K k = KindOf(me);
+  if (k == K::kStone) {
     me[image_xscale] = me[direction] == 180 ? -1 : 1;
-  } else if (me[type] == "firework") {
+  } else if (k == K::kFirework) {
     me[visible] = 0;  // a firework shows only its flare
     me[fd] = me[direction] == 180 ? 174 : 6;
   }
 }
 
 GAME_EVENT(obj_projectile, Step, 2) {
-  if (me[type] == "spiritforce") {
+  const K k = KindOf(me);
+  if (k == K::kSpiritforce) {
     me[x] += me[spirit_ease] * me[sd];
   } else {
-    MoveSideways(me);
-    if (me[type] == "cannon") ApplyFriction(me, hspd, f);
-    Gravity(me);
-    MoveUpOrDown(me);
+    MoveSideways(me, k);
+    if (k == K::kCannon) ApplyFriction(me, hspd, f);
+    Gravity(me, k);
+    MoveUpOrDown(me, k);
     if (!Supported(me)) {
       me[inair] = 1;
     } else if (me[vspd] <= 0) {
       me[inair] = 0;
-      if (EndsAtRest(me)) instance_destroy();
+      if (EndsAtRest(k)) instance_destroy();
     }
   }
-  if (me[ax] > 0) me[ax] -= 1;
+  const Value sample = me[ax];
+  if (sample > 0) me[ax] = sample - 1;
   if (me[ax] == 0) {
     me[px] = me[x];
     me[py] = me[y];

@@ -5,6 +5,8 @@
 // owner's effects (effects.cpp: step) and its drawing (draw.cpp).
 #pragma once
 
+#include <cstdint>
+
 #include "core/game_api.h"
 #include "world/unit_world.h"
 
@@ -20,6 +22,14 @@ void MakeParticleSets(Me me);
 // Frees them all; a snowball bursts into its puffs between the flare's set
 // and the others.
 void FreeParticleSets(Me me);
+
+// The kinds whose flight or life differ (its `type`; kOther for any other
+// text), read once where an event asks more than once.
+enum class ShotKind : uint8_t {
+  kOther, kArrow, kCannon, kShipcannon, kShipcannonFlat, kFirework, kPie, kSnowball, kNoark, kGravityglitch,
+  kStone, kForestbirdpoo, kSeed, kSpiritforce,
+};
+ShotKind KindOf(Me me);
 
 // The instance that fired it (its `owner`), or noone: a kind name (the
 // castle guards' shots) or the empty text names none.

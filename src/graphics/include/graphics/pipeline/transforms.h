@@ -181,6 +181,10 @@ void GR_View_RestoreVisibleRegion(const GR_Rect& region);
 void GR_ViewBounds_Invalidate();
 void GR_ViewBounds_Update();
 const GR_Rect& GR_ViewBounds();
+// Whether a rectangle of the room (left, top to right, bottom) lies wholly
+// outside the view's culling bounds, a pixel more each way: a draw of it
+// shows nothing. Never so while culling is off or in 3D.
+bool GR_ViewBounds_Misses(float left, float top, float right, float bottom);
 void GR_SetViewProjection(float x, float y, float w, float h, float angle);
 // What the view/projection setter was last given: x, y, w, h, angle.
 struct GR_ViewRect {
