@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang and libFuzzer, writes their seed corpora
-# with our own tools and fuzzes each target for a bounded time.
+# Builds the fuzz targets with clang and libFuzzer in the sanitised build
+# (the asan preset, whose runner and game the tests ran on: after the test
+# command's first stage only the targets' own files are left to build),
+# writes their seed corpora with our own tools and fuzzes each target for a
+# bounded time.
 #   bash scripts/fuzz.sh [seconds per target]      (default 20)
 # A crash, leak or sanitizer report fails the run (after the other targets
 # have had their time); the input that caused it is kept as
@@ -12,8 +15,9 @@ seconds="${1:-20}"
 targets=(fuzz_loader fuzz_text_readers fuzz_ini fuzz_binary_readers fuzz_bytecode fuzz_saved_games fuzz_media
          fuzz_script_json fuzz_game_messages)
 
-cmake --preset fuzz >/dev/null
+cmake --preset asan >/dev/null
 cmake --build --preset fuzz
+binaries=build/asan
 
 seeds=build/fuzz/seeds
 rm -rf "$seeds"
@@ -25,14 +29,14 @@ done
 python3 tools/gameassets/__main__.py game/assets game "$seeds/fuzz_loader/game.win"
 python3 fuzz/write_seeds.py "$seeds"
 # One valid message of every id the game's client handles, from its layouts.
-./build/fuzz/fuzz_game_messages --write-seeds "$seeds/fuzz_game_messages" >/dev/null
+"$binaries/fuzz_game_messages" --write-seeds "$seeds/fuzz_game_messages" >/dev/null
 
 # One target's run; its log is build/fuzz/<target>.log.
 fuzz() {
   local target=$1 corpus="build/fuzz/corpus/$1"
   mkdir -p "$corpus"
   ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
-    "./build/fuzz/$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=30 -seed=1 \
+    "$binaries/$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=30 -seed=1 \
     -print_final_stats=1 -artifact_prefix="build/fuzz/$target-" "$corpus" "$seeds/$target" \
     > "build/fuzz/$target.log" 2>&1
 }

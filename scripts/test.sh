@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with AddressSanitizer and UBSan, and runs
-# the whole test suite under ctest; then builds the release preset (what
-# players run) and runs the suite again there, since the optimiser can change
-# what unwinding and undefined behaviour do.
+# Installs what is missing, builds with AddressSanitizer and UBSan (clang),
+# and runs the whole test suite under ctest; then builds the release preset
+# (GCC, what players run) and runs the suite again there, since the
+# optimiser can change what unwinding and undefined behaviour do; last, the
+# fuzz targets, built in the first build, fuzz for a while.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,5 +23,5 @@ ctest --preset release -j "$(nproc)"
 
 # Each fuzz target (the loader, the text, INI and binary readers, the
 # bytecode interpreter, the media decoders and the mixer) runs briefly on
-# every run.
+# every run, linked from the sanitised build's runner and game.
 bash scripts/fuzz.sh 20

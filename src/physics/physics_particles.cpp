@@ -68,11 +68,22 @@ void PhysicsParticles::Reorder(const std::vector<int32_t>& newIndexOf) {
     if (newIndexOf[i] >= 0) moved[size_t(newIndexOf[i])] = particles_[i];
   }
   particles_.swap(moved);
-  auto to = [&](int32_t& index) { return (index = newIndexOf[size_t(index)]) >= 0; };
-  pairs_.erase(std::remove_if(pairs_.begin(), pairs_.end(), [&](ParticlePair& p) { return !(to(p.a) & to(p.b)); }),
+  // Every member of a bond is renumbered, then a bond that lost one goes.
+  auto renumber = [&](int32_t& index) { index = newIndexOf[size_t(index)]; };
+  pairs_.erase(std::remove_if(pairs_.begin(), pairs_.end(),
+                              [&](ParticlePair& p) {
+                                renumber(p.a);
+                                renumber(p.b);
+                                return p.a < 0 || p.b < 0;
+                              }),
                pairs_.end());
   triads_.erase(std::remove_if(triads_.begin(), triads_.end(),
-                               [&](ParticleTriad& t) { return !(to(t.a) & to(t.b) & to(t.c)); }),
+                               [&](ParticleTriad& t) {
+                                 renumber(t.a);
+                                 renumber(t.b);
+                                 renumber(t.c);
+                                 return t.a < 0 || t.b < 0 || t.c < 0;
+                               }),
                 triads_.end());
 }
 

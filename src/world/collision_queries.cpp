@@ -100,7 +100,9 @@ bool AreaAround(double x1, double y1, double x2, double y2, GridArea* area) {
 }
 
 RTreeRect TruncRect(float x1, float y1, float x2, float y2) {
-  const auto t = [](float v) { return static_cast<int32_t>(v); };
+  // Past the integers (a position a server sent), the processor's out-of-range
+  // integer, as a plain conversion gives it on x86.
+  const auto t = [](float v) { return Real_TruncToInt32(v); };
   return RTreeRect{std::min(t(x1), t(x2)), std::min(t(y1), t(y2)), std::max(t(x1), t(x2)), std::max(t(y1), t(y2))};
 }
 

@@ -78,7 +78,6 @@ bool Instance_SpriteTableFrames(int32_t sprite, int32_t* count, bool* skeleton) 
 // ---------------------------------------------------------------------------
 // The instance record
 
-
 CInstance::CInstance(float x, float y, int32_t id, int32_t objectIndex, bool addToObjectLists)
     : ZRObjectBase(Code_Variable_InstanceCount(), VALUE_UNSET) {
   for (InstanceLink& link : links) link = InstanceLink{this, this, nullptr};
@@ -288,8 +287,10 @@ void CInstance::UpdateBoundingBox() {
   if (HasCollisionShape()) {
     Instance_ComputeBoundingBox(this, false);  // from the mask sprite
   } else {
-    bboxLeft = bboxRight = static_cast<int32_t>(x);
-    bboxTop = bboxBottom = static_cast<int32_t>(y);
+    // A position past the integers (a server may send one) gives the box the
+    // processor's out-of-range integer, as a plain conversion does on x86.
+    bboxLeft = bboxRight = Real_TruncToInt32(x);
+    bboxTop = bboxBottom = Real_TruncToInt32(y);
     precise = 0;
   }
   bboxDirty = 0;

@@ -159,13 +159,14 @@ TEST_F(ConsoleTest, StreamConsoleCutsOneWriteAt16383) {
 // The process-wide consoles
 
 TEST_F(ConsoleTest, ProcessConsolesHaveTheirKinds) {
-  EXPECT_EQ(typeid(*DebugConsole()), typeid(DummyConsole));
+  const auto kindOf = [](LogConsole* console) -> const std::type_info& { return typeid(*console); };
+  EXPECT_EQ(kindOf(DebugConsole()), typeid(DummyConsole));
   Console_EnableDebugOutput(true);
   auto* debug = dynamic_cast<StdoutConsole*>(DebugConsole());
   ASSERT_NE(debug, nullptr);
   EXPECT_TRUE(debug->file);  // its text goes to the "-debugoutput" file
   Console_EnableDebugOutput(false);
-  EXPECT_EQ(typeid(*DebugConsole()), typeid(DummyConsole));
+  EXPECT_EQ(kindOf(DebugConsole()), typeid(DummyConsole));
 
   auto* error = dynamic_cast<StdoutConsole*>(ErrorConsole());
   auto* output = dynamic_cast<StdoutConsole*>(OutputConsole());

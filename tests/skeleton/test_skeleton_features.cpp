@@ -16,7 +16,6 @@ namespace {
 const char* kAtlas =
     "page.png\nsize: 8, 8\nformat: RGBA8888\nred\n  rotate: false\n  xy: 0, 0\n  size: 8, 8\n"
     "half\n  rotate: false\n  xy: 4, 0\n  size: 4, 8\n";
-constexpr float kDeg = 3.14159265358979f / 180.0f;
 
 // A skeleton read from JSON, posed y up at the origin.
 struct Posed {

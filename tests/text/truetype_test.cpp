@@ -166,7 +166,7 @@ TEST_F(TrueType, GlyphsEnterOnFirstUseAndTheLeastRecentlyUsedLeaves) {
 }
 
 TEST_F(TrueType, CellsHoldTheRenderedCoverageInTheirModes) {
-  auto alphasOf = [this](bool antialiased) {
+  auto alphasOf = [](bool antialiased) {
     Font_AddAntialias() = antialiased;
     CFontKD* font = Font_Get(Font_Add("DejaVuSans.ttf", 20, false, false, 32, 127));
     EXPECT_EQ(font->antialias, antialiased ? 3 : 0);
