@@ -54,9 +54,9 @@ class WorldCase(GameCase):
         return self.game.get(window, "visible")
 
     def pointer(self, x, y):
-        """The pointer the windows read, held at (x, y) of the window."""
-        self.game.stub("window_mouse_get_x", x)
-        self.game.stub("window_mouse_get_y", y)
+        """The pointer moves to (x, y) of the window; the windows read it
+        from the frame that runs next."""
+        self.game.command("mouse %d %d" % (x, y))
 
     def free_pointer(self):
         for builtin in ("window_mouse_get_x", "window_mouse_get_y", "mouse_check_button_pressed",

@@ -1,11 +1,13 @@
 """What monsters look like in a real window: a castle guard with its hat on
 its head, the same guard hit (its body at half alpha over the sky, its hat
-whole), and a soccer ball. Read back from the screen."""
+whole), and a soccer ball; a kind the game has no pictures for, and a
+castle guard told to attack with a weapon it has no pictures for. Read
+back from the screen."""
 import os
 import tempfile
 import unittest
 
-from fixtures import definition, row, still_in_the_air, world_in_a_window
+from fixtures import action, definition, monster_spawn, row, still_in_the_air, world_in_a_window
 from support.png_pixels import read_png
 
 SHOTS = os.environ.get("VESK_TEST_SHOTS", tempfile.gettempdir())
@@ -70,6 +72,48 @@ class MonstersOnScreen(unittest.TestCase):
         self.assertEqual(pixel(hats[1][0] + 5, hats[1][1] + 5), hat)
         # The ball shows, under its shadow.
         self.assertNotEqual(body_at(bx, by), sky)
+
+    def test_a_kind_without_pictures_and_a_guard_without_its_weapon(self):
+        shot = os.path.join(SHOTS, "vesk_monsters_without_pictures.png")
+        with world_in_a_window() as (game, server):
+            game.inject(definition([row("spr_madeupkind", hp=10, speed=2),
+                                    row("spr_scg", hp=10, name="Shield Castle Guard", atkspeed=0.3)]))
+            game.set("obj_client", "__dit_active", 0)  # every monster stays visible
+            game.set("global", "connected", 1)  # the world's messages are taken
+            still_in_the_air(game)
+            vx, vy = game.get("obj_client", "view_xview", 0), game.get("obj_client", "view_yview", 0)
+            ground = int(vy + 480)
+            game.set("global", "settings_gravity", 0.6)  # monsters fall; the player is held still
+            block = game.instance("obj_step_on", vx, ground)
+            game.set(block, "sprite_index", game.call("none", "asset_get_index", "spr_block1"))
+            game.set(block, "image_xscale", 40)
+            made = {}
+            for mid, kind, x in (("nobody", "spr_madeupkind", int(vx + 400)), ("guard", "spr_scg", int(vx + 700))):
+                game.inject(monster_spawn(kind, mid, x=x, y=ground - 100))
+                made[mid] = str(int(game.call("none", "get_monster_instance_from_mid", mid)))
+            game.step(40)
+            guard = made["guard"]
+            self.assertEqual(game.get(guard, "y"), ground)  # the guard stands on the block
+            self.assertGreater(game.get(made["nobody"], "y"), ground + 100)  # no mask: it fell through
+            game.set(guard, "target", "p1")
+            game.set(guard, "cga", "axe")
+            game.inject(action("guard", "a", "1", x=int(vx + 700), y=ground))
+            game.screenshot(shot)
+            game.step()
+            self.assertEqual(game.get(guard, "attacking"), 0)  # no attack sprite: over in the step it began
+            gx, gy = game.get(guard, "x"), game.get(guard, "y")
+        width, height, rows = read_png(shot)
+        self.assertEqual((width, height), (1280, 720))
+
+        def pixel(x, y):
+            return rows[int(y - vy)][int(x - vx)][:3]
+
+        sky = pixel(vx + 100, ground - 200)
+        # Where the kind without pictures was spawned nothing shows; the
+        # guard's body does.
+        self.assertEqual({pixel(vx + 400 + dx, ground - dy) for dx in range(-20, 21, 5) for dy in range(0, 101, 5)},
+                         {sky})
+        self.assertNotEqual(pixel(gx, gy - 30), sky)
 
 
 if __name__ == "__main__":
