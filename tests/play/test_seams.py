@@ -1,12 +1,13 @@
 """The seams of a session on the local server, as a player meets them: no
 server yet when Play is pressed, the server ending under a player in the
-world, the server started again, the same account logged in twice, and a
-server that stops answering without closing. Driven by keys, the mouse and the
-server alone; the cases run in order."""
+world (its save resent three times, each said), the server started again,
+the same account logged in twice, and a server that stops answering without
+closing. Driven by keys, the mouse and the server alone; the cases run in
+order."""
 import time
 import unittest
 
-from playfixture import ACTION_BUTTON, ANSWER_WAIT, GAME_PACE, LOGIN_OPTION, RIGHT, TAB, ProbeError, World
+from playfixture import ACTION_BUTTON, ANSWER_WAIT, ESCAPE, GAME_PACE, LOGIN_OPTION, RIGHT, TAB, ProbeError, World
 
 NAME, PASSWORD = "Seamus", "secret1"
 LOST = "Connection to the game server lost."
@@ -54,7 +55,13 @@ class Seams(unittest.TestCase):
                 break
         self.assertIn(LOST, g.chat_lines())
         self.assertIn(TIMED_OUT, g.chat_lines())
-        frames = 0
+        # Escape twice leaves, saving at once: the save cannot go out, and is
+        # sent again three times, each said, with no runtime error.
+        g.key(ESCAPE)
+        g.key(ESCAPE)
+        frames = 4
+        self.assertEqual([line for line in g.chat_lines() if line.startswith("Resending")],
+                         ["Resending.. (%d)" % k for k in (1, 2, 3)])
         with self.assertRaises(ProbeError):
             while frames < 400:
                 g.step()
