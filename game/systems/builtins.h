@@ -173,6 +173,7 @@
   X(network_create_socket_ext)   \
   X(network_destroy)             \
   X(network_send_packet)         \
+  X(network_send_raw)            \
   X(network_set_config)          \
   X(ord)                         \
   X(os_get_info)                 \

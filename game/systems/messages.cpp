@@ -52,6 +52,15 @@ Value Outgoing::send_and_keep() {
 
 bool Outgoing::TakeSendFailure() { return std::exchange(g_sendFailed, false); }
 
+bool Outgoing::ConnectionClosed() {
+  // A send of no bytes puts nothing on the wire and fails only on a closed
+  // socket.
+  const Value nothing = buffer_create(1, buffer_fixed, 1);
+  const bool closed = network_send_raw(global[client], nothing, 0) < 0;
+  buffer_delete(nothing);
+  return closed;
+}
+
 // ---------------------------------------------------------------------------
 // Incoming
 

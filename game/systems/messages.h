@@ -194,6 +194,9 @@ class Outgoing {
   // Whether a send on the game's connection failed (the connection is
   // gone) since the last call.
   static bool TakeSendFailure();
+  // Whether the game's connection is known to be closed: the runner closes
+  // it as soon as its poll finds the server closed it, with no event.
+  static bool ConnectionClosed();
 
  private:
   Outgoing& Write(int type, const Value& v);

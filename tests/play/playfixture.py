@@ -99,6 +99,15 @@ class World:
         self.thread.join(30)
         self.loop.close()
 
+    def freeze(self):
+        """The server stops answering and keeps its connections open: its
+        loop waits until `thaw`."""
+        self._thawed = threading.Event()
+        self.loop.call_soon_threadsafe(self._thawed.wait, 120)
+
+    def thaw(self):
+        self._thawed.set()
+
     def query(self, action):
         """action(server) on the server's own thread; its result."""
         async def ask():

@@ -78,10 +78,15 @@ class FirstSessions(unittest.TestCase):
         g.until(lambda: g.room() == "rm_squared_1", 300)
         self.assertEqual(self.server_player(lambda p: p.room), "rm_squared_1")
         g.step(30)
+        seen = len(g.log())
         g.say("/leave2_from_squared")
         g.until(lambda: g.room() == "rm_world", 300)
         g.step(30)
         self.assertEqual(g.count("instances:obj_player"), 1)
+        # The world's monsters and merchants reach the world room, not the
+        # square room the client was leaving.
+        self.assertNotIn("physics world", g.log()[seen:])
+        self.assertEqual(g.count("instances:obj_monster"), self.world.query(lambda s: len(s.monsters.alive())))
 
     def test_5_after_logging_out_and_in_the_items_and_credits_are_kept(self):
         g = self.game

@@ -1,10 +1,13 @@
 """The seams of a session on the local server, as a player meets them: no
 server yet when Play is pressed, the server ending under a player in the
-world, and the server started again. Driven by keys, the mouse and the
-server alone; the cases run in order."""
+world (its save resent three times, each said), the server started again,
+the same account logged in twice, and a server that stops answering without
+closing. Driven by keys, the mouse and the server alone; the cases run in
+order."""
+import time
 import unittest
 
-from playfixture import ACTION_BUTTON, ANSWER_WAIT, GAME_PACE, ProbeError, World
+from playfixture import ACTION_BUTTON, ANSWER_WAIT, ESCAPE, GAME_PACE, LOGIN_OPTION, RIGHT, TAB, ProbeError, World
 
 NAME, PASSWORD = "Seamus", "secret1"
 LOST = "Connection to the game server lost."
@@ -41,9 +44,24 @@ class Seams(unittest.TestCase):
         self.__class__.kept = self.world.query(lambda s: {k: s.store.character(NAME)[k] for k in ("gold", "credits")})
         self.__class__.held = self.world.held(NAME)
         self.world.stop()
-        g.until(lambda: LOST in g.chat_lines(), 2 * GAME_PACE)
+        # Said within three frames of the game's time, before the client's
+        # next position report (they go a few times a second): the closed
+        # connection itself is seen, not a send that fails on it. Real time
+        # passes between the frames, so the close has reached the client.
+        for _ in range(3):
+            time.sleep(0.2)
+            g.step()
+            if LOST in g.chat_lines():
+                break
+        self.assertIn(LOST, g.chat_lines())
         self.assertIn(TIMED_OUT, g.chat_lines())
-        frames = 0
+        # Escape twice leaves, saving at once: the save cannot go out, and is
+        # sent again three times, each said, with no runtime error.
+        g.key(ESCAPE)
+        g.key(ESCAPE)
+        frames = 4
+        self.assertEqual([line for line in g.chat_lines() if line.startswith("Resending")],
+                         ["Resending.. (%d)" % k for k in (1, 2, 3)])
         with self.assertRaises(ProbeError):
             while frames < 400:
                 g.step()
@@ -58,6 +76,58 @@ class Seams(unittest.TestCase):
         found = lambda: {k: g.get("obj_player", k) for k in ("gold", "credits")}
         g.until(lambda: found() == self.kept, ANSWER_WAIT)
         self.assertEqual(self.world.held(NAME), self.held)
+        self.__class__.first = g
+
+    def test_4_the_same_account_a_second_time_is_refused_and_the_first_plays_on(self):
+        second = self.world.client()
+        second.click(*LOGIN_OPTION)
+        second.click(435 + 20, 320 + 10)
+        second.type_keys(NAME.lower())
+        second.key(TAB)
+        second.type_keys(PASSWORD)
+        second.click(*ACTION_BUTTON)
+        second.until(lambda: second.get("obj_welcome_control", "info") == "Character already online.", ANSWER_WAIT)
+        self.assertEqual(second.room(), "rm_welcome")
+        first = self.first
+        x = first.get("obj_player", "x")
+        first.hold(RIGHT)
+        first.until(lambda: self.world.query(lambda s: s.player(NAME).x) > x + 50, ANSWER_WAIT)
+        first.release(RIGHT)
+        self.assertIs(self.world.query(lambda s: s.player(NAME).session.connection.closed), False)
+
+    def test_5_a_server_that_stops_answering_ends_the_game_by_the_watchdog_without_growth(self):
+        g = self.first
+        # What the client's memory does in 600 frames of play answered (the
+        # sanitizer keeps freed memory a while, so the measure is relative).
+        before = resident_kb(g.process.pid)
+        g.step(600)
+        answered = resident_kb(g.process.pid) - before
+        self.world.freeze()
+        try:
+            g.step(300)
+            before = resident_kb(g.process.pid)
+            g.step(600)
+            unanswered = resident_kb(g.process.pid) - before
+            self.assertLess(unanswered, answered + 8 * 1024, "the client grows while the server is silent")
+            frames = 900
+            while TIMED_OUT not in g.chat_lines():
+                g.step(10)
+                frames += 10
+                self.assertLessEqual(frames, 1810, "no watchdog line a minute after the last data")
+            self.assertGreaterEqual(frames, 1790)
+            self.assertNotIn(LOST, g.chat_lines())      # nothing closed: the line is the watchdog's
+            with self.assertRaises(ProbeError):
+                for _ in range(301):
+                    g.step()
+            self.assertEqual(g.close(), 0)
+        finally:
+            self.world.thaw()
+
+
+def resident_kb(pid):
+    """The process's resident memory, in kB."""
+    with open("/proc/%d/status" % pid) as status:
+        return next(int(line.split()[1]) for line in status if line.startswith("VmRSS:"))
 
 
 if __name__ == "__main__":

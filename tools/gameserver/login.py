@@ -226,7 +226,7 @@ def on_echo_reply(server, session, values):
 
 
 def install(server):
-    for step in range(190, 198):
+    for step in range(191, 198):
         server.on("ECHO_REPLY_%d" % step, on_echo_reply)
     server.on("REGISTER_CHARACTER", on_register)
     server.on("LOGIN_CHARACTER", on_login)

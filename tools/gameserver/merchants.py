@@ -65,14 +65,28 @@ def tick(server):
 
 
 def show_room(server, p):
-    """A player arriving in the world room sees the merchants there."""
+    """A player arriving in the world room sees the merchants there; those
+    its client kept from before it went away stay, those gone meanwhile go."""
     field = server.merchants
     if p.room != ROOM:
         return
-    if field.ruzer is not None:
-        p.send("MERCHANT_SPAWN", [[RUZER, str(field.ruzer["x"]), stock_text(server), field.ruzer["id"]]])
+    kept_ruzer, kept_owners = p.kept_by_client.pop("merchants", (None, set()))
+    ruzer = field.ruzer["id"] if field.ruzer is not None else None
+    if kept_ruzer is not None and kept_ruzer != ruzer:
+        p.send("MERCHANT_GONE")
+    if ruzer is not None and ruzer != kept_ruzer:
+        p.send("MERCHANT_SPAWN", [[RUZER, str(field.ruzer["x"]), stock_text(server), ruzer]])
+    for owner in sorted(kept_owners - set(field.players)):
+        p.send("MERCHANT_TO", owner)
     for owner, m in field.players.items():
-        p.send("MERCHANT_AT", owner, m["token"], m["x"], m["y"])
+        if owner not in kept_owners:
+            p.send("MERCHANT_AT", owner, m["token"], m["x"], m["y"])
+
+
+def leave_room(server, p):
+    field = server.merchants
+    if p.room == ROOM:
+        p.kept_by_client["merchants"] = (field.ruzer["id"] if field.ruzer is not None else None, set(field.players))
 
 
 def on_use_merchant(server, session, values):
@@ -102,3 +116,4 @@ def install(server):
     server.on("USE_MERCHANT", on_use_merchant)
     server.every_tick(tick)
     server.when_arriving(show_room)
+    server.when_changing_room(leave_room)

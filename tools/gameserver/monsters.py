@@ -97,12 +97,26 @@ def table_rows(server):
 
 
 def show_room(server, p):
-    """A player arriving sees the room's monsters as they are."""
+    """A player arriving sees the room's monsters as they are: those its
+    client kept from before it went away move to where they are now, those
+    that died meanwhile go, and the others come."""
     if p.room != ROOM:
         return
-    for m in server.monsters.alive():
-        p.send("MONSTER_EXISTING", m.kind, m.mid, max(0, m.hp), int(m.x), clamp_u16(m.y), 0 if m.facing > 0 else 180,
-               0, 0, 0, "")
+    kept = p.kept_by_client.pop("monsters", set())
+    alive = server.monsters.alive()
+    for mid in sorted(kept - {m.mid for m in alive}):
+        p.send("MONSTER_REMOVED", mid)
+    for m in alive:
+        if m.mid in kept:
+            p.send("MONSTER_SYNC", m.mid, int(m.x), clamp_u16(m.y))
+        else:
+            p.send("MONSTER_EXISTING", m.kind, m.mid, max(0, m.hp), int(m.x), clamp_u16(m.y),
+                   0 if m.facing > 0 else 180, 0, 0, 0, "")
+
+
+def leave_room(server, p):
+    if p.room == ROOM:
+        p.kept_by_client["monsters"] = {m.mid for m in server.monsters.alive()}
 
 
 def act(server, m, action):
@@ -210,3 +224,4 @@ def install(server):
     server.monsters.populate()
     server.every_tick(tick)
     server.when_arriving(show_room)
+    server.when_changing_room(leave_room)

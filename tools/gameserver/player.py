@@ -20,6 +20,8 @@ class Player:
         self.sitting = 0
         self.in_world = False           # the others see it
         self.loaded = False             # its client has built its world (221)
+        self.arriving = False           # its client has yet to answer the probe after a room change
+        self.kept_by_client = {}        # area -> what its client's world room still holds, while away
         self.dead = False
         self.respawn_at = 0
         self.last_hit_at = -10 ** 9

@@ -103,6 +103,7 @@ class Server:
         self.listeners = []
         self.leave_hooks = []      # hook(server, session) as a session ends
         self.arrival_hooks = []    # hook(server, player) as a client's player enters a room
+        self.room_exit_hooks = []  # hook(server, player) as a client's player leaves a room for another
         from . import areas        # the areas register their handlers
         areas.install(self)
 
@@ -125,6 +126,12 @@ class Server:
         """hook(server, player): what a client's player sees of its room as
         it enters it (the other players it sees already)."""
         self.arrival_hooks.append(hook)
+
+    def when_changing_room(self, hook):
+        """hook(server, player): what a client's player leaves behind as it
+        goes to another room. The client keeps the world room as it was
+        (a persistent room), so its arrival back shows what changed."""
+        self.room_exit_hooks.append(hook)
 
     def every_tick(self, ticker):
         self.tickers.append(ticker)

@@ -93,13 +93,35 @@ def remove(server, p):
 
 
 def change_room(server, p, room, x, y):
+    if not p.is_bot:
+        for hook in server.room_exit_hooks:
+            server.run_guarded(hook, server, p)
     for other in server.in_room(p.room, but=p):
         other.send("PLAYER_LOGGED_OUT", p.name)
         p.send("PLAYER_LOGGED_OUT", other.name)
     p.room, p.x, p.y = room, x, y
     p.remember_place()
     p.send("ROOM_CHANGE", room, int(x), wire_y(room, y))
-    enter(server, p, announce=False)
+    if p.is_bot:
+        enter(server, p, announce=False)
+        return
+    # The client switches rooms only once it has handled the messages it has
+    # read with this one, so what the new room holds would land in the old
+    # room (the square room cannot hold monsters): it waits for the client's
+    # answer to a probe sent after the change, which the client gives after
+    # handling the change, so what follows is read in the new room.
+    p.in_world = False
+    p.arriving = True
+    p.send("ECHO_REQUEST_190")
+
+
+def on_probe_answered(server, session, values):
+    """The answer to the probe after a room change: the player stands in its
+    new room, and sees what is there."""
+    p = session.player
+    if p is not None and p.arriving:
+        p.arriving = False
+        enter(server, p, announce=False)
 
 
 def on_change_rooms(server, session, values):
@@ -187,6 +209,7 @@ def on_emote(server, session, values):
 def install(server):
     server.on("CHANGE_ROOMS", on_change_rooms)
     server.on("SEND_KEY", on_send_key)
+    server.on("ECHO_REPLY_190", on_probe_answered)
     server.on("SEND_UDP_POS", on_udp_pos)
     server.on("SERVER_SYNC", on_server_sync)
     server.on("DO_EMOTE", on_emote)

@@ -19,10 +19,11 @@ namespace {
 // More than 1800 steps (a minute) without data from the server ends the
 // game, ten seconds after one line says so. The networking event puts the
 // count back to 0 with every data packet. A connection known to be gone
-// (a send on it failed) is said at once and ends the game the same way,
-// without the minute's wait.
+// (the server closed it, or a send on it failed) is said at once and ends
+// the game the same way, without the minute's wait.
 void WatchServerTraffic(Me me) {
-  if (Outgoing::TakeSendFailure() && me[timesincelast] >= 0) {
+  const bool gone = Outgoing::TakeSendFailure() || Outgoing::ConnectionClosed();
+  if (gone && me[timesincelast] >= 0) {
     display_chat("", 4, "Connection to the game server lost.");
     me[timesincelast] = 1801;
   }

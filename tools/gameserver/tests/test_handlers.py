@@ -129,9 +129,40 @@ class World(unittest.TestCase):
         change = message(self.bob.new(), 160)
         self.assertEqual(change, b"\xa0" + text("rm_squared_1") + struct.pack("<II", 200, 1600))
         self.assertEqual(texts(message(self.ann.new(), 41)), ["Bob"])    # gone from Ann's room
+        self.bob.request(b"\xbe")                                      # the probe answered
         self.bob.request(b"\xa0\x00" + text("rm_squared_1"))
         self.assertEqual(texts(message(self.bob.new(), 160))[0], "rm_world")
+        self.assertNotIn(7, self.ann.ids())                             # not yet: Bob's client has not switched
+        self.bob.request(b"\xbe")
         self.assertEqual(texts(message(self.ann.new(), 7))[0], "Bob")
+
+    def test_what_a_room_holds_waits_for_the_answer_to_the_probe_after_the_change(self):
+        # The client switches rooms once it has handled all it read with the
+        # change: the monsters of the world sent with it would land in the
+        # square room, which cannot hold them.
+        self.bob.request(b"\xa0\x01" + text("rm_squared_1"))
+        self.bob.request(b"\xbe")
+        self.bob.new()
+        from gameserver import monsters
+        victim = self.h.server.monsters.alive()[0]
+        self.gone = str(victim.mid)
+        monsters.kill(self.h.server, victim, self.h.server.player("Ann"))
+        self.bob.request(b"\xa0\x00" + text("rm_squared_1"))
+        ids = self.bob.ids()
+        self.assertEqual(ids[-2:], [160, 190])
+        self.assertNotIn(21, ids)
+        self.bob.request(b"\xbe")
+        got = self.bob.new()
+        ids = [payload[0] for payload in got]
+        # Bob's client kept the world room as it was: the monsters it holds
+        # move to where they are now, the one killed meanwhile goes, nothing
+        # comes twice.
+        self.assertNotIn(21, ids)
+        self.assertEqual(len([i for i in ids if i == 29]), len(self.h.server.monsters.alive()))
+        self.assertEqual([texts(payload)[0] for payload in got if payload[0] == 25], [self.gone])
+        self.assertIn(7, ids)                                           # and Ann
+        self.bob.request(b"\xbe")                                      # a second answer changes nothing
+        self.assertEqual(self.bob.ids(), [])
 
     def test_a_session_left_in_the_square_room_starts_again_at_the_spawn_flag(self):
         self.bob.request(b"\xa0\x01" + text("rm_squared_1"))
