@@ -405,6 +405,12 @@ TEST(StringsWalk, DamagedTextsGiveThePlainWalksAnswers) {
     texts.push_back(t);
   }
   texts.push_back(std::string(400, 'q') + "\xE2\x82");  // a long one-byte run, then a cut sequence
+  // One-byte runs of every length from 1 to 40 between two-byte characters
+  // after a two-byte start, so runs begin and end at every byte of a word,
+  // at marks and at the text's end.
+  std::string runs = "\xC3\xA9";
+  for (int n = 1; n <= 40; ++n) runs += std::string(size_t(n), char('a' + n % 26)) + "\xD0\x96";
+  texts.push_back(runs + std::string(13, 'z'));
   for (size_t k = 0; k < texts.size(); ++k) {
     SCOPED_TRACE(k);
     const auto positions = WalkPositions(int(texts[k].size()), uint32_t(k));
