@@ -2,6 +2,7 @@
 #include "text/font.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "assets/sprite.h"
 #include "graphics/pipeline.h"
@@ -33,16 +34,27 @@ void CFontKD::Clear() {
   fileData.clear();
   fileData.shrink_to_fit();
   glyphs.clear();
+  asciiFor_ = nullptr;  // a table filled again may lie where this one did
   glyphCells.clear();
   FreeTexture();
   if (cache != nullptr) cache->Clear();
   height = 0;
 }
 
-int32_t CFontKD::FindGlyph(uint32_t c) const {
+int32_t CFontKD::SearchGlyph(uint32_t c) const {
   const auto at = std::lower_bound(glyphs.begin(), glyphs.end(), c,
                                    [](const FontGlyph& g, uint32_t code) { return g.code < code; });
   return at != glyphs.end() && at->code == c ? int32_t(at - glyphs.begin()) : -1;
+}
+
+int32_t CFontKD::FindGlyph(uint32_t c) const {
+  if (c >= std::size(asciiIndex_) || glyphs.empty()) return SearchGlyph(c);
+  if (asciiFor_ != glyphs.data() || asciiCount_ != glyphs.size()) {
+    for (uint32_t k = 0; k < std::size(asciiIndex_); ++k) asciiIndex_[k] = SearchGlyph(k);
+    asciiFor_ = glyphs.data();
+    asciiCount_ = glyphs.size();
+  }
+  return asciiIndex_[c];
 }
 
 const FontGlyph* CFontKD::GetGlyph(uint32_t c) {
@@ -58,11 +70,16 @@ const FontGlyph* CFontKD::GetGlyph(uint32_t c) {
   return &g;
 }
 
-int32_t CFontKD::GetShift(uint32_t c) {
-  // Measuring needs no pixels: the cache is left alone.
+const FontGlyph* CFontKD::Metrics(uint32_t c) const {
   int32_t i = FindGlyph(c);
   if (i < 0 && c != kMissingGlyph) i = FindGlyph(kMissingGlyph);
-  return i < 0 ? 0 : glyphs[size_t(i)].shift;
+  return i < 0 ? nullptr : &glyphs[size_t(i)];
+}
+
+int32_t CFontKD::GetShift(uint32_t c) {
+  // Measuring needs no pixels: the cache is left alone.
+  const FontGlyph* g = Metrics(c);
+  return g == nullptr ? 0 : g->shift;
 }
 
 int32_t CFontKD::StringWidth(const char32_t* line) {

@@ -98,11 +98,14 @@ void DrawSpriteFontLine(CFontKD& font, float x, float y, const char32_t* line, c
 // Glyphs wholly outside the view's culling bounds are not drawn, as sprites
 // outside them are not: a long text costs what it shows. The test is loose
 // (a circle around the pen that holds the glyph's quad in every form), so
-// what is drawn is what was drawn before.
+// what is drawn is what was drawn before. A line that runs straight to the
+// right stops once its pen has passed the view's right or lies wholly above
+// or below it, where no later glyph can reach the view.
 class GlyphCulling {
  public:
-  explicit GlyphCulling(const LineStyle& style)
+  GlyphCulling(const LineStyle& style, float step)
       : on_(!GR_SkipViewCulling() && !GR_D3D_Get3DMode()),
+        straight_(!style.rotated && step > 0),
         scale_(std::max({std::fabs(style.xscale), std::fabs(style.yscale), 1.0f})) {
     if (!on_) return;
     GR_ViewBounds_Update();
@@ -110,14 +113,39 @@ class GlyphCulling {
   }
   bool Outside(const CFontKD& font, const FontGlyph& g, float px, float py) const {
     if (!on_) return false;
-    const double r = (std::abs(int(g.offset)) + std::abs(int(g.width)) + std::abs(int(g.height)) + 2.0 * std::fabs(font.border) + 1.0) * scale_;
-    return r < bounds_.top - py || r < py - bounds_.bottom || r < bounds_.left - px || r < px - bounds_.right;
+    return Beyond(Reach(font, g.offset, g.width, g.height), px, py);
+  }
+  // Whether no glyph after one outside at (px, py) can be drawn.
+  bool RestOutside(const CFontKD& font, float px, float py) {
+    if (!on_ || !straight_) return false;
+    if (!fontKnown_) LearnFont(font);
+    return forwardOnly_ && (widest_ < px - bounds_.right || widest_ < bounds_.top - py || widest_ < py - bounds_.bottom);
   }
 
  private:
+  double Reach(const CFontKD& font, int offset, int width, int height) const {
+    return (std::abs(offset) + std::abs(width) + std::abs(height) + 2.0 * std::fabs(font.border) + 1.0) * scale_;
+  }
+  bool Beyond(double r, float px, float py) const {
+    return r < bounds_.top - py || r < py - bounds_.bottom || r < bounds_.left - px || r < px - bounds_.right;
+  }
+  // The widest reach of any glyph of the font, and whether every glyph moves
+  // the pen forward (or not at all).
+  void LearnFont(const CFontKD& font) {
+    fontKnown_ = true;
+    for (const FontGlyph& g : font.glyphs) {
+      widest_ = std::max(widest_, Reach(font, g.offset, g.width, g.height));
+      if (g.shift < 0) forwardOnly_ = false;
+    }
+  }
+
   bool on_;
+  bool straight_;  // unturned, the pen moving right
   double scale_;
   GR_Rect bounds_{};
+  bool fontKnown_ = false;
+  bool forwardOnly_ = true;
+  double widest_ = 0;
 };
 
 // One line at pen (x, y) in the given style.
@@ -130,18 +158,22 @@ void DrawLine(CFontKD& font, float x, float y, const char32_t* line, const LineS
   const int32_t texture = FontTexture(font, &entry);
   if (texture < 0) return;
   const uint32_t argb = Colour_ToARGB(style.colour, style.alpha);
-  const GlyphCulling culling(style);
+  const bool unscaled = style.gradient && style.penUnscaled;
+  GlyphCulling culling(style, unscaled ? 1.0f : style.xscale);
   float px = x, py = y;
   int32_t t = 0;
   for (; *line != 0; ++line) {
-    const FontGlyph* g = font.GetGlyph(*line);
-    if (g == nullptr) continue;
-    if (culling.Outside(font, *g, px, py)) {
-      t += g->shift;
-      const float step = style.gradient && style.penUnscaled ? float(g->shift) : float(g->shift) * style.xscale;
+    // Measured first: a TrueType glyph enters the cache only when drawn.
+    const FontGlyph* measured = font.Metrics(*line);
+    if (measured == nullptr) continue;
+    if (culling.Outside(font, *measured, px, py)) {
+      if (culling.RestOutside(font, px, py)) return;
+      t += measured->shift;
+      const float step = unscaled ? float(measured->shift) : float(measured->shift) * style.xscale;
       px += step * c, py -= step * s;
       continue;
     }
+    const FontGlyph* g = font.GetGlyph(*line);
     if (!style.gradient) {
       if (!GlyphQuad(font, texture, entry, *g, px, py, style.xscale, style.yscale, c, s, style.rotated, argb)) return;
       const float step = float(g->shift) * style.xscale;
@@ -170,8 +202,7 @@ void DrawLine(CFontKD& font, float x, float y, const char32_t* line, const LineS
 // Every form: split, align, then each line along the line step.
 void DrawText(float x, float y, const char* text, int32_t separation, int32_t width, const LineStyle& style,
               bool transformed) {
-  static TextLines lines;
-  Text_SplitLines(text, width, &lines);
+  const TextLines& lines = Text_Layout(text, width);
   if (lines.Count() == 0) return;
   CFontKD& font = *Text_WorkingFont();
   if (separation < 0) separation = font.GetHeight();

@@ -56,6 +56,9 @@ class CFontKD {
   // The glyph of a character: exact, else U+25AF when the font has it, else
   // null. TrueType glyphs are brought into the cache here.
   const FontGlyph* GetGlyph(uint32_t c);
+  // The same glyph for measuring: the cache is left alone, so a TrueType
+  // glyph may not be in it yet (x, y -1).
+  const FontGlyph* Metrics(uint32_t c) const;
   int32_t GetShift(uint32_t c);  // the glyph's shift, 0 without a glyph
   // Sum of the shifts of a line's characters.
   int32_t StringWidth(const char32_t* line);
@@ -89,7 +92,16 @@ class CFontKD {
 
  private:
   bool LoadFreeType(const char* fileName);
-  int32_t FindGlyph(uint32_t c) const;  // index in glyphs, -1
+  int32_t FindGlyph(uint32_t c) const;    // index in glyphs, -1
+  int32_t SearchGlyph(uint32_t c) const;  // the same, by binary search
+  // The one-byte characters' glyph indexes (-1 none), made for the glyph
+  // table at `asciiFor_` of `asciiCount_` glyphs: a long text's measuring
+  // and drawing find most glyphs in one step. Glyphs are only added, which
+  // moves or resizes the table and so remakes this, or cleared by Clear(),
+  // which forgets it.
+  mutable int32_t asciiIndex_[128] = {};
+  mutable const FontGlyph* asciiFor_ = nullptr;
+  mutable size_t asciiCount_ = 0;
 };
 
 // --- The font table ----------------------------------------------------------
