@@ -140,6 +140,19 @@ TEST(Strings, CaseMappingMatchesTheCLibraryTablesWithoutTheProcessLocale) {
   EXPECT_EQ(Call("string_upper", {S("stra\xC3\x9F" "e")}).Text(), "STRA\xC3\x9F" "E");
 }
 
+TEST(Strings, OneByteCharactersChangeCaseAsTheTablesSay) {
+  // Every one-byte character between two-byte ones, so both paths meet.
+  std::string text, lower, upper;
+  for (uint32_t c = 1; c < 0x80; ++c) {
+    text += char(c);
+    lower += char(UTF8_ToLower(c));
+    upper += char(UTF8_ToUpper(c));
+  }
+  const std::string around = "\xC3\x89";  // U+00C9, lowered to U+00E9
+  EXPECT_EQ(Call("string_lower", {S(around + text + around)}).Text(), "\xC3\xA9" + lower + "\xC3\xA9");
+  EXPECT_EQ(Call("string_upper", {S(around + text + around)}).Text(), around + upper + around);
+}
+
 TEST(Strings, PositionEdgeCases) {
   const std::string eEuro = "\xC3\xA9\xE2\x82\xAC";  // é€
   EXPECT_EQ(Call("string_length", {S(eEuro)}).Real(), 2.0);
