@@ -2,7 +2,7 @@
 #include "text/font.h"
 
 #include <algorithm>
-#include <iterator>
+#include <cstdlib>
 
 #include "assets/sprite.h"
 #include "graphics/pipeline.h"
@@ -34,7 +34,7 @@ void CFontKD::Clear() {
   fileData.clear();
   fileData.shrink_to_fit();
   glyphs.clear();
-  asciiFor_ = nullptr;  // a table filled again may lie where this one did
+  tablesFor_ = nullptr;  // a table filled again may lie where this one did
   glyphCells.clear();
   FreeTexture();
   if (cache != nullptr) cache->Clear();
@@ -47,14 +47,22 @@ int32_t CFontKD::SearchGlyph(uint32_t c) const {
   return at != glyphs.end() && at->code == c ? int32_t(at - glyphs.begin()) : -1;
 }
 
-int32_t CFontKD::FindGlyph(uint32_t c) const {
-  if (c >= std::size(asciiIndex_) || glyphs.empty()) return SearchGlyph(c);
-  if (asciiFor_ != glyphs.data() || asciiCount_ != glyphs.size()) {
-    for (uint32_t k = 0; k < std::size(asciiIndex_); ++k) asciiIndex_[k] = SearchGlyph(k);
-    asciiFor_ = glyphs.data();
-    asciiCount_ = glyphs.size();
+void CFontKD::MakeTables() const {
+  for (uint32_t c = 0; c < kAsciiCount; ++c) asciiIndex_[c] = SearchGlyph(c);
+  widestReach_ = 0;
+  shiftsForward_ = true;
+  for (const FontGlyph& g : glyphs) {
+    widestReach_ = std::max(widestReach_, std::abs(int32_t(g.offset)) + std::abs(int32_t(g.width)) + std::abs(int32_t(g.height)));
+    if (g.shift < 0) shiftsForward_ = false;
   }
-  return asciiIndex_[c];
+  tablesFor_ = glyphs.data();
+  tablesCount_ = glyphs.size();
+}
+
+const FontGlyph* CFontKD::MissingMetrics(uint32_t c) const {
+  if (c == kMissingGlyph) return nullptr;
+  const int32_t i = FindGlyph(kMissingGlyph);
+  return i < 0 ? nullptr : &glyphs[size_t(i)];
 }
 
 const FontGlyph* CFontKD::GetGlyph(uint32_t c) {
@@ -68,12 +76,6 @@ const FontGlyph* CFontKD::GetGlyph(uint32_t c) {
     if (glyphCells[size_t(i)] >= 0) cache->Touch(glyphCells[size_t(i)], frame);
   }
   return &g;
-}
-
-const FontGlyph* CFontKD::Metrics(uint32_t c) const {
-  int32_t i = FindGlyph(c);
-  if (i < 0 && c != kMissingGlyph) i = FindGlyph(kMissingGlyph);
-  return i < 0 ? nullptr : &glyphs[size_t(i)];
 }
 
 int32_t CFontKD::GetShift(uint32_t c) {

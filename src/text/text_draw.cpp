@@ -103,49 +103,38 @@ void DrawSpriteFontLine(CFontKD& font, float x, float y, const char32_t* line, c
 // or below it, where no later glyph can reach the view.
 class GlyphCulling {
  public:
-  GlyphCulling(const LineStyle& style, float step)
+  GlyphCulling(const CFontKD& font, const LineStyle& style, float step)
       : on_(!GR_SkipViewCulling() && !GR_D3D_Get3DMode()),
-        straight_(!style.rotated && step > 0),
-        scale_(std::max({std::fabs(style.xscale), std::fabs(style.yscale), 1.0f})) {
+        straight_(!style.rotated && step > 0 && font.ShiftsForward()),
+        scale_(std::max({std::fabs(style.xscale), std::fabs(style.yscale), 1.0f})),
+        border_(2.0 * std::fabs(font.border) + 1.0),
+        widest_((font.WidestReach() + border_) * scale_) {
     if (!on_) return;
     GR_ViewBounds_Update();
     bounds_ = GR_ViewBounds();
   }
-  bool Outside(const CFontKD& font, const FontGlyph& g, float px, float py) const {
+  bool Outside(const FontGlyph& g, float px, float py) const {
     if (!on_) return false;
-    return Beyond(Reach(font, g.offset, g.width, g.height), px, py);
+    // Far from the view no glyph reaches it; near it, this glyph's reach.
+    if (Beyond(widest_, px, py)) return true;
+    return Beyond((std::abs(int(g.offset)) + std::abs(int(g.width)) + std::abs(int(g.height)) + border_) * scale_, px, py);
   }
   // Whether no glyph after one outside at (px, py) can be drawn.
-  bool RestOutside(const CFontKD& font, float px, float py) {
-    if (!on_ || !straight_) return false;
-    if (!fontKnown_) LearnFont(font);
-    return forwardOnly_ && (widest_ < px - bounds_.right || widest_ < bounds_.top - py || widest_ < py - bounds_.bottom);
+  bool RestOutside(float px, float py) const {
+    return on_ && straight_ && (widest_ < px - bounds_.right || widest_ < bounds_.top - py || widest_ < py - bounds_.bottom);
   }
 
  private:
-  double Reach(const CFontKD& font, int offset, int width, int height) const {
-    return (std::abs(offset) + std::abs(width) + std::abs(height) + 2.0 * std::fabs(font.border) + 1.0) * scale_;
-  }
   bool Beyond(double r, float px, float py) const {
     return r < bounds_.top - py || r < py - bounds_.bottom || r < bounds_.left - px || r < px - bounds_.right;
   }
-  // The widest reach of any glyph of the font, and whether every glyph moves
-  // the pen forward (or not at all).
-  void LearnFont(const CFontKD& font) {
-    fontKnown_ = true;
-    for (const FontGlyph& g : font.glyphs) {
-      widest_ = std::max(widest_, Reach(font, g.offset, g.width, g.height));
-      if (g.shift < 0) forwardOnly_ = false;
-    }
-  }
 
   bool on_;
-  bool straight_;  // unturned, the pen moving right
+  bool straight_;  // unturned, the pen only moving right
   double scale_;
+  double border_;
+  double widest_;  // the most any glyph of the font reaches from the pen
   GR_Rect bounds_{};
-  bool fontKnown_ = false;
-  bool forwardOnly_ = true;
-  double widest_ = 0;
 };
 
 // One line at pen (x, y) in the given style.
@@ -159,15 +148,15 @@ void DrawLine(CFontKD& font, float x, float y, const char32_t* line, const LineS
   if (texture < 0) return;
   const uint32_t argb = Colour_ToARGB(style.colour, style.alpha);
   const bool unscaled = style.gradient && style.penUnscaled;
-  GlyphCulling culling(style, unscaled ? 1.0f : style.xscale);
+  const GlyphCulling culling(font, style, unscaled ? 1.0f : style.xscale);
   float px = x, py = y;
   int32_t t = 0;
   for (; *line != 0; ++line) {
     // Measured first: a TrueType glyph enters the cache only when drawn.
     const FontGlyph* measured = font.Metrics(*line);
     if (measured == nullptr) continue;
-    if (culling.Outside(font, *measured, px, py)) {
-      if (culling.RestOutside(font, px, py)) return;
+    if (culling.Outside(*measured, px, py)) {
+      if (culling.RestOutside(px, py)) return;
       t += measured->shift;
       const float step = unscaled ? float(measured->shift) : float(measured->shift) * style.xscale;
       px += step * c, py -= step * s;
