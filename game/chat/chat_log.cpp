@@ -66,12 +66,13 @@ GAME_SCRIPT(display_chat) {
   // for each; nothing between can raise an error and lose it.
   Value written = log[chat];
   log[chat] = 0;
+  // Each row from its last column, so that it is sized once.
   for (int i = 0; i < pieces; ++i) {
     const int row = base + i;
-    written.set(row, kChatStamp, stamp);
-    written.set(row, kChatChannel, channel);
-    written.set(row, kChatName, name);
     written.set(row, kChatPiece, string_copy(message, 1 + kPieceLength * i, kPieceLength));
+    written.set(row, kChatName, name);
+    written.set(row, kChatChannel, channel);
+    written.set(row, kChatStamp, stamp);
   }
   const int rows = array_height_2d(written).Int();
   if (base > kViewRows - 1) {
