@@ -6,7 +6,8 @@
 // outline (nine passes, as the game draws names) across the view, against
 // the same label cut to the 64 characters that fit the view and the long one
 // with every glyph drawn, in the same round: what is outside the view should
-// cost little beside what is in it.
+// cost little beside what is in it; and a banner of 1 and 4 MiB centred as
+// the game centres one, beside plain C++ summing its advances.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -107,6 +108,46 @@ void BM_Text_OutlinedLabel_262144(benchmark::State& s) { DrawOutlinedLabel(s, 26
 void BM_Text_OutlinedLabel_64(benchmark::State& s) { DrawOutlinedLabel(s, 64); }
 // Every glyph drawn, as before glyphs outside the view were skipped.
 void BM_Text_OutlinedLabel_262144_EveryGlyph(benchmark::State& s) { DrawOutlinedLabel(s, 262144, false); }
+
+// A banner of `mib` MiB centred on the view as the game centres one: its
+// width measured, then drawn twice (a shadow and the text), a frame a round.
+// Linear is the 4 MiB round about 4 times the 1 MiB one.
+void DrawCentredBanner(benchmark::State& state) {
+  TextBench bench(1024, false);
+  if (!bench.Ready()) {
+    state.SkipWithError("DejaVu Sans or the device is missing");
+    return;
+  }
+  std::string banner;
+  while (banner.size() < size_t(state.range(0)) << 20) banner += kLine;
+  for (auto _ : state) {
+    GR_D3D_StartFrame();
+    const float left = 320 - float(Text_StringWidth(banner.c_str())) / 2;
+    Text_Draw(left + 3, 180, banner.c_str(), -1, -1);
+    Text_Draw(left, 177, banner.c_str(), -1, -1);
+    GR_D3D_EndFrame(true);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(banner.size()));
+}
+BENCHMARK(DrawCentredBanner)->Name("BM_Text_CentredBanner_MiB")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+
+// The reference: the same banner's advances summed from a table in plain C++
+// three times, as measuring it and walking it twice do at the least.
+void BM_Text_CentredBanner_PlainCpp(benchmark::State& state) {
+  std::string banner;
+  while (banner.size() < size_t(state.range(0)) << 20) banner += kLine;
+  int16_t advance[256];
+  for (int c = 0; c < 256; ++c) advance[c] = int16_t(5 + c % 7);
+  for (auto _ : state) {
+    int64_t sum = 0;
+    for (int pass = 0; pass < 3; ++pass) {
+      for (const char c : banner) sum += advance[uint8_t(c)];
+      benchmark::DoNotOptimize(sum);
+    }
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(banner.size()));
+}
+BENCHMARK(BM_Text_CentredBanner_PlainCpp)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
 void BM_Text_Wrap1KB(benchmark::State& state) {
   TextBench bench(1024, false);

@@ -102,12 +102,12 @@ void DrawChatEntry(Me me) {
 void DrawChatLog(Me me) {
   const bool bright = real(me[chat_dim_timer]) > 0 || PointerOverChat();
   draw_set_alpha(bright ? Value(1) : Value(me[chat_dim_level]));
-  // Every row from the first shown is walked; ten are drawn.
+  // The ten rows from the first shown are drawn; `t` ends past the log's
+  // last row, as a walk over all the rows after them would leave it.
+  const Value rows = array_height_2d(me[chat]);
   int slot = 0;
-  for (me[t] = me[chat_start]; me[t] < array_height_2d(me[chat]); me[t] += 1) {
-    if (slot < kRows) DrawRow(me, slot);
-    ++slot;
-  }
+  for (me[t] = me[chat_start]; me[t] < rows && slot < kRows; me[t] += 1) DrawRow(me, slot++);
+  if (me[t] < rows) me[t] = rows;
   if (me[chatnew]) {
     const Value bar = kTop + (kRowHeight + me[linegap]) * kRows;
     draw_set_colour(c_red);

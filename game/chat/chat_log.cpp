@@ -24,25 +24,25 @@ constexpr int kPieceLength = 50;
 constexpr int kViewRows = 10;
 constexpr int kLineWidth = 300;
 // The log keeps at least its newest kLogRows rows: once it holds
-// kLogRows + kTrimRows, the oldest are dropped down to kLogRows, so each
-// dropped row is copied once in all.
+// kLogRows + kTrimRows, the oldest are dropped down to kLogRows. A trim
+// copies the kLogRows kept, so with kTrimRows as large, each row added costs
+// one row's copy in all.
 constexpr int kLogRows = 1000;
-constexpr int kTrimRows = 250;
+constexpr int kTrimRows = 1000;
 // A line is cut to 100 pieces (ten views of the chat) before it is split.
 constexpr int kLineCharacters = 100 * kPieceLength;
 
-// Drops the oldest rows down to kLogRows; the view keeps the rows it showed,
-// or the oldest kept once those are gone.
-void TrimLog(const VarRef& log, const VarRef& start) {
-  const Value kept = log.get();
-  const int rows = array_height_2d(kept).Int();
-  if (rows < kLogRows + kTrimRows) return;
-  const int dropped = rows - kLogRows;
+// Drops the oldest rows of `rows` down to kLogRows; the view keeps the rows
+// it showed, or the oldest kept once those are gone.
+void TrimLog(Value& rows, const VarRef& start) {
+  const int count = array_height_2d(rows).Int();
+  if (count < kLogRows + kTrimRows) return;
+  const int dropped = count - kLogRows;
   Value newest;
   for (int row = kLogRows - 1; row >= 0; --row) {
-    for (int column = kChatPiece; column >= kChatStamp; --column) newest.set(row, column, kept.at(row + dropped, column));
+    for (int column = kChatPiece; column >= kChatStamp; --column) newest.set(row, column, rows.at(row + dropped, column));
   }
-  log = newest;
+  rows = newest;
   const Value shown = start.get() - dropped;
   start = shown < 0 ? Value(0) : shown;
 }
@@ -61,14 +61,20 @@ GAME_SCRIPT(display_chat) {
     end_with_error(0);
     return 0;
   }
+  // The log is taken out of the client while it is written, so that each
+  // row costs its elements' writes, not a lookup of the client's variable
+  // for each; nothing between can raise an error and lose it.
+  Value written = log[chat];
+  log[chat] = 0;
+  // Each row from its last column, so that it is sized once.
   for (int i = 0; i < pieces; ++i) {
     const int row = base + i;
-    log[chat](row, kChatStamp) = stamp;
-    log[chat](row, kChatChannel) = channel;
-    log[chat](row, kChatName) = name;
-    log[chat](row, kChatPiece) = string_copy(message, 1 + kPieceLength * i, kPieceLength);
+    written.set(row, kChatPiece, string_copy(message, 1 + kPieceLength * i, kPieceLength));
+    written.set(row, kChatName, name);
+    written.set(row, kChatChannel, channel);
+    written.set(row, kChatStamp, stamp);
   }
-  const int rows = array_height_2d(log[chat]).Int();
+  const int rows = array_height_2d(written).Int();
   if (base > kViewRows - 1) {
     if (log[chat_start] == rows - kViewRows - pieces) {
       log[chat_start] = rows - kViewRows;  // the view showed the newest rows: it follows
@@ -81,7 +87,8 @@ GAME_SCRIPT(display_chat) {
     log[chat_start] = rows <= kViewRows ? 0 : rows - kViewRows;
   }
   if (name != "") log[chat_dim_timer] = real(log[chat_dim_timer_setting]);
-  TrimLog(log[chat], log[chat_start]);
+  TrimLog(written, log[chat_start]);
+  log[chat] = written;
   return 0;
 }
 

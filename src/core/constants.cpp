@@ -1,6 +1,7 @@
 #include "core/program/variables.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/program/objects.h"
@@ -92,8 +93,10 @@ bool Code_Constant_Prepare(const ConstantDefinition* definitions, size_t count) 
 bool Code_Constant_FindExact(const char* name, RValue* result) {
   if (name == nullptr) return false;
   ConstantTable& table = Table();
+  // Measured once: a long name is not walked again for every constant.
+  const std::string_view wanted(name);
   for (size_t i = table.names.size(); i-- > 0;) {
-    if (table.names[i] == name) {
+    if (table.names[i] == wanted) {
       ThisStackScope scope(nullptr);
       RValue_Assign(result, &table.values[i]);
       return true;

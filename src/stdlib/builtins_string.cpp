@@ -138,6 +138,14 @@ void F_StringCase(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   std::string out(std::strlen(text) * 3, '\0');
   char* cursor = out.data();
   while (*text != 0) {
+    // One-byte characters change only between A-Z and a-z: no table walk.
+    const auto b = static_cast<unsigned char>(*text);
+    if (b < 0x80) {
+      const bool changes = Upper ? (b >= 'a' && b <= 'z') : (b >= 'A' && b <= 'Z');
+      *cursor++ = char(changes ? b ^ 0x20 : b);
+      ++text;
+      continue;
+    }
     const uint32_t c = UTF8_DecodeChar(&text);
     UTF8_EncodeChar(&cursor, Upper ? UTF8_ToUpper(c) : UTF8_ToLower(c));
   }

@@ -50,8 +50,22 @@ int FindOrTake(const StringRef* record) {
   return oldest;
 }
 
+// Notes character `index` at byte `offset` when it is the next mark due.
+void NoteMark(Learnt& slot, int64_t index, int64_t offset) {
+  if (index % kMarkStride == 0 && size_t(index / kMarkStride) == slot.marks.size()) slot.marks.push_back(offset);
+}
+
+// Whether the 8 bytes at `p` are all one-byte characters (none is 0 when
+// they lie before the text's end).
+bool EightOneByteCharacters(const char* p) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return (word & 0x8080808080808080ull) == 0;
+}
+
 // Walks `text` from the nearest known place at or before character
-// `target` to it (or to the end), recording what it passes.
+// `target` to it (or to the end), recording what it passes. Runs of one-byte
+// characters go eight at a time, never past the text's end nor a mark.
 const char* Walk(Learnt& slot, const char* text, int64_t target) {
   const size_t mark = size_t(std::min<int64_t>(target / kMarkStride, int64_t(slot.marks.size()) - 1));
   int64_t index = int64_t(mark) * kMarkStride;
@@ -61,13 +75,22 @@ const char* Walk(Learnt& slot, const char* text, int64_t target) {
     offset = slot.lastOffset;
   }
   if (index < slot.oneBytePrefix) index = offset = std::min(target, slot.oneBytePrefix);
+  if (slot.bytes < 0) slot.bytes = int64_t(std::strlen(text));
+  const int64_t end = slot.bytes;
   while (index < target) {
+    const int64_t nextMark = (index / kMarkStride + 1) * kMarkStride;
+    const int64_t stop = std::min(target, nextMark);
+    const bool prefix = index == slot.oneBytePrefix;
+    while (stop - index >= 8 && end - offset >= 8 && EightOneByteCharacters(text + offset)) index += 8, offset += 8;
+    if (prefix) slot.oneBytePrefix = index;
+    NoteMark(slot, index, offset);
+    if (index >= target) break;
     const int size = UTF8_CharSize(text + offset);
     if (size == 0) break;
     if (size == 1 && index == slot.oneBytePrefix) ++slot.oneBytePrefix;
     offset += size;
     ++index;
-    if (index % kMarkStride == 0 && size_t(index / kMarkStride) == slot.marks.size()) slot.marks.push_back(offset);
+    NoteMark(slot, index, offset);
   }
   if (text[offset] == 0) {
     slot.length = index;

@@ -2,6 +2,7 @@
 #include "text/font.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "assets/sprite.h"
 #include "graphics/pipeline.h"
@@ -33,16 +34,35 @@ void CFontKD::Clear() {
   fileData.clear();
   fileData.shrink_to_fit();
   glyphs.clear();
+  tablesFor_ = nullptr;  // a table filled again may lie where this one did
   glyphCells.clear();
   FreeTexture();
   if (cache != nullptr) cache->Clear();
   height = 0;
 }
 
-int32_t CFontKD::FindGlyph(uint32_t c) const {
+int32_t CFontKD::SearchGlyph(uint32_t c) const {
   const auto at = std::lower_bound(glyphs.begin(), glyphs.end(), c,
                                    [](const FontGlyph& g, uint32_t code) { return g.code < code; });
   return at != glyphs.end() && at->code == c ? int32_t(at - glyphs.begin()) : -1;
+}
+
+void CFontKD::MakeTables() const {
+  for (uint32_t c = 0; c < kAsciiCount; ++c) asciiIndex_[c] = SearchGlyph(c);
+  widestReach_ = 0;
+  shiftsForward_ = true;
+  for (const FontGlyph& g : glyphs) {
+    widestReach_ = std::max(widestReach_, std::abs(int32_t(g.offset)) + std::abs(int32_t(g.width)) + std::abs(int32_t(g.height)));
+    if (g.shift < 0) shiftsForward_ = false;
+  }
+  tablesFor_ = glyphs.data();
+  tablesCount_ = glyphs.size();
+}
+
+const FontGlyph* CFontKD::MissingMetrics(uint32_t c) const {
+  if (c == kMissingGlyph) return nullptr;
+  const int32_t i = FindGlyph(kMissingGlyph);
+  return i < 0 ? nullptr : &glyphs[size_t(i)];
 }
 
 const FontGlyph* CFontKD::GetGlyph(uint32_t c) {
@@ -60,9 +80,8 @@ const FontGlyph* CFontKD::GetGlyph(uint32_t c) {
 
 int32_t CFontKD::GetShift(uint32_t c) {
   // Measuring needs no pixels: the cache is left alone.
-  int32_t i = FindGlyph(c);
-  if (i < 0 && c != kMissingGlyph) i = FindGlyph(kMissingGlyph);
-  return i < 0 ? 0 : glyphs[size_t(i)].shift;
+  const FontGlyph* g = Metrics(c);
+  return g == nullptr ? 0 : g->shift;
 }
 
 int32_t CFontKD::StringWidth(const char32_t* line) {

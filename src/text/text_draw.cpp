@@ -98,25 +98,42 @@ void DrawSpriteFontLine(CFontKD& font, float x, float y, const char32_t* line, c
 // Glyphs wholly outside the view's culling bounds are not drawn, as sprites
 // outside them are not: a long text costs what it shows. The test is loose
 // (a circle around the pen that holds the glyph's quad in every form), so
-// what is drawn is what was drawn before.
+// what is drawn is what was drawn before. A line that runs straight to the
+// right stops once its pen has passed the view's right or lies wholly above
+// or below it, where no later glyph can reach the view.
 class GlyphCulling {
  public:
-  explicit GlyphCulling(const LineStyle& style)
+  GlyphCulling(const CFontKD& font, const LineStyle& style, float step)
       : on_(!GR_SkipViewCulling() && !GR_D3D_Get3DMode()),
-        scale_(std::max({std::fabs(style.xscale), std::fabs(style.yscale), 1.0f})) {
+        straight_(!style.rotated && step > 0 && font.ShiftsForward()),
+        scale_(std::max({std::fabs(style.xscale), std::fabs(style.yscale), 1.0f})),
+        border_(2.0 * std::fabs(font.border) + 1.0),
+        widest_((font.WidestReach() + border_) * scale_) {
     if (!on_) return;
     GR_ViewBounds_Update();
     bounds_ = GR_ViewBounds();
   }
-  bool Outside(const CFontKD& font, const FontGlyph& g, float px, float py) const {
+  bool Outside(const FontGlyph& g, float px, float py) const {
     if (!on_) return false;
-    const double r = (std::abs(int(g.offset)) + std::abs(int(g.width)) + std::abs(int(g.height)) + 2.0 * std::fabs(font.border) + 1.0) * scale_;
-    return r < bounds_.top - py || r < py - bounds_.bottom || r < bounds_.left - px || r < px - bounds_.right;
+    // Far from the view no glyph reaches it; near it, this glyph's reach.
+    if (Beyond(widest_, px, py)) return true;
+    return Beyond((std::abs(int(g.offset)) + std::abs(int(g.width)) + std::abs(int(g.height)) + border_) * scale_, px, py);
+  }
+  // Whether no glyph after one outside at (px, py) can be drawn.
+  bool RestOutside(float px, float py) const {
+    return on_ && straight_ && (widest_ < px - bounds_.right || widest_ < bounds_.top - py || widest_ < py - bounds_.bottom);
   }
 
  private:
+  bool Beyond(double r, float px, float py) const {
+    return r < bounds_.top - py || r < py - bounds_.bottom || r < bounds_.left - px || r < px - bounds_.right;
+  }
+
   bool on_;
+  bool straight_;  // unturned, the pen only moving right
   double scale_;
+  double border_;
+  double widest_;  // the most any glyph of the font reaches from the pen
   GR_Rect bounds_{};
 };
 
@@ -130,18 +147,22 @@ void DrawLine(CFontKD& font, float x, float y, const char32_t* line, const LineS
   const int32_t texture = FontTexture(font, &entry);
   if (texture < 0) return;
   const uint32_t argb = Colour_ToARGB(style.colour, style.alpha);
-  const GlyphCulling culling(style);
+  const bool unscaled = style.gradient && style.penUnscaled;
+  const GlyphCulling culling(font, style, unscaled ? 1.0f : style.xscale);
   float px = x, py = y;
   int32_t t = 0;
   for (; *line != 0; ++line) {
-    const FontGlyph* g = font.GetGlyph(*line);
-    if (g == nullptr) continue;
-    if (culling.Outside(font, *g, px, py)) {
-      t += g->shift;
-      const float step = style.gradient && style.penUnscaled ? float(g->shift) : float(g->shift) * style.xscale;
+    // Measured first: a TrueType glyph enters the cache only when drawn.
+    const FontGlyph* measured = font.Metrics(*line);
+    if (measured == nullptr) continue;
+    if (culling.Outside(*measured, px, py)) {
+      if (culling.RestOutside(px, py)) return;
+      t += measured->shift;
+      const float step = unscaled ? float(measured->shift) : float(measured->shift) * style.xscale;
       px += step * c, py -= step * s;
       continue;
     }
+    const FontGlyph* g = font.GetGlyph(*line);
     if (!style.gradient) {
       if (!GlyphQuad(font, texture, entry, *g, px, py, style.xscale, style.yscale, c, s, style.rotated, argb)) return;
       const float step = float(g->shift) * style.xscale;
@@ -170,8 +191,7 @@ void DrawLine(CFontKD& font, float x, float y, const char32_t* line, const LineS
 // Every form: split, align, then each line along the line step.
 void DrawText(float x, float y, const char* text, int32_t separation, int32_t width, const LineStyle& style,
               bool transformed) {
-  static TextLines lines;
-  Text_SplitLines(text, width, &lines);
+  const TextLines& lines = Text_Layout(text, width);
   if (lines.Count() == 0) return;
   CFontKD& font = *Text_WorkingFont();
   if (separation < 0) separation = font.GetHeight();

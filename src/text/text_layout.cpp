@@ -11,11 +11,24 @@
 
 namespace {
 
+// The last text laid out without wrapping, kept for the next call with the
+// same text: an outlined label draws one text nine times a frame, a centred
+// one measures it first, and a long text costs its decoding once.
+struct UnwrappedLayout {
+  bool valid = false;
+  bool hashes = false;  // "#" broke lines
+  std::string source;
+  TextLines lines;
+};
+
 struct TextState {
   int32_t font = -1;
   int32_t hAlign = 0, vAlign = 0;
   std::unique_ptr<CFontKD> builtIn;
   std::string scratch;  // the text with its "#" breaks rewritten
+  UnwrappedLayout last;
+  TextLines wrapped;
+  uint64_t splits = 0;
 };
 TextState& State() {
   static TextState state;
@@ -117,6 +130,7 @@ void Text_Reset() {
 
 void Text_Shutdown() {
   State().builtIn.reset();
+  State().last = UnwrappedLayout{};
   Text_Reset();
 }
 
@@ -134,6 +148,7 @@ void Text_SplitLines(const char* text, int32_t width, TextLines* lines) {
   lines->buffer.clear();
   lines->starts.clear();
   if (text == nullptr) return;
+  ++State().splits;
   if (width < 0) width = kNoWrap;
   // "#" breaks are rewritten in a copy: the caller's text stays as it is.
   std::string& scratch = State().scratch;
@@ -149,9 +164,28 @@ void Text_SplitLines(const char* text, int32_t width, TextLines* lines) {
   else SplitWrapped(lines, size_t(n), width, *Text_WorkingFont());
 }
 
+const TextLines& Text_Layout(const char* text, int32_t width) {
+  TextState& state = State();
+  if (width >= 0 && width != kNoWrap) {
+    Text_SplitLines(text, width, &state.wrapped);
+    return state.wrapped;
+  }
+  UnwrappedLayout& last = state.last;
+  const bool hashes = !Game_Settings().secondGeneration;
+  if (text != nullptr && last.valid && last.hashes == hashes && last.source == text) return last.lines;
+  last.valid = false;
+  Text_SplitLines(text, width, &last.lines);
+  if (text == nullptr) return last.lines;
+  last.source.assign(text);
+  last.hashes = hashes;
+  last.valid = true;
+  return last.lines;
+}
+
+uint64_t Text_SplitCount() { return State().splits; }
+
 int32_t Text_Width(const char* text, int32_t width) {
-  static TextLines lines;
-  Text_SplitLines(text, width, &lines);
+  const TextLines& lines = Text_Layout(text, width);
   CFontKD& font = *Text_WorkingFont();
   int32_t widest = 0;
   for (size_t i = 0; i < lines.Count(); ++i) widest = std::max(widest, font.StringWidth(lines.Line(i)));
@@ -159,8 +193,7 @@ int32_t Text_Width(const char* text, int32_t width) {
 }
 
 int32_t Text_Height(const char* text, int32_t separation, int32_t width) {
-  static TextLines lines;
-  Text_SplitLines(text, width, &lines);
+  const TextLines& lines = Text_Layout(text, width);
   if (lines.Count() == 0) return 0;
   const int32_t height = Text_WorkingFont()->GetHeight();
   if (separation < 0) separation = height;

@@ -1039,6 +1039,9 @@ class ChatBoxAndUpkeep(ChatTestCase):
                 self.assertEqual(self.game.get(CLIENT, "combo_display_color"), colour)
                 self.assertIn(["draw_set_colour", colour], after_alpha)
                 self.assertEqual(after_alpha[-1], ["draw_set_alpha", 1])
+        # The combo's name is the server's: a long one is drawn cut.
+        self.game.set("obj_player", "combos_combo", "c" * 100)
+        self.shadowed(calls_of(), "c" * 64, 258, 2)
         self.game.set("obj_player", "combos_display", 0)
         self.game.set(CLIENT, "combo_alpha", 1)
         # Placing a platform: its three lines, and no window stays open.

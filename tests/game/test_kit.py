@@ -153,18 +153,19 @@ class ChatLog(GameCase):
         rows = self.game.chat()
         self.assertEqual(len(rows), 100)
         self.assertEqual("".join(r[3] for r in rows), text[:5000])
-        # 1,150 more one-row lines: at 1,250 rows the oldest go, down to 1,000.
-        self.game.repeat(1150, WORLD_CALLER, "display_chat", "", 0, "newer")
+        # 1,900 more one-row lines: at 2,000 rows the oldest go, down to 1,000.
+        self.game.repeat(1900, WORLD_CALLER, "display_chat", "", 0, "newer")
         rows = self.game.chat()
         self.assertEqual(len(rows), 1000)
         self.assertEqual({r[3] for r in rows}, {"newer"})
         self.assertEqual(self.game.get("obj_client", "chat_start"), 990)   # the view follows the newest
         # A view scrolled up keeps the rows it showed; past the oldest kept, it
         # shows the oldest.
-        for start, after in [(600, 350), (100, 0)]:
+        for start, after in [(1600, 600), (100, 0)]:
             with self.subTest(start=start):
+                self.game.repeat(999, WORLD_CALLER, "display_chat", "", 0, "newest")
                 self.game.set("obj_client", "chat_start", start)
-                self.game.repeat(250, WORLD_CALLER, "display_chat", "", 0, "newest")
+                self.game.repeat(1, WORLD_CALLER, "display_chat", "", 0, "newest")
                 self.assertEqual(len(self.game.chat()), 1000)
                 self.assertEqual(self.game.get("obj_client", "chat_start"), after)
                 self.assertEqual(self.game.get("obj_client", "chatnew"), 1)

@@ -140,6 +140,19 @@ TEST(Strings, CaseMappingMatchesTheCLibraryTablesWithoutTheProcessLocale) {
   EXPECT_EQ(Call("string_upper", {S("stra\xC3\x9F" "e")}).Text(), "STRA\xC3\x9F" "E");
 }
 
+TEST(Strings, OneByteCharactersChangeCaseAsTheTablesSay) {
+  // Every one-byte character between two-byte ones, so both paths meet.
+  std::string text, lower, upper;
+  for (uint32_t c = 1; c < 0x80; ++c) {
+    text += char(c);
+    lower += char(UTF8_ToLower(c));
+    upper += char(UTF8_ToUpper(c));
+  }
+  const std::string around = "\xC3\x89";  // U+00C9, lowered to U+00E9
+  EXPECT_EQ(Call("string_lower", {S(around + text + around)}).Text(), "\xC3\xA9" + lower + "\xC3\xA9");
+  EXPECT_EQ(Call("string_upper", {S(around + text + around)}).Text(), around + upper + around);
+}
+
 TEST(Strings, PositionEdgeCases) {
   const std::string eEuro = "\xC3\xA9\xE2\x82\xAC";  // é€
   EXPECT_EQ(Call("string_length", {S(eEuro)}).Real(), 2.0);
@@ -405,6 +418,12 @@ TEST(StringsWalk, DamagedTextsGiveThePlainWalksAnswers) {
     texts.push_back(t);
   }
   texts.push_back(std::string(400, 'q') + "\xE2\x82");  // a long one-byte run, then a cut sequence
+  // One-byte runs of every length from 1 to 40 between two-byte characters
+  // after a two-byte start, so runs begin and end at every byte of a word,
+  // at marks and at the text's end.
+  std::string runs = "\xC3\xA9";
+  for (int n = 1; n <= 40; ++n) runs += std::string(size_t(n), char('a' + n % 26)) + "\xD0\x96";
+  texts.push_back(runs + std::string(13, 'z'));
   for (size_t k = 0; k < texts.size(); ++k) {
     SCOPED_TRACE(k);
     const auto positions = WalkPositions(int(texts[k].size()), uint32_t(k));

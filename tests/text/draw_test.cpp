@@ -222,6 +222,7 @@ TEST_F(TextDraw, GlyphsOutsideTheViewAreSkippedInEveryForm) {
   // Each form from far to the left of the view, so the line crosses it.
   const std::vector<std::function<void()>> forms = {
       [&] { Text_Draw(-100000, 200, text.c_str(), -1, -1); },
+      [&] { Text_Draw(300, 200, text.c_str(), -1, -1); },  // from inside the view out past its right
       [&] { Text_DrawTransformed(-50000, 200, text.c_str(), -1, -1, 0.5f, 2, 0); },
       [&] { Text_DrawTransformed(-70000, -40000, text.c_str(), -1, -1, 1, 1, -30); },
       [&] { Text_DrawColour(-100000, 100, text.c_str(), -1, -1, red, blue, red, blue, 1); },
@@ -252,6 +253,26 @@ TEST_F(TextDraw, GlyphsOutsideTheViewAreSkippedInEveryForm) {
     ASSERT_LE(at, first);
     for (size_t i = 0; i < drawn.size(); ++i) ASSERT_TRUE(at + i < every.size() && SameQuad(every[at + i], drawn[i])) << i;
     EXPECT_GE(at + drawn.size(), first + shown);
+  }
+  // Lines below the view and glyphs past its right draw nothing; every
+  // glyph that reaches the view is drawn as before, in its order.
+  std::string lines;
+  for (int i = 0; i < 100; ++i) lines += "Line " + std::to_string(i) + (i % 2 ? " of many\n" : "\n");
+  for (const float x : {-30.0f, 600.0f}) {
+    SCOPED_TRACE(x);
+    GR_SetSkipViewCulling(true);
+    Text_Draw(x, 10, lines.c_str(), -1, -1);
+    const auto every = Quads();
+    GR_SetSkipViewCulling(false);
+    Text_Draw(x, 10, lines.c_str(), -1, -1);
+    const auto drawn = Quads();
+    size_t at = 0;
+    for (const auto& q : every) {
+      if (!ReachesTheView(q)) continue;
+      while (at < drawn.size() && !SameQuad(drawn[at], q)) ++at;
+      ASSERT_LT(at, drawn.size());
+    }
+    for (const auto& q : drawn) EXPECT_TRUE(q.x[0] <= 680 && q.y[0] <= 520);
   }
   // A text wholly in view is drawn as before.
   Text_DrawTransformed(10, 10, "Hello\nWorld", -1, -1, 1.5f, 1, 20);

@@ -80,6 +80,28 @@ TEST_F(Layout, WidthIsTheWidestLineAndHeightCountsSeparations) {
   EXPECT_EQ(Text_StringHeight("Wi"), 15);
 }
 
+TEST_F(Layout, ATextMeasuredAndDrawnAgainIsSplitOnce) {
+  // An outlined, centred label: measured, then drawn nine times, each frame.
+  std::string label(5000, 'A');
+  label += "#B";
+  const uint64_t before = Text_SplitCount();
+  for (int frame = 0; frame < 3; ++frame) {
+    EXPECT_EQ(Text_Width(label.c_str(), -1), 50000);  // "#" breaks lines in older games
+    for (int pass = 0; pass < 9; ++pass) Text_Draw(float(pass), 0, label.c_str(), -1, -1);
+  }
+  EXPECT_EQ(Text_SplitCount() - before, 1u);
+  // Other bytes, another reading of "#" and wrapping each split anew, and
+  // the answers follow.
+  label[0] = 'W';
+  EXPECT_EQ(Text_Width(label.c_str(), -1), 50020);
+  Game_SettingsToFill().secondGeneration = true;  // "#" is a character
+  EXPECT_EQ(Text_Width(label.c_str(), -1), 50040);
+  Game_SettingsToFill() = GameSettings{};
+  EXPECT_EQ(Text_Height("AAA BBB", -1, 40), 30);
+  EXPECT_EQ(Text_Height("AAA BBB", -1, 40), 30);
+  EXPECT_EQ(Text_SplitCount() - before, 5u);
+}
+
 TEST_F(Layout, MissingCharactersMeasureAsTheBoxOrNothing) {
   // No U+25AF in the test font: a missing character has no advance.
   EXPECT_EQ(Text_StringWidth("A\xE2\x82\xAC" "A"), 20);

@@ -109,7 +109,8 @@ void ComboBanner(Me me) {
   const double skill = whole(player[combos_skill]);
   if (skill >= 0 && skill < 8) me[combo_display_color] = kComboColours[int(skill)];
   draw_set_alpha(real(me[combo_alpha]));
-  Banner("COMBO!", string(player[combos_combo]), me[combo_display_color]);
+  // The combo's name is the server's: drawn cut, as every name it gives.
+  Banner("COMBO!", shown_name(player[combos_combo]), me[combo_display_color]);
   draw_set_alpha(1);
 }
 

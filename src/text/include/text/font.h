@@ -56,6 +56,22 @@ class CFontKD {
   // The glyph of a character: exact, else U+25AF when the font has it, else
   // null. TrueType glyphs are brought into the cache here.
   const FontGlyph* GetGlyph(uint32_t c);
+  // The same glyph for measuring: the cache is left alone, so a TrueType
+  // glyph may not be in it yet (x, y -1).
+  const FontGlyph* Metrics(uint32_t c) const {
+    const int32_t i = FindGlyph(c);
+    return i >= 0 ? &glyphs[size_t(i)] : MissingMetrics(c);
+  }
+  // The most any glyph reaches from the pen (|offset| + |width| + |height|),
+  // and whether no glyph moves the pen back.
+  int32_t WidestReach() const {
+    RefreshTables();
+    return widestReach_;
+  }
+  bool ShiftsForward() const {
+    RefreshTables();
+    return shiftsForward_;
+  }
   int32_t GetShift(uint32_t c);  // the glyph's shift, 0 without a glyph
   // Sum of the shifts of a line's characters.
   int32_t StringWidth(const char32_t* line);
@@ -89,7 +105,32 @@ class CFontKD {
 
  private:
   bool LoadFreeType(const char* fileName);
-  int32_t FindGlyph(uint32_t c) const;  // index in glyphs, -1
+  // Index in glyphs, -1.
+  int32_t FindGlyph(uint32_t c) const {
+    if (c < kAsciiCount) {
+      RefreshTables();
+      return asciiIndex_[c];
+    }
+    return SearchGlyph(c);
+  }
+  int32_t SearchGlyph(uint32_t c) const;  // the same, by binary search
+  const FontGlyph* MissingMetrics(uint32_t c) const;  // the box's, for no glyph of c
+  void RefreshTables() const {
+    if (tablesFor_ != glyphs.data() || tablesCount_ != glyphs.size()) MakeTables();
+  }
+  void MakeTables() const;
+
+  // What is read from the glyph table at `tablesFor_` of `tablesCount_`
+  // glyphs: the one-byte characters' glyph indexes (-1 none), so a long
+  // text's measuring and drawing find most glyphs in one step, and the
+  // glyphs' widest reach. Glyphs are only added, which moves or resizes the
+  // table and so remakes these, or cleared by Clear(), which forgets them.
+  static constexpr uint32_t kAsciiCount = 128;
+  mutable int32_t asciiIndex_[kAsciiCount] = {};
+  mutable int32_t widestReach_ = 0;
+  mutable bool shiftsForward_ = true;
+  mutable const FontGlyph* tablesFor_ = nullptr;
+  mutable size_t tablesCount_ = size_t(-1);
 };
 
 // --- The font table ----------------------------------------------------------

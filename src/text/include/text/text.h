@@ -54,6 +54,11 @@ struct TextLines {
 };
 // Splits with the working font's shifts; width below 0: no wrapping.
 void Text_SplitLines(const char* text, int32_t width, TextLines* lines);
+// The same lines, held by the text state until the next call: a text laid
+// out without wrapping again (the same bytes) is not split again.
+const TextLines& Text_Layout(const char* text, int32_t width);
+// How many texts have been split since start (tests count layouts with it).
+uint64_t Text_SplitCount();
 int32_t Text_Width(const char* text, int32_t width);
 int32_t Text_Height(const char* text, int32_t separation, int32_t width);
 void Text_Draw(float x, float y, const char* text, int32_t separation, int32_t width);
