@@ -60,12 +60,23 @@ class TextBench {
   SavePathPlaces saved_;
 };
 
+// Whether the round is skipped for want of the font or the device.
+bool SkippedWithout(const TextBench& bench, benchmark::State& state) {
+  if (bench.Ready()) return false;
+  state.SkipWithError("DejaVu Sans or the device is missing");
+  return true;
+}
+
+// A text of whole lines of at least `mib` MiB.
+std::string BannerOf(int64_t mib) {
+  std::string banner;
+  while (banner.size() < size_t(mib) << 20) banner += kLine;
+  return banner;
+}
+
 void DrawGlyphs(benchmark::State& state, int32_t cacheSize, bool builtIn) {
   TextBench bench(cacheSize, builtIn);
-  if (!bench.Ready()) {
-    state.SkipWithError("DejaVu Sans or the device is missing");
-    return;
-  }
+  if (SkippedWithout(bench, state)) return;
   const int64_t glyphs = int64_t(std::string(kLine).size()) * 10;
   for (auto _ : state) {
     GR_D3D_StartFrame();
@@ -85,10 +96,7 @@ void BM_Text_Glyphs_BuiltInFont(benchmark::State& s) { DrawGlyphs(s, 0, true); }
 // game draws a name: eight outline passes a pixel around it, then the text.
 void DrawOutlinedLabel(benchmark::State& state, size_t characters, bool culling = true) {
   TextBench bench(1024, false);
-  if (!bench.Ready()) {
-    state.SkipWithError("DejaVu Sans or the device is missing");
-    return;
-  }
+  if (SkippedWithout(bench, state)) return;
   std::string label;
   while (label.size() < characters) label += kLine;
   label.resize(characters);
@@ -109,17 +117,13 @@ void BM_Text_OutlinedLabel_64(benchmark::State& s) { DrawOutlinedLabel(s, 64); }
 // Every glyph drawn, as before glyphs outside the view were skipped.
 void BM_Text_OutlinedLabel_262144_EveryGlyph(benchmark::State& s) { DrawOutlinedLabel(s, 262144, false); }
 
-// A banner of `mib` MiB centred on the view as the game centres one: its
+// A banner of state.range(0) MiB centred on the view as the game centres one: its
 // width measured, then drawn twice (a shadow and the text), a frame a round.
 // Linear is the 4 MiB round about 4 times the 1 MiB one.
 void DrawCentredBanner(benchmark::State& state) {
   TextBench bench(1024, false);
-  if (!bench.Ready()) {
-    state.SkipWithError("DejaVu Sans or the device is missing");
-    return;
-  }
-  std::string banner;
-  while (banner.size() < size_t(state.range(0)) << 20) banner += kLine;
+  if (SkippedWithout(bench, state)) return;
+  const std::string banner = BannerOf(state.range(0));
   for (auto _ : state) {
     GR_D3D_StartFrame();
     const float left = 320 - float(Text_StringWidth(banner.c_str())) / 2;
@@ -134,8 +138,7 @@ BENCHMARK(DrawCentredBanner)->Name("BM_Text_CentredBanner_MiB")->Arg(1)->Arg(4)-
 // The reference: the same banner's advances summed from a table in plain C++
 // three times, as measuring it and walking it twice do at the least.
 void BM_Text_CentredBanner_PlainCpp(benchmark::State& state) {
-  std::string banner;
-  while (banner.size() < size_t(state.range(0)) << 20) banner += kLine;
+  const std::string banner = BannerOf(state.range(0));
   int16_t advance[256];
   for (int c = 0; c < 256; ++c) advance[c] = int16_t(5 + c % 7);
   for (auto _ : state) {
@@ -151,10 +154,7 @@ BENCHMARK(BM_Text_CentredBanner_PlainCpp)->Arg(1)->Arg(4)->Unit(benchmark::kMill
 
 void BM_Text_Wrap1KB(benchmark::State& state) {
   TextBench bench(1024, false);
-  if (!bench.Ready()) {
-    state.SkipWithError("DejaVu Sans or the device is missing");
-    return;
-  }
+  if (SkippedWithout(bench, state)) return;
   std::string text;
   while (text.size() + std::string(kLine).size() + 1 <= 1024) text += std::string(kLine) + " ";
   text.resize(1024, 'x');
