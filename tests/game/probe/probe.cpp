@@ -688,8 +688,25 @@ bool Run(const std::string& line) {
       std::sscanf(rest.c_str(), "%d %d", &event.key, &extended);
       event.extended = extended != 0;
     }
-    Window_Dummy_Push(event);
-    Runner_ProcessMessages();
+    // The dummy window's queue is read only by its own pump: a real window
+    // (VESK_WINDOW=sdl) pumps SDL's, so there the event goes straight to
+    // the window procedure that the pump hands each event to.
+    if (std::strcmp(std::getenv("VESK_WINDOW"), "dummy") == 0) {
+      Window_Dummy_Push(event);
+      Runner_ProcessMessages();
+    } else {
+      // Input is the player's at this window: one of several windows on the
+      // display (other clients) may hold the focus, and a window without it
+      // takes no keys; the player's window takes it back first, after what
+      // the display has said meanwhile (its focus lost to another window).
+      Runner_ProcessMessages();
+      if (!Window_State().focus) {
+        WindowEvent focus;
+        focus.kind = WindowEventKind::FocusGained;
+        Window_Procedure(focus);
+      }
+      Window_Procedure(event);
+    }
     Answer("null");
     return false;
   }
