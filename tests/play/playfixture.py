@@ -132,6 +132,10 @@ class World:
                                                 for e in server.store.character(name)["tabs"][tab]))
 
     def client(self, **environment):
+        if os.environ.get("VESK_PLAY_WINDOW"):
+            # Every client in a real window of the X display, its input given
+            # by the probe (the window's own procedure takes it).
+            environment = dict(dict(VESK_WINDOW="sdl", SDL_VIDEODRIVER="x11", VESK_INPUT="probe"), **environment)
         game = Client(self.port, self.folder.name, len(self.clients), environment)
         self.clients.append(game)
         return game
@@ -144,6 +148,7 @@ class World:
 
     def close(self):
         for game in self.clients:
+            game.last_screenshot()
             game.close()
         if not self.loop.is_closed():
             self.stop()
@@ -178,7 +183,8 @@ class Client(GameClient):
         self.frame = 0                  # frames run so far
         self._slot_ready = {}           # slot -> the frame it takes a right click again
         self.x, self._x_window = None, None
-        if env.get("VESK_WINDOW") == "sdl":
+        self.n, self.env = n, env
+        if env.get("VESK_WINDOW") == "sdl" and env.get("VESK_INPUT") != "probe":
             import xinput
             self.x = xinput.XInput()
 
@@ -189,6 +195,20 @@ class Client(GameClient):
     def screenshot(self, path):
         self.command("screenshot " + path)
         self.step()
+
+    def last_screenshot(self):
+        """In a window, what it shows at the end, into $VESK_TEST_SHOTS: a
+        test artefact to look at, never compared."""
+        folder = os.environ.get("VESK_TEST_SHOTS")
+        if not folder or self.env.get("VESK_WINDOW") != "sdl" or self.process.poll() is not None:
+            return
+        os.makedirs(folder, exist_ok=True)
+        name = "%s-client%d.png" % (os.path.basename(sys.argv[-1]) if len(sys.argv) > 1 else "play", self.n)
+        try:
+            self.screenshot(os.path.join(folder, name))
+            self.step()
+        except ProbeError:
+            pass
 
     def until(self, condition, limit=600, every=1):
         """Frames until the condition holds: `limit` frames, and never less
@@ -212,9 +232,9 @@ class Client(GameClient):
         return [str(r[3]) for r in self.chat() if len(r) > 3]
 
     # --- hands on the keyboard and the mouse -----------------------------
-    # Headless, input goes in through the window's message pump; in a real
-    # window under Xvfb it is pressed on the X server (`xinput`), since the
-    # probe's own input reaches only the headless window.
+    # The probe gives the input to the window (headless, or a real one under
+    # Xvfb with VESK_PLAY_WINDOW); the login window's journey presses it on
+    # the X server instead (`xinput`), as a player's keys reach SDL.
     def pointer(self, x, y):
         """The pointer to (x, y) of the window."""
         if self.x is None:

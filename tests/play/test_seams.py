@@ -113,7 +113,9 @@ class Seams(unittest.TestCase):
             while TIMED_OUT not in g.chat_lines():
                 g.step(10)
                 frames += 10
-                self.assertLessEqual(frames, 1810, "no watchdog line a minute after the last data")
+                # A minute of frames after the last data, which may have
+                # been on its way for a moment after the freeze.
+                self.assertLessEqual(frames, 1830, "no watchdog line a minute after the last data")
             self.assertGreaterEqual(frames, 1790)
             self.assertNotIn(LOST, g.chat_lines())      # nothing closed: the line is the watchdog's
             with self.assertRaises(ProbeError):

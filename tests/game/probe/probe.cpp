@@ -690,17 +690,28 @@ bool Run(const std::string& line) {
       event.extended = extended != 0;
     }
     const WindowBackend* backend = Window_State().backend;
-    if (backend != nullptr && std::strcmp(backend->name, "dummy") != 0) {
-      // A real window reads the window system's pointer, which the move
-      // takes along (else the next motion the window system reports puts it
-      // back); the input goes to the window procedure as the back end's
-      // own would.
+    if (backend == nullptr || std::strcmp(backend->name, "dummy") == 0) {
+      // The dummy window's queue is read only by its own pump.
+      Window_Dummy_Push(event);
+      Runner_ProcessMessages();
+    } else {
+      // A real window pumps the window system's queue, so the event goes
+      // straight to the window procedure the pump hands each event to. It is
+      // the player's input at this window: another client's window on the
+      // display may hold the focus, and a window without it takes no keys,
+      // so the window takes it back first, after what the display has said
+      // meanwhile.
+      Runner_ProcessMessages();
+      if (!Window_State().focus) {
+        WindowEvent focus;
+        focus.kind = WindowEventKind::FocusGained;
+        Window_Procedure(focus);
+      }
+      // The window reads the window system's pointer, which a move takes
+      // along (else the next motion the window system reports puts it back).
       if (event.kind == WindowEventKind::MouseMove) Window_WarpMouse(event.x, event.y);
       Window_Procedure(event);
-    } else {
-      Window_Dummy_Push(event);
     }
-    Runner_ProcessMessages();
     Answer("null");
     return false;
   }
