@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
 void SetReal(RValue* out, double x) {
   RValue_Destruct(out);
   *out = RValue_MakeReal(x);

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kMsPerDay = 86400000.0;
 
 // The mathematical modulo: never negative for a positive divisor.

@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
 // Builtin variables that belong to the game rather than to one instance,
 // in ascending order.
 const char* const kGlobalBuiltinVariables[] = {

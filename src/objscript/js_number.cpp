@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
 // The real in [[PrimitiveValue]] of a Number object (this); false when this
 // is not one.
 bool NumberOfThis(CInstance* self, double* x) {
