@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
-
 std::map<int32_t, std::unique_ptr<PhysicsJoint>>& Registry() {
   static std::map<int32_t, std::unique_ptr<PhysicsJoint>> registry;
   return registry;

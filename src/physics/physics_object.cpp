@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
-
 b2Fixture* MakeFixture(PhysicsWorld* world, b2Body* body, const PhysicsFixture& f, const b2Shape* shape,
                        int32_t slot) {
   b2FixtureDef def;

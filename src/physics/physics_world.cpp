@@ -11,10 +11,6 @@
 #include "world/room.h"
 #include "world/instance.h"
 
-namespace {
-constexpr float kPi = 3.1415927f;
-}  // namespace
-
 // ---------------------------------------------------------------------------
 // Filters, contacts and goodbyes of the library world
 // ---------------------------------------------------------------------------
