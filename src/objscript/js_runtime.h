@@ -103,7 +103,7 @@ inline RValue JS_Unset() {
   return v;
 }
 // The NaN every failed numeric conversion gives.
-inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+inline constexpr double kJsNaN = std::numeric_limits<double>::quiet_NaN();
 
 inline RValue JS_Null() {
   RValue v = RValue_MakeUndefined();

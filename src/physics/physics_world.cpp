@@ -147,7 +147,7 @@ void PhysicsWorld::SyncInstances() {
     CInstance* instance = object->instance;
     instance->x = p.x * inverse + ox;
     instance->y = p.y * inverse + oy;
-    instance->SetImageAngle(-a * 180.0f / kPi);
+    instance->SetImageAngle(-a * 180.0f / kPhysicsPi);
     instance->MarkMoved();
   }
 }

@@ -12,7 +12,7 @@
 
 // Pi as the runner turns its degrees into the library's radians and back,
 // to the precision of a float.
-inline constexpr float kPi = 3.1415927f;
+inline constexpr float kPhysicsPi = 3.1415927f;
 
 struct CInstance;
 struct CRoom;
