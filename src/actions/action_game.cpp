@@ -21,11 +21,9 @@ namespace {
 // Other events: no more lives and no more health.
 constexpr int32_t kEventOther = 7, kNoMoreLives = 6, kNoMoreHealth = 9;
 
-bool Relative() { return Action_Relative(); }
-
 void F_SetScore(RValue&, CInstance*, CInstance*, int, RValue* args) {
   int32_t& score = Global_State().score;
-  score = Arg_Int32(args, 0) + (Relative() ? score : 0);
+  score = Arg_Int32(args, 0) + (Action_Relative() ? score : 0);
 }
 void F_IfScore(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(result, Action_Compare(Global_State().score, Arg_Real(args, 0), Arg_Int32(args, 1)) ? 1 : 0);
@@ -34,7 +32,7 @@ void F_IfScore(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 void F_SetLife(RValue&, CInstance*, CInstance*, int, RValue* args) {
   int32_t& lives = Global_State().lives;
   const int32_t before = lives;
-  lives = Arg_Int32(args, 0) + (Relative() ? lives : 0);
+  lives = Arg_Int32(args, 0) + (Action_Relative() ? lives : 0);
   if (before > 0 && lives <= 0) Room_PerformEventAll(kEventOther, kNoMoreLives);
 }
 void F_IfLife(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -44,7 +42,7 @@ void F_IfLife(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 void F_SetHealth(RValue&, CInstance*, CInstance*, int, RValue* args) {
   double& health = Global_State().health;
   const double before = health;
-  health = Arg_Real(args, 0) + (Relative() ? health : 0.0);
+  health = Arg_Real(args, 0) + (Action_Relative() ? health : 0.0);
   if (before > 0 && health <= 0) Room_PerformEventAll(kEventOther, kNoMoreHealth);
 }
 void F_IfHealth(RValue& result, CInstance*, CInstance*, int, RValue* args) {

@@ -13,7 +13,6 @@
 
 namespace {
 
-bool Relative() { return Action_Relative(); }
 float Rel(RValue* args, int index, float current) { return Action_Rel(args, index, current); }
 float RelX(RValue* args, int index, const CInstance* self) { return Action_RelX(args, index, self); }
 float RelY(RValue* args, int index, const CInstance* self) { return Action_RelY(args, index, self); }
@@ -40,7 +39,7 @@ void F_Move(RValue&, CInstance* self, CInstance*, int, RValue* args) {
 
 void F_SetMotion(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   if (self == nullptr) return;
-  if (Relative()) {
+  if (Action_Relative()) {
     self->AddMotion(Arg_Float(args, 0), Arg_Float(args, 1));
   } else {
     self->SetDirection(Arg_Float(args, 0));
@@ -191,7 +190,7 @@ void F_SetAlarm(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   if (self == nullptr) return;
   const int32_t alarm = Arg_Int32(args, 1);
   int32_t value = Arg_Int32(args, 0);
-  if (Relative() && self->GetAlarm(alarm) >= 0) value += self->GetAlarm(alarm);
+  if (Action_Relative() && self->GetAlarm(alarm) >= 0) value += self->GetAlarm(alarm);
   self->SetAlarm(alarm, value);
 }
 

@@ -10,100 +10,98 @@
 
 namespace {
 
-bool Silenced() { return Audio_Engine().noAudio; }
-
 // ---------------------------------------------------------------------------
 // Playback
 
 AUDIO_BUILTIN(F_AudioPlaySound) {
-  if (Silenced()) return;
+  if (Audio_Silenced()) return;
   ResultReal(result, Audio_PlaySound(Arg_Int32(args, 0), Arg_Real(args, 1), Arg_Int32(args, 2) > 0));
 }
 AUDIO_BUILTIN(F_AudioStopSound) {
-  if (!Silenced()) Audio_StopSound(Arg_Int32(args, 0));
+  if (!Audio_Silenced()) Audio_StopSound(Arg_Int32(args, 0));
 }
 AUDIO_BUILTIN(F_AudioPauseSound) {
-  if (!Silenced()) Audio_PauseSound(Arg_Int32(args, 0));
+  if (!Audio_Silenced()) Audio_PauseSound(Arg_Int32(args, 0));
 }
 AUDIO_BUILTIN(F_AudioResumeSound) {
-  if (!Silenced()) Audio_ResumeSound(Arg_Int32(args, 0));
+  if (!Audio_Silenced()) Audio_ResumeSound(Arg_Int32(args, 0));
 }
 AUDIO_BUILTIN(F_AudioPauseAll) {
-  if (!Silenced()) Audio_PauseAll();
+  if (!Audio_Silenced()) Audio_PauseAll();
 }
 AUDIO_BUILTIN(F_AudioResumeAll) {
-  if (!Silenced()) Audio_ResumeAll();
+  if (!Audio_Silenced()) Audio_ResumeAll();
 }
 AUDIO_BUILTIN(F_AudioStopAll) {
-  if (!Silenced()) Audio_StopAll(false);
+  if (!Audio_Silenced()) Audio_StopAll(false);
 }
 AUDIO_BUILTIN(F_AudioIsPlaying) {
-  if (!Silenced()) ResultReal(result, Audio_IsPlaying(Arg_Int32(args, 0)) ? 1 : 0);
+  if (!Audio_Silenced()) ResultReal(result, Audio_IsPlaying(Arg_Int32(args, 0)) ? 1 : 0);
 }
 AUDIO_BUILTIN(F_AudioIsPaused) {
-  if (!Silenced()) ResultReal(result, Audio_IsPaused(Arg_Int32(args, 0)) ? 1 : 0);
+  if (!Audio_Silenced()) ResultReal(result, Audio_IsPaused(Arg_Int32(args, 0)) ? 1 : 0);
 }
 AUDIO_BUILTIN(F_AudioExists) {
-  if (!Silenced()) ResultReal(result, Audio_Exists(Arg_Int32(args, 0)) ? 1.0 : 0.0);
+  if (!Audio_Silenced()) ResultReal(result, Audio_Exists(Arg_Int32(args, 0)) ? 1.0 : 0.0);
 }
 AUDIO_BUILTIN(F_AudioGetType) {
-  if (!Silenced()) ResultReal(result, Audio_GetType(Arg_Int32(args, 0)));
+  if (!Audio_Silenced()) ResultReal(result, Audio_GetType(Arg_Int32(args, 0)));
 }
 AUDIO_BUILTIN(F_AudioGetName) {
-  if (!Silenced()) ResultText(result, Audio_GetName(Arg_Int32(args, 0)));
+  if (!Audio_Silenced()) ResultText(result, Audio_GetName(Arg_Int32(args, 0)));
 }
 AUDIO_BUILTIN(F_AudioSoundGain) {
-  if (!Silenced()) Audio_SetSoundGain(Arg_Int32(args, 0), Arg_Float(args, 1), Arg_Int32(args, 2));
+  if (!Audio_Silenced()) Audio_SetSoundGain(Arg_Int32(args, 0), Arg_Float(args, 1), Arg_Int32(args, 2));
 }
 AUDIO_BUILTIN(F_AudioSoundGetGain) {
-  if (!Silenced()) ResultReal(result, Audio_GetSoundGain(Arg_Int32(args, 0)));
+  if (!Audio_Silenced()) ResultReal(result, Audio_GetSoundGain(Arg_Int32(args, 0)));
 }
 AUDIO_BUILTIN(F_AudioSoundPitch) {
-  if (!Silenced()) Audio_SetSoundPitch(Arg_Int32(args, 0), Arg_Float(args, 1));
+  if (!Audio_Silenced()) Audio_SetSoundPitch(Arg_Int32(args, 0), Arg_Float(args, 1));
 }
 AUDIO_BUILTIN(F_AudioSoundGetPitch) {
-  if (!Silenced()) ResultReal(result, Audio_GetSoundPitch(Arg_Int32(args, 0)));
+  if (!Audio_Silenced()) ResultReal(result, Audio_GetSoundPitch(Arg_Int32(args, 0)));
 }
 AUDIO_BUILTIN(F_AudioSoundLength) {
-  if (!Silenced()) ResultReal(result, Audio_GetSoundLength(Arg_Int32(args, 0)));
+  if (!Audio_Silenced()) ResultReal(result, Audio_GetSoundLength(Arg_Int32(args, 0)));
 }
 AUDIO_BUILTIN(F_AudioSoundSetTrackPosition) {
-  if (!Silenced()) Audio_SetTrackPos(Arg_Int32(args, 0), Arg_Float(args, 1));
+  if (!Audio_Silenced()) Audio_SetTrackPos(Arg_Int32(args, 0), Arg_Float(args, 1));
 }
 AUDIO_BUILTIN(F_AudioSoundGetTrackPosition) {
-  if (!Silenced()) ResultReal(result, Audio_GetTrackPos(Arg_Int32(args, 0)));
+  if (!Audio_Silenced()) ResultReal(result, Audio_GetTrackPos(Arg_Int32(args, 0)));
 }
 AUDIO_BUILTIN(F_AudioChannelNum) {
-  if (!Silenced()) Audio_SetChannelCount(Arg_Int32(args, 0));
+  if (!Audio_Silenced()) Audio_SetChannelCount(Arg_Int32(args, 0));
 }
 AUDIO_BUILTIN(F_AudioSystem) {
-  if (!Silenced()) ResultReal(result, Audio_Engine().engineOn ? 1 : 0);
+  if (!Audio_Silenced()) ResultReal(result, Audio_Engine().engineOn ? 1 : 0);
 }
 AUDIO_BUILTIN(F_AudioDebug) {
-  if (!Silenced()) DebugOverlay_Flags() = Arg_Int32(args, 0) > 0 ? DEBUG_OVERLAY_AUDIO : 0;
+  if (!Audio_Silenced()) DebugOverlay_Flags() = Arg_Int32(args, 0) > 0 ? DEBUG_OVERLAY_AUDIO : 0;
 }
 
 // The music builtins of an older audio system only say that they are gone.
 void Deprecated(const char* name) { OutputConsole()->Output("%s :: deprecated function\n", name); }
 AUDIO_BUILTIN(F_AudioPlayMusic) {
-  if (!Silenced()) Deprecated("audio_play_music");
+  if (!Audio_Silenced()) Deprecated("audio_play_music");
 }
 AUDIO_BUILTIN(F_AudioStopMusic) {
-  if (!Silenced()) Deprecated("audio_stop_music");
+  if (!Audio_Silenced()) Deprecated("audio_stop_music");
 }
 AUDIO_BUILTIN(F_AudioPauseMusic) {
-  if (!Silenced()) Deprecated("audio_pause_music");
+  if (!Audio_Silenced()) Deprecated("audio_pause_music");
 }
 AUDIO_BUILTIN(F_AudioResumeMusic) {
-  if (!Silenced()) Deprecated("audio_resume_music");
+  if (!Audio_Silenced()) Deprecated("audio_resume_music");
 }
 AUDIO_BUILTIN(F_AudioMusicIsPlaying) {
-  if (Silenced()) return;
+  if (Audio_Silenced()) return;
   Deprecated("audio_music_is_playing");
   ResultReal(result, 0);
 }
 AUDIO_BUILTIN(F_AudioMusicGain) {
-  if (!Silenced()) Deprecated("audio_music_gain");
+  if (!Audio_Silenced()) Deprecated("audio_music_gain");
 }
 
 const BuiltinSpec kPlayback[] = {
@@ -141,70 +139,70 @@ const BuiltinSpec kPlayback[] = {
 // Emitters, the listener and falloff
 
 AUDIO_BUILTIN(F_EmitterCreate) {
-  if (!Silenced()) ResultReal(result, Audio_CreateEmitter());
+  if (!Audio_Silenced()) ResultReal(result, Audio_CreateEmitter());
 }
 AUDIO_BUILTIN(F_EmitterFree) {
-  if (!Silenced()) Audio_FreeEmitter(Arg_Int32(args, 0));
+  if (!Audio_Silenced()) Audio_FreeEmitter(Arg_Int32(args, 0));
 }
 AUDIO_BUILTIN(F_EmitterExists) {
-  if (!Silenced()) ResultReal(result, Audio_EmitterExists(Arg_Int32(args, 0)) ? 1 : 0);
+  if (!Audio_Silenced()) ResultReal(result, Audio_EmitterExists(Arg_Int32(args, 0)) ? 1 : 0);
 }
 AUDIO_BUILTIN(F_EmitterPosition) {
-  if (!Silenced()) Audio_SetEmitterPosition(Arg_Int32(args, 0), float(Arg_Real(args, 1)), float(Arg_Real(args, 2)), float(Arg_Real(args, 3)));
+  if (!Audio_Silenced()) Audio_SetEmitterPosition(Arg_Int32(args, 0), float(Arg_Real(args, 1)), float(Arg_Real(args, 2)), float(Arg_Real(args, 3)));
 }
 AUDIO_BUILTIN(F_EmitterVelocity) {
-  if (!Silenced()) Audio_SetEmitterVelocity(Arg_Int32(args, 0), float(Arg_Real(args, 1)), float(Arg_Real(args, 2)), float(Arg_Real(args, 3)));
+  if (!Audio_Silenced()) Audio_SetEmitterVelocity(Arg_Int32(args, 0), float(Arg_Real(args, 1)), float(Arg_Real(args, 2)), float(Arg_Real(args, 3)));
 }
 AUDIO_BUILTIN(F_EmitterGain) {
-  if (!Silenced()) Audio_SetEmitterGain(Arg_Int32(args, 0), float(Arg_Real(args, 1)));
+  if (!Audio_Silenced()) Audio_SetEmitterGain(Arg_Int32(args, 0), float(Arg_Real(args, 1)));
 }
 AUDIO_BUILTIN(F_EmitterPitch) {
-  if (!Silenced()) Audio_SetEmitterPitch(Arg_Int32(args, 0), float(Arg_Real(args, 1)));
+  if (!Audio_Silenced()) Audio_SetEmitterPitch(Arg_Int32(args, 0), float(Arg_Real(args, 1)));
 }
 AUDIO_BUILTIN(F_EmitterFalloff) {
-  if (!Silenced()) Audio_SetEmitterFalloff(Arg_Int32(args, 0), float(Arg_Real(args, 1)), float(Arg_Real(args, 2)), float(Arg_Real(args, 3)));
+  if (!Audio_Silenced()) Audio_SetEmitterFalloff(Arg_Int32(args, 0), float(Arg_Real(args, 1)), float(Arg_Real(args, 2)), float(Arg_Real(args, 3)));
 }
 
 // An emitter's value for the getters; the neutral value when there is none.
 const CAudioEmitter* EmitterArg(RValue* args) { return Audio_Running() ? Audio_GetEmitter(Arg_Int32(args, 0)) : nullptr; }
 
 AUDIO_BUILTIN(F_EmitterGetGain) {
-  if (Silenced()) return;
+  if (Audio_Silenced()) return;
   const CAudioEmitter* e = EmitterArg(args);
   ResultReal(result, e != nullptr ? e->gain : 0.0);
 }
 AUDIO_BUILTIN(F_EmitterGetPitch) {
-  if (Silenced()) return;
+  if (Audio_Silenced()) return;
   const CAudioEmitter* e = EmitterArg(args);
   ResultReal(result, e != nullptr ? e->pitch : 1.0);
 }
 template <int Axis, bool Velocity>
 AUDIO_BUILTIN(F_EmitterGetVector) {
-  if (Silenced()) return;
+  if (Audio_Silenced()) return;
   const CAudioEmitter* e = EmitterArg(args);
   ResultReal(result, e == nullptr ? 0.0 : Velocity ? e->velocity[Axis] : e->position[Axis]);
 }
 AUDIO_BUILTIN(F_EmitterGetListenerMask) {
-  if (Silenced()) return;
+  if (Audio_Silenced()) return;
   const CAudioEmitter* e = EmitterArg(args);
   ResultReal(result, e != nullptr ? e->listenerMask : 1);
 }
 AUDIO_BUILTIN(F_EmitterSetListenerMask) {
-  if (!Silenced()) Audio_SetEmitterMask(Arg_Int32(args, 0), Arg_UInt32(args, 1));
+  if (!Audio_Silenced()) Audio_SetEmitterMask(Arg_Int32(args, 0), Arg_UInt32(args, 1));
 }
 AUDIO_BUILTIN(F_PlaySoundOn) {
-  if (!Silenced()) {
+  if (!Audio_Silenced()) {
     ResultReal(result, Audio_PlaySoundOn(Arg_Int32(args, 0), Arg_Int32(args, 1), Arg_Int32(args, 2) > 0, float(Arg_Real(args, 3))));
   }
 }
 AUDIO_BUILTIN(F_PlaySoundAt) {
-  if (Silenced()) return;
+  if (Audio_Silenced()) return;
   ResultReal(result, Audio_PlaySoundAt(Arg_Int32(args, 0), float(Arg_Real(args, 1)), float(Arg_Real(args, 2)), float(Arg_Real(args, 3)),
                                        float(Arg_Real(args, 4)), float(Arg_Real(args, 5)), float(Arg_Real(args, 6)),
                                        Arg_Int32(args, 7) > 0, float(Arg_Real(args, 8))));
 }
 AUDIO_BUILTIN(F_FalloffSetModel) {
-  if (!Silenced()) Audio_SetFalloffModel(Arg_Int32(args, 0));
+  if (!Audio_Silenced()) Audio_SetFalloffModel(Arg_Int32(args, 0));
 }
 
 void Vector(RValue* args, int first, float* out) {
@@ -212,74 +210,74 @@ void Vector(RValue* args, int first, float* out) {
 }
 
 AUDIO_BUILTIN(F_ListenerPosition) {
-  if (Silenced()) return;
+  if (Audio_Silenced()) return;
   float v[3];
   Vector(args, 0, v);
   Audio_SetListenerPosition(0, v[0], v[1], v[2]);
 }
 AUDIO_BUILTIN(F_ListenerVelocity) {
-  if (Silenced()) return;
+  if (Audio_Silenced()) return;
   float v[3];
   Vector(args, 0, v);
   Audio_SetListenerVelocity(0, v[0], v[1], v[2]);
 }
 AUDIO_BUILTIN(F_ListenerOrientation) {
-  if (Silenced()) return;
+  if (Audio_Silenced()) return;
   float v[6];
   Vector(args, 0, v);
   Vector(args, 3, v + 3);
   Audio_SetListenerOrientation(0, v);
 }
 AUDIO_BUILTIN(F_ListenerSetPosition) {
-  if (Silenced()) return;
+  if (Audio_Silenced()) return;
   float v[3];
   Vector(args, 1, v);
   Audio_SetListenerPosition(Arg_Int32(args, 0), v[0], v[1], v[2]);
 }
 AUDIO_BUILTIN(F_ListenerSetVelocity) {
-  if (Silenced()) return;
+  if (Audio_Silenced()) return;
   float v[3];
   Vector(args, 1, v);
   Audio_SetListenerVelocity(Arg_Int32(args, 0), v[0], v[1], v[2]);
 }
 AUDIO_BUILTIN(F_ListenerSetOrientation) {
-  if (Silenced()) return;
+  if (Audio_Silenced()) return;
   float v[6];
   Vector(args, 1, v);
   Vector(args, 4, v + 3);
   Audio_SetListenerOrientation(Arg_Int32(args, 0), v);
 }
 AUDIO_BUILTIN(F_ListenerGetData) {
-  if (!Silenced()) ResultReal(result, Audio_GetListenerData(Arg_Int32(args, 0)));
+  if (!Audio_Silenced()) ResultReal(result, Audio_GetListenerData(Arg_Int32(args, 0)));
 }
 AUDIO_BUILTIN(F_MasterGain) {
-  if (!Silenced()) Audio_SetMasterGain(0, float(Arg_Real(args, 0)));
+  if (!Audio_Silenced()) Audio_SetMasterGain(0, float(Arg_Real(args, 0)));
 }
 AUDIO_BUILTIN(F_SetMasterGain) {
-  if (!Silenced()) Audio_SetMasterGain(Arg_Int32(args, 0), float(Arg_Real(args, 1)));
+  if (!Audio_Silenced()) Audio_SetMasterGain(Arg_Int32(args, 0), float(Arg_Real(args, 1)));
 }
 AUDIO_BUILTIN(F_GetMasterGain) {
-  if (!Silenced()) ResultReal(result, Audio_GetMasterGain(Arg_Int32(args, 0)));
+  if (!Audio_Silenced()) ResultReal(result, Audio_GetMasterGain(Arg_Int32(args, 0)));
 }
 AUDIO_BUILTIN(F_GetListenerCount) {
-  if (!Silenced()) ResultReal(result, 1);
+  if (!Audio_Silenced()) ResultReal(result, 1);
 }
 // Registered with no arguments, yet it takes a listener: an argument that is
 // there is read, a missing one counts as listener 0.
 AUDIO_BUILTIN(F_GetListenerInfo) {
-  if (!Silenced()) ResultReal(result, Audio_GetListenerInfo(argc >= 1 ? Arg_Int32(args, 0) : 0));
+  if (!Audio_Silenced()) ResultReal(result, Audio_GetListenerInfo(argc >= 1 ? Arg_Int32(args, 0) : 0));
 }
 AUDIO_BUILTIN(F_GetListenerMask) {
-  if (!Silenced()) ResultReal(result, double(Audio_Engine().listenerMask));
+  if (!Audio_Silenced()) ResultReal(result, double(Audio_Engine().listenerMask));
 }
 AUDIO_BUILTIN(F_SetListenerMask) {
-  if (!Silenced()) Audio_Engine().listenerMask = Arg_UInt32(args, 0);
+  if (!Audio_Silenced()) Audio_Engine().listenerMask = Arg_UInt32(args, 0);
 }
 AUDIO_BUILTIN(F_SoundGetListenerMask) {
-  if (!Silenced()) ResultReal(result, double(Audio_GetVoiceMask(Arg_Int32(args, 0))));
+  if (!Audio_Silenced()) ResultReal(result, double(Audio_GetVoiceMask(Arg_Int32(args, 0))));
 }
 AUDIO_BUILTIN(F_SoundSetListenerMask) {
-  if (!Silenced()) Audio_SetVoiceMask(Arg_Int32(args, 0), Arg_UInt32(args, 1));
+  if (!Audio_Silenced()) Audio_SetVoiceMask(Arg_Int32(args, 0), Arg_UInt32(args, 1));
 }
 
 const BuiltinSpec kEmitters[] = {

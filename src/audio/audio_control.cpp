@@ -12,8 +12,6 @@
 
 namespace {
 
-AudioEngine& E() { return Audio_Engine(); }
-
 bool Audible(const CAudioVoice& v) { return v.active && v.stoppingCountdown == 0 && v.sourceIndex >= 0; }
 
 float ClampPitch(float pitch) { return std::clamp(pitch, 0.0039f, 256.0f); }
@@ -29,7 +27,7 @@ int32_t Audio_FadeFrames(int32_t ms) {
 }
 
 void Audio_SetVoiceGain(CAudioVoice* voice, float gain, int32_t milliseconds) {
-  if (E().noAudio || voice == nullptr) return;
+  if (Audio_Engine().noAudio || voice == nullptr) return;
   if (!voice->Fade().Set(std::max(gain, 0.0f), Audio_FadeFrames(milliseconds))) return;
   if (Audible(*voice)) alSourcef(Audio_VoiceSource(*voice), AL_GAIN, Audio_VoiceGainProduct(*voice));
 }
@@ -40,13 +38,13 @@ void Audio_SetSoundGain(int32_t id, float gain, int32_t milliseconds) {
   if (id >= kVoiceIdBase) return Audio_SetVoiceGain(Audio_FindVoice(id), gain, milliseconds);
   CSoundAsset* asset = Audio_GetAsset(id);
   if (asset == nullptr || !asset->Fade().Set(gain, Audio_FadeFrames(milliseconds))) return;
-  for (CAudioVoice& v : E().voices) {
+  for (CAudioVoice& v : Audio_Engine().voices) {
     if (v.assetId == id && Audible(v)) alSourcef(Audio_VoiceSource(v), AL_GAIN, Audio_VoiceGainProduct(v));
   }
 }
 
 double Audio_GetSoundGain(int32_t id) {
-  if (!E().engineOn) return 0.0;
+  if (!Audio_Engine().engineOn) return 0.0;
   if (id >= kVoiceIdBase) {
     const CAudioVoice* v = Audio_FindVoice(id);
     return v != nullptr ? v->gain : 0.0;
@@ -66,7 +64,7 @@ void Audio_SetSoundPitch(int32_t id, float pitch) {
     return;
   }
   if (CSoundAsset* asset = Audio_GetAsset(id)) asset->pitch = pitch;
-  for (CAudioVoice& v : E().voices) {
+  for (CAudioVoice& v : Audio_Engine().voices) {
     if (v.assetId != id || !v.active || v.stoppingCountdown != 0) continue;
     const CAudioEmitter* emitter = Audio_GetEmitter(v.emitter);
     alSourcef(Audio_VoiceSource(v), AL_PITCH, pitch * (emitter != nullptr ? emitter->pitch : 1.0f));
@@ -74,7 +72,7 @@ void Audio_SetSoundPitch(int32_t id, float pitch) {
 }
 
 double Audio_GetSoundPitch(int32_t id) {
-  if (!E().engineOn) return 1.0;
+  if (!Audio_Engine().engineOn) return 1.0;
   if (id >= kVoiceIdBase) {
     const CAudioVoice* v = Audio_FindVoice(id);
     return v != nullptr ? v->pitch : 1.0;
@@ -160,7 +158,7 @@ bool Audio_IsPlaying(int32_t id) {
     const CAudioVoice* v = Audio_FindVoice(id);
     return v != nullptr && Audio_VoiceIsAlive(*v);
   }
-  for (const CAudioVoice& v : E().voices) {
+  for (const CAudioVoice& v : Audio_Engine().voices) {
     if (v.assetId == id && v.stoppingCountdown == 0 && Audio_VoiceIsAlive(v)) return true;
   }
   return false;
@@ -172,21 +170,21 @@ bool Audio_IsPaused(int32_t id) {
     const CAudioVoice* v = Audio_FindVoice(id);
     return v != nullptr && Audio_SourceState(*v) == AL_PAUSED;
   }
-  for (const CAudioVoice& v : E().voices) {
+  for (const CAudioVoice& v : Audio_Engine().voices) {
     if (v.assetId == id && v.active && Audio_SourceState(v) == AL_PAUSED) return true;
   }
   return false;
 }
 
 int32_t Audio_GetType(int32_t id) {
-  if (E().noAudio) return -1;
+  if (Audio_Engine().noAudio) return -1;
   const CSoundAsset* asset = id < kVoiceIdBase ? Audio_GetAsset(id) : nullptr;
   if (asset == nullptr) return -1;
   return asset->streamedFromFile ? 1 : 0;
 }
 
 const char* Audio_GetName(int32_t id) {
-  if (!E().engineOn) return "<undefined>";
+  if (!Audio_Engine().engineOn) return "<undefined>";
   if (id >= kVoiceIdBase) {
     const CAudioVoice* v = Audio_FindVoice(id);
     id = v != nullptr ? v->assetId : -1;

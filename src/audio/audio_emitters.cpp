@@ -9,8 +9,6 @@
 
 namespace {
 
-AudioEngine& E() { return Audio_Engine(); }
-
 constexpr ALenum kFalloffModels[] = {AL_NONE,
                                      AL_INVERSE_DISTANCE,
                                      AL_INVERSE_DISTANCE_CLAMPED,
@@ -41,7 +39,7 @@ CAudioVoice* TakeVoice(int32_t sound, bool loop, float priority, CSoundAsset** a
   CAudioVoice* voice = Audio_AllocVoice(sound, priority);
   *failure = -1;
   if (voice == nullptr) return nullptr;
-  voice->voiceId = E().nextVoiceId++;
+  voice->voiceId = Audio_Engine().nextVoiceId++;
   voice->assetId = sound;
   voice->loop = loop;
   voice->priority = priority;
@@ -53,19 +51,19 @@ CAudioVoice* TakeVoice(int32_t sound, bool loop, float priority, CSoundAsset** a
 }  // namespace
 
 CAudioEmitter* Audio_GetEmitter(int32_t index) {
-  if (index < 0 || index >= int32_t(E().emitters.size())) return nullptr;
-  return E().emitters[size_t(index)].get();
+  if (index < 0 || index >= int32_t(Audio_Engine().emitters.size())) return nullptr;
+  return Audio_Engine().emitters[size_t(index)].get();
 }
 
 int32_t Audio_CreateEmitter() {
   if (!Audio_Running()) return -1;
-  auto& list = E().emitters;
+  auto& list = Audio_Engine().emitters;
   size_t slot = 0;
   while (slot < list.size() && list[slot] && list[slot]->active) ++slot;
   if (slot == list.size()) list.resize(list.size() + 8);
   CAudioEmitter fresh;
   fresh.active = true;
-  fresh.listenerMask = E().listenerMask;
+  fresh.listenerMask = Audio_Engine().listenerMask;
   if (list[slot]) {
     fresh.voices = std::move(list[slot]->voices);  // voices still fading out keep their slots
     *list[slot] = std::move(fresh);
@@ -80,8 +78,8 @@ void Audio_FreeEmitter(int32_t index) {
   CAudioEmitter* emitter = Audio_GetEmitter(index);
   if (emitter == nullptr) return;
   for (int32_t slot : emitter->voices) {
-    if (slot < 0 || size_t(slot) >= E().voices.size()) continue;
-    const CAudioVoice& v = E().voices[size_t(slot)];
+    if (slot < 0 || size_t(slot) >= Audio_Engine().voices.size()) continue;
+    const CAudioVoice& v = Audio_Engine().voices[size_t(slot)];
     if (v.active && v.stoppingCountdown == 0 && v.sourceIndex >= 0) Audio_StopSound(v.voiceId);
   }
   emitter->active = false;
@@ -116,8 +114,8 @@ void Audio_SetEmitterPitch(int32_t index, float pitch) {
   if (e == nullptr || !(pitch >= 0)) return;
   e->pitch = pitch;
   for (int32_t slot : e->voices) {
-    if (slot < 0 || size_t(slot) >= E().voices.size()) continue;
-    const CAudioVoice& v = E().voices[size_t(slot)];
+    if (slot < 0 || size_t(slot) >= Audio_Engine().voices.size()) continue;
+    const CAudioVoice& v = Audio_Engine().voices[size_t(slot)];
     const CSoundAsset* asset = Audio_GetAsset(v.assetId);
     if (v.active && v.stoppingCountdown == 0 && v.sourceIndex >= 0 && asset != nullptr) {
       alSourcef(Audio_VoiceSource(v), AL_PITCH, asset->pitch * pitch);
@@ -134,8 +132,8 @@ void Audio_SetEmitterFalloff(int32_t index, float reference, float maximum, floa
   e->factor = factor;
   alGetError();
   for (int32_t slot : e->voices) {
-    if (slot < 0 || size_t(slot) >= E().voices.size() || !Audio_VoiceIsAlive(E().voices[size_t(slot)])) continue;
-    const ALuint source = Audio_VoiceSource(E().voices[size_t(slot)]);
+    if (slot < 0 || size_t(slot) >= Audio_Engine().voices.size() || !Audio_VoiceIsAlive(Audio_Engine().voices[size_t(slot)])) continue;
+    const ALuint source = Audio_VoiceSource(Audio_Engine().voices[size_t(slot)]);
     alSourcef(source, AL_MAX_DISTANCE, maximum);
     alSourcef(source, AL_REFERENCE_DISTANCE, reference);
     alSourcef(source, AL_ROLLOFF_FACTOR, factor);
@@ -155,7 +153,7 @@ int32_t Audio_PlaySoundOn(int32_t emitterIndex, int32_t sound, bool loop, float 
   if (!Audio_Running()) return -1;
   Audio_CheckErrorText("Error prior to playing sample 2 %d\n");
   CAudioEmitter* emitter = Audio_GetEmitter(emitterIndex);
-  if (emitterIndex < 0 || emitterIndex >= int32_t(E().emitters.size())) return -1;
+  if (emitterIndex < 0 || emitterIndex >= int32_t(Audio_Engine().emitters.size())) return -1;
   if (emitter == nullptr || !emitter->active) {
     OutputConsole()->Output("Audio_PlaySound Attempting to play sound on inactive emitter %d\n", emitterIndex);
     return -1;
@@ -166,7 +164,7 @@ int32_t Audio_PlaySoundOn(int32_t emitterIndex, int32_t sound, bool loop, float 
   if (voice == nullptr) return failure;
   voice->emitter = emitterIndex;
   voice->listenerMask = emitter->listenerMask;
-  const int32_t voiceIndex = int32_t(voice - E().voices.data());
+  const int32_t voiceIndex = int32_t(voice - Audio_Engine().voices.data());
   auto free = std::find_if(emitter->voices.begin(), emitter->voices.end(), [](int32_t slot) {
     return slot < 0 || !Audio_Engine().voices[size_t(slot)].active;
   });
@@ -215,22 +213,22 @@ int32_t Audio_PlaySoundAt(int32_t sound, float x, float y, float z, float refere
 // Falloff and the listener
 
 void Audio_SetFalloffModel(int32_t model) {
-  if (E().noAudio) return;
-  E().falloffModel = model;
+  if (Audio_Engine().noAudio) return;
+  Audio_Engine().falloffModel = model;
   if (model >= 0 && model <= 6) alDistanceModel(kFalloffModels[model]);
   else OutputConsole()->Output("Attempting to set audio falloff to unknown model\n");
 }
 
 ALenum Audio_GetFalloffModelAL() {
-  const int32_t model = E().falloffModel;
+  const int32_t model = Audio_Engine().falloffModel;
   if (model >= 0 && model <= 6) return kFalloffModels[model];
   OutputConsole()->Output("Audio falloff is an unknown model\n");
   return -1;
 }
 
 void Audio_ListenerToMixer() {
-  if (!E().listener || alcGetCurrentContext() == nullptr) return;
-  const AudioListener& l = *E().listener;
+  if (!Audio_Engine().listener || alcGetCurrentContext() == nullptr) return;
+  const AudioListener& l = *Audio_Engine().listener;
   alListener3f(AL_POSITION, l.position[0], l.position[1], l.position[2]);
   Audio_CheckErrorText("Error setting listener position %d\n");
   alListener3f(AL_VELOCITY, l.velocity[0], l.velocity[1], l.velocity[2]);
@@ -241,11 +239,11 @@ void Audio_ListenerToMixer() {
 }
 
 void Audio_UpdateEmitters() {
-  for (auto& emitter : E().emitters) {
+  for (auto& emitter : Audio_Engine().emitters) {
     if (!emitter || !emitter->active) continue;
     for (int32_t& slot : emitter->voices) {
-      if (slot < 0 || size_t(slot) >= E().voices.size()) continue;
-      CAudioVoice& v = E().voices[size_t(slot)];
+      if (slot < 0 || size_t(slot) >= Audio_Engine().voices.size()) continue;
+      CAudioVoice& v = Audio_Engine().voices[size_t(slot)];
       if (!Audio_VoiceIsAlive(v)) {
         v.active = false;
         v.stoppingCountdown = 0;
@@ -265,22 +263,22 @@ void Audio_UpdateEmitters() {
 
 // The listener reaches the mixer at the next tick.
 void Audio_SetListenerPosition(int32_t index, float x, float y, float z) {
-  if (index == 0 && E().listener) Store(E().listener->position, x, y, z);
+  if (index == 0 && Audio_Engine().listener) Store(Audio_Engine().listener->position, x, y, z);
 }
 
 void Audio_SetListenerVelocity(int32_t index, float x, float y, float z) {
-  if (index == 0 && E().listener) Store(E().listener->velocity, x, y, z);
+  if (index == 0 && Audio_Engine().listener) Store(Audio_Engine().listener->velocity, x, y, z);
 }
 
 void Audio_SetListenerOrientation(int32_t index, const float* atThenUp) {
-  if (index != 0 || !E().listener) return;
-  std::copy(atThenUp, atThenUp + 3, E().listener->at);
-  std::copy(atThenUp + 3, atThenUp + 6, E().listener->up);
+  if (index != 0 || !Audio_Engine().listener) return;
+  std::copy(atThenUp, atThenUp + 3, Audio_Engine().listener->at);
+  std::copy(atThenUp + 3, atThenUp + 6, Audio_Engine().listener->up);
 }
 
 int32_t Audio_GetListenerData(int32_t index) {
-  if (index != 0 || !E().listener) return -1;
-  const AudioListener& l = *E().listener;
+  if (index != 0 || !Audio_Engine().listener) return -1;
+  const AudioListener& l = *Audio_Engine().listener;
   const DS_MapPair pairs[] = {
       {"x", l.position[0], nullptr},  {"y", l.position[1], nullptr},  {"z", l.position[2], nullptr},
       {"vx", l.velocity[0], nullptr}, {"vy", l.velocity[1], nullptr}, {"vz", l.velocity[2], nullptr},
@@ -291,13 +289,13 @@ int32_t Audio_GetListenerData(int32_t index) {
 }
 
 void Audio_SetMasterGain(int32_t index, float gain) {
-  if (!Audio_Running() || index != 0 || !E().listener) return;
+  if (!Audio_Running() || index != 0 || !Audio_Engine().listener) return;
   gain = std::max(gain, 0.0f);
-  E().listener->gain = gain;
+  Audio_Engine().listener->gain = gain;
   alListenerf(AL_GAIN, gain);
 }
 
-double Audio_GetMasterGain(int32_t index) { return index == 0 && E().listener ? E().listener->gain : 0.0; }
+double Audio_GetMasterGain(int32_t index) { return index == 0 && Audio_Engine().listener ? Audio_Engine().listener->gain : 0.0; }
 
 int32_t Audio_GetListenerInfo(int32_t index) {
   if (index != 0) return -1;

@@ -24,8 +24,6 @@ AudioEngine& Audio_Engine() {
 
 namespace {
 
-AudioEngine& E() { return Audio_Engine(); }
-
 // The three asset flags of a SOND entry's storage word.
 void DecodeStorage(int32_t v, CSoundAsset& asset) {
   asset.streamedFromFile = v == 100 || (v < 100 && v > 0);
@@ -34,7 +32,7 @@ void DecodeStorage(int32_t v, CSoundAsset& asset) {
 }
 
 void Prepare(CSoundAsset& asset, int32_t group, WorkerLog* log = nullptr) {
-  if (E().noAudio || asset.audioData == nullptr) return;
+  if (Audio_Engine().noAudio || asset.audioData == nullptr) return;
   if (AudioGroups_Count() == 0) asset.group = 0;
   if (asset.group != group) return;
   uint32_t length;
@@ -65,32 +63,32 @@ void Prepare(CSoundAsset& asset, int32_t group, WorkerLog* log = nullptr) {
 }
 
 void CreateSources(int32_t n) {
-  E().sources.assign(size_t(n), 0);
+  Audio_Engine().sources.assign(size_t(n), 0);
   alGetError();
-  alGenSources(n, E().sources.data());
+  alGenSources(n, Audio_Engine().sources.data());
   if (const ALenum code = alGetError()) OutputConsole()->Output("Error creating audio sources %d\n", code);
   OggAudio_Init(4, n);
-  E().voiceLimit = n;
-  E().voices.clear();
-  E().voices.reserve(size_t(n));
+  Audio_Engine().voiceLimit = n;
+  Audio_Engine().voices.clear();
+  Audio_Engine().voices.reserve(size_t(n));
   Audio_CheckError("Audio_CreateSources");
 }
 
 void DeleteSources() {
-  for (ALuint source : E().sources) alSourcei(source, AL_BUFFER, 0);
-  alDeleteSources(int32_t(E().sources.size()), E().sources.data());
-  E().sources.clear();
-  E().voices.clear();
+  for (ALuint source : Audio_Engine().sources) alSourcei(source, AL_BUFFER, 0);
+  alDeleteSources(int32_t(Audio_Engine().sources.size()), Audio_Engine().sources.data());
+  Audio_Engine().sources.clear();
+  Audio_Engine().voices.clear();
 }
 
 void Audio_Init() {
-  if (E().noAudio) {
-    E().engineOn = false;
+  if (Audio_Engine().noAudio) {
+    Audio_Engine().engineOn = false;
     return;
   }
-  if (!E().engineOn) return;
-  if (!E().listener) E().listener.emplace();
-  CreateSources(E().voiceLimit + 1);
+  if (!Audio_Engine().engineOn) return;
+  if (!Audio_Engine().listener) Audio_Engine().listener.emplace();
+  CreateSources(Audio_Engine().voiceLimit + 1);
   alDistanceModel(AL_INVERSE_DISTANCE);
   alListener3f(AL_POSITION, 0, 0, 0);
   const float orientation[6] = {0, 0, 1, 0, 1, 0};
@@ -129,10 +127,10 @@ bool Audio_Load(const ChunkView& body) {
   DebugConsole()->Output("Audio_Load()\n");
   const uint32_t count = body.Count(0, 4);
   const Container& file = body.Data();
-  E().assets.clear();
-  E().names.clear();
-  E().assets.resize(count);
-  E().names.resize(count);
+  Audio_Engine().assets.clear();
+  Audio_Engine().names.clear();
+  Audio_Engine().assets.resize(count);
+  Audio_Engine().names.resize(count);
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t at = body.U32(4 + 4 * uint64_t(i));
     if (at == 0) continue;
@@ -147,8 +145,8 @@ bool Audio_Load(const ChunkView& body) {
     asset->audioIndex = file.I32(uint64_t(at) + 32);
     asset->mixerBuffer = 0;
     const char* name = file.String(file.U32(at));
-    E().names[i] = std::string(name != nullptr ? name : "");
-    E().assets[i] = std::move(asset);
+    Audio_Engine().names[i] = std::string(name != nullptr ? name : "");
+    Audio_Engine().assets[i] = std::move(asset);
   }
   return true;
 }
@@ -157,14 +155,14 @@ bool Audio_WAVs(const ChunkView& body, int32_t group) {
   DebugConsole()->Output("Audio_WAVs()\n");
   const uint32_t count = body.Count(0, 4);
   const Container& file = body.Data();
-  for (size_t i = 0; i < E().assets.size(); ++i) {
-    CSoundAsset* asset = E().assets[i].get();
+  for (size_t i = 0; i < Audio_Engine().assets.size(); ++i) {
+    CSoundAsset* asset = Audio_Engine().assets[i].get();
     if (asset == nullptr) continue;
     if (AudioGroups_Count() == 0) asset->group = 0;
     if (asset->group != group) continue;
     asset->audioData = nullptr;
     if (asset->audioIndex < 0) continue;
-    Audio_RequireEntry(E().names[i].value_or(""), asset->audioIndex, count);
+    Audio_RequireEntry(Audio_Engine().names[i].value_or(""), asset->audioIndex, count);
     const uint32_t at = body.U32(4 + 4 * uint64_t(asset->audioIndex));
     if (at == 0) continue;
     // The entry's length word and its bytes must lie inside the file.
@@ -179,10 +177,10 @@ bool Audio_WAVs(const ChunkView& body, int32_t group) {
 // Start and stop
 
 void Sound_InitHardware(bool noAudio, bool newAudio) {
-  E().noAudio = noAudio;
-  E().engineOn = newAudio;
-  if (!noAudio && !E().hardwareStarted) {
-    E().hardwareStarted = AudioOutput_Start(nullptr, nullptr);
+  Audio_Engine().noAudio = noAudio;
+  Audio_Engine().engineOn = newAudio;
+  if (!noAudio && !Audio_Engine().hardwareStarted) {
+    Audio_Engine().hardwareStarted = AudioOutput_Start(nullptr, nullptr);
     if (const ALenum code = alGetError()) OutputConsole()->Output("AL Error : %08x(%d)\n", code, code);
   }
   Audio_Init();
@@ -191,13 +189,13 @@ void Sound_InitHardware(bool noAudio, bool newAudio) {
 void Audio_PrepareSounds() {
   if (!Audio_Running()) return;
   AudioGroups_AssignSounds();
-  for (auto& asset : E().assets) {
+  for (auto& asset : Audio_Engine().assets) {
     if (asset) Prepare(*asset, 0);
   }
 }
 
 void Audio_PrepareGroupSounds(int32_t group, void (*stepProgress)(int32_t group), WorkerLog* log) {
-  for (auto& asset : E().assets) {
+  for (auto& asset : Audio_Engine().assets) {
     if (!asset || asset->group != group) continue;
     Prepare(*asset, group, log);
     stepProgress(group);
@@ -220,29 +218,28 @@ void Audio_ResolveStreamPath(CSoundAsset* asset) {
   }
 }
 
-
 void Audio_Shutdown() {
-  if (!E().engineOn) return;
+  if (!Audio_Engine().engineOn) return;
   Audio_StopAllRecorders();
   Audio_StopAll(true);
   OggAudio_Shutdown();
   AudioGroups_Destroy();
-  for (auto& emitter : E().emitters) {
+  for (auto& emitter : Audio_Engine().emitters) {
     if (emitter) emitter->voices.clear();
   }
   DeleteSources();
-  for (auto& asset : E().assets) {
+  for (auto& asset : Audio_Engine().assets) {
     if (asset) Audio_ReleaseBuffer(asset.get());
   }
-  E().assets.clear();
-  E().names.clear();
+  Audio_Engine().assets.clear();
+  Audio_Engine().names.clear();
   Audio_FreeRuntimeSounds();
 }
 
 void Sound_Quit() {
-  if (!E().hardwareStarted) {
-    E().assets.clear();
-    E().names.clear();
+  if (!Audio_Engine().hardwareStarted) {
+    Audio_Engine().assets.clear();
+    Audio_Engine().names.clear();
     Sound_Clear();
     return;
   }
@@ -251,21 +248,21 @@ void Sound_Quit() {
   MP3_Close();
   Mci_CloseAll();  // their sources go before the mixer
   AudioOutput_Stop();
-  E().hardwareStarted = false;
-  E().emitters.clear();
-  E().listener.reset();
-  E().engineOn = false;
+  Audio_Engine().hardwareStarted = false;
+  Audio_Engine().emitters.clear();
+  Audio_Engine().listener.reset();
+  Audio_Engine().engineOn = false;
 }
 
 void Audio_SetChannelCount(int32_t n) {
   if (!Audio_Running()) return;
   n = std::max(n, 2);
   n += n % 4;
-  if (n == int32_t(E().sources.size())) return;
+  if (n == int32_t(Audio_Engine().sources.size())) return;
   OutputConsole()->Output("Audio setting channel count to %d\n", n);
   Audio_StopAll(true);
   OggAudio_Shutdown();
-  for (auto& emitter : E().emitters) {
+  for (auto& emitter : Audio_Engine().emitters) {
     if (emitter) emitter->voices.clear();
   }
   DeleteSources();
@@ -282,34 +279,34 @@ CSoundAsset* InList(std::vector<std::unique_ptr<CSoundAsset>>& list, int32_t ind
 }  // namespace
 
 CSoundAsset* Audio_GetAsset(int32_t id) {
-  if (id >= 0 && id < int32_t(E().assets.size())) return E().assets[size_t(id)].get();
+  if (id >= 0 && id < int32_t(Audio_Engine().assets.size())) return Audio_Engine().assets[size_t(id)].get();
   if (id < kBufferSoundBase) return nullptr;
-  if (id < kQueueBase) return InList(E().bufferSounds, id - kBufferSoundBase);
-  if (id < kStreamBase) return InList(E().queues, id - kQueueBase);
+  if (id < kQueueBase) return InList(Audio_Engine().bufferSounds, id - kBufferSoundBase);
+  if (id < kStreamBase) return InList(Audio_Engine().queues, id - kQueueBase);
   if (id < kVoiceIdBase) {
-    CSoundAsset* stream = InList(E().streams, id - kStreamBase);
+    CSoundAsset* stream = InList(Audio_Engine().streams, id - kStreamBase);
     return stream != nullptr && !stream->destroyed ? stream : nullptr;
   }
   return nullptr;
 }
 
 CAudioVoice* Audio_FindVoice(int32_t voiceId) {
-  for (CAudioVoice& v : E().voices) {
+  for (CAudioVoice& v : Audio_Engine().voices) {
     if (v.active && v.voiceId == voiceId && v.stoppingCountdown == 0) return &v;
   }
   return nullptr;
 }
 
 CAudioVoice* Audio_FindAssetVoice(int32_t id) {
-  for (CAudioVoice& v : E().voices) {
+  for (CAudioVoice& v : Audio_Engine().voices) {
     if (v.stoppingCountdown == 0 && v.assetId == id) return &v;
   }
   return nullptr;
 }
 
 ALuint Audio_VoiceSource(const CAudioVoice& voice) {
-  if (voice.sourceIndex < 0 || size_t(voice.sourceIndex) >= E().sources.size()) return 0;
-  return E().sources[size_t(voice.sourceIndex)];
+  if (voice.sourceIndex < 0 || size_t(voice.sourceIndex) >= Audio_Engine().sources.size()) return 0;
+  return Audio_Engine().sources[size_t(voice.sourceIndex)];
 }
 
 ALenum Audio_SourceState(const CAudioVoice& voice) {
@@ -326,27 +323,27 @@ bool Audio_VoiceIsAlive(const CAudioVoice& voice) {
 }
 
 bool Audio_Exists(int32_t id) {
-  if (E().noAudio) return false;
+  if (Audio_Engine().noAudio) return false;
   if (id >= kVoiceIdBase) {
     const CAudioVoice* v = Audio_FindVoice(id);
     return v != nullptr && Audio_VoiceIsAlive(*v);
   }
   if (id >= kQueueBase) return true;  // every queue and stream id counts, made or not
   if (id >= kBufferSoundBase) return false;
-  return id >= 0 && id < int32_t(E().assets.size()) && E().assets[size_t(id)] != nullptr;
+  return id >= 0 && id < int32_t(Audio_Engine().assets.size()) && Audio_Engine().assets[size_t(id)] != nullptr;
 }
 
-int32_t Audio_GetSoundCount() { return int32_t(E().names.size()); }
+int32_t Audio_GetSoundCount() { return int32_t(Audio_Engine().names.size()); }
 
 const char* Audio_GetSoundName(int32_t index) {
-  if (index < 0 || index >= Audio_GetSoundCount() || !E().names[size_t(index)]) return nullptr;
-  return E().names[size_t(index)]->c_str();
+  if (index < 0 || index >= Audio_GetSoundCount() || !Audio_Engine().names[size_t(index)]) return nullptr;
+  return Audio_Engine().names[size_t(index)]->c_str();
 }
 
 int32_t Audio_FindSoundByName(const char* name) {
   if (name == nullptr) return -1;
   for (int32_t i = Audio_GetSoundCount() - 1; i >= 0; --i) {
-    if (E().names[size_t(i)] && *E().names[size_t(i)] == name) return i;
+    if (Audio_Engine().names[size_t(i)] && *Audio_Engine().names[size_t(i)] == name) return i;
   }
   return -1;
 }
@@ -364,13 +361,13 @@ float Audio_VoiceGainProduct(const CAudioVoice& voice) {
 // The voice pool
 
 CAudioVoice* Audio_AllocVoice(int32_t id, float priority) {
-  if (E().noAudio) return nullptr;
+  if (Audio_Engine().noAudio) return nullptr;
   const CSoundAsset* asset = Audio_GetAsset(id);
   const bool newStreamed = asset != nullptr && asset->Streamed();
   if (IsQueueId(id)) {
     if (CAudioVoice* v = Audio_FindAssetVoice(id)) return v;
   }
-  for (CAudioVoice& v : E().voices) {
+  for (CAudioVoice& v : Audio_Engine().voices) {
     if (IsQueueId(v.assetId)) {
       ALint queued = 0;
       alGetSourcei(Audio_VoiceSource(v), AL_BUFFERS_QUEUED, &queued);
@@ -390,15 +387,15 @@ CAudioVoice* Audio_AllocVoice(int32_t id, float priority) {
       return &v;
     }
   }
-  if (int32_t(E().voices.size()) < E().voiceLimit) {
-    CAudioVoice& v = E().voices.emplace_back();
-    v.listenerMask = E().listenerMask;
-    v.sourceIndex = int32_t(E().voices.size()) - 1;
+  if (int32_t(Audio_Engine().voices.size()) < Audio_Engine().voiceLimit) {
+    CAudioVoice& v = Audio_Engine().voices.emplace_back();
+    v.listenerMask = Audio_Engine().listenerMask;
+    v.sourceIndex = int32_t(Audio_Engine().voices.size()) - 1;
     return &v;
   }
   // Steal the lowest priority below the new one; the earliest wins a tie.
   CAudioVoice* victim = nullptr;
-  for (CAudioVoice& v : E().voices) {
+  for (CAudioVoice& v : Audio_Engine().voices) {
     if (v.streamed && !newStreamed) continue;
     if (v.priority < priority && (victim == nullptr || v.priority < victim->priority)) victim = &v;
   }
@@ -428,11 +425,11 @@ int32_t Audio_PlaySound(int32_t id, double priority, bool loop) {
 }
 
 void Audio_FillVoice(CAudioVoice* voice, int32_t id, const CSoundAsset& asset, float priority, bool loop) {
-  voice->voiceId = E().nextVoiceId++;
+  voice->voiceId = Audio_Engine().nextVoiceId++;
   voice->assetId = id;
   voice->gain = 1.0f;
   voice->gainFadeFrames = 0;
-  voice->listenerMask = E().listenerMask;
+  voice->listenerMask = Audio_Engine().listenerMask;
   voice->loop = loop;
   voice->priority = priority;
   const ALuint source = Audio_VoiceSource(*voice);
@@ -445,7 +442,7 @@ void Audio_FillVoice(CAudioVoice* voice, int32_t id, const CSoundAsset& asset, f
 }
 
 bool Audio_StartVoice(CSoundAsset* asset, CAudioVoice* voice) {
-  if (E().noAudio) return false;
+  if (Audio_Engine().noAudio) return false;
   const ALuint source = Audio_VoiceSource(*voice);
   bool started = false;
   if (IsQueueId(voice->assetId)) {

@@ -147,6 +147,8 @@ struct AudioEngine {
 AudioEngine& Audio_Engine();
 
 // True while plays may happen: the engine runs and "-noaudio" is not given.
+// The run was started without sound (its command line asked for none).
+inline bool Audio_Silenced() { return Audio_Engine().noAudio; }
 inline bool Audio_Running() { return Audio_Engine().engineOn && !Audio_Engine().noAudio; }
 
 // Logs a pending mixer error: "OpenAL error: %d (%s)\n", or without a label.

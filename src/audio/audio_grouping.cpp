@@ -4,10 +4,6 @@
 #include "ogg_audio.h"
 #include "core/diagnostics.h"
 
-namespace {
-AudioEngine& E() { return Audio_Engine(); }
-}  // namespace
-
 int32_t Audio_CreateSyncGroup(bool looping) {
   const int32_t id = OggAudio_CreateSyncGroup(looping);
   Audio_CheckError("Audio_CreateSyncGroup");
@@ -35,20 +31,20 @@ int32_t Audio_PlayInSyncGroup(int32_t group, int32_t soundId) {
 
 void Audio_StopGroup(int32_t group) {
   if (!Audio_Running()) return;
-  for (CAudioVoice& v : E().voices) {
+  for (CAudioVoice& v : Audio_Engine().voices) {
     const CSoundAsset* asset = Audio_GetAsset(v.assetId);
     if (v.active && asset != nullptr && asset->group == group) Audio_StopVoice(&v, false);
   }
 }
 
 void Audio_SetGroupGain(int32_t group, float gain, int32_t milliseconds) {
-  for (size_t i = 0; i < E().assets.size(); ++i) {
-    if (E().assets[i] && E().assets[i]->group == group) Audio_SetSoundGain(int32_t(i), gain, milliseconds);
+  for (size_t i = 0; i < Audio_Engine().assets.size(); ++i) {
+    if (Audio_Engine().assets[i] && Audio_Engine().assets[i]->group == group) Audio_SetSoundGain(int32_t(i), gain, milliseconds);
   }
 }
 
 bool Audio_GroupHasNoVoices(int32_t group) {
-  for (const CAudioVoice& v : E().voices) {
+  for (const CAudioVoice& v : Audio_Engine().voices) {
     const CSoundAsset* asset = Audio_GetAsset(v.assetId);
     if (v.active && asset != nullptr && asset->group == group) return false;
   }

@@ -42,7 +42,7 @@ std::vector<std::unique_ptr<CAudioGroup>>& Table() {
   return table;
 }
 
-CAudioGroup* Find(int32_t id) {
+CAudioGroup* FindGroup(int32_t id) {
   if (id < 0 || id >= int32_t(Table().size())) return nullptr;
   return Table()[size_t(id)].get();
 }
@@ -61,7 +61,7 @@ void SetState(CAudioGroup& g, int32_t state) {
 void (*g_progressObserver)(int32_t, int32_t) = nullptr;
 
 void StepProgress(int32_t id) {
-  CAudioGroup* g = Find(id);
+  CAudioGroup* g = FindGroup(id);
   if (g == nullptr || g->thread == nullptr || g->soundCount == 0) return;
   int32_t progress;
   {
@@ -74,7 +74,7 @@ void StepProgress(int32_t id) {
 
 int LoaderProc(CThread* self) {
   const int32_t id = int32_t(reinterpret_cast<intptr_t>(self->data));
-  Audio_PrepareGroupSounds(id, StepProgress, &Find(id)->log);
+  Audio_PrepareGroupSounds(id, StepProgress, &FindGroup(id)->log);
   return 0;
 }
 
@@ -123,7 +123,7 @@ void AudioGroups_Create(int32_t count) {
 }
 
 void AudioGroups_SetName(int32_t id, const char* name) {
-  if (CAudioGroup* g = Find(id)) g->name = name;
+  if (CAudioGroup* g = FindGroup(id)) g->name = name;
 }
 
 int32_t AudioGroups_Count() { return int32_t(Table().size()); }
@@ -135,7 +135,7 @@ void AudioGroups_AssignSounds() {
   }
   for (auto& asset : Audio_Engine().assets) {
     if (!asset) continue;
-    if (CAudioGroup* g = Find(asset->group)) {
+    if (CAudioGroup* g = FindGroup(asset->group)) {
       g->sounds.push_back(asset.get());
       ++g->soundCount;
     }
@@ -144,7 +144,7 @@ void AudioGroups_AssignSounds() {
 }
 
 bool AudioGroups_Load(int32_t id) {
-  CAudioGroup* g = Find(id);
+  CAudioGroup* g = FindGroup(id);
   if (id == 0 || g == nullptr || g->soundCount == 0 || g->state != kGroupUnloaded) return false;
   char name[128];
   std::snprintf(name, sizeof name, "audiogroup%d.dat", id);
@@ -174,7 +174,7 @@ bool AudioGroups_Load(int32_t id) {
 }
 
 bool AudioGroups_Unload(int32_t id) {
-  CAudioGroup* g = Find(id);
+  CAudioGroup* g = FindGroup(id);
   if (id == 0 || g == nullptr || g->state != kGroupLoaded) return false;
   SetState(*g, kGroupUnloading);
   Audio_StopGroup(id);
@@ -183,13 +183,13 @@ bool AudioGroups_Unload(int32_t id) {
 
 bool AudioGroups_IsLoaded(int32_t id) {
   if (id == 0) return true;
-  const CAudioGroup* g = Find(id);
+  const CAudioGroup* g = FindGroup(id);
   return g != nullptr && g->state == kGroupLoaded;
 }
 
 double AudioGroups_GetProgress(int32_t id) {
   if (id == 0) return 100;
-  CAudioGroup* g = Find(id);
+  CAudioGroup* g = FindGroup(id);
   if (g == nullptr) return 0;
   if (g->state == kGroupLoaded) return 100;
   if (g->state != kGroupLoading || g->thread == nullptr) return 0;
@@ -198,7 +198,7 @@ double AudioGroups_GetProgress(int32_t id) {
 }
 
 const char* AudioGroups_GetName(int32_t id) {
-  const CAudioGroup* g = Find(id);
+  const CAudioGroup* g = FindGroup(id);
   return g != nullptr ? g->name.c_str() : "<undefined>";
 }
 

@@ -11,44 +11,42 @@
 
 namespace {
 
-bool Silenced() { return Audio_Engine().noAudio; }
-
 // ---------------------------------------------------------------------------
 // Buffer sounds, play queues, streams, recorders
 
 AUDIO_BUILTIN(F_CreateBufferSound) {
-  if (Silenced()) return;
+  if (Audio_Silenced()) return;
   ResultReal(result, Audio_CreateBufferSound(Arg_Int32(args, 0), Arg_Int32(args, 1), Arg_Int32(args, 2), Arg_Int32(args, 3),
                                              Arg_Int32(args, 4), Arg_Int32(args, 5)));
 }
 AUDIO_BUILTIN(F_FreeBufferSound) {
-  if (!Silenced()) ResultReal(result, Audio_FreeBufferSound(Arg_Int32(args, 0)));
+  if (!Audio_Silenced()) ResultReal(result, Audio_FreeBufferSound(Arg_Int32(args, 0)));
 }
 AUDIO_BUILTIN(F_CreatePlayQueue) {
-  if (!Silenced()) ResultReal(result, Audio_CreatePlayQueue(Arg_Int32(args, 0), Arg_Int32(args, 1), Arg_Int32(args, 2)));
+  if (!Audio_Silenced()) ResultReal(result, Audio_CreatePlayQueue(Arg_Int32(args, 0), Arg_Int32(args, 1), Arg_Int32(args, 2)));
 }
 // Registered without arguments, it reads the queue when the call gives one.
 AUDIO_BUILTIN(F_FreePlayQueue) {
-  if (!Silenced()) ResultReal(result, argc >= 1 ? Audio_FreePlayQueue(Arg_Int32(args, 0)) : 0);
+  if (!Audio_Silenced()) ResultReal(result, argc >= 1 ? Audio_FreePlayQueue(Arg_Int32(args, 0)) : 0);
 }
 AUDIO_BUILTIN(F_QueueSound) {
-  if (Silenced()) return;
+  if (Audio_Silenced()) return;
   ResultReal(result, Audio_QueueSound(Arg_Int32(args, 0), Arg_Int32(args, 1), Arg_Int32(args, 2), Arg_Int32(args, 3)));
 }
 AUDIO_BUILTIN(F_CreateStream) {
-  if (!Silenced()) ResultReal(result, Audio_CreateStream(Arg_String(args, 0)));
+  if (!Audio_Silenced()) ResultReal(result, Audio_CreateStream(Arg_String(args, 0)));
 }
 AUDIO_BUILTIN(F_DestroyStream) {
-  if (!Silenced()) ResultReal(result, Audio_DestroyStream(Arg_Int32(args, 0)));
+  if (!Audio_Silenced()) ResultReal(result, Audio_DestroyStream(Arg_Int32(args, 0)));
 }
 AUDIO_BUILTIN(F_GetRecorderCount) {
-  if (!Silenced()) ResultReal(result, Audio_ListRecorders());
+  if (!Audio_Silenced()) ResultReal(result, Audio_ListRecorders());
 }
 AUDIO_BUILTIN(F_GetRecorderInfo) {
-  if (!Silenced()) ResultReal(result, Audio_GetRecorderInfo(Arg_Int32(args, 0)));
+  if (!Audio_Silenced()) ResultReal(result, Audio_GetRecorderInfo(Arg_Int32(args, 0)));
 }
 AUDIO_BUILTIN(F_StartRecording) {
-  if (!Silenced()) ResultReal(result, Audio_StartRecording(Arg_Int32(args, 0)));
+  if (!Audio_Silenced()) ResultReal(result, Audio_StartRecording(Arg_Int32(args, 0)));
 }
 AUDIO_BUILTIN(F_StopRecording) { ResultReal(result, Audio_StopRecording(Arg_Int32(args, 0))); }
 
@@ -70,61 +68,61 @@ const BuiltinSpec kRuntimeSounds[] = {
 // Sync groups and audio groups
 
 AUDIO_BUILTIN(F_CreateSyncGroup) {
-  if (!Silenced()) ResultReal(result, Audio_CreateSyncGroup(Arg_Int32(args, 0) > 0));
+  if (!Audio_Silenced()) ResultReal(result, Audio_CreateSyncGroup(Arg_Int32(args, 0) > 0));
 }
 AUDIO_BUILTIN(F_DestroySyncGroup) {
-  if (!Silenced()) OggAudio_DestroySyncGroup(Arg_Int32(args, 0));
+  if (!Audio_Silenced()) OggAudio_DestroySyncGroup(Arg_Int32(args, 0));
 }
 // Registered with four arguments; it reads two.
 AUDIO_BUILTIN(F_PlayInSyncGroup) {
-  if (Silenced()) return;
+  if (Audio_Silenced()) return;
   ResultReal(result, argc >= 2 ? Audio_PlayInSyncGroup(Arg_Int32(args, 0), Arg_Int32(args, 1)) : -1);
 }
 AUDIO_BUILTIN(F_StartSyncGroup) {
-  if (!Silenced()) OggAudio_PlaySyncGroup(Arg_Int32(args, 0));
+  if (!Audio_Silenced()) OggAudio_PlaySyncGroup(Arg_Int32(args, 0));
 }
 AUDIO_BUILTIN(F_StopSyncGroup) {
-  if (!Silenced()) OggAudio_StopSyncGroup(Arg_Int32(args, 0));
+  if (!Audio_Silenced()) OggAudio_StopSyncGroup(Arg_Int32(args, 0));
 }
 AUDIO_BUILTIN(F_PauseSyncGroup) {
-  if (!Silenced()) OggAudio_PauseSyncGroup(Arg_Int32(args, 0));
+  if (!Audio_Silenced()) OggAudio_PauseSyncGroup(Arg_Int32(args, 0));
 }
 AUDIO_BUILTIN(F_ResumeSyncGroup) {
-  if (!Silenced()) OggAudio_ResumeSyncGroup(Arg_Int32(args, 0));
+  if (!Audio_Silenced()) OggAudio_ResumeSyncGroup(Arg_Int32(args, 0));
 }
 AUDIO_BUILTIN(F_SyncGroupTrackPos) {
-  if (!Silenced()) ResultReal(result, OggAudio_GetSyncGroupTrackPosition(Arg_Int32(args, 0)));
+  if (!Audio_Silenced()) ResultReal(result, OggAudio_GetSyncGroupTrackPosition(Arg_Int32(args, 0)));
 }
 AUDIO_BUILTIN(F_SyncGroupIsPlaying) {
-  if (Silenced()) return;
+  if (Audio_Silenced()) return;
   ResultReal(result, Audio_Engine().engineOn && OggAudio_IsSyncGroupPlaying(Arg_Int32(args, 0)) ? 1 : 0);
 }
 AUDIO_BUILTIN(F_SyncGroupDebug) {
-  if (Silenced()) return;
+  if (Audio_Silenced()) return;
   const int32_t group = Arg_Int32(args, 0);
   DebugOverlay_Flags() = group != -1 ? DEBUG_OVERLAY_AUDIO2 : 0;
   OggAudio_SetDebugSyncGroup(group);
 }
 AUDIO_BUILTIN(F_GroupLoad) {
-  if (!Silenced()) ResultReal(result, AudioGroups_Load(Arg_Int32(args, 0)) ? 1 : 0);
+  if (!Audio_Silenced()) ResultReal(result, AudioGroups_Load(Arg_Int32(args, 0)) ? 1 : 0);
 }
 AUDIO_BUILTIN(F_GroupUnload) {
-  if (!Silenced()) ResultReal(result, AudioGroups_Unload(Arg_Int32(args, 0)) ? 1 : 0);
+  if (!Audio_Silenced()) ResultReal(result, AudioGroups_Unload(Arg_Int32(args, 0)) ? 1 : 0);
 }
 AUDIO_BUILTIN(F_GroupIsLoaded) {
-  if (!Silenced()) ResultReal(result, AudioGroups_IsLoaded(Arg_Int32(args, 0)) ? 1 : 0);
+  if (!Audio_Silenced()) ResultReal(result, AudioGroups_IsLoaded(Arg_Int32(args, 0)) ? 1 : 0);
 }
 AUDIO_BUILTIN(F_GroupLoadProgress) {
-  if (!Silenced()) ResultReal(result, AudioGroups_GetProgress(Arg_Int32(args, 0)));
+  if (!Audio_Silenced()) ResultReal(result, AudioGroups_GetProgress(Arg_Int32(args, 0)));
 }
 AUDIO_BUILTIN(F_GroupName) {
-  if (!Silenced()) ResultText(result, AudioGroups_GetName(Arg_Int32(args, 0)));
+  if (!Audio_Silenced()) ResultText(result, AudioGroups_GetName(Arg_Int32(args, 0)));
 }
 AUDIO_BUILTIN(F_GroupStopAll) {
-  if (!Silenced()) Audio_StopGroup(Arg_Int32(args, 0));
+  if (!Audio_Silenced()) Audio_StopGroup(Arg_Int32(args, 0));
 }
 AUDIO_BUILTIN(F_GroupSetGain) {
-  if (!Silenced()) Audio_SetGroupGain(Arg_Int32(args, 0), Arg_Float(args, 1), Arg_Int32(args, 2));
+  if (!Audio_Silenced()) Audio_SetGroupGain(Arg_Int32(args, 0), Arg_Float(args, 1), Arg_Int32(args, 2));
 }
 
 const BuiltinSpec kGroups[] = {

@@ -18,8 +18,6 @@ namespace {
 constexpr int32_t kPlaybackEvent = 74;
 constexpr int32_t kMono = 0, kStereo = 1, k3d = 2;
 
-AudioEngine& E() { return Audio_Engine(); }
-
 // The first empty slot, else `grow` new ones: the slot's index.
 int32_t TakeSlot(std::vector<std::unique_ptr<CSoundAsset>>& list, size_t grow) {
   for (size_t i = 0; i < list.size(); ++i) {
@@ -56,8 +54,8 @@ void HandBack(ALuint source, int32_t queueId, bool postEvents, bool shutdown) {
     ALuint buffer = 0;
     alSourceUnqueueBuffers(source, 1, &buffer);
     int32_t scriptBuffer = -1;
-    for (size_t k = 0; k < E().bufferSounds.size(); ++k) {
-      const CSoundAsset* sound = E().bufferSounds[k].get();
+    for (size_t k = 0; k < Audio_Engine().bufferSounds.size(); ++k) {
+      const CSoundAsset* sound = Audio_Engine().bufferSounds[k].get();
       if (sound != nullptr && sound->mixerBuffer == int32_t(buffer)) {
         scriptBuffer = sound->bufferIndex;
         Audio_FreeBufferSound(kBufferSoundBase + int32_t(k));
@@ -100,9 +98,9 @@ int32_t Audio_CreateBufferSound(int32_t bufferId, int32_t format, int32_t rate, 
     return -1;
   }
   if (length == 0) length = buffer->m_UsedSize - offset;
-  const int32_t slot = TakeSlot(E().bufferSounds, 16);
-  E().bufferSounds[size_t(slot)] = std::make_unique<CSoundAsset>();
-  CSoundAsset& sound = *E().bufferSounds[size_t(slot)];
+  const int32_t slot = TakeSlot(Audio_Engine().bufferSounds, 16);
+  Audio_Engine().bufferSounds[size_t(slot)] = std::make_unique<CSoundAsset>();
+  CSoundAsset& sound = *Audio_Engine().bufferSounds[size_t(slot)];
   ALuint name = 0;
   alGenBuffers(1, &name);
   Audio_CheckError("Audio_CreateBufferSound(1)");
@@ -119,16 +117,16 @@ int32_t Audio_CreateBufferSound(int32_t bufferId, int32_t format, int32_t rate, 
 }
 
 int32_t Audio_FreeBufferSound(int32_t id) {
-  CSoundAsset* sound = Slot(E().bufferSounds, id - kBufferSoundBase);
+  CSoundAsset* sound = Slot(Audio_Engine().bufferSounds, id - kBufferSoundBase);
   if (sound == nullptr) return 0;
-  for (CAudioVoice& v : E().voices) {
+  for (CAudioVoice& v : Audio_Engine().voices) {
     if (v.assetId == id) Audio_StopVoice(&v, true);
   }
   if (IBuffer* buffer = Buffer_GetFromIndex(sound->bufferIndex); buffer != nullptr && buffer->m_RefCount > 0) {
     --buffer->m_RefCount;
   }
   Audio_ReleaseBuffer(sound);
-  E().bufferSounds[size_t(id - kBufferSoundBase)].reset();
+  Audio_Engine().bufferSounds[size_t(id - kBufferSoundBase)].reset();
   return 1;
 }
 
@@ -145,7 +143,7 @@ int32_t Audio_CreatePlayQueue(int32_t format, int32_t rate, int32_t layout) {
     Error_Show("audio_create_play_queue: unsupported format (use buffer_u8,buffer_s16)", false);
     return -1;
   }
-  const int32_t slot = TakeSlot(E().queues, 1);
+  const int32_t slot = TakeSlot(Audio_Engine().queues, 1);
   auto queue = std::make_unique<CSoundAsset>();
   queue->mixerBuffer = -1;
   queue->channels = 1;
@@ -154,7 +152,7 @@ int32_t Audio_CreatePlayQueue(int32_t format, int32_t rate, int32_t layout) {
   queue->queueFormat = format;
   queue->queueLayout = layout;
   queue->queueFlag = true;
-  E().queues[size_t(slot)] = std::move(queue);
+  Audio_Engine().queues[size_t(slot)] = std::move(queue);
   const int32_t id = kQueueBase + slot;
   OutputConsole()->Output("create queue %d\n", id);
   return id;
@@ -162,7 +160,7 @@ int32_t Audio_CreatePlayQueue(int32_t format, int32_t rate, int32_t layout) {
 
 int32_t Audio_QueueSound(int32_t queueId, int32_t bufferId, int32_t offset, int32_t length) {
   if (!Audio_Running()) return -1;
-  CSoundAsset* queue = Slot(E().queues, queueId - kQueueBase);
+  CSoundAsset* queue = Slot(Audio_Engine().queues, queueId - kQueueBase);
   if (queue == nullptr) {
     OutputConsole()->Output("audio_queue_buffer_sound : Invalid queue id: %d\n", queueId);
     return -1;
@@ -176,7 +174,7 @@ int32_t Audio_QueueSound(int32_t queueId, int32_t bufferId, int32_t offset, int3
   }
   // A queue keeps its voice; one that went to another sound meanwhile is replaced.
   const int32_t bound = queue->queueVoice;
-  if (bound < 0 || bound >= int32_t(E().voices.size()) || E().voices[size_t(bound)].assetId != queueId) {
+  if (bound < 0 || bound >= int32_t(Audio_Engine().voices.size()) || Audio_Engine().voices[size_t(bound)].assetId != queueId) {
     CAudioVoice* voice = Audio_AllocVoice(queueId, 10.0f);
     if (voice == nullptr) {
       Audio_FreeBufferSound(soundId);
@@ -184,9 +182,9 @@ int32_t Audio_QueueSound(int32_t queueId, int32_t bufferId, int32_t offset, int3
     }
     Audio_FillVoice(voice, queueId, *queue, 10.0f, false);
     alSourcei(Audio_VoiceSource(*voice), AL_DISTANCE_MODEL, AL_NONE);
-    queue->queueVoice = int32_t(voice - E().voices.data());
+    queue->queueVoice = int32_t(voice - Audio_Engine().voices.data());
   }
-  CAudioVoice& voice = E().voices[size_t(queue->queueVoice)];
+  CAudioVoice& voice = Audio_Engine().voices[size_t(queue->queueVoice)];
   const ALuint source = Audio_VoiceSource(voice);
   if (sound->mixerBuffer > 0) {
     const ALuint buffer = ALuint(sound->mixerBuffer);
@@ -204,10 +202,10 @@ void Audio_ProcessQueue(CAudioVoice* voice, int32_t queueId, bool shutdown) {
 }
 
 void Audio_ProcessQueues() {
-  for (size_t i = 0; i < E().queues.size(); ++i) {
-    if (E().queues[i] == nullptr) continue;
+  for (size_t i = 0; i < Audio_Engine().queues.size(); ++i) {
+    if (Audio_Engine().queues[i] == nullptr) continue;
     const int32_t id = kQueueBase + int32_t(i);
-    for (CAudioVoice& v : E().voices) {
+    for (CAudioVoice& v : Audio_Engine().voices) {
       if (v.stoppingCountdown == 0 && v.assetId == id) {
         Audio_ProcessQueue(&v, id, false);
         break;
@@ -217,18 +215,18 @@ void Audio_ProcessQueues() {
 }
 
 int32_t Audio_FreePlayQueue(int32_t id) {
-  CSoundAsset* queue = Slot(E().queues, id - kQueueBase);
+  CSoundAsset* queue = Slot(Audio_Engine().queues, id - kQueueBase);
   if (queue == nullptr) return 0;
-  if (queue->queueVoice >= 0 && queue->queueVoice < int32_t(E().voices.size()) &&
-      E().voices[size_t(queue->queueVoice)].assetId == id) {
-    CAudioVoice& voice = E().voices[size_t(queue->queueVoice)];
+  if (queue->queueVoice >= 0 && queue->queueVoice < int32_t(Audio_Engine().voices.size()) &&
+      Audio_Engine().voices[size_t(queue->queueVoice)].assetId == id) {
+    CAudioVoice& voice = Audio_Engine().voices[size_t(queue->queueVoice)];
     const ALuint source = Audio_VoiceSource(voice);
     alSourcePlay(source);
     alSourceStop(source);  // every queued buffer now counts as played
     HandBack(source, id, true, true);
     Audio_StopVoice(&voice, true);
   }
-  E().queues[size_t(id - kQueueBase)].reset();
+  Audio_Engine().queues[size_t(id - kQueueBase)].reset();
   return 1;
 }
 
@@ -246,7 +244,7 @@ int32_t Audio_CreateStream(const char* name) {
     OutputConsole()->Output("audio_create_stream : could not file file '%s'\n", name);
     return -1;
   }
-  const int32_t slot = TakeSlot(E().streams, 1);
+  const int32_t slot = TakeSlot(Audio_Engine().streams, 1);
   auto stream = std::make_unique<CSoundAsset>();
   stream->mixerBuffer = 0;
   stream->channels = 1;
@@ -255,7 +253,7 @@ int32_t Audio_CreateStream(const char* name) {
   stream->compressed = true;
   stream->fileName = found;
   stream->streamPath = found;
-  E().streams[size_t(slot)] = std::move(stream);
+  Audio_Engine().streams[size_t(slot)] = std::move(stream);
   const int32_t id = kStreamBase + slot;
   OutputConsole()->Output("create stream %d\n", id);
   return id;
@@ -266,9 +264,9 @@ int32_t Audio_DestroyStream(int32_t id) {
     OutputConsole()->Output("audio_destroy_stream : Invalid stream id: %d\n", id);
     return -1;
   }
-  CSoundAsset* stream = Slot(E().streams, id - kStreamBase);
+  CSoundAsset* stream = Slot(Audio_Engine().streams, id - kStreamBase);
   if (stream == nullptr || stream->destroyed) return -1;
-  for (CAudioVoice& v : E().voices) {
+  for (CAudioVoice& v : Audio_Engine().voices) {
     if (v.assetId == id) Audio_StopVoice(&v, true);
   }
   stream->destroyed = true;
@@ -276,14 +274,14 @@ int32_t Audio_DestroyStream(int32_t id) {
 }
 
 void Audio_FreeDestroyedStreams() {
-  for (size_t i = E().streams.size(); i-- > 0;) {
-    CSoundAsset* stream = E().streams[i].get();
-    if (stream != nullptr && stream->destroyed && !OggAudio_SoundInUse(stream)) E().streams[i].reset();
+  for (size_t i = Audio_Engine().streams.size(); i-- > 0;) {
+    CSoundAsset* stream = Audio_Engine().streams[i].get();
+    if (stream != nullptr && stream->destroyed && !OggAudio_SoundInUse(stream)) Audio_Engine().streams[i].reset();
   }
 }
 
 void Audio_FreeRuntimeSounds() {
-  for (auto* list : {&E().bufferSounds, &E().queues, &E().streams}) {
+  for (auto* list : {&Audio_Engine().bufferSounds, &Audio_Engine().queues, &Audio_Engine().streams}) {
     for (auto& sound : *list) {
       if (sound) Audio_ReleaseBuffer(sound.get());
     }

@@ -10,17 +10,11 @@
 #include "core/diagnostics.h"
 #include "platform/timing.h"
 
-namespace {
-
-AudioEngine& E() { return Audio_Engine(); }
-
-}  // namespace
-
 void Audio_LeaveEmitter(CAudioVoice* voice) {
   CAudioEmitter* emitter = Audio_GetEmitter(voice->emitter);
   voice->emitter = -1;
   if (emitter == nullptr) return;
-  const int32_t index = int32_t(voice - E().voices.data());
+  const int32_t index = int32_t(voice - Audio_Engine().voices.data());
   for (int32_t& slot : emitter->voices) {
     if (slot == index) slot = -1;
   }
@@ -36,7 +30,7 @@ void Audio_ReleaseVoice(CAudioVoice* voice) {
 }
 
 void Audio_StopVoice(CAudioVoice* voice, bool hard) {
-  if (E().noAudio || voice == nullptr) return;
+  if (Audio_Engine().noAudio || voice == nullptr) return;
   if (!voice->active && !IsQueueId(voice->assetId)) return;
   const ALuint source = Audio_VoiceSource(*voice);
   if (hard) {
@@ -67,18 +61,18 @@ void Audio_StopSound(int32_t id) {
     if (CAudioVoice* v = Audio_FindVoice(id)) Audio_StopVoice(v, false);
     return;
   }
-  for (CAudioVoice& v : E().voices) {
+  for (CAudioVoice& v : Audio_Engine().voices) {
     if (v.assetId == id && !v.stopped) Audio_StopVoice(&v, false);
   }
 }
 
 void Audio_StopAll(bool hard) {
-  if (E().noAudio) return;
-  for (CAudioVoice& v : E().voices) Audio_StopVoice(&v, hard);
+  if (Audio_Engine().noAudio) return;
+  for (CAudioVoice& v : Audio_Engine().voices) Audio_StopVoice(&v, hard);
 }
 
 void Audio_PauseVoice(CAudioVoice* voice) {
-  if (E().noAudio || voice == nullptr || !voice->active || Audio_GetAsset(voice->assetId) == nullptr) return;
+  if (Audio_Engine().noAudio || voice == nullptr || !voice->active || Audio_GetAsset(voice->assetId) == nullptr) return;
   if (voice->streamed) return OggAudio_PauseSound(voice->sourceIndex);
   if (Audio_SourceState(*voice) != AL_PLAYING) return;
   alGetError();
@@ -89,7 +83,7 @@ void Audio_PauseVoice(CAudioVoice* voice) {
 }
 
 void Audio_ResumeVoice(CAudioVoice* voice) {
-  if (E().noAudio || voice == nullptr || !voice->active || Audio_GetAsset(voice->assetId) == nullptr) return;
+  if (Audio_Engine().noAudio || voice == nullptr || !voice->active || Audio_GetAsset(voice->assetId) == nullptr) return;
   if (voice->streamed) return OggAudio_ResumeSound(voice->sourceIndex);
   if (Audio_SourceState(*voice) != AL_PAUSED) return;
   alGetError();
@@ -106,7 +100,7 @@ void Audio_ResumeVoice(CAudioVoice* voice) {
 void Audio_PauseSound(int32_t id) {
   if (!Audio_Running()) return;
   if (id >= kVoiceIdBase) return Audio_PauseVoice(Audio_FindVoice(id));
-  for (CAudioVoice& v : E().voices) {
+  for (CAudioVoice& v : Audio_Engine().voices) {
     if (v.assetId == id) Audio_PauseVoice(&v);
   }
 }
@@ -114,21 +108,21 @@ void Audio_PauseSound(int32_t id) {
 void Audio_ResumeSound(int32_t id) {
   if (!Audio_Running()) return;
   if (id >= kVoiceIdBase) return Audio_ResumeVoice(Audio_FindVoice(id));
-  for (CAudioVoice& v : E().voices) {
+  for (CAudioVoice& v : Audio_Engine().voices) {
     if (v.assetId == id) Audio_ResumeVoice(&v);
   }
 }
 
 void Audio_PauseAll() {
   if (!Audio_Running()) return;
-  for (CAudioVoice& v : E().voices) {
+  for (CAudioVoice& v : Audio_Engine().voices) {
     if (v.active) Audio_PauseVoice(&v);
   }
 }
 
 void Audio_ResumeAll() {
   if (!Audio_Running()) return;
-  for (CAudioVoice& v : E().voices) {
+  for (CAudioVoice& v : Audio_Engine().voices) {
     if (v.active) Audio_ResumeVoice(&v);
   }
 }
@@ -138,22 +132,22 @@ void Audio_ResumeAll() {
 
 void Audio_Tick() {
   if (!Audio_Running()) return;
-  E().tickTime = int64_t(Timing_Time());
-  if (E().firstTickTime < 0) E().firstTickTime = E().tickTime;
-  Mixer_SetTickTime(E().tickTime);
-  Mixer_SeedLastMixTime(E().tickTime);
+  Audio_Engine().tickTime = int64_t(Timing_Time());
+  if (Audio_Engine().firstTickTime < 0) Audio_Engine().firstTickTime = Audio_Engine().tickTime;
+  Mixer_SetTickTime(Audio_Engine().tickTime);
+  Mixer_SeedLastMixTime(Audio_Engine().tickTime);
   AudioGroups_Tick();
   Audio_ListenerToMixer();
   Audio_CheckError("Audio_Tick Start");
-  OggAudio_Tick(E().voices);
+  OggAudio_Tick(Audio_Engine().voices);
   Audio_FreeDestroyedStreams();
 
-  for (auto* list : {&E().assets, &E().bufferSounds, &E().queues}) {
+  for (auto* list : {&Audio_Engine().assets, &Audio_Engine().bufferSounds, &Audio_Engine().queues}) {
     for (auto& asset : *list) {
       if (asset) asset->Fade().Advance();
     }
   }
-  for (CAudioVoice& v : E().voices) {
+  for (CAudioVoice& v : Audio_Engine().voices) {
     if (!v.active) continue;
     if (v.stoppingCountdown > 0) {
       ++v.stoppingCountdown;
@@ -171,7 +165,7 @@ void Audio_Tick() {
 }
 
 void Sound_Tick() {
-  if (E().noAudio) return;
+  if (Audio_Engine().noAudio) return;
   Mixer_FlushThreadLog();
   Mci_Tick();
   SoundHardware_Tick();

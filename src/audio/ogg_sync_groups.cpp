@@ -57,7 +57,7 @@ std::vector<std::unique_ptr<SyncGroup>>& Groups() {
 }
 int32_t g_debugGroup = -1;
 
-SyncGroup* Find(int32_t id) {
+SyncGroup* FindSyncGroup(int32_t id) {
   if (id < 0 || id >= int32_t(Groups().size())) return nullptr;
   return Groups()[size_t(id)].get();
 }
@@ -233,7 +233,7 @@ int SyncThreadProc(CThread* self) {
 }
 
 void Destroy(int32_t id, bool prefixLog) {
-  SyncGroup* g = Find(id);
+  SyncGroup* g = FindSyncGroup(id);
   if (g == nullptr) return;
   if (g->started) {
     {
@@ -293,12 +293,12 @@ int32_t OggAudio_CreateSyncGroup(bool loop) {
   return int32_t(slot);
 }
 
-bool OggAudio_SyncGroupExists(int32_t id) { return Find(id) != nullptr; }
+bool OggAudio_SyncGroupExists(int32_t id) { return FindSyncGroup(id) != nullptr; }
 
 void OggAudio_DestroySyncGroup(int32_t id) { Destroy(id, false); }
 
 int32_t OggSyncGroup_AddSound(int32_t id, CSoundAsset* sound, bool loop, float seekSeconds, uint32_t listenerMask) {
-  SyncGroup* g = Find(id);
+  SyncGroup* g = FindSyncGroup(id);
   if (g == nullptr) return -1;
   const int32_t slot = g->soundCount;
   if (slot >= g->capacity) {
@@ -319,7 +319,7 @@ int32_t OggSyncGroup_AddSound(int32_t id, CSoundAsset* sound, bool loop, float s
 }
 
 void OggAudio_PlaySyncGroup(int32_t id) {
-  SyncGroup* g = Find(id);
+  SyncGroup* g = FindSyncGroup(id);
   if (g == nullptr || g->soundCount == 0) return;
   std::lock_guard<Mutex> hold(g->lock);
   g->requestPlay = true;
@@ -327,7 +327,7 @@ void OggAudio_PlaySyncGroup(int32_t id) {
 }
 
 void OggAudio_StopSyncGroup(int32_t id) {
-  SyncGroup* g = Find(id);
+  SyncGroup* g = FindSyncGroup(id);
   if (g == nullptr) return;
   std::lock_guard<Mutex> hold(g->lock);
   g->requestStop = true;
@@ -335,28 +335,28 @@ void OggAudio_StopSyncGroup(int32_t id) {
 }
 
 void OggAudio_PauseSyncGroup(int32_t id) {
-  if (SyncGroup* g = Find(id)) {
+  if (SyncGroup* g = FindSyncGroup(id)) {
     std::lock_guard<Mutex> hold(g->lock);
     g->requestPause = true;
   }
 }
 
 void OggAudio_ResumeSyncGroup(int32_t id) {
-  if (SyncGroup* g = Find(id)) {
+  if (SyncGroup* g = FindSyncGroup(id)) {
     std::lock_guard<Mutex> hold(g->lock);
     g->requestResume = true;
   }
 }
 
 bool OggAudio_IsSyncGroupPlaying(int32_t id) {
-  SyncGroup* g = Find(id);
+  SyncGroup* g = FindSyncGroup(id);
   if (g == nullptr) return false;
   std::lock_guard<Mutex> hold(g->lock);
   return g->playing;
 }
 
 double OggAudio_GetSyncGroupTrackPosition(int32_t id) {
-  SyncGroup* g = Find(id);
+  SyncGroup* g = FindSyncGroup(id);
   if (g == nullptr) return -1.0;
   CSoundAsset* first = g->channels[0]->pendingSound;
   int32_t rate = 44100;
@@ -383,7 +383,7 @@ void Audio_DrawSyncDebug(const AudioDebugDrawer& draw) {
   int32_t inUse = 0;
   for (const auto& group : Groups()) inUse += group != nullptr ? 1 : 0;
   char text[512];
-  SyncGroup* g = Find(g_debugGroup);
+  SyncGroup* g = FindSyncGroup(g_debugGroup);
   if (g == nullptr) {
     std::snprintf(text, sizeof text, "Audio Sync Count %d", inUse);
     draw.text(10, 100, kBlack, kWhite, text);

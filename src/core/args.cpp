@@ -17,9 +17,6 @@ void ReportType(RValue* args, int index, const char* expecting) {
                RValue_KindName(&args[index]), expecting);
 }
 
-int32_t TruncToInt32(double x) { return Real_TruncToInt32(x); }
-int64_t TruncToInt64(double x) { return Real_TruncToInt64(x); }
-
 int32_t Low32(int64_t n) { return int32_t(uint32_t(uint64_t(n))); }
 
 // A string or object read as a number by the object-script rules. A string
@@ -43,9 +40,9 @@ float NarrowToFloat(double x) {
   return float(x);
 }
 
-int32_t I32FromReal(double x) { return std::isfinite(x) ? TruncToInt32(x) : 0; }
-uint32_t U32FromReal(double x) { return std::isfinite(x) ? uint32_t(uint64_t(TruncToInt64(x))) : 0u; }
-int64_t I64FromReal(double x) { return std::isfinite(x) ? TruncToInt64(x) : 0; }
+int32_t I32FromReal(double x) { return std::isfinite(x) ? Real_TruncToInt32(x) : 0; }
+uint32_t U32FromReal(double x) { return std::isfinite(x) ? uint32_t(uint64_t(Real_TruncToInt64(x))) : 0u; }
+int64_t I64FromReal(double x) { return std::isfinite(x) ? Real_TruncToInt64(x) : 0; }
 
 // The texts Arg_String made, oldest first; scopes free them back to their mark.
 // Touched only when a text is made or freed; its count is mirrored in
@@ -67,7 +64,7 @@ int32_t Arg_PtrOrInt(RValue* args, int index) {
   const RValue& v = args[index];
   switch (v.Kind()) {
     case VALUE_REAL:
-      return TruncToInt32(v.real);
+      return Real_TruncToInt32(v.real);
     case VALUE_PTR:
       return int32_t(uint32_t(uintptr_t(v.ptr)));
     case VALUE_INT32:

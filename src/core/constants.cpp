@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/program/objects.h"
+#include "core/value.h"
 #include "platform/dialog.h"
 
 namespace {
@@ -30,7 +31,6 @@ bool EqualIgnoringCase(const std::string& a, const char* b) {
 }
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Blanks, control characters and every byte of 128 or above count as space.
 bool IsTrimmed(char c) { return static_cast<signed char>(c) <= 32; }
@@ -61,7 +61,7 @@ const RValue* Code_Constant_Find(const char* name) {
 bool Code_Constant_IsValidName(const char* name) {
   if (name == nullptr || !(IsLetter(name[0]) || name[0] == '_')) return false;
   for (const char* p = name + 1; *p != '\0'; ++p) {
-    if (!(IsLetter(*p) || IsDigit(*p) || *p == '_')) return false;
+    if (!(IsLetter(*p) || Text_IsDigit(*p) || *p == '_')) return false;
   }
   return true;
 }

@@ -106,7 +106,6 @@ int HexDigit(char c) {
   return -1;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The end of the decimal number at p (sign, digits, "." digits, exponent),
 // or p when there is none.
@@ -114,19 +113,19 @@ const char* DecimalEnd(const char* p) {
   const char* q = p;
   if (*q == '+' || *q == '-') ++q;
   const char* digits = q;
-  while (IsDigit(*q)) ++q;
+  while (Text_IsDigit(*q)) ++q;
   bool any = q != digits;
   if (*q == '.') {
     const char* fraction = ++q;
-    while (IsDigit(*q)) ++q;
+    while (Text_IsDigit(*q)) ++q;
     any = any || q != fraction;
   }
   if (!any) return p;
   if (*q == 'e' || *q == 'E') {
     const char* e = q + 1;
     if (*e == '+' || *e == '-') ++e;
-    if (IsDigit(*e)) {
-      while (IsDigit(*e)) ++e;
+    if (Text_IsDigit(*e)) {
+      while (Text_IsDigit(*e)) ++e;
       q = e;
     }
   }

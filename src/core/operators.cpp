@@ -23,9 +23,6 @@ constexpr int64_t Add64(int64_t a, int64_t b) { return Wrap64(uint64_t(a) + uint
 constexpr int64_t Sub64(int64_t a, int64_t b) { return Wrap64(uint64_t(a) - uint64_t(b)); }
 constexpr int64_t Mul64(int64_t a, int64_t b) { return Wrap64(uint64_t(a) * uint64_t(b)); }
 
-int32_t TruncToInt32(double x) { return Real_TruncToInt32(x); }
-int64_t TruncToInt64(double x) { return Real_TruncToInt64(x); }
-
 double RealOf(RValue* b) { return b->Kind() == VALUE_REAL ? b->real : RValue_ToReal(b); }
 
 enum class Op { Mul, Div, Mod };
@@ -296,6 +293,6 @@ RValue* RValue_AddInt(RValue* result, const RValue* value, int32_t n) {
 
 RValue* RValue_AddReal(RValue* result, const RValue* value, double x) {
   return AddConstant(
-      result, value, [x](double y) { return y + x; }, [x](int32_t y) { return Add32(y, TruncToInt32(x)); },
-      [x](int64_t y) { return Add64(y, TruncToInt64(x)); });
+      result, value, [x](double y) { return y + x; }, [x](int32_t y) { return Add32(y, Real_TruncToInt32(x)); },
+      [x](int64_t y) { return Add64(y, Real_TruncToInt64(x)); });
 }

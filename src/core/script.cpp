@@ -22,8 +22,8 @@ void NewGeneration() {
 }
 
 CScript** g_scripts = nullptr;
-char** g_names = nullptr;
-int32_t g_count = 0;
+char** g_scriptNames = nullptr;
+int32_t g_scriptCount = 0;
 
 int32_t g_globalCount = 0;
 const uint8_t* g_globalIndexes = nullptr;
@@ -36,17 +36,17 @@ uint32_t ReadU32(const uint8_t* p) {
 }
 
 void FreeNames(bool freeTexts) {
-  if (g_names == nullptr) return;
+  if (g_scriptNames == nullptr) return;
   if (freeTexts) {
-    for (int32_t i = 0; i < g_count; ++i) MEM_FREE(g_names[i]);
+    for (int32_t i = 0; i < g_scriptCount; ++i) MEM_FREE(g_scriptNames[i]);
   }
-  MEM_FREE(g_names);
-  g_names = nullptr;
+  MEM_FREE(g_scriptNames);
+  g_scriptNames = nullptr;
 }
 
 void FreeScripts() {
   NewGeneration();
-  for (int32_t i = 0; i < g_count; ++i) delete g_scripts[i];
+  for (int32_t i = 0; i < g_scriptCount; ++i) delete g_scripts[i];
   MEM_FREE(g_scripts);
   g_scripts = nullptr;
 }
@@ -102,21 +102,21 @@ bool CScript::Compile() {
 void Script_Load(const uint8_t* body, uint32_t length, const uint8_t* base) {
   FreeNames(true);
   FreeScripts();
-  g_count = 0;
+  g_scriptCount = 0;
   if (length < 4) return;
   uint32_t count = ReadU32(body);
   // A count larger than the body holds reads only the offsets present.
   if (count > (length - 4) / 4) count = (length - 4) / 4;
   g_scripts = static_cast<CScript**>(MEM_ALLOC_CLEAR(size_t(count) * sizeof(CScript*) + 1));
-  g_names = static_cast<char**>(MEM_ALLOC_CLEAR(size_t(count) * sizeof(char*) + 1));
-  g_count = int32_t(count);
+  g_scriptNames = static_cast<char**>(MEM_ALLOC_CLEAR(size_t(count) * sizeof(char*) + 1));
+  g_scriptCount = int32_t(count);
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t offset = ReadU32(body + 4 + 4 * i);
     if (offset == 0) continue;
     auto* script = new CScript;
     script->Load(base + offset, base);
     g_scripts[i] = script;
-    g_names[i] = VM_StringCopy(script->name);
+    g_scriptNames[i] = VM_StringCopy(script->name);
   }
 }
 
@@ -125,30 +125,30 @@ void Script_Load(const uint8_t* body, uint32_t length, const uint8_t* base) {
 void Script_Free() {
   FreeScripts();
   FreeNames(true);
-  g_count = 0;
+  g_scriptCount = 0;
   Script_SetGlobalInitialisers(0, nullptr);
 }
 
 void Script_Reset() {
   FreeScripts();
   FreeNames(false);
-  g_count = 0;
+  g_scriptCount = 0;
   Script_SetGlobalInitialisers(0, nullptr);
 }
 
-int32_t Script_Count() { return g_count; }
-bool Script_Exists(int32_t index) { return index >= 0 && index < g_count && g_scripts[index] != nullptr; }
-CScript* Script_Data(int32_t index) { return index >= 0 && index < g_count ? g_scripts[index] : nullptr; }
+int32_t Script_Count() { return g_scriptCount; }
+bool Script_Exists(int32_t index) { return index >= 0 && index < g_scriptCount && g_scripts[index] != nullptr; }
+CScript* Script_Data(int32_t index) { return index >= 0 && index < g_scriptCount ? g_scripts[index] : nullptr; }
 
 const char* Script_GetName(int32_t index) {
-  if (!Script_Exists(index) || g_names[index] == nullptr) return "<undefined>";
-  return g_names[index];
+  if (!Script_Exists(index) || g_scriptNames[index] == nullptr) return "<undefined>";
+  return g_scriptNames[index];
 }
 
 int32_t Script_Find(const char* name) {
   if (name == nullptr) return -1;
-  for (int32_t i = g_count - 1; i >= 0; --i) {
-    if (g_names[i] != nullptr && std::strcmp(g_names[i], name) == 0) return i;
+  for (int32_t i = g_scriptCount - 1; i >= 0; --i) {
+    if (g_scriptNames[i] != nullptr && std::strcmp(g_scriptNames[i], name) == 0) return i;
   }
   return -1;
 }
@@ -156,7 +156,7 @@ int32_t Script_Find(const char* name) {
 int32_t Script_FindSameCode(const char* codeName) {
   const int32_t size = Code_BytecodeSize(Code_FindByName(codeName));
   if (size <= 0) return -1;
-  for (int32_t i = g_count - 1; i >= 0; --i) {
+  for (int32_t i = g_scriptCount - 1; i >= 0; --i) {
     const CCode* code = g_scripts[i] != nullptr ? g_scripts[i]->GetCode() : nullptr;
     if (code != nullptr && code->sharesCode == 0 && Code_BytecodeSize(code) == size) return i;
   }
@@ -227,7 +227,7 @@ bool Script_Run(int32_t index, CInstance* self, CInstance* other, int32_t argc, 
 }
 
 bool Script_Prepare(CInstance* global) {
-  for (int32_t i = 0; i < g_count; ++i) {
+  for (int32_t i = 0; i < g_scriptCount; ++i) {
     CScript* script = g_scripts[i];
     if (script == nullptr || script->Compile()) continue;
     char message[1024];
@@ -245,7 +245,7 @@ bool Script_Prepare(CInstance* global) {
   }
   if (!ObjectScript_Enabled()) return true;
   if (g_prepareHooks.holdForDebugger != nullptr) g_prepareHooks.holdForDebugger();
-  for (int32_t i = 0; i < g_count; ++i) {
+  for (int32_t i = 0; i < g_scriptCount; ++i) {
     const CScript* script = g_scripts[i];
     // Bytecode scripts only (a compiled script is a function the game calls);
     // a code entry that shares another's bytecode runs as part of that one.

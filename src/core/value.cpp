@@ -13,9 +13,6 @@ namespace {
 
 double g_mathEpsilon = 1e-10;
 
-int64_t TruncToInt64(double x) { return Real_TruncToInt64(x); }
-int32_t TruncToInt32(double x) { return Real_TruncToInt32(x); }
-
 // Element (0, 0) of an array, made writable first (created, copied or grown).
 RValue* FirstElement(RValue* v) { return RValue_ElementForWrite(v, 0); }
 
@@ -56,7 +53,6 @@ void RValue_Free(RValue* v) {
       break;
   }
 }
-
 
 namespace {
 
@@ -133,7 +129,6 @@ void RValue_InitInt(RValue* v, int32_t n) {
 
 void RValue_AssignInt(RValue* v, int32_t n) { RValue_AssignReal(v, n); }
 
-
 void RValue_InitString(RValue* v, const char* text) { RValue_CreateString(v, text); }
 
 void RValue_AssignString(RValue* v, const char* text) { RValue_SetString(v, text); }
@@ -199,7 +194,7 @@ int32_t RValue_ToInt32(RValue* v) {
   switch (v->Kind()) {
     case VALUE_REAL:
     case VALUE_BOOL:
-      return TruncToInt32(v->real);
+      return Real_TruncToInt32(v->real);
     case VALUE_STRING:
       return Text_ToInt32(RValue_StringText(v), 10);
     case VALUE_ARRAY:
@@ -225,7 +220,7 @@ int64_t RValue_ToInt64(RValue* v) {
   switch (v->Kind()) {
     case VALUE_REAL:
     case VALUE_BOOL:
-      return TruncToInt64(v->real);
+      return Real_TruncToInt64(v->real);
     case VALUE_STRING:
       return Text_ToInt64(RValue_StringText(v), 10);
     case VALUE_ARRAY:
@@ -251,7 +246,7 @@ int64_t RValue_ToPtr(RValue* v) {
   switch (v->Kind()) {
     case VALUE_REAL:
     case VALUE_BOOL:
-      return TruncToInt64(v->real);
+      return Real_TruncToInt64(v->real);
     case VALUE_STRING:
       return Text_ToInt64(RValue_StringText(v), 16);
     case VALUE_ARRAY:
@@ -407,20 +402,20 @@ int Value_Compare(const RValue* a, const RValue* b, double epsilon) {
     case CMP_INT32_REAL:
       return SingleOrder(double(a->i32), b->real, epsilon);
     case CMP_REAL_INT64:
-      return IntegerOrder(TruncToInt64(a->real), b->i64);
+      return IntegerOrder(Real_TruncToInt64(a->real), b->i64);
     case CMP_INT64_REAL:
-      return IntegerOrder(a->i64, TruncToInt64(b->real));
+      return IntegerOrder(a->i64, Real_TruncToInt64(b->real));
     case CMP_INTEGERS:
       if (ka == VALUE_INT32 && kb == VALUE_INT32) return IntegerOrder(a->i32, b->i32);
       return IntegerOrder(Int64Of(a), Int64Of(b));
     case CMP_INT32_BOOL:
-      return IntegerOrder(a->i32, TruncToInt32(b->real));
+      return IntegerOrder(a->i32, Real_TruncToInt32(b->real));
     case CMP_BOOL_INT32:
-      return IntegerOrder(TruncToInt32(a->real), b->i32);
+      return IntegerOrder(Real_TruncToInt32(a->real), b->i32);
     case CMP_INT64_BOOL:
-      return IntegerOrder(a->i64, TruncToInt64(b->real));
+      return IntegerOrder(a->i64, Real_TruncToInt64(b->real));
     case CMP_BOOL_INT64:
-      return IntegerOrder(TruncToInt64(a->real), b->i64);
+      return IntegerOrder(Real_TruncToInt64(a->real), b->i64);
     case CMP_STRINGS:
       return StringOrder(a, b);
     case CMP_ARRAYS:

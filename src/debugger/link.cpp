@@ -26,10 +26,6 @@ constexpr size_t kMaxFrameSamples = 128;
 
 CThread* g_pollThread = nullptr;
 
-void SuspendProfiler(bool suspend) {
-  Profiler_Suspend(suspend);
-}
-
 bool GameEnding() { return Debugger_Services().gameEnding != nullptr && Debugger_Services().gameEnding(); }
 
 void OnConnected() {
@@ -51,7 +47,7 @@ void OnDisconnected() {
   Link_TellInterpreter();
   VM_StepState() = StepState{};
   Identity_Reset();
-  SuspendProfiler(false);
+  Profiler_Suspend(false);
   link.displayFlag = true;
   Window_BringToFront();
 }
@@ -188,7 +184,7 @@ int32_t Debug_WaitWhilePaused() {
 
 void Debug_StartPollThread() {
   if (g_pollThread != nullptr || !Link().connected) return;
-  SuspendProfiler(true);
+  Profiler_Suspend(true);
   g_pollThread = new CThread();
   g_pollThread->Start(PollThreadMain, nullptr, 0);
 }
@@ -198,7 +194,7 @@ void Debug_StopPollThread() {
   g_pollThread->Stop();
   delete g_pollThread;
   g_pollThread = nullptr;
-  SuspendProfiler(false);
+  Profiler_Suspend(false);
 }
 
 void Debug_SetLastError(const char* text) { Link().lastError = text != nullptr ? text : ""; }

@@ -48,10 +48,6 @@ constexpr uint32_t kNotFound = 0xFFFFFFFFu;
 constexpr int32_t kBufferPage = 1024;
 constexpr int32_t kArrayRows = 10;
 
-void SuspendProfiler(bool suspend) {
-  Profiler_Suspend(suspend);
-}
-
 // --- Request 1: frame status ------------------------------------------------
 
 uint32_t MemoryInUse() {
@@ -360,13 +356,13 @@ void SetBreakpoints(RequestReader& in) {
 }
 
 void Pause() {
-  SuspendProfiler(true);
+  Profiler_Suspend(true);
   VM_StepState() = StepState{};
   Link().paused = true;
 }
 
 void Resume() {
-  SuspendProfiler(false);
+  Profiler_Suspend(false);
   Link().paused = false;
   Link().holdAtStart = false;
   VM_StepState() = StepState{};

@@ -148,7 +148,7 @@ size_t Prepare(std::string_view text, JsonSyntax syntax, std::vector<Respelling>
 
 // A chunk of what the parser reads: its bytes, and the bytes of the text it
 // stands for (none for the terminator).
-struct Chunk {
+struct ParsedChunk {
   const char* bytes;
   size_t size;
   size_t origin;
@@ -168,7 +168,7 @@ JsonParse JSON_Parse(std::string_view text, JsonSyntax syntax) {
   // earlier error of its own still comes first.
   const bool cut = fault != std::string::npos;
   const size_t limit = cut ? fault : text.size();
-  std::vector<Chunk> chunks;
+  std::vector<ParsedChunk> chunks;
   size_t from = 0;
   for (const Respelling& r : respellings) {
     chunks.push_back({text.data() + from, r.at - from, from, r.at - from});
@@ -186,7 +186,7 @@ JsonParse JSON_Parse(std::string_view text, JsonSyntax syntax) {
   size_t stop = 0;  // where in the text the parser stopped
   size_t next = 0;  // the first chunk not read
   while (next < chunks.size()) {
-    const Chunk& chunk = chunks[next++];
+    const ParsedChunk& chunk = chunks[next++];
     if (chunk.size == 0) continue;
     value = json_tokener_parse_ex(tokener, chunk.bytes, int(chunk.size));
     error = json_tokener_get_error(tokener);
@@ -194,7 +194,7 @@ JsonParse JSON_Parse(std::string_view text, JsonSyntax syntax) {
     if (error != json_tokener_continue) break;
   }
   json_tokener_free(tokener);
-  const auto standsForText = [](const Chunk& p) { return p.span > 0; };
+  const auto standsForText = [](const ParsedChunk& p) { return p.span > 0; };
   const bool early =
       error == json_tokener_success && std::any_of(chunks.begin() + ptrdiff_t(next), chunks.end(), standsForText);
   if (early) {

@@ -293,7 +293,7 @@ void* Acquire(GraphicsDevice* device, int32_t count) {
 // many as its buffer has room for, and never more than one allocation may
 // ask for in all (counted in the node's units: whole vertices lie between
 // start and used).
-int32_t Spare() {
+int32_t SpareVertices() {
   const BatchState& b = g_batch;
   if (const VertexBufferNode* n = b.current) {
     const uint32_t unit = n->byteAddressed ? b.stride : 1;
@@ -309,7 +309,7 @@ int32_t Spare() {
 // Room for count more vertices in the open batch, or null.
 void* Extend(int32_t count) {
   BatchState& b = g_batch;
-  if (Spare() < count) return nullptr;
+  if (SpareVertices() < count) return nullptr;
   if (VertexBufferNode* n = b.current) {
     void* p = n->lock + NodeBytes(*n, n->used - n->start);
     n->used += n->byteAddressed ? uint32_t(count) * b.stride : uint32_t(count);
@@ -345,7 +345,7 @@ void ReturnHeldRoom() {
 GR_VertexTextured* gr_batch_detail::AllocQuadAndHoldRoom(GR_Texture texture) {
   auto* quad = static_cast<GR_VertexTextured*>(GR_Batch_Alloc(GR_PT_QUADLIST, texture, GR_VERTEX_TEXTURED, 4));
   if (quad == nullptr) return nullptr;
-  const int32_t more = std::min(Spare(), kHeldQuads * 4) / 4 * 4;
+  const int32_t more = std::min(SpareVertices(), kHeldQuads * 4) / 4 * 4;
   if (more > 0 && Extend(more) != nullptr) quadRoom = GR_QuadRoom{quad + 4, quad + 4 + more, texture, &GR_RenderStates()};
   return quad;
 }
@@ -389,7 +389,6 @@ void* GR_Batch_Alloc(uint32_t primitiveType, GR_Texture texture, uint32_t vertex
   b.closed = !Lists(primitiveType);
   return room;
 }
-
 
 void GR_Batch_DrawStatic(uint32_t primitiveType, int32_t vertices, GR_Texture texture, GR_VertexBuffer buffer,
                          const GR_BatchLayout& layout) {

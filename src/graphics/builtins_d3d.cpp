@@ -15,10 +15,8 @@
 
 namespace {
 
-float F(RValue* args, int i) { return Arg_Float(args, i); }
 // Switches read as unsigned integers whose lowest byte counts.
 bool Switch(RValue* args, int i) { return (Arg_UInt32(args, i) & 0xFF) != 0; }
-uint32_t Colour(RValue* args, int i) { return uint32_t(Arg_Int32(args, i)); }
 int64_t Texture(RValue* args, int i) { return Arg_PtrOrInt(args, i); }
 
 GRAPHICS_BUILTIN(F_D3DStart) {
@@ -41,7 +39,7 @@ GRAPHICS_BUILTIN(F_D3DSetHidden) {
 }
 GRAPHICS_BUILTIN(F_D3DSetDepth) {
   GRAPHICS_NEED(1);
-  GR_D3D_SetDepth(F(args, 0));
+  GR_D3D_SetDepth(Arg_Float(args, 0));
 }
 GRAPHICS_BUILTIN(F_D3DSetShading) {
   GRAPHICS_NEED(1);
@@ -84,47 +82,47 @@ GRAPHICS_BUILTIN(F_D3DPrimitiveEnd) {
 }
 GRAPHICS_BUILTIN(F_D3DVertex) {
   GRAPHICS_NEED(3);
-  GR_Prim3D_Vertex(F(args, 0), F(args, 1), F(args, 2));
+  GR_Prim3D_Vertex(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2));
 }
 GRAPHICS_BUILTIN(F_D3DVertexColour) {
   GRAPHICS_NEED(5);
-  GR_Prim3D_VertexColour(F(args, 0), F(args, 1), F(args, 2), Colour(args, 3), Arg_Real(args, 4));
+  GR_Prim3D_VertexColour(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Graphics_ColourArg(args, 3), Arg_Real(args, 4));
 }
 GRAPHICS_BUILTIN(F_D3DVertexTexture) {
   GRAPHICS_NEED(5);
-  GR_Prim3D_VertexTexture(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4));
+  GR_Prim3D_VertexTexture(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4));
 }
 GRAPHICS_BUILTIN(F_D3DVertexTextureColour) {
   GRAPHICS_NEED(7);
-  GR_Prim3D_VertexTextureColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), Colour(args, 5),
+  GR_Prim3D_VertexTextureColour(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Graphics_ColourArg(args, 5),
                                 Arg_Real(args, 6));
 }
 GRAPHICS_BUILTIN(F_D3DVertexNormal) {
   GRAPHICS_NEED(6);
-  GR_Prim3D_VertexNormal(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5));
+  GR_Prim3D_VertexNormal(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5));
 }
 GRAPHICS_BUILTIN(F_D3DVertexNormalColour) {
   GRAPHICS_NEED(8);
-  GR_Prim3D_VertexNormalColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5),
-                               Colour(args, 6), Arg_Real(args, 7));
+  GR_Prim3D_VertexNormalColour(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5),
+                               Graphics_ColourArg(args, 6), Arg_Real(args, 7));
 }
 GRAPHICS_BUILTIN(F_D3DVertexNormalTexture) {
   GRAPHICS_NEED(8);
-  GR_Prim3D_VertexNormalTexture(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), F(args, 6),
-                                F(args, 7));
+  GR_Prim3D_VertexNormalTexture(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5), Arg_Float(args, 6),
+                                Arg_Float(args, 7));
 }
 GRAPHICS_BUILTIN(F_D3DVertexNormalTextureColour) {
   GRAPHICS_NEED(10);
-  GR_Prim3D_VertexNormalTextureColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5),
-                                      F(args, 6), F(args, 7), Colour(args, 8), Arg_Real(args, 9));
+  GR_Prim3D_VertexNormalTextureColour(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5),
+                                      Arg_Float(args, 6), Arg_Float(args, 7), Graphics_ColourArg(args, 8), Arg_Real(args, 9));
 }
 
 // The shapes: (x1, y1, z1, x2, y2, z2, texture, hrepeat, vrepeat, ...).
 #define D3D_SHAPE(name, call)                                                                   \
   GRAPHICS_BUILTIN(name) {                                                                      \
     GRAPHICS_NEED(9);                                                                           \
-    call(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), Texture(args, 6), F(args, 7), \
-         F(args, 8));                                                                           \
+    call(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5), Texture(args, 6), Arg_Float(args, 7), \
+         Arg_Float(args, 8));                                                                           \
   }
 D3D_SHAPE(F_D3DDrawBlock, GR_Draw3D_Block)
 D3D_SHAPE(F_D3DDrawWall, GR_Draw3D_Wall)
@@ -132,37 +130,37 @@ D3D_SHAPE(F_D3DDrawFloor, GR_Draw3D_Floor)
 #undef D3D_SHAPE
 GRAPHICS_BUILTIN(F_D3DDrawCylinder) {
   GRAPHICS_NEED(11);
-  GR_Draw3D_Cylinder(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), Texture(args, 6),
-                     F(args, 7), F(args, 8), Arg_UInt32(args, 9) != 0, Arg_Int32(args, 10));
+  GR_Draw3D_Cylinder(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5), Texture(args, 6),
+                     Arg_Float(args, 7), Arg_Float(args, 8), Arg_UInt32(args, 9) != 0, Arg_Int32(args, 10));
 }
 GRAPHICS_BUILTIN(F_D3DDrawCone) {
   GRAPHICS_NEED(11);
-  GR_Draw3D_Cone(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), Texture(args, 6),
-                 F(args, 7), F(args, 8), Arg_UInt32(args, 9) != 0, Arg_Int32(args, 10));
+  GR_Draw3D_Cone(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5), Texture(args, 6),
+                 Arg_Float(args, 7), Arg_Float(args, 8), Arg_UInt32(args, 9) != 0, Arg_Int32(args, 10));
 }
 GRAPHICS_BUILTIN(F_D3DDrawEllipsoid) {
   GRAPHICS_NEED(10);
-  GR_Draw3D_Ellipsoid(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), Texture(args, 6),
-                      F(args, 7), F(args, 8), Arg_Int32(args, 9));
+  GR_Draw3D_Ellipsoid(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5), Texture(args, 6),
+                      Arg_Float(args, 7), Arg_Float(args, 8), Arg_Int32(args, 9));
 }
 
 GRAPHICS_BUILTIN(F_D3DSetProjection) {
   GRAPHICS_NEED(9);
-  GR_D3D_SetViewLookAt(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), F(args, 6),
-                       F(args, 7), F(args, 8));
+  GR_D3D_SetViewLookAt(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5), Arg_Float(args, 6),
+                       Arg_Float(args, 7), Arg_Float(args, 8));
 }
 GRAPHICS_BUILTIN(F_D3DSetProjectionExt) {
   GRAPHICS_NEED(13);
-  GR_D3D_SetProjectionExt(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), F(args, 6),
-                          F(args, 7), F(args, 8), F(args, 9), F(args, 10), F(args, 11), F(args, 12));
+  GR_D3D_SetProjectionExt(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5), Arg_Float(args, 6),
+                          Arg_Float(args, 7), Arg_Float(args, 8), Arg_Float(args, 9), Arg_Float(args, 10), Arg_Float(args, 11), Arg_Float(args, 12));
 }
 GRAPHICS_BUILTIN(F_D3DSetProjectionOrtho) {
   GRAPHICS_NEED(5);
-  GR_D3D_SetProjectionOrtho(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4));
+  GR_D3D_SetProjectionOrtho(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4));
 }
 GRAPHICS_BUILTIN(F_D3DSetProjectionPerspective) {
   GRAPHICS_NEED(5);
-  GR_D3D_SetProjectionPerspective(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4));
+  GR_D3D_SetProjectionPerspective(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4));
 }
 
 GRAPHICS_BUILTIN(F_D3DTransformSetIdentity) {
@@ -172,17 +170,17 @@ GRAPHICS_BUILTIN(F_D3DTransformSetIdentity) {
 #define D3D_TRANSFORM3(name, call)        \
   GRAPHICS_BUILTIN(name) {                \
     GRAPHICS_NEED(3);                     \
-    call(F(args, 0), F(args, 1), F(args, 2)); \
+    call(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2)); \
   }
 #define D3D_TRANSFORM1(name, call) \
   GRAPHICS_BUILTIN(name) {         \
     GRAPHICS_NEED(1);              \
-    call(F(args, 0));              \
+    call(Arg_Float(args, 0));              \
   }
 #define D3D_TRANSFORM4(name, call)                    \
   GRAPHICS_BUILTIN(name) {                            \
     GRAPHICS_NEED(4);                                 \
-    call(F(args, 0), F(args, 1), F(args, 2), F(args, 3)); \
+    call(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3)); \
   }
 D3D_TRANSFORM3(F_D3DTransformSetTranslation, GR_Transform_SetTranslation)
 D3D_TRANSFORM3(F_D3DTransformSetScaling, GR_Transform_SetScaling)
@@ -218,7 +216,7 @@ D3D_STACK(F_D3DTransformStackDiscard, GR_TransformStack_Discard)
 
 GRAPHICS_BUILTIN(F_D3DTransformVertex) {
   GRAPHICS_NEED(3);
-  float x = F(args, 0), y = F(args, 1), z = F(args, 2);
+  float x = Arg_Float(args, 0), y = Arg_Float(args, 1), z = Arg_Float(args, 2);
   GR_Transform_Vertex(&x, &y, &z);
   const double values[3] = {x, y, z};
   Graphics_ReturnRealArray(result, 3, values);

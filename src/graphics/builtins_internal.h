@@ -1,8 +1,9 @@
-// What the graphics builtin files share: their registrars and the argument
-// count check.
+// What the graphics builtin files share: their registrars, the argument
+// count check and the readers of colour arguments and the draw alpha.
 #pragma once
 
 #include "core/builtins.h"
+#include "graphics/draw.h"
 
 namespace graphics_detail {
 void RegisterColourFunctions();
@@ -19,6 +20,11 @@ void RegisterLegacyLightFunctions();
 // False (after "<name>() - Illegal argument count") when fewer arguments came.
 bool HaveArgs(int argc, int needed);
 }  // namespace graphics_detail
+
+// A colour argument: the 32 bits of its integer.
+inline uint32_t Graphics_ColourArg(RValue* args, int index) { return uint32_t(Arg_Int32(args, index)); }
+// The draw alpha, as the builtins hand it to the draws.
+inline float Graphics_DrawAlpha() { return float(GR_Draw_GetAlpha()); }
 
 #define GRAPHICS_BUILTIN(name) void name(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
 #define GRAPHICS_NEED(n)                                     \

@@ -9,11 +9,11 @@
 
 namespace {
 
-constexpr int kStackLevels = 51;
+constexpr int kMatrixStackLevels = 51;
 
 struct MatrixBuiltinsState {
   float planes[6][4] = {};
-  Matrix4x4 stack[kStackLevels];
+  Matrix4x4 stack[kMatrixStackLevels];
   int top = 0;
 };
 MatrixBuiltinsState g_matrices;
@@ -167,7 +167,7 @@ GRAPHICS_BUILTIN(F_FrustumTestSphere) {
 
 GRAPHICS_BUILTIN(F_MatrixStackPush) {
   (void)self, (void)result;
-  if (g_matrices.top >= kStackLevels - 1) return Error_Report("matrix_stack_push() - stack is full", true);
+  if (g_matrices.top >= kMatrixStackLevels - 1) return Error_Report("matrix_stack_push() - stack is full", true);
   Matrix4x4 top = g_matrices.stack[g_matrices.top];
   if (argc >= 1) {
     Matrix4x4 m;

@@ -6,99 +6,97 @@
 
 namespace {
 
-float F(RValue* args, int i) { return Arg_Float(args, i); }
-uint32_t C(RValue* args, int i) { return uint32_t(Arg_Int32(args, i)); }
 // Flags read as floats: true above 0 (not 0.5).
 bool FloatFlag(RValue* args, int i) { return Arg_Float(args, i) > 0.0f; }
 
 GRAPHICS_BUILTIN(F_DrawPoint) {
   GRAPHICS_NEED(2);
-  GR_Draw_Point(F(args, 0), F(args, 1));
+  GR_Draw_Point(Arg_Float(args, 0), Arg_Float(args, 1));
 }
 GRAPHICS_BUILTIN(F_DrawPointColour) {
   GRAPHICS_NEED(3);
-  GR_Draw_PointColour(F(args, 0), F(args, 1), C(args, 2));
+  GR_Draw_PointColour(Arg_Float(args, 0), Arg_Float(args, 1), Graphics_ColourArg(args, 2));
 }
 GRAPHICS_BUILTIN(F_DrawLine) {
   GRAPHICS_NEED(4);
-  GR_Draw_Line(F(args, 0), F(args, 1), F(args, 2), F(args, 3));
+  GR_Draw_Line(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3));
 }
 GRAPHICS_BUILTIN(F_DrawLineWidth) {
   GRAPHICS_NEED(5);
-  GR_Draw_LineWidth(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4));
+  GR_Draw_LineWidth(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4));
 }
 GRAPHICS_BUILTIN(F_DrawLineColour) {
   GRAPHICS_NEED(6);
-  GR_Draw_LineColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), C(args, 4), C(args, 5));
+  GR_Draw_LineColour(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Graphics_ColourArg(args, 4), Graphics_ColourArg(args, 5));
 }
 GRAPHICS_BUILTIN(F_DrawLineWidthColour) {
   GRAPHICS_NEED(7);
-  GR_Draw_LineWidthColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), C(args, 5), C(args, 6));
+  GR_Draw_LineWidthColour(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Graphics_ColourArg(args, 5), Graphics_ColourArg(args, 6));
 }
 GRAPHICS_BUILTIN(F_DrawRectangle) {
   GRAPHICS_NEED(5);
-  GR_Draw_Rectangle(F(args, 0), F(args, 1), F(args, 2), F(args, 3), Arg_Bool(args, 4));
+  GR_Draw_Rectangle(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Bool(args, 4));
 }
 GRAPHICS_BUILTIN(F_DrawRectangleColour) {
   GRAPHICS_NEED(9);
-  GR_Draw_RectangleColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), C(args, 4), C(args, 5), C(args, 6),
-                          C(args, 7), Arg_Bool(args, 8));
+  GR_Draw_RectangleColour(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Graphics_ColourArg(args, 4), Graphics_ColourArg(args, 5), Graphics_ColourArg(args, 6),
+                          Graphics_ColourArg(args, 7), Arg_Bool(args, 8));
 }
 GRAPHICS_BUILTIN(F_DrawRoundRect) {
   GRAPHICS_NEED(5);
-  GR_Draw_RoundRect(F(args, 0), F(args, 1), F(args, 2), F(args, 3), 10, 10, Arg_Bool(args, 4));
+  GR_Draw_RoundRect(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), 10, 10, Arg_Bool(args, 4));
 }
 GRAPHICS_BUILTIN(F_DrawRoundRectExt) {
   GRAPHICS_NEED(7);
-  GR_Draw_RoundRect(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), FloatFlag(args, 6));
+  GR_Draw_RoundRect(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5), FloatFlag(args, 6));
 }
 GRAPHICS_BUILTIN(F_DrawRoundRectColour) {
   GRAPHICS_NEED(7);
-  GR_Draw_RoundRectColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), 10, 10, C(args, 4), C(args, 5),
+  GR_Draw_RoundRectColour(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), 10, 10, Graphics_ColourArg(args, 4), Graphics_ColourArg(args, 5),
                           Arg_Bool(args, 6));
 }
 GRAPHICS_BUILTIN(F_DrawRoundRectColourExt) {
   GRAPHICS_NEED(9);
-  GR_Draw_RoundRectColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), C(args, 6),
-                          C(args, 7), Arg_Bool(args, 8));
+  GR_Draw_RoundRectColour(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5), Graphics_ColourArg(args, 6),
+                          Graphics_ColourArg(args, 7), Arg_Bool(args, 8));
 }
 GRAPHICS_BUILTIN(F_DrawTriangle) {
   GRAPHICS_NEED(7);
-  GR_Draw_Triangle(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), FloatFlag(args, 6));
+  GR_Draw_Triangle(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5), FloatFlag(args, 6));
 }
 GRAPHICS_BUILTIN(F_DrawTriangleColour) {
   GRAPHICS_NEED(10);
-  GR_Draw_TriangleColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), C(args, 6),
-                         C(args, 7), C(args, 8), Arg_Bool(args, 9));
+  GR_Draw_TriangleColour(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5), Graphics_ColourArg(args, 6),
+                         Graphics_ColourArg(args, 7), Graphics_ColourArg(args, 8), Arg_Bool(args, 9));
 }
 GRAPHICS_BUILTIN(F_DrawCircle) {
   GRAPHICS_NEED(4);
-  GR_Draw_Circle(F(args, 0), F(args, 1), F(args, 2), Arg_Bool(args, 3));
+  GR_Draw_Circle(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Bool(args, 3));
 }
 GRAPHICS_BUILTIN(F_DrawCircleColour) {
   GRAPHICS_NEED(6);
-  GR_Draw_CircleColour(F(args, 0), F(args, 1), F(args, 2), C(args, 3), C(args, 4), Arg_Bool(args, 5));
+  GR_Draw_CircleColour(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Graphics_ColourArg(args, 3), Graphics_ColourArg(args, 4), Arg_Bool(args, 5));
 }
 GRAPHICS_BUILTIN(F_DrawEllipse) {
   GRAPHICS_NEED(5);
-  GR_Draw_Ellipse(F(args, 0), F(args, 1), F(args, 2), F(args, 3), Arg_Bool(args, 4));
+  GR_Draw_Ellipse(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Bool(args, 4));
 }
 GRAPHICS_BUILTIN(F_DrawEllipseColour) {
   GRAPHICS_NEED(7);
-  GR_Draw_EllipseColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), C(args, 4), C(args, 5), Arg_Bool(args, 6));
+  GR_Draw_EllipseColour(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Graphics_ColourArg(args, 4), Graphics_ColourArg(args, 5), Arg_Bool(args, 6));
 }
 GRAPHICS_BUILTIN(F_DrawArrow) {
   GRAPHICS_NEED(5);
-  GR_Draw_Arrow(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4));
+  GR_Draw_Arrow(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4));
 }
 GRAPHICS_BUILTIN(F_DrawButton) {
   GRAPHICS_NEED(5);
-  GR_Draw_Button(F(args, 0), F(args, 1), F(args, 2), F(args, 3), Arg_Bool(args, 4));
+  GR_Draw_Button(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Bool(args, 4));
 }
 GRAPHICS_BUILTIN(F_DrawHealthbar) {
   GRAPHICS_NEED(11);
-  const uint32_t minColour = C(args, 6), maxColour = C(args, 7);
-  GR_Draw_Healthbar(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), C(args, 5), minColour,
+  const uint32_t minColour = Graphics_ColourArg(args, 6), maxColour = Graphics_ColourArg(args, 7);
+  GR_Draw_Healthbar(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Graphics_ColourArg(args, 5), minColour,
                     Colour_Merge(int32_t(minColour), int32_t(maxColour), 0.5f), maxColour, Arg_Int32(args, 8),
                     Arg_Bool(args, 9), Arg_Bool(args, 10));
 }
@@ -107,7 +105,7 @@ GRAPHICS_BUILTIN(F_DrawPath) {
   GRAPHICS_NEED(4);
   const int32_t path = Arg_Int32(args, 0);
   const bool absolute = Arg_Bool(args, 3);
-  const float x = absolute ? 0.0f : F(args, 1), y = absolute ? 0.0f : F(args, 2);
+  const float x = absolute ? 0.0f : Arg_Float(args, 1), y = absolute ? 0.0f : Arg_Float(args, 2);
   const GraphicsWorldSource& world = Graphics_WorldSource();
   if (world.drawPath == nullptr || !world.drawPath(path, x, y, absolute))
     Error_Report("Trying to drawn non-existing path.", false);
@@ -126,19 +124,19 @@ GRAPHICS_BUILTIN(F_DrawPrimitiveBeginTexture) {
 }
 GRAPHICS_BUILTIN(F_DrawVertex) {
   GRAPHICS_NEED(2);
-  GR_Primitive_Vertex(F(args, 0), F(args, 1));
+  GR_Primitive_Vertex(Arg_Float(args, 0), Arg_Float(args, 1));
 }
 GRAPHICS_BUILTIN(F_DrawVertexColour) {
   GRAPHICS_NEED(4);
-  GR_Primitive_VertexColour(F(args, 0), F(args, 1), C(args, 2), F(args, 3));
+  GR_Primitive_VertexColour(Arg_Float(args, 0), Arg_Float(args, 1), Graphics_ColourArg(args, 2), Arg_Float(args, 3));
 }
 GRAPHICS_BUILTIN(F_DrawVertexTexture) {
   GRAPHICS_NEED(4);
-  GR_Primitive_VertexTexture(F(args, 0), F(args, 1), F(args, 2), F(args, 3));
+  GR_Primitive_VertexTexture(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3));
 }
 GRAPHICS_BUILTIN(F_DrawVertexTextureColour) {
   GRAPHICS_NEED(6);
-  GR_Primitive_VertexTextureColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), C(args, 4), F(args, 5));
+  GR_Primitive_VertexTextureColour(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Graphics_ColourArg(args, 4), Arg_Float(args, 5));
 }
 GRAPHICS_BUILTIN(F_DrawPrimitiveEnd) {
   GRAPHICS_NEED(0);

@@ -19,8 +19,6 @@ GraphicsWorldSource g_world;
 
 constexpr uint32_t kWhite = 0xFFFFFF;
 
-float DrawAlpha() { return float(GR_Draw_GetAlpha()); }
-
 bool InstanceImage(CInstance* self, GR_InstanceImage* out) {
   return self != nullptr && g_world.instanceImage != nullptr && g_world.instanceImage(self, out);
 }
@@ -55,8 +53,6 @@ bool BitmapOnly(const CSprite& sprite, const char* builtin) {
   return false;
 }
 
-uint32_t Colour(RValue* args, int index) { return uint32_t(Arg_Int32(args, index)); }
-
 // ---------------------------------------------------------------------------
 // Sprites
 // ---------------------------------------------------------------------------
@@ -72,7 +68,7 @@ GRAPHICS_BUILTIN(F_DrawSpriteExt) {
   int32_t frame = 0;
   if (const CSprite* s = SpriteArg(args, self, &frame)) {
     GR_Sprite_Draw(*s, frame, Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5), Arg_Float(args, 6),
-                   Colour(args, 7), Arg_Float(args, 8));
+                   Graphics_ColourArg(args, 7), Arg_Float(args, 8));
   }
 }
 
@@ -82,7 +78,7 @@ void DrawSpritePart(RValue* args, CInstance* self, bool ext, const char* name) {
   if (s == nullptr || !BitmapOnly(*s, name)) return;
   GR_Sprite_DrawPart(*s, frame, Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5), Arg_Float(args, 6),
                      Arg_Float(args, 7), ext ? Arg_Float(args, 8) : 1.0f, ext ? Arg_Float(args, 9) : 1.0f,
-                     ext ? Colour(args, 10) : kWhite, ext ? Arg_Float(args, 11) : DrawAlpha());
+                     ext ? Graphics_ColourArg(args, 10) : kWhite, ext ? Arg_Float(args, 11) : Graphics_DrawAlpha());
 }
 
 GRAPHICS_BUILTIN(F_DrawSpritePart) {
@@ -100,7 +96,7 @@ GRAPHICS_BUILTIN(F_DrawSpriteGeneral) {
   int32_t frame = 0;
   const CSprite* s = SpriteArg(args, self, &frame);
   if (s == nullptr || !BitmapOnly(*s, "draw_sprite_general")) return;
-  const uint32_t colours[4] = {Colour(args, 11), Colour(args, 12), Colour(args, 13), Colour(args, 14)};
+  const uint32_t colours[4] = {Graphics_ColourArg(args, 11), Graphics_ColourArg(args, 12), Graphics_ColourArg(args, 13), Graphics_ColourArg(args, 14)};
   GR_Sprite_DrawGeneral(*s, frame, Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5), Arg_Float(args, 6),
                         Arg_Float(args, 7), Arg_Float(args, 8), Arg_Float(args, 9), Arg_Float(args, 10), colours, Arg_Float(args, 15));
 }
@@ -110,7 +106,7 @@ GRAPHICS_BUILTIN(F_DrawSpriteStretched) {
   int32_t frame = 0;
   if (const CSprite* s = SpriteArg(args, self, &frame)) {
     GR_Sprite_DrawStretched(*s, frame, Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5), kWhite,
-                            DrawAlpha());
+                            Graphics_DrawAlpha());
   }
 }
 
@@ -118,7 +114,7 @@ GRAPHICS_BUILTIN(F_DrawSpriteStretchedExt) {
   GRAPHICS_NEED(8);
   int32_t frame = 0;
   if (const CSprite* s = SpriteArg(args, self, &frame)) {
-    GR_Sprite_DrawStretched(*s, frame, Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5), Colour(args, 6),
+    GR_Sprite_DrawStretched(*s, frame, Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5), Graphics_ColourArg(args, 6),
                             Arg_Float(args, 7));
   }
 }
@@ -130,8 +126,8 @@ void DrawSpriteTiled(RValue* args, CInstance* self, bool ext) {
   float w = 0, h = 0;
   RoomSize(&w, &h);
   GR_Sprite_DrawTiled(*s, frame, Arg_Float(args, 2), Arg_Float(args, 3), ext ? Arg_Float(args, 4) : 1.0f,
-                      ext ? Arg_Float(args, 5) : 1.0f, true, true, 0, 0, w, h, ext ? Colour(args, 6) : kWhite,
-                      ext ? Arg_Float(args, 7) : DrawAlpha());
+                      ext ? Arg_Float(args, 5) : 1.0f, true, true, 0, 0, w, h, ext ? Graphics_ColourArg(args, 6) : kWhite,
+                      ext ? Arg_Float(args, 7) : Graphics_DrawAlpha());
 }
 
 GRAPHICS_BUILTIN(F_DrawSpriteTiled) {
@@ -209,7 +205,7 @@ GRAPHICS_BUILTIN(F_DrawBackgroundExt) {
   BackgroundArg b;
   if (!BackgroundOf(args, &b)) return;
   const float x = Arg_Float(args, 1), y = Arg_Float(args, 2), xs = Arg_Float(args, 3), ys = Arg_Float(args, 4), rot = Arg_Float(args, 5);
-  const uint32_t colour = Colour(args, 6);
+  const uint32_t colour = Graphics_ColourArg(args, 6);
   const float alpha = Arg_Float(args, 7);
   if (b.sprite != nullptr) return GR_Sprite_Draw(*b.sprite, 0, x, y, xs, ys, rot, colour, alpha);
   GR_Background_DrawExt(*b.background, x, y, xs, ys, rot, colour, alpha);
@@ -221,8 +217,8 @@ void DrawBackgroundPart(RValue* args, bool ext) {
   const float l = Arg_Float(args, 1), t = Arg_Float(args, 2), w = Arg_Float(args, 3), h = Arg_Float(args, 4), x = Arg_Float(args, 5),
               y = Arg_Float(args, 6);
   const float xs = ext ? Arg_Float(args, 7) : 1.0f, ys = ext ? Arg_Float(args, 8) : 1.0f;
-  const uint32_t colour = ext ? Colour(args, 9) : kWhite;
-  const float alpha = ext ? Arg_Float(args, 10) : DrawAlpha();
+  const uint32_t colour = ext ? Graphics_ColourArg(args, 9) : kWhite;
+  const float alpha = ext ? Arg_Float(args, 10) : Graphics_DrawAlpha();
   if (b.sprite != nullptr) return GR_Sprite_DrawPart(*b.sprite, 0, l, t, w, h, x, y, xs, ys, colour, alpha);
   GR_Background_DrawPart(*b.background, l, t, w, h, x, y, xs, ys, colour, alpha);
 }
@@ -243,7 +239,7 @@ GRAPHICS_BUILTIN(F_DrawBackgroundGeneral) {
   if (!BackgroundOf(args, &b)) return;
   float v[10];
   for (int i = 0; i < 10; ++i) v[i] = Arg_Float(args, 1 + i);
-  const uint32_t colours[4] = {Colour(args, 11), Colour(args, 12), Colour(args, 13), Colour(args, 14)};
+  const uint32_t colours[4] = {Graphics_ColourArg(args, 11), Graphics_ColourArg(args, 12), Graphics_ColourArg(args, 13), Graphics_ColourArg(args, 14)};
   const float alpha = Arg_Float(args, 15);
   if (b.sprite != nullptr) {
     return GR_Sprite_DrawGeneral(*b.sprite, 0, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], colours, alpha);
@@ -255,8 +251,8 @@ void DrawBackgroundStretched(RValue* args, bool ext) {
   BackgroundArg b;
   if (!BackgroundOf(args, &b)) return;
   const float x = Arg_Float(args, 1), y = Arg_Float(args, 2), w = Arg_Float(args, 3), h = Arg_Float(args, 4);
-  const uint32_t colour = ext ? Colour(args, 5) : kWhite;
-  const float alpha = ext ? Arg_Float(args, 6) : DrawAlpha();
+  const uint32_t colour = ext ? Graphics_ColourArg(args, 5) : kWhite;
+  const float alpha = ext ? Arg_Float(args, 6) : Graphics_DrawAlpha();
   if (b.sprite != nullptr) return GR_Sprite_DrawStretched(*b.sprite, 0, x, y, w, h, colour, alpha);
   GR_Background_DrawStretched(*b.background, x, y, w, h, colour, alpha);
 }
@@ -276,8 +272,8 @@ void DrawBackgroundTiled(RValue* args, bool ext) {
   if (!BackgroundOf(args, &b)) return;
   const float x = Arg_Float(args, 1), y = Arg_Float(args, 2);
   const float xs = ext ? Arg_Float(args, 3) : 1.0f, ys = ext ? Arg_Float(args, 4) : 1.0f;
-  const uint32_t colour = ext ? Colour(args, 5) : kWhite;
-  const float alpha = ext ? Arg_Float(args, 6) : DrawAlpha();
+  const uint32_t colour = ext ? Graphics_ColourArg(args, 5) : kWhite;
+  const float alpha = ext ? Arg_Float(args, 6) : Graphics_DrawAlpha();
   float w = 0, h = 0;
   RoomSize(&w, &h);
   if (b.sprite != nullptr) return GR_Sprite_DrawTiled(*b.sprite, 0, x, y, xs, ys, true, true, 0, 0, w, h, colour, alpha);

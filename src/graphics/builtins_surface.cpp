@@ -26,8 +26,6 @@ bool Surface(int32_t id) {
   return false;
 }
 
-float DrawAlpha() { return float(GR_Draw_GetAlpha()); }
-
 void BackBufferSize(int32_t* w, int32_t* h) {
   *w = *h = 0;
   if (GraphicsDevice* device = GR_D3D_Device()) device->GetBackBufferSize(w, h);
@@ -35,7 +33,7 @@ void BackBufferSize(int32_t* w, int32_t* h) {
 
 // The window's drawing area as the display keeps it; before it has, the
 // device's back buffer.
-void WindowSize(int32_t* w, int32_t* h) {
+void WindowSizeOrBackBuffer(int32_t* w, int32_t* h) {
   *w = GR_Display().width, *h = GR_Display().height;
   if (*w <= 0 || *h <= 0) BackBufferSize(w, h);
 }
@@ -170,7 +168,7 @@ GRAPHICS_BUILTIN(F_DrawSurfaceExt) {
 GRAPHICS_BUILTIN(F_DrawSurfacePart) {
   GRAPHICS_NEED(7);
   GR_Surface_DrawPart(Arg_Int32(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5),
-                      Arg_Float(args, 6), 1, 1, 0xFFFFFF, DrawAlpha());
+                      Arg_Float(args, 6), 1, 1, 0xFFFFFF, Graphics_DrawAlpha());
 }
 
 GRAPHICS_BUILTIN(F_DrawSurfacePartExt) {
@@ -192,7 +190,7 @@ GRAPHICS_BUILTIN(F_DrawSurfaceStretched) {
   GRAPHICS_NEED(5);
   const int32_t id = Arg_Int32(args, 0);
   if (Surface(id))
-    GR_Surface_DrawStretched(id, Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), 0xFFFFFF, DrawAlpha());
+    GR_Surface_DrawStretched(id, Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), 0xFFFFFF, Graphics_DrawAlpha());
 }
 
 GRAPHICS_BUILTIN(F_DrawSurfaceStretchedExt) {
@@ -216,7 +214,7 @@ void DrawTiled(RValue* args, float xscale, float yscale, uint32_t colour, float 
 
 GRAPHICS_BUILTIN(F_DrawSurfaceTiled) {
   GRAPHICS_NEED(3);
-  DrawTiled(args, 1, 1, 0xFFFFFF, DrawAlpha());
+  DrawTiled(args, 1, 1, 0xFFFFFF, Graphics_DrawAlpha());
 }
 
 GRAPHICS_BUILTIN(F_DrawSurfaceTiledExt) {
@@ -306,7 +304,7 @@ void SaveScreen(const char* name, int32_t extentWidth, int32_t extentHeight, int
 GRAPHICS_BUILTIN(F_ScreenSave) {
   GRAPHICS_NEED(1);
   int32_t width = 0, height = 0;
-  WindowSize(&width, &height);
+  WindowSizeOrBackBuffer(&width, &height);
   const auto [left, top, right, bottom] = GR_Letterbox(width, height);
   SaveScreen(Arg_String(args, 0), right, bottom, left, top, right - left, bottom - top);
 }
@@ -317,7 +315,7 @@ GRAPHICS_BUILTIN(F_ScreenSavePart) {
   if (x < 0) w += x, x = 0;
   if (y < 0) h += y, y = 0;
   int32_t windowWidth = 0, windowHeight = 0;
-  WindowSize(&windowWidth, &windowHeight);
+  WindowSizeOrBackBuffer(&windowWidth, &windowHeight);
   w = std::min(w, windowWidth - x);
   h = std::min(h, windowHeight - y);
   if (w <= 0 || h <= 0) return;
@@ -387,7 +385,7 @@ static const BuiltinSpec kSurface[] = {
 
 void GR_Screen_Save(const char* fileName) {
   int32_t width = 0, height = 0;
-  WindowSize(&width, &height);
+  WindowSizeOrBackBuffer(&width, &height);
   if (width <= 0 || height <= 0) return;
   SaveScreen(fileName, width, height, 0, 0, width, height);
 }

@@ -28,30 +28,30 @@ struct FormatBuilder {
   uint32_t nextBit = 1;
   int32_t finished = 0;
 };
-FormatBuilder g_builder;
+FormatBuilder g_formatBuilder;
 
 void AddElement(uint8_t type, uint8_t usage) {
-  CVertexFormat& f = *g_builder.open;
+  CVertexFormat& f = *g_formatBuilder.open;
   CVertexElement e;
   e.offset = f.stride;
   e.type = type;
   e.usage = usage;
-  e.bit = g_builder.nextBit;
+  e.bit = g_formatBuilder.nextBit;
   f.elements.push_back(e);
   f.fullMask |= e.bit;
   f.stride = e.offset + GR_VertexElementSize(type);
   f.usageMask |= 1u << usage;
-  g_builder.nextBit <<= 1;  // 0 after the 32nd element
+  g_formatBuilder.nextBit <<= 1;  // 0 after the 32nd element
 }
 
 // The adders of fixed elements report their own name.
 void AddNamed(const char* name, uint8_t type, uint8_t usage) {
   char message[160];
-  if (g_builder.open == nullptr) {
+  if (g_formatBuilder.open == nullptr) {
     std::snprintf(message, sizeof message, "%s(): haven't started a new format.", name);
     return Error_Report(message, false);
   }
-  if (g_builder.nextBit == 0) {
+  if (g_formatBuilder.nextBit == 0) {
     std::snprintf(message, sizeof message, "%s(): Too many elements", name);
     return Error_Report(message, false);
   }
@@ -62,10 +62,10 @@ GRAPHICS_BUILTIN(F_VertexFormatBegin) {
   (void)self, (void)args;
   ResultReal(result, -1);
   if (argc != 0) return Error_Report("vertex_format_begin(): Illegal argument count", false);
-  if (g_builder.open != nullptr)
+  if (g_formatBuilder.open != nullptr)
     return Error_Report("vertex_format_begin(): Can't start a new format, still creating another one.", false);
-  g_builder.open = std::make_unique<CVertexFormat>();
-  g_builder.nextBit = 1;
+  g_formatBuilder.open = std::make_unique<CVertexFormat>();
+  g_formatBuilder.nextBit = 1;
 }
 
 GRAPHICS_BUILTIN(F_VertexFormatAddPosition) {
@@ -94,16 +94,16 @@ GRAPHICS_BUILTIN(F_VertexFormatAddCustom) {
   const int32_t type = Arg_Int32(args, 0), usage = Arg_Int32(args, 1);
   if (type < 1 || type > 6) return Error_Report("vertex_format_add_custom(): illegal types", false);
   if (usage < 1 || usage > 14) return Error_Report("vertex_format_add_custom(): illegal usage", false);
-  if (g_builder.open != nullptr) AddElement(uint8_t(type), uint8_t(usage));
+  if (g_formatBuilder.open != nullptr) AddElement(uint8_t(type), uint8_t(usage));
 }
 
 GRAPHICS_BUILTIN(F_VertexFormatEnd) {
   (void)self, (void)argc, (void)args;
   ResultReal(result, 0);
-  if (g_builder.open == nullptr)
+  if (g_formatBuilder.open == nullptr)
     return Error_Report("vertex_format_end(): Can't end format, you haven't started one yet.", false);
-  std::unique_ptr<CVertexFormat> format = std::move(g_builder.open);
-  format->id = GR_VERTEX_FORMAT_ID_BASE | g_builder.finished++;
+  std::unique_ptr<CVertexFormat> format = std::move(g_formatBuilder.open);
+  format->id = GR_VERTEX_FORMAT_ID_BASE | g_formatBuilder.finished++;
   std::vector<GR_VertexElement> declaration;
   for (size_t i = 0; i < format->elements.size(); ++i) {
     const CVertexElement& e = format->elements[i];
@@ -586,7 +586,7 @@ const struct {
 
 }  // namespace
 
-void VertexFormat_StartNumbering() { g_builder = FormatBuilder{}; }
+void VertexFormat_StartNumbering() { g_formatBuilder = FormatBuilder{}; }
 
 void Function_VertexFormat_Init() {
   VertexFormat_StartNumbering();

@@ -12,7 +12,7 @@
 
 namespace {
 
-void WindowSize(int32_t* width, int32_t* height) {
+void WindowSizeOrScreen(int32_t* width, int32_t* height) {
   *width = GR_Display().width, *height = GR_Display().height;
   if (*width <= 0 || *height <= 0) GR_GetScreenSize(width, height);
 }
@@ -26,7 +26,7 @@ struct GuiPlacement {
 GuiPlacement Place() {
   const GuiLayer& gui = Gui_Layer();
   GuiPlacement p;
-  WindowSize(&p.windowWidth, &p.windowHeight);
+  WindowSizeOrScreen(&p.windowWidth, &p.windowHeight);
   const float w = float(p.windowWidth), h = float(p.windowHeight);
   if (gui.maximise) {
     p.scaleX = gui.scaleX;
@@ -84,7 +84,7 @@ void GR_GUI_Size(int32_t* width, int32_t* height) {
     w = app.width;
     h = app.height;
   } else {
-    WindowSize(&w, &h);
+    WindowSizeOrScreen(&w, &h);
   }
   // A size of 0 would scale the layer to nothing: it counts as not set.
   *width = gui.width > 0 ? gui.width : std::max(w, 1);
@@ -108,7 +108,7 @@ void GR_GUI_SetView() {
 
 void GR_GUI_SetProjection() {
   int32_t w = 0, h = 0;
-  WindowSize(&w, &h);
+  WindowSizeOrScreen(&w, &h);
   GR_SetViewport(0, 0, w, h);
   Matrix4x4 projection;
   Matrix_BuildOrtho(projection, float(w), -float(h), 1.0f, 32000.0f);

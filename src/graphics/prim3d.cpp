@@ -23,7 +23,7 @@ struct Builder {
   int32_t limit = kStoreSize;
   GR_VertexNormalTextured store[kStoreSize];
 };
-Builder g_builder;
+Builder g_primitiveBuilder;
 
 // Vertices kept before a hand-over; a triangle list stops at whole triangles.
 int32_t LimitOf(int32_t type) { return type == int32_t(D3DPT_TRIANGLELIST) ? 999 : kStoreSize; }
@@ -32,7 +32,7 @@ bool Drawable(int32_t type) { return type >= int32_t(D3DPT_POINTLIST) && type <=
 // The store's vertices to the recorder or the batch; only whole primitives
 // go, so that a list batch may be extended by the next one.
 void HandOver() {
-  Builder& b = g_builder;
+  Builder& b = g_primitiveBuilder;
   if (!Drawable(b.type)) return;
   const uint32_t type = uint32_t(b.type);
   const int32_t count = int32_t(GR_VerticesForPrimitives(type, uint32_t(GR_PrimitivesForVertices(type, b.count))));
@@ -50,7 +50,7 @@ void HandOver() {
 // primitive on: a strip's last one or two (three, repeating one, after an odd
 // count, so the winding goes on), a fan's centre and last vertex.
 void Overflow() {
-  Builder& b = g_builder;
+  Builder& b = g_primitiveBuilder;
   HandOver();
   const int32_t n = b.count;
   GR_VertexNormalTextured* s = b.store;
@@ -78,7 +78,7 @@ void Overflow() {
 }
 
 void Add(float x, float y, float z, float nx, float ny, float nz, uint32_t colour, float u, float v, bool textured) {
-  Builder& b = g_builder;
+  Builder& b = g_primitiveBuilder;
   if (b.count >= b.limit) Overflow();
   if (textured && b.entry != nullptr) {
     u = (u * b.entry->targetWidth + b.entry->sourceX) / b.pageWidth;
@@ -147,7 +147,7 @@ void Cap(const Ring& r, float z, int64_t texture, float u, float v, bool top) {
 }  // namespace
 
 void GR_Prim3D_Begin(int32_t type, int64_t texture) {
-  Builder& b = g_builder;
+  Builder& b = g_primitiveBuilder;
   b.count = 0;
   b.type = type;
   b.texture = nullptr;
@@ -193,7 +193,7 @@ void GR_Prim3D_VertexNormalTextureColour(float x, float y, float z, float nx, fl
 
 void GR_Prim3D_End() {
   HandOver();
-  g_builder.count = 0;
+  g_primitiveBuilder.count = 0;
 }
 
 void GR_Draw3D_Block(float x1, float y1, float z1, float x2, float y2, float z2, int64_t texture, float hr,

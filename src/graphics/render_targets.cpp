@@ -10,19 +10,19 @@
 namespace {
 
 constexpr int kMaxDepth = 8;
-constexpr int kSlots = 4;
+constexpr int kTargetSlots = 4;
 
 struct Level {
   GR_Texture surface = 0;            // what the device drew into (0: the back buffer)
   GR_DepthStencil depthStencil = 0;  // the depth-stencil surface drawn with
   // The records in each slot, when they were ours, and the extra slots'
   // device textures.
-  std::array<TextureD3D*, kSlots> textures{};
-  std::array<GR_Texture, kSlots> extras{};
+  std::array<TextureD3D*, kTargetSlots> textures{};
+  std::array<GR_Texture, kTargetSlots> extras{};
 };
 
 struct TargetStack {
-  std::array<TextureD3D*, kSlots> current{};
+  std::array<TextureD3D*, kTargetSlots> current{};
   std::array<Level, kMaxDepth> levels{};
   int depth = 0;
 };
@@ -32,7 +32,7 @@ TargetStack g_targets;
 
 bool GR_D3D_SetRenderTarget(int32_t slot, TextureD3D* texture) {
   GraphicsDevice* device = GR_D3D_Device();
-  if (device == nullptr || slot < 0 || slot >= kSlots || texture == nullptr || !texture->renderTarget) return false;
+  if (device == nullptr || slot < 0 || slot >= kTargetSlots || texture == nullptr || !texture->renderTarget) return false;
   GR_Batch_Flush();
   const bool ok = slot == 0 ? device->SetRenderTarget(texture->device)
                             : device->SetRenderTargetAt(uint32_t(slot), texture->device);
@@ -50,7 +50,7 @@ bool GR_D3D_PushRenderTarget() {
   if (device == nullptr || g_targets.depth >= kMaxDepth) return false;
   Level& level = g_targets.levels[size_t(g_targets.depth)];
   level = Level{device->GetRenderTarget(), device->GetDepthStencilSurface(), g_targets.current, {}};
-  for (int slot = 1; slot < kSlots; ++slot) level.extras[size_t(slot)] = device->GetRenderTargetAt(uint32_t(slot));
+  for (int slot = 1; slot < kTargetSlots; ++slot) level.extras[size_t(slot)] = device->GetRenderTargetAt(uint32_t(slot));
   ++g_targets.depth;
   return true;
 }
@@ -66,7 +66,7 @@ bool GR_D3D_PopRenderTarget() {
   // The target comes back with its own depth-stencil surface; another one
   // set on it is put back (one gone since, with a reset, leaves its own).
   if (level.depthStencil != device->GetDepthStencilSurface()) device->SetDepthStencilSurface(level.depthStencil);
-  for (int slot = 1; slot < kSlots; ++slot) {
+  for (int slot = 1; slot < kTargetSlots; ++slot) {
     if (level.surface != 0 || level.extras[size_t(slot)] != 0)
       device->SetRenderTargetAt(uint32_t(slot), level.extras[size_t(slot)]);
     GR_Coverage_CoverAll(level.extras[size_t(slot)]);

@@ -14,17 +14,17 @@ namespace {
 // An entry takes 14 words of a 516-word stack, refused once the top passes
 // word 496: 36 entries at most.
 constexpr size_t kMaxEntries = 36;
-constexpr int32_t kSlots = 4;
+constexpr int32_t kSurfaceSlots = 4;
 
 struct StackEntry {
   GR_Viewport viewport;
   GR_ViewRect view;
   bool skipViewCulling = false;
-  std::array<int32_t, kSlots> slots{};
+  std::array<int32_t, kSurfaceSlots> slots{};
 };
 
 struct TargetState {
-  std::array<int32_t, kSlots> slots{-1, -1, -1, -1};
+  std::array<int32_t, kSurfaceSlots> slots{-1, -1, -1, -1};
   std::vector<StackEntry> stack;
 };
 TargetState g_target;
@@ -39,11 +39,11 @@ void SetView(int32_t width, int32_t height) {
 int32_t GR_Surface_StackDepth() { return int32_t(g_target.stack.size()); }
 
 int32_t GR_Surface_CurrentTarget(int32_t slot) {
-  return slot >= 0 && slot < kSlots ? g_target.slots[size_t(slot)] : -1;
+  return slot >= 0 && slot < kSurfaceSlots ? g_target.slots[size_t(slot)] : -1;
 }
 
 bool GR_Surface_PushTarget(int32_t slot, int32_t id) {
-  if (slot < 0 || slot >= kSlots) return false;
+  if (slot < 0 || slot >= kSurfaceSlots) return false;
   const bool changes = id != g_target.slots[size_t(slot)];
   if (changes) {
     if (GR_D3D_Device() == nullptr) return false;

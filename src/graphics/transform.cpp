@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kStackLevels = 51;
+constexpr int kTransformStackLevels = 51;
 
 struct TransformState {
   Matrix4x4 slots[5];
@@ -20,7 +20,7 @@ struct TransformState {
   bool skipViewCulling = false;
   bool mode3d = false;
   bool newStyle = false;
-  Matrix4x4 stack[kStackLevels];
+  Matrix4x4 stack[kTransformStackLevels];
   int top = -1;
 };
 
@@ -197,7 +197,7 @@ void GR_TransformStack_Clear() { g.top = -1; }
 bool GR_TransformStack_IsEmpty() { return g.top < 0; }
 
 bool GR_TransformStack_Push() {
-  if (g.top >= kStackLevels - 1) return false;
+  if (g.top >= kTransformStackLevels - 1) return false;
   g.stack[++g.top] = g.slots[GR_MATRIX_WORLD];
   return true;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "images/image_decode.h"
+#include "image_fail.h"
 
 namespace {
 
@@ -25,14 +26,11 @@ int ReadFromMemory(GifFileType* gif, GifByteType* out, int count) {
   return count;
 }
 
-bool Fail(std::string* error, const std::string& text) {
-  if (error != nullptr) *error = "GIF: " + text;
-  return false;
-}
+bool GifFail(std::string* error, const std::string& text) { return Image_Fail(error, "GIF: " + text); }
 
 bool FailGif(const GifFileType* gif, std::string* error) {
   const char* text = GifErrorString(gif->Error);
-  return Fail(error, text != nullptr ? text : "bad data");
+  return GifFail(error, text != nullptr ? text : "bad data");
 }
 
 std::string SizeText(int64_t width, int64_t height) { return std::to_string(width) + "x" + std::to_string(height); }
@@ -97,12 +95,12 @@ bool ReadRaster(GifFileType* gif, const GifImageDesc& desc, std::vector<GifByteT
 
 bool Decode(GifFileType* gif, const GifSource& source, DecodedImage* out, std::string* error) {
   if (!Image_SizeAllowed(gif->SWidth, gif->SHeight))
-    return Fail(error, "declared size " + SizeText(gif->SWidth, gif->SHeight) + " is not allowed");
+    return GifFail(error, "declared size " + SizeText(gif->SWidth, gif->SHeight) + " is not allowed");
   int transparent = -1;
   for (;;) {
     GifRecordType type = UNDEFINED_RECORD_TYPE;
     if (DGifGetRecordType(gif, &type) != GIF_OK) return FailGif(gif, error);
-    if (type == TERMINATE_RECORD_TYPE) return Fail(error, "no image");
+    if (type == TERMINATE_RECORD_TYPE) return GifFail(error, "no image");
     if (type == EXTENSION_RECORD_TYPE) {
       bool ok = true;
       ReadExtension(gif, &transparent, &ok);
@@ -113,21 +111,21 @@ bool Decode(GifFileType* gif, const GifSource& source, DecodedImage* out, std::s
   }
   if (DGifGetImageDesc(gif) != GIF_OK) return FailGif(gif, error);
   const GifImageDesc& desc = gif->Image;
-  if (desc.Width <= 0 || desc.Height <= 0) return Fail(error, "empty frame");
+  if (desc.Width <= 0 || desc.Height <= 0) return GifFail(error, "empty frame");
   if (!Image_SizeAllowed(desc.Width, desc.Height))
-    return Fail(error, "frame size " + SizeText(desc.Width, desc.Height) + " is not allowed");
+    return GifFail(error, "frame size " + SizeText(desc.Width, desc.Height) + " is not allowed");
   // The image descriptor has been read up to its first data sub-block.
   const uint64_t dataBytes = LzwDataBytes(source, source.cursor);
   const uint64_t most = LzwMostPixels(dataBytes);
   if (uint64_t(desc.Width) * uint64_t(desc.Height) > most)
-    return Fail(error, "frame of " + SizeText(desc.Width, desc.Height) + " pixels, but its " +
+    return GifFail(error, "frame of " + SizeText(desc.Width, desc.Height) + " pixels, but its " +
                            std::to_string(dataBytes) + " bytes of data hold at most " + std::to_string(most));
   const int64_t screen = int64_t(gif->SWidth) * gif->SHeight;
   if (screen > kFreeScreenPixels && uint64_t(screen) > most)
-    return Fail(error, "screen of " + SizeText(gif->SWidth, gif->SHeight) + " pixels around a frame whose " +
+    return GifFail(error, "screen of " + SizeText(gif->SWidth, gif->SHeight) + " pixels around a frame whose " +
                            std::to_string(dataBytes) + " bytes of data paint at most " + std::to_string(most));
   const ColorMapObject* map = gif->SColorMap != nullptr ? gif->SColorMap : desc.ColorMap;
-  if (map == nullptr || map->Colors == nullptr) return Fail(error, "no colour map");
+  if (map == nullptr || map->Colors == nullptr) return GifFail(error, "no colour map");
   std::vector<GifByteType> raster;
   if (!ReadRaster(gif, desc, &raster)) return FailGif(gif, error);
 
@@ -156,7 +154,7 @@ bool GIF_Load(const uint8_t* bytes, size_t length, DecodedImage* out, std::strin
   GifSource source{bytes, length, 0};
   int openError = 0;
   GifFileType* gif = DGifOpen(&source, ReadFromMemory, &openError);
-  if (gif == nullptr) return Fail(error, GifErrorString(openError) ? GifErrorString(openError) : "not a GIF image");
+  if (gif == nullptr) return GifFail(error, GifErrorString(openError) ? GifErrorString(openError) : "not a GIF image");
   const bool ok = Decode(gif, source, out, error);
   int closeError = 0;
   DGifCloseFile(gif, &closeError);

@@ -3,16 +3,12 @@
 #include <cstring>
 
 #include "images/image_decode.h"
+#include "image_fail.h"
 
 namespace {
 
 uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-
-bool Fail(std::string* error, const std::string& text) {
-  if (error != nullptr) *error = text;
-  return false;
-}
 
 // The value of a bit field scaled to 0..255 (0 for an empty mask).
 uint32_t Field(uint32_t pixel, uint32_t mask) {
@@ -51,7 +47,7 @@ bool Image_Decode(const uint8_t* bytes, size_t length, DecodedImage* out, std::s
     case ImageFormat::Unknown: break;
   }
   *out = DecodedImage{};
-  return Fail(error, "unknown image format");
+  return Image_Fail(error, "unknown image format");
 }
 
 // ---------------------------------------------------------------------------
@@ -60,17 +56,17 @@ bool Image_Decode(const uint8_t* bytes, size_t length, DecodedImage* out, std::s
 
 bool RawImage_ReadHeader(const uint8_t* bytes, size_t length, RawImageHeader* header, std::string* error) {
   if (bytes == nullptr || length < kRawHeaderSize || std::memcmp(bytes, "RAW ", 4) != 0)
-    return Fail(error, "RAW: header missing");
+    return Image_Fail(error, "RAW: header missing");
   header->width = U32(bytes + 4);
   header->height = U32(bytes + 8);
   header->kind = U32(bytes + 12);
-  if (header->kind > 1) return Fail(error, "RAW: unknown pixel kind " + std::to_string(header->kind));
+  if (header->kind > 1) return Image_Fail(error, "RAW: unknown pixel kind " + std::to_string(header->kind));
   if (!Image_SizeAllowed(header->width, header->height))
-    return Fail(error, "RAW: declared size " + std::to_string(header->width) + "x" + std::to_string(header->height) +
+    return Image_Fail(error, "RAW: declared size " + std::to_string(header->width) + "x" + std::to_string(header->height) +
                            " is not allowed");
   const uint64_t need = uint64_t(header->width) * header->height * (header->kind == 0 ? 4 : 2);
   if (need > length - kRawHeaderSize)
-    return Fail(error, "RAW: header declares " + std::to_string(need) + " bytes of pixels, data holds " +
+    return Image_Fail(error, "RAW: header declares " + std::to_string(need) + " bytes of pixels, data holds " +
                            std::to_string(length - kRawHeaderSize));
   return true;
 }
@@ -103,10 +99,10 @@ bool RawImage_Load(const uint8_t* bytes, size_t length, DecodedImage* out, std::
 
 bool BMP_Load(const uint8_t* bytes, size_t length, DecodedImage* out, std::string* error) {
   *out = DecodedImage{};
-  if (bytes == nullptr || length < 26 || bytes[0] != 'B' || bytes[1] != 'M') return Fail(error, "BMP: not a bitmap file");
+  if (bytes == nullptr || length < 26 || bytes[0] != 'B' || bytes[1] != 'M') return Image_Fail(error, "BMP: not a bitmap file");
   const uint32_t pixelOffset = U32(bytes + 10);
   const uint32_t infoSize = U32(bytes + 14);
-  if (infoSize < 12 || infoSize > length - 14) return Fail(error, "BMP: information header does not fit");
+  if (infoSize < 12 || infoSize > length - 14) return Image_Fail(error, "BMP: information header does not fit");
   int64_t width, height;
   uint32_t bits, compression = 0, paletteCount = 0;
   if (infoSize == 12) {
@@ -114,7 +110,7 @@ bool BMP_Load(const uint8_t* bytes, size_t length, DecodedImage* out, std::strin
     height = int16_t(U16(bytes + 20));
     bits = U16(bytes + 24);
   } else {
-    if (infoSize < 40) return Fail(error, "BMP: information header too short");
+    if (infoSize < 40) return Image_Fail(error, "BMP: information header too short");
     width = int32_t(U32(bytes + 18));
     height = int32_t(U32(bytes + 22));
     bits = U16(bytes + 28);
@@ -124,19 +120,19 @@ bool BMP_Load(const uint8_t* bytes, size_t length, DecodedImage* out, std::strin
   const bool topDown = height < 0;
   if (topDown) height = -height;
   if (!Image_SizeAllowed(width, height))
-    return Fail(error, "BMP: declared size " + std::to_string(width) + "x" + std::to_string(height) + " is not allowed");
+    return Image_Fail(error, "BMP: declared size " + std::to_string(width) + "x" + std::to_string(height) + " is not allowed");
   if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
-    return Fail(error, "BMP: " + std::to_string(bits) + " bits per pixel not supported");
+    return Image_Fail(error, "BMP: " + std::to_string(bits) + " bits per pixel not supported");
   // Bit-field masks follow a 40-byte header, or lie inside a longer one.
   uint32_t masks[4] = {0, 0, 0, 0};
   if (compression == 3) {
-    if (bits != 16 && bits != 32) return Fail(error, "BMP: bit fields need 16 or 32 bits");
+    if (bits != 16 && bits != 32) return Image_Fail(error, "BMP: bit fields need 16 or 32 bits");
     const uint64_t at = 14 + 40;
-    if (at + 12 > length) return Fail(error, "BMP: bit-field masks do not fit");
+    if (at + 12 > length) return Image_Fail(error, "BMP: bit-field masks do not fit");
     for (int i = 0; i < 3; ++i) masks[i] = U32(bytes + at + 4 * i);
     if (infoSize >= 56) masks[3] = U32(bytes + at + 12);
   } else if (compression != 0) {
-    return Fail(error, "BMP: compression " + std::to_string(compression) + " not supported");
+    return Image_Fail(error, "BMP: compression " + std::to_string(compression) + " not supported");
   } else if (bits == 16) {
     masks[0] = 0x7C00; masks[1] = 0x03E0; masks[2] = 0x001F;
   }
@@ -146,13 +142,13 @@ bool BMP_Load(const uint8_t* bytes, size_t length, DecodedImage* out, std::strin
   uint32_t colours = 0;
   if (bits <= 8) {
     colours = paletteCount != 0 ? paletteCount : (1u << bits);
-    if (colours > 256) return Fail(error, "BMP: palette of " + std::to_string(colours) + " colours");
-    if (uint64_t(14) + infoSize + uint64_t(colours) * entrySize > length) return Fail(error, "BMP: palette does not fit");
+    if (colours > 256) return Image_Fail(error, "BMP: palette of " + std::to_string(colours) + " colours");
+    if (uint64_t(14) + infoSize + uint64_t(colours) * entrySize > length) return Image_Fail(error, "BMP: palette does not fit");
   }
   const uint8_t* palette = bytes + 14 + infoSize;
   const uint64_t rowBytes = ((uint64_t(width) * bits + 31) / 32) * 4;
   if (pixelOffset > length || rowBytes * uint64_t(height) > length - pixelOffset)
-    return Fail(error, "BMP: pixel data does not fit the file");
+    return Image_Fail(error, "BMP: pixel data does not fit the file");
 
   out->width = int32_t(width);
   out->height = int32_t(height);
@@ -168,7 +164,7 @@ bool BMP_Load(const uint8_t* bytes, size_t length, DecodedImage* out, std::strin
         const uint32_t index = (row[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
         if (index >= colours) {
           *out = DecodedImage{};
-          return Fail(error, "BMP: colour index outside the palette");
+          return Image_Fail(error, "BMP: colour index outside the palette");
         }
         const uint8_t* c = palette + index * entrySize;
         pixel = 0xFF000000u | uint32_t(c[2]) << 16 | uint32_t(c[1]) << 8 | c[0];

@@ -11,6 +11,7 @@
 #include "core/diagnostics.h"
 #include "data/save_path.h"
 #include "images/image_decode.h"
+#include "image_fail.h"
 
 namespace {
 
@@ -99,17 +100,12 @@ bool ReadRows(png_structp png, png_infop info, png_bytepp rows) {
   return true;
 }
 
-bool Fail(std::string* error, const char* text) {
-  if (error != nullptr) *error = text;
-  return false;
-}
-
 // The whole decode; `pixels` null reads the header only.
 bool Decode(const uint8_t* bytes, size_t length, DecodedImage* out, std::string* error, bool headerOnly) {
   if (length < 8 || png_sig_cmp(bytes, 0, 8) != 0) {
     OutputConsole()->Output("Not a PNG\n");
     OutputConsole()->Output("ReadPNG :: a PNG error occured\n");
-    return Fail(error, "Not a PNG");
+    return Image_Fail(error, "Not a PNG");
   }
   PngSource source{bytes, length, 8, {}};
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, OnError, OnWarning);
@@ -156,7 +152,7 @@ bool Decode(const uint8_t* bytes, size_t length, DecodedImage* out, std::string*
   if (!ok) {
     *out = DecodedImage{};
     OutputConsole()->Output("ReadPNG :: a PNG error occured\n");
-    return Fail(error, source.message[0] != 0 ? source.message : "a PNG error occured");
+    return Image_Fail(error, source.message[0] != 0 ? source.message : "a PNG error occured");
   }
   return true;
 }

@@ -24,8 +24,6 @@ struct Link {
 };
 Link g_link;
 
-constexpr uint8_t kFramePrefix[8] = {0xDE, 0xC0, 0xAD, 0xDE, 12, 0, 0, 0};
-
 // Compares without stopping at the first difference, so the time taken
 // tells nothing of the token.
 bool SameSecret(const uint8_t* given, size_t n, const std::string& token) {

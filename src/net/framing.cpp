@@ -15,8 +15,7 @@
 
 namespace {
 
-// The first eight bytes of each header kind, as they stand on the wire.
-constexpr uint8_t kFramePrefix[8] = {0xDE, 0xC0, 0xAD, 0xDE, 12, 0, 0, 0};
+// The first eight bytes of the debugger's header, as they stand on the wire.
 constexpr uint8_t kDebuggerPrefix[8] = {0xDE, 0xC0, 0x11, 0xBE, 44, 0, 0, 0};
 
 // Fewer than eight bytes that may still become a header: wait for the rest

@@ -17,6 +17,8 @@ class NetServer;
 
 inline constexpr uint32_t kFrameMagic = 0xDEADC0DEu;
 inline constexpr uint32_t kFrameHeaderSize = 12;
+// The first eight bytes of a framed message's header, as they stand on the wire.
+inline constexpr uint8_t kFramePrefix[8] = {0xDE, 0xC0, 0xAD, 0xDE, 12, 0, 0, 0};
 inline constexpr uint32_t kDebuggerMagic = 0xBE11C0DEu;
 inline constexpr uint32_t kDebuggerHeaderSize = 44;
 // Frames announcing more payload than this close their connection: a peer

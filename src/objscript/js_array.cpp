@@ -16,11 +16,6 @@
 
 namespace {
 
-void SetObjectResult(RValue& result, ZRObjectBase* object) {
-  RValue_Destruct(&result);
-  result = JS_ObjectValue(object);
-}
-
 int32_t ElementId(uint32_t k) {
   char name[16];
   std::snprintf(name, sizeof name, "%u", k);
@@ -112,7 +107,7 @@ namespace {
 void NewArrayResult(RValue& result, int32_t capacity, int32_t length) {
   ZRObjectBase* array = JS_NewArray(capacity);
   JS_Elements(array)->slotCount = length;
-  SetObjectResult(result, array);
+  JS_SetObjectResult(result, array);
 }
 
 void JS_Array_Construct(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
@@ -141,7 +136,7 @@ void JS_Array_Construct(RValue& result, CInstance*, CInstance*, int argc, RValue
     store->slots[i].flags = argc == 1 ? JS_CONFIGURABLE | JS_WRITABLE : flags;
   }
   store->slotCount = argc;
-  SetObjectResult(result, array);
+  JS_SetObjectResult(result, array);
 }
 
 void JS_Array_ConstructHook(RValue& result, ZRObjectBase*, CInstance* other, int argc, RValue* args) {
@@ -239,7 +234,7 @@ void JS_Array_toString(RValue& result, CInstance* self, CInstance*, int, RValue*
 void JS_Array_concat(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
   ZRObjectBase* array = JS_NewArray(0);
   ThisStackScope held(array);
-  SetObjectResult(result, array);
+  JS_SetObjectResult(result, array);
   ZRObjectBase* store = JS_Elements(array);
   std::vector<RValue> items;
   items.push_back(JS_ObjectValue(ThisObject(self)));
@@ -313,7 +308,7 @@ void JS_Array_reverse(RValue& result, CInstance* self, CInstance*, int, RValue*)
       Delete(o, upper);
     }
   }
-  SetObjectResult(result, o);
+  JS_SetObjectResult(result, o);
 }
 
 void JS_Array_shift(RValue& result, CInstance* self, CInstance*, int, RValue*) {
@@ -372,7 +367,7 @@ void JS_Array_slice(RValue& result, CInstance* self, CInstance*, int argc, RValu
   ZRObjectBase* o = ThisObject(self);
   ZRObjectBase* array = JS_NewArray(0);
   ThisStackScope held(array);
-  SetObjectResult(result, array);
+  JS_SetObjectResult(result, array);
   if (o == nullptr) return;
   const uint32_t len = Length(o);
   const uint32_t start = argc > 0 ? Position(args, 0, len) : 0;
@@ -400,7 +395,7 @@ void JS_Array_splice(RValue& result, CInstance* self, CInstance*, int argc, RVal
   ZRObjectBase* o = ThisObject(self);
   ZRObjectBase* removed = JS_NewArray(0);
   ThisStackScope held(removed);
-  SetObjectResult(result, removed);
+  JS_SetObjectResult(result, removed);
   if (o == nullptr) return;
   const uint32_t len = Length(o);
   const uint32_t start = argc > 0 ? Position(args, 0, len) : 0;
@@ -552,7 +547,7 @@ void JS_Array_sort(RValue& result, CInstance* self, CInstance*, int argc, RValue
     return;
   }
   if (sorter.failure == Compared::Thrown) return;
-  SetObjectResult(result, o);
+  JS_SetObjectResult(result, o);
 }
 
 // ---------------------------------------------------------------------------
@@ -574,7 +569,7 @@ void Iterate(Walk kind, const char* name, RValue& result, CInstance* self, int a
       break;
     case Walk::Map:
     case Walk::Filter:
-      SetObjectResult(result, JS_NewArray(0));
+      JS_SetObjectResult(result, JS_NewArray(0));
       break;
   }
   char message[128];

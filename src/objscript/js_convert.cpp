@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
 void SetReal(RValue* out, double x) {
   RValue_Destruct(out);
   *out = RValue_MakeReal(x);
@@ -84,7 +82,7 @@ int32_t F_JS_ToNumber(RValue* out, const RValue* v) {
       SetReal(out, 0.0);
       return JS_OK;
     case VALUE_UNDEFINED:
-      SetReal(out, kNaN);
+      SetReal(out, kJsNaN);
       return JS_OK;
     case VALUE_STRING:
       SetReal(out, Text_ToNumber(RValue_StringText(v)));

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kMsPerDay = 86400000.0;
 
 // The mathematical modulo: never negative for a positive divisor.
@@ -56,24 +55,24 @@ double DateFromTime(double t) {
 }
 
 double MakeTime(double h, double m, double s, double ms) {
-  if (!std::isfinite(h) || !std::isfinite(m) || !std::isfinite(s) || !std::isfinite(ms)) return kNaN;
+  if (!std::isfinite(h) || !std::isfinite(m) || !std::isfinite(s) || !std::isfinite(ms)) return kJsNaN;
   return std::floor(h) * 3600000 + std::floor(m) * 60000 + std::floor(s) * 1000 + std::floor(ms);
 }
 
 double MakeDay(double year, double month, double date) {
-  if (!std::isfinite(year) || !std::isfinite(month) || !std::isfinite(date)) return kNaN;
+  if (!std::isfinite(year) || !std::isfinite(month) || !std::isfinite(date)) return kJsNaN;
   const double y = std::floor(year) + std::floor(std::floor(month) / 12);
   const int m = int(Mod(std::floor(month), 12));
   return DayFromYear(y) + MonthStart(m, IsLeap(y)) + std::floor(date) - 1;
 }
 
 double MakeDate(double day, double time) {
-  if (!std::isfinite(day) || !std::isfinite(time)) return kNaN;
+  if (!std::isfinite(day) || !std::isfinite(time)) return kJsNaN;
   return day * kMsPerDay + time;
 }
 
 double TimeClip(double t) {
-  if (!std::isfinite(t) || std::fabs(t) > 8.64e15) return kNaN;
+  if (!std::isfinite(t) || std::fabs(t) > 8.64e15) return kJsNaN;
   return std::floor(t);
 }
 
@@ -87,7 +86,7 @@ double FromFields(int argc, RValue* args) {
   if (!std::isnan(f[0]) && f[0] >= 0 && f[0] <= 99) f[0] = 1900 + std::floor(f[0]);
   const double day = MakeDay(f[0], f[1], f[2]);
   const double time = MakeTime(f[3], f[4], f[5], f[6]);
-  if (std::isnan(day) || std::isnan(time)) return kNaN;
+  if (std::isnan(day) || std::isnan(time)) return kJsNaN;
   return TimeClip(MakeDate(day, time));
 }
 
@@ -136,7 +135,7 @@ double Parse(const char* text) {
   }
   const double dayNumber = MakeDay(year, month - 1, day);
   const double time = MakeTime(hours, minutes, seconds, ms);
-  if (std::isnan(dayNumber) || std::isnan(time)) return kNaN;
+  if (std::isnan(dayNumber) || std::isnan(time)) return kJsNaN;
   return MakeDate(dayNumber, time) - offset * 60000;
 }
 

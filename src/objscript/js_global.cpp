@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
 // Builtin variables that belong to the game rather than to one instance,
 // in ascending order.
 const char* const kGlobalBuiltinVariables[] = {
@@ -79,7 +77,7 @@ bool IsGlobalBuiltinVariable(const char* name) {
 double NumberArg(int argc, RValue* args, bool* thrown) {
   JSValue number;
   *thrown = F_JS_ToNumber(number.Raw(), JS_Arg(argc, args, 0)) == JS_THROWN;
-  return number->Kind() == VALUE_REAL ? number->real : kNaN;
+  return number->Kind() == VALUE_REAL ? number->real : kJsNaN;
 }
 
 void JS_Global_isNaN(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
@@ -110,7 +108,7 @@ const char* TextArg(int argc, RValue* args, JSValue* holder, const char* failure
 
 void JS_Global_parseInt(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
   if (argc < 1) {
-    ResultReal(result, kNaN);
+    ResultReal(result, kJsNaN);
     return;
   }
   JSValue text;
@@ -125,7 +123,7 @@ void JS_Global_parseInt(RValue& result, CInstance*, CInstance*, int argc, RValue
   auto radix = int32_t(radixValue->real);
   const bool hexPrefix = p[0] == '0' && (p[1] == 'x' || p[1] == 'X');
   if (radix != 0 && (radix < 2 || radix > 36)) {
-    ResultReal(result, kNaN);
+    ResultReal(result, kJsNaN);
     return;
   }
   if (radix == 16 && hexPrefix) p += 2;
@@ -137,7 +135,7 @@ void JS_Global_parseInt(RValue& result, CInstance*, CInstance*, int argc, RValue
     }
   }
   if (!JS_IsDigit(static_cast<unsigned char>(*p), radix)) {
-    ResultReal(result, kNaN);
+    ResultReal(result, kJsNaN);
     return;
   }
   uint32_t value = 0;  // wraps around modulo 2^32 as a signed 32-bit sum would
@@ -149,7 +147,7 @@ void JS_Global_parseInt(RValue& result, CInstance*, CInstance*, int argc, RValue
 
 void JS_Global_parseFloat(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
   if (argc < 1) {
-    ResultReal(result, kNaN);
+    ResultReal(result, kJsNaN);
     return;
   }
   JSValue text;
@@ -168,7 +166,7 @@ void JS_Global_parseFloat(RValue& result, CInstance*, CInstance*, int argc, RVal
     any = any || q != fraction;
   }
   if (!any) {
-    ResultReal(result, kNaN);
+    ResultReal(result, kJsNaN);
     return;
   }
   if (*q == 'e' || *q == 'E') {
@@ -181,7 +179,7 @@ void JS_Global_parseFloat(RValue& result, CInstance*, CInstance*, int argc, RVal
   }
   const std::string literal(p, q);
   const double value = Text_ToNumber(literal.c_str());
-  ResultReal(result, std::isinf(value) ? kNaN : value);
+  ResultReal(result, std::isinf(value) ? kJsNaN : value);
 }
 
 // ---------------------------------------------------------------------------
@@ -291,7 +289,7 @@ void JS_Global_Build() {
   known.global = global;
   ThisStackScope held(global);
   RValue undefined = RValue_MakeUndefined();
-  RValue nan = RValue_MakeReal(kNaN);
+  RValue nan = RValue_MakeReal(kJsNaN);
   RValue infinity = RValue_MakeReal(HUGE_VAL);
   JS_SetOwn(global, JS_Id("undefined"), &undefined, 0);
   JS_SetOwn(global, JS_Id("NaN"), &nan, 0);

@@ -41,19 +41,14 @@ void F_Delete(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
   ResultUndefined(result);
 }
 
-void SetObjectResult(RValue& result, ZRObjectBase* object) {
-  RValue_Destruct(&result);
-  result = JS_ObjectValue(object);
-}
-
-void F_This(RValue& result, CInstance* self, CInstance*, int, RValue*) { SetObjectResult(result, JS_Self(self)); }
-void F_Other(RValue& result, CInstance*, CInstance* other, int, RValue*) { SetObjectResult(result, JS_Self(other)); }
+void F_This(RValue& result, CInstance* self, CInstance*, int, RValue*) { JS_SetObjectResult(result, JS_Self(self)); }
+void F_Other(RValue& result, CInstance*, CInstance* other, int, RValue*) { JS_SetObjectResult(result, JS_Self(other)); }
 void F_Null(RValue& result, CInstance*, CInstance*, int, RValue*) {
   RValue_Destruct(&result);
   result = JS_Null();
 }
 void F_GlobalScope(RValue& result, CInstance*, CInstance*, int, RValue*) {
-  SetObjectResult(result, Variable_GlobalObject());
+  JS_SetObjectResult(result, Variable_GlobalObject());
 }
 
 void F_NewQELArray(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
@@ -73,7 +68,7 @@ void F_NewArray(RValue& result, CInstance*, CInstance*, int argc, RValue* args) 
     store->slots[i].flags = JS_ALL_ATTRIBUTES;
   }
   store->slotCount = argc;
-  SetObjectResult(result, array);
+  JS_SetObjectResult(result, array);
 }
 
 void F_NewObject(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
@@ -82,7 +77,7 @@ void F_NewObject(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
   for (int i = 0; i + 1 < argc; i += 2) {
     JS_SetOwn(object, JS_IdOfText(&args[i]), &args[i + 1], JS_ALL_ATTRIBUTES);
   }
-  SetObjectResult(result, object);
+  JS_SetObjectResult(result, object);
 }
 
 void F_NewProperty(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
@@ -96,7 +91,7 @@ void F_NewProperty(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
   };
   fill(JS_ACCESSOR_GETTER, 1);
   fill(JS_ACCESSOR_SETTER, 0);
-  SetObjectResult(result, pair);
+  JS_SetObjectResult(result, pair);
 }
 
 void F_ForInIterator(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {

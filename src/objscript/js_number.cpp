@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
 // The real in [[PrimitiveValue]] of a Number object (this); false when this
 // is not one.
 bool NumberOfThis(CInstance* self, double* x) {
@@ -30,7 +28,7 @@ bool NumberOfThis(CInstance* self, double* x) {
 double PrimitiveOfThis(CInstance* self) {
   ZRObjectBase* o = JS_Self(self);
   const RValue* cell = o != nullptr ? JS_FindCell(o, JS_Names().primitiveValue) : nullptr;
-  return cell != nullptr && cell->IsNumber() ? RValue_ToReal(const_cast<RValue*>(cell)) : kNaN;
+  return cell != nullptr && cell->IsNumber() ? RValue_ToReal(const_cast<RValue*>(cell)) : kJsNaN;
 }
 
 // printf's exponent has at least three digits here ("1.00e+003").
@@ -271,15 +269,15 @@ bool NumberArgument(RValue* args, int i, double* x) {
     if (code == JS_NO_CONVERSION) JS_ThrowTypeError("NoMessage");
     return false;
   }
-  *x = n->Kind() == VALUE_REAL ? n->real : kNaN;
+  *x = n->Kind() == VALUE_REAL ? n->real : kJsNaN;
   return true;
 }
 
 template <double (*F)(double)>
 void Unary(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  double x = kNaN;
+  double x = kJsNaN;
   if (argc >= 1 && !NumberArgument(args, 0, &x)) return;
-  ResultReal(result, argc < 1 ? kNaN : F(x));
+  ResultReal(result, argc < 1 ? kJsNaN : F(x));
 }
 
 double Fabs(double x) { return std::fabs(x); }
@@ -305,10 +303,10 @@ double Round(double x) {
 template <double (*F)(double, double), int firstIndex>
 void Binary(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
   if (argc < 2) {
-    ResultReal(result, kNaN);
+    ResultReal(result, kJsNaN);
     return;
   }
-  double values[2] = {kNaN, kNaN};
+  double values[2] = {kJsNaN, kJsNaN};
   if (!NumberArgument(args, firstIndex, &values[firstIndex]) ||
       !NumberArgument(args, 1 - firstIndex, &values[1 - firstIndex])) {
     return;
@@ -331,11 +329,11 @@ void Extreme(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
 }
 
 double Power(double x, double y) {
-  if (std::isnan(y)) return kNaN;
+  if (std::isnan(y)) return kJsNaN;
   if (y == 0) return 1;
-  if (std::isnan(x)) return kNaN;
-  if (std::isinf(y) && std::fabs(x) == 1) return kNaN;  // where C answers 1
-  if (x < 0 && std::isfinite(x) && std::isfinite(y) && y != std::floor(y)) return kNaN;
+  if (std::isnan(x)) return kJsNaN;
+  if (std::isinf(y) && std::fabs(x) == 1) return kJsNaN;  // where C answers 1
+  if (x < 0 && std::isfinite(x) && std::isfinite(y) && y != std::floor(y)) return kJsNaN;
   return std::pow(x, y);
 }
 
@@ -361,7 +359,7 @@ void AddReal(ZRObjectBase* object, const char* name, double x) {
 double JS_ToInteger(const RValue* v) {
   JSValue n;
   F_JS_ToNumber(n.Raw(), v);
-  const double x = n->Kind() == VALUE_REAL ? n->real : kNaN;
+  const double x = n->Kind() == VALUE_REAL ? n->real : kJsNaN;
   if (std::isnan(x)) return 0;
   if (x == 0 || std::isinf(x)) return x;
   return x < 0 ? -std::floor(-x) : std::floor(x);
@@ -384,7 +382,7 @@ void JS_Number_Build() {
   JSFunction* constructor = AddConstructor("Number", JS_Number_Call, JS_Number_Construct, prototype);
   AddReal(constructor, "MAX_VALUE", std::numeric_limits<double>::max());
   AddReal(constructor, "MIN_VALUE", std::numeric_limits<double>::denorm_min());
-  AddReal(constructor, "NaN", kNaN);
+  AddReal(constructor, "NaN", kJsNaN);
   AddReal(constructor, "NEGATIVE_INFINITY", -HUGE_VAL);
   AddReal(constructor, "POSITIVE_INFINITY", HUGE_VAL);
 }

@@ -19,11 +19,6 @@ ZRObjectBase* RequireObject(int argc, RValue* args) {
   return args[0].obj;
 }
 
-void SetObjectResult(RValue& result, ZRObjectBase* object) {
-  RValue_Destruct(&result);
-  result = JS_ObjectValue(object);
-}
-
 // The property id of a value converted to text; -1 after a throw or failure.
 int32_t NameId(const RValue* v, const char* failure) {
   JSValue text;
@@ -68,7 +63,7 @@ void JS_ObjectCall(RValue& result, CInstance*, CInstance*, int argc, RValue* arg
     if (JS_ToObjectForCall(&result, argc, args) == JS_NO_CONVERSION) JS_ThrowTypeError("NoMessage");
     return;
   }
-  SetObjectResult(result, JS_NewObject());
+  JS_SetObjectResult(result, JS_NewObject());
 }
 
 void JS_ObjectConstruct(RValue& result, ZRObjectBase*, CInstance*, int argc, RValue* args) {
@@ -83,14 +78,14 @@ void JS_ObjectConstruct(RValue& result, ZRObjectBase*, CInstance*, int argc, RVa
       return;
     case VALUE_OBJECT:
       if (v->obj != nullptr) {
-        SetObjectResult(result, v->obj);
+        JS_SetObjectResult(result, v->obj);
         return;
       }
       break;
     default:
       break;
   }
-  SetObjectResult(result, JS_NewObject());
+  JS_SetObjectResult(result, JS_NewObject());
 }
 
 // ---------------------------------------------------------------------------
@@ -98,7 +93,7 @@ void JS_ObjectConstruct(RValue& result, ZRObjectBase*, CInstance*, int argc, RVa
 
 void JS_Object_getPrototypeOf(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
   ZRObjectBase* o = RequireObject(argc, args);
-  if (o != nullptr) SetObjectResult(result, o->prototype);
+  if (o != nullptr) JS_SetObjectResult(result, o->prototype);
 }
 
 void JS_Object_getOwnPropertyDescriptor(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
@@ -123,7 +118,7 @@ void NamesArray(RValue& result, ZRObjectBase* o, uint32_t mask) {
   }
   store->slotCount = int32_t(names.size());
   FreeNames(names);
-  SetObjectResult(result, array);
+  JS_SetObjectResult(result, array);
 }
 
 void JS_Object_getOwnPropertyNames(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
@@ -174,7 +169,7 @@ void JS_Object_defineProperties(RValue& result, CInstance*, CInstance*, int argc
     }
   }
   freeAll();
-  SetObjectResult(result, o);
+  JS_SetObjectResult(result, o);
 }
 
 void JS_Object_create(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args) {
@@ -186,7 +181,7 @@ void JS_Object_create(RValue& result, CInstance* self, CInstance* other, int arg
   ZRObjectBase* object = JS_NewObject();
   ThisStackScope held(object);
   object->prototype = JS_IsObject(prototype) ? prototype->obj : nullptr;
-  SetObjectResult(result, object);
+  JS_SetObjectResult(result, object);
   if (argc >= 2) {
     RValue pair[2] = {JS_ObjectValue(object), args[1]};
     JS_Object_defineProperties(result, self, other, 2, pair);
@@ -207,7 +202,7 @@ void JS_Object_defineProperty(RValue& result, CInstance*, CInstance*, int argc, 
     JS_ThrowTypeError("NoMessage");
     return;
   }
-  SetObjectResult(result, o);
+  JS_SetObjectResult(result, o);
 }
 
 // Clears `bits` on every own property, then the extensible bit.
@@ -228,7 +223,7 @@ void Restrict(RValue& result, int argc, RValue* args, uint32_t bits) {
   }
   FreeNames(names);
   o->flags &= ~OBJECT_FLAG_EXTENSIBLE;
-  SetObjectResult(result, o);
+  JS_SetObjectResult(result, o);
 }
 
 void JS_Object_seal(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
@@ -243,7 +238,7 @@ void JS_Object_preventExtensions(RValue& result, CInstance*, CInstance*, int arg
   ZRObjectBase* o = RequireObject(argc, args);
   if (o == nullptr) return;
   o->flags &= ~OBJECT_FLAG_EXTENSIBLE;
-  SetObjectResult(result, o);
+  JS_SetObjectResult(result, o);
 }
 
 void Test(RValue& result, int argc, RValue* args, bool frozen) {
@@ -294,7 +289,7 @@ void JS_Object_toLocaleString(RValue& result, CInstance* self, CInstance*, int, 
 }
 
 void JS_Object_valueOf(RValue& result, CInstance* self, CInstance*, int, RValue*) {
-  SetObjectResult(result, JS_Self(self));
+  JS_SetObjectResult(result, JS_Self(self));
 }
 
 // This object's own property named by argument 0 (as text); false when

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "core/builtins.h"
@@ -101,6 +102,9 @@ inline RValue JS_Unset() {
   v.kind = VALUE_UNSET;
   return v;
 }
+// The NaN every failed numeric conversion gives.
+inline constexpr double kJsNaN = std::numeric_limits<double>::quiet_NaN();
+
 inline RValue JS_Null() {
   RValue v = RValue_MakeUndefined();
   v.kind = VALUE_NULL;
@@ -112,6 +116,11 @@ inline RValue JS_ObjectValue(ZRObjectBase* object, uint32_t attributes = 0) {
   v.flags = attributes;
   v.kind = VALUE_OBJECT;
   return v;
+}
+// A builtin's result set to `object`, the old result released first.
+inline void JS_SetObjectResult(RValue& result, ZRObjectBase* object) {
+  RValue_Destruct(&result);
+  result = JS_ObjectValue(object);
 }
 inline bool JS_IsObject(const RValue* v) { return v->Kind() == VALUE_OBJECT && v->obj != nullptr; }
 inline bool JS_IsUnset(const RValue* v) { return v->Kind() == VALUE_UNSET; }

@@ -32,8 +32,8 @@ enum TypeBase : int32_t {
 };
 
 int32_t g_below = -1, g_above = -1;
-bool g_typesMade = false;
-int32_t g_types[T_COUNT];
+bool g_effectTypesMade = false;
+int32_t g_effectTypes[T_COUNT];
 
 // 0 small, 1 medium, 2 large.
 int32_t SizeIndex(int32_t size) { return size == 0 ? 0 : size == 2 ? 2 : 1; }
@@ -51,10 +51,10 @@ void Prepare() {
   const bool layers = Game_Settings().secondGeneration;  // the game's rooms have layers
   if (!ParticleSystem_Exists(g_below)) g_below = NewSystem(layers ? kBelowLayerDepth : kBelowDepth);
   if (!ParticleSystem_Exists(g_above)) g_above = NewSystem(layers ? kAboveLayerDepth : kAboveDepth);
-  if (g_typesMade) return;
+  if (g_effectTypesMade) return;
   // Made in this order, which fixes their ids in the shared table.
-  for (int32_t& id : g_types) id = ParticleType_Create();
-  g_typesMade = true;
+  for (int32_t& id : g_effectTypes) id = ParticleType_Create();
+  g_effectTypesMade = true;
 }
 
 float SpeedFactor() {
@@ -85,7 +85,7 @@ void Explosion(int32_t ps, float x, float y, int32_t size, int32_t colour, float
                                    {0.3f, 0.1f, 4, -0.18f, 12, 17, 0.2f, 17},
                                    {0.4f, 0.2f, 7, -0.2f, 15, 20, 0.4f, 20}};
   const Row& r = kRows[size];
-  const int32_t burst = g_types[T_EXPLOSION + 2 * size], core = g_types[T_EXPLOSION + 2 * size + 1];
+  const int32_t burst = g_effectTypes[T_EXPLOSION + 2 * size], core = g_effectTypes[T_EXPLOSION + 2 * size + 1];
   ParticleType_SetShape(burst, SHAPE_EXPLOSION);
   ParticleType_SetSize(burst, r.size, r.size, r.burstGrow * f, 0);
   Spin(burst);
@@ -105,7 +105,7 @@ void Explosion(int32_t ps, float x, float y, int32_t size, int32_t colour, float
 void RingOrEllipse(bool ellipse, int32_t ps, float x, float y, int32_t size, int32_t colour, float f) {
   static constexpr float kRingGrow[3] = {0.15f, 0.25f, 0.4f}, kEllipseGrow[3] = {0.2f, 0.35f, 0.6f};
   static constexpr float kLife[3][2] = {{10, 12}, {13, 15}, {18, 20}};
-  const int32_t t = g_types[(ellipse ? T_ELLIPSE : T_RING) + size];
+  const int32_t t = g_effectTypes[(ellipse ? T_ELLIPSE : T_RING) + size];
   ParticleType_SetShape(t, SHAPE_RING);
   ParticleType_SetAlpha2(t, 1, 0);
   ParticleType_SetSize(t, 0, 0, (ellipse ? kEllipseGrow : kRingGrow)[size] * f, 0);
@@ -121,7 +121,7 @@ void Firework(int32_t ps, float x, float y, int32_t size, int32_t colour, float 
   };
   static constexpr Row kRows[3] = {{3, 15, 25, 0.1f, 75}, {6, 20, 30, 0.15f, 150}, {8, 30, 40, 0.17f, 250}};
   const Row& r = kRows[size];
-  const int32_t t = g_types[T_FIREWORK + 1];  // one type serves every size
+  const int32_t t = g_effectTypes[T_FIREWORK + 1];  // one type serves every size
   ParticleType_SetShape(t, SHAPE_FLARE);
   ParticleType_SetSize(t, 0.1f, 0.2f, 0, 0);
   ParticleType_SetSpeed(t, 0.5f * f, r.speedMax * f, 0, 0);
@@ -141,7 +141,7 @@ void Smoke(bool up, int32_t ps, float x, float y, int32_t size, int32_t colour, 
   static constexpr Row kRows[3] = {{0.2f, 0.4f, 25, 5, 6, 3, 4}, {0.4f, 0.7f, 30, 15, 11, 5, 6},
                                    {0.4f, 1.0f, 50, 30, 16, 6, 7}};
   const Row& r = kRows[size];
-  const int32_t t = g_types[(up ? T_SMOKEUP : T_SMOKE) + size];
+  const int32_t t = g_effectTypes[(up ? T_SMOKEUP : T_SMOKE) + size];
   ParticleType_SetShape(t, SHAPE_EXPLOSION);
   ParticleType_SetSize(t, r.sizeMin, r.sizeMax, -0.01f * f, 0);
   ParticleType_SetAlpha2(t, 0.4f, 0);
@@ -164,12 +164,12 @@ void Twinkle(Kind kind, int32_t ps, float x, float y, int32_t size, int32_t colo
   int32_t t = 0, shape = 0;
   float min = kSize[size], max = kSize[size];
   if (kind == EF_STAR) {
-    t = g_types[T_STAR + size], shape = SHAPE_STAR;
+    t = g_effectTypes[T_STAR + size], shape = SHAPE_STAR;
     if (size == 0) max = 0.3f;  // a reversed range: it always starts at 0.4
   } else if (kind == EF_SPARK) {
-    t = g_types[T_SPARK + size], shape = SHAPE_SPARK;
+    t = g_effectTypes[T_SPARK + size], shape = SHAPE_SPARK;
   } else {
-    t = g_types[T_FLARE + size], shape = SHAPE_FLARE;
+    t = g_effectTypes[T_FLARE + size], shape = SHAPE_FLARE;
   }
   ParticleType_SetShape(t, shape);
   ParticleType_SetSize(t, min, max, kShrink[size] * f, 0);
@@ -180,7 +180,7 @@ void Twinkle(Kind kind, int32_t ps, float x, float y, int32_t size, int32_t colo
 
 void Cloud(int32_t ps, float x, float y, int32_t size, int32_t colour, float f) {
   static constexpr float kSize[3] = {2, 4, 8};
-  const int32_t t = g_types[T_CLOUD + size];
+  const int32_t t = g_effectTypes[T_CLOUD + size];
   ParticleType_SetShape(t, SHAPE_EXPLOSION);
   ParticleType_SetSize(t, kSize[size], kSize[size], 0, 0);
   ParticleType_SetScale(t, 1, 0.5f);
@@ -193,7 +193,7 @@ void Cloud(int32_t ps, float x, float y, int32_t size, int32_t colour, float f) 
 void Weather(bool snow, int32_t ps, int32_t size, int32_t colour, float f) {
   int32_t width = 0, height = 0;
   RoomSize(&width, &height);
-  const int32_t t = g_types[snow ? T_SNOW : T_RAIN];
+  const int32_t t = g_effectTypes[snow ? T_SNOW : T_RAIN];
   if (snow) {
     ParticleType_SetShape(t, SHAPE_SNOW);
     ParticleType_SetSize(t, 0.1f, 0.25f, 0, 0);
@@ -251,7 +251,7 @@ void Effect_Clear() {
   ParticleSystem_ClearParticles(g_above);
 }
 
-void Effect_ForgetTypes() { g_typesMade = false; }
+void Effect_ForgetTypes() { g_effectTypesMade = false; }
 void Effect_ForgetSystems() { g_below = g_above = -1; }
 
 // Test access: the two systems.

@@ -15,7 +15,6 @@ struct PhysicsWorld;
   void name([[maybe_unused]] RValue& result, [[maybe_unused]] CInstance* self, [[maybe_unused]] CInstance* other, \
             [[maybe_unused]] int argc, [[maybe_unused]] RValue* args)
 
-inline constexpr float kPhysicsPi = 3.1415927f;
 inline constexpr const char* kNoWorld = "The current room does not have a physics world representation";
 inline constexpr const char* kNoBody = "The instance does not have an associated physics representation";
 

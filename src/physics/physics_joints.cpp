@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
-
 std::map<int32_t, std::unique_ptr<PhysicsJoint>>& Registry() {
   static std::map<int32_t, std::unique_ptr<PhysicsJoint>> registry;
   return registry;
@@ -209,10 +207,10 @@ double PhysicsJoint::GetValue(int32_t valueId) const {
     case 18:
       return (type == e_distanceJoint && !rope) || type == e_wheelJoint || type == e_weldJoint ? frequency : 0;
     case 19:
-      if (type == e_revoluteJoint) return static_cast<const b2RevoluteJoint*>(joint)->GetLowerLimit() * 180.0f / kPi;
+      if (type == e_revoluteJoint) return static_cast<const b2RevoluteJoint*>(joint)->GetLowerLimit() * 180.0f / kPhysicsPi;
       return 0;
     case 20:
-      if (type == e_revoluteJoint) return static_cast<const b2RevoluteJoint*>(joint)->GetUpperLimit() * 180.0f / kPi;
+      if (type == e_revoluteJoint) return static_cast<const b2RevoluteJoint*>(joint)->GetUpperLimit() * 180.0f / kPhysicsPi;
       return 0;
     case 21:
       if (type == e_revoluteJoint) return static_cast<const b2RevoluteJoint*>(joint)->IsLimitEnabled() ? 1 : 0;
@@ -265,8 +263,8 @@ void PhysicsJoint::SetValue(int32_t valueId, float value) {
     case 19:
     case 20:
       if (revolute) {
-        const float lower = valueId == 19 ? value * kPi / 180.0f : revolute->GetLowerLimit();
-        const float upper = valueId == 20 ? value * kPi / 180.0f : revolute->GetUpperLimit();
+        const float lower = valueId == 19 ? value * kPhysicsPi / 180.0f : revolute->GetLowerLimit();
+        const float upper = valueId == 20 ? value * kPhysicsPi / 180.0f : revolute->GetUpperLimit();
         if (!PhysicsCheck(lower <= upper, "lower <= upper")) return;
         revolute->SetLimits(lower, upper);
       }

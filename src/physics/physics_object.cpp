@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
-
 b2Fixture* MakeFixture(PhysicsWorld* world, b2Body* body, const PhysicsFixture& f, const b2Shape* shape,
                        int32_t slot) {
   b2FixtureDef def;
@@ -75,7 +73,7 @@ void PhysicsObject::SetPosition(float x, float y) {
 
 void PhysicsObject::SetRotation(float degrees) {
   if (!PhysicsCheckFinite({degrees})) return;
-  body->SetTransform(body->GetPosition(), degrees * kPi / 180.0f);
+  body->SetTransform(body->GetPosition(), degrees * kPhysicsPi / 180.0f);
   body->SetAwake(true);
 }
 
@@ -88,7 +86,7 @@ void PhysicsObject::SetLinearVelocity(float vx, float vy) {
 
 void PhysicsObject::SetAngularVelocity(float degreesPerSecond) {
   if (!PhysicsCheckFinite({degreesPerSecond})) return;
-  if (body->GetType() != b2_staticBody) body->SetAngularVelocity(degreesPerSecond * kPi / 180.0f);
+  if (body->GetType() != b2_staticBody) body->SetAngularVelocity(degreesPerSecond * kPhysicsPi / 180.0f);
   body->SetAwake(true);
 }
 
@@ -106,7 +104,7 @@ int32_t PhysicsWorld_BindFixture(PhysicsWorld* world, const PhysicsFixture& fixt
     object->fixtures[index] = made;
     return index;
   }
-  const float a = -instance->image_angle * kPi / 180.0f;
+  const float a = -instance->image_angle * kPhysicsPi / 180.0f;
   const float ox = offsetX * std::cos(a) - offsetY * std::sin(a);
   const float oy = offsetX * std::sin(a) + offsetY * std::cos(a);
   if (!PhysicsCheckFinite({instance->x, instance->y, a, ox, oy}) ||

@@ -11,10 +11,6 @@
 #include "world/room.h"
 #include "world/instance.h"
 
-namespace {
-constexpr float kPi = 3.1415927f;
-}  // namespace
-
 // ---------------------------------------------------------------------------
 // Filters, contacts and goodbyes of the library world
 // ---------------------------------------------------------------------------
@@ -151,7 +147,7 @@ void PhysicsWorld::SyncInstances() {
     CInstance* instance = object->instance;
     instance->x = p.x * inverse + ox;
     instance->y = p.y * inverse + oy;
-    instance->SetImageAngle(-a * 180.0f / kPi);
+    instance->SetImageAngle(-a * 180.0f / kPhysicsPi);
     instance->MarkMoved();
   }
 }

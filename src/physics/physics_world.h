@@ -10,6 +10,10 @@
 #include <memory>
 #include <vector>
 
+// Pi as the runner turns its degrees into the library's radians and back,
+// to the precision of a float.
+inline constexpr float kPhysicsPi = 3.1415927f;
+
 struct CInstance;
 struct CRoom;
 struct PhysicsObject;

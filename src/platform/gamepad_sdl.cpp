@@ -12,7 +12,7 @@
 namespace {
 
 bool g_started = false;
-SDL_GameController* g_ports[PAD_PORTS] = {};
+SDL_GameController* g_controllers[PAD_PORTS] = {};
 SDL_JoystickID g_portIds[PAD_PORTS] = {-1, -1, -1, -1};
 std::map<int32_t, SDL_Joystick*> g_devices;
 std::vector<SDL_JoystickID> g_lastIds;
@@ -30,8 +30,8 @@ bool Start() {
 void Stop() {
   if (!g_started) return;
   for (int32_t p = 0; p < PAD_PORTS; ++p) {
-    if (g_ports[p] != nullptr) SDL_GameControllerClose(g_ports[p]);
-    g_ports[p] = nullptr;
+    if (g_controllers[p] != nullptr) SDL_GameControllerClose(g_controllers[p]);
+    g_controllers[p] = nullptr;
     g_portIds[p] = -1;
   }
   for (auto& [id, joystick] : g_devices) SDL_JoystickClose(joystick);
@@ -46,10 +46,10 @@ bool OnAPort(SDL_JoystickID id) { return std::find(std::begin(g_portIds), std::e
 // A new game controller takes the lowest free port; a fifth waits for one.
 bool TakePort(int deviceIndex) {
   for (int32_t p = 0; p < PAD_PORTS; ++p) {
-    if (g_ports[p] != nullptr) continue;
-    g_ports[p] = SDL_GameControllerOpen(deviceIndex);
-    if (g_ports[p] == nullptr) return false;
-    g_portIds[p] = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(g_ports[p]));
+    if (g_controllers[p] != nullptr) continue;
+    g_controllers[p] = SDL_GameControllerOpen(deviceIndex);
+    if (g_controllers[p] == nullptr) return false;
+    g_portIds[p] = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(g_controllers[p]));
     return true;
   }
   return false;
@@ -60,9 +60,9 @@ bool Update() {
   SDL_GameControllerUpdate();
   bool changed = false;
   for (int32_t p = 0; p < PAD_PORTS; ++p) {
-    if (g_ports[p] == nullptr || SDL_GameControllerGetAttached(g_ports[p])) continue;
-    SDL_GameControllerClose(g_ports[p]);
-    g_ports[p] = nullptr;
+    if (g_controllers[p] == nullptr || SDL_GameControllerGetAttached(g_controllers[p])) continue;
+    SDL_GameControllerClose(g_controllers[p]);
+    g_controllers[p] = nullptr;
     g_portIds[p] = -1;
     changed = true;
   }
@@ -79,8 +79,8 @@ bool Update() {
 }
 
 SDL_GameController* Port(int32_t port) {
-  if (port < 0 || port >= PAD_PORTS || g_ports[port] == nullptr) return nullptr;
-  return SDL_GameControllerGetAttached(g_ports[port]) ? g_ports[port] : nullptr;
+  if (port < 0 || port >= PAD_PORTS || g_controllers[port] == nullptr) return nullptr;
+  return SDL_GameControllerGetAttached(g_controllers[port]) ? g_controllers[port] : nullptr;
 }
 
 int16_t Negated(int16_t v) { return static_cast<int16_t>(std::clamp(-int32_t(v), -32768, 32767)); }

@@ -151,7 +151,7 @@ void F_BackgroundSave(RValue&, CInstance*, CInstance*, int, RValue* args) {
 
 // --- Texture prefetch and flush ---------------------------------------------------------
 
-enum class TextureAction { Prefetch, Flush };
+using resources_detail::TextureAction;
 
 // The background's one texture: its own, else its page's.
 void ApplyToTexture(const CBackground& background, TextureAction action) {
@@ -166,7 +166,7 @@ void ApplyToTexture(const CBackground& background, TextureAction action) {
   else GR_Texture_ReleaseDeviceCopy(texture);
 }
 
-void PrefetchOrFlush(RValue& result, RValue* args, TextureAction action) {
+void PrefetchOrFlushBackground(RValue& result, RValue* args, TextureAction action) {
   ResultReal(result, -1);
   const int32_t index = Arg_Int32(args, 0);
   const CBackground* background = Background_Get(index);
@@ -181,7 +181,7 @@ void PrefetchOrFlush(RValue& result, RValue* args, TextureAction action) {
   ResultReal(result, 0);
 }
 
-void PrefetchOrFlushMulti(RValue& result, RValue* args, TextureAction action) {
+void PrefetchOrFlushBackgrounds(RValue& result, RValue* args, TextureAction action) {
   const char* verb = action == TextureAction::Prefetch ? "background_prefetch_multi" : "background_flush_multi";
   ResultReal(result, -1);
   if (action == TextureAction::Flush && args[0].IsArray()) GR_Batch_Flush();
@@ -194,16 +194,16 @@ void PrefetchOrFlushMulti(RValue& result, RValue* args, TextureAction action) {
 }
 
 void F_BackgroundPrefetch(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  PrefetchOrFlush(result, args, TextureAction::Prefetch);
+  PrefetchOrFlushBackground(result, args, TextureAction::Prefetch);
 }
 void F_BackgroundFlush(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  PrefetchOrFlush(result, args, TextureAction::Flush);
+  PrefetchOrFlushBackground(result, args, TextureAction::Flush);
 }
 void F_BackgroundPrefetchMulti(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  PrefetchOrFlushMulti(result, args, TextureAction::Prefetch);
+  PrefetchOrFlushBackgrounds(result, args, TextureAction::Prefetch);
 }
 void F_BackgroundFlushMulti(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  PrefetchOrFlushMulti(result, args, TextureAction::Flush);
+  PrefetchOrFlushBackgrounds(result, args, TextureAction::Flush);
 }
 
 const BuiltinSpec kBackgrounds[] = {

@@ -391,7 +391,7 @@ void F_SpriteSetPrecise(RValue&, CInstance*, CInstance*, int, RValue* args) {
 
 // --- Texture prefetch and flush ---------------------------------------------------------
 
-enum class TextureAction { Prefetch, Flush };
+using resources_detail::TextureAction;
 
 void ApplyToFrames(const CSprite& sprite, TextureAction action) {
   for (int32_t f = 0; f < sprite.numFrames; ++f) {
@@ -403,7 +403,7 @@ void ApplyToFrames(const CSprite& sprite, TextureAction action) {
   }
 }
 
-void PrefetchOrFlush(RValue& result, RValue* args, TextureAction action) {
+void PrefetchOrFlushSprite(RValue& result, RValue* args, TextureAction action) {
   const char* verb = action == TextureAction::Prefetch ? "sprite_prefetch" : "sprite_flush";
   ResultReal(result, -1);
   const int32_t index = Arg_Int32(args, 0);
@@ -422,7 +422,7 @@ void PrefetchOrFlush(RValue& result, RValue* args, TextureAction action) {
   ResultReal(result, 0);
 }
 
-void PrefetchOrFlushMulti(RValue& result, RValue* args, TextureAction action) {
+void PrefetchOrFlushSprites(RValue& result, RValue* args, TextureAction action) {
   const char* verb = action == TextureAction::Prefetch ? "sprite_prefetch_multi" : "sprite_flush_multi";
   ResultReal(result, -1);
   if (action == TextureAction::Flush && args[0].IsArray()) GR_Batch_Flush();
@@ -443,16 +443,16 @@ void PrefetchOrFlushMulti(RValue& result, RValue* args, TextureAction action) {
 }
 
 void F_SpritePrefetch(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  PrefetchOrFlush(result, args, TextureAction::Prefetch);
+  PrefetchOrFlushSprite(result, args, TextureAction::Prefetch);
 }
 void F_SpriteFlush(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  PrefetchOrFlush(result, args, TextureAction::Flush);
+  PrefetchOrFlushSprite(result, args, TextureAction::Flush);
 }
 void F_SpritePrefetchMulti(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  PrefetchOrFlushMulti(result, args, TextureAction::Prefetch);
+  PrefetchOrFlushSprites(result, args, TextureAction::Prefetch);
 }
 void F_SpriteFlushMulti(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  PrefetchOrFlushMulti(result, args, TextureAction::Flush);
+  PrefetchOrFlushSprites(result, args, TextureAction::Flush);
 }
 
 const BuiltinSpec kSpriteQueries[] = {

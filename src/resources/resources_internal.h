@@ -76,6 +76,9 @@ bool ForEachArrayIndex(const RValue& list, const char* verb, Visit visit) {
 // Prints "unsupported function" on the output console; result -1.
 void Unsupported(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 
+// What the prefetch and flush builtins do to the textures they name.
+enum class TextureAction { Prefetch, Flush };
+
 // The tables of the family, in registration order.
 void RegisterSpriteFunctions(bool newStyle);
 void RegisterBackgroundFunctions();

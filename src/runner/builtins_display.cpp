@@ -205,7 +205,7 @@ DISPLAY_BUILTIN(F_WindowGetFullscreen) {
   ResultReal(result, Display_State().fullscreen ? 1 : 0);
 }
 
-const std::string& Caption() {
+const std::string& GameCaption() {
   if (!g_options.captionSet) {
     g_options.caption = Runner_Config().header.displayName;
     g_options.captionSet = true;
@@ -220,7 +220,7 @@ DISPLAY_BUILTIN(F_WindowSetCaption) {
 }
 DISPLAY_BUILTIN(F_WindowGetCaption) {
   UNUSED_ARGS;
-  ResultText(result, Caption().c_str());
+  ResultText(result, GameCaption().c_str());
 }
 
 // The cursor constants (0 and -1 to -22) to the system cursors.
@@ -440,7 +440,7 @@ static const BuiltinSpec kDisplay[] = {
 void InitDisplayFunctions() { Builtin_RegisterTable(kDisplay); }
 
 const char* Display_WindowCaption() {
-  const std::string& caption = Caption();
+  const std::string& caption = GameCaption();
   return caption.empty() ? "Made with Korvidane: Vantre" : caption.c_str();
 }
 

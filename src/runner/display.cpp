@@ -35,13 +35,13 @@ std::unique_ptr<GraphicsDevice> g_device;
 
 const char kDefaultCaption[] = "Made with Korvidane: Vantre";
 
-const char* Caption() {
+const char* StartCaption() {
   const std::string& name = Runner_Config().header.displayName;
   return name.empty() ? kDefaultCaption : name.c_str();
 }
 
 // An information box without owner, titled with the window caption.
-void Display_MessageBox(const char* text) { Dialog_Current().showMessage(Caption(), text); }
+void Display_MessageBox(const char* text) { Dialog_Current().showMessage(StartCaption(), text); }
 
 // ---------------------------------------------------------------------------
 // What the window procedure reports to the runner
@@ -160,7 +160,7 @@ bool Runner_CreateWindow() {
   def.width = config.header.windowWidth;
   def.height = config.header.windowHeight;
   def.flags = WindowFlagsOf(config.header.flags, config.options.showCursor);
-  def.title = Caption();
+  def.title = StartCaption();
   ReleaseAtExit();
   DebugConsole()->Output("CreateWindowEx\n");
   if (!Window_Create(def)) {
@@ -253,7 +253,7 @@ bool GR_D3D_Init(void* window, int32_t width, int32_t height, uint32_t headerFla
   def.height = height;
   def.window = window;
   def.visible = window != nullptr;
-  def.title = Caption();
+  def.title = StartCaption();
   ReleaseAtExit();
   // The GPU's work and the present overlap the next frame's step.
   g_device = GR_DriveFromRenderThread(GR_CreateDevice(def));

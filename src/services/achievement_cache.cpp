@@ -4,6 +4,7 @@
 #include <iterator>
 #include <list>
 
+#include "core/little_endian.h"
 #include "core/value.h"
 #include "data/save_path.h"
 #include "platform/mutex.h"
@@ -31,7 +32,6 @@ Mutex& CacheMutex() {
 void PutU32(std::vector<uint8_t>& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
 }
-uint32_t GetU32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 
 // The platform's delivery hooks: nothing on the desktop.
 void PostToService(const AchievementRecord&) { ++g_postCount; }
@@ -62,12 +62,12 @@ void AchievementCache_Load() {
   if (size <= kMaxCacheFileBytes) {
     size_t at = 0;
     while (at + 4 < size && int32_t(g_records.size()) < kAchievementCacheLimit) {
-      const int32_t kind = int32_t(GetU32(bytes + at));
+      const int32_t kind = int32_t(LittleEndian_U32(bytes + at));
       const void* end = std::memchr(bytes + at + 4, 0, size - at - 4);
       if (end == nullptr) break;
       const size_t nameEnd = size_t(static_cast<const uint8_t*>(end) - bytes);
       if (nameEnd + 1 + 4 > size) break;
-      g_records.push_back({kind, std::string(reinterpret_cast<const char*>(bytes + at + 4)), GetU32(bytes + nameEnd + 1)});
+      g_records.push_back({kind, std::string(reinterpret_cast<const char*>(bytes + at + 4)), LittleEndian_U32(bytes + nameEnd + 1)});
       at = nameEnd + 5;
     }
   }

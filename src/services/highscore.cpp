@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 
+#include "core/little_endian.h"
 #include "core/value.h"
 #include "data/save_path.h"
 #include "files/files.h"
@@ -26,19 +27,18 @@ struct Table {
   int32_t lastInsert = 0;
 };
 Table g_table;
-HighScoreSettings g_settings;
+HighScoreSettings g_highScoreSettings;
 
 void PutU32(std::string& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(char((v >> (8 * i)) & 0xFF));
 }
-uint32_t GetU32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 
 }  // namespace
 
-HighScoreSettings& HighScore_Settings() { return g_settings; }
+HighScoreSettings& HighScore_Settings() { return g_highScoreSettings; }
 
 void HighScore_Clear() {
-  for (Entry& e : g_table.entries) e = Entry{g_settings.nobody, 0};
+  for (Entry& e : g_table.entries) e = Entry{g_highScoreSettings.nobody, 0};
 }
 void HighScore_Init() { HighScore_Clear(); }
 
@@ -87,19 +87,19 @@ std::string HighScore_Serialise() {
 bool HighScore_Deserialise(const uint8_t* data, size_t size) {
   g_table.changed = false;
   if (data == nullptr || size < 8 || size > kLargestFile || std::memcmp(data, "HISC", 4) != 0) return false;
-  const uint32_t stored = GetU32(data + 4);
+  const uint32_t stored = LittleEndian_U32(data + 4);
   if (stored > size) return false;
   // The entries are read within the stored length; one that runs past it
   // stops the reading, and it and the following keep their contents.
   size_t at = 8;
   for (Entry& e : g_table.entries) {
     if (at + 4 > stored) break;
-    const uint32_t n = GetU32(data + at);
+    const uint32_t n = LittleEndian_U32(data + at);
     if (n > kNameLimit) break;
     const size_t padded = n + (4 - n % 4) % 4;
     if (at + 4 + padded + 4 > stored) break;
     e.name = n == 0 ? std::nullopt : std::optional<std::string>(std::string(reinterpret_cast<const char*>(data + at + 4), n));
-    e.score = int32_t(GetU32(data + at + 4 + padded));
+    e.score = int32_t(LittleEndian_U32(data + at + 4 + padded));
     at += 4 + padded + 4;
   }
   return true;

@@ -16,7 +16,7 @@
 
 namespace {
 
-UsageReportSettings g_settings;
+UsageReportSettings g_usageSettings;
 bool g_sent = false;
 
 std::string Hex(const uint8_t bytes[16]) {
@@ -48,16 +48,16 @@ std::string Printed(const char* format, double a, double b) {
 
 }  // namespace
 
-UsageReportSettings& UsageReport_Settings() { return g_settings; }
+UsageReportSettings& UsageReport_Settings() { return g_usageSettings; }
 void UsageReport_Reset() { g_sent = false; }
 
 void UsageReport_ReadSettings(const IniFile& ini) {
   auto read = [&](const char* key, std::string* out) {
     if (const IniKey* entry = ini.FindKey("UsageReport", key)) *out = entry->value;
   };
-  read("Endpoint", &g_settings.endpoint);
-  read("ValidatePrefix", &g_settings.validatePrefix);
-  read("ValidateSuffix", &g_settings.validateSuffix);
+  read("Endpoint", &g_usageSettings.endpoint);
+  read("ValidatePrefix", &g_usageSettings.validatePrefix);
+  read("ValidateSuffix", &g_usageSettings.validateSuffix);
 }
 
 std::string Text_UrlEncode(const std::string& text) {
@@ -122,10 +122,10 @@ std::string UsageReport_BuildUrl(const std::string& json, int32_t position) {
   std::string base64((packed.size() + 2) / 3 * 4 + 1, '\0');
   Base64_Encode(packed.data(), packed.size(), base64.data());
   base64.resize(base64.size() - 1);
-  const std::string digest = Md5Hex(g_settings.validatePrefix + base64 + g_settings.validateSuffix);
+  const std::string digest = Md5Hex(g_usageSettings.validatePrefix + base64 + g_usageSettings.validateSuffix);
   if (position < 0 || position > 11) position = 0;
   const std::string validate = digest.substr(size_t(position) * 2, 4);
-  return g_settings.endpoint + "?data=" + Text_UrlEncode(base64) + "&validate=" + validate;
+  return g_usageSettings.endpoint + "?data=" + Text_UrlEncode(base64) + "&validate=" + validate;
 }
 
 void Runner_UsagePing() {

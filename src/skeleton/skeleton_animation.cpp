@@ -8,7 +8,7 @@ namespace skel {
 
 namespace {
 
-float WrapDegrees(float d) { return d - (16384 - int32_t(16384.499999999996 - d / 360)) * 360; }
+float WrapDegreesByTurns(float d) { return d - (16384 - int32_t(16384.499999999996 - d / 360)) * 360; }
 
 // Component i of a bone's translate, scale or shear.
 float& BoneComponent(Bone& bone, TimelineKind kind, size_t i) {
@@ -32,7 +32,7 @@ void ApplyTimeline(const Timeline& t, Skeleton& skeleton, float time, float alph
   switch (t.kind) {
     case TimelineKind::Rotate: {
       Bone& bone = skeleton.bones[size_t(t.target)];
-      bone.rotation += WrapDegrees(bone.data->rotation + value(0) - bone.rotation) * alpha;
+      bone.rotation += WrapDegreesByTurns(bone.data->rotation + value(0) - bone.rotation) * alpha;
       break;
     }
     case TimelineKind::Translate:
@@ -164,7 +164,7 @@ float Timeline::ValueAt(size_t k, size_t i, float time) const {
   const float from = values[width * k + i];
   if (k + 1 >= times.size() || curves[k] == CurveKind::Stepped) return from;
   float to = values[width * (k + 1) + i];
-  if (shortestTurn) to = from + WrapDegrees(to - from);
+  if (shortestTurn) to = from + WrapDegreesByTurns(to - from);
   const float t0 = times[k], t1 = times[k + 1];
   if (curves[k] == CurveKind::Bezier && valueCurves) {
     const float* b = &bezier[4 * (width * k + i)];

@@ -10,20 +10,11 @@
 #include <vector>
 
 #include "skeleton_model.h"
+#include "skeleton_angles.h"
 
 namespace skel {
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
-constexpr float kDegToRad = kPi / 180.0f;
-constexpr float kRadToDeg = 180.0f / kPi;
-
-float WrapRadians(float r) {
-  if (r > kPi) return r - 2 * kPi;
-  if (r < -kPi) return r + 2 * kPi;
-  return r;
-}
 
 struct Vec {
   float x, y;
@@ -155,7 +146,7 @@ void ApplyIk(Skeleton& skeleton, const IkConstraint& c) {
 
 // --- Transform constraints -------------------------------------------------------------
 
-float WrapDegrees(float d) { return WrapRadians(d * kDegToRad) * kRadToDeg; }
+float WrapDegreesByRadians(float d) { return WrapRadians(d * kDegToRad) * kRadToDeg; }
 
 // On the bones' world transforms: toward the target's world rotation,
 // position (its offset point), scale and shear, or by them.
@@ -223,7 +214,7 @@ void ApplyTransformLocal(Skeleton& skeleton, const TransformConstraint& c) {
   for (int32_t index : data.bones) {
     Bone& bone = skeleton.bones[size_t(index)];
     const float rotation = target.appliedRotation + data.offsetRotation;
-    bone.appliedRotation += (relative ? rotation : WrapDegrees(rotation - bone.appliedRotation)) * c.mixRotate;
+    bone.appliedRotation += (relative ? rotation : WrapDegreesByRadians(rotation - bone.appliedRotation)) * c.mixRotate;
     const float x = target.ax + data.offsetX, y = target.ay + data.offsetY;
     bone.ax += (relative ? x : x - bone.ax) * c.mixX;
     bone.ay += (relative ? y : y - bone.ay) * c.mixY;
@@ -235,7 +226,7 @@ void ApplyTransformLocal(Skeleton& skeleton, const TransformConstraint& c) {
       bone.ascaleY += (target.ascaleY + data.offsetScaleY - bone.ascaleY) * c.mixScaleY;
     }
     const float shear = target.ashearY + data.offsetShearY;
-    bone.ashearY += (relative ? shear : WrapDegrees(shear - bone.ashearY)) * c.mixShearY;
+    bone.ashearY += (relative ? shear : WrapDegreesByRadians(shear - bone.ashearY)) * c.mixShearY;
     skeleton.UpdateBoneWorld(size_t(index));
   }
 }

@@ -5,13 +5,12 @@
 #include <vector>
 
 #include "skeleton_model.h"
+#include "skeleton_angles.h"
 
 namespace skel {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-constexpr float kDegToRad = kPi / 180.0f;
 // Straight pieces each curve is measured by for walking at constant speed.
 constexpr int kSamples = 64;
 
@@ -107,12 +106,6 @@ class PathWalk {
   Curves curves_;
   std::vector<float> lengths_;  // summed, per piece (constant speed) or per curve
 };
-
-float WrapRadians(float r) {
-  if (r > kPi) return r - 2 * kPi;
-  if (r < -kPi) return r + 2 * kPi;
-  return r;
-}
 
 }  // namespace
 

@@ -2,12 +2,11 @@
 #include <cmath>
 
 #include "skeleton_model.h"
+#include "skeleton_angles.h"
 
 namespace skel {
 
 namespace {
-constexpr float kDegToRad = 3.14159265358979f / 180.0f;
-constexpr float kRadToDeg = 180.0f / 3.14159265358979f;
 float CosDeg(float d) { return std::cos(d * kDegToRad); }
 float SinDeg(float d) { return std::sin(d * kDegToRad); }
 }  // namespace

@@ -101,7 +101,7 @@ struct CUGCCallbacks {
     Steam_PostEvent(map);
   }
 };
-std::unique_ptr<CUGCCallbacks> g_callbacks;
+std::unique_ptr<CUGCCallbacks> g_ugcCallbacks;
 
 // An asynchronous request: the next request id, the call, its result as an
 // event whose "result" is 0 after an I/O failure.
@@ -131,7 +131,7 @@ uint32_t AccountId() { return Steam_Api().User() ? uint32_t(Steam_Api().User()->
 }  // namespace
 
 void Steam_UGC_Init() {
-  g_callbacks = std::make_unique<CUGCCallbacks>();
+  g_ugcCallbacks = std::make_unique<CUGCCallbacks>();
   if (Steam_LoggedOn()) {
     DebugConsole()->Output("Logged in steam user id %ld\n", long(Steam_Api().User()->GetSteamID()));
   }
@@ -147,7 +147,7 @@ void Steam_UGC_Init() {
   for (uint32_t i = 0; i < got && i < count; ++i) WhitelistItem(items[i]);
 }
 
-void Steam_UGC_Shutdown() { g_callbacks.reset(); }
+void Steam_UGC_Shutdown() { g_ugcCallbacks.reset(); }
 
 // Every workshop builtin but the query creators and the update start answers
 // 0 without the interface.

@@ -43,7 +43,7 @@ struct UserStatCallbacks {
     }
   }};
 };
-std::unique_ptr<UserStatCallbacks> g_callbacks;
+std::unique_ptr<UserStatCallbacks> g_userStatCallbacks;
 
 // The user-stats interface once the values arrived, else null.
 ISteamUserStats* ReadyStats() { return g_statsReceived ? Steam_Api().UserStats() : nullptr; }
@@ -57,7 +57,7 @@ double Changed(bool accepted) {
 }  // namespace
 
 void Steam_UserStats_Init() {
-  g_callbacks = std::make_unique<UserStatCallbacks>();
+  g_userStatCallbacks = std::make_unique<UserStatCallbacks>();
   Leaderboards_Init();
   g_statsReceived = false;
   g_storePending = false;
@@ -65,7 +65,7 @@ void Steam_UserStats_Init() {
 }
 
 void Steam_UserStats_Shutdown() {
-  g_callbacks.reset();
+  g_userStatCallbacks.reset();
   Leaderboards_Shutdown();
 }
 

@@ -37,10 +37,6 @@ namespace {
 VMServices g_vmServices;
 uint32_t g_branches = 0;
 
-const char* CodeName(const VMExecFrame* frame) {
-  return frame->code != nullptr && frame->code->name != nullptr ? frame->code->name : "<unknown>";
-}
-
 constexpr int32_t SlotSizeOf(uint32_t type) { return type == VT_VAR ? 16 : 8; }
 
 // An 8-byte read that the compiler may not merge with its neighbours into
@@ -107,7 +103,6 @@ inline const RValue* RealLocal(const VMExecFrame* frame, const uint8_t* operand)
   const RValue* local = LocalOf(frame, Slot_Read<uint32_t>(operand));
   return local != nullptr && IsReal(local) ? local : nullptr;
 }
-
 
 // The code of script call `id` when it is bytecode ready to run, else null.
 CCode* ReadyScriptCode(int32_t id) {
@@ -718,7 +713,7 @@ dispatch:
   }
   // Every decoded form has its handler above.
   VM_SYNC_OUT();
-  VM_Error(frame, "Malformed instruction %08x in %s at %08x", word, CodeName(frame), uint32_t(cur));
+  VM_Error(frame, "Malformed instruction %08x in %s at %08x", word, VM_CodeName(frame), uint32_t(cur));
   return sp;
 
 underflow:

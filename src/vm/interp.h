@@ -175,6 +175,11 @@ struct VMExecFrame {
   bool traceCalls = false;  // script calls are written to the debug console
 };
 
+// The name of the code a frame runs, for messages.
+inline const char* VM_CodeName(const VMExecFrame* frame) {
+  return frame->code != nullptr && frame->code->name != nullptr ? frame->code->name : "<unknown>";
+}
+
 // Runs the frame's code from its position to the end of the run (or an
 // error); returns the stack position (null after a stack overflow).
 uint8_t* VM_RunFrame(VMExecFrame* frame, uint8_t* sp);

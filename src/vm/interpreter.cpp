@@ -60,10 +60,6 @@ void GiveBlock(uint8_t* block, int32_t size) {
 
 uint8_t* BlockEnd(const VMExecFrame* frame) { return frame->stackBlock + frame->stackSize; }
 
-const char* CodeName(const VMExecFrame* frame) {
-  return frame->code != nullptr && frame->code->name != nullptr ? frame->code->name : "<unknown>";
-}
-
 }  // namespace
 
 VMExecFrame*& VM_CurrentFrame() { return g_current; }
@@ -106,7 +102,7 @@ void VM_Error(VMExecFrame* frame, const char* format, ...) {
 }
 
 void VM_ReportUnderflow(VMExecFrame* frame) {
-  VM_Error(frame, "Stack underflow in %s at %08x", CodeName(frame), uint32_t(frame->current));
+  VM_Error(frame, "Stack underflow in %s at %08x", VM_CodeName(frame), uint32_t(frame->current));
 }
 
 // ---------------------------------------------------------------------------
@@ -123,7 +119,7 @@ uint8_t* VM_MoveStack(uint8_t* stack, VMExecFrame* frame, int32_t need) {
   while (grown - (BlockEnd(frame) - stack) < need) grown += kStackGrowth;
   grown = (grown + 15) & ~15;  // distances from the end keep their alignment
   if (grown > kStackLimit) {
-    VM_Error(frame, "Stack overflow detected - %s", CodeName(frame));
+    VM_Error(frame, "Stack overflow detected - %s", VM_CodeName(frame));
     return nullptr;
   }
   uint8_t* block = NewBlock(grown);
@@ -205,12 +201,12 @@ void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, RValue* result,
   frame.code = code;
   if (!VMBuffer_Setup(buffer)) {
     for (int32_t i = 0; i < argCount; ++i) RValue_FreeToUndefined(&args[i]);
-    VM_Error(&frame, "Malformed bytecode in %s at %08x: %s", CodeName(&frame), uint32_t(buffer->faultOffset),
+    VM_Error(&frame, "Malformed bytecode in %s at %08x: %s", VM_CodeName(&frame), uint32_t(buffer->faultOffset),
              buffer->fault);
     return;
   }
-  if (g_trace) DebugConsole()->Output("script = %s\n", CodeName(&frame));
-  if (g_traceDisassembly) VM_DisassembleBuffer(CodeName(&frame), buffer, DebugConsole());
+  if (g_trace) DebugConsole()->Output("script = %s\n", VM_CodeName(&frame));
+  if (g_traceDisassembly) VM_DisassembleBuffer(VM_CodeName(&frame), buffer, DebugConsole());
 
   // Arguments and locals beyond what one block holds make the first block
   // larger. A run given no locals object keeps its locals on the stack.
@@ -269,7 +265,7 @@ void VM_ExecCode(CCode* code, CInstance* self, CInstance* other, RValue* result,
     frame.localCount = frame.stackLocals = localCount;
   }
 
-  ScopedStackTrace trace(CodeName(&frame), -1);
+  ScopedStackTrace trace(VM_CodeName(&frame), -1);
   const bool debug = VM_DebuggerAttached();
   frame.debug = debug;
   frame.traceCalls = g_trace;

@@ -10,6 +10,7 @@
 #include "core/value.h"
 #include "world/room.h"
 #include "world/world_run.h"
+#include "colour_order.h"
 
 namespace {
 
@@ -24,7 +25,6 @@ CLayerElement* Element(RValue* args, int kind) {
 bool Flag(RValue* args) { return RValue_ToReal(&args[1]) > 0.5; }
 
 // Red and blue exchanged, as tiles keep their blend.
-uint32_t SwapRedBlue(uint32_t c) { return (c & 0xFF00FF00u) | ((c & 0xFF) << 16) | ((c >> 16) & 0xFF); }
 
 #define ELEMENT_SET(fn, name, kind, field, read) \
   LAYER_BUILTIN(fn) {                            \
@@ -91,7 +91,7 @@ ELEMENT_GET(F_SprGetY, "layer_sprite_get_y", SPR, e->sprite.y, 0)
 ELEMENT_SET(F_TileChange, "\"layer_tile_change\"", TILE, e->tile.sprite, Arg_Int32(args, 1))
 ELEMENT_SET(F_TileXscale, "\"layer_tile_xscale\"", TILE, e->tile.xscale, Arg_Float(args, 1))
 ELEMENT_SET(F_TileYscale, "\"layer_tile_yscale\"", TILE, e->tile.yscale, Arg_Float(args, 1))
-ELEMENT_SET(F_TileBlend, "\"layer_tile_blend\"", TILE, e->tile.blend, int32_t(SwapRedBlue(uint32_t(Arg_Int64(args, 1)))))
+ELEMENT_SET(F_TileBlend, "\"layer_tile_blend\"", TILE, e->tile.blend, int32_t(Colour_SwapRedBlueKeepAlpha(uint32_t(Arg_Int64(args, 1)))))
 ELEMENT_SET(F_TileAlpha, "\"layer_tile_alpha\"", TILE, e->tile.alpha, Arg_Float(args, 1))
 ELEMENT_SET(F_TileX, "\"layer_tile_x\"", TILE, e->tile.x, Arg_Float(args, 1))
 ELEMENT_SET(F_TileY, "\"layer_tile_y\"", TILE, e->tile.y, Arg_Float(args, 1))
@@ -99,7 +99,7 @@ ELEMENT_SET(F_TileVisible, "\"layer_tile_visible\"", TILE, e->tile.visible, RVal
 ELEMENT_GET(F_TileGetSprite, "\"layer_tile_get_sprite\"", TILE, e->tile.sprite, -1)
 ELEMENT_GET(F_TileGetXscale, "\"layer_tile_get_xscale\"", TILE, e->tile.xscale, 1)
 ELEMENT_GET(F_TileGetYscale, "\"layer_tile_get_yscale\"", TILE, e->tile.yscale, 1)
-ELEMENT_GET(F_TileGetBlend, "\"layer_tile_get_blend\"", TILE, SwapRedBlue(uint32_t(e->tile.blend)), 0)
+ELEMENT_GET(F_TileGetBlend, "\"layer_tile_get_blend\"", TILE, Colour_SwapRedBlueKeepAlpha(uint32_t(e->tile.blend)), 0)
 ELEMENT_GET(F_TileGetAlpha, "\"layer_tile_get_alpha\"", TILE, e->tile.alpha, 0)
 ELEMENT_GET(F_TileGetX, "\"layer_tile_get_x\"", TILE, e->tile.x, 0)
 ELEMENT_GET(F_TileGetY, "\"layer_tile_get_y\"", TILE, e->tile.y, 0)

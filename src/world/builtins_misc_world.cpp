@@ -131,7 +131,7 @@ void F_InstanceSet(RValue&, CInstance*, CInstance*, int, RValue* args) {
   const int32_t id = InstanceVariableId(NameArg(args, 1), true);
   if (id >= 0) Variable_SetOnInstance(in, id, ARRAY_INDEX_NONE, &args[2]);
 }
-void F_InstanceExists(RValue& r, CInstance* self, CInstance* other, int, RValue* args) {
+void F_VariableInstanceExists(RValue& r, CInstance* self, CInstance* other, int, RValue* args) {
   const int32_t target = Arg_Int32(args, 0);
   const int32_t id = InstanceVariableId(NameArg(args, 1), false);
   bool found = false;
@@ -280,7 +280,7 @@ void InitMiscWorldFunctions() {
       {"variable_global_exists", F_GlobalExists, 1, false},
       {"variable_global_get", F_GlobalGet, 1, false},
       {"variable_global_set", F_GlobalSet, 2, false},
-      {"variable_instance_exists", F_InstanceExists, 2, false},
+      {"variable_instance_exists", F_VariableInstanceExists, 2, false},
       {"variable_instance_get", F_InstanceGet, 2, false},
       {"variable_instance_set", F_InstanceSet, 3, false},
       {"variable_instance_get_names", F_InstanceGetNames, 1, false},

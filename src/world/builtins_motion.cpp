@@ -13,6 +13,7 @@
 #include "world/world_run.h"
 #include "world/room.h"
 #include "builtin_cores.h"
+#include "variable_values.h"
 
 namespace {
 
@@ -103,8 +104,6 @@ void F_MoveBounce(RValue&, CInstance* self, CInstance*, int, RValue* args) {
 
 // ---------------------------------------------------------------------------
 // Random, snapped and wrapped moves
-
-int32_t NearestInt(double v) { return Real_TruncToInt32(std::nearbyint(v)); }
 
 // A coordinate in [start, start + |length|), snapped down to the grid.
 float RandomCoordinate(int32_t start, int32_t length, int32_t snap) {
@@ -243,10 +242,10 @@ void Motion_MoveRandom(CInstance* self, int32_t hsnap, int32_t vsnap, int attemp
   if (self->HasCollisionShape()) {
     // Keep the bounding box, not the origin, inside the room.
     self->UpdateBoundingBox();
-    x1 = NearestInt(double(self->x) - self->bboxLeft);
-    x2 = NearestInt(double(room->width) + self->x - self->bboxRight);
-    y1 = NearestInt(double(self->y) - self->bboxTop);
-    y2 = NearestInt(double(room->height) + self->y - self->bboxBottom);
+    x1 = NearestInt32(double(self->x) - self->bboxLeft);
+    x2 = NearestInt32(double(room->width) + self->x - self->bboxRight);
+    y1 = NearestInt32(double(self->y) - self->bboxTop);
+    y2 = NearestInt32(double(room->height) + self->y - self->bboxBottom);
   }
   const auto length = [](int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(b) - a); };
   for (int attempt = 0; attempt < attempts; ++attempt) {

@@ -7,11 +7,11 @@
 #include "assets/sprite.h"
 #include "world/instance.h"
 #include "world/instance/hooks.h"
+#include "degrees.h"
 
 namespace {
 
 CollisionSettings g_settings;
-constexpr double kPi = 3.1415927;
 
 // Box edges stay within +-2^30 so that edge + 1 and the widths computed from
 // them never overflow; NaN (a NaN scale or position) counts as 0.

@@ -15,7 +15,7 @@ std::vector<int32_t> g_lists[EVENT_TYPE_COUNT][kSubtypes];
 // uses pairs, Clean Up runs per instance).
 constexpr int32_t kLastSubtype[EVENT_TYPE_COUNT] = {0, 0, 12, 16, -1, 128, 128, 128, 77, 128, 128, -1, -1, 128, 0};
 constexpr int32_t kCollision = 4;
-std::vector<CollisionPair> g_pairs;
+std::vector<CollisionPair> g_collisionPairs;
 
 bool AnyObjectUsesPhysics() {
   for (int32_t i = 0; i < Object_Count(); ++i) {
@@ -28,7 +28,7 @@ bool AnyObjectUsesPhysics() {
 // Every (i, j) where i finds a collision event with j marks both objects;
 // with `listPairs` each unordered pair is also listed once.
 void BuildCollisionPairs(bool listPairs) {
-  g_pairs.clear();
+  g_collisionPairs.clear();
   const int32_t objects = Object_Count();
   for (int32_t i = 0; i < objects; ++i) {
     CObject* a = Object_Lookup(i);
@@ -40,9 +40,9 @@ void BuildCollisionPairs(bool listPairs) {
       b->flags |= OBJECT_FLAG_COLLIDES;
       if (!listPairs) continue;
       const int32_t lo = std::min(i, j), hi = std::max(i, j);
-      const bool listed = std::any_of(g_pairs.begin(), g_pairs.end(),
+      const bool listed = std::any_of(g_collisionPairs.begin(), g_collisionPairs.end(),
                                       [&](const CollisionPair& p) { return p.first == lo && p.second == hi; });
-      if (!listed) g_pairs.push_back(CollisionPair{lo, hi, Object_Lookup(lo), Object_Lookup(hi), true});
+      if (!listed) g_collisionPairs.push_back(CollisionPair{lo, hi, Object_Lookup(lo), Object_Lookup(hi), true});
     }
   }
 }
@@ -70,10 +70,10 @@ void ObjectLists_Free() {
   for (auto& type : g_lists) {
     for (auto& list : type) std::vector<int32_t>().swap(list);
   }
-  std::vector<CollisionPair>().swap(g_pairs);
+  std::vector<CollisionPair>().swap(g_collisionPairs);
 }
 
-const std::vector<CollisionPair>& ObjectLists_CollisionPairs() { return g_pairs; }
+const std::vector<CollisionPair>& ObjectLists_CollisionPairs() { return g_collisionPairs; }
 
 ObjectIndexList ObjectLists_Get(int32_t type, int32_t subtype) {
   if (type < 0 || type >= EVENT_TYPE_COUNT || subtype < 0 || subtype >= kSubtypes) return {};

@@ -24,8 +24,8 @@ EventTraceHook g_trace = nullptr;
 ErrorContext& g_context = Error_State().context;
 bool& g_relative = Action_RelativeFlag();
 const int32_t& g_pendingRoom = World_PendingRoom();
-const uint32_t& g_chainGeneration = Object_ChainGeneration();
-const uint32_t& g_nodeFrees = InstanceNode_FreeCount();
+const uint32_t& g_objectChainGeneration = Object_ChainGeneration();
+const uint32_t& g_instanceNodeFrees = InstanceNode_FreeCount();
 bool& g_codeError = Error_State().codeError;
 
 // The list-driven walk of a pass: the objects of the event's dispatch list
@@ -52,7 +52,7 @@ void WalkDispatchObjects(int32_t type, int32_t subtype, uint64_t step, InstanceW
     constexpr uint32_t kNodeDistance = 16;
     InstanceNode* recent[kNodeDistance] = {};
     uint32_t visited = 0;
-    uint32_t frees = g_nodeFrees;
+    uint32_t frees = g_instanceNodeFrees;
     for (InstanceNode* node = object->ownInstances.head; node != nullptr;) {
       InstanceNode* next = node->next;
       CInstance* instance = node->instance;
@@ -68,9 +68,9 @@ void WalkDispatchObjects(int32_t type, int32_t subtype, uint64_t step, InstanceW
       if (slot != nullptr && slot->walkAhead != node) slot->walkAhead = node;
       slot = node;
       if (instance->IsActive() && instance->creationStep <= step) action(instance);
-      if (frees != g_nodeFrees) {
+      if (frees != g_instanceNodeFrees) {
         std::fill(std::begin(recent), std::end(recent), nullptr);
-        frees = g_nodeFrees;
+        frees = g_instanceNodeFrees;
       }
       node = next;
     }
@@ -250,9 +250,9 @@ void HandleStep(int32_t kind) {
     int32_t owner = objectIndex;
     CEvent* const event = object.FindEvent(EVENT_STEP, kind, &owner);
     const CompiledEventFunction unit = NativeUnit(event);
-    const uint32_t generation = g_chainGeneration;
+    const uint32_t generation = g_objectChainGeneration;
     return [=](CInstance* instance) {
-      if (instance->object_index != objectIndex || generation != g_chainGeneration) {
+      if (instance->object_index != objectIndex || generation != g_objectChainGeneration) {
         Instance_PerformEvent(instance, instance, EVENT_STEP, kind);
       } else if (event != nullptr && MayRunWhilePending(instance, EVENT_STEP)) {
         if (unit != nullptr) {

@@ -19,16 +19,15 @@
 #include "world/room.h"
 #include "world/instance/commands.h"
 #include "world/world_run.h"
+#include "variable_values.h"
 
 namespace {
 
 // ---------------------------------------------------------------------------
 // Setter conventions
 
-double Number(RValue* v) { return v->Kind() == VALUE_REAL ? v->real : RValue_ToReal(v); }
-float F32(RValue* v) { return static_cast<float>(Number(v)); }
 int32_t NearestOf(RValue* v) { return Variable_Nearest(v); }
-bool FlagHalf(RValue* v) { return Number(v) >= 0.5; }
+bool FlagAtLeastHalf(RValue* v) { return RValue_AsReal(v) >= 0.5; }
 // Background and view records: a missing or out-of-range index means 0.
 int32_t Slot(int32_t i) { return i >= 0 && i < 8 ? i : 0; }
 
@@ -90,7 +89,7 @@ SETTER(lives) {
 GETTER(health) { return Real(r, G().health); }
 SETTER(health) {
   const double old = G().health;
-  G().health = Number(v);
+  G().health = RValue_AsReal(v);
   if (old > 0 && G().health <= 0) Room_PerformEventAll(EVENT_OTHER, 9);
   return true;
 }
@@ -131,7 +130,7 @@ SETTER(room_caption) {
 // (the game's clock itself then counts 30 a second).
 GETTER(room_speed) { return Real(r, Game_Settings().secondGeneration || Room() != nullptr ? Game_FrameRate() : 0); }
 SETTER(room_speed) {
-  const double n = Number(v);
+  const double n = RValue_AsReal(v);
   if (NearestOf(v) <= 0) {
     Error_Report("Trying to set the room speed to a value <= 0.", false);
     return false;
@@ -145,7 +144,7 @@ SETTER(room_speed) {
 }
 GETTER(room_persistent) { return Real(r, Room() && Room()->persistent ? 1 : 0); }
 SETTER(room_persistent) {
-  if (Room()) Room()->persistent = FlagHalf(v);
+  if (Room()) Room()->persistent = FlagAtLeastHalf(v);
   return true;
 }
 
@@ -159,7 +158,7 @@ SETTER(background_color) {
 }
 GETTER(background_showcolor) { return Real(r, Room() && Room()->showColour ? 1 : 0); }
 SETTER(background_showcolor) {
-  if (Room()) Room()->showColour = FlagHalf(v);
+  if (Room()) Room()->showColour = FlagAtLeastHalf(v);
   return true;
 }
 
@@ -169,19 +168,19 @@ SETTER(background_showcolor) {
     if (Room()) Room()->backgrounds[Slot(i)].field = conv(v);           \
     return true;                                                        \
   }
-BG_FIELD(background_visible, visible, FlagHalf)
-BG_FIELD(background_foreground, foreground, FlagHalf)
+BG_FIELD(background_visible, visible, FlagAtLeastHalf)
+BG_FIELD(background_foreground, foreground, FlagAtLeastHalf)
 BG_FIELD(background_index, index, NearestOf)
-BG_FIELD(background_x, x, F32)
-BG_FIELD(background_y, y, F32)
-BG_FIELD(background_htiled, tileH, FlagHalf)
-BG_FIELD(background_vtiled, tileV, FlagHalf)
-BG_FIELD(background_xscale, xscale, F32)
-BG_FIELD(background_yscale, yscale, F32)
-BG_FIELD(background_hspeed, hspeed, F32)
-BG_FIELD(background_vspeed, vspeed, F32)
+BG_FIELD(background_x, x, Variable_Float)
+BG_FIELD(background_y, y, Variable_Float)
+BG_FIELD(background_htiled, tileH, FlagAtLeastHalf)
+BG_FIELD(background_vtiled, tileV, FlagAtLeastHalf)
+BG_FIELD(background_xscale, xscale, Variable_Float)
+BG_FIELD(background_yscale, yscale, Variable_Float)
+BG_FIELD(background_hspeed, hspeed, Variable_Float)
+BG_FIELD(background_vspeed, vspeed, Variable_Float)
 BG_FIELD(background_blend, blend, NearestOf)
-BG_FIELD(background_alpha, alpha, F32)
+BG_FIELD(background_alpha, alpha, Variable_Float)
 
 double BackgroundMeasure(int32_t i, bool height) {
   if (Room() == nullptr) return 0;
@@ -196,7 +195,7 @@ GETTER(background_height) { return Real(r, BackgroundMeasure(i, true)); }
 
 GETTER(view_enabled) { return Real(r, Room() && Room()->viewsEnabled ? 1 : 0); }
 SETTER(view_enabled) {
-  if (Room()) Room()->viewsEnabled = FlagHalf(v);
+  if (Room()) Room()->viewsEnabled = FlagAtLeastHalf(v);
   return true;
 }
 GETTER(view_current) { return Real(r, G().viewCurrent); }
@@ -213,16 +212,16 @@ bool NoEffect() { return true; }
     after();                                                                      \
     return true;                                                                  \
   }
-VIEW_FIELD(view_visible, visible, FlagHalf, NoEffect)
-VIEW_FIELD(view_xview, xview, F32, InvalidateViews)
-VIEW_FIELD(view_yview, yview, F32, InvalidateViews)
-VIEW_FIELD(view_wview, wview, F32, InvalidateViews)
-VIEW_FIELD(view_hview, hview, F32, InvalidateViews)
+VIEW_FIELD(view_visible, visible, FlagAtLeastHalf, NoEffect)
+VIEW_FIELD(view_xview, xview, Variable_Float, InvalidateViews)
+VIEW_FIELD(view_yview, yview, Variable_Float, InvalidateViews)
+VIEW_FIELD(view_wview, wview, Variable_Float, InvalidateViews)
+VIEW_FIELD(view_hview, hview, Variable_Float, InvalidateViews)
 VIEW_FIELD(view_xport, xport, NearestOf, InvalidateViews)
 VIEW_FIELD(view_yport, yport, NearestOf, InvalidateViews)
 VIEW_FIELD(view_wport, wport, NearestOf, InvalidateViews)
 VIEW_FIELD(view_hport, hport, NearestOf, InvalidateViews)
-VIEW_FIELD(view_angle, angle, F32, InvalidateViews)
+VIEW_FIELD(view_angle, angle, Variable_Float, InvalidateViews)
 VIEW_FIELD(view_hborder, hborder, NearestOf, NoEffect)
 VIEW_FIELD(view_vborder, vborder, NearestOf, NoEffect)
 VIEW_FIELD(view_hspeed, hspeed, NearestOf, NoEffect)
@@ -242,7 +241,7 @@ SETTER(cursor_sprite) {
 #define FLAG_VAR(name, field)                 \
   GETTER(name) { return Real(r, G().field ? 1 : 0); } \
   SETTER(name) {                              \
-    G().field = FlagHalf(v);                  \
+    G().field = FlagAtLeastHalf(v);                  \
     return true;                              \
   }
 FLAG_VAR(show_score, showScore)
@@ -293,7 +292,7 @@ SETTER(error_last) {
 }
 GETTER(font_texture_page_size) { return Real(r, G().fontTexturePageSize); }
 SETTER(font_texture_page_size) {
-  const double d = Number(v);
+  const double d = RValue_AsReal(v);
   G().fontTexturePageSize = std::isfinite(d) && std::fabs(d) < 2147483648.0 ? static_cast<int32_t>(d) : 0;
   return true;
 }
@@ -410,7 +409,7 @@ void WorkingDirectory_Init(const char* gamePath) {
 }
 
 int32_t Variable_Nearest(RValue* v) {
-  const double d = Number(v);
+  const double d = RValue_AsReal(v);
   if (!std::isfinite(d)) return 0;
   const double r = std::nearbyint(d);
   if (r >= 2147483647.0) return INT32_MAX;

@@ -5,10 +5,10 @@
 #include "world/instance.h"
 #include "world/movement/motion.h"
 #include "world/room.h"
+#include "degrees.h"
 
 namespace {
 
-constexpr double kPi = 3.1415927;
 
 float Snap(double v) {
   const double nearest = std::nearbyint(v);

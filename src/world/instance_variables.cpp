@@ -8,6 +8,7 @@
 #include "world/instance.h"
 #include "world/room.h"
 #include "world/room/run_state.h"
+#include "variable_values.h"
 
 namespace {
 
@@ -16,12 +17,9 @@ int32_t g_boundary = 0;
 // ---------------------------------------------------------------------------
 // Setter conventions
 
-double Number(RValue* v) { return v->Kind() == VALUE_REAL ? v->real : RValue_ToReal(v); }
-float F32(RValue* v) { return static_cast<float>(Number(v)); }
-int32_t Nearest(double d) { return static_cast<int32_t>(std::nearbyint(d)); }
-int32_t F32Nearest(RValue* v) { return Nearest(F32(v)); }
+int32_t F32Nearest(RValue* v) { return NearestInt32(Variable_Float(v)); }
 bool FlagNonZero(RValue* v) { return F32Nearest(v) != 0; }
-bool FlagHalf(RValue* v) { return Nearest(Number(v)) > 0.5; }
+bool FlagRoundsToOne(RValue* v) { return NearestInt32(RValue_AsReal(v)) > 0.5; }
 // Array variables bring a missing or out-of-range index to 0.
 int32_t AlarmIndex(int32_t i) { return i >= 0 && i < 12 ? i : 0; }
 
@@ -49,31 +47,31 @@ double SpriteMeasure(CInstance* in, int which) {
   bool Set_##name(CInstance* in, int32_t, RValue* v) { body; return true; }
 
 GET(x, in->x)
-SET(x, in->SetPosition(F32(v), in->y))
+SET(x, in->SetPosition(Variable_Float(v), in->y))
 GET(y, in->y)
-SET(y, in->SetPosition(in->x, F32(v)))
+SET(y, in->SetPosition(in->x, Variable_Float(v)))
 GET(xprevious, in->xprevious)
-SET(xprevious, in->xprevious = F32(v))
+SET(xprevious, in->xprevious = Variable_Float(v))
 GET(yprevious, in->yprevious)
-SET(yprevious, in->yprevious = F32(v))
+SET(yprevious, in->yprevious = Variable_Float(v))
 GET(xstart, in->xstart)
-SET(xstart, in->xstart = F32(v))
+SET(xstart, in->xstart = Variable_Float(v))
 GET(ystart, in->ystart)
-SET(ystart, in->ystart = F32(v))
+SET(ystart, in->ystart = Variable_Float(v))
 GET(hspeed, in->hspeed)
-SET(hspeed, in->SetHSpeed(F32(v)))
+SET(hspeed, in->SetHSpeed(Variable_Float(v)))
 GET(vspeed, in->vspeed)
-SET(vspeed, in->SetVSpeed(F32(v)))
+SET(vspeed, in->SetVSpeed(Variable_Float(v)))
 GET(direction, in->direction)
-SET(direction, in->SetDirection(F32(v)))
+SET(direction, in->SetDirection(Variable_Float(v)))
 GET(speed, in->speed)
-SET(speed, in->SetSpeed(F32(v)))
+SET(speed, in->SetSpeed(Variable_Float(v)))
 GET(friction, in->Friction())
-SET(friction, in->SetFriction(F32(v)))
+SET(friction, in->SetFriction(Variable_Float(v)))
 GET(gravity, in->Gravity())
-SET(gravity, in->SetGravity(F32(v)))
+SET(gravity, in->SetGravity(Variable_Float(v)))
 GET(gravity_direction, in->gravity_direction)
-SET(gravity_direction, in->gravity_direction = F32(v))
+SET(gravity_direction, in->gravity_direction = Variable_Float(v))
 GET(object_index, in->object_index)
 GET(id, in->id)
 GETI(alarm, in->GetAlarm(AlarmIndex(i)))
@@ -89,7 +87,7 @@ GET(persistent, in->persistent)
 SET(persistent, in->persistent = FlagNonZero(v))
 GET(depth, in->depth)
 bool Set_depth(CInstance* in, int32_t, RValue* v) {
-  const float d = F32(v);
+  const float d = Variable_Float(v);
   if (d == in->depth) return true;
   in->depth = d;
   PointerSet_Add(Instance_DepthSet(), in);
@@ -103,10 +101,10 @@ GET(bbox_bottom, (in->UpdateBoundingBox(), in->bboxBottom))
 GET(sprite_index, in->sprite_index)
 SET(sprite_index, in->SetSpriteIndex(RValue_ToInt32(v)))
 GET(image_index, in->image_index)
-SET(image_index, in->image_index = F32(v))
+SET(image_index, in->image_index = Variable_Float(v))
 GET(image_single, in->image_speed != 0 ? -1.0 : double(in->image_index))
 bool Set_image_single(CInstance* in, int32_t, RValue* v) {
-  const double n = Number(v);
+  const double n = RValue_AsReal(v);
   if (n < 0) {
     in->image_speed = 1;
   } else {
@@ -121,47 +119,47 @@ GET(sprite_height, SpriteMeasure(in, 1))
 GET(sprite_xoffset, SpriteMeasure(in, 2))
 GET(sprite_yoffset, SpriteMeasure(in, 3))
 GET(image_xscale, in->image_xscale)
-SET(image_xscale, in->SetImageXScale(F32(v)))
+SET(image_xscale, in->SetImageXScale(Variable_Float(v)))
 GET(image_yscale, in->image_yscale)
-SET(image_yscale, in->SetImageYScale(F32(v)))
+SET(image_yscale, in->SetImageYScale(Variable_Float(v)))
 GET(image_angle, in->image_angle)
-SET(image_angle, in->SetImageAngle(F32(v)))
+SET(image_angle, in->SetImageAngle(Variable_Float(v)))
 GET(image_alpha, in->image_alpha)
-SET(image_alpha, in->image_alpha = F32(v))
+SET(image_alpha, in->image_alpha = Variable_Float(v))
 GET(image_blend, double(SwapRB(in->image_blend)))
 bool Set_image_blend(CInstance* in, int32_t, RValue* v) {
-  const double n = Number(v);
+  const double n = RValue_AsReal(v);
   const int64_t whole = std::isfinite(n) ? static_cast<int64_t>(n) : 0;
   in->image_blend = SwapRB(static_cast<uint32_t>(whole));
   return true;
 }
 GET(image_speed, in->image_speed)
-SET(image_speed, in->image_speed = F32(v))
+SET(image_speed, in->image_speed = Variable_Float(v))
 GET(mask_index, in->mask_index)
 SET(mask_index, in->SetMaskIndex(F32Nearest(v)))
 GET(path_index, in->path_index)
 GET(path_position, in->path_position)
-SET(path_position, in->SetPathPosition(F32(v)))
+SET(path_position, in->SetPathPosition(Variable_Float(v)))
 GET(path_positionprevious, in->path_positionprevious)
-SET(path_positionprevious, in->SetPathPositionPrevious(F32(v)))
+SET(path_positionprevious, in->SetPathPositionPrevious(Variable_Float(v)))
 GET(path_speed, in->path_speed)
-SET(path_speed, in->SetPathSpeed(F32(v)))
+SET(path_speed, in->SetPathSpeed(Variable_Float(v)))
 GET(path_scale, in->path_scale)
-SET(path_scale, in->path_scale = F32(v))
+SET(path_scale, in->path_scale = Variable_Float(v))
 GET(path_orientation, in->path_orientation)
-SET(path_orientation, in->path_orientation = F32(v))
+SET(path_orientation, in->path_orientation = Variable_Float(v))
 GET(path_endaction, in->path_endaction)
 SET(path_endaction, in->path_endaction = F32Nearest(v))
 GET(timeline_index, in->timeline_index)
 SET(timeline_index, in->timeline_index = F32Nearest(v))
 GET(timeline_position, in->timeline_position)
-SET(timeline_position, in->timeline_position = F32(v))
+SET(timeline_position, in->timeline_position = Variable_Float(v))
 GET(timeline_speed, in->timeline_speed)
-SET(timeline_speed, in->timeline_speed = F32(v))
+SET(timeline_speed, in->timeline_speed = Variable_Float(v))
 GET(timeline_running, in->timeline_running)
-SET(timeline_running, in->timeline_running = FlagHalf(v))
+SET(timeline_running, in->timeline_running = FlagRoundsToOne(v))
 GET(timeline_loop, in->timeline_loop)
-SET(timeline_loop, in->timeline_loop = FlagHalf(v))
+SET(timeline_loop, in->timeline_loop = FlagRoundsToOne(v))
 bool Get_async_load(CInstance*, int32_t, RValue* r) { return Put(r, Async_Load()); }
 bool Get_one(CInstance*, int32_t, RValue* r) { return Put(r, 1); }
 
@@ -182,7 +180,7 @@ bool Set_layer(CInstance* in, int32_t, RValue* v) {
   CRoom* room = Room_Current();
   Layer_RemoveInstance(room, in);
   in->onLayer = 0;
-  const double n = Number(v);
+  const double n = RValue_AsReal(v);
   in->layerId = std::isfinite(n) && std::fabs(n) < 2147483648.0 ? static_cast<int32_t>(n) : -1;
   if (CLayer* layer = Layer_GetFromID(room, in->layerId); layer != nullptr) {
     Layer_AddInstance(room, layer, in);
@@ -195,7 +193,6 @@ bool Set_layer(CInstance* in, int32_t, RValue* v) {
 #undef GET
 #undef GETI
 #undef SET
-
 
 }  // namespace
 

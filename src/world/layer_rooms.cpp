@@ -7,6 +7,7 @@
 #include "core/program.h"
 #include "world/instance.h"
 #include "world/room.h"
+#include "colour_order.h"
 
 namespace {
 
@@ -34,7 +35,6 @@ std::vector<uint32_t> Entries(const Container& file, uint32_t listOffset, uint64
 }
 
 // The stored colour 0xAABBGGRR as a script colour and an alpha.
-int32_t SwapRedBlue(uint32_t c) { return int32_t(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF)); }
 
 void ReadBackground(CRoom* room, CLayer* layer, const Container& file, uint64_t at) {
   file.Require(at + 36, 40);
@@ -48,7 +48,7 @@ void ReadBackground(CRoom* room, CLayer* layer, const Container& file, uint64_t 
   b.vtiled = file.I32(at + 52) != 0;
   b.stretch = file.I32(at + 56) != 0;
   const uint32_t colour = file.U32(at + 60);
-  b.blend = SwapRedBlue(colour);
+  b.blend = int32_t(Colour_SwapRedBlue(colour));
   b.alpha = float(colour >> 24) / 255.0f;
   b.imageIndex = file.F32(at + 64);
   b.imageSpeed = file.F32(at + 68);

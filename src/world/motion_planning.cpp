@@ -6,10 +6,10 @@
 
 #include "world/instance.h"
 #include "world/movement/collision.h"
+#include "degrees.h"
 
 namespace {
 
-constexpr double kPi = 3.1415927;
 constexpr float kPathPointSpeed = 100;
 // Steps a potential path may take without growing before it gives up.
 constexpr int32_t kMaxStalledSteps = 100;

@@ -10,6 +10,7 @@
 #include "world/instance/hooks.h"
 #include "world/movement/collision.h"
 #include "world/room/run_state.h"
+#include "colour_order.h"
 
 namespace {
 
@@ -177,7 +178,6 @@ void ReadRoom(const RoomChunk& chunk, uint64_t at, int32_t version, CRoom& room)
 }
 
 // The definition colour 0xAARRGGBB as an instance blend 0x00BBGGRR.
-uint32_t SwapRedBlue(uint32_t c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
 
 }  // namespace
 
@@ -321,7 +321,7 @@ void CRoom::Assign(const CRoom& s, bool createInstances) {
     instance->preCreateCode = d.preCreateCode >= 0 ? Code_GetEntry(d.preCreateCode) : nullptr;
     instance->image_xscale = d.xscale;
     instance->image_yscale = d.yscale;
-    instance->image_blend = SwapRedBlue(d.colour);
+    instance->image_blend = Colour_SwapRedBlue(d.colour);
     instance->image_alpha = float(d.colour >> 24) / 255.0f;
     instance->image_angle = d.rotation;
     InstanceList_InsertByDepth(active, instance);

@@ -19,7 +19,7 @@ constexpr int32_t EVENT_COLLISION = 4;
 
 std::unique_ptr<RTree> g_tree;
 int32_t g_frame = 0;
-std::vector<std::pair<CInstance*, CInstance*>> g_pairs;
+std::vector<std::pair<CInstance*, CInstance*>> g_foundPairs;
 
 // Intrusive lists through an instance link; `owner` is the list head.
 struct LinkList {
@@ -83,7 +83,7 @@ bool CollectPair(void* data, void* context) {
   CInstance* self = static_cast<PairSearch*>(context)->self;
   if (found == self) return true;
   if ((HasCollisionEvent(self, found) || HasCollisionEvent(found, self)) && found->collisionStamp != g_frame)
-    g_pairs.emplace_back(self, found);
+    g_foundPairs.emplace_back(self, found);
   return true;
 }
 
@@ -112,7 +112,7 @@ bool HandlePair(CInstance* a, CInstance* b, bool requeue) {
 }
 
 void HandleCollisionIndexed() {
-  g_pairs.clear();
+  g_foundPairs.clear();
   if (!g_tree) return;
   Collision_FlushMoved();
   std::vector<CInstance*> keep;
@@ -128,7 +128,7 @@ void HandleCollisionIndexed() {
   ClearList(g_toCheck, kCheckLink);
   for (auto it = keep.rbegin(); it != keep.rend(); ++it) PushFront(g_toCheck, *it, kCheckLink);
   // Events may add pairs' members to the to-check list; the pair list is a copy.
-  const auto pairs = g_pairs;
+  const auto pairs = g_foundPairs;
   for (const auto& [a, b] : pairs) HandlePair(a, b, true);
 }
 

@@ -41,7 +41,7 @@ void World_ApplyDeferred() {
 
 namespace {
 
-const bool& g_anySkeletonAdopted = WorldSkeleton_AnyAdopted();
+const bool& g_skeletonsAdopted = WorldSkeleton_AnyAdopted();
 
 // How far one step moves image_index. In a second-generation game a sprite
 // plays at its own speed: frames per game frame (speed type 1), or frames per
@@ -67,7 +67,7 @@ class SpriteFramesMemo {
     }
     // A bitmap sprite's count, unless some instance holds skeleton state
     // (which may be this one's, left from an earlier sprite).
-    if (!frames_.skeleton && !g_anySkeletonAdopted) return frames_.found ? frames_.count : 0;
+    if (!frames_.skeleton && !g_skeletonsAdopted) return frames_.found ? frames_.count : 0;
     return instance->ImageNumber(frames_);
   }
 

@@ -388,6 +388,9 @@ char* String_NarrowFromWide(const char16_t* wide);
 //
 // Numbers read from and written as text, independently of the process locale.
 
+// A decimal digit, in any locale.
+inline bool Text_IsDigit(char c) { return c >= '0' && c <= '9'; }
+
 // As C's atof in the "C" locale: leading blanks, a sign, a decimal or "0x"
 // hexadecimal number, "inf" or "nan"; the longest valid prefix counts and no
 // number gives 0.
