@@ -2,6 +2,7 @@
 // (hide, attack, rage, jump, a knock or a push), the hits players deal them
 // and their removal. A message for an id no live monster carries changes
 // nothing.
+#include <cmath>
 #include <string>
 
 #include "balloons/balloons.h"
@@ -33,6 +34,14 @@ bool AttacksWithItsWeapon(const Value& kind) {
     if (kind == guard) return true;
   }
   return false;
+}
+
+// One of an action's two numbers, a speed: a text that gives no finite
+// number moves nothing, so the monster's own step and gravity go on as if
+// from rest instead of never making a number of its speed again.
+Value ActionSpeed(const Value& data, int field) {
+  const Value speed = real(get_word(data, field, kColon));
+  return std::isfinite(speed.Real()) ? speed : Value(0);
 }
 
 // The monster's part of an action: the first row whose action text matches.
@@ -99,16 +108,16 @@ void ApplyAction(Me me, const Value& monster) {
       m[image_index] = 0;
     }
   } else if (action == "k") {
-    me[kdx] = real(get_word(data, 1, kColon));
-    me[kdy] = real(get_word(data, 2, kColon));
+    me[kdx] = ActionSpeed(data, 1);
+    me[kdy] = ActionSpeed(data, 2);
     m[kspd] += me[kdx];
     m[vspd] -= me[kdy];
     me[mond] = real(m[sd]);  // the knock keeps the monster's facing
     m[kd] = sign(me[kdx]);
     SetEach(m, {{knock, 1}, {hspd, 0}, {chasing, 0}, {target, "no"}, {image_index, 0}, {attacking, 0}});
   } else if (action == "i") {
-    m[hspd] = real(get_word(data, 1, kColon));
-    m[vspd] = -real(get_word(data, 2, kColon));
+    m[hspd] = ActionSpeed(data, 1);
+    m[vspd] = -ActionSpeed(data, 2);
   } else if (action == "seed") {
     me[s] = instance_create(me[mmx], me[mmy], obj_projectile);
     const auto seed = of(me[s]);

@@ -385,20 +385,21 @@ class Monsters(GameCase):
         self.assertLessEqual(g.get(falling, "y") - FIELD_Y, 1000)
 
     def test_speeds_that_are_no_number_move_nothing(self):
-        """The server's MONSTER_ACTION "i" sets both speeds from its texts;
-        "nan" gives speeds that are no number, which run no pixel pass."""
+        """The server's MONSTER_ACTION "i" sets both speeds and "k" knocks by
+        two numbers; a text that gives no finite number moves nothing, and
+        the monster still falls once it walks off its ground (a speed of no
+        number would never make a number again)."""
         g = self.game
         monster = self.spawn("spr_bleep", FIELD_X, FIELD_Y, mid="nanny")
         self.ground(FIELD_X - 200, FIELD_Y)
         g.step_until(lambda: g.get(monster, "inair") == 0, limit=30)
         x, y = self.get(monster, "x", "y")
-        g.inject(action("nanny", "i", "nan:nan"))
-        self.assertTrue(all(math.isnan(g.get(monster, v)) for v in ("hspd", "vspd")))  # what the texts become
-        # The frames after run no pixel pass over them, and the standing
-        # monster's own step makes a number of its walking speed again.
+        for kind, data in (("i", "nan:nan"), ("i", "inf:-inf"), ("k", "nan:inf")):
+            g.inject(action("nanny", kind, data))
+            self.assertEqual((g.get(monster, "hspd"), g.get(monster, "vspd")), (0, 0), (kind, data))
+            self.assertFalse(math.isnan(g.get(monster, "kspd")), (kind, data))
         g.step(3)
         self.assertEqual(self.get(monster, "x", "y"), (x, y))
-        self.assertEqual(g.get(monster, "hspd"), 0)
         self.assertNotIn("ERROR", g.log())
 
     # --- drawing ------------------------------------------------------------
