@@ -359,6 +359,14 @@ class Combat(Placing, GameCase):
         g.inject(bytes([35, 1]) + b"Tester\x00str\x001\x00Strength!\x00")
         self.assertEqual([g.get(PLAYER, v) for v in ("ability_start", "abilityblast", "sprite_index")],
                          [1, 0, self.index("spr_ability_stick")])
+        self.assert_blasts_and_ends()
+        self.assertEqual(g.get("obj_ability", "image_blend"), 207)  # the strength colour
+        g.set(PLAYER, "ability", 0)
+
+    def assert_blasts_and_ends(self):
+        """Over the next 40 steps the ability shows its blast for 10 and
+        leaves the player free to move again."""
+        g = self.game
         blast = self.index("spr_ability_blast")
         sprites = []
         for _ in range(40):
@@ -366,8 +374,6 @@ class Combat(Placing, GameCase):
             sprites.append(g.get("obj_ability", "sprite_index"))
         self.assertEqual(sprites.count(blast), 10)
         self.assertEqual([g.get(PLAYER, "ability_start"), g.get(PLAYER, "abilityblast")], [0, 0])
-        self.assertEqual(g.get("obj_ability", "image_blend"), 207)  # the strength colour
-        g.set(PLAYER, "ability", 0)
 
     def test_the_stick_pose_cut_short_in_the_air_still_blasts_and_ends(self):
         g = self.game
@@ -379,13 +385,7 @@ class Combat(Placing, GameCase):
         g.inject(bytes([35, 1]) + b"Tester\x00str\x001\x00Strength!\x00")
         g.step(2)
         g.set(PLAYER, "y", SKY[1] - 300)            # carried off its feet, as a room change does
-        blast = self.index("spr_ability_blast")
-        sprites = []
-        for _ in range(40):
-            g.step()
-            sprites.append(g.get("obj_ability", "sprite_index"))
-        self.assertEqual(sprites.count(blast), 10)
-        self.assertEqual([g.get(PLAYER, "ability_start"), g.get(PLAYER, "abilityblast")], [0, 0])
+        self.assert_blasts_and_ends()
         g.set(PLAYER, "ability", 0)
 
     def test_a_remote_blast_and_the_blindfold(self):
