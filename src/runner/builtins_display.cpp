@@ -441,6 +441,6 @@ void InitDisplayFunctions() { Builtin_RegisterTable(kDisplay); }
 
 const char* Display_WindowCaption() {
   const std::string& caption = GameCaption();
-  return caption.empty() ? "Made with Korvidane: Vantre" : caption.c_str();
+  return caption.empty() ? kDefaultWindowCaption : caption.c_str();
 }
 

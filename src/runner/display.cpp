@@ -18,6 +18,7 @@
 #include "platform/env.h"
 #include "platform/timing.h"
 #include "platform/window.h"
+#include "builtins_display.h"
 #include "command_line.h"
 #include "frame.h"
 #include "game_header.h"
@@ -33,11 +34,9 @@ namespace {
 DisplayState g_display;
 std::unique_ptr<GraphicsDevice> g_device;
 
-const char kDefaultCaption[] = "Made with Korvidane: Vantre";
-
 const char* StartCaption() {
   const std::string& name = Runner_Config().header.displayName;
-  return name.empty() ? kDefaultCaption : name.c_str();
+  return name.empty() ? kDefaultWindowCaption : name.c_str();
 }
 
 // An information box without owner, titled with the window caption.
