@@ -108,7 +108,9 @@ class Seams(unittest.TestCase):
             before = resident_kb(g.process.pid)
             g.step(600)
             unanswered = resident_kb(g.process.pid) - before
-            self.assertLess(unanswered, answered + 8 * 1024, "the client grows while the server is silent")
+            # Answered play may give memory back (a negative growth): the
+            # bound is what play grows by, never less than nothing.
+            self.assertLess(unanswered, max(answered, 0) + 8 * 1024, "the client grows while the server is silent")
             frames = 900
             while TIMED_OUT not in g.chat_lines():
                 g.step(10)
