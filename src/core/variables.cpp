@@ -61,10 +61,18 @@ const LocalsEntry* FindLocals(const char* codeName) {
   return nullptr;
 }
 
+}  // namespace
+
+bool Variable_SlotNamed(int32_t n) {
+  return n >= 0 && n < std::max({g_globalNames.count, g_instanceNames.count, g_definedNames.count});
+}
+
+namespace {
+
 // The slot of `object` for `n`, null when `n` lies outside a slot array
-// that cannot hold it.
+// that cannot hold it or past every name the program knows.
 RValue* SlotOf(ZRObjectBase* object, int32_t n) {
-  if (n < 0) return nullptr;
+  if (!Variable_SlotNamed(n)) return nullptr;
   return ZRObjectBase_SlotRef(object, n);
 }
 
@@ -74,9 +82,7 @@ bool IsAccessorSlot(const RValue* slot) {
 
 void MakeUnset(RValue* v) {
   RValue_Destruct(v);
-  v->i64 = 0;
-  v->flags = 0;
-  v->kind = VALUE_UNSET;
+  *v = RValue_MakeUnset();
 }
 
 // Writes `value` into `slot` with `object` on the this-stack; a slot unset
@@ -274,7 +280,11 @@ bool Variable_GetGlobal(int32_t id, int32_t arrayIndex, RValue* result) {
   if (g_globalObject == nullptr) return false;
   const int32_t n = id - VARIABLE_ID_BASE;
   RValue* slot = SlotOf(g_globalObject, n);
-  if (slot == nullptr) return false;
+  if (slot == nullptr) {
+    if (n < 0) return false;
+    MakeUnset(result);  // a variable no name gives was never set
+    return true;
+  }
   if (slot->Kind() == VALUE_UNSET && g_callableResolver != nullptr) {
     const char* name = g_globalNames.At(n);
     void* function = name != nullptr ? g_callableResolver(name) : nullptr;

@@ -71,6 +71,11 @@ CInstance* FirstForRead(int32_t target, bool ownObjectOnly) {
 // common access) is a plain copy, as the general forms would make it.
 bool Variable_GetOwnOnInstance(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* result) {
   if (id < VARIABLE_ID_BASE || instance->slotCount <= 0) return false;
+  if (!Variable_SlotNamed(id - VARIABLE_ID_BASE)) {
+    RValue_Destruct(result);
+    *result = RValue_MakeUnset();
+    return true;
+  }
   RValue* slot = ZRObjectBase_SlotRef(instance, id - VARIABLE_ID_BASE);
   if (arrayIndex == ARRAY_INDEX_NONE && slot->kind == VALUE_REAL && !result->HoldsReference()) {
     *result = *slot;
@@ -80,13 +85,13 @@ bool Variable_GetOwnOnInstance(CInstance* instance, int32_t id, int32_t arrayInd
 }
 
 const RValue* Variable_OwnSlotOnInstance(CInstance* instance, int32_t id) {
-  if (id < VARIABLE_ID_BASE || instance->slotCount <= 0) return nullptr;
+  if (id < VARIABLE_ID_BASE || instance->slotCount <= 0 || !Variable_SlotNamed(id - VARIABLE_ID_BASE)) return nullptr;
   return ZRObjectBase_SlotRef(instance, id - VARIABLE_ID_BASE);
 }
 
 bool Variable_SetOwnOnInstance(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* value) {
   if (id < VARIABLE_ID_BASE) return false;
-  if (instance->slotCount > 0) {
+  if (instance->slotCount > 0 && Variable_SlotNamed(id - VARIABLE_ID_BASE)) {
     RValue* slot = ZRObjectBase_SlotRef(instance, id - VARIABLE_ID_BASE);
     if (arrayIndex == ARRAY_INDEX_NONE && value->kind == VALUE_REAL && !slot->HoldsReference()) {
       *slot = *value;

@@ -385,6 +385,20 @@ TEST_F(Control, UnderflowsAndBadIdsAreErrorsNotCrashes) {
   }
 }
 
+// Code may name a variable id far past every name the program knows (a
+// broken or hostile game file): a read finds nothing set and a write goes
+// nowhere, and neither grows the globals to reach the id (200 million slots
+// would be gigabytes).
+TEST_F(Control, AVariablePastEveryNameIsUnsetAndTakesNoMemory) {
+  for (const char* text : {"push.v global.far\nret.v\n", "push.d 1\npop.v.d global.far\npush.v global.far\nret.v\n"}) {
+    VM_ClearError();
+    TestCode code(text, {{"far", 100000 + 200000000}});
+    code.Run();
+    EXPECT_NE(LastError().find("not set before reading it"), std::string::npos) << text << ": [" << LastError() << "]";
+  }
+  EXPECT_LT(Variable_GlobalObject()->slotCapacity, 1 << 16);
+}
+
 // Slots carry no kind at run time, so code that would read one kind of slot
 // as another is refused before it runs; well-formed code of every shape runs.
 TEST_F(Control, TheStackCheckRefusesCodeThatMixesSlotKinds) {

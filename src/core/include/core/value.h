@@ -102,6 +102,14 @@ constexpr RValue RValue_MakeUndefined() {
   v.kind = VALUE_UNDEFINED;
   return v;
 }
+// What a variable holds before anything is written to it.
+constexpr RValue RValue_MakeUnset() {
+  RValue v{};
+  v.i64 = 0;
+  v.flags = 0;
+  v.kind = VALUE_UNSET;
+  return v;
+}
 constexpr RValue RValue_MakeInt32(int32_t n) {
   RValue v{};
   v.i64 = 0;

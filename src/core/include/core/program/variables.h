@@ -77,6 +77,12 @@ uint8_t* Variable_GlobalDeclared();
 int32_t Variable_GlobalDeclaredCount();
 void Variable_AllocGlobalDeclared(int32_t count);
 
+// Whether slot `n` can belong to a variable some known name gives: code from
+// a game file may name any id, and growing an object's slots to reach one
+// past every name would take memory without bound. Reads of such an id give
+// an unset value, writes go nowhere.
+bool Variable_SlotNamed(int32_t n);
+
 bool Variable_GetGlobalScoped(int32_t id, int32_t arrayIndex, RValue* result);
 void Variable_SetGlobalScoped(int32_t id, int32_t arrayIndex, RValue* value);
 bool Variable_DeleteGlobalScoped(int32_t id, int32_t arrayIndex);
