@@ -86,7 +86,9 @@ int32_t NetSocket::FinishConnect(bool handshake) {
 }
 
 void NetSocket::AwaitHandshakeBytes(uint64_t deadline) {
-  const int32_t before = BytesReady(handle);
+  // Compared with what the step saw, not with what is there now: bytes that
+  // came between the step's look and this wait must end it at once.
+  const int32_t before = handshakePeeked;
   while (handle >= 0 && SteadyMicros() <= deadline) {
     Network_ServeServers();
     if (handle < 0) return;

@@ -252,6 +252,7 @@ int32_t NetSocket::HandshakeStep(uint64_t now, uint64_t limit) {
         return 0;
       }
       const int32_t ready = n < 0 ? 0 : int32_t(n);
+      handshakePeeked = ready;
       DebugConsole()->Output("handshake wait1 peek %d\n", ready);
       if (ready > kGreetingSize) return 0;
       // A refusal ("KD:BYE") or any other wrong text fails at once.
@@ -289,6 +290,7 @@ int32_t NetSocket::HandshakeStep(uint64_t now, uint64_t limit) {
         return 0;
       }
       const int32_t ready = n < 0 ? 0 : int32_t(n);
+      handshakePeeked = ready;
       DebugConsole()->Output("handshake wait2 peek %d\n", ready);
       if (ready < int32_t(kConfirmSize)) return timeUp ? 0 : 1;
       // The confirmation is read alone: anything the server sent after it is

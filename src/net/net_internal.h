@@ -153,6 +153,7 @@ class NetSocket {
   bool reliable = false;
   int32_t handshakeStep = 0;
   uint64_t handshakeStart = 0;
+  int32_t handshakePeeked = 0;  // bytes the last handshake step saw waiting
   uint64_t connectStart = 0;
   ReceiveStorage receiveBuffer;
   std::vector<uint8_t> sendBuffer;
@@ -181,9 +182,9 @@ class NetSocket {
   // Blocking mode (blocking_connect.cpp): waits for the connect under way,
   // then runs the handshake; 0 connected, -1 failed.
   int32_t FinishConnect(bool handshake);
-  // Until the bytes ready on the handle change, the peer closes or the
-  // wait ends at `deadline` (steady microseconds), serving the table's
-  // servers meanwhile.
+  // Until the bytes ready on the handle differ from what the last handshake
+  // step saw, the peer closes or the wait ends at `deadline` (steady
+  // microseconds), serving the table's servers meanwhile.
   void AwaitHandshakeBytes(uint64_t deadline);
   // Takes `size` bytes for the message under way from the budget (false when
   // the budget cannot give them now); gives them back.
