@@ -65,6 +65,7 @@ class World:
             node[last] = value
         self.log_path, self.bots = log_path, bots
         self.clients = []
+        self._thawed = None
         self.port = 0
         self.start()
 
@@ -101,12 +102,14 @@ class World:
 
     def freeze(self):
         """The server stops answering and keeps its connections open: its
-        loop waits until `thaw`."""
+        loop waits until `thaw` (or `close`), however long the frames take
+        meanwhile on a busy machine."""
         self._thawed = threading.Event()
-        self.loop.call_soon_threadsafe(self._thawed.wait, 120)
+        self.loop.call_soon_threadsafe(self._thawed.wait)
 
     def thaw(self):
-        self._thawed.set()
+        if self._thawed is not None:
+            self._thawed.set()
 
     def query(self, action):
         """action(server) on the server's own thread; its result."""
@@ -150,6 +153,7 @@ class World:
         for game in self.clients:
             game.last_screenshot()
             game.close()
+        self.thaw()
         if not self.loop.is_closed():
             self.stop()
         self.folder.cleanup()
