@@ -36,6 +36,12 @@ class FirstSessions(unittest.TestCase):
         self.assertEqual(g.chat_lines().count("You have new items!"), 1)   # the welcome parcel, said once
         self.assertGreater(g.count("instances:obj_monster"), 10)
         self.assertGreater(g.get("obj_player", "realbspeed"), 0)     # the server's speed: it can walk
+        # It has come down at its spawn flag onto the ground the flag's
+        # lantern stands on.
+        flag_x, flag_y = self.world.query(lambda s: s.world.flags[1])
+        g.until(lambda: not g.get("obj_player", "inair"), 120)
+        self.assertLess(abs(g.get("obj_player", "x") - flag_x), 40)
+        self.assertEqual(g.get("obj_player", "bbox_bottom") + 1, flag_y)
         # The HUD's badge shows the level the character's record holds.
         g.trace("draw_text")
         g.traced()
