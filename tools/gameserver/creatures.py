@@ -71,7 +71,11 @@ def on_spawn_fool(server, session, values):
     unique = next_id(field)
     field.fools[unique] = {"sprite": sprite, "target": target, "x": x, "y": y, "room": p.room,
                            "leaves": server.tick_count + server.seconds(server.rules["creatures"]["fool_seconds"])}
-    server.send_room(p.room, "FOOL_SPAWN", 1, unique, sprite, target, x, y)
+    server.send_room(p.room, "FOOL_SPAWN", 1, *fool_values(unique, field.fools[unique]))
+
+
+def fool_values(unique, f):
+    return unique, f["sprite"], f["target"], f["x"], f["y"]
 
 
 def remove_decoy(server, ident):
@@ -94,7 +98,7 @@ def tick(server):
     for unique, f in list(field.fools.items()):
         if now >= f["leaves"]:
             del field.fools[unique]
-            server.send_room(f["room"], "FOOL_SPAWN", 0, unique, f["sprite"], f["target"], f["x"], f["y"])
+            server.send_room(f["room"], "FOOL_SPAWN", 0, *fool_values(unique, f))
 
 
 # ---------------------------------------------------------------------------
@@ -200,13 +204,17 @@ def show_room(server, p):
     """The decoys and the boss of the world room. A client coming back
     kept those there when it left: the decoys gone meanwhile go, the others
     walk to where they are now and only the new ones come; a boss it holds
-    takes the battle's step, a battle over meanwhile ends."""
+    takes the battle's step, a battle over meanwhile ends; the fools gone
+    meanwhile go."""
     field = server.creatures
     if p.room != ROOM:
         return
-    kept_decoys, kept_boss = p.kept_by_client.pop("creatures", (set(), None))
+    kept_decoys, kept_boss, kept_fools = p.kept_by_client.pop("creatures", (set(), None, {}))
     for ident in sorted(kept_decoys - set(field.decoys)):
         p.send("DECOY_REMOVED", ident)
+    for unique, f in kept_fools.items():
+        if unique not in field.fools:
+            p.send("FOOL_SPAWN", 0, *fool_values(unique, f))
     for ident, d in field.decoys.items():
         if ident in kept_decoys:
             p.send("DECOY_MOVE", ident, d["x"], clamp_u16(d["y"]), "w", "1")
@@ -222,7 +230,9 @@ def show_room(server, p):
 
 def leave_room(server, p):
     if p.room == ROOM:
-        p.kept_by_client["creatures"] = (set(server.creatures.decoys), server.creatures.boss)
+        field = server.creatures
+        p.kept_by_client["creatures"] = (set(field.decoys), field.boss,
+                                         {u: f for u, f in field.fools.items() if f["room"] == ROOM})
 
 
 def install(server):
