@@ -14,8 +14,9 @@ class FirstSessions(unittest.TestCase):
     def setUpClass(cls):
         # Every kill drops an item; the monsters stand still and strike no
         # one (the server keeps its own time, which a slow client's frames
-        # would let them fill with blows).
-        cls.world = World(monsters__drop_chance_scale=1000.0, combat__monster_reach=-1, **STILL_MONSTERS)
+        # would let them fill with blows); a kill is worth a level or two.
+        cls.world = World(monsters__drop_chance_scale=1000.0, combat__monster_reach=-1, levels__base=1,
+                          **STILL_MONSTERS)
         cls.game = cls.world.client()
 
     @classmethod
@@ -24,6 +25,16 @@ class FirstSessions(unittest.TestCase):
 
     def server_player(self, what):
         return self.world.query(lambda s: what(s.player(NAME)))
+
+    def hud_level(self):
+        """The level the HUD's badge shows."""
+        g = self.game
+        g.trace("draw_text")
+        g.traced()
+        g.step(2)
+        badge = [c[3] for c in g.traced() if c[0] == "draw_text" and c[1:3] == [45, 4]]
+        g.untrace("draw_text")
+        return badge[-1] if badge else None
 
     def test_1_a_new_player_registers_and_stands_in_the_world_with_its_hud_and_chat(self):
         g = self.game
@@ -43,12 +54,7 @@ class FirstSessions(unittest.TestCase):
         self.assertLess(abs(g.get("obj_player", "x") - flag_x), 40)
         self.assertEqual(g.get("obj_player", "bbox_bottom") + 1, flag_y)
         # The HUD's badge shows the level the character's record holds.
-        g.trace("draw_text")
-        g.traced()
-        g.step(2)
-        badge = [c[3] for c in g.traced() if c[0] == "draw_text" and c[1:3] == [45, 4]]
-        self.assertEqual(badge[-1:], [str(self.world.query(lambda s: s.store.character(NAME)["level"]))])
-        g.untrace("draw_text")
+        self.assertEqual(self.hud_level(), str(self.world.query(lambda s: s.store.character(NAME)["level"])))
 
     def test_2_a_monster_killed_drops_gold_and_an_item_the_player_picks_up(self):
         g = self.game
@@ -68,6 +74,12 @@ class FirstSessions(unittest.TestCase):
             g.step(8)
         self.assertIsNone(where(), "the monster still lives")
         self.assertGreater(g.get("obj_player", "xp"), 0)
+        # Its experience took the player up, as the server counts levels:
+        # the chat and the HUD's badge say so.
+        level = self.server_player(lambda p: p.c["level"])
+        self.assertGreater(level, 1)
+        g.until(lambda: "You are now level %d" % level in g.chat_lines(), 60)
+        self.assertEqual(self.hud_level(), str(level))
         # The coins fly to the player; the item lies where the monster fell.
         g.until(lambda: g.get("obj_player", "gold") > 0, 300)
         g.pick_up_drops()
