@@ -11,7 +11,7 @@ set, as they will."""
 import struct
 import unittest
 
-from fixtures import GameCase, World, Placing, definition, row
+from fixtures import GameCase, World, Placing, definition, player_spawn, row
 from net.peer.local_server import character_record
 
 PLAYER, CLIENT = "obj_player", "obj_client"
@@ -390,7 +390,11 @@ class Combat(Placing, GameCase):
 
     def test_a_remote_blast_and_the_blindfold(self):
         g = self.game
-        remote = self.make("obj_player_dummy", SKY[0] + 300, SKY[1])
+        # Another player as the server brings one: its spawn message.
+        g.inject(player_spawn(character="Blaster", x=SKY[0] + 300, y=SKY[1], state="standing", mounted=0,
+                              emoting="0", possession="0:0:0", ability="0", abilitytype="", hat="spr_sailorhat"))
+        remote = g.call(CLIENT, "ds_map_find_value", g.get(CLIENT, "clients"), "Blaster")
+        self.made.append(remote)
         visual = g.get(remote, "abeffect")
         self.assertEqual(g.get(visual, "owner"), remote)
         kept = g.get(PLAYER, "status")
@@ -412,6 +416,7 @@ class Combat(Placing, GameCase):
         g.step(12)
         self.assertEqual([g.get(remote, "ability_start"), g.get(remote, "abilityblast")], [0, 0])
         self.assertAlmostEqual(g.get(visual, "image_speed"), 1.65, places=6)
+        g.call(CLIENT, "ds_map_delete", g.get(CLIENT, "clients"), "Blaster")
         g.call(remote, "instance_destroy")
         g.step()
         self.assertFalse(g.call("none", "instance_exists", visual))

@@ -128,8 +128,9 @@ class Store(Case):
 
     def test_refusals_name_their_reasons(self):
         game = self.game
+        # A purse too light alone is played at the shop on the local server
+        # (tests/play/test_items.py); here the full tab, alone and with it.
         for gold, full, lines in (
-                (100, False, ["Cannot purchase item. Not enough gold or credits."]),
                 (1000, True, ["Cannot purchase item. No open inventory spaces."]),
                 (100, True, ["Cannot purchase item. Not enough gold or credits.",
                              "Cannot purchase item. No open inventory spaces."])):

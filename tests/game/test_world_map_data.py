@@ -177,6 +177,18 @@ class WorldMapData(unittest.TestCase):
                 first = min(under, key=lambda b: b.y)
                 self.assertEqual((first.obj, first.y - y), (obj, gap))
 
+    def test_every_spawn_flag_stands_on_the_terrain(self):
+        # A lantern stands with its bottom centre on its flag's place: the
+        # first block straight under that point has its top there.
+        flags = [(1312, 9504), (10384, 9792), (5536, 9888), (20851, 9792), (29441, 9280), (33504, 8352),
+                 (33248, 6112), (39040, 9760), (60928, 8576)]
+        self.assertEqual(world_map.spawn_flags(), flags)
+        for x, y in flags:
+            with self.subTest(flag=(x, y)):
+                under = [b for b in self.blocks if b.obj in (STEP, THROUGH) and b.x <= x < b.right and y < b.bottom]
+                self.assertTrue(under, "nothing under the flag")
+                self.assertEqual(min(b.y for b in under), y)
+
     def test_the_terrain_around_each_action_block(self):
         # block: (its corner, the blocks it meets, the first block of a kind
         # under it with the gap between them, the blocks touching its right

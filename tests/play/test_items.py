@@ -137,7 +137,7 @@ class Items(unittest.TestCase):
         g.until(lambda: g.get("obj_player", "ability_start") == 0, 300)
         g.until(lambda: g.get("obj_player", "ability") == 0, 600)
 
-    def test_7_a_sale_and_a_purchase_at_the_shop_right_after_the_login(self):
+    def test_7_a_refusal_a_sale_and_a_purchase_at_the_shop_right_after_the_login(self):
         """The server names the room at the start of play, so the shop
         answers Control with no room change before it."""
         self.shop_and_sell_the_fused_hat()
@@ -148,6 +148,16 @@ class Items(unittest.TestCase):
         g.key(CONTROL)
         g.until(lambda: g.get("obj_store", "visible") == 1, 30)
         gold = self.world.query(lambda s: s.store.character(NAME)["gold"])
+        # The gold the monsters gave does not pay for a Newspaper: the store
+        # says so and asks the server for nothing.
+        self.assertLess(gold, 500)
+        x, y = g.get("obj_store", "x"), g.get("obj_store", "y")
+        said = len(g.chat_lines())
+        g.press_at(x + 60, y + 100, button=2)            # the first row: a Newspaper for 500
+        g.step(10)
+        self.assertEqual(g.chat_lines()[said:], ["Cannot purchase item. Not enough gold or credits."])
+        self.assertEqual(self.world.query(lambda s: s.store.character(NAME)["gold"]), gold)
+        self.assertNotIn("PURCHASE_ITEM", self.world.query(lambda s: set(s.requests_seen)))
         g.open_inventory("equipment")
         # The inventory window goes down to the left, off the store's rows.
         x, y = g.get("obj_inventory", "x"), g.get("obj_inventory", "y")

@@ -14,8 +14,9 @@ class FirstSessions(unittest.TestCase):
     def setUpClass(cls):
         # Every kill drops an item; the monsters stand still and strike no
         # one (the server keeps its own time, which a slow client's frames
-        # would let them fill with blows).
-        cls.world = World(monsters__drop_chance_scale=1000.0, combat__monster_reach=-1, **STILL_MONSTERS)
+        # would let them fill with blows); a kill is worth a level or two.
+        cls.world = World(monsters__drop_chance_scale=1000.0, combat__monster_reach=-1, levels__base=1,
+                          **STILL_MONSTERS)
         cls.game = cls.world.client()
 
     @classmethod
@@ -24,6 +25,16 @@ class FirstSessions(unittest.TestCase):
 
     def server_player(self, what):
         return self.world.query(lambda s: what(s.player(NAME)))
+
+    def hud_level(self):
+        """The level the HUD's badge shows."""
+        g = self.game
+        g.trace("draw_text")
+        g.traced()
+        g.step(2)
+        badge = [c[3] for c in g.traced() if c[0] == "draw_text" and c[1:3] == [45, 4]]
+        g.untrace("draw_text")
+        return badge[-1] if badge else None
 
     def test_1_a_new_player_registers_and_stands_in_the_world_with_its_hud_and_chat(self):
         g = self.game
@@ -36,6 +47,14 @@ class FirstSessions(unittest.TestCase):
         self.assertEqual(g.chat_lines().count("You have new items!"), 1)   # the welcome parcel, said once
         self.assertGreater(g.count("instances:obj_monster"), 10)
         self.assertGreater(g.get("obj_player", "realbspeed"), 0)     # the server's speed: it can walk
+        # It has come down at its spawn flag onto the ground the flag's
+        # lantern stands on.
+        flag_x, flag_y = self.world.query(lambda s: s.world.flags[1])
+        g.until(lambda: not g.get("obj_player", "inair"), 120)
+        self.assertLess(abs(g.get("obj_player", "x") - flag_x), 40)
+        self.assertEqual(g.get("obj_player", "bbox_bottom") + 1, flag_y)
+        # The HUD's badge shows the level the character's record holds.
+        self.assertEqual(self.hud_level(), str(self.world.query(lambda s: s.store.character(NAME)["level"])))
 
     def test_2_a_monster_killed_drops_gold_and_an_item_the_player_picks_up(self):
         g = self.game
@@ -55,6 +74,12 @@ class FirstSessions(unittest.TestCase):
             g.step(8)
         self.assertIsNone(where(), "the monster still lives")
         self.assertGreater(g.get("obj_player", "xp"), 0)
+        # Its experience took the player up, as the server counts levels:
+        # the chat and the HUD's badge say so.
+        level = self.server_player(lambda p: p.c["level"])
+        self.assertGreater(level, 1)
+        g.until(lambda: "You are now level %d" % level in g.chat_lines(), 60)
+        self.assertEqual(self.hud_level(), str(level))
         # The coins fly to the player; the item lies where the monster fell.
         g.until(lambda: g.get("obj_player", "gold") > 0, 300)
         g.pick_up_drops()
@@ -74,9 +99,27 @@ class FirstSessions(unittest.TestCase):
 
     def test_4_the_square_room_and_back(self):
         g = self.game
+        from gameserver import creatures, placed
+        # Two platforms, umbrellas and decoys another player and the staff
+        # set down by the player; one of each goes while the player is away.
+        x, y = self.server_player(lambda p: (int(p.x), int(p.y)))
+        placed_objects = ("obj_platform", "obj_dotresist", "obj_decoy")
+        counts = lambda: [g.count("instances:" + o) for o in placed_objects]
+        before = counts()
+        setting = [self.world.query(lambda s, n=n: (
+            placed.place_platform(s, "Somebody", "spr_platform_personal", x + 200 + 100 * n, y - 80, "rm_world"),
+            placed.place_deployable(s, "Somebody", "umbrella", x + 300 + 100 * n, y, "rm_world"),
+            creatures.spawn_decoy(s, "spr_blig", x + 400 + 100 * n, y))) for n in range(2)]
+        g.until(lambda: counts() == [n + 2 for n in before], 120)
         g.say("/enter2_to_squared")
         g.until(lambda: g.room() == "rm_squared_1", 300)
         self.assertEqual(self.server_player(lambda p: p.room), "rm_squared_1")
+        platform, deployable, decoy = setting[0]
+
+        def take_away(s):
+            s.placed.platforms[platform]["leaves"] = s.placed.deployables[deployable]["leaves"] = 0
+            creatures.remove_decoy(s, decoy)
+        self.world.query(take_away)
         g.step(30)
         seen = len(g.log())
         g.say("/leave2_from_squared")
@@ -87,6 +130,9 @@ class FirstSessions(unittest.TestCase):
         # square room the client was leaving.
         self.assertNotIn("physics world", g.log()[seen:])
         self.assertEqual(g.count("instances:obj_monster"), self.world.query(lambda s: len(s.monsters.alive())))
+        # The client kept the world room: what stood there stands once, what
+        # went meanwhile is gone.
+        self.assertEqual(counts(), [n + 1 for n in before])
 
     def test_5_after_logging_out_and_in_the_items_and_credits_are_kept(self):
         g = self.game

@@ -4,6 +4,7 @@ world (its save resent three times, each said), the server started again,
 the same account logged in twice, and a server that stops answering without
 closing. Driven by keys, the mouse and the server alone; the cases run in
 order."""
+import os
 import time
 import unittest
 
@@ -12,6 +13,9 @@ from playfixture import ACTION_BUTTON, ANSWER_WAIT, ESCAPE, GAME_PACE, LOGIN_OPT
 NAME, PASSWORD = "Seamus", "secret1"
 LOST = "Connection to the game server lost."
 TIMED_OUT = "Timed out, closing game in 10 seconds."
+# The most the client's resident memory may grow by in 600 frames with the
+# server silent (kB), in a build without the sanitizer.
+SILENT_GROWTH_KB = 4 * 1024
 
 
 class Seams(unittest.TestCase):
@@ -102,6 +106,11 @@ class Seams(unittest.TestCase):
         before = resident_kb(g.process.pid)
         g.step(600)
         answered = resident_kb(g.process.pid) - before
+        # A second at the game's pace: the last data before the freeze then
+        # comes a frame or two before it, however fast the frames run.
+        for _ in range(GAME_PACE):
+            g.step()
+            time.sleep(1 / GAME_PACE)
         self.world.freeze()
         try:
             g.step(300)
@@ -111,6 +120,10 @@ class Seams(unittest.TestCase):
             # Answered play may give memory back (a negative growth): the
             # bound is what play grows by, never less than nothing.
             self.assertLess(unanswered, max(answered, 0) + 8 * 1024, "the client grows while the server is silent")
+            if os.environ.get("VESK_SANITIZED") == "0":
+                # Without the sanitizer freed memory is used again: a few
+                # MiB at most, whatever play does.
+                self.assertLess(unanswered, SILENT_GROWTH_KB, "the client grows while the server is silent")
             frames = 900
             while TIMED_OUT not in g.chat_lines():
                 g.step(10)

@@ -46,12 +46,17 @@ def on_spawn_decoy(server, session, values):
     field = server.creatures
     if p is None or p.room != ROOM or p.c["status"] < DECOY_LEVEL or kind not in server.rules["monsters"]["kinds"]:
         return
+    spawn_decoy(server, kind, x, y)
+
+
+def spawn_decoy(server, kind, x, y):
     rules = server.rules["creatures"]
-    ident = next_id(field)
-    field.decoys[ident] = {"kind": kind, "x": x, "y": y, "hp": rules["decoy_hp"],
-                           "leaves": server.tick_count + server.seconds(rules["decoy_seconds"]),
-                           "walk_at": server.tick_count + DECOY_WALK_TICKS}
-    server.send_room(ROOM, "DECOY_SPAWN", kind, ident, x, y)
+    ident = next_id(server.creatures)
+    server.creatures.decoys[ident] = {"kind": kind, "x": x, "y": y, "hp": rules["decoy_hp"],
+                                      "leaves": server.tick_count + server.seconds(rules["decoy_seconds"]),
+                                      "walk_at": server.tick_count + DECOY_WALK_TICKS}
+    server.send_room(ROOM, "DECOY_SPAWN", kind, ident, x, clamp_u16(y))
+    return ident
 
 
 def on_spawn_fool(server, session, values):
@@ -66,7 +71,11 @@ def on_spawn_fool(server, session, values):
     unique = next_id(field)
     field.fools[unique] = {"sprite": sprite, "target": target, "x": x, "y": y, "room": p.room,
                            "leaves": server.tick_count + server.seconds(server.rules["creatures"]["fool_seconds"])}
-    server.send_room(p.room, "FOOL_SPAWN", 1, unique, sprite, target, x, y)
+    server.send_room(p.room, "FOOL_SPAWN", 1, *fool_values(unique, field.fools[unique]))
+
+
+def fool_values(unique, f):
+    return unique, f["sprite"], f["target"], f["x"], f["y"]
 
 
 def remove_decoy(server, ident):
@@ -89,7 +98,7 @@ def tick(server):
     for unique, f in list(field.fools.items()):
         if now >= f["leaves"]:
             del field.fools[unique]
-            server.send_room(f["room"], "FOOL_SPAWN", 0, unique, f["sprite"], f["target"], f["x"], f["y"])
+            server.send_room(f["room"], "FOOL_SPAWN", 0, *fool_values(unique, f))
 
 
 # ---------------------------------------------------------------------------
@@ -192,14 +201,38 @@ def struck(server, p, x, y, facing, power, reach, height):
 
 
 def show_room(server, p):
+    """The decoys and the boss of the world room. A client coming back
+    kept those there when it left: the decoys gone meanwhile go, the others
+    walk to where they are now and only the new ones come; a boss it holds
+    takes the battle's step, a battle over meanwhile ends; the fools gone
+    meanwhile go."""
     field = server.creatures
     if p.room != ROOM:
         return
+    kept_decoys, kept_boss, kept_fools = p.kept_by_client.pop("creatures", (set(), None, {}))
+    for ident in sorted(kept_decoys - set(field.decoys)):
+        p.send("DECOY_REMOVED", ident)
+    for unique, f in kept_fools.items():
+        if unique not in field.fools:
+            p.send("FOOL_SPAWN", 0, *fool_values(unique, f))
     for ident, d in field.decoys.items():
-        p.send("DECOY_SPAWN", d["kind"], ident, d["x"], clamp_u16(d["y"]))
+        if ident in kept_decoys:
+            p.send("DECOY_MOVE", ident, d["x"], clamp_u16(d["y"]), "w", "1")
+        else:
+            p.send("DECOY_SPAWN", d["kind"], ident, d["x"], clamp_u16(d["y"]))
+    if kept_boss is not None and kept_boss is not field.boss:
+        p.send("BOSS_PHASE", 0, kept_boss["x"], kept_boss["y"], 0, 0)
     if field.boss is not None:
-        p.send("BOSS_POS", field.boss["x"], field.boss["y"], 1)
+        if kept_boss is not field.boss:
+            p.send("BOSS_POS", field.boss["x"], field.boss["y"], 1)
         send_step(server, p)
+
+
+def leave_room(server, p):
+    if p.room == ROOM:
+        field = server.creatures
+        p.kept_by_client["creatures"] = (set(field.decoys), field.boss,
+                                         {u: f for u, f in field.fools.items() if f["room"] == ROOM})
 
 
 def install(server):
@@ -208,3 +241,4 @@ def install(server):
     server.on("SPAWN_FOOL", on_spawn_fool)
     server.every_tick(tick)
     server.when_arriving(show_room)
+    server.when_changing_room(leave_room)

@@ -188,6 +188,7 @@ def start_of_play(server, p):
                                                                   "impatience")))
     p.send("ECHO_REQUEST_195")
     send_just_connected_info(p)
+    progress.send_level(p)
     progress.send_all_numbers(p)
     p.send("ECHO_REQUEST_196")
     p.send("ECHO_REQUEST_197")

@@ -25,6 +25,17 @@ def send_effective_stats(p):
            movement["jump"], movement["gravity"], fmt(0.3 + 0.01 * (s["agi"] - 1)), "0", clamp_u16(agi), 0, "0")
 
 
+def send_level(p):
+    """The level and experience the record holds, at the start of play: the
+    login's record gives the client neither (its level lives only in what
+    the level messages set), so they come as a level reached, which sets
+    experience at 1, and the experience beyond it."""
+    p.send("LEVEL_UP", p.c["level"] & 0xFF, clamp_u16(p.hpmax), clamp_u16(p.nrgmax), p.xp_needed(),
+           p.c["stats"]["statpoints"] & 0xFF)
+    if p.c["xp"] > 1:
+        p.send("XP_UPDATE", min(p.c["xp"] - 1, 0xFFFFFFFF))
+
+
 def send_all_numbers(p):
     send_vitals(p)
     send_effective_stats(p)

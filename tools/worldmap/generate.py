@@ -23,6 +23,14 @@ import world_map  # noqa: E402
 from world_map import Block  # noqa: E402
 
 BELLS = world_map.doorbells()
+# Each spawn flag's lantern stands with its bottom centre on its place, so
+# the terrain under each flag has its top there.
+FLAGS = world_map.spawn_flags()
+
+
+def flag_over(x_from, x_to):
+    """The spawn flag standing between the two x, or None."""
+    return next((flag for flag in FLAGS if x_from <= flag[0] < x_to), None)
 
 STEP, THROUGH, WALL, WATER = "obj_step_on", "obj_jump_through", "obj_wall", "obj_water_block"
 BLOCK, UP, SCALE, WALL_SPRITE = "spr_block1", "spr_upblock", "spr_scale", "spr_wall"
@@ -106,6 +114,13 @@ ODD_X_WEST, ODD_Y_WEST = 40, 51
 # the lines over the west: (line number, x, y, width in blocks).
 ACTION_LEDGE = (54, 5728, 9792, 8)
 ODD_X_CLIMB = 23
+# The ledge under the first spawn flag (a ledge, so that it is drawn), in
+# place of one of the ledges over the west that lie on the grid: (line
+# number, width in blocks).
+FIRST_FLAG_LEDGE = (62, 3)
+# The ledge under the flag above the lower basin, in place of a ledge of
+# the climb as high: (ledge number, width in blocks).
+FLAG_LEDGE = (53, 2)
 
 
 def western_segments():
@@ -124,6 +139,13 @@ def western_segments():
     for i, bell_y in tops.items():
         x, _, width = segments[i]
         segments[i] = (x, bell_y + BELL_HEIGHT, width)
+    # The flags at floor height stand on the floor; the first flag, higher,
+    # stands on a ledge (FIRST_FLAG_LEDGE).
+    for i, (x, top, width) in enumerate(segments):
+        flag = flag_over(x, x + 32 * width)
+        if flag is not None and flag[1] >= min(SURFACES):
+            assert i not in tops or top == flag[1], "a doorbell and a flag at two heights on segment %d" % i
+            segments[i] = (x, flag[1], width)
     return segments
 
 
@@ -198,6 +220,9 @@ def lines_over_the_west(m, odd_x, odd_y):
             y = 6956
         if k == ACTION_LEDGE[0]:
             m.fixed(THROUGH, *ACTION_LEDGE[1:3], UP, ACTION_LEDGE[3], 1)
+        elif k == FIRST_FLAG_LEDGE[0]:
+            flag_x, flag_y = flag_over(0, 4000)
+            m.fixed(THROUGH, flag_x // 32 * 32 - 32, flag_y, UP, FIRST_FLAG_LEDGE[1], 1)
         elif k % 4 == 2 and k <= 66:
             m.ledge(x, y, 40 if k == 2 else 1 + k % 10)    # the longest ledge, 40 blocks
         else:
@@ -285,7 +310,9 @@ def hill(m):
     assert x == 38240, x
     for j in range(17):
         m.solid(cols[2 * j].x + 32, 9920, 1, 2)
-    m.solid(36480, 8352, 20, 3)
+    # The plateau, under the channel's fall, carries a spawn flag.
+    flag_x, flag_y = flag_over(33184, 33824)
+    m.fixed(STEP, flag_x // 32 * 32 - 320, flag_y, BLOCK, 20, 3)
     for row in (8704, 8896):
         for k in range(12):
             m.solid(35264 + 224 * k, row, 2, 1)
@@ -315,7 +342,10 @@ def climb(m):
             x, y = 33152, 7008         # across the channel's fall
         if k == 97:
             x = 35072
-        if k in (30, 60, 91):
+        if k == FLAG_LEDGE[0]:
+            flag_x, flag_y = flag_over(32320, 33312)
+            m.fixed(THROUGH, flag_x // 32 * 32 - 32, flag_y, UP, FLAG_LEDGE[1], 1)
+        elif k in (30, 60, 91):
             m.line(x, y, 40 + (k % 7) * 5)
         else:
             m.ledge(x, y, 2 if k == 97 else 1 + k % 2)
@@ -405,7 +435,9 @@ def eastern_ground(m):
     east = []
     for i in range(82):
         width = 11 if i % 41 < 22 else 10
-        east.append(m.solid(x, 8224 + 32 * ((i * 17 + 30) % 52), width, 100))
+        flag = flag_over(x, x + width * 32)
+        top = flag[1] if flag is not None else 8224 + 32 * ((i * 17 + 30) % 52)
+        east.append(m.solid(x, top, width, 100))
         x += width * 32
     assert x == 74816, x
     east.append(m.fixed(STEP, 74816, 9856, BLOCK, 38, 100))

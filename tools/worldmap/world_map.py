@@ -1,11 +1,13 @@
 """Reading the world map's block list (game/world/data/world_map.h) back into
 Python: one tuple per block, in list order, and the rectangles they cover."""
+import json
 import os
 import re
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 HEADER = os.path.join(ROOT, "game", "world", "data", "world_map.h")
 MARKERS = os.path.join(ROOT, "game", "world", "data", "world_markers.h")
+ROOMS = os.path.join(ROOT, "game", "assets", "rooms.json")
 
 SPRITE_SIZES = {"spr_block1": (32, 32), "spr_upblock": (32, 1), "spr_scale": (1, 1), "spr_wall": (1, 1),
                 "spr_water_block": (16, 16), "spr_water_block_noalpha": (16, 16)}
@@ -63,3 +65,11 @@ def doorbells(path=MARKERS):
     """The door event's doorbells, {name: (x, y)}, as the game places them."""
     with open(path) as f:
         return {name: (int(x), int(y)) for name, x, y in DOORBELL.findall(f.read())}
+
+
+def spawn_flags(path=ROOMS):
+    """The world room's spawn flags in the room's order, [(x, y)]: each
+    lantern stands with its bottom centre on its place."""
+    with open(path) as f:
+        world = next(room for room in json.load(f) if room["name"] == "rm_world")
+    return [(i["x"], i["y"]) for i in world["instances"] if i["object"] == "obj_flag"]

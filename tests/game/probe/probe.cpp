@@ -20,6 +20,7 @@
 //   particles SYSTEM               the system's live particles, oldest first:
 //                                  [[x, y, type, direction, speed, age, colour], ...]
 //   trace NAME[,NAME...]           logs every call of these builtins from now on
+//   untrace NAME[,NAME...]         logs them no more (a stubbed one stays stubbed)
 //   traced                         the calls logged since the last "traced"
 //                                  (a call of draw_self ends with what it draws
 //                                  with: {"sprite_index": ..., "image_blend": ...})
@@ -290,6 +291,17 @@ bool Trace(const std::string& name) {
   Builtin_GetEntry(index, nullptr, &fn, nullptr, nullptr);
   g_traced[name] = fn;
   Builtin_Rebind(name.c_str(), LogCall);
+  return true;
+}
+
+// The builtin's calls are logged no more, unless it is stubbed (a stub
+// answers through the log).
+bool Untrace(const std::string& name) {
+  if (Builtin_Find(name.c_str()) < 0) return false;
+  auto original = g_traced.find(name);
+  if (original == g_traced.end() || g_stubs.count(name) != 0) return true;
+  Builtin_Rebind(name.c_str(), original->second);
+  g_traced.erase(original);
   return true;
 }
 
@@ -617,13 +629,13 @@ bool Run(const std::string& line) {
     Answer(text + "]");
     return false;
   }
-  if (verb == "trace") {
+  if (verb == "trace" || verb == "untrace") {
     size_t at = 0;
     while (at <= rest.size()) {
       const size_t comma = std::min(rest.find(',', at), rest.size());
       const std::string name = rest.substr(at, comma - at);
       at = comma + 1;
-      if (!Trace(name)) return AnswerError("no builtin " + name), false;
+      if (!(verb == "trace" ? Trace(name) : Untrace(name))) return AnswerError("no builtin " + name), false;
     }
     Answer("null");
     return false;

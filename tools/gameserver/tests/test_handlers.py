@@ -164,6 +164,34 @@ class World(unittest.TestCase):
         self.bob.request(b"\xbe")                                      # a second answer changes nothing
         self.assertEqual(self.bob.ids(), [])
 
+    def test_back_in_the_world_the_decoys_and_the_boss_come_as_they_changed(self):
+        from gameserver import creatures
+        server = self.h.server
+        kept, gone = (creatures.spawn_decoy(server, "spr_blig", 2000 + 100 * n, 9800) for n in range(2))
+        creatures.command_boss(server, ["start"], "operator")
+        server.creatures.fools["f1"] = {"sprite": "spr_blig", "target": "Bob", "x": 2000, "y": 9800,
+                                        "room": "rm_world", "leaves": 0}
+        self.bob.request(b"\xa0\x01" + text("rm_squared_1"))
+        self.bob.request(b"\xbe")
+        self.bob.new()
+        creatures.remove_decoy(server, gone)
+        creatures.end_battle(server)
+        creatures.tick(server)                                         # the fool's time is up
+        fresh = creatures.spawn_decoy(server, "spr_bleep", 2500, 9800)
+        self.bob.request(b"\xa0\x00" + text("rm_squared_1"))
+        self.bob.request(b"\xbe")
+        got = self.bob.new()
+        first_texts = lambda i, n=0: [texts(payload)[n] for payload in got if payload[0] == i]
+        # The client holds the decoys it saw and the boss: the one kept walks
+        # on, the one gone goes, the new one comes, the battle ends once and
+        # the fool gone goes.
+        self.assertEqual(first_texts(233), [kept])
+        self.assertEqual(first_texts(235), [gone])
+        self.assertEqual(first_texts(232, 1), [fresh])
+        self.assertEqual([payload[1] for payload in got if payload[0] == 246], [0])
+        self.assertNotIn(245, [payload[0] for payload in got])
+        self.assertEqual([payload[:2] for payload in got if payload[0] == 247], [b"\xf7\x00"])
+
     def test_a_session_left_in_the_square_room_starts_again_at_the_spawn_flag(self):
         self.bob.request(b"\xa0\x01" + text("rm_squared_1"))
         self.h.server.leave(self.bob.session)
