@@ -9,6 +9,7 @@
 #include <cmath>
 #include <string>
 
+#include "items/item_table.h"
 #include "items/items.h"
 #include "systems/game_code.h"
 
@@ -101,27 +102,40 @@ class TraitRows {
   int32_t count_ = 0;
 };
 
+// An item's fields as get_item_info gives them: the last row holding its
+// key, found once for every field; the real 0 where that row stops short
+// or no row has the key.
+class ItemFields {
+ public:
+  explicit ItemFields(const Value& item) : row_(ItemTable::Find(item)) {}
+  Value operator()(ItemTable::Column column) const {
+    return row_ >= 0 && ItemTable::Reaches(row_, column) ? ItemTable::Cell(row_, column) : Value(0);
+  }
+
+ private:
+  int32_t row_;
+};
+
 }  // namespace
 
 GAME_SCRIPT(set_item_traits) {
-  const Value item = args[0];
-  auto field = [&](const char* name) { return get_item_info(item, name); };
-  const Value targets = real(field("targets"));
+  const ItemFields field(args[0]);
+  const Value targets = real(field(ItemTable::kTargets));
   // The text fields are texts in every table the game fills; a server's
   // table that holds something else there has no codes.
   auto text = [](const Value& v) { return v.IsString() ? v : Value(""); };
-  const Value hit_count = real(string_count("-", text(field("hitimage"))));
-  const Value knockback = real(field("knockbackx")) + real(field("knockbacky"));
-  const Value extras = text(field("extras"));
-  const Value addedgravity = real(field("addedgravity"));
-  const Value addedjump = real(field("addedjump"));
-  const Value addedspeed = real(field("addedspeed"));
-  const Value addedhealth = real(field("addedhealth"));
-  const Value addedenergy = real(field("addedenergy"));
-  const Value addedpower = real(field("addedpower"));  // read, as every item's fields are; no trait uses it
-  const Value attackspeed = real(field("attackspeed"));
-  const Value addeddefence = real(field("addeddefence"));
-  const Value cooldown = real(field("cooldown"));
+  const Value hit_count = real(string_count("-", text(field(ItemTable::kHitImage))));
+  const Value knockback = real(field(ItemTable::kKnockbackX)) + real(field(ItemTable::kKnockbackY));
+  const Value extras = text(field(ItemTable::kExtras));
+  const Value addedgravity = real(field(ItemTable::kAddedGravity));
+  const Value addedjump = real(field(ItemTable::kAddedJump));
+  const Value addedspeed = real(field(ItemTable::kAddedSpeed));
+  const Value addedhealth = real(field(ItemTable::kAddedHealth));
+  const Value addedenergy = real(field(ItemTable::kAddedEnergy));
+  const Value addedpower = real(field(ItemTable::kAddedPower));  // read, as every item's fields are; no trait uses it
+  const Value attackspeed = real(field(ItemTable::kAttackSpeed));
+  const Value addeddefence = real(field(ItemTable::kAddedDefence));
+  const Value cooldown = real(field(ItemTable::kCooldown));
   (void)addedpower;
 
   TraitRows rows;
@@ -166,7 +180,7 @@ GAME_SCRIPT(set_item_traits) {
   rows.Leveled(extras, "T", "React");
   rows.Leveled(extras, "J", "Dive");
   rows.Flag(extras, "G", "Basic", "Focus");
-  if (field("type") == "Hat") {
+  if (field(ItemTable::kType) == "Hat") {
     if (attackspeed > 0) {
       rows.Steps(attackspeed, 0.01, "Blitz");
     } else if (attackspeed < 0) {
