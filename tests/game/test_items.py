@@ -220,6 +220,8 @@ class RanksAndTraits(ItemsCase):
             ({"extras": "xY2Y7"}, [("Advanced", "Specs")]), ({"extras": "x!6~1"}, [("Ultra", "Shock"), ("Basic", "Calm")]),
             ({"extras": "xIJ2"}, [("Advanced", "Dive")]),  # "I" followed by no level: no tier, no row
             ({"extras": "xu9"}, 0), ({"extras": "xu"}, 0),
+            ({"extras": "x\u00e9u3\u00e9g"}, [("Greater", "Burn"), ("Basic", "Stagger")]),
+            ({"extras": "xu\u00e9"}, 0),  # a level that is no digit
             ({"type": "Hat", "attackspeed": "0.1"}, [("Hyper", "Blitz")]),
             ({"type": "Hat", "attackspeed": "0.03"}, [("Greater", "Blitz")]),
             ({"type": "Hat", "attackspeed": "-0.02"}, [("Advanced", "Sloth")]),
