@@ -126,6 +126,17 @@ void BM_ServerMessages_Unhandled(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// One message of the mix at a time (its index the argument), to see where
+// the mix's time goes.
+void BM_ServerMessages_OneOfTheMix(benchmark::State& state) {
+  const std::vector<uint8_t> message = Mix()[size_t(state.range(0))];
+  testing_support::NetworkDataEvent event;
+  event.socket = 1;
+  for (auto _ : state) benchmark::DoNotOptimize(testing_support::RaiseNetworkData(g_client, message, event));
+  state.SetLabel("id " + std::to_string(message[0]));
+  state.SetItemsProcessed(state.iterations());
+}
+
 // ---------------------------------------------------------------------------
 // The reference: plain C++
 
@@ -272,6 +283,7 @@ void BM_ServerMessages_PlainCpp(benchmark::State& state) {
 
 BENCHMARK(BM_ServerMessages_ThroughTheClient);
 BENCHMARK(BM_ServerMessages_Unhandled);
+BENCHMARK(BM_ServerMessages_OneOfTheMix)->DenseRange(0, int(Mix().size()) - 1);
 BENCHMARK(BM_ServerMessages_PlainCpp);
 
 // ---------------------------------------------------------------------------

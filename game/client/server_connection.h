@@ -9,6 +9,7 @@
 #include "core/game_api.h"
 
 namespace game {
-// (the map of a data event) -> whether its data came from the game server.
-bool from_game_server(const Value& map);
+// (the socket of a data event, as its map's "id" gives it, and the map) ->
+// whether its data came from the game server.
+bool from_game_server(const Value& socket, const Value& map);
 }  // namespace game

@@ -8,7 +8,9 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <string_view>
 
+#include "items/item_table.h"
 #include "items/items.h"
 #include "systems/game_code.h"
 
@@ -41,6 +43,11 @@ const char* LadderTier(const Ladder& ladder, const Value& magnitude) {
   return kTiers[6];
 }
 
+// Whether the item's codes hold the letter. The letters are ASCII, which in
+// UTF-8 is never part of a longer character, so a byte found is the
+// character string_pos would find.
+bool HasCode(const Value& extras, char letter) { return std::string_view(extras.Text()).find(letter) != std::string_view::npos; }
+
 // The rows being collected.
 class TraitRows {
  public:
@@ -70,18 +77,18 @@ class TraitRows {
     Add(whole >= 2 && whole <= 7 ? kTiers[size_t(whole) - 2] : kTiers[6], name);
   }
 
-  void Flag(const Value& extras, const char* letter, const char* tier, const char* name) {
-    if (string_pos(letter, extras) > 0) Add(tier, name);
+  void Flag(const Value& extras, char letter, const char* tier, const char* name) {
+    if (HasCode(extras, letter)) Add(tier, name);
   }
 
-  // The letter followed by its level, "1" ("Basic") to "7" ("Hyper"). A
-  // letter with no such level has no tier and is left out.
-  void Leveled(const Value& extras, const char* letter, const char* name) {
-    const Value position = string_pos(letter, extras);
-    if (!(position > 0)) return;
-    const Value level = string_char_at(extras, position + 1);
-    const std::string text = level.IsString() ? level.Text() : "";
-    if (text.size() == 1 && text[0] >= '1' && text[0] <= '7') Add(kTiers[size_t(text[0] - '1')], name);
+  // The letter's first place followed by its level, "1" ("Basic") to "7"
+  // ("Hyper"). A letter with no such level has no tier and is left out.
+  void Leveled(const Value& extras, char letter, const char* name) {
+    const std::string_view codes = extras.Text();
+    const size_t at = codes.find(letter);
+    if (at == std::string_view::npos || at + 1 >= codes.size()) return;
+    const char level = codes[at + 1];
+    if (level >= '1' && level <= '7') Add(kTiers[size_t(level - '1')], name);
   }
 
   // Equal to one of six steps, or beyond the last: the tier of that step. A
@@ -101,27 +108,40 @@ class TraitRows {
   int32_t count_ = 0;
 };
 
+// An item's fields as get_item_info gives them: the last row holding its
+// key, found once for every field; the real 0 where that row stops short
+// or no row has the key.
+class ItemFields {
+ public:
+  explicit ItemFields(const Value& item) : row_(ItemTable::Find(item)) {}
+  Value operator()(ItemTable::Column column) const {
+    return row_ >= 0 && ItemTable::Reaches(row_, column) ? ItemTable::Cell(row_, column) : Value(0);
+  }
+
+ private:
+  int32_t row_;
+};
+
 }  // namespace
 
 GAME_SCRIPT(set_item_traits) {
-  const Value item = args[0];
-  auto field = [&](const char* name) { return get_item_info(item, name); };
-  const Value targets = real(field("targets"));
+  const ItemFields field(args[0]);
+  const Value targets = real(field(ItemTable::kTargets));
   // The text fields are texts in every table the game fills; a server's
   // table that holds something else there has no codes.
   auto text = [](const Value& v) { return v.IsString() ? v : Value(""); };
-  const Value hit_count = real(string_count("-", text(field("hitimage"))));
-  const Value knockback = real(field("knockbackx")) + real(field("knockbacky"));
-  const Value extras = text(field("extras"));
-  const Value addedgravity = real(field("addedgravity"));
-  const Value addedjump = real(field("addedjump"));
-  const Value addedspeed = real(field("addedspeed"));
-  const Value addedhealth = real(field("addedhealth"));
-  const Value addedenergy = real(field("addedenergy"));
-  const Value addedpower = real(field("addedpower"));  // read, as every item's fields are; no trait uses it
-  const Value attackspeed = real(field("attackspeed"));
-  const Value addeddefence = real(field("addeddefence"));
-  const Value cooldown = real(field("cooldown"));
+  const Value hit_count = real(string_count("-", text(field(ItemTable::kHitImage))));
+  const Value knockback = real(field(ItemTable::kKnockbackX)) + real(field(ItemTable::kKnockbackY));
+  const Value extras = text(field(ItemTable::kExtras));
+  const Value addedgravity = real(field(ItemTable::kAddedGravity));
+  const Value addedjump = real(field(ItemTable::kAddedJump));
+  const Value addedspeed = real(field(ItemTable::kAddedSpeed));
+  const Value addedhealth = real(field(ItemTable::kAddedHealth));
+  const Value addedenergy = real(field(ItemTable::kAddedEnergy));
+  const Value addedpower = real(field(ItemTable::kAddedPower));  // read, as every item's fields are; no trait uses it
+  const Value attackspeed = real(field(ItemTable::kAttackSpeed));
+  const Value addeddefence = real(field(ItemTable::kAddedDefence));
+  const Value cooldown = real(field(ItemTable::kCooldown));
   (void)addedpower;
 
   TraitRows rows;
@@ -130,43 +150,43 @@ GAME_SCRIPT(set_item_traits) {
   rows.SignedLadder(addedenergy, "Caffeine", kStatLadder, "Decaf", kStatLadder);
   rows.CountSwitch(targets, "Piercing");
   // A lasting strike repeats its hit images; they are not echoes then.
-  if (string_pos("l", extras) == 0) rows.CountSwitch(hit_count, "Echo");
+  if (!HasCode(extras, 'l')) rows.CountSwitch(hit_count, "Echo");
   if (knockback > 0) rows.SignedLadder(knockback, "Force", kKnockbackLadder, nullptr, kKnockbackLadder);
-  rows.Flag(extras, "p", "Basic", "Entity");
-  rows.Flag(extras, "v", "Basic", "Vaccum");
-  rows.Flag(extras, "e", "Basic", "Explosive");
-  rows.Flag(extras, "l", "Basic", "Lasting Strike");
-  rows.Flag(extras, "q", "Basic", "Unyielding");
-  rows.Flag(extras, "Q", "Greater", "Unyielding");
-  rows.Flag(extras, "w", "Hyper", "Unyielding");
-  rows.Flag(extras, "b", "Basic", "Hop");
-  rows.Flag(extras, "n", "Basic", "Plant");
+  rows.Flag(extras, 'p', "Basic", "Entity");
+  rows.Flag(extras, 'v', "Basic", "Vaccum");
+  rows.Flag(extras, 'e', "Basic", "Explosive");
+  rows.Flag(extras, 'l', "Basic", "Lasting Strike");
+  rows.Flag(extras, 'q', "Basic", "Unyielding");
+  rows.Flag(extras, 'Q', "Greater", "Unyielding");
+  rows.Flag(extras, 'w', "Hyper", "Unyielding");
+  rows.Flag(extras, 'b', "Basic", "Hop");
+  rows.Flag(extras, 'n', "Basic", "Plant");
   rows.SignedLadder(addedgravity, "Light Foot", kGravityLadder, "Heavy Foot", kGravityLadder);
   rows.SignedLadder(addedjump, "Launch", kLaunchLadder, "Sticky Foot", kStickyLadder);
   rows.SignedLadder(addedspeed, "Boost", kBoostLadder, "Drag", kDragLadder);
 
   // Effects (lower case, on weapons) and their resistances (capitals, on hats).
-  rows.Leveled(extras, "u", "Burn");
-  rows.Leveled(extras, "o", "Poison");
-  rows.Leveled(extras, "r", "Freeze");
-  rows.Leveled(extras, "d", "Bleed");
-  rows.Leveled(extras, "y", "Blind");
-  rows.Leveled(extras, "i", "Fear");
-  rows.Leveled(extras, "t", "Stun");
-  rows.Leveled(extras, "j", "Soak");
-  rows.Flag(extras, "g", "Basic", "Stagger");
-  rows.Leveled(extras, "U", "Aloe Vera");
-  rows.Leveled(extras, "O", "Antidote");
-  rows.Leveled(extras, "R", "Layers");
-  rows.Leveled(extras, "D", "Pressure");
+  rows.Leveled(extras, 'u', "Burn");
+  rows.Leveled(extras, 'o', "Poison");
+  rows.Leveled(extras, 'r', "Freeze");
+  rows.Leveled(extras, 'd', "Bleed");
+  rows.Leveled(extras, 'y', "Blind");
+  rows.Leveled(extras, 'i', "Fear");
+  rows.Leveled(extras, 't', "Stun");
+  rows.Leveled(extras, 'j', "Soak");
+  rows.Flag(extras, 'g', "Basic", "Stagger");
+  rows.Leveled(extras, 'U', "Aloe Vera");
+  rows.Leveled(extras, 'O', "Antidote");
+  rows.Leveled(extras, 'R', "Layers");
+  rows.Leveled(extras, 'D', "Pressure");
 
   // Combat, hat and cooldown traits.
-  rows.Leveled(extras, "Y", "Specs");
-  rows.Leveled(extras, "I", "Bravery");
-  rows.Leveled(extras, "T", "React");
-  rows.Leveled(extras, "J", "Dive");
-  rows.Flag(extras, "G", "Basic", "Focus");
-  if (field("type") == "Hat") {
+  rows.Leveled(extras, 'Y', "Specs");
+  rows.Leveled(extras, 'I', "Bravery");
+  rows.Leveled(extras, 'T', "React");
+  rows.Leveled(extras, 'J', "Dive");
+  rows.Flag(extras, 'G', "Basic", "Focus");
+  if (field(ItemTable::kType) == "Hat") {
     if (attackspeed > 0) {
       rows.Steps(attackspeed, 0.01, "Blitz");
     } else if (attackspeed < 0) {
@@ -174,13 +194,13 @@ GAME_SCRIPT(set_item_traits) {
     }
   }
   if (addeddefence < 0) rows.Steps(addeddefence, -1, "Humble");
-  rows.Leveled(extras, "K", "Advantage");
-  rows.Flag(extras, "F", "Basic", "Blessing");
-  rows.Flag(extras, "z", "Basic", "Gravity Glitch");
-  rows.Flag(extras, "Z", "Basic", "Patched");
+  rows.Leveled(extras, 'K', "Advantage");
+  rows.Flag(extras, 'F', "Basic", "Blessing");
+  rows.Flag(extras, 'z', "Basic", "Gravity Glitch");
+  rows.Flag(extras, 'Z', "Basic", "Patched");
   rows.SignedLadder(cooldown, "Glutton", kCooldownLadder, "Frenzy", kCooldownLadder);
-  rows.Leveled(extras, "!", "Shock");
-  rows.Leveled(extras, "~", "Calm");
+  rows.Leveled(extras, '!', "Shock");
+  rows.Leveled(extras, '~', "Calm");
   return rows.Result();
 }
 

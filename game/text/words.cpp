@@ -67,11 +67,27 @@ Value FieldAtByte(Me me, const Value& text, char delimiter, const Value& field) 
 
 }  // namespace
 
+namespace {
+
+// The one-byte delimiter that a delimiter code names without going through
+// its text form: a whole real code of an ASCII character (the game's every
+// call), whose text form reads back as itself. 0 for any other code.
+char AsciiDelimiter(const Value& code) {
+  if (!code.Raw()->IsReal()) return 0;
+  const double c = code.Real();
+  return c >= 1 && c < 0x80 && c == std::trunc(c) ? char(c) : 0;
+}
+
+}  // namespace
+
 GAME_SCRIPT(get_word) {
-  // The delimiter code is read back from its text form, as the game does.
-  const std::string delimiter = chr(Value(string(args[2])).Real()).Text();
-  const Value text = string(args[0]);
+  const Value code = args[2];
   const Value field = args[1];
+  const Value given = args[0];
+  const Value text = given.IsString() ? given : string(given);
+  if (const char byte = AsciiDelimiter(code)) return FieldAtByte(me, text, byte, field);
+  // The delimiter code is read back from its text form, as the game does.
+  const std::string delimiter = chr(Value(string(code)).Real()).Text();
   if (delimiter.size() == 1 && static_cast<unsigned char>(delimiter[0]) < 0x80) {
     return FieldAtByte(me, text, delimiter[0], field);
   }

@@ -205,6 +205,32 @@ void CDS_Map::Clear() {
   m_clearing = false;
 }
 
+bool CDS_Map::HoldsInFillOrder(int32_t count, const RValue* keys, CDS_MapEntry** entries) const {
+  if (m_count != count) return false;
+  Position at[kRefillInPlaceMost];
+  for (int32_t k = 0; k < count; ++k) {
+    if (!Locate(&keys[k], &at[k])) return false;
+    // Added in order, a key comes after the earlier keys of its bucket.
+    int32_t before = 0;
+    for (int32_t j = 0; j < k; ++j) before += at[j].bucket == at[k].bucket ? 1 : 0;
+    if (at[k].index != before) return false;
+    entries[k] = m_buckets[at[k].bucket].items[at[k].index].entry;
+    if ((entries[k]->value.kind & DS_MARKS) != 0) return false;
+  }
+  return true;
+}
+
+void CDS_Map::Refill(int32_t count, const RValue* keys, const RValue* values) {
+  DSLockGuard lock;
+  CDS_MapEntry* entries[kRefillInPlaceMost];
+  if (count <= kRefillInPlaceMost && HoldsInFillOrder(count, keys, entries)) {
+    for (int32_t k = 0; k < count; ++k) DS_SlotStore(&entries[k]->value, &values[k]);
+    return;
+  }
+  Clear();
+  for (int32_t k = 0; k < count; ++k) Add(&keys[k], &values[k]);
+}
+
 void CDS_Map::Assign(const CDS_Map* source) {
   DS_CopyMemo memo;
   AssignWithMemo(source, &memo);

@@ -30,65 +30,87 @@ const RValue& KeyText(Key key) {
   return keys[key];
 }
 
-void Put(int32_t map, Key key, double number) {
-  const RValue value = RValue_MakeReal(number);
-  DS_MapAdd(map, &KeyText(key), &value);
+// The map the events share, made again when the game destroyed it or every
+// data structure went (a new game's map may have its id now); true when it
+// was made (and so is empty).
+bool EventMapMade() {
+  if (g_eventMap >= 0 && g_eventMapEra == DS_DestroyAllCount() && DS_GetMap(g_eventMap) != nullptr) return false;
+  g_eventMap = DS_MapCreate();
+  g_eventMapEra = DS_DestroyAllCount();
+  return true;
 }
 
-void Put(int32_t map, Key key, const char* text) {
-  RValue value = RValue_MakeUndefined();
-  RValue_CreateString(&value, text != nullptr ? text : "");
-  DS_MapAdd(map, &KeyText(key), &value);
-  RValue_FreeToUndefined(&value);
-}
+// One event's pairs, put in the events' map as if it were emptied and each
+// pair added in turn. The keys are views of the shared key texts: the map
+// copies them, and they are never released here.
+class EventPairs {
+ public:
+  EventPairs& Put(Key key, double number) {
+    keys_[count_] = KeyText(key);
+    values_[count_++] = RValue_MakeReal(number);
+    return *this;
+  }
+  EventPairs& Put(Key key, const char* text) {
+    keys_[count_] = KeyText(key);
+    values_[count_] = RValue_MakeUndefined();
+    RValue_CreateString(&values_[count_++], text != nullptr ? text : "");
+    return *this;
+  }
+  ~EventPairs() {
+    for (int k = 0; k < count_; ++k) RValue_FreeToUndefined(&values_[k]);
+  }
+  int32_t Fill() {
+    EventMapMade();
+    DS_MapRefill(g_eventMap, count_, keys_, values_);
+    return g_eventMap;
+  }
+
+ private:
+  RValue keys_[kKeyCount];
+  RValue values_[kKeyCount];
+  int count_ = 0;
+};
 
 }  // namespace
 
 int32_t Network_EventMap() {
-  // The game may have destroyed it, or every data structure went (a new
-  // game's map may have its id now).
-  if (g_eventMap < 0 || g_eventMapEra != DS_DestroyAllCount() || DS_GetMap(g_eventMap) == nullptr) {
-    g_eventMap = DS_MapCreate();
-    g_eventMapEra = DS_DestroyAllCount();
-  } else {
-    DS_MapClear(g_eventMap);
-  }
+  if (!EventMapMade()) DS_MapClear(g_eventMap);
   return g_eventMap;
 }
 
 int32_t Network_DataEventMap(int32_t type, double socket, int32_t buffer, int32_t size, const char* ip,
                              int32_t port) {
-  const int32_t map = Network_EventMap();
-  Put(map, kType, type);
-  Put(map, kId, socket);
-  Put(map, kBuffer, buffer);
-  Put(map, kSize, size);
-  Put(map, kIp, ip);
-  Put(map, kPort, port);
-  return map;
+  return EventPairs()
+      .Put(kType, type)
+      .Put(kId, socket)
+      .Put(kBuffer, buffer)
+      .Put(kSize, size)
+      .Put(kIp, ip)
+      .Put(kPort, port)
+      .Fill();
 }
 
 void Network_PostConnectEvent(int32_t type, int32_t serverId, int32_t socketId, int32_t port, int32_t otherPort,
                               const std::string& ip) {
-  const int32_t map = Network_EventMap();
-  Put(map, kType, type);
-  Put(map, kId, serverId);
-  Put(map, kSocket, socketId);
-  Put(map, kPort, port);
-  Put(map, kOtherPort, otherPort);
-  Put(map, kIp, ip.c_str());
-  Dispatch(map);
+  Dispatch(EventPairs()
+               .Put(kType, type)
+               .Put(kId, serverId)
+               .Put(kSocket, socketId)
+               .Put(kPort, port)
+               .Put(kOtherPort, otherPort)
+               .Put(kIp, ip.c_str())
+               .Fill());
 }
 
 void Network_PostConnectResult(int32_t socketId, bool succeeded, const std::string& ip, int32_t port) {
-  const int32_t map = Network_EventMap();
-  Put(map, kType, 4);
-  Put(map, kSocket, socketId);
-  Put(map, kId, socketId);
-  Put(map, kSucceeded, succeeded ? 1 : 0);
-  Put(map, kIp, ip.c_str());
-  Put(map, kPort, port);
-  Dispatch(map);
+  Dispatch(EventPairs()
+               .Put(kType, 4)
+               .Put(kSocket, socketId)
+               .Put(kId, socketId)
+               .Put(kSucceeded, succeeded ? 1 : 0)
+               .Put(kIp, ip.c_str())
+               .Put(kPort, port)
+               .Fill());
 }
 
 void Network_PostDataEvent(int32_t socketId, int32_t bufferId, int32_t size, const std::string& ip, int32_t port) {

@@ -166,6 +166,31 @@ TEST_F(ObjectBaseTest, FirstReadCreatesUnsetCell) {
   EXPECT_FALSE(o->HasProperty("v"));
 }
 
+// The inline slot reference gives what GetSlot gives: on an object whose
+// properties are hashed (as an instance's are) and on one with a value
+// array, for a slot made before, one made by the first reference, and one
+// past the array (a name added at run time), which grows the array.
+TEST_F(ObjectBaseTest, SlotRefIsGetSlotOnHashedAndArrayObjects) {
+  ZRObjectBase* hashed = Make();
+  ZRObjectBase* arrayed = ZRObjectBase_Alloc(4, VALUE_UNSET, true);
+  made.push_back(arrayed);
+  for (ZRObjectBase* o : {hashed, arrayed}) {
+    RValue* early = o->GetSlot(2);
+    RValue_AssignReal(early, 7.0);
+    EXPECT_EQ(ZRObjectBase_SlotRef(o, 2), early);
+    const int32_t used = PropertyPool_UsedCount();
+    RValue* fresh = ZRObjectBase_SlotRef(o, 3);
+    EXPECT_EQ(fresh->Kind(), VALUE_UNSET);
+    EXPECT_EQ(o->GetSlot(3), fresh);
+    EXPECT_EQ(PropertyPool_UsedCount(), used + (o == hashed ? 1 : 0)) << "one cell made for the hash, none for the array";
+    RValue* past = ZRObjectBase_SlotRef(o, 40);
+    EXPECT_EQ(past->Kind(), VALUE_UNSET);
+    EXPECT_EQ(ZRObjectBase_SlotRef(o, 40), past);
+    EXPECT_EQ(ZRObjectBase_SlotRef(o, 2)->real, 7.0) << "growing kept what the slots held";
+  }
+  EXPECT_GE(arrayed->slotCapacity, 41);
+}
+
 TEST_F(ObjectBaseTest, CopyPropertiesSharesStringsAndDropsOwnership) {
   ZRObjectBase* a = Make();
   ZRObjectBase* b = Make();

@@ -147,6 +147,65 @@ TEST_F(MapTest, ClearReachesEveryEntryAfterCopiesAndRefills) {
   }
 }
 
+// A refill leaves the map as emptying it and adding each pair would (a map
+// of two buckets, so that keys share buckets and their order within one
+// counts); only a map that holds just those keys in that order, with no
+// nested structure, keeps its entries and takes the new values in place.
+TEST_F(MapTest, RefillIsClearThenAddAndKeepsEntriesOnlyWhereThatIsTheSame) {
+  const std::vector<Value> keys = {Value("type"), Value("id"), Value("buffer"), Value("size"), Value("ip"), Value(7)};
+  auto keysOf = [](const CDS_Map& m) {
+    std::vector<std::string> order;
+    m.ForEach([&](const CDS_MapEntry* e) { order.push_back(e->key.IsString() ? RValue_StringText(&e->key) : "7"); });
+    return order;
+  };
+  auto entriesOf = [](const CDS_Map& m) {
+    std::vector<const CDS_MapEntry*> entries;
+    m.ForEach([&](const CDS_MapEntry* e) { entries.push_back(e); });
+    return entries;
+  };
+  auto refill = [&](CDS_Map& m, double first) {
+    std::vector<RValue> k, v;
+    for (size_t i = 0; i < keys.size(); ++i) {
+      k.push_back(*keys[i].get());
+      v.push_back(RValue_MakeReal(first + double(i)));
+    }
+    m.Refill(int32_t(k.size()), k.data(), v.data());
+  };
+  CDS_Map reference(2);
+  for (size_t i = 0; i < keys.size(); ++i) reference.Add(keys[i].get(), Value(double(i)).get());
+
+  CDS_Map m(2);
+  Value foreign("foreign"), one(1);
+  m.Add(foreign.get(), one.get());
+  refill(m, 0);
+  EXPECT_EQ(keysOf(m), keysOf(reference)) << "a foreign key goes";
+  const auto made = entriesOf(m);
+  m.Find(keys[3].get())->key.flags = 0x5a5a;  // a copy of the key would not carry it
+  refill(m, 10);
+  EXPECT_EQ(entriesOf(m), made) << "the same keys again: no entry made";
+  EXPECT_EQ(m.Find(keys[3].get())->key.flags, 0x5a5au);
+  m.Find(keys[3].get())->key.flags = 0;
+  EXPECT_EQ(Value(m.Find(keys[2].get())->value), Value(12));
+
+  // A key taken out and put back moves behind the others of its bucket: the
+  // refill puts it back where adding in order puts it.
+  m.Delete(keys[0].get());
+  m.Add(keys[0].get(), one.get());
+  ASSERT_NE(keysOf(m), keysOf(reference));
+  refill(m, 20);
+  EXPECT_EQ(keysOf(m), keysOf(reference));
+  EXPECT_EQ(Value(m.Find(keys[0].get())->value), Value(20));
+
+  // A value that owns a nested map: the refill destroys it, as emptying does.
+  const int32_t nested = DS_MapCreate();
+  m.Set(keys[1].get(), Value(double(nested)).get());
+  m.Find(keys[1].get())->value.kind |= DS_MARK_MAP;
+  refill(m, 30);
+  EXPECT_EQ(DS_GetMap(nested), nullptr);
+  EXPECT_EQ(keysOf(m), keysOf(reference));
+  EXPECT_EQ(Value(m.Find(keys[5].get())->value), Value(35));
+}
+
 TEST_F(MapTest, OddBucketCounts) {
   for (int n : {0, -3, 6, 1}) {
     CDS_Map m(n);

@@ -220,6 +220,8 @@ class RanksAndTraits(ItemsCase):
             ({"extras": "xY2Y7"}, [("Advanced", "Specs")]), ({"extras": "x!6~1"}, [("Ultra", "Shock"), ("Basic", "Calm")]),
             ({"extras": "xIJ2"}, [("Advanced", "Dive")]),  # "I" followed by no level: no tier, no row
             ({"extras": "xu9"}, 0), ({"extras": "xu"}, 0),
+            ({"extras": "x\u00e9u3\u00e9g"}, [("Greater", "Burn"), ("Basic", "Stagger")]),
+            ({"extras": "xu\u00e9"}, 0),  # a level that is no digit
             ({"type": "Hat", "attackspeed": "0.1"}, [("Hyper", "Blitz")]),
             ({"type": "Hat", "attackspeed": "0.03"}, [("Greater", "Blitz")]),
             ({"type": "Hat", "attackspeed": "-0.02"}, [("Advanced", "Sloth")]),
@@ -237,6 +239,16 @@ class RanksAndTraits(ItemsCase):
         for fields, expected in cases:
             with self.subTest(fields=fields):
                 self.assertEqual(self.traits(fields), expected)
+
+    def test_traits_read_the_last_row_of_their_key(self):
+        first = self.add_row({"addedhealth": "6"})
+        self.add_row({"addedhealth": "-76", "type": "Hat", "attackspeed": "0.02"})
+        later_row = RanksAndTraits.next_row - 1
+        self.game.set("global", "items", first, later_row * ROW + 1)  # the later row takes the first's key
+        cases = [(first, [("Hyper", "Rotting"), ("Advanced", "Blitz")]), ("spr_no_such_item", 0), (5, 0)]
+        for key, expected in cases:
+            with self.subTest(key=key):
+                self.assertEqual(rows(self.game.call("obj_client", "set_item_traits", key)), expected)
 
     def test_the_documents_traits(self):
         self.assertEqual(self.info("spr_punch", "traits"), 0)

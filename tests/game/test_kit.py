@@ -60,6 +60,17 @@ class Words(GameCase):
             with self.subTest(text=str(text)[:20], n=n):
                 self.assertEqual(self.word(text, n, code), expected)
 
+    def test_get_word_reads_every_form_of_a_delimiter_code_as_its_text_form(self):
+        # A whole ASCII code is taken as it stands; every other form goes
+        # through its text: both ends must agree.
+        cases = [(58, "a:b:c", "b"), ("58", "a:b:c", "b"), (58.0000000001, "a:b:c", "b"),
+                 (200, "a\u00c8b\u00c8c", "b"), (127, "a\x7fb", "b")]
+        for code, text, expected in cases:
+            with self.subTest(code=code):
+                self.game.set(WORLD_CALLER, "s", -5)
+                self.assertEqual(self.word(text, 2, code), expected)
+                self.assertEqual(self.game.get(WORLD_CALLER, "s"), 4)
+
     def test_get_word_leaves_its_position_in_the_caller(self):
         self.game.set(WORLD_CALLER, "s", -5)
         self.word("ab:cd:ef", 2)

@@ -20,10 +20,12 @@ GAME_VAR_AS(packet_count, "_packet_count");
 
 GAME_EVENT(obj_client, Other, 68) {
   const Value map = me[async_load];
-  me[eventid] = ds_map_find_value(map, "id");
-  me[type] = ds_map_find_value(map, "type");
+  const Value socket = ds_map_find_value(map, "id");
+  me[eventid] = socket;
+  const Value eventType = ds_map_find_value(map, "type");
+  me[type] = eventType;
   me[port] = ds_map_find_value(map, "port");
-  if (me[type] != network_type_data || !from_game_server(map)) return;
+  if (eventType != network_type_data || !from_game_server(socket, map)) return;
 
   // The counters count every data event, whatever becomes of it.
   me[timesincelast] = 0;

@@ -268,6 +268,8 @@ class CDS_Map {
   static constexpr int32_t kDefaultBuckets = 256;
   // Bucket counts below 1 take the default; counts above kMaxBuckets are cut.
   static constexpr int32_t kMaxBuckets = 1 << 20;
+  // Refill replaces values in place for at most this many pairs.
+  static constexpr int32_t kRefillInPlaceMost = 16;
 
   explicit CDS_Map(int32_t buckets = kDefaultBuckets);
   ~CDS_Map();
@@ -294,6 +296,11 @@ class CDS_Map {
 
   // Removes every entry, destroying the nested structures marked values own.
   void Clear();
+  // Leaves the map as Clear and then Add of each pair in turn would. When it
+  // holds just these keys already, where that would put them (the same
+  // refill before), and no value owns a nested structure, only the values
+  // are replaced: an event map refilled for every message makes no entry.
+  void Refill(int32_t count, const RValue* keys, const RValue* values);
   // A copy of `source`: this map's entries are dropped (nested structures
   // left alone), then each source entry is copied in source order, nested
   // structures deep-copied so that each map owns its own.
@@ -331,6 +338,10 @@ class CDS_Map {
   };
 
   void Append(uint32_t hash, CDS_MapEntry* entry);
+  // Whether the map holds just `keys` at the places adding them in order to
+  // an empty map gives, with no nested structure in their values; the
+  // entries in key order when it does.
+  bool HoldsInFillOrder(int32_t count, const RValue* keys, CDS_MapEntry** entries) const;
   bool Locate(const RValue* key, Position* at) const;
   bool LocateHashed(const RValue* key, uint32_t hash, Position* at) const;
   CDS_MapEntry* FindHashed(const RValue* key, uint32_t hash) const;

@@ -50,6 +50,9 @@ bool DS_MapAddRealDirect(int32_t id, const char* key, double real);
 void DS_MapDestroy(int32_t id);
 int32_t DS_MapCreate();
 void DS_MapClear(int32_t id);
+// As DS_MapClear and then DS_MapAdd of each pair, in one hold of the lock;
+// a map refilled with the same keys keeps its entries (CDS_Map::Refill).
+void DS_MapRefill(int32_t id, int32_t count, const RValue* keys, const RValue* values);
 // Adds copies; false when the key was present. An invalid id is a fatal
 // runtime error ("Data structure with index %d, does not exist").
 bool DS_MapAdd(int32_t id, const RValue* key, const RValue* value);

@@ -119,9 +119,17 @@ ZRObjectBase* ZRObjectBase_Alloc(int32_t slotCount, uint32_t defaultSlotKind, bo
 void ZRObjectBase_Free(ZRObjectBase* object);
 void ZRObjectBase_FreePool();
 int32_t ZRObjectBase_PoolCount();
-// Slot n of an object: its value array when it has one, else GetSlot.
+// Slot n of an object, as GetSlot gives it. Inline, for every variable read
+// and write of running code: a cell of the value array, or a cell the
+// property hash already holds (an instance's variables live there). A slot
+// past the array or not yet made takes GetSlot, which grows or adds it.
 inline RValue* ZRObjectBase_SlotRef(ZRObjectBase* object, int32_t n) {
-  return object->slots != nullptr && n < object->slotCapacity ? &object->slots[n] : object->GetSlot(n);
+  if (object->slots != nullptr) {
+    if (n < object->slotCapacity) return &object->slots[n];
+  } else if (object->propertyHash != nullptr) {
+    if (RValue** found = object->propertyHash->Find(n)) return *found;
+  }
+  return object->GetSlot(n);
 }
 
 // ---------------------------------------------------------------------------
