@@ -54,7 +54,10 @@ def game_flags(compile_commands, game):
     with open(compile_commands) as f:
         entries = json.load(f)
     for entry in entries:
-        if os.path.realpath(entry["file"]).startswith(os.path.realpath(game) + os.sep):
+        # A unity build compiles the game's sources in batches, each with the
+        # game's own command.
+        in_batch = f"{os.sep}vesk_game.dir{os.sep}Unity{os.sep}" in entry["file"]
+        if in_batch or os.path.realpath(entry["file"]).startswith(os.path.realpath(game) + os.sep):
             words = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
             flags, take_next = [], False
             for word in words[1:]:

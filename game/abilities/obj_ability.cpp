@@ -13,8 +13,6 @@ namespace game {
 GAME_VARS(ability, ability_start, abilityblast, abilitytype, canattack);
 
 namespace {
-constexpr double kBlastSpeed = 1.65;  // 15 frames in 10 steps
-constexpr double kJitter = 8;
 
 // The visual follows the local player; without one (it persists from room
 // to room) it waits.
@@ -29,7 +27,7 @@ GAME_EVENT(obj_ability, Create, 0) {
 GAME_EVENT(obj_ability, Step, 1) {
   const auto player = of(obj_player);
   if (!PlayerHere() || player[ability_start] > 0.5) return;
-  me[x] = player[x] + irandom_range(-kJitter, kJitter);
+  me[x] = player[x] + irandom_range(-kBlastJitter, kBlastJitter);
   me[y] = player[y];
 }
 

@@ -10,8 +10,6 @@ namespace game {
 GAME_VARS(remove, owner, hat, status, ability_start, abilityblast, abilitytype);
 
 namespace {
-constexpr double kBlastSpeed = 1.65;
-constexpr double kJitter = 8;
 constexpr double kSeesTheBlind = 3;
 
 // The owner's flags and place; an owner already gone (its destroy event
@@ -38,7 +36,7 @@ GAME_EVENT(obj_ability_dummy, Step, 1) {
   if (!Owned(me)) return;
   const auto owned_by = of(me[owner]);
   if (owned_by[ability_start] > 0.5) return;
-  me[x] = owned_by[x] + irandom_range(-kJitter, kJitter);
+  me[x] = owned_by[x] + irandom_range(-kBlastJitter, kBlastJitter);
   me[y] = owned_by[y];
 }
 

@@ -16,7 +16,7 @@ namespace {
 
 constexpr double kRegionTop = 80, kRegionSpacing = 46;
 constexpr double kIconX = 201, kIconDown = 20, kLineX = 220, kWinnerDown = 30;
-constexpr double kLineSeparation = 11, kLineWidth = 130;
+constexpr double kLineSeparation = 11, kCompLineWidth = 130;
 
 bool WinnersShown(const Value& week) {
   if (!week.IsString()) return false;
@@ -33,10 +33,10 @@ void DrawRegion(Me me, const CircleRegion& region, int row) {
   const Value line = string(me[region.rtext]);
   draw_set_colour(c_black);
   draw_set_alpha(0.3);
-  draw_text_ext(sx + kLineX + 1, top + 1, line, kLineSeparation, kLineWidth);
+  draw_text_ext(sx + kLineX + 1, top + 1, line, kLineSeparation, kCompLineWidth);
   draw_set_alpha(1);
   draw_set_colour(c_white);
-  draw_text_ext(sx + kLineX, top, line, kLineSeparation, kLineWidth);
+  draw_text_ext(sx + kLineX, top, line, kLineSeparation, kCompLineWidth);
 
   const Value winner = me[region.winner];
   if (!me[drawwin] || !(string_length(string(winner)) > 2)) return;

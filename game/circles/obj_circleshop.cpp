@@ -26,7 +26,7 @@ GAME_VARS(shop_start_1, shop_start_2, shop_start_3, shadow, circle_shop, waiting
 namespace {
 
 constexpr int kRowsShown = 6;
-constexpr double kRowHeight = 42;
+constexpr double kShopRowHeight = 42;
 constexpr double kPromptSeconds = 15;
 constexpr double kWideName = 125;  // an unlockable's name wider than this takes the small font
 
@@ -112,11 +112,11 @@ void DrawRow(Me me, const ShopColumn& column, const Value& list, const Value& pr
   if (column.goods == Goods::CircleBuffs && !circle_buff_allowed(entry)) me[can_buy] = 0;
 
   const Value dx = px - sx, dy = py - sy;
-  if (dx >= column.hover_left && dx <= column.hover_right && dy >= 90 + kRowHeight * r &&
-      dy <= 130 + kRowHeight * r) {
+  if (dx >= column.hover_left && dx <= column.hover_right && dy >= 90 + kShopRowHeight * r &&
+      dy <= 130 + kShopRowHeight * r) {
     draw_set_colour(me[shadow]);
-    draw_rectangle(sx + column.highlight_left, sy + 88 + kRowHeight * r, sx + column.highlight_right,
-                   sy + 132 + kRowHeight * r, false);
+    draw_rectangle(sx + column.highlight_left, sy + 88 + kShopRowHeight * r, sx + column.highlight_right,
+                   sy + 132 + kShopRowHeight * r, false);
     if (pressed && MayBuy(me, column)) {
       prompt("yesno", column.prefix + name + " for " + price + " credits", "Are you sure?", 1, kPromptSeconds, 0,
              column.calling, entry, me[csi_price]);
@@ -126,14 +126,14 @@ void DrawRow(Me me, const ShopColumn& column, const Value& list, const Value& pr
   const Value height = string_height(name);  // in the column's font
   draw_set_colour(me[waiting] ? c_silver : c_black);
   if (unlockable && string_width(name) > kWideName) draw_set_font(font_smallfont_8);
-  draw_text(sx + column.name_x, sy + 92 + kRowHeight * r, string(name));
+  draw_text(sx + column.name_x, sy + 92 + kShopRowHeight * r, string(name));
   if (!me[can_buy]) draw_set_colour(c_maroon);
   if (unlockable) draw_set_font(font_smallfont_10);
 
-  const Value line = sy + 90 + kRowHeight * r + height;
+  const Value line = sy + 90 + kShopRowHeight * r + height;
   const auto price_and_icon = [&] {
     draw_text(sx + column.price_x, line, price);
-    draw_sprite(spr_credit_icon_small, 0, sx + column.icon_x, sy + 100 + kRowHeight * r + height);
+    draw_sprite(spr_credit_icon_small, 0, sx + column.icon_x, sy + 100 + kShopRowHeight * r + height);
   };
   switch (column.goods) {
     case Goods::ServerBuffs:
@@ -155,7 +155,7 @@ void DrawRow(Me me, const ShopColumn& column, const Value& list, const Value& pr
       }
       // The unlockable's own picture, when its key names one.
       const Value icon = asset_get_index(string(me[cucheck]));
-      if (icon >= 0 && sprite_exists(icon)) draw_sprite(icon, 0, sx + 382, sy + 110 + kRowHeight * r);
+      if (icon >= 0 && sprite_exists(icon)) draw_sprite(icon, 0, sx + 382, sy + 110 + kShopRowHeight * r);
       break;
   }
 }

@@ -22,7 +22,7 @@ GAME_VARS(allowed, royal, elite, trainee, list_selection, list_rank, shadow, bot
 
 namespace {
 
-constexpr double kRowTop = 92, kRowHeight = 42;
+constexpr double kRowTop = 92, kMemberRowHeight = 42;
 
 // A promote or demote arrow of a selected member's row.
 struct Arrow {
@@ -109,11 +109,11 @@ void DrawColumn(Me me, const Column& column, const Pointer& pointer) {
   const int rows = ds_list_size(list).Int();
   const Value own = of(obj_player)[character];
   for (int i = 0; i < rows; ++i) {
-    const Value top = me[starty] + kRowTop + kRowHeight * i;
+    const Value top = me[starty] + kRowTop + kMemberRowHeight * i;
     if (top > bottom) break;
     const Value entry = ds_list_find_value(list, i);
     const bool hovered = entry != "" && pointer.In(me[startx] + column.box_left, top,
-                                                   me[startx] + column.box_right, top + kRowHeight);
+                                                   me[startx] + column.box_right, top + kMemberRowHeight);
     if (hovered) {
       if (pointer.pressed) {
         me[list_selection] = entry;
@@ -122,7 +122,7 @@ void DrawColumn(Me me, const Column& column, const Pointer& pointer) {
       draw_set_colour(me[shadow]);
       draw_set_alpha(1);
       draw_rectangle(me[startx] + column.highlight_left, top - 4, me[startx] + column.highlight_right,
-                     top + kRowHeight, false);
+                     top + kMemberRowHeight, false);
       if (same_name_ignoring_case(me[list_selection], entry)) DrawArrows(me, column, top, pointer);
     }
     // A member no one here plays, other than the player, is silver.

@@ -4,7 +4,9 @@
 
 namespace game {
 
-GAME_VARS(blood_dir, blood_count);
+GAME_VARS(blood_dir, blood_count, skin);
+
+bool FinisherIs(Me me, const char* look) { return me[skin] == look; }
 
 GAME_SCRIPT(finisher_parts_blood) {
   const int32_t part = int32_t(whole(me[sprite_index]));

@@ -1,4 +1,5 @@
-// What the pieces of a finisher ask: where a flying body part's blood goes.
+// What the pieces of a finisher ask: where a flying body part's blood goes,
+// and which finisher (or part) an instance is.
 #pragma once
 
 #include "core/game_api.h"
@@ -9,4 +10,7 @@ namespace game {
 // its turn, the head along it, every other part along it too but one drop
 // at a chance of one in two (`blood_count` -2).
 extern const Script finisher_parts_blood;
+
+// A finisher, or a piece of one, has the look `skin` (its icon's sprite name).
+bool FinisherIs(Me me, const char* skin);
 }  // namespace game

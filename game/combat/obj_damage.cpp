@@ -9,7 +9,7 @@ GAME_VARS(timer, type, dmg, outline, sub, damage_numbers);
 
 namespace {
 
-constexpr double kLifeSteps = 15;
+constexpr double kDamageLifeSteps = 15;
 constexpr double kFadeSteps = 10;  // drawn at timer / 10, opaque above
 
 struct DamageLook {
@@ -38,7 +38,7 @@ void ChooseColours(Me me) {
 }  // namespace
 
 GAME_EVENT(obj_damage, Create, 0) {
-  SetEach(me, {{timer, kLifeSteps}, {type, "x"}, {dmg, 0}, {outline, 0}, {depth, -9999999}});
+  SetEach(me, {{timer, kDamageLifeSteps}, {type, "x"}, {dmg, 0}, {outline, 0}, {depth, -9999999}});
 }
 
 GAME_EVENT(obj_damage, Step, 0) {

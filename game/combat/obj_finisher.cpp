@@ -9,6 +9,7 @@
 // aatw flashes the body red, orange and yellow and throws it apart at 30
 // steps; erased wipes a dark silhouette away line by line; fadeaway fades
 // the body out; crispy chars it, burning, and throws it apart at 30 steps.
+#include "combat/finishers.h"
 #include "combat/tombstones.h"
 #include "effects/data/player_effects.h"
 #include "effects/effect_groups.h"
@@ -34,13 +35,11 @@ constexpr const char* kCrispy = "spr_finisher_crispy_icon";
 // The fire of the players' Makes Fire emote, faster and shorter.
 consteval ParticleLook CrispyFire() {
   ParticleLook look = PlayerLook("makesfire_part", "crispy_part");
-  look.speed = Args(3, 4, 0, 1);
-  look.life = Args(5, 10);
+  look.speed = Params(3, 4, 0, 1);
+  look.life = Params(5, 10);
   return look;
 }
 constexpr ParticleLook kCrispyFire = CrispyFire();
-
-bool Is(Me me, const char* name) { return me[skin] == name; }
 
 // A body part: its name, and the range of heights above the spot it starts
 // at (the horizontal offset is -10 to 10 for every part).
@@ -69,7 +68,7 @@ void Throw(Me me, const Part& part, const Var* name_var, const Var& hat_var) {
   if (Value(part.name) == "hat") {
     it[hat_var] = me[_hat];
     it[sd] = me[sd];
-    if (Is(me, kCrispy)) it[life] = -30;  // the crispy hat flies 30 steps longer
+    if (FinisherIs(me, kCrispy)) it[life] = -30;  // the crispy hat flies 30 steps longer
   }
   it[init] = 1;
 }
@@ -87,12 +86,12 @@ void TakeTheBody(Me me) {
 void SetUp(Me me) {
   const Value hat = asset_get_index(me[_init_hat]);
   me[_hat] = sprite_exists(hat) ? hat : Value(spr_character_blank);
-  if (Is(me, kRatede)) {
+  if (FinisherIs(me, kRatede)) {
     ThrowBody(me, kRatedeBody, ratede_part, ratede_hat);
     me[alarm][0] = 70;
-  } else if (Is(me, kAatw)) {
+  } else if (FinisherIs(me, kAatw)) {
     TakeTheBody(me);
-  } else if (Is(me, kErased)) {
+  } else if (FinisherIs(me, kErased)) {
     TakeTheBody(me);
     me[_erased_w] = sprite_get_width(me[sprite_index]);
     me[_erased_h] = sprite_get_height(me[sprite_index]);
@@ -102,10 +101,10 @@ void SetUp(Me me) {
       me[erased_surface] = surface_create(me[_erased_w], me[_erased_h]);
     }
     Throw(me, kLoneHat, nullptr, erased_hat);
-  } else if (Is(me, kFadeaway)) {
+  } else if (FinisherIs(me, kFadeaway)) {
     TakeTheBody(me);
     Throw(me, kLoneHat, nullptr, fa_hat);
-  } else if (Is(me, kCrispy)) {
+  } else if (FinisherIs(me, kCrispy)) {
     TakeTheBody(me);
     Throw(me, kLoneHat, &crispy_part, crispy_hat);
   } else {
@@ -226,14 +225,14 @@ GAME_EVENT(obj_finisher, Step, 0) {
     return;
   }
   me[life] += 1;
-  if (Is(me, kAatw)) {
+  if (FinisherIs(me, kAatw)) {
     Flash(me);
-  } else if (Is(me, kErased)) {
+  } else if (FinisherIs(me, kErased)) {
     if (me[life] >= 60) me[alarm][0] = 1;
-  } else if (Is(me, kFadeaway)) {
+  } else if (FinisherIs(me, kFadeaway)) {
     me[_fa_alpha] -= 0.05;
     if (me[_fa_alpha] <= 0) me[alarm][0] = 1;
-  } else if (Is(me, kCrispy)) {
+  } else if (FinisherIs(me, kCrispy)) {
     Char(me);
   }
 }
@@ -241,16 +240,16 @@ GAME_EVENT(obj_finisher, Step, 0) {
 // Nothing shows before the set-up; ratede shows only its flying parts.
 GAME_EVENT(obj_finisher, Draw, 0) {
   if (me[init] || !sprite_exists(me[sprite_index])) return;
-  if (Is(me, kAatw)) {
+  if (FinisherIs(me, kAatw)) {
     // With fog from 0 to 0 the whole body takes the flash colour.
     d3d_set_fog(1, me[_aatw_color1], 0, 0);
     DrawBody(me, me[_aatw_color1], 0.75);
     d3d_set_fog(0, 0, 0, 0);
-  } else if (Is(me, kFadeaway)) {
+  } else if (FinisherIs(me, kFadeaway)) {
     DrawBody(me, c_white, me[_fa_alpha]);
-  } else if (Is(me, kErased)) {
+  } else if (FinisherIs(me, kErased)) {
     DrawErased(me);
-  } else if (Is(me, kCrispy) && me[crispy_alpha] > 0) {
+  } else if (FinisherIs(me, kCrispy) && me[crispy_alpha] > 0) {
     DrawBody(me, c_white, 1);
     DrawBody(me, 0, 1.5 - me[crispy_alpha]);
   }

@@ -27,30 +27,28 @@ consteval ParticleLook Blood(const char* players, const char* type) {
 constexpr ParticleLook kBloodDrop = Blood("bim_hit_part", "blood_part");
 constexpr ParticleLook kBloodTrail = Blood("bim_hit_part2", "blood_part2");
 
-bool Is(Me me, const char* look) { return me[skin] == look; }
-
 // The part's own sprite: its hat, or the part of that name.
 Value PartSprite(Me me, const Var& part, const Var& hat) {
   if (me[part] == "hat") return me[hat];
   return asset_get_index(Value("spr_finisher_ratede_") + string(me[part]));
 }
 
-void SetUp(Me me) {
-  if (Is(me, "spr_finisher_ratede_icon")) {
+void SetUpPart(Me me) {
+  if (FinisherIs(me, "spr_finisher_ratede_icon")) {
     me[sprite_index] = PartSprite(me, ratede_part, ratede_hat);
     me[hspd] = random_range(-3, 3);
     me[vspd] = random_range(-15, -5);
-  } else if (Is(me, "spr_finisher_aatw_icon")) {
+  } else if (FinisherIs(me, "spr_finisher_aatw_icon")) {
     me[sprite_index] = PartSprite(me, aatw_part, aatw_hat);
     me[hspd] = random_range(-30, 30);
     me[vspd] = random_range(-30, -20);
-  } else if (Is(me, "spr_finisher_erased_icon")) {
+  } else if (FinisherIs(me, "spr_finisher_erased_icon")) {
     me[sprite_index] = me[erased_hat];
     me[vspd] = -2;
-  } else if (Is(me, "spr_finisher_fadeaway_icon")) {
+  } else if (FinisherIs(me, "spr_finisher_fadeaway_icon")) {
     me[sprite_index] = me[fa_hat];
     me[vspd] = -2;
-  } else if (Is(me, "spr_finisher_crispy_icon")) {
+  } else if (FinisherIs(me, "spr_finisher_crispy_icon")) {
     me[sprite_index] = PartSprite(me, crispy_part, crispy_hat);
     me[hspd] = random_range(-1, 1);
     me[vspd] = 0;
@@ -71,7 +69,7 @@ void Bleed(Me me) {
   part_emitter_burst(me[blood_sys], me[blood_emit], me[blood_part], me[blood_count]);
 }
 
-void EndAfter(Me me, double steps) {
+void EndPartAfter(Me me, double steps) {
   if (me[life] > steps) instance_destroy();
 }
 
@@ -110,25 +108,25 @@ GAME_EVENT(obj_finisher_part, Destroy, 0) {
 
 GAME_EVENT(obj_finisher_part, Step, 0) {
   if (me[init] > 0.5) {
-    SetUp(me);
+    SetUpPart(me);
     return;
   }
   me[life] += 1;
-  if (Is(me, "spr_finisher_ratede_icon")) {
-    EndAfter(me, 70);
+  if (FinisherIs(me, "spr_finisher_ratede_icon")) {
+    EndPartAfter(me, 70);
     Spin(me, 10);
     Bleed(me);
-  } else if (Is(me, "spr_finisher_aatw_icon")) {
+  } else if (FinisherIs(me, "spr_finisher_aatw_icon")) {
     Spin(me, 10);
-    EndAfter(me, 90);
-  } else if (Is(me, "spr_finisher_erased_icon")) {
+    EndPartAfter(me, 90);
+  } else if (FinisherIs(me, "spr_finisher_erased_icon")) {
     Spin(me, 5);
-    EndAfter(me, 60);
-  } else if (Is(me, "spr_finisher_fadeaway_icon")) {
+    EndPartAfter(me, 60);
+  } else if (FinisherIs(me, "spr_finisher_fadeaway_icon")) {
     Spin(me, 5);
-    EndAfter(me, 30);
-  } else if (Is(me, "spr_finisher_crispy_icon")) {
-    EndAfter(me, 30);
+    EndPartAfter(me, 30);
+  } else if (FinisherIs(me, "spr_finisher_crispy_icon")) {
+    EndPartAfter(me, 30);
   }
 }
 
@@ -136,7 +134,7 @@ GAME_EVENT(obj_finisher_part, Step, 0) {
 // no counter of its own.
 GAME_EVENT(obj_finisher_part, Step, 2) {
   const FallRule rule{obj_step_on, obj_jump_through, nullptr,
-                      Is(me, "spr_finisher_crispy_icon") ? CharredGravity : FullGravity, kFastestFall, false};
+                      FinisherIs(me, "spr_finisher_crispy_icon") ? CharredGravity : FullGravity, kFastestFall, false};
   FallOntoGround(me, rule);
 }
 
@@ -144,7 +142,7 @@ GAME_EVENT(obj_finisher_part, Step, 2) {
 // player who wore one.
 GAME_EVENT(obj_finisher_part, Draw, 0) {
   if (me[init] > 0.5 || !sprite_exists(me[sprite_index])) return;
-  if (Is(me, "spr_finisher_crispy_icon")) {
+  if (FinisherIs(me, "spr_finisher_crispy_icon")) {
     const Value hat = me[crispy_hat];
     if (hat.IsNumber() && hat == spr_character_blank && !(me[crispy_part] == "head")) {
       draw_self();

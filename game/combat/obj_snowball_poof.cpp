@@ -8,7 +8,7 @@ namespace game {
 GAME_VARS(hspd, vspd, realgrav, alive);
 
 namespace {
-constexpr double kOpaqueSteps = 8, kLifeSteps = 15;
+constexpr double kOpaqueSteps = 8, kPoofLifeSteps = 15;
 }
 
 GAME_EVENT(obj_snowball_poof, Create, 0) {
@@ -25,7 +25,7 @@ GAME_EVENT(obj_snowball_poof, Create, 0) {
 GAME_EVENT(obj_snowball_poof, Step, 0) {
   me[alive] += 1;
   if (me[alive] > kOpaqueSteps) me[image_alpha] -= 0.1;
-  if (me[alive] > kLifeSteps) instance_destroy();
+  if (me[alive] > kPoofLifeSteps) instance_destroy();
 }
 
 GAME_EVENT(obj_snowball_poof, Step, 2) { FallFreely(me); }

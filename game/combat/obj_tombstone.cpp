@@ -11,7 +11,7 @@ namespace game {
 GAME_VARS(vspd, inair, timer, who, display, topline);
 
 namespace {
-constexpr double kLifeSteps = 9000;  // five minutes at 30 steps a second
+constexpr double kTombstoneLifeSteps = 9000;  // five minutes at 30 steps a second
 constexpr double kBelowTheWorld = 11000;
 constexpr double kDepth = 999995;  // behind nearly everything
 constexpr double kHeadingAbove = 64, kNameAbove = 46;
@@ -28,7 +28,7 @@ void EpitaphLine(Me me, const Value& text, double above) {
 
 GAME_EVENT(obj_tombstone, Create, 0) {
   me[vspd] = -(round(random(4)) + 3);
-  SetEach(me, {{inair, 1}, {timer, kLifeSteps}, {who, ""}, {display, 0}});
+  SetEach(me, {{inair, 1}, {timer, kTombstoneLifeSteps}, {who, ""}, {display, 0}});
   me[topline] = choose("R.I.P.", "Rest In Peace", "Here Lies");
   me[depth] = kDepth;
 }

@@ -19,7 +19,7 @@ GAME_VAR_AS(col_completed, "_col_completed");
 GAME_VAR_AS(bhr_r, "_bhr_r");
 GAME_VAR_AS(bhr_nv, "_bhr_nv");
 GAME_VAR_AS(wait_, "_wait");
-GAME_VAR_AS(selected, "_selected");
+GAME_VAR_AS(hybrid_selected, "_selected");
 GAME_VAR_AS(left_value, "_left_value");
 GAME_VAR_AS(right_value, "_right_value");
 
@@ -69,10 +69,10 @@ SERVER_MESSAGE(on_hybrid_boost_result) {
     window[wait_] = 0;
     return;
   }
-  update_ability(window[selected], me[bhr_nv]);
+  update_ability(window[hybrid_selected], me[bhr_nv]);
   window[wait_] = 0;
-  window[left_value] = hybrid_level(window[selected], 1);
-  window[right_value] = hybrid_level(window[selected], 2);
+  window[left_value] = hybrid_level(window[hybrid_selected], 1);
+  window[right_value] = hybrid_level(window[hybrid_selected], 2);
 }
 
 SERVER_MESSAGE(on_hybrid_maxed) {

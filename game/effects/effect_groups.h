@@ -28,7 +28,7 @@ struct ParticleArgs {
 };
 
 template <typename... T>
-constexpr ParticleArgs Args(T... values) {
+constexpr ParticleArgs Params(T... values) {
   return ParticleArgs{int(sizeof...(T)), {double(values)...}};
 }
 

@@ -5,7 +5,7 @@
 
 #include "systems/game_code.h"
 
-namespace game::hit_skins {
+namespace game {
 
 GAME_VARS(comical_hit, confetti_hit, hbats_hit, snowfall_hit, snowflake_hit, cherryb_hit, fireworkhit_hit, bim_hit,
           bubbles_hit, starbounce_hit, coins_hit, cupcake_hit, popcorn_hit, redi_hit, vpr_hit, vbr_hit, vpp_hit,
@@ -23,6 +23,10 @@ GAME_VARS(vbu_hit_sys, vbu_hit_emit, vbu_hit_part, lhs_hit_sys, lhs_hit_emit, lh
           alhs_hit_part, candy_hit_sys, candy_hit_emitter, candy_hit_part, stings_hit_sys, stings_hit_emit,
           stings_hit_part, bah_hit_sys, bah_hit_emitter, bah_hit_part, magician_hit_sys, magician_hit_emit,
           icebound_sys, icebound_emit, pi_sys, pi_emit, pi_part_white);
+
+}  // namespace game
+
+namespace game::hit_skins {
 
 namespace {
 

@@ -28,7 +28,7 @@ constexpr double kBelowTheWorld = 10000;
 // The fire of the players' Makes Fire emote, with larger flames.
 consteval ParticleLook Flame() {
   ParticleLook look = PlayerLook("makesfire_part", "firestarter_part");
-  look.size = Args(0.12, 0.2, 0, 0);
+  look.size = Params(0.12, 0.2, 0, 0);
   return look;
 }
 constexpr ParticleLook kFlame = Flame();
@@ -54,9 +54,9 @@ bool Moves(const Value& kind) {
 
 // A step of the image's life; the kinds that spin as they fly turn 2
 // degrees a step for each pixel a step sideways, against the way they go.
-void Count(Me me) { me[alive] += 1; }
+void CountAlive(Me me) { me[alive] += 1; }
 void Tumble(Me me) {
-  Count(me);
+  CountAlive(me);
   me[image_angle] -= 2 * me[hspd];
 }
 void EndIf(bool over) {
@@ -77,7 +77,7 @@ void FollowOwner(Me me) {
     instance_destroy();
     return;
   }
-  Count(me);
+  CountAlive(me);
   auto owner_ = of(me[owner]);
   me[x] = owner_[x];
   me[y] = owner_[y] - me[fk_origy] - me[fky] - 10;
@@ -211,10 +211,10 @@ GAME_EVENT(obj_hitimage, Step, 0) {
   }
   if (!(whole(me[init]) > 0)) return;
   if (Is(me, "starbounce") || Is(me, "stardrop")) {
-    Count(me);
+    CountAlive(me);
     EndIf(me[alive] >= 60);
   } else if (Is(me, "vb")) {
-    Count(me);
+    CountAlive(me);
     if (me[alive] >= 30) me[time] = 1;
     EndIf(me[alive] >= 90);
   } else if (Is(me, "dya") || Is(me, "ho") || Is(me, "acorn")) {
@@ -223,7 +223,7 @@ GAME_EVENT(obj_hitimage, Step, 0) {
   } else if (Is(me, "fk")) {
     FollowOwner(me);
   } else if (Is(me, "coins")) {
-    Count(me);
+    CountAlive(me);
     EndIf(me[alive] >= 70);
   } else if (Is(me, "cupcake")) {
     Tumble(me);
@@ -237,7 +237,7 @@ GAME_EVENT(obj_hitimage, Step, 0) {
     // goes, as a cupcake does.
     EndIf(me[y] > kBelowTheWorld);
   } else if (Is(me, "firestarter_2")) {
-    Count(me);
+    CountAlive(me);
     me[fs_life] -= 1;
     Burn(me);
     EndIf(me[fs_life] <= 0);

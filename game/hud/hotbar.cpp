@@ -15,7 +15,7 @@ GAME_VARS(data_three, iarray, hslotab, name, sprite, count, level, type, possess
 
 namespace {
 
-constexpr double kSlots = 10;
+constexpr double kHotbarSlots = 10;
 
 Value HotbarSlot(const Value& number) { return inventory_slot(of(obj_hotbar)[iarray], number); }
 
@@ -28,7 +28,7 @@ void ApplyHotbarText(const Value& text) {
   for (int i = 1; i <= n; ++i) {
     const Fields entry(entries(i), kColon);
     const Value number = real(entry(3));
-    const Value slot = number >= 1 && number < kSlots + 1 ? HotbarSlot(number) : Value();
+    const Value slot = number >= 1 && number < kHotbarSlots + 1 ? HotbarSlot(number) : Value();
     if (slot.IsUndefined()) {
       show_debug_message("Hotbar entry " + string(entries(i)) + " names no slot from 1 to 10; left out");
       continue;
@@ -68,7 +68,7 @@ GAME_SCRIPT(get_next_open_hotbar_slot) {
 GAME_SCRIPT(ability_hadd) {
   const Value key = args[0];
   const Value open = get_next_open_hotbar_slot("i");
-  if (!(open > 0 && open <= kSlots)) return 0;
+  if (!(open > 0 && open <= kHotbarSlots)) return 0;
   me[hslotab] = HotbarSlot(open);
   const auto slot = of(me[hslotab].get());
   slot[name] = get_item_info(key, "name");

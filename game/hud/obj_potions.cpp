@@ -18,16 +18,16 @@ GAME_VAR_AS(pox, "_pox");
 GAME_VAR_AS(poy, "_poy");
 GAME_VAR_AS(wx, "_wx");
 GAME_VAR_AS(wy, "_wy");
-GAME_VAR_AS(pd, "_pd");
+GAME_VAR_AS(pointer_distance, "_pd");
 GAME_VAR_AS(angle, "_angle");
 GAME_VAR_AS(quad, "_quad");
 GAME_VAR_AS(hover, "_hover");
 GAME_VAR_AS(select_, "_select");
-GAME_VAR_AS(selected, "_selected");
+GAME_VAR_AS(potion_selected, "_selected");
 
 namespace {
 
-constexpr int kSlots = 6;
+constexpr int kPotionSlots = 6;
 
 // Each slot's item, the field of the potion state text holding its stock,
 // and its icon's place relative to the dial's centre. Slot k is the sector
@@ -37,7 +37,7 @@ struct DialSlot {
   int field;
   double dx, dy;
 };
-constexpr DialSlot kDial[kSlots] = {{"spr_vial_strength_1", 4, 173, -101},  {"spr_potion_health_1", 2, 0, -200},
+constexpr DialSlot kDial[kPotionSlots] = {{"spr_vial_strength_1", 4, 173, -101},  {"spr_potion_health_1", 2, 0, -200},
                                     {"spr_vial_speed_1", 7, -173, -101},    {"spr_vial_launch_1", 6, -173, 99},
                                     {"spr_potion_stamina_1", 3, 0, 199},    {"spr_vial_impatience_1", 5, 173, 99}};
 
@@ -50,15 +50,15 @@ void CloseDial(Me me) {
 
 void PointAtNothing(Me me) {
   SetEach(me, {{hover, 0}, {select_, 0}, {angle, -1}, {quad, -1}});
-  me[selected][0] = -1;
-  me[selected][1] = -1;
+  me[potion_selected][0] = -1;
+  me[potion_selected][1] = -1;
 }
 
 // The potion state text: the active slot, then the stock of each slot.
 void ApplyPotionState(Me me) {
   const Value state = me[iinfo];
   me[active_slot] = real(get_word(state, 1, kColon));
-  for (int k = 0; k < kSlots; ++k) me[slota][k] = real(get_word(state, kDial[k].field, kColon));
+  for (int k = 0; k < kPotionSlots; ++k) me[slota][k] = real(get_word(state, kDial[k].field, kColon));
   me[init] = 0;
   me[iinfo] = 0;
 }
@@ -68,21 +68,21 @@ void ApplyPotionState(Me me) {
 void FollowPointer(Me me) {
   me[wx] = window_mouse_get_x();
   me[wy] = window_mouse_get_y();
-  me[pd] = point_distance(me[pox], me[poy], me[wx], me[wy]);
-  if (!(me[pd] > 70 && me[pd] < 300)) {
+  me[pointer_distance] = point_distance(me[pox], me[poy], me[wx], me[wy]);
+  if (!(me[pointer_distance] > 70 && me[pointer_distance] < 300)) {
     PointAtNothing(me);
     return;
   }
   me[angle] = point_direction(me[pox], me[poy], me[wx], me[wy]);
   me[quad] = floor(me[angle] / 60);
   // An angle of 360 less a rounding step lies in the last sector.
-  if (me[quad] >= kSlots) me[quad] = kSlots - 1;
+  if (me[quad] >= kPotionSlots) me[quad] = kPotionSlots - 1;
   me[hover] = me[quad];
   me[select_] = 1;
   const int32_t k = me[quad].Int();
   const Value item = me[slot].at(k);
-  me[selected][0] = join("", {get_item_info(item, "name"), " x"}) + string(me[slota].at(k));
-  me[selected][1] = get_item_info(item, "info");
+  me[potion_selected][0] = join("", {get_item_info(item, "name"), " x"}) + string(me[slota].at(k));
+  me[potion_selected][1] = get_item_info(item, "info");
   if (mouse_check_button_pressed(1)) {
     me[active_slot] = real(me[quad]);
     CloseDial(me);
@@ -104,7 +104,7 @@ void HoldTab(Me me) {
 void ReleaseTab(Me me) {
   const Value a = me[active_slot];
   const int32_t k = a.Int();
-  const bool inRange = a.IsNumber() && k >= 0 && k < kSlots;
+  const bool inRange = a.IsNumber() && k >= 0 && k < kPotionSlots;
   const bool tap = !me[set_active] && me[show_dial_timer] < kTapSteps;
   if (tap && inRange && me[slotc].at(k) < 1 && me[slota].at(k) > 0 && !of(obj_player)[pvp]) {
     use_potion(a);
@@ -121,7 +121,7 @@ void ReleaseTab(Me me) {
 }  // namespace
 
 GAME_EVENT(obj_potions, Create, 0) {
-  for (int k = 0; k < kSlots; ++k) {
+  for (int k = 0; k < kPotionSlots; ++k) {
     me[slot][k] = kDial[k].item;
     me[slota][k] = 0;
     me[slotc][k] = 0;
@@ -132,9 +132,9 @@ GAME_EVENT(obj_potions, Create, 0) {
   CloseDial(me);
   me[pox] = me[view_wport][0] / 2;
   me[poy] = me[view_hport][0] / 2;
-  SetEach(me, {{wx, 0}, {wy, 0}, {pd, 0}, {angle, 0}, {quad, 0}, {hover, 0}, {select_, 0}});
-  me[selected][0] = -1;
-  me[selected][1] = -1;
+  SetEach(me, {{wx, 0}, {wy, 0}, {pointer_distance, 0}, {angle, 0}, {quad, 0}, {hover, 0}, {select_, 0}});
+  me[potion_selected][0] = -1;
+  me[potion_selected][1] = -1;
   me[highlight] = make_colour_rgb(96, 149, 202);
   me[set_active] = 0;
 }
@@ -144,7 +144,7 @@ GAME_EVENT(obj_potions, Step, 0) {
     if (!(me[iinfo] == 0)) ApplyPotionState(me);
     return;
   }
-  for (int k = 0; k < kSlots; ++k) {
+  for (int k = 0; k < kPotionSlots; ++k) {
     if (me[slotc].at(k) > 0) me[slotc][k] -= 1;
   }
   if (of(obj_client)[typing] || of(obj_prompt)[active] || keyboard_check(18)) {
@@ -172,14 +172,14 @@ GAME_EVENT(obj_potions, Draw, 64) {
     draw_donut(me[pox], me[poy], 60, 360, me[highlight], 236, 1, 58, me[hover] * 60);
     draw_set_font(font_chat_large);
     draw_set_colour(0xFFFFFF);
-    const Value title = me[selected].at(0);
+    const Value title = me[potion_selected].at(0);
     draw_text_outline(me[pox] - string_width(title) / 2, me[poy] - 60, title, 0);
     draw_set_font(font_chat);
     draw_set_colour(0xFFFFFF);
-    const Value info = me[selected].at(1);
+    const Value info = me[potion_selected].at(1);
     draw_text_outline(me[pox] - string_width(info) / 2, me[poy] - 30, info, 0);
   }
-  for (int k = kSlots - 1; k >= 0; --k) {
+  for (int k = kPotionSlots - 1; k >= 0; --k) {
     DrawSpriteIfAny(asset_get_index(me[slot].at(k)), 0, me[pox] + kDial[k].dx, me[poy] + kDial[k].dy);
   }
 }

@@ -17,7 +17,7 @@ GAME_VAR_AS(pc, "_pc");
 GAME_VAR_AS(pse, "_pse");
 GAME_VAR_AS(pt, "_pt");
 GAME_VAR_AS(pu, "_pu");
-GAME_VAR_AS(ps, "_ps");
+GAME_VAR_AS(settings_text, "_ps");
 
 namespace {
 
@@ -81,9 +81,9 @@ SERVER_MESSAGE(on_potion_used) {
 
 // Duration, cooldown, speed, jump and impatience, joined by ":".
 SERVER_MESSAGE(on_potion_settings) {
-  me[ps] = in.str();
+  me[settings_text] = in.str();
   const Var* settings[] = {&potions_duration, &potions_cooldown, &potions_speed, &potions_jump, &potions_impatience};
-  for (int n = 0; n < 5; ++n) me[*settings[n]] = real(get_word(me[ps], n + 1, kColon));
+  for (int n = 0; n < 5; ++n) me[*settings[n]] = real(get_word(me[settings_text], n + 1, kColon));
 }
 
 }  // namespace game

@@ -14,7 +14,7 @@ GAME_VARS(attacking, draw_weapon, weapon, sd);
 
 namespace {
 
-struct Offset {
+struct HeadOffset {
   double dx = 0, dy = 0;
 };
 
@@ -28,7 +28,7 @@ int32_t FrameOf(const Value& image) {
   return f >= 0 && f < 2147483648.0 ? int32_t(f) : -1;
 }
 
-Offset Evaluate(Me me, const HeadEntry& entry) {
+HeadOffset Evaluate(Me me, const HeadEntry& entry) {
   if (entry.facing) return {Sign(me[sd].Real()), 0};
   if (entry.defeated == 0) return {double(entry.dx), double(entry.dy)};
   // The hat's own correction for this frame of the defeated pose.
@@ -36,14 +36,14 @@ Offset Evaluate(Me me, const HeadEntry& entry) {
           DefeatedCorrectionY(me, entry.defeated).Real() + entry.dy};
 }
 
-Offset EntryAt(Me me, std::span<const HeadEntry> frames, bool every_frame) {
+HeadOffset EntryAt(Me me, std::span<const HeadEntry> frames, bool every_frame) {
   if (every_frame) return Evaluate(me, frames.front());
   const int32_t frame = FrameOf(me[image_index]);
   if (frame < 0 || size_t(frame) >= frames.size()) return {};
   return Evaluate(me, frames[size_t(frame)]);
 }
 
-Offset BodyOffset(Me me) {
+HeadOffset BodyOffset(Me me) {
   const double sprite = std::trunc(me[sprite_index].Real());
   for (const BodyHead& row : kBodyHeads) {
     if (row.sprite == sprite) return EntryAt(me, row.frames, row.every_frame);
@@ -51,7 +51,7 @@ Offset BodyOffset(Me me) {
   return {};
 }
 
-Offset WeaponOffset(Me me, const Value& key) {
+HeadOffset WeaponOffset(Me me, const Value& key) {
   if (!key.IsString()) return {};
   const std::string_view wanted = key.Text();
   for (const WeaponHead& row : kWeaponHeads) {
@@ -66,7 +66,7 @@ Offset WeaponOffset(Me me, const Value& key) {
 GAME_SCRIPT(get_headpos) {
   const Value axis = args[0];
   const Value key = args[1] == "other" ? me[weapon] : me[draw_weapon];
-  const Offset offset = me[attacking].Real() > 0.5 ? WeaponOffset(me, key) : BodyOffset(me);
+  const HeadOffset offset = me[attacking].Real() > 0.5 ? WeaponOffset(me, key) : BodyOffset(me);
   if (axis == "x") return me[x].Real() + offset.dx * Sign(me[sd].Real());
   if (axis == "y") return me[y].Real() - 62 + offset.dy;
   return 0;

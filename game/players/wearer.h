@@ -13,4 +13,8 @@ enum class Wearer { kLocalPlayer, kRemotePlayer };
 // start of its step) shows no effect; the local player always does.
 bool ShownToPlayer(Me me, Wearer wearer);
 
+// The variable holding the weapon a player swings, by its base sprite name:
+// the local player's `cweps`, a remote player's `weapons`.
+const Var& WeaponOf(Wearer wearer);
+
 }  // namespace game

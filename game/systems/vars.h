@@ -1,15 +1,20 @@
-// Game variables, declared by name where a unit file uses them:
+// Game variables, declared by name where a unit file uses them, at the scope
+// of namespace game:
 //
-//   GAME_VARS(chat, chat_start, chatnew);      // static const game::Var chat{"chat"} ...
+//   GAME_VARS(chat, chat_start, chatnew);      // extern const game::Var chat; ...
 //   GAME_VAR_AS(char_, "char");                // a name C++ keeps for itself
 //
-// Every file declares the variables it names; one name is one variable
-// however many files declare it (its id is the same everywhere).
+// Every file declares the variables it names, and may declare one again; the
+// build defines each once (tools/gamevars writes the definitions from these
+// declarations), so files compiled together in one batch share it. One
+// identifier is one name throughout the game.
 #pragma once
 
 #include "core/game_api.h"
 
-#define GAME_VAR_AS(identifier, name) static const ::game::Var identifier { name }
+#define GAME_VAR_AS(identifier, name) extern const ::game::Var identifier
+// The definition tools/gamevars writes for each declared variable.
+#define GAME_VAR_DEFINITION(identifier, name) extern const ::game::Var identifier { name }
 #define GAME_VAR_ONE_(name) GAME_VAR_AS(name, #name);
 
 // A for-each over up to 256 names (C++20 __VA_OPT__ recursion).

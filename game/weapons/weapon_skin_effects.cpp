@@ -13,7 +13,7 @@
 
 namespace game {
 
-GAME_VARS(equipped_weaponskin, equipped_weaponeffect, attacking, particles, __dit_hide, cweps, weapons, sd);
+GAME_VARS(equipped_weaponskin, equipped_weaponeffect, attacking, particles, __dit_hide, sd);
 GAME_VARS(iticipf_swoosh_sprite, iticipf_surface, iticipf_surface2, iticipf_weapon_sys2, iticipf_weapon_emit_swoosh,
           iticipf_weapon_part_swoosh);
 GAME_VARS(stencil_surface1, stencil_surface2, stencil_background, stencil_x, stencil_y, stencil_moves, stencil_alpha,
@@ -23,8 +23,6 @@ GAME_VARS(dummy_stencil_surface1, dummy_stencil_surface2, dummy_stencil_backgrou
           dummy_stencil_move_amount_x, dummy_stencil_move_amount_y);
 
 namespace {
-
-const Var& WeaponOf(Wearer wearer) { return wearer == Wearer::kLocalPlayer ? cweps : weapons; }
 
 // The test of the effects' "and" chains: the attack flag cut to a whole
 // number, at least 1.

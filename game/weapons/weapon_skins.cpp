@@ -11,7 +11,7 @@
 
 namespace game {
 
-GAME_VARS(attacking, equipped_weaponskin, possessed, particles, cweps, weapons, sd, vfx, v_stop1,
+GAME_VARS(attacking, equipped_weaponskin, possessed, particles, sd, vfx, v_stop1,
           v_stop2);
 GAME_VARS(iticipf_weapon_sys, iticipf_weapon_sys2, iticipf_weapon_emit, iticipf_weapon_emit_petal_1,
           iticipf_weapon_emit_petal_2, iticipf_weapon_emit_petal_3, iticipf_weapon_emit_petal_4,
@@ -27,9 +27,6 @@ GAME_VARS(iticipf_end, iticipf_step, iticipf_x, iticipf_y, iticipf_dir, iticipf_
 
 namespace {
 
-// The weapon a player swings, by its base sprite name.
-const Var& WeaponOf(Wearer wearer) { return wearer == Wearer::kLocalPlayer ? cweps : weapons; }
-
 // ---------------------------------------------------------------------------
 // Starry onyx
 
@@ -37,13 +34,13 @@ enum class SparkFlags { kFirst, kSecond, kBoth };
 
 // A spark at frame `frame` of the weapon's swing, (dx, dy) forwards and up
 // from the feet; a first spark waits for its flag, a second does not.
-struct Spark {
+struct OnyxSpark {
   std::string_view weapon;
   int frame, dx, dy, size;
   SparkFlags sets;
 };
 
-constexpr Spark kSparks[] = {
+constexpr OnyxSpark kSparks[] = {
     {"spr_kodachi", 1, 40, 30, 1, SparkFlags::kFirst},       {"spr_kodachi", 3, 35, 27, 1, SparkFlags::kSecond},
     {"spr_kitchenknife", 2, 14, 30, 1, SparkFlags::kBoth},   {"spr_whip", 5, 110, 4, 1, SparkFlags::kBoth},
     {"spr_shoddysword", 3, 40, 13, 1, SparkFlags::kBoth},    {"spr_leafblade", 1, 40, 86, 1, SparkFlags::kFirst},
@@ -57,7 +54,7 @@ constexpr Spark kSparks[] = {
     {"spr_kick", 2, 25, 10, 1, SparkFlags::kBoth},
 };
 
-void Sparkle(Me me, const Spark& spark) {
+void Sparkle(Me me, const OnyxSpark& spark) {
   effect_create_above(me[vfx], me[x] + spark.dx * me[sd], me[y] - spark.dy, spark.size,
                       choose(c_black, c_dkgray, c_silver));
 }
@@ -269,7 +266,7 @@ void StarryOnyxSparks(Me me, Wearer wearer) {
   if (!weapon.IsString()) return;
   const std::string_view name = weapon.Text();
   const Value frame = floor(me[image_index]);
-  for (const Spark& spark : kSparks) {
+  for (const OnyxSpark& spark : kSparks) {
     if (spark.weapon != name || !(frame == spark.frame)) continue;
     if (spark.sets == SparkFlags::kFirst && me[v_stop1]) continue;
     Sparkle(me, spark);

@@ -13,7 +13,7 @@
 namespace game {
 
 GAME_VARS(moving, number, ready);
-GAME_VAR_AS(selected, "_selected");
+GAME_VAR_AS(hybrid_selected, "_selected");
 GAME_VAR_AS(left_type, "_left_type");
 GAME_VAR_AS(right_type, "_right_type");
 GAME_VAR_AS(left_value, "_left_value");
@@ -58,7 +58,7 @@ constexpr double kTopLevel = 120;
 // buttons come back anyway.
 constexpr double kMostBoostWait = 300;
 
-bool Selected(Me me) { return !(me[selected].get().IsNumber() && me[selected] == 0); }
+bool Selected(Me me) { return !(me[hybrid_selected].get().IsNumber() && me[hybrid_selected] == 0); }
 bool Waiting(Me me) { return bool(me[wait_]); }
 
 bool BoostAvailable(Me me, const Side& side) {
@@ -78,7 +78,7 @@ void BoostButton(Me me, const Side& side) {
   }
   me[side.hover] = 1;
   if (mouse_check_button_released(mb_left) && me[side.value] < kTopLevel) {
-    boost_hybrid(me[selected], side.number);
+    boost_hybrid(me[hybrid_selected], side.number);
     me[wait_] = 1;
     me[wait_steps] = 0;
   }
@@ -104,7 +104,7 @@ GAME_EVENT(obj_hybrid, Create, 0) {
     of(button)[number] = i;
     of(button)[ready] = 1;
   }
-  me[selected] = 0;
+  me[hybrid_selected] = 0;
   me[left_type] = "";
   me[right_type] = "";
   for (const Var* v : {&left_value, &right_value, &left_inum, &right_inum, &left_boost_hover, &right_boost_hover,

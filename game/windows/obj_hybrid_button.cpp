@@ -16,13 +16,13 @@ GAME_VARS(init, ready, number, type, text_w, text_h, color_blight, color_bdark);
 GAME_VAR_AS(sp, "_sp");
 GAME_VAR_AS(offset_x, "_x");
 GAME_VAR_AS(offset_y, "_y");
-GAME_VAR_AS(w, "_w");
-GAME_VAR_AS(h, "_h");
-GAME_VAR_AS(level, "_level");
+GAME_VAR_AS(button_w, "_w");
+GAME_VAR_AS(button_h, "_h");
+GAME_VAR_AS(sp_level, "_level");
 GAME_VAR_AS(hover, "_hover");
 GAME_VAR_AS(alpha, "_alpha");
 GAME_VAR_AS(wait_, "_wait");
-GAME_VAR_AS(selected, "_selected");
+GAME_VAR_AS(hybrid_selected, "_selected");
 GAME_VAR_AS(left_type, "_left_type");
 GAME_VAR_AS(right_type, "_right_type");
 GAME_VAR_AS(left_value, "_left_value");
@@ -75,7 +75,7 @@ void SetUp(Me me) {
 
 void Select(Me me) {
   const auto window = of(obj_hybrid);
-  window[selected] = me[sp];
+  window[hybrid_selected] = me[sp];
   window[left_type] = string(get_word(me[type], 1, kPlus));
   window[right_type] = string(get_word(me[type], 2, kPlus));
   window[left_value] = hybrid_level(me[sp], 1);
@@ -86,7 +86,7 @@ void Select(Me me) {
 
 GAME_EVENT(obj_hybrid_button, Create, 0) {
   for (const Var* v : {&init, &ready, &number, &text_w, &text_h, &offset_x, &offset_y}) me[*v] = 0;
-  SetEach(me, {{w, 55}, {h, 18}, {type, ""}, {sp, ""}, {level, 0}, {alpha, 1}, {hover, 0}});
+  SetEach(me, {{button_w, 55}, {button_h, 18}, {type, ""}, {sp, ""}, {sp_level, 0}, {alpha, 1}, {hover, 0}});
   me[color_blight] = make_colour_rgb(120, 102, 88);
   me[color_bdark] = make_colour_rgb(98, 78, 68);
 }
@@ -97,14 +97,14 @@ GAME_EVENT(obj_hybrid_button, Step, 0) {
     return;
   }
   me[visible] = of(obj_hybrid)[visible];
-  me[level] = ability_level(me[sp]);
+  me[sp_level] = ability_level(me[sp]);
   const Value mx = window_mouse_get_x();
   const Value my = window_mouse_get_y();
-  if (!(mx > me[x] && mx < me[x] + me[w] && my > me[y] && my < me[y] + me[h])) {
+  if (!(mx > me[x] && mx < me[x] + me[button_w] && my > me[y] && my < me[y] + me[button_h])) {
     me[hover] = 0;
     return;
   }
-  if (!(me[level] > 0)) return;
+  if (!(me[sp_level] > 0)) return;
   // While the window waits for a boost's answer no hybrid can be chosen.
   const Value waiting = of(obj_hybrid)[wait_];
   if (!(waiting.IsNumber() && waiting == 0)) return;
@@ -121,9 +121,9 @@ GAME_EVENT(obj_hybrid_button, Draw, 64) {
   }
   me[x] = of(obj_hybrid)[x] + me[offset_x];
   me[y] = of(obj_hybrid)[y] + me[offset_y];
-  me[alpha] = me[level] > 0 ? 1 : 0.2;
+  me[alpha] = me[sp_level] > 0 ? 1 : 0.2;
   draw_set_alpha(me[alpha]);
-  const Value left = me[x], top = me[y], right = me[x] + me[w], bottom = me[y] + me[h];
+  const Value left = me[x], top = me[y], right = me[x] + me[button_w], bottom = me[y] + me[button_h];
   draw_set_colour(me[color_blight]);
   draw_line(left, top, right - 1, top);
   draw_line(left, top, left, bottom - 1);
@@ -132,8 +132,8 @@ GAME_EVENT(obj_hybrid_button, Draw, 64) {
   draw_line(left, bottom, right - 1, bottom);
   draw_set_font(font_smallfont_6);
   draw_set_colour(0);
-  const Value tx = me[x] + floor(me[w] / 2) - floor(me[text_w] / 2);
-  const Value ty = me[y] + floor(me[h] / 2) - floor(me[text_h] / 2) + 1;
+  const Value tx = me[x] + floor(me[button_w] / 2) - floor(me[text_w] / 2);
+  const Value ty = me[y] + floor(me[button_h] / 2) - floor(me[text_h] / 2) + 1;
   if (me[hover] > 0.5) {
     draw_text_outline_bold(tx, ty, string(me[type]), 16777215);
   } else {

@@ -34,7 +34,7 @@ struct Position {
 const Position kPositions[] = {{weapon_1, slot_1, 98}, {weapon_2, slot_2, 194}, {weapon_3, slot_3, 290}};
 
 // A position is empty while it holds the number 0; any text fills it.
-bool Empty(const Value& weapon) { return weapon.IsNumber() && weapon == 0; }
+bool NoWeapon(const Value& weapon) { return weapon.IsNumber() && weapon == 0; }
 
 void Clear(Me me, const Position& p) {
   me[p.weapon] = 0;
@@ -45,7 +45,7 @@ void Clear(Me me, const Position& p) {
 void TakeOut(Me me, size_t emptied) {
   Clear(me, kPositions[emptied]);
   for (size_t k = emptied + 1; k < std::size(kPositions); ++k) {
-    if (Empty(me[kPositions[k].weapon])) continue;
+    if (NoWeapon(me[kPositions[k].weapon])) continue;
     me[kPositions[k - 1].weapon] = me[kPositions[k].weapon];
     me[kPositions[k - 1].slot] = me[kPositions[k].slot];
     Clear(me, kPositions[k]);
@@ -54,12 +54,12 @@ void TakeOut(Me me, size_t emptied) {
 
 // "FUSE" asks only for three weapons of one base (the second word of the
 // key split at "_").
-void PressFuse(Me me) {
+void PressWeaponFuse(Me me) {
   me[wep1_base] = get_word(me[weapon_1], 2, kUnderscore);
   me[wep2_base] = get_word(me[weapon_2], 2, kUnderscore);
   me[wep3_base] = get_word(me[weapon_3], 2, kUnderscore);
   for (const Position& p : kPositions) {
-    if (Empty(me[p.weapon])) return;
+    if (NoWeapon(me[p.weapon])) return;
   }
   if (!(me[wep1_base] == me[wep2_base] && me[wep2_base] == me[wep3_base])) return;
   prompt("yesno", "Fusing weapons will remove the original three.", "Are you sure?", 0, 20, 0, "weaponfuse1",
@@ -81,7 +81,7 @@ GAME_EVENT(obj_weaponfuse, Step, 0) {
   }
   const Value mx = window_mouse_get_x();
   const Value my = window_mouse_get_y();
-  if (FusionWindowLeftButton(me, mx, my, 360, 293)) PressFuse(me);
+  if (FusionWindowLeftButton(me, mx, my, 360, 293)) PressWeaponFuse(me);
   if (mouse_check_button_released(2)) {
     for (size_t k = 0; k < std::size(kPositions); ++k) {
       if (InBox(mx, my, me[x] + 71, me[y] + kPositions[k].top, 40, 40)) {
@@ -148,9 +148,9 @@ GAME_EVENT(obj_weaponfuse, Draw, 64) {
   me[startx] = X;
   me[starty] = Y;
   DrawFusionTitle(me, "Fusing Weapons");
-  if (!Empty(me[weapon_1])) DrawSpriteIfAny(asset_get_index(me[weapon_1]), 0, X + 91, Y + 118);
-  if (!Empty(me[weapon_2])) DrawSpriteIfAny(asset_get_index(me[weapon_2]), 0, X + 91, Y + 214);
-  if (!Empty(me[weapon_3])) DrawPreview(me, X, Y);
+  if (!NoWeapon(me[weapon_1])) DrawSpriteIfAny(asset_get_index(me[weapon_1]), 0, X + 91, Y + 118);
+  if (!NoWeapon(me[weapon_2])) DrawSpriteIfAny(asset_get_index(me[weapon_2]), 0, X + 91, Y + 214);
+  if (!NoWeapon(me[weapon_3])) DrawPreview(me, X, Y);
 }
 
 }  // namespace game

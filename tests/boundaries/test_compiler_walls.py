@@ -17,11 +17,13 @@ def flags_of(folder):
     """The compile command of a source in `folder` (below the project), without its source and outputs."""
     with open(COMMANDS) as f:
         entries = json.load(f)
-    # A unity build compiles an area's sources in batches, each with the
-    # area's own command.
+    # A unity build compiles an area's sources (and the game's) in batches,
+    # each with the area's own command.
     batch = None
     if folder.startswith("src/"):
         batch = f"/vesk_{folder[len('src/'):]}.dir/Unity/"
+    elif folder == "game":
+        batch = "/vesk_game.dir/Unity/"
     for entry in entries:
         if os.path.relpath(entry["file"], ROOT).startswith(folder + "/") or (batch and batch in entry["file"]):
             words = shlex.split(entry["command"])

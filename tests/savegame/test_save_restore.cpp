@@ -30,8 +30,10 @@ std::vector<uint8_t> Save() {
   return std::vector<uint8_t>(buffer.m_Data, buffer.m_Data + buffer.m_Position);
 }
 
-// Where two saves first differ: -1 when they are the same.
+// Where two saves first differ: -1 when they are the same (one comparison of
+// the whole bytes, as the usual answer; the walk to the place only when not).
 long FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  if (a == b) return -1;
   const auto [pa, pb] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
   return pa == a.end() && pb == b.end() ? -1 : long(pa - a.begin());
 }

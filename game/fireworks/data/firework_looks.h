@@ -17,60 +17,60 @@ namespace firework_looks {
 constexpr ParticleLook Trail(const char* type, double alpha, double life0, double life1) {
   return {.type = type,
           .look = Shape(pt_shape_pixel),
-          .size = Args(1, 1, 0, 0),
+          .size = Params(1, 1, 0, 0),
           .colour = Colour(c_white, c_white, c_white),
-          .alpha = Args(alpha, alpha, 0),
-          .speed = Args(0, 0, 0, 0),
-          .direction = Args(0, 0, 0, 0),
-          .gravity = Args(0.001, 0),  // trail dots drift slowly right
-          .life = Args(life0, life1)};
+          .alpha = Params(alpha, alpha, 0),
+          .speed = Params(0, 0, 0, 0),
+          .direction = Params(0, 0, 0, 0),
+          .gravity = Params(0.001, 0),  // trail dots drift slowly right
+          .life = Params(life0, life1)};
 }
 constexpr ParticleLook Smoke(const char* type, double size0, double size1) {
   return {.type = type,
           .look = Shape(pt_shape_smoke),
-          .size = Args(size0, size1, -0.001, 0),
+          .size = Params(size0, size1, -0.001, 0),
           .colour = Colour(c_dkgray, 0, 0),
-          .alpha = Args(0.05, 0.05, 0),
-          .speed = Args(0.1, 0.25, 0, 0),
-          .direction = Args(0, 0, 0, 0),
-          .orientation = Args(0, 360, 0.25, 0, 0),
+          .alpha = Params(0.05, 0.05, 0),
+          .speed = Params(0.1, 0.25, 0, 0),
+          .direction = Params(0, 0, 0, 0),
+          .orientation = Params(0, 360, 0.25, 0, 0),
           .additive = Blend::kNormal,
-          .life = Args(300, 1200)};
+          .life = Params(300, 1200)};
 }
 constexpr ParticleLook Pop(const char* type, double size0, double size1, double wiggle) {
   return {.type = type,
           .look = Shape(pt_shape_flare),
-          .size = Args(size0, size1, 0, 0.005),
+          .size = Params(size0, size1, 0, 0.005),
           .colour = Colour(c_white, c_white, c_white),
-          .alpha = Args(1, 0, 1),  // blinks
-          .speed = Args(0.1, 0.2, 0, 0),
-          .direction = Args(0, 360, 0, wiggle),
-          .gravity = Args(0.005, 270),
-          .orientation = Args(0, 360, 1, 0, 0),
+          .alpha = Params(1, 0, 1),  // blinks
+          .speed = Params(0.1, 0.2, 0, 0),
+          .direction = Params(0, 360, 0, wiggle),
+          .gravity = Params(0.005, 270),
+          .orientation = Params(0, 360, 1, 0, 0),
           .additive = Blend::kAdditive,
-          .life = Args(10, 15)};
+          .life = Params(10, 15)};
 }
 }  // namespace firework_looks
 
 inline constexpr ParticleLook kFireworkEffectLooks[] = {
     {.type = "part_fireworks_flare",
      .look = Shape(pt_shape_flare),
-     .size = Args(0.5, 1, 0, -0.1),
+     .size = Params(0.5, 1, 0, -0.1),
      .colour = Mix(c_white, c_yellow),
-     .alpha = Args(1, 0),
-     .orientation = Args(0, 360, 0, 0, 0),
+     .alpha = Params(1, 0),
+     .orientation = Params(0, 360, 0, 0, 0),
      .additive = Blend::kAdditive,
-     .life = Args(2, 4)},
+     .life = Params(2, 4)},
     {.type = "part_fireworks_exp",
      .look = Shape(pt_shape_pixel),
-     .size = Args(1, 2, 0, -0.005),
+     .size = Params(1, 2, 0, -0.005),
      .colour = Colour(c_white, c_orange),
-     .alpha = Args(1, 0),
-     .speed = Args(2, 3, 0, 0),
-     .direction = Args(0, 360, 0, 0),
-     .orientation = Args(0, 360, 0, 0, 0),
+     .alpha = Params(1, 0),
+     .speed = Params(2, 3, 0, 0),
+     .direction = Params(0, 360, 0, 0),
+     .orientation = Params(0, 360, 0, 0, 0),
      .additive = Blend::kAdditive,
-     .life = Args(5, 25)},
+     .life = Params(5, 25)},
     firework_looks::Smoke("part_fireworks_smoke", 1, 1.5),
     firework_looks::Smoke("part_fireworks_smoke_trail", 0.15, 0.25),
     firework_looks::Pop("part_fireworks_extrapop", 0.1, 0.12, 0),
@@ -120,29 +120,29 @@ constexpr ParticleLook Spark(double size0, double size1, double sizeWiggle, doub
                              double alphaEnd, double dir1, double speed0, double speed1, double brake, double gravity,
                              double life0, double life1, double dirWiggle = 0) {
   return {.look = Shape(pt_shape_flare),
-          .size = Args(size0, size1, 0, sizeWiggle),
-          .alpha = Args(1, 1, alphaEnd),
-          .speed = Args(speed0, speed1, brake, 0),
-          .direction = Args(0, dir1, 0, dirWiggle),
-          .gravity = Args(gravity, 270),
-          .orientation = Args(0, 360, spin, 0, relative),
+          .size = Params(size0, size1, 0, sizeWiggle),
+          .alpha = Params(1, 1, alphaEnd),
+          .speed = Params(speed0, speed1, brake, 0),
+          .direction = Params(0, dir1, 0, dirWiggle),
+          .gravity = Params(gravity, 270),
+          .orientation = Params(0, 360, spin, 0, relative),
           .additive = Blend::kAdditive,
-          .life = Args(life0, life1)};
+          .life = Params(life0, life1)};
 }
 constexpr ParticleLook WithAlpha(ParticleLook look, double a0, double a1, double a2) {
-  look.alpha = Args(a0, a1, a2);
+  look.alpha = Params(a0, a1, a2);
   return look;
 }
 // Straight sparks for the face: no gravity, no rotation, normal blending;
 // their direction is set before each one is fired.
 constexpr ParticleLook FaceSpark(double speed0, double speed1, double brake) {
   return {.look = Shape(pt_shape_flare),
-          .size = Args(0.1, 0.12, 0, 0),
-          .alpha = Args(1, 1, 0.1),
-          .speed = Args(speed0, speed1, brake, 0),
-          .direction = Args(0, 0, 0, 0),
-          .gravity = Args(0, 0),
-          .life = Args(60, 65)};
+          .size = Params(0.1, 0.12, 0, 0),
+          .alpha = Params(1, 1, 0.1),
+          .speed = Params(speed0, speed1, brake, 0),
+          .direction = Params(0, 0, 0, 0),
+          .gravity = Params(0, 0),
+          .life = Params(60, 65)};
 }
 }  // namespace firework_looks
 

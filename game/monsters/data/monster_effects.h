@@ -22,13 +22,13 @@ consteval ParticleLook AsPlayers(std::string_view type) { return PlayerLook(type
 // The chubby snowman's flakes: the snowfall skin's, sinking more slowly.
 consteval ParticleLook SnowmanFlake() {
   ParticleLook look = PlayerLook("snowfall_hit_part", "snowman_part");
-  look.gravity = Args(0.05, 270);
+  look.gravity = Params(0.05, 270);
   look.link = Step(-5, "snowman_part2");
   return look;
 }
 consteval ParticleLook SnowmanDrift() {
   ParticleLook look = PlayerLook("snowfall_hit_part2", "snowman_part2");
-  look.gravity = Args(0.01, 270);
+  look.gravity = Params(0.01, 270);
   return look;
 }
 
@@ -36,32 +36,32 @@ consteval ParticleLook SnowmanDrift() {
 constexpr ParticleLook RisingHeart(const char* type, int32_t sprite) {
   return {.type = type,
           .look = Sprite(sprite, 0, 0, 0),
-          .size = Args(0.75, 0.75, 0, 0.25),
-          .scale = Args(1, 1),
-          .alpha = Args(1, 1, 0),
-          .speed = Args(1, 1, 0, 0),
-          .direction = Args(90, 90, 0, 0),
-          .orientation = Args(0, 0, 0, 0, 0),
-          .life = Args(45, 60)};
+          .size = Params(0.75, 0.75, 0, 0.25),
+          .scale = Params(1, 1),
+          .alpha = Params(1, 1, 0),
+          .speed = Params(1, 1, 0, 0),
+          .direction = Params(90, 90, 0, 0),
+          .orientation = Params(0, 0, 0, 0, 0),
+          .life = Params(45, 60)};
 }
 
 // The dark kind's small pieces fly down and to the right.
 constexpr ParticleLook FallingPiece(const char* type, int32_t sprite) {
   return {.type = type,
           .look = Sprite(sprite, 0, 0, 0),
-          .size = Args(1, 1, 0, 0),
-          .scale = Args(1, 1),
-          .speed = Args(5, 5, 0, 0),
-          .direction = Args(315, 315, 0, 0),
-          .orientation = Args(0, 0, 0, 0, 0),
-          .life = Args(10, 10)};
+          .size = Params(1, 1, 0, 0),
+          .scale = Params(1, 1),
+          .speed = Params(5, 5, 0, 0),
+          .direction = Params(315, 315, 0, 0),
+          .orientation = Params(0, 0, 0, 0, 0),
+          .life = Params(10, 10)};
 }
 
 // The blood splash: the bloody impact's spray from a fixed point toward
 // `from` to `to` degrees, and the drops it sheds.
 consteval ParticleLook BloodSpray(const char* type, double from, double to, const char* drops) {
   ParticleLook look = PlayerLook("bim_hit_part", type);
-  look.direction = Args(from, to, 0, 0);
+  look.direction = Params(from, to, 0, 0);
   look.link = Step(kCountFrom1To5, drops);
   return look;
 }
@@ -69,13 +69,13 @@ consteval ParticleLook BloodSpray(const char* type, double from, double to, cons
 constexpr ParticleLook Twinkle(const char* type, int32_t sprite) {
   return {.type = type,
           .look = Sprite(sprite, 1, 0, 0),
-          .alpha = Args(1, 1, 0),
-          .speed = Args(1.5, 2, 0, 0),
-          .direction = Args(75, 105, 1, 0),
-          .gravity = Args(0.1, 270),
-          .orientation = Args(0, 359, 2, 5, 0),
+          .alpha = Params(1, 1, 0),
+          .speed = Params(1.5, 2, 0, 0),
+          .direction = Params(75, 105, 1, 0),
+          .gravity = Params(0.1, 270),
+          .orientation = Params(0, 359, 2, 5, 0),
           .additive = Blend::kNormal,
-          .life = Args(30, 40)};
+          .life = Params(30, 40)};
 }
 
 }  // namespace monster_looks
@@ -89,23 +89,23 @@ inline constexpr ParticleLook kMonsterParticleLooks[] = {
     // Death burst: dark to white, shrinking.
     {.type = "death_part",
      .look = Shape(pt_shape_pixel),
-     .size = Args(1, 1.5, -0.03, 0),
-     .scale = Args(1, 1),
+     .size = Params(1, 1.5, -0.03, 0),
+     .scale = Params(1, 1),
      .colour = Colour(c_black, c_silver, c_white),
-     .alpha = Args(1, 0.8, 0.6),
-     .speed = Args(1, 2, 0, 0.2),
-     .direction = Args(45, 135, 0, 5),
-     .life = Args(20, 35)},
+     .alpha = Params(1, 0.8, 0.6),
+     .speed = Params(1, 2, 0, 0.2),
+     .direction = Params(45, 135, 0, 5),
+     .life = Params(20, 35)},
     // Anniversary present
     {.type = "anniversary_part",
      .look = Shape(pt_shape_pixel),
-     .size = Args(1, 2, 0, 0.5),
-     .scale = Args(1, 1),
+     .size = Params(1, 2, 0, 0.5),
+     .scale = Params(1, 1),
      .colour = Colour(c_white, c_teal, c_aqua),
-     .alpha = Args(1, 0.8, 0.6),
-     .speed = Args(3, 4, 0, 0.2),
-     .direction = Args(45, 135, 0, 5),
-     .life = Args(10, 20)},
+     .alpha = Params(1, 0.8, 0.6),
+     .speed = Params(3, 4, 0, 0.2),
+     .direction = Params(45, 135, 0, 5),
+     .life = Params(10, 20)},
     monster_looks::AsPlayers("hbats_hit_part"),
     monster_looks::AsPlayers("cherryb_hit_part"),
     monster_looks::AsPlayers("snowfall_hit_part"),
@@ -143,13 +143,13 @@ inline constexpr ParticleLook kMonsterParticleLooks[] = {
     monster_looks::FallingPiece("vah_mob_part_light", spr_v_small_light),
     {.type = "vah_mob_part_line",
      .look = Shape(pt_shape_line),
-     .size = Args(1, 1, 0, 0),
-     .scale = Args(0.3, 0.1),
+     .size = Params(1, 1, 0, 0),
+     .scale = Params(0.3, 0.1),
      .colour = Colour(c_black),
-     .speed = Args(0.2, 0.2, 0, 0),
-     .direction = Args(315, 315, 0, 0),
-     .orientation = Args(315, 315, 0, 0, 0),
-     .life = Args(300, 300)},
+     .speed = Params(0.2, 0.2, 0, 0),
+     .direction = Params(315, 315, 0, 0),
+     .orientation = Params(315, 315, 0, 0, 0),
+     .life = Params(300, 300)},
     // The spr_v_ah kind's blood splash
     monster_looks::BloodSpray("vrh_bs_part", 0, 50, "vrh_bs_part2"),
     PlayerLook("bim_hit_part2", "vrh_bs_part2"),
@@ -174,13 +174,13 @@ inline constexpr ParticleLook kMonsterParticleLooks[] = {
     // Super-rare sparkle
     {.type = "issuper_part",
      .look = Shape(pt_shape_pixel),
-     .size = Args(1, 2, 0, 0.5),
-     .scale = Args(1, 1),
+     .size = Params(1, 2, 0, 0.5),
+     .scale = Params(1, 1),
      .colour = Colour(c_black, c_maroon, c_red),
-     .alpha = Args(1, 0.8, 0.6),
-     .speed = Args(1, 2, 0, 0.2),
-     .direction = Args(45, 135, 0, 5),
-     .life = Args(30, 45)},
+     .alpha = Params(1, 0.8, 0.6),
+     .speed = Params(1, 2, 0, 0.2),
+     .direction = Params(45, 135, 0, 5),
+     .life = Params(30, 45)},
     monster_looks::AsPlayers("icebound_part1"),
     monster_looks::AsPlayers("icebound_part2"),
     monster_looks::AsPlayers("icebound_part3"),

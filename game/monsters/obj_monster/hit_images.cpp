@@ -8,11 +8,15 @@
 #include "monsters/obj_monster/effects.h"
 #include "systems/game_code.h"
 
-namespace game::monster {
+namespace game {
 
 GAME_VARS(sprite, type, init, time, hspd, vspd, scale, owner, fk_origy, genericred_origx, genericred_origy, online,
           starbounce_hit, vbr_hit, vbp_hit, vbu_hit, dya_hit, throwinacorns_hit, ornaments_hit, cupcake_hit,
           coins_hit, firestarter_hit, fk_hit, genericred_hit);
+
+}  // namespace game
+
+namespace game::monster {
 
 namespace {
 

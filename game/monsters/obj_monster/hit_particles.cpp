@@ -5,7 +5,7 @@
 #include "monsters/obj_monster/effects.h"
 #include "systems/game_code.h"
 
-namespace game::monster {
+namespace game {
 
 GAME_VARS(hit, particles, phitdir);
 GAME_VARS(comical_hit, comical_hit_sys, comical_hit_part, comical_hit_emitter, confetti_hit, confetti_hit_sys,
@@ -28,6 +28,10 @@ GAME_VARS(alhs_hit, alhs_hit_sys, alhs_hit_part, alhs_hit_emit, candy_hit, candy
           knockedout_hit_part_left_2, knockedout_hit_part_left_3, knockedout_hit_part_right_1,
           knockedout_hit_part_right_2, knockedout_hit_part_right_3, firestarter_hit, dya_hit,
           throwinacorns_hit, ornaments_hit, cupcake_hit, coins_hit);
+
+}  // namespace game
+
+namespace game::monster {
 
 bool Pending(Me me, const Var& flag) { return all_whole({me[flag], me[hit]}); }
 bool ParticlesOn() { return global[particles] > 0.5; }

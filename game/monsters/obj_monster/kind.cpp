@@ -9,9 +9,13 @@
 #include "systems/game_code.h"
 #include "text/words.h"
 
-namespace game::monster {
+namespace game {
 
 GAME_VARS(sprite);
+
+}  // namespace game
+
+namespace game::monster {
 
 // Resources are fixed once the game has loaded, so a name's index is looked
 // up once: the lookup by name walks every resource, and each monster asks

@@ -5,12 +5,16 @@
 #include "monsters/obj_monster/effects.h"
 #include "systems/game_code.h"
 
-namespace game::monster {
+namespace game {
 
 GAME_VARS(icebound_hit, icebound_sys, icebound_emit, icebound_part1, icebound_part2, icebound_part3, icebound_part4,
           icebound_part5, icebound_part6, ib_ds, ib_part, twinkle_hit, twinkle_sys, twinkle_emit, twinkle_part_red_1,
           twinkle_part_red_2, twinkle_part_green_1, twinkle_part_green_2, pi_hit, pi_sys, pi_emit, pi_part_white, _pa,
           pi_color_1);
+
+}  // namespace game
+
+namespace game::monster {
 
 // Every shard type twice, shuffled: at most 8 of the 12 are used, so no type
 // shows more than twice in one hit.

@@ -4,7 +4,7 @@
 #include "monsters/obj_monster/monster.h"
 #include "systems/game_code.h"
 
-namespace game::monster {
+namespace game {
 
 GAME_VARS(attacking, shot, cga, atkdir, sd, sprite, p3_shield, cgpx, cgpy, cghs, cgia, atkdirp, type, hspd, vspd, owner,
           realgrav, init);
@@ -13,6 +13,10 @@ GAME_VAR_AS(ca_y, "_ca_y");
 GAME_VAR_AS(ca_a, "_ca_a");
 GAME_VAR_AS(ca_s, "_ca_s");
 GAME_VAR_AS(ca_d, "_ca_d");
+
+}  // namespace game
+
+namespace game::monster {
 
 namespace {
 

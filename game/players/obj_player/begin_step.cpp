@@ -17,7 +17,7 @@ namespace game {
 
 GAME_VARS(inroom, openworld, mounted, mount, equipped_hat, realgrav, emoting, emote, sitting, vspd, canattack,
           possessed, possessed_by, darting, dart_start, dart_init, dart_cd, sailor_effect, cslot, csloti, cwep,
-          cwep_base, cwep_fuse, nrg, pvptimer, attacking, crouching, waving, hspd, shopping, ability_start, dot_mnv,
+          cwep_base, cwep_fuse, nrg, pvptimer, attacking, crouching, waving, hspd, shopping, ability_start,
           dot_na, gg_stage, sd, typing, grey, active, inair, carray, sprite, cooldown, combo_weapon, combo_key1,
           combo_key2, combo_key3, combo_key4, combo_key5);
 
@@ -25,8 +25,6 @@ namespace {
 
 // Below this height the character has fallen out of the world.
 constexpr double kBottomOfTheWorld = 10200;
-
-bool Impaired(Me me) { return me[dot_mnv] == "t" || me[dot_mnv] == "i"; }
 
 void OpenWorldAndBroom(Me me) {
   me[openworld] = me[inroom] == "rm_world" ? 1 : 0;

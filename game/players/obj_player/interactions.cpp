@@ -15,7 +15,7 @@
 
 namespace game {
 
-GAME_VARS(openworld, dot_mnv, active, ctrltext, spwnflag, name, level, storage, shopid, shopping, canuse, status,
+GAME_VARS(openworld, active, ctrltext, spwnflag, name, level, storage, shopid, shopping, canuse, status,
           actions, actions_block, event_halloween, gamepad);
 
 namespace {
@@ -104,8 +104,6 @@ bool OfferNearestPoint(Me me) {
   }
   return false;
 }
-
-bool Impaired(Me me) { return me[dot_mnv] == "t" || me[dot_mnv] == "i"; }
 
 }  // namespace
 

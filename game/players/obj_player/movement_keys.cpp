@@ -18,10 +18,9 @@ GAME_VARS(showtags, gg_stage, gg_timer, attacking, knock, ability_start, darting
           dblj, plant, planting, event_im, active, stopped, tpi_position, tpi_count, mount, mount_timer, pvp,
           mount_part_sys, mount_part_emit, mount_part_mount, gamepad);
 
-namespace {
-
-// The two movement-impairing states block every key of these sections.
 bool Impaired(Me me) { return me[dot_mnv] == "t" || me[dot_mnv] == "i"; }
+
+namespace {
 
 bool Typing() { return static_cast<bool>(of(obj_client)[typing]); }
 bool PromptOpen() { return static_cast<bool>(of(obj_prompt)[active]); }

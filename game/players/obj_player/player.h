@@ -54,6 +54,9 @@ void ResumeAfterAttack(Me me);
 // Starting to move again ends arena spectating: the view follows the
 // character.
 void EndArenaView(Me me);
+// The two movement-impairing states (`dot_mnv` "t" and "i"), which block
+// every movement key and most of what the player can use.
+bool Impaired(Me me);
 void WalkingKeys(Me me);
 void CrouchKeys(Me me);
 void JumpKey(Me me);

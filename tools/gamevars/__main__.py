@@ -1,0 +1,93 @@
+"""Writes the one definition of each game variable the game's files name.
+
+    python3 tools/gamevars GAME_DIR OUT.cpp
+
+A game file names its variables with GAME_VARS(a, b) and
+GAME_VAR_AS(identifier, "name"), at the scope of namespace game; those only
+declare them (systems/vars.h), so that files compiled together in one batch
+may name the same variable. This tool finds every such name in GAME_DIR and
+writes their definitions, each once, sorted by identifier. An identifier
+that two files give two different names is refused (exit code 1), since it
+can only be one variable."""
+import os
+import re
+import sys
+
+# Comments and literals, in the order the compiler reads them: a comment
+# marker inside a literal is text, a quote inside a comment is a comment.
+TOKENS = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.S)
+DECLARATION = re.compile(r"^[ \t]*(GAME_VARS|GAME_VAR_AS)\s*\(([^()]*)\)", re.M)
+IDENTIFIER = re.compile(r"^[A-Za-z_]\w*$")
+NAME = re.compile(r'^"([^"\\]*)"$')
+
+
+def without_comments(source):
+    return TOKENS.sub(lambda m: m.group(0) if m.group(0)[0] in "\"'" else " ", source)
+
+
+def declared(path):
+    """(identifier, name, line) for every game variable the file declares."""
+    with open(path, encoding="utf-8") as f:
+        source = without_comments(f.read())
+    found = []
+    for match in DECLARATION.finditer(source):
+        line = source.count("\n", 0, match.start()) + 1
+        words = [w.strip() for w in match.group(2).split(",")]
+        if match.group(1) == "GAME_VARS":
+            pairs = [(w, w) for w in words if w]
+        else:
+            name = NAME.match(words[1]) if len(words) == 2 else None
+            if name is None:
+                raise SystemExit(f'{path}:{line}: GAME_VAR_AS takes an identifier and a name in quotes')
+            pairs = [(words[0], name.group(1))]
+        for identifier, name in pairs:
+            if not IDENTIFIER.match(identifier):
+                raise SystemExit(f"{path}:{line}: {identifier!r} is not a C++ identifier")
+            found.append((identifier, name, line))
+    return found
+
+
+def game_sources(game):
+    for root, folders, names in os.walk(game):
+        folders.sort()
+        for name in sorted(names):
+            if name.endswith((".cpp", ".h")) and name != "vars.h":
+                yield os.path.join(root, name)
+
+
+def main(argv):
+    if len(argv) != 2:
+        raise SystemExit(__doc__)
+    game, out = argv
+    names, first = {}, {}
+    faults = []
+    for path in game_sources(game):
+        for identifier, name, line in declared(path):
+            where = f"{os.path.relpath(path, game)}:{line}"
+            if identifier not in names:
+                names[identifier], first[identifier] = name, where
+            elif names[identifier] != name:
+                faults.append(f"{where}: {identifier} names the variable \"{name}\", but {first[identifier]} "
+                              f"names \"{names[identifier]}\" by it: give one of them another identifier")
+    if faults:
+        print("\n".join(faults), file=sys.stderr)
+        return 1
+    lines = ["// Written by tools/gamevars from the game's GAME_VARS and GAME_VAR_AS: each game",
+             "// variable, defined once.", '#include "systems/vars.h"', "", "namespace game {", ""]
+    lines += [f'GAME_VAR_DEFINITION({identifier}, "{names[identifier]}");' for identifier in sorted(names)]
+    lines += ["", "}  // namespace game", ""]
+    text = "\n".join(lines)
+    # Written only when it changes, so a change elsewhere in a game file
+    # recompiles nothing here.
+    if os.path.exists(out):
+        with open(out, encoding="utf-8") as f:
+            if f.read() == text:
+                return 0
+    os.makedirs(os.path.dirname(out) or ".", exist_ok=True)
+    with open(out, "w", encoding="utf-8") as f:
+        f.write(text)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
