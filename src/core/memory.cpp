@@ -524,7 +524,14 @@ void MemoryManager_Free(void* p) {
   PushFreed(cache, page.sizeClass, p);
 }
 
+namespace {
+constinit std::atomic<uint64_t> g_reallocCalls{0};
+}  // namespace
+
+uint64_t MemoryManager_ReallocCalls() { return g_reallocCalls.load(std::memory_order_relaxed); }
+
 void* MemoryManager_Realloc(void* p, size_t size, const char* file, int line) {
+  g_reallocCalls.fetch_add(1, std::memory_order_relaxed);
   if (p == nullptr) return MemoryManager_Alloc(size, file, line, true);
   std::lock_guard lock(Lock());
   size_t current;
