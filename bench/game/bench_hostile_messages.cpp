@@ -11,6 +11,8 @@
 // - 100,000 chat notices of 1 KiB, a poll's worth (1,000, about 1 MiB) per
 //   frame with the GUI drawn: the worst frame and the heap the log holds
 //   after them over what it held before (mallinfo2);
+// - PLAYER_SPAWN, the costliest, with 1 MiB and 4 MiB texts, fifteen times
+//   each: its middle and worst frame;
 // - the local player's name of 262,144 characters drawn with its labels, a
 //   frame a round, beside the same player named "Tester".
 //
@@ -73,6 +75,9 @@ std::vector<int> IdsWithTexts() {
 
 void BM_HostileMessages_EveryIdWithALongText(benchmark::State& state) {
   testing_support::SetGlobalByName("connected", RValue_MakeReal(1));
+  // The world room's physics world, which arrivals, balloons and merchants
+  // make bodies in: without it their handlers stop at their first body.
+  testing_support::GivePhysicsToTheRoom();
   CInstance* const client = Client();
   const size_t bytes = size_t(state.range(0)) * kMiB;
   const std::vector<int> ids = IdsWithTexts();
@@ -91,6 +96,21 @@ void BM_HostileMessages_EveryIdWithALongText(benchmark::State& state) {
   state.counters["worst_id"] = worstId;
   state.counters["sum_ms"] = sum / double(state.iterations());
   state.counters["ids"] = double(ids.size());
+}
+
+// The costliest of them, PLAYER_SPAWN (about 25 texts), alone and again: its
+// middle and worst frame.
+void BM_HostileMessages_PlayerSpawnWithLongTexts(benchmark::State& state) {
+  testing_support::SetGlobalByName("connected", RValue_MakeReal(1));
+  testing_support::GivePhysicsToTheRoom();
+  CInstance* const client = Client();
+  const std::vector<uint8_t> message =
+      testing_support::MessageOfLayout(game::from_server::PLAYER_SPAWN, size_t(state.range(0)) * kMiB);
+  std::vector<double> frames;
+  for (auto _ : state) frames.push_back(OneFrame(client, message));
+  std::sort(frames.begin(), frames.end());
+  state.counters["median_ms"] = frames[frames.size() / 2];
+  state.counters["worst_ms"] = frames.back();
 }
 
 void BM_HostileMessages_LongTextsInPlainCpp(benchmark::State& state) {
@@ -168,6 +188,7 @@ void BM_HostileMessages_NameOf262144Characters(benchmark::State& state) {
 void BM_HostileMessages_NameOfSixCharacters(benchmark::State& state) { DrawTheNamedPlayer(state, "Tester"); }
 
 BENCHMARK(BM_HostileMessages_EveryIdWithALongText)->Arg(1)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileMessages_PlayerSpawnWithLongTexts)->Arg(1)->Arg(4)->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HostileMessages_LongTextsInPlainCpp)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HostileMessages_HundredThousandChatLines)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HostileMessages_NameOf262144Characters)->Unit(benchmark::kMicrosecond);

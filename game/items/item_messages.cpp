@@ -31,10 +31,11 @@ namespace {
 // Sources whose items go straight to the player: the three merchants.
 constexpr const char* kMerchants[] = {"ruzer", "zudir", "rezaz"};
 
-bool FromShopLootboxOrMerchant(const Value& item, const Value& source) {
-  if (get_shop_info(source, item) > -1) return true;
-  if (get_word(source, 2, kUnderscore) == "lootbox") return true;
+// The source is lowered once, for the shops and the merchants both.
+bool FromShopLootboxOrMerchant(Me me, const Value& item, const Value& source) {
   const Value lower = string_lower(string(source));
+  if (ShopNumberOf(me, lower, item) > -1) return true;
+  if (get_word(source, 2, kUnderscore) == "lootbox") return true;
   for (const char* merchant : kMerchants) {
     if (lower == merchant) return true;
   }
@@ -72,7 +73,7 @@ SERVER_MESSAGE(on_item_drop) {
   me[lamt] = in.u32();
   me[lfrom] = in.str();
   me[luni] = in.str();
-  if (FromShopLootboxOrMerchant(me[litem], me[lfrom])) {
+  if (FromShopLootboxOrMerchant(me, me[litem], me[lfrom])) {
     pick_up_item(me[litem], me[lamt], me[lfrom], me[luni]);
     save_state();
     return;

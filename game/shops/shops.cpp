@@ -88,23 +88,25 @@ GAME_SCRIPT(init_shops) {
 }
 
 // Names and keys match without regard to case. A row without its name cell,
-// and a key in a row's last cell, find nothing.
-GAME_SCRIPT(get_shop_info) {
+// and a key in a row's last cell, find nothing. The key is lowered only once
+// its shop is found: most texts asked about name no shop.
+Value ShopNumberOf(Me me, const Value& lowerShop, const Value& key) {
   const Value table = global[shops];
   const double rows = array_height_2d(table).Real();
-  const Value shop = string_lower(string(args[0]));
-  const Value key = string_lower(string(args[1]));
   for (int32_t row = 0; row < rows; ++row) {
-    if (!(array_length_2d(table, row).Real() > 0) || !(string_lower(string(table.at(row, 0))) == shop)) continue;
+    if (!(array_length_2d(table, row).Real() > 0) || !(string_lower(string(table.at(row, 0))) == lowerShop)) continue;
+    const Value lowerKey = string_lower(string(key));
     me[toti] = array_length_2d(table, row);
     for (int32_t column = 0; column < me[toti].Real(); ++column) {
-      if (!(string_lower(string(table.at(row, column))) == key)) continue;
+      if (!(string_lower(string(table.at(row, column))) == lowerKey)) continue;
       return column + 1 < me[toti].Real() ? real(table.at(row, column + 1)) : Value(-1);
     }
     return -1;
   }
   return -1;
 }
+
+GAME_SCRIPT(get_shop_info) { return ShopNumberOf(me, string_lower(string(args[0])), args[1]); }
 
 GAME_SCRIPT(purchase_item) {
   Outgoing(to_server::PURCHASE_ITEM).str(args[0]).str(args[1]).send();

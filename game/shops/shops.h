@@ -9,6 +9,9 @@ namespace game {
 extern const Script init_shops;
 // (shop, key) -> the number after the key in the shop's row, or -1.
 extern const Script get_shop_info;
+// get_shop_info for a shop name already in lower case, as a caller that
+// lowers the name for its own tests too gives it (`toti` is set on `me`).
+Value ShopNumberOf(Me me, const Value& lowerShop, const Value& key);
 // (shop, key): PURCHASE_ITEM; starts the player's purchase cool-down.
 extern const Script purchase_item;
 

@@ -15,12 +15,24 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
+#include <type_traits>
 
 namespace game {
 
 enum class LayoutFit { Whole, Short, Unended, BadLayout };
+
+// Where the text that starts at `at` ends (the position of its zero byte),
+// or bytes.size() when it has no end. A server's text may be megabytes
+// long: at run time the C library's scan finds the end.
+constexpr size_t text_end(std::span<const uint8_t> bytes, size_t at) {
+  if (at >= bytes.size()) return bytes.size();
+  if (std::is_constant_evaluated()) return size_t(std::find(bytes.begin() + ptrdiff_t(at), bytes.end(), uint8_t(0)) - bytes.begin());
+  const void* zero = std::memchr(bytes.data() + at, 0, bytes.size() - at);
+  return zero != nullptr ? size_t(static_cast<const uint8_t*>(zero) - bytes.data()) : bytes.size();
+}
 
 // Walks a layout over a message's bytes from a position; without bytes it
 // only checks how the layout is written, taking every count as 1.
@@ -99,10 +111,9 @@ class LayoutWalk {
       at_ += size_t(width);
       return LayoutFit::Whole;
     }
-    const auto text = bytes_.subspan(at_);
-    const auto zero = std::find(text.begin(), text.end(), uint8_t(0));
-    if (zero == text.end()) return LayoutFit::Unended;
-    at_ += size_t(zero - text.begin()) + 1;
+    const size_t zero = text_end(bytes_, at_);
+    if (zero == bytes_.size()) return LayoutFit::Unended;
+    at_ = zero + 1;
     return LayoutFit::Whole;
   }
 

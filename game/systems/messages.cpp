@@ -105,16 +105,16 @@ Value Incoming::f64() {
 }
 
 Value Incoming::str() {
-  const auto* begin = bytes_.data() + at_;
-  const auto* end = bytes_.data() + bytes_.size();
-  const auto* zero = std::find(begin, end, uint8_t(0));
-  if (zero == end) {
+  const size_t zero = text_end(bytes_, at_);
+  if (zero == bytes_.size()) {
     Take(bytes_.size() - at_ + 1);  // a text without its end: the message is short
     return Value("");
   }
-  std::string text(reinterpret_cast<const char*>(begin), size_t(zero - begin));
-  at_ += text.size() + 1;
-  return Value(text);
+  // Copied once, from the message into the string the value holds; its end
+  // is known, so it is not searched again.
+  const std::string_view text(reinterpret_cast<const char*>(bytes_.data() + at_), zero - at_);
+  at_ = zero + 1;
+  return Value::OfWholeText(text);
 }
 
 // ---------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 // is left in the caller's `s`.
 #include "text/words.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -127,6 +128,23 @@ GAME_SCRIPT(get_word) {
 }
 
 bool same_name_ignoring_case(const Value& a, const Value& b) {
+  // Two texts of one-byte characters are compared where they lie, with no
+  // lowered copies: two long equal names from the server cost one walk.
+  // Up to the first longer character both are lowered alike, so a
+  // difference before it is a difference of the lowered names too.
+  if (a.IsString() && b.IsString()) {
+    const std::string_view x = a.Text(), y = b.Text();
+    const size_t common = std::min(x.size(), y.size());
+    size_t at = 0;
+    for (; at < common; ++at) {
+      const auto p = static_cast<unsigned char>(x[at]), q = static_cast<unsigned char>(y[at]);
+      if (((p | q) & 0x80) != 0) break;
+      const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c ^ 0x20 : c; };
+      if (lower(p) != lower(q)) return false;
+    }
+    // Alike to the end of one: the other, if longer, has more characters.
+    if (at == common) return x.size() == y.size();
+  }
   if (string_length(a) != string_length(b)) return false;
   return string_lower(a) == string_lower(b);
 }

@@ -1,6 +1,7 @@
 #include "assets/background.h"
 
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -84,8 +85,9 @@ const char* Background_GetName(int32_t index) {
 
 int32_t Background_Find(const char* name) {
   if (name == nullptr) return -1;
+  const std::string_view wanted(name);  // measured once, not once a background
   for (int32_t i = 0; i < Background_GetCount(); ++i) {
-    if (Background_Exists(i) && g_table.names[size_t(i)] == name) return i;
+    if (Background_Exists(i) && g_table.names[size_t(i)] == wanted) return i;
   }
   return -1;
 }

@@ -3,6 +3,7 @@
 // per-frame tick, start-up and shut-down.
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "audio/audio.h"
 #include "audio_engine.h"
@@ -342,8 +343,9 @@ const char* Audio_GetSoundName(int32_t index) {
 
 int32_t Audio_FindSoundByName(const char* name) {
   if (name == nullptr) return -1;
+  const std::string_view wanted(name);  // measured once, not once a sound
   for (int32_t i = Audio_GetSoundCount() - 1; i >= 0; --i) {
-    if (Audio_Engine().names[size_t(i)] && *Audio_Engine().names[size_t(i)] == name) return i;
+    if (Audio_Engine().names[size_t(i)] && *Audio_Engine().names[size_t(i)] == wanted) return i;
   }
   return -1;
 }

@@ -1,5 +1,6 @@
 #include "core/value.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -20,25 +21,34 @@ void FillIndexError(const ArrayRef* record, int32_t row, int32_t column) {
 
 // The bytes asked for a table of `bytes` that grows an element at a time:
 // rounded up to a power of two, so that the block has room for the next
-// elements and the realloc keeps it (an array filled element by element
-// would otherwise copy its whole table at every step).
+// elements (an array filled element by element would otherwise copy its
+// whole table at every step).
 size_t RoomFor(size_t bytes) { return bytes <= 64 ? bytes : std::bit_ceil(bytes); }
+
+// Makes `*table` (room for `*capacity` entries, `count` of them used) hold at
+// least `needed`, the new entries cleared. Only a table without room goes to
+// the allocator.
+template <typename Entry>
+void GrowTable(Entry** table, int32_t* capacity, int32_t count, int32_t needed) {
+  if (needed > *capacity) {
+    const size_t bytes = RoomFor(sizeof(Entry) * size_t(needed));
+    *table = static_cast<Entry*>(MEM_REALLOC(*table, bytes));
+    *capacity = int32_t(std::min<size_t>(bytes / sizeof(Entry), INT32_MAX));
+  }
+  std::memset(static_cast<void*>(*table + count), 0, sizeof(Entry) * size_t(needed - count));
+}
 
 // Grows rows and the row's items to reach (row, column) exactly; new values
 // read as real 0.
 RValue* GrowToElement(ArrayRef* record, int32_t row, int32_t column) {
   if (row >= record->rowCount) {
-    const int32_t newCount = row + 1;
-    record->rows = static_cast<ArrayRow*>(MEM_REALLOC(record->rows, RoomFor(sizeof(ArrayRow) * size_t(newCount))));
-    std::memset(record->rows + record->rowCount, 0, sizeof(ArrayRow) * size_t(newCount - record->rowCount));
-    record->rowCount = newCount;
+    GrowTable(&record->rows, &record->rowCapacity, record->rowCount, row + 1);
+    record->rowCount = row + 1;
   }
   ArrayRow& r = record->rows[row];
   if (column >= r.length) {
-    const int32_t newLength = column + 1;
-    r.items = static_cast<RValue*>(MEM_REALLOC(r.items, RoomFor(sizeof(RValue) * size_t(newLength))));
-    std::memset(static_cast<void*>(r.items + r.length), 0, sizeof(RValue) * size_t(newLength - r.length));
-    r.length = newLength;
+    GrowTable(&r.items, &r.capacity, r.length, column + 1);
+    r.length = column + 1;
   }
   return &r.items[column];
 }
@@ -67,22 +77,28 @@ ArrayRef* ArrayRef_Create(RValue* owner) {
 ArrayRef* ArrayRef_Clone(ArrayRef* source, RValue* value) {
   if (source == nullptr) return nullptr;
   ArrayRef* copy = ArrayRef_Create(value);
-  copy->rowCount = source->rowCount;
-  if (source->rowCount > 0) {
-    copy->rows = static_cast<ArrayRow*>(MEM_ALLOC_CLEAR(sizeof(ArrayRow) * size_t(source->rowCount)));
-    for (int32_t i = 0; i < source->rowCount; ++i) {
-      const ArrayRow& from = source->rows[i];
-      ArrayRow& to = copy->rows[i];
-      to.length = from.length;
-      if (from.length > 0) {
-        to.items = static_cast<RValue*>(MEM_ALLOC_CLEAR(sizeof(RValue) * size_t(from.length)));
-        for (int32_t j = 0; j < from.length; ++j) RValue_CopyConstruct(&to.items[j], &from.items[j]);
-      }
-    }
+  ArrayRef_AllocateRows(copy, source->rowCount);
+  for (int32_t i = 0; i < source->rowCount; ++i) {
+    const ArrayRow& from = source->rows[i];
+    ArrayRow& to = copy->rows[i];
+    ArrayRow_Allocate(&to, from.length);
+    for (int32_t j = 0; j < from.length; ++j) RValue_CopyConstruct(&to.items[j], &from.items[j]);
   }
   if (source->owner == value) source->owner = nullptr;
   --source->refCount;
   return copy;
+}
+
+void ArrayRef_AllocateRows(ArrayRef* record, int32_t rows) {
+  if (rows <= 0) return;
+  record->rows = static_cast<ArrayRow*>(MEM_ALLOC_CLEAR(sizeof(ArrayRow) * size_t(rows)));
+  record->rowCount = record->rowCapacity = rows;
+}
+
+void ArrayRow_Allocate(ArrayRow* row, int32_t length) {
+  if (length <= 0) return;
+  row->items = static_cast<RValue*>(MEM_ALLOC_CLEAR(sizeof(RValue) * size_t(length)));
+  row->length = row->capacity = length;
 }
 
 void ArrayRef_Release(ArrayRef* record, RValue* holder) {

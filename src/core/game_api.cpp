@@ -52,6 +52,18 @@ bool Value::IsNumber() const {
   }
 }
 
+Value Value::OfText(std::string_view text) {
+  Value made;
+  ResultText(made.v_, text);
+  return made;
+}
+
+Value Value::OfWholeText(std::string_view text) {
+  Value made;
+  ResultBytes(made.v_, text);
+  return made;
+}
+
 const RValue* Value::ConstantText(const char* text, size_t length) {
   // Kept for the whole run (never released): the strings outlive every unit.
   // The last string found for each of a few hundred places stands in front

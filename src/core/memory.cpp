@@ -146,8 +146,11 @@ constinit CBucket<128, 524288, 1> g_pool128;
 constinit CBucket<256, 1048576, 1> g_pool256;
 constinit CBucket<16384, 262144, 1> g_pool16k;
 
-void* CheckedMalloc(size_t bytes) {
-  void* p = std::malloc(bytes);
+// A cleared block comes from calloc, which need not write the fresh pages
+// a large block is mapped in (they are zero already): a megabytes-long
+// message buffer is not walked once to be cleared before it is filled.
+void* CheckedMalloc(size_t bytes, bool clear) {
+  void* p = clear ? std::calloc(1, bytes) : std::malloc(bytes);
   if (p == nullptr) MemoryManager_OutOfMemory(bytes);
   return p;
 }
@@ -420,14 +423,13 @@ bool CacheFreedBlock(CBucketBase* pool, void* p) {
 
 void* LargeAlloc(size_t size, bool clear) {
   if (size > SIZE_MAX - kHeaderBytes) MemoryManager_OutOfMemory(size);
-  auto* block = static_cast<char*>(CheckedMalloc(size + kHeaderBytes));
+  auto* block = static_cast<char*>(CheckedMalloc(size + kHeaderBytes, clear));
   PokeWord(block, static_cast<uint32_t>(size));
   PokeWord(block + 4, kGuard1);
   PokeWord(block + 8, kGuard2);
   PokeWord(block + 12, static_cast<uint32_t>(static_cast<uint64_t>(size) >> 32));
   g_bytesInUse += size;
   ++g_blockCount;
-  if (clear) std::memset(block + kHeaderBytes, 0, size);
   return block + kHeaderBytes;
 }
 
@@ -524,7 +526,14 @@ void MemoryManager_Free(void* p) {
   PushFreed(cache, page.sizeClass, p);
 }
 
+namespace {
+constinit std::atomic<uint64_t> g_reallocCalls{0};
+}  // namespace
+
+uint64_t MemoryManager_ReallocCalls() { return g_reallocCalls.load(std::memory_order_relaxed); }
+
 void* MemoryManager_Realloc(void* p, size_t size, const char* file, int line) {
+  g_reallocCalls.fetch_add(1, std::memory_order_relaxed);
   if (p == nullptr) return MemoryManager_Alloc(size, file, line, true);
   std::lock_guard lock(Lock());
   size_t current;

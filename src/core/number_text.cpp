@@ -15,11 +15,17 @@ const char* SkipBlanks(const char* p) {
   return p;
 }
 
-size_t BoundedLength(const char* p) {
-  // from_chars needs an end; texts here are NUL-terminated.
-  size_t n = 0;
-  while (p[n] != '\0') ++n;
-  return n;
+// from_chars needs an end. It reads digits, letters (hex digits, exponents,
+// "inf", "nan" and a NaN's own characters), points, signs, underscores and
+// brackets, and nothing else: the end is the first other character, so a
+// long text that is no number is not walked to its end.
+const char* NumberEnd(const char* p) {
+  const auto inNumber = [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == '+' ||
+           c == '-' || c == '_' || c == '(' || c == ')';
+  };
+  while (inNumber(*p)) ++p;
+  return p;
 }
 
 bool StartsWithHexPrefix(const char* p) { return p[0] == '0' && (p[1] == 'x' || p[1] == 'X'); }
@@ -35,7 +41,7 @@ double Text_ToReal(const char* text) {
     ++p;
   }
   double value = 0.0;
-  const char* end = p + BoundedLength(p);
+  const char* end = NumberEnd(p);
   if (StartsWithHexPrefix(p)) {
     auto r = std::from_chars(p + 2, end, value, std::chars_format::hex);
     if (r.ec == std::errc::invalid_argument) value = 0.0;  // "0x" alone reads as 0
@@ -187,7 +193,7 @@ T ParseSaturating(const char* text, int base) {
   }
   using U = std::make_unsigned_t<T>;
   U magnitude = 0;
-  const char* end = p + BoundedLength(p);
+  const char* end = NumberEnd(p);
   auto r = std::from_chars(p, end, magnitude, base);
   const U limit = negative ? U(std::numeric_limits<T>::max()) + 1 : U(std::numeric_limits<T>::max());
   if (r.ec == std::errc::result_out_of_range || magnitude > limit) magnitude = limit;

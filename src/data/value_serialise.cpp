@@ -111,8 +111,7 @@ bool Deserialise(RValue* v, IBuffer* b, int depth) {
       }
       ArrayRef* a = ArrayRef_Create(v);
       v->arr = a;
-      if (rows > 0) a->rows = static_cast<ArrayRow*>(MEM_ALLOC_CLEAR(sizeof(ArrayRow) * size_t(rows)));
-      a->rowCount = rows;
+      ArrayRef_AllocateRows(a, rows);
       for (int32_t i = 0; i < rows && ok; ++i) {
         const int32_t length = ReadS32(b, &ok);
         if (!ok || length < 0 || length > Remaining(b) / 4) {
@@ -120,11 +119,8 @@ bool Deserialise(RValue* v, IBuffer* b, int depth) {
           break;
         }
         ArrayRow& row = a->rows[i];
-        if (length > 0) {
-          row.items = static_cast<RValue*>(MEM_ALLOC_CLEAR(sizeof(RValue) * size_t(length)));
-          for (int32_t k = 0; k < length; ++k) row.items[k] = RValue_MakeUndefined();
-        }
-        row.length = length;
+        ArrayRow_Allocate(&row, length);
+        for (int32_t k = 0; k < length; ++k) row.items[k] = RValue_MakeUndefined();
         for (int32_t k = 0; k < length; ++k) ok = Deserialise(&row.items[k], b, depth + 1) && ok;
       }
       break;

@@ -134,8 +134,7 @@ void ReadArray(RValue* v, DSTextReader* in, DSLayout layout, int depth) {
   v->flags = 0;
   v->arr = record;
   if (rows == 0) return;
-  record->rows = static_cast<ArrayRow*>(MEM_ALLOC_CLEAR(sizeof(ArrayRow) * size_t(rows)));
-  record->rowCount = rows;
+  ArrayRef_AllocateRows(record, rows);
   for (int32_t r = 0; r < rows; ++r) {
     int32_t length = in->Int32();
     if (!in->CanHold(length, minBytes)) {
@@ -144,8 +143,7 @@ void ReadArray(RValue* v, DSTextReader* in, DSLayout layout, int depth) {
     }
     ArrayRow& row = record->rows[r];
     if (length == 0) continue;
-    row.items = static_cast<RValue*>(MEM_ALLOC_CLEAR(sizeof(RValue) * size_t(length)));
-    row.length = length;
+    ArrayRow_Allocate(&row, length);
     for (int32_t i = 0; i < length; ++i) ReadAny(&row.items[i], in, layout, depth + 1);
   }
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 #include "core/diagnostics.h"
 #include "graphics/pipeline.h"
@@ -192,8 +193,10 @@ bool Shader_Exists(int32_t index) { return Shader_Get(index) != nullptr; }
 int32_t Shader_Count() { return int32_t(g_shaders.records.size()); }
 
 int32_t Shader_FindByName(const char* name) {
+  if (name == nullptr) return -1;
+  const std::string_view wanted(name);  // measured once, not once a shader
   for (const auto& r : g_shaders.records)
-    if (name != nullptr && r->name == name) return r->index;
+    if (r->name == wanted) return r->index;
   return -1;
 }
 

@@ -271,6 +271,15 @@ void F_Real(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 }
 
 void F_String(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  // A string is its own text: the result shares its record, uncopied (texts
+  // never change once shared). The count is raised first in case the result
+  // held that very record.
+  if (StringRef* record = args[0].Kind() == VALUE_STRING ? args[0].str : nullptr; record != nullptr && record->text != nullptr) {
+    ++record->refCount;
+    RValue_SetStringRecord(&result, record);
+    --record->refCount;
+    return;
+  }
   char* text = Value_ToString(&args[0]);
   ResultText(result, text);
   MEM_FREE(text);

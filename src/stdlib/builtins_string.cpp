@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "core/diagnostics.h"
@@ -39,6 +40,16 @@ void F_StringCount(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   // Every character is a possible start, so overlapping matches count.
   const unsigned char first = static_cast<unsigned char>(*sub);
   int32_t count = 0;
+  if (n == 1 && first < 0x80) {
+    // One one-byte character (a separator, mostly): a one-byte character
+    // matches when it is that byte; only a longer one (an over-long form
+    // may be it) is decoded.
+    for (int size; (size = UTF8_CharSize(text)) != 0; text += size) {
+      const char* at = text;
+      count += (size == 1 ? uint32_t(static_cast<unsigned char>(*text)) : UTF8_DecodeChar(&at)) == first ? 1 : 0;
+    }
+    return ResultReal(result, count);
+  }
   for (int size; (size = UTF8_CharSize(text)) != 0; text += size) {
     if ((first == 0 || UTF8_CanStartMatch(static_cast<unsigned char>(*text), first)) &&
         UTF8_CompareN(text, sub, n) == 0) {
@@ -131,25 +142,48 @@ void F_StringInsert(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   ResultText(result, std::string_view(out));
 }
 
+// One-byte characters change only between A-Z and a-z: no table walk.
+template <bool Upper>
+char ChangedAscii(unsigned char b) {
+  const bool changes = Upper ? (b >= 'a' && b <= 'z') : (b >= 'A' && b <= 'Z');
+  return char(changes ? b ^ 0x20 : b);
+}
+
 template <bool Upper>
 void F_StringCase(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   const char* text = ArgText(args, 0);
-  // Every character re-encodes in at most three bytes.
-  std::string out(std::strlen(text) * 3, '\0');
-  char* cursor = out.data();
+  const size_t length = std::strlen(text);
+  // A text of one-byte characters (the common case) keeps its length: it is
+  // changed straight into the result's string.
+  StringRef* record = StringRef_Allocate(int32_t(length));
+  size_t ascii = 0;
+  for (; ascii < length; ++ascii) {
+    const auto b = static_cast<unsigned char>(text[ascii]);
+    if (b >= 0x80) break;
+    record->text[ascii] = ChangedAscii<Upper>(b);
+  }
+  if (ascii == length) {
+    record->text[length] = 0;
+    return ResultRecord(result, record);
+  }
+  // From the first longer character on, every character re-encodes in at
+  // most three bytes.
+  std::unique_ptr<char[]> out(new char[ascii + (length - ascii) * 3]);
+  std::memcpy(out.get(), record->text, ascii);
+  StringRef_Release(record);
+  char* cursor = out.get() + ascii;
+  text += ascii;
   while (*text != 0) {
-    // One-byte characters change only between A-Z and a-z: no table walk.
     const auto b = static_cast<unsigned char>(*text);
     if (b < 0x80) {
-      const bool changes = Upper ? (b >= 'a' && b <= 'z') : (b >= 'A' && b <= 'Z');
-      *cursor++ = char(changes ? b ^ 0x20 : b);
+      *cursor++ = ChangedAscii<Upper>(b);
       ++text;
       continue;
     }
     const uint32_t c = UTF8_DecodeChar(&text);
     UTF8_EncodeChar(&cursor, Upper ? UTF8_ToUpper(c) : UTF8_ToLower(c));
   }
-  ResultText(result, std::string_view(out.data(), size_t(cursor - out.data())));
+  ResultText(result, std::string_view(out.get(), size_t(cursor - out.get())));
 }
 
 void F_StringRepeat(RValue& result, CInstance*, CInstance*, int, RValue* args) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
 
 #include "assets/sprite.h"
 #include "graphics/pipeline.h"
@@ -245,8 +246,9 @@ const char* Font_GetName(int32_t index) {
 int32_t Font_Find(const char* name) {
   if (name == nullptr) return -1;
   const FontTable& t = Table();
+  const std::string_view wanted(name);  // measured once, not once a font
   for (size_t i = 0; i < t.fonts.size(); ++i)
-    if (t.fonts[i] != nullptr && t.named[i] && t.names[i] == name) return int32_t(i);
+    if (t.fonts[i] != nullptr && t.named[i] && t.names[i] == wanted) return int32_t(i);
   return -1;
 }
 

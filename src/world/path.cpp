@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "core/diagnostics.h"
 
@@ -362,8 +363,9 @@ const char* Path_Name(int32_t index) {
 int32_t Path_Find(const char* name) {
   if (name == nullptr) return -1;
   const std::vector<PathSlot>& paths = Paths();
+  const std::string_view wanted(name);  // measured once, not once a path
   for (size_t i = 0; i < paths.size(); ++i) {
-    if (paths[i].path && paths[i].name && *paths[i].name == name) return int32_t(i);
+    if (paths[i].path && paths[i].name && *paths[i].name == wanted) return int32_t(i);
   }
   return -1;
 }

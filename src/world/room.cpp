@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "core/program.h"
 #include "core/value.h"
@@ -218,8 +219,10 @@ CRoom* Room_Get(int32_t index) { return Room_Exists(index) ? Rooms()[index].get(
 const char* Room_Name(int32_t index) { return Room_Exists(index) ? Rooms()[index]->name.c_str() : "<undefined>"; }
 
 int32_t Room_Find(const char* name) {
+  if (name == nullptr) return -1;
+  const std::string_view wanted(name);  // measured once, not once a room
   for (int32_t i = 0; i < Room_Count(); ++i) {
-    if (Rooms()[i] != nullptr && Rooms()[i]->name == name) return i;
+    if (Rooms()[i] != nullptr && Rooms()[i]->name == wanted) return i;
   }
   return -1;
 }

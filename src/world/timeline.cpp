@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string_view>
 
 #include "core/diagnostics.h"
 #include "core/program.h"
@@ -109,8 +110,10 @@ const char* TimeLine_Name(int32_t index) {
 }
 
 int32_t TimeLine_Find(const char* name) {
+  if (name == nullptr) return -1;
+  const std::string_view wanted(name);  // measured once, not once a time line
   for (int32_t i = 0; i < TimeLine_Count(); ++i) {
-    if (g_timelines[i] != nullptr && g_timelines[i]->name == name) return i;
+    if (g_timelines[i] != nullptr && g_timelines[i]->name == wanted) return i;
   }
   return -1;
 }

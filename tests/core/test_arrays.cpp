@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/value.h"
+#include "core/value/memory.h"
 #include "support/error_capture.h"
 
 namespace {
@@ -18,6 +19,44 @@ double ReadReal(RValue* array, int32_t index) {
   const double x = out.real;
   RValue_FreeToUndefined(&out);
   return x;
+}
+
+// An array filled element by element goes to the allocator only when its
+// block is full: a logarithmic count of calls, for rows and for a row's
+// items, whatever made the array (a write, a copy, a reader of a saved map).
+TEST(Array, FillingElementByElementCallsTheAllocatorOnlyToDouble) {
+  auto reallocsToFill = [](RValue* a, int32_t rows, int32_t columns) {
+    const uint64_t before = MemoryManager_ReallocCalls();
+    for (int32_t row = 0; row < rows; ++row) {
+      for (int32_t column = 0; column < columns; ++column) {
+        RValue x = Real(row + column);
+        RValue_SetIndexed(a, &x, Index(row, column));
+      }
+    }
+    return MemoryManager_ReallocCalls() - before;
+  };
+  RValue a = RValue_MakeUndefined();
+  // 4,096 rows of one item: each row's item, and the table of rows in exact
+  // blocks up to 4, then doubling to 4,096.
+  EXPECT_LE(reallocsToFill(&a, 4096, 1), 4096u + 4u + 10u);
+  const uint64_t rowsOnly = reallocsToFill(&a, 8192, 1);
+  EXPECT_LE(rowsOnly, 4096u + 1u);  // the second half: one doubling, and each new row's one item
+
+  RValue b = RValue_MakeUndefined();
+  EXPECT_LE(reallocsToFill(&b, 1, 10000), 1u + 4u + 12u);  // its row; 1 to 4 items exact, then 8 to 16,384
+  ASSERT_EQ(b.arr->rows[0].length, 10000);
+  EXPECT_EQ(ReadReal(&b, Index(0, 9999)), 9999.0);
+
+  // A copy has exact blocks and grows from them the same way.
+  RValue copy = RValue_MakeUndefined();
+  RValue_Assign(&copy, &b);
+  RValue one = Real(1);
+  RValue_SetIndexed(&copy, &one, Index(0, 10000));  // copied on write, then grown
+  EXPECT_LE(reallocsToFill(&copy, 1, 20000), 1u);  // past 16,384
+  EXPECT_EQ(ReadReal(&copy, Index(0, 19999)), 19999.0);
+  EXPECT_EQ(ReadReal(&b, Index(0, 9999)), 9999.0);
+  EXPECT_EQ(b.arr->rows[0].length, 10000);
+  for (RValue* v : {&a, &b, &copy}) RValue_FreeToUndefined(v);
 }
 
 TEST(Array, CombinedIndexSplitsByTruncation) {

@@ -731,6 +731,22 @@ class ChatBoxAndUpkeep(ChatTestCase):
         rows = self.texts_at(self.drawn(), [110 + 15 * k for k in range(12)])
         self.assertEqual(rows[:3], [(4, 110, "Bob: " + "x" * 50), (indent, 125, "x" * 20), (4, 140, "line 0")])
 
+    def test_a_frame_reads_the_log_as_often_however_long_it_is(self):
+        # The box walks the ten rows it draws from `chat_start`, not every
+        # row after them: the log's height is read as often for 300 rows as
+        # for 20.
+        self.game.command("mouse 900 600")
+        reads = {}
+        for rows in (20, 300):
+            self.fresh_log(rows)
+            self.game.set(CLIENT, "chat_start", 0)
+            calls = self.drawn("array_height_2d", "draw_text")
+            reads[rows] = sum(1 for c in calls if c[0] == "array_height_2d" and isinstance(c[1], list)
+                              and len(c[1]) == rows + 1)
+            self.assertEqual(len(self.texts_at(calls, [110 + 15 * k for k in range(12)])), 10)
+        self.assertGreaterEqual(reads[20], 1)
+        self.assertEqual(reads[300], reads[20])
+
     def test_age_markers_the_new_line_bar_and_dimming(self):
         self.game.command("mouse 900 600")
         self.game.set(CLIENT, "online", 1000)

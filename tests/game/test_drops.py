@@ -277,6 +277,21 @@ class GroundItems(DropCase):
         self.assertEqual(self.instances("obj_item"), [])
 
 
+class ServerNames(DropCase):
+    def test_a_drop_lowers_its_source_once_and_its_item_only_for_a_shop(self):
+        # The source's lower case serves both the shops and the merchants;
+        # the item's is needed only in the row of a shop of that name.
+        game = self.game
+        for source in ("Far_Land_Of_Blig", "RuZeR"):
+            with self.subTest(source=source):
+                game.trace("string_lower")
+                game.traced()
+                self.drop("spr_newspaper", 1, source=source)
+                lowered = [c[1] for c in game.traced() if c[0] == "string_lower"]
+                self.assertEqual(lowered.count(source), 1, lowered)
+                self.assertEqual(lowered.count("spr_newspaper"), 0, lowered)
+
+
 class OtherPlayersDrops(DropCase):
     def test_a_shape_falls_lies_a_minute_and_goes(self):
         game = self.game

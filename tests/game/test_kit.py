@@ -286,6 +286,16 @@ class NameLists(GameCase):
         game.set(str(bob), "character", "BOB")
         self.assertEqual(game.call(WORLD_CALLER, "get_instance_from_character", "Bob"), bob)
         self.assertEqual(game.get(WORLD_CALLER, "gifc_found"), 1)
+        # Names match but for the case of their letters, in one-byte
+        # characters or longer ones, however long.
+        long_name = "Ab" * 150000
+        for name, asked, found in [("BOB", "bob", True), ("Bobby", "Bob", False), ("Bob", "Bobby", False),
+                                   ("Bob1", "bob2", False), ("ÉLAN", "élan", True), ("Zoë", "ZOË", True),
+                                   ("Zoë", "Zoe", False), ("aÉ", "Bé", False), (long_name, long_name.upper(), True),
+                                   (long_name + "x", long_name.lower() + "y", False)]:
+            with self.subTest(name=name[:8], asked=asked[:8]):
+                game.set(str(bob), "character", name)
+                self.assertEqual(game.call(WORLD_CALLER, "get_instance_from_character", asked), bob if found else "--")
 
 
 def a_clean_chat_log(game):

@@ -265,6 +265,19 @@ TEST(MathConversions, StringAndReal) {
   EXPECT_EQ(Call("real", {S("  12.5abc")}).Real(), 12.5);
   EXPECT_EQ(Call("real", {S("abc")}).Real(), 0.0);
   EXPECT_EQ(Call("real", {S("-1.5e3x")}).Real(), -1500.0);
+  // A number ends at the first character no number holds, however long the
+  // text after it.
+  EXPECT_EQ(Call("real", {S("0x1F;" + std::string(1 << 20, '7'))}).Real(), 31.0);
+  EXPECT_EQ(Call("real", {S("25 " + std::string(1 << 20, 'w'))}).Real(), 25.0);
+  EXPECT_EQ(Call("real", {S(std::string(1000, '0') + "42")}).Real(), 42.0);
+  EXPECT_TRUE(std::isnan(Call("real", {S("nan(x_1)")}).Real()));
+  EXPECT_EQ(Call("real", {S("-inf")}).Real(), -HUGE_VAL);
+
+  // A string's text is the string itself: its record is shared, not copied.
+  Value text = S("kept as it is");
+  Value shared = Call("string", {text});
+  EXPECT_EQ(shared->str, text->str);
+  EXPECT_EQ(shared.Text(), "kept as it is");
   EXPECT_EQ(Call("real", {B(true)}).Real(), 1.0);
   EXPECT_EQ(Call("real", {U()}).Real(), 0.0);
 

@@ -175,6 +175,11 @@ TEST(Strings, PositionEdgeCases) {
 
   EXPECT_EQ(Call("string_count", {S("aa"), S("aaaa")}).Real(), 3.0);
   EXPECT_EQ(Call("string_count", {S(""), S("abc")}).Real(), 3.0);
+  // One one-byte character: counted among longer characters, and as the
+  // over-long form of it too, as any count compares decoded characters.
+  EXPECT_EQ(Call("string_count", {S(":"), S(eEuro + ":a:" + eEuro + ":")}).Real(), 3.0);
+  EXPECT_EQ(Call("string_count", {S(":"), S("a:\xC0\xBA:")}).Real(), 3.0);
+  EXPECT_EQ(Call("string_count", {S(":"), S(std::string(100000, ':'))}).Real(), 100000.0);
   EXPECT_EQ(Call("string_pos", {S("z"), S("abc")}).Real(), 0.0);
   EXPECT_EQ(Call("string_pos", {S(""), S("abc")}).Real(), 0.0);
   EXPECT_EQ(Call("string_replace_all", {S("aaa"), S("a"), S("aa")}).Text(), "aaaaaa");

@@ -275,6 +275,12 @@ inline void ResultText(RValue& result, const char* text) {
 }
 // A new string of `text` up to its first NUL, as every string record ends.
 void ResultText(RValue& result, std::string_view text);
+// A new string of `bytes`, which the caller knows hold no NUL (a text whose
+// end it has found): copied without a search.
+void ResultBytes(RValue& result, std::string_view bytes);
+// The string of `record` (from StringRef_Allocate, filled and ended), whose
+// reference the result takes over.
+void ResultRecord(RValue& result, StringRef* record);
 
 // The text of a string argument; the empty text when Arg_String gives none.
 inline const char* ArgText(RValue* args, int index) {

@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "core/program/calls.h"
@@ -54,7 +55,13 @@ class Value {
   Value(T text) : v_(RValue_MakeUndefined()) {
     RValue_CreateString(&v_, text != nullptr ? text : "");
   }
-  Value(const std::string& text) : Value(text.c_str()) {}
+  // A string of `text`'s bytes up to its first zero byte, copied once (its
+  // length is known: a long text is not measured again).
+  static Value OfText(std::string_view text);
+  // The same for a text the caller knows holds no zero byte (it has found
+  // where the text ends): copied without a search.
+  static Value OfWholeText(std::string_view text);
+  Value(const std::string& text) : Value(OfText(text)) {}
   // A real (the common value) is copied whole inline; every other kind
   // takes the runner's copy, which counts references.
   Value(const Value& other) : v_(other.v_) {

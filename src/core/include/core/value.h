@@ -274,9 +274,14 @@ char* String_Concat(const char* a, const char* b);
 // Counted two-dimensional array records, copied on write unless the writer is
 // the record's owner, and the element read and write paths.
 
+// Rows and tables keep a capacity so that an array filled element by element
+// grows its block by doubling, not at every element. A capacity is never
+// above what the block holds; every row and table is made through
+// ArrayRef_AllocateRows and ArrayRow_Allocate (exact) or grows in place.
 struct ArrayRow {
-  int32_t length;  // values in the row
-  RValue* items;   // `length` values, null when empty
+  int32_t length;    // values in the row
+  int32_t capacity;  // values the block of `items` has room for
+  RValue* items;     // `length` values, null when empty
 };
 
 struct ArrayRef {
@@ -285,7 +290,9 @@ struct ArrayRef {
   RValue* owner;     // the value that may write in place; null when none
   int32_t visitStamp;
   int32_t rowCount;
+  int32_t rowCapacity;  // rows the block of `rows` has room for
 };
+static_assert(sizeof(ArrayRow) == 16, "a row stays two words");
 
 // A combined index carries row * 32000 + column; this one means "no index".
 inline constexpr int32_t ARRAY_INDEX_NONE = INT32_MIN;
@@ -306,6 +313,11 @@ extern ArrayIndexError g_ArrayIndexError;
 ArrayRef* ArrayRef_Create(RValue* owner);
 // A copy for `value`; the source loses the reference `value` held.
 ArrayRef* ArrayRef_Clone(ArrayRef* record, RValue* value);
+// Gives an empty record `rows` cleared rows, exactly (a reader that knows the
+// size); nothing for 0 or fewer.
+void ArrayRef_AllocateRows(ArrayRef* record, int32_t rows);
+// Gives an empty row `length` cleared values, exactly; nothing for 0 or fewer.
+void ArrayRow_Allocate(ArrayRow* row, int32_t length);
 // Drops one reference; the last one releases every element and frees the record.
 void ArrayRef_Release(ArrayRef* record, RValue* holder);
 

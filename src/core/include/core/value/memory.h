@@ -23,6 +23,9 @@ void MemoryManager_Free(void* p);
 // Blocks never shrink; the grown part reads as zero.
 void* MemoryManager_Realloc(void* p, size_t size, const char* file, int line);
 void MemoryManager_ReallocPtr(void** variable, size_t size, const char* file, int line);
+// Calls of MemoryManager_Realloc over the life of the process, for tables
+// that must grow by doubling rather than at every entry.
+uint64_t MemoryManager_ReallocCalls();
 bool MemoryManager_IsManaged(const void* p);
 void MemoryManager_PrintTotal();
 [[noreturn]] void MemoryManager_OutOfMemory(size_t size);
