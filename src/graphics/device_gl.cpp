@@ -48,8 +48,9 @@ struct GLTexture {
   GR_TexturePool pool = GR_POOL_MANAGED;
   uint32_t priority = 0;
   // What LockRect exposes. Kept only by system-memory and compressed
-  // textures; a plain texture's pixels live in the driver alone, and a lock
-  // reads them back into it for the time of the lock.
+  // textures; a plain texture's or a render target's pixels live in the
+  // driver alone, and a lock reads them back into it for the time of the
+  // lock.
   std::vector<uint32_t> memory;
   GLuint fbo = 0;
   GR_DepthStencil depth = 0;     // the depth-stencil surface made with the target
@@ -1039,7 +1040,7 @@ GR_Texture GR_OpenGLDevice::AddTexture(int32_t width, int32_t height, GR_Texture
   t.usage = usage;
   t.pool = pool;
   // A render target's pixels live on the device: the memory its lock reads
-  // them back into is made at the first lock. A plain texture starts as
+  // them back into is made for each lock. A plain texture starts as
   // zeros, given to the driver from memory held only as long as that.
   if (pool != GR_POOL_DEFAULT) t.memory.assign(static_cast<size_t>(width) * height, 0);
   if (pool == GR_POOL_SYSTEMMEM) return textures_.Add(std::move(t));  // never drawn from
@@ -1205,7 +1206,9 @@ void GR_OpenGLDevice::UnlockRect(GR_Texture texture) {
                  t->memory.data());
   else
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width, t->height, GL_BGRA, GL_UNSIGNED_BYTE, t->memory.data());
-  if (!KeepsMemory(*t) && t->usage != GR_TEXTURE_RENDERTARGET) std::vector<uint32_t>().swap(t->memory);
+  // Every lock of a render target reads its pixels back afresh, so its copy
+  // is needed only for the time of the lock, as a plain texture's is.
+  if (!KeepsMemory(*t)) std::vector<uint32_t>().swap(t->memory);
   RebindStage0();
   Refilled(*t);  // a multisampled target draws on from what was written
 }
