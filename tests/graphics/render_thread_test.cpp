@@ -14,6 +14,7 @@
 
 #include "graphics/device_recording.h"
 #include "graphics/graphics_setup.h"
+#include "support/heap_bytes.h"
 
 namespace {
 
@@ -338,7 +339,7 @@ size_t ResidentBytes() {
 // allocator for the next frames, and goes back to the system once it has
 // stayed free for a few seconds of frames.
 TEST(RenderThread, MemoryLeftFreeGoesBackWithinAFewSecondsOfFrames) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VESK_HEAP_SANITISED)
   GTEST_SKIP() << "the sanitiser's allocator keeps its own free memory";
 #endif
   Whereabouts where;
