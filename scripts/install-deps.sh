@@ -12,6 +12,8 @@ PACKAGES=(
   clang libclang-rt-14-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the heap profile of bench/frame/heap_profile.py
+  heaptrack
   # ECMAScript's own JSON.parse, the oracle of the object-script runtime's
   nodejs
   # the Lua references of bench/core_ratios.py (its C function is built

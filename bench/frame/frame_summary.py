@@ -10,7 +10,9 @@ Per target: the draws into it, the pixels they cover (a pixel covered by two
 draws counts twice), that over the target's area (the overdraw), and the
 pixels covered by draws wholly outside the viewport (which cost a draw and
 no pixel). --draws lists every draw: its target, type, primitives,
-texture (with its size), blending, and the pixels covered.
+texture (with its size), blending, the pixels covered, and the box of its
+vertices in the target's pixels (a line list covers no area, but its box
+tells whether it reaches the viewport).
 """
 import argparse
 import struct
@@ -151,9 +153,11 @@ def main():
                 stats["outside"] += 1
             if args.draws:
                 tex = textures.get(texture)
-                print("draw %4d  target %-10s type %d  primitives %5d  texture %-10s %-11s blend %d  pixels %9.0f" %
+                xs, ys = [p[0] for p in points] or [0], [p[1] for p in points] or [0]
+                print("draw %4d  target %-10s type %d  primitives %5d  texture %-10s %-11s blend %d  pixels %9.0f"
+                      "  box %.0f,%.0f %.0f,%.0f" %
                       (index, hex(target), ptype, primitives, hex(texture),
-                       "%dx%d" % tex[:2] if tex else "-", blend, pixels))
+                       "%dx%d" % tex[:2] if tex else "-", blend, pixels, min(xs), min(ys), max(xs), max(ys)))
 
     print("frame %dx%d: %d textures (%d render targets), %s" % (
         width, height, len(textures), sum(1 for t in textures.values() if t[2]),

@@ -48,8 +48,9 @@ struct GLTexture {
   GR_TexturePool pool = GR_POOL_MANAGED;
   uint32_t priority = 0;
   // What LockRect exposes. Kept only by system-memory and compressed
-  // textures; a plain texture's pixels live in the driver alone, and a lock
-  // reads them back into it for the time of the lock.
+  // textures; a plain texture's or a render target's pixels live in the
+  // driver alone, and a lock reads them back into it for the time of the
+  // lock.
   std::vector<uint32_t> memory;
   GLuint fbo = 0;
   GR_DepthStencil depth = 0;     // the depth-stencil surface made with the target
@@ -271,6 +272,11 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   bool MakeBackBuffer(int32_t width, int32_t height);
   bool WindowCanHoldBackBuffer();
   void PlaceBackBuffer(bool inWindow);
+  // The back buffer's own colour and depth-stencil buffers hold its pixels
+  // only while it lives outside the window: in the window they shrink to a
+  // pixel (7 MiB of the driver's at 1280 x 720), and they grow back before
+  // it leaves.
+  void SizeBackBufferStorage(bool full);
   void TakeNextWindowBuffer();
   void LeaveWindow();
   void StartPresenter();
@@ -464,6 +470,7 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   GR_GLVertexBuffers vertexBuffers_;
   GR_Shader shader_ = 0;  // 0: the built-in program
   GLTexture backBuffer_;
+  bool backBufferStorageFull_ = true;  // see SizeBackBufferStorage
   GR_Texture target_ = 0;
   GR_Texture extras_[3] = {};
   GLsizei drawBuffers_ = 1;  // of the current target's framebuffer
@@ -745,6 +752,7 @@ bool GR_OpenGLDevice::MakeBackBuffer(int32_t width, int32_t height) {
   inWindow_ = false;
   FreeGL(backBuffer_);
   MakeEmptyTarget(backBuffer_, width, height, true);
+  backBufferStorageFull_ = true;
   bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   // A count the driver does not offer, or cannot make, leaves the back buffer
   // single-sampled.
@@ -802,9 +810,25 @@ void GR_OpenGLDevice::TakeNextWindowBuffer() {
 // its orientation.
 void GR_OpenGLDevice::PlaceBackBuffer(bool inWindow) {
   inWindow_ = inWindow;
+  SizeBackBufferStorage(!inWindow);
   RebindTarget();
   SetViewport(viewport_);
   ApplyCulling();
+}
+
+void GR_OpenGLDevice::SizeBackBufferStorage(bool full) {
+  // A multisampled back buffer never lives in the window.
+  if (backBufferStorageFull_ == full || backBuffer_.id == 0 || backBuffer_.ms.fbo != 0) return;
+  const GLsizei w = full ? backBuffer_.width : 1, h = full ? backBuffer_.height : 1;
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, backBuffer_.id);
+  glTexImage2D(GL_TEXTURE_2D, 0, kColourFormat, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+  RebindStage0();
+  if (const GLDepthStencil* d = depthStencils_.Find(backBuffer_.depth); d != nullptr && d->renderbuffer != 0) {
+    glBindRenderbuffer(GL_RENDERBUFFER, d->renderbuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+  }
+  backBufferStorageFull_ = full;
 }
 
 // ---------------------------------------------------------------------------
@@ -1039,7 +1063,7 @@ GR_Texture GR_OpenGLDevice::AddTexture(int32_t width, int32_t height, GR_Texture
   t.usage = usage;
   t.pool = pool;
   // A render target's pixels live on the device: the memory its lock reads
-  // them back into is made at the first lock. A plain texture starts as
+  // them back into is made for each lock. A plain texture starts as
   // zeros, given to the driver from memory held only as long as that.
   if (pool != GR_POOL_DEFAULT) t.memory.assign(static_cast<size_t>(width) * height, 0);
   if (pool == GR_POOL_SYSTEMMEM) return textures_.Add(std::move(t));  // never drawn from
@@ -1130,6 +1154,7 @@ void GR_OpenGLDevice::LeaveWindow() {
 // Copies buffers of the back buffer between the window's framebuffer and the
 // back buffer's own (single-sampled) one, turning the rows over.
 void GR_OpenGLDevice::MirrorBackBuffer(bool intoWindow, GLbitfield buffers) {
+  if (!intoWindow) SizeBackBufferStorage(true);
   ApplyHeldClear();
   if (intoWindow) AwaitWindow();
   const GLint w = backBuffer_.width, h = backBuffer_.height;
@@ -1205,7 +1230,9 @@ void GR_OpenGLDevice::UnlockRect(GR_Texture texture) {
                  t->memory.data());
   else
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width, t->height, GL_BGRA, GL_UNSIGNED_BYTE, t->memory.data());
-  if (!KeepsMemory(*t) && t->usage != GR_TEXTURE_RENDERTARGET) std::vector<uint32_t>().swap(t->memory);
+  // Every lock of a render target reads its pixels back afresh, so its copy
+  // is needed only for the time of the lock, as a plain texture's is.
+  if (!KeepsMemory(*t)) std::vector<uint32_t>().swap(t->memory);
   RebindStage0();
   Refilled(*t);  // a multisampled target draws on from what was written
 }

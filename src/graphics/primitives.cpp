@@ -58,6 +58,14 @@ void Put(GR_VertexTextured& v, float x, float y, uint32_t c) { v = {x, y, Depth(
 // A whole number moves out by 0.01 so the far edge covers its pixel.
 float NudgeWhole(float v) { return std::floor(v) == v ? v + 0.01f : v; }
 
+// Whether a line `reach` pixels to each side of its ends lies wholly off the
+// view: it would cost a draw and cover nothing (a balloon's string far above
+// the view).
+bool LineOffTheView(float x1, float y1, float x2, float y2, float reach) {
+  return GR_ViewBounds_Misses(std::min(x1, x2) - reach, std::min(y1, y2) - reach, std::max(x1, x2) + reach,
+                              std::max(y1, y2) + reach);
+}
+
 void Ellipse(float x1, float y1, float x2, float y2, uint32_t centre, uint32_t edge, bool outline) {
   const Offset o = PrimitiveOffset();
   x1 += o.x, y1 += o.y, x2 += o.x, y2 += o.y;
@@ -176,6 +184,7 @@ void GR_Draw_Line(float x1, float y1, float x2, float y2) {
 }
 void GR_Draw_LineColour(float x1, float y1, float x2, float y2, uint32_t colour1, uint32_t colour2) {
   const Offset o = PrimitiveOffset();
+  if (LineOffTheView(x1 + o.x, y1 + o.y, x2 + o.x, y2 + o.y, 1)) return;
   GR_VertexColour* v = AllocColour(D3DPT_LINELIST, 2);
   if (v == nullptr) return;
   Put(v[0], x1 + o.x, y1 + o.y, WithDrawAlpha(colour1));
@@ -206,6 +215,7 @@ void GR_Draw_LineWidthColour(float x1, float y1, float x2, float y2, float width
   const Offset o = PrimitiveOffset();
   x1 += o.x, y1 += o.y, x2 += o.x, y2 += o.y;
   const float h = width / 2, tx = (y2 - y1) * h / length, ty = (x2 - x1) * h / length;
+  if (LineOffTheView(x1, y1, x2, y2, std::fabs(h) + 1)) return;
   GR_VertexColour* v = AllocColour(D3DPT_TRIANGLEFAN, 4);
   if (v == nullptr) return;
   const uint32_t a = WithDrawAlpha(colour1), b = WithDrawAlpha(colour2);

@@ -28,6 +28,17 @@
 namespace {
 
 constexpr int kKeptFreeBytes = 128 << 20;
+// Kept free memory is looked at every few seconds: more than a frame's worth
+// still free then was left by what has gone (a crowd that left the room, its
+// players' surfaces and particles), and goes back to the system. A frame's
+// memory given back with it faults in once again, not every frame.
+constexpr uint64_t kFreeLookEvery = 150;  // presents: five seconds at 30 a second
+constexpr size_t kLongFreeBytes = size_t{32} << 20;
+
+void GiveBackLongFreeMemory() {
+  const struct mallinfo2 held = mallinfo2();
+  if (held.fordblks > kLongFreeBytes) malloc_trim(0);
+}
 
 class GR_ThreadedDevice final : public GraphicsDevice {
  public:
@@ -354,10 +365,12 @@ bool GR_ThreadedDevice::EndScene() {
 
 // The frame goes to the thread; the caller waits only for the frame before.
 void GR_ThreadedDevice::Present() {
-  worker_.Record([this, before = presentedBefore_](GraphicsDevice& d) {
+  const bool lookAtFreeMemory = Frame() % kFreeLookEvery == 0;
+  worker_.Record([this, before = presentedBefore_, lookAtFreeMemory](GraphicsDevice& d) {
     d.Present();
     const uint64_t completed = d.FramesCompleted();
     completed_.store(completed > before ? completed - before : 0, std::memory_order_release);
+    if (lookAtFreeMemory) GiveBackLongFreeMemory();
   });
   ++presented_;
   worker_.Submit();

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gl_fixture.h"
@@ -191,6 +192,53 @@ TEST_F(GLPixelsBackBuffer, TheWindowAndAFramebufferOfItsOwnHoldTheSameFrame) {
     }
   // And the window is where the next frame goes again.
   EXPECT_TRUE(NextFrameIn(Home::Window));
+}
+
+// The back buffer's own framebuffer has buffers of the frame's size only
+// while the frame goes there: while it lives in the window they shrink to a
+// pixel, and they are whole again once the frame moves out, mid-frame too.
+TEST_F(GLPixelsBackBuffer, ItsOwnBuffersAreWholeOnlyWhileTheFrameIsThere) {
+  if (device == nullptr) return;
+  ASSERT_TRUE(NextFrameIn(Home::Own));
+  GLint own = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &own);
+  ASSERT_NE(own, 0);
+  // The widths of that framebuffer's colour and depth buffers, the bindings
+  // left as they were.
+  const auto widths = [&] {
+    GLint read = 0, texture = 0, renderbuffer = 0, boundTexture = 0, boundRenderbuffer = 0;
+    GLint colour = 0, depth = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
+    glGetIntegerv(GL_RENDERBUFFER_BINDING, &boundRenderbuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(own));
+    glGetFramebufferAttachmentParameteriv(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &texture);
+    glGetFramebufferAttachmentParameteriv(GL_READ_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &renderbuffer);
+    glBindTexture(GL_TEXTURE_2D, GLuint(texture));
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, GLuint(renderbuffer));
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &depth);
+    glBindTexture(GL_TEXTURE_2D, GLuint(boundTexture));
+    glBindRenderbuffer(GL_RENDERBUFFER, GLuint(boundRenderbuffer));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
+    return std::pair{colour, depth};
+  };
+  EXPECT_EQ(widths(), (std::pair{64, 64}));
+  const std::vector<uint32_t> own0 = DrawFrame(Home::Own);
+  ASSERT_TRUE(NextFrameIn(Home::Window));
+  EXPECT_EQ(widths(), (std::pair{1, 1}));
+  const std::vector<uint32_t> window = DrawFrame(Home::Window);
+  // Moved out mid-frame, the frame drawn so far comes along.
+  ASSERT_TRUE(NextFrameIn(Home::Window));
+  EXPECT_EQ(widths(), (std::pair{1, 1}));
+  const std::vector<uint32_t> left = DrawFrame(Home::LeftMidFrame);
+  EXPECT_EQ(widths(), (std::pair{64, 64}));  // its own depth-stencil buffer back on it
+  EXPECT_EQ(left, own0);
+  EXPECT_EQ(window, own0);
+  ASSERT_TRUE(NextFrameIn(Home::Window));
+  EXPECT_EQ(widths(), (std::pair{1, 1}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gl_fixture.h"
+#include "support/heap_bytes.h"
 
 namespace {
 
@@ -157,6 +158,27 @@ TEST_F(GLPixelsDevice, ATargetsDepthHoldsItsClearsWholeAndInPart) {
   GR_Batch_Flush();
   ASSERT_TRUE(device->SetRenderTarget(0));
   device->ReleaseTexture(surface);
+}
+
+// A render target's lock reads its pixels back each time, so the memory it
+// reads them into is the lock's alone: given back at the unlock, with what
+// was written through it in the target.
+TEST_F(GLPixelsDevice, ARenderTargetHoldsItsLockedCopyOnlyWhileLocked) {
+  constexpr int32_t kSide = 2048;  // a 16 MiB copy: far above what else comes and goes
+  const GR_Texture target = device->CreateTexture(kSide, kSide, GR_TEXTURE_RENDERTARGET);
+  ASSERT_NE(target, 0u);
+  const size_t before = HeapBytesInUse();
+  GR_LockedRect rect;
+  ASSERT_TRUE(device->LockRect(target, &rect));
+  EXPECT_GE(HeapBytesInUse(), before + size_t(kSide) * kSide * 4 / 2);
+  reinterpret_cast<uint32_t*>(rect.bits)[0] = 0xFF00FF00u;
+  device->UnlockRect(target);
+  EXPECT_LT(HeapBytesInUse(), before + size_t(kSide) * kSide * 4 / 8);
+  // Locked again, it shows what the last lock wrote.
+  ASSERT_TRUE(device->LockRect(target, &rect));
+  EXPECT_EQ(reinterpret_cast<uint32_t*>(rect.bits)[0], 0xFF00FF00u);
+  device->UnlockRect(target);
+  device->ReleaseTexture(target);
 }
 
 TEST_F(GLPixelsDevice, ADefaultPoolTextureDrawsWhatUpdateTextureGaveIt) {

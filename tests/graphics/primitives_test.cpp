@@ -56,6 +56,38 @@ TEST_F(Primitives, ShapesBatchIntoOneDrawUntilTheLayoutOrAStateChanges) {
   EXPECT_EQ(device->renderStates[D3DRS_DESTBLEND], 2u);  // additive: one
 }
 
+// A line wholly off the view (with its width, and a pixel to spare) is not
+// drawn; one that reaches the view is, and anything is drawn with culling off.
+TEST_F(Primitives, ALineWhollyOffTheViewIsNotDrawn) {
+  struct Case {
+    float x1, y1, x2, y2, width;  // width 0: the one-pixel line
+    bool drawn;
+  };
+  const Case cases[] = {
+      {-50, 100, -5, 100, 0, false},    {-50, 100, 0, 100, 0, true},     {2617, 3403, 2623, 3304, 0, false},
+      {100, -500, 120, -300, 0, false}, {-100, -100, 700, 600, 0, true}, {300, 481, 320, 490, 0, true},
+      {300, 484, 320, 490, 0, false},   {-12, 100, -12, 200, 20, true},  {-40, 100, -40, 200, 20, false},
+      {700, 100, 900, 300, 200, true},
+  };
+  const auto vertices = [&] {
+    Flush();
+    size_t n = 0;
+    for (const GR_RecordedDraw& d : device->draws) n += d.vertices.size();
+    device->ClearLog();
+    return n;
+  };
+  for (const Case& c : cases) {
+    if (c.width > 0) GR_Draw_LineWidth(c.x1, c.y1, c.x2, c.y2, c.width);
+    else GR_Draw_Line(c.x1, c.y1, c.x2, c.y2);
+    EXPECT_EQ(vertices() > 0, c.drawn) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2 << " width " << c.width;
+  }
+  GR_SetSkipViewCulling(true);
+  GR_Draw_Line(100, -500, 120, -300);
+  GR_Draw_LineWidth(-40, 100, -40, 200, 20);
+  EXPECT_GT(vertices(), 0u);
+  GR_SetSkipViewCulling(false);
+}
+
 TEST_F(Primitives, RectangleCornersFollowThePrimitiveOffset) {
   GR_Draw_Rectangle(10, 10, 10, 10, false);
   GR_Draw_Rectangle(10, 10, 10, 10, true);

@@ -2,7 +2,11 @@
 // itself does, while its calls are made on a thread of their own.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -10,6 +14,7 @@
 
 #include "graphics/device_recording.h"
 #include "graphics/graphics_setup.h"
+#include "support/heap_bytes.h"
 
 namespace {
 
@@ -318,6 +323,44 @@ TEST(RenderThread, ACopyOverTheBackBufferIsAnsweredWithoutTheThread) {
   EXPECT_EQ(copiesOf(*threaded), expected);
   threaded->Finish();
   EXPECT_EQ(recording->copies, 2);
+}
+
+// Resident memory of the process, in bytes.
+size_t ResidentBytes() {
+  FILE* statm = std::fopen("/proc/self/statm", "r");
+  long pages = 0, resident = 0;
+  if (statm == nullptr) return 0;
+  if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+  std::fclose(statm);
+  return size_t(resident) * size_t(sysconf(_SC_PAGESIZE));
+}
+
+// Memory freed in bulk (what a crowd that left the room held) is kept by the
+// allocator for the next frames, and goes back to the system once it has
+// stayed free for a few seconds of frames.
+TEST(RenderThread, MemoryLeftFreeGoesBackWithinAFewSecondsOfFrames) {
+#if defined(VESK_HEAP_SANITISED)
+  GTEST_SKIP() << "the sanitiser's allocator keeps its own free memory";
+#endif
+  Whereabouts where;
+  std::unique_ptr<GraphicsDevice> threaded =
+      GR_DriveFromRenderThread(std::make_unique<MovableRecording>(64, 64, &where));
+  constexpr size_t kBlock = 64 << 10, kBlocks = 1024;  // 64 MiB in blocks the heap holds
+  std::vector<void*> blocks;
+  for (size_t i = 0; i < kBlocks; ++i) {
+    blocks.push_back(std::malloc(kBlock));
+    std::memset(blocks.back(), 1, kBlock);
+  }
+  const size_t full = ResidentBytes();
+  for (void* block : blocks) std::free(block);
+  const auto presents = [&](int count) {
+    for (int i = 0; i < count; ++i) threaded->Present();
+    threaded->Finish();
+  };
+  presents(30);  // a second of frames: kept for them
+  EXPECT_GT(ResidentBytes() + kBlock * kBlocks / 4, full);
+  presents(150);
+  EXPECT_LT(ResidentBytes() + kBlock * kBlocks / 2, full);
 }
 
 TEST(RenderThread, ADeviceThatCannotMoveIsGivenBackAsItIs) {

@@ -20,8 +20,12 @@ class PhysicsDebugDraw : public PhysicsTest {
     GR_SetViewport(0, 0, 640, 480);
     GR_State_ApplyDefaults();
     GR_D3D_StartFrame();
+    // Every line counts here, wherever it lies: no view culls them (the
+    // room started by each test sets no view of its drawing).
+    GR_SetSkipViewCulling(true);
   }
   void TearDown() override {
+    GR_SetSkipViewCulling(false);
     GR_Graphics_Init(nullptr);
     device.reset();
     PhysicsTest::TearDown();

@@ -1,0 +1,26 @@
+// The bytes the process's heap holds now: what the sanitiser's allocator
+// counts in a sanitised build, glibc's arenas and mapped blocks otherwise.
+// For tests that a large block is given back.
+#pragma once
+
+#include <cstddef>
+
+// Clang before 17 says it sanitises addresses only through __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define VESK_HEAP_SANITISED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VESK_HEAP_SANITISED 1
+#endif
+#endif
+
+#if defined(VESK_HEAP_SANITISED)
+#include <sanitizer/allocator_interface.h>
+inline size_t HeapBytesInUse() { return __sanitizer_get_current_allocated_bytes(); }
+#else
+#include <malloc.h>
+inline size_t HeapBytesInUse() {
+  const struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
+#endif
