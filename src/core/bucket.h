@@ -14,7 +14,9 @@
 #include "core/value/memory.h"
 #include "platform/process.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#include "core/sanitised.h"
+
+#if defined(VESK_ADDRESS_SANITISED)
 #include <sanitizer/asan_interface.h>
 #define VESK_POOL_POISON(addr, size) ASAN_POISON_MEMORY_REGION((addr), (size))
 #define VESK_POOL_UNPOISON(addr, size) ASAN_UNPOISON_MEMORY_REGION((addr), (size))

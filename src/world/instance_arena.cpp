@@ -7,23 +7,16 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "core/sanitised.h"
 #include "core/value.h"
 #include "platform/process.h"
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-#define VESK_LEAK_CHECKED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VESK_LEAK_CHECKED 1
-#endif
-#endif
-
 // The leak checker scans the heap, not our own mappings: what a live
 // instance points to would read as leaked unless its block is a root.
 void RegisterLeakRoot(void* block, size_t bytes) {
-#ifdef VESK_LEAK_CHECKED
+#ifdef VESK_ADDRESS_SANITISED
   __lsan_register_root_region(block, bytes);
 #else
   (void)block, (void)bytes;

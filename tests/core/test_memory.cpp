@@ -1,4 +1,5 @@
 #include "core/diagnostics.h"
+#include "core/sanitised.h"
 #include "core/value.h"
 
 #include <gmock/gmock.h>
@@ -470,7 +471,7 @@ TEST_F(MemoryTest, ScrambledFreesOverManyPagesKeepTheirClass) {
   for (const Block& b : blocks) MEM_FREE(b.p);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VESK_ADDRESS_SANITISED)
 TEST(MemoryDeathTest, FreedPoolBlockIsPoisoned) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_DEATH(

@@ -339,7 +339,7 @@ size_t ResidentBytes() {
 // allocator for the next frames, and goes back to the system once it has
 // stayed free for a few seconds of frames.
 TEST(RenderThread, MemoryLeftFreeGoesBackWithinAFewSecondsOfFrames) {
-#if defined(VESK_HEAP_SANITISED)
+#if defined(VESK_ADDRESS_SANITISED)
   GTEST_SKIP() << "the sanitiser's allocator keeps its own free memory";
 #endif
   Whereabouts where;

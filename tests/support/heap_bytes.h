@@ -5,16 +5,9 @@
 
 #include <cstddef>
 
-// Clang before 17 says it sanitises addresses only through __has_feature.
-#if defined(__SANITIZE_ADDRESS__)
-#define VESK_HEAP_SANITISED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VESK_HEAP_SANITISED 1
-#endif
-#endif
+#include "core/sanitised.h"
 
-#if defined(VESK_HEAP_SANITISED)
+#if defined(VESK_ADDRESS_SANITISED)
 #include <sanitizer/allocator_interface.h>
 inline size_t HeapBytesInUse() { return __sanitizer_get_current_allocated_bytes(); }
 #else

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/sanitised.h"
 #include "world/instance_arena.h"
 #include "world_fixture.h"
 
@@ -39,7 +40,7 @@ TEST(InstanceArena, TheLastRecordFreedIsNotTheNextHandedOut) {
 
 class InstanceArenaRecord : public WorldTest {};
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VESK_ADDRESS_SANITISED)
 TEST_F(InstanceArenaRecord, ADestroyedInstanceIsPoisoned) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   AddObject(0, "obj");
