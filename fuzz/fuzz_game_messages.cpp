@@ -1,9 +1,11 @@
 // The game's server messages through the client's real networking event:
-// the runner on the game's own container, the client object made as after
-// a login (tests/support/logged_in_client.h) in a room with a physics world,
-// each input one message as the network poll hands it on (its own buffer,
-// the poll's map). The world lives on from input to input, as a session
-// does. Each message is applied as outside input (game::ApplyOutsideInput),
+// the runner on the game's own container, logged in as a player is: the
+// messages the local game server sends a client that logs in (recorded
+// from the server at build time, fuzz/record_login.py) go to the login
+// screen and then to the world's client object, in the server's order, over
+// the frames the room change takes; then each input is one message as the
+// network poll hands it on (its own buffer, the poll's map). The world lives
+// on from input to input, as a session does. Each message is applied as outside input (game::ApplyOutsideInput),
 // as the game's dispatch applies it: a runtime error it raises drops it and
 // is no crash; each distinct one is written once to standard error
 // ("dropped: ..."), for the findings. Crashes are the sanitizers' reports,
@@ -22,7 +24,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -60,6 +65,7 @@ int WriteSeeds(const char* folder, size_t textBytes) {
 }
 
 CInstance* g_client = nullptr;
+double g_socket = -1;
 std::set<std::string> g_droppedSeen;
 
 // Only the lines of messages dropped for an error, each once.
@@ -68,13 +74,18 @@ void KeepDroppedLine(const char* line) {
   if (g_droppedSeen.insert(line).second) std::fprintf(stderr, "dropped: %s", line);
 }
 
+// One server message as the poll hands it on, from the game server's socket.
+void Deliver(CInstance* to, std::span<const uint8_t> message) {
+  testing_support::NetworkDataEvent event;
+  event.socket = g_socket;
+  testing_support::RaiseNetworkData(to, message, event);
+}
+
 int OneMessage(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  testing_support::NetworkDataEvent event;
-  event.socket = 1;
   const std::string what = "message " + std::to_string(data[0]);
   try {
-    game::ApplyOutsideInput(what.c_str(), [&] { testing_support::RaiseNetworkData(g_client, {data, size}, event); });
+    game::ApplyOutsideInput(what.c_str(), [&] { Deliver(g_client, {data, size}); });
   } catch (const fuzz::ExitRequested&) {
     // The process was asked to end: the game would end here.
     std::fprintf(stderr, "%s ended the game\n", what.c_str());
@@ -88,12 +99,77 @@ int g_argc = 0;
 char** g_argv = nullptr;
 uint64_t g_clock = 1000000;
 
-// The first frame: the session is logged in, then the fuzzer takes over
-// (and ends the process when it is done).
+// The server's messages of a login, each a u32 little-endian length and
+// the payload.
+std::vector<std::vector<uint8_t>> ReadRecordedLogin(const char* path) {
+  std::ifstream file(path, std::ios::binary);
+  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  std::vector<std::vector<uint8_t>> messages;
+  for (size_t at = 0; at + 4 <= bytes.size();) {
+    const size_t length = size_t(bytes[at]) | size_t(bytes[at + 1]) << 8 | size_t(bytes[at + 2]) << 16 |
+                          size_t(bytes[at + 3]) << 24;
+    at += 4;
+    if (length == 0 || length > bytes.size() - at) break;
+    messages.emplace_back(bytes.begin() + long(at), bytes.begin() + long(at + length));
+    at += length;
+  }
+  return messages;
+}
+
+// The login under way: the messages not yet delivered, and the frames it
+// has taken.
+std::vector<std::vector<uint8_t>> g_login;
+size_t g_loginNext = 0;
+int g_loginFrames = 0;
+constexpr int kMostLoginFrames = 600;
+constexpr uint8_t kSessionStart = 220;
+
+[[noreturn]] void LoginFailed(const char* why) {
+  std::fprintf(stderr, "fuzz_game_messages: the login failed: %s\n", why);
+  std::fflush(stderr);
+  _exit(1);
+}
+
+// One frame of the login; true once the player stands in the world. The
+// login screen takes the replies up to the session start, which sends it
+// to the world room; the world's client object takes the rest, and the
+// player's first step there counts it as connected.
+bool LoginStep() {
+  if (++g_loginFrames > kMostLoginFrames) LoginFailed("the player never stood in the world");
+  CInstance* client = testing_support::FindInstanceOf("obj_client");
+  if (client == nullptr) {
+    CInstance* screen = testing_support::FindInstanceOf("obj_welcome_control");
+    if (screen == nullptr || g_loginNext > 0) return false;
+    // The socket the login screen made for the game server (no server
+    // answers it here: the recorded replies stand in for one).
+    g_socket = testing_support::GlobalNumberByName("client");
+    while (g_loginNext < g_login.size()) {
+      const std::vector<uint8_t>& message = g_login[g_loginNext++];
+      Deliver(screen, message);
+      if (message[0] == kSessionStart) break;
+    }
+    return false;
+  }
+  if (g_loginNext < g_login.size()) {
+    while (g_loginNext < g_login.size()) Deliver(client, g_login[g_loginNext++]);
+    return false;
+  }
+  // The player's first step in the world opens the connection to the
+  // messages that wait for it.
+  if (testing_support::GlobalNumberByName("connected") != 1) return false;
+  g_client = client;
+  return true;
+}
+
+// Each frame of the login, then the fuzzer takes over (and ends the process
+// when it is done).
 void AtFrameStart(int64_t wait) {
   g_clock += uint64_t(wait);
-  testing_support::GivePhysicsToTheRoom();
-  g_client = testing_support::MakeLoggedInClient(true).client;
+  if (g_login.empty()) {
+    g_login = ReadRecordedLogin(VESK_FUZZ_LOGIN);
+    if (g_login.empty()) LoginFailed("no messages in " VESK_FUZZ_LOGIN);
+  }
+  if (!LoginStep()) return;
   Console_Settings().remoteSink = KeepDroppedLine;
   Console_EnableDebugOutput(true);
   // libFuzzer leaves by exit() from inside the frame: the process leaves

@@ -23,6 +23,15 @@ inline void SetGlobalByName(const char* name, RValue value) {
   RValue_Destruct(&value);
 }
 
+// A global that holds a number (0 when it holds none).
+inline double GlobalNumberByName(const char* name) {
+  RValue value = RValue_MakeUndefined();
+  Variable_GetGlobal(Code_Variable_Find(name), ARRAY_INDEX_NONE, &value);
+  const double number = value.IsNumber() ? RValue_AsReal(&value) : 0;
+  RValue_Destruct(&value);
+  return number;
+}
+
 inline RValue TextValue(const char* text) {
   RValue value = RValue_MakeUndefined();
   RValue_CreateString(&value, text);
@@ -33,13 +42,19 @@ inline CInstance* CreateInstanceOf(const char* object) {
   return Instance_Find(Instance_Create(0, 0, Object_Find(object)));
 }
 
-// The first active instance of an object, made when there is none.
-inline CInstance* FirstInstanceOf(const char* object) {
+// The first active instance of an object, or null.
+inline CInstance* FindInstanceOf(const char* object) {
   CInstanceIterator it;
   for (it.Begin(Object_Find(object), nullptr, nullptr, false); it.Current() != nullptr; it.Advance()) {
     if (it.Current()->IsActive()) return it.Current();
   }
-  return CreateInstanceOf(object);
+  return nullptr;
+}
+
+// The first active instance of an object, made when there is none.
+inline CInstance* FirstInstanceOf(const char* object) {
+  CInstance* found = FindInstanceOf(object);
+  return found != nullptr ? found : CreateInstanceOf(object);
 }
 
 // The current room gets a physics world (the world room has one; players
