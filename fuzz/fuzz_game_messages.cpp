@@ -168,10 +168,13 @@ void AtFrameStart(int64_t wait) {
   if (g_login.empty()) {
     g_login = ReadRecordedLogin(VESK_FUZZ_LOGIN);
     if (g_login.empty()) LoginFailed("no messages in " VESK_FUZZ_LOGIN);
+    Console_Settings().remoteSink = KeepDroppedLine;
+    Console_EnableDebugOutput(true);
   }
   if (!LoginStep()) return;
-  Console_Settings().remoteSink = KeepDroppedLine;
-  Console_EnableDebugOutput(true);
+  // The server's own login is well formed: a message of it dropped for an
+  // error is a fault of the client, found before any fuzzing.
+  if (!g_droppedSeen.empty()) LoginFailed("a message of the server's login was dropped");
   // libFuzzer leaves by exit() from inside the frame: the process leaves
   // there with its status, the world standing (its static objects would
   // otherwise be torn down in no order the world allows).
