@@ -9,7 +9,7 @@ session and stands in the world, as a player's does."""
 import unittest
 
 from fixtures import (ROW, GameCase, LayoutChecks, ServerMessageCase, World, clear_sent, first, hold_timed_traffic,
-                      message)
+                      in_play, message)
 
 # Per ping id: the step count when it went and when its answer came.
 PINGS = {42: (94, 100), 55: (300, 304)}
@@ -430,6 +430,36 @@ class StartOfPlay(GameCase):
                          [["4", "", "Be kind"], ["4", "", "Currently 3 players online."],
                           ["4", "Vesk", "Be kind"], ["4", "Vesk", "Currently 3 players online."]])
         self.assertEqual(game.room(), "rm_world")
+
+
+# ---------------------------------------------------------------------------
+# The server's own forms after a real login
+
+
+class ServerFormsAfterTheLogin(ServerMessageCase):
+    def test_messages_as_the_server_sends_them_are_applied_without_a_runtime_error(self):
+        """In the world a real login built, each message in the form the
+        local game server sends it runs its handler through: none is
+        dropped for a runtime error (a global the login never set would
+        raise one)."""
+        in_play(self.game)
+        claims = "claims|Vesk~Welcome!~A few things to start with.~spr_lootbox_weak_1:1;spr_potion_health_1:2;~100~0~u4|"
+        cases = [
+            ("RESEND_SAVE", message(251)),
+            ("LEVEL_SET", message(48, "u8 u8", 2, 3)),
+            ("CLAIMS_UPDATE", message(80, "s", claims)),
+            ("CLAIMS_UPDATE none", message(80, "s", "")),
+            ("ITEM_REMOVED", message(229, "s", "spr_kick")),
+            ("ITEM_SOLD", message(65, "s u8", "spr_newspaper", 3)),
+            ("PLAYER_ATTACK", message(18, "s s u32 u16 s s", "Other", "spr_punch", 1312, 9400, "1", "0")),
+            ("SESSION_DATA_DONE", message(221)),
+        ]
+        for name, payload in cases:
+            with self.subTest(name):
+                dropped = self.debug_lines("the message is dropped")
+                self.game.inject(payload)
+                self.game.step()
+                self.assertEqual(self.debug_lines("the message is dropped"), dropped)
 
 
 if __name__ == "__main__":
