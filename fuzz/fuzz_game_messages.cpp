@@ -100,16 +100,17 @@ char** g_argv = nullptr;
 uint64_t g_clock = 1000000;
 
 // The server's messages of a login, each a u32 little-endian length and
-// the payload.
+// the payload; none when the recording is cut short.
 std::vector<std::vector<uint8_t>> ReadRecordedLogin(const char* path) {
   std::ifstream file(path, std::ios::binary);
   const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   std::vector<std::vector<uint8_t>> messages;
-  for (size_t at = 0; at + 4 <= bytes.size();) {
+  for (size_t at = 0; at < bytes.size();) {
+    if (bytes.size() - at < 4) return {};
     const size_t length = size_t(bytes[at]) | size_t(bytes[at + 1]) << 8 | size_t(bytes[at + 2]) << 16 |
                           size_t(bytes[at + 3]) << 24;
     at += 4;
-    if (length == 0 || length > bytes.size() - at) break;
+    if (length == 0 || length > bytes.size() - at) return {};
     messages.emplace_back(bytes.begin() + long(at), bytes.begin() + long(at + length));
     at += length;
   }
@@ -167,7 +168,7 @@ void AtFrameStart(int64_t wait) {
   g_clock += uint64_t(wait);
   if (g_login.empty()) {
     g_login = ReadRecordedLogin(VESK_FUZZ_LOGIN);
-    if (g_login.empty()) LoginFailed("no messages in " VESK_FUZZ_LOGIN);
+    if (g_login.empty()) LoginFailed("no whole recording in " VESK_FUZZ_LOGIN);
     Console_Settings().remoteSink = KeepDroppedLine;
     Console_EnableDebugOutput(true);
   }

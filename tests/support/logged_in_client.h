@@ -1,10 +1,10 @@
-// The game's client object as a session has it once logged in, for
-// benchmarks and fuzz targets that run inside the client on the game's own
-// container: the global `client` names socket 1, the login's texts are
-// stored, the client object is made as the world room makes it (its creation
-// makes the local player and the windows) with what the player's creation
-// and the inventory window would set, and the player counts as in the world
-// (`connected`).
+// The game's client object as a session has it once logged in, set by hand
+// for benchmarks that run inside the client on the game's own container
+// (the dispatch fuzz target logs in for real instead): the global `client`
+// names socket 1, the login's texts are stored, the client object is made
+// as the world room makes it (its creation makes the local player and the
+// windows) with what the player's creation and the inventory window would
+// set, and the player counts as in the world (`connected`).
 #pragma once
 
 #include "core/program.h"
