@@ -98,6 +98,8 @@ uint32_t ChunkView::Count(uint64_t at, uint64_t elementSize) const {
 
 // Read in blocks that double, not a character at a time: the game file is
 // megabytes, and a pipe or a file still growing has no size to ask for.
+// The doubling leaves up to half the storage unused, and the game file stays
+// in memory for the whole run, so the result keeps only its own bytes.
 std::optional<std::vector<uint8_t>> File_ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
@@ -109,5 +111,6 @@ std::optional<std::vector<uint8_t>> File_ReadAll(const std::string& path) {
     bytes.resize(had + size_t(in.gcount()));
   }
   if (in.bad()) return std::nullopt;
+  bytes.shrink_to_fit();
   return bytes;
 }

@@ -1,6 +1,6 @@
 // Whole files read into memory: every byte as written, at the sizes around
-// the reader's blocks, from a pipe that has no size, and nothing for a path
-// that cannot be opened.
+// the reader's blocks, from a pipe that has no size, nothing for a path that
+// cannot be opened, and no storage kept beyond the bytes read.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -38,6 +38,7 @@ TEST(FileReadAll, EveryByteAsWritten) {
     const std::optional<std::vector<uint8_t>> read = File_ReadAll(dir / "file");
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(*read, bytes);
+    EXPECT_EQ(read->capacity(), read->size());
   }
   EXPECT_FALSE(File_ReadAll(dir / "missing").has_value());
 }
