@@ -48,9 +48,9 @@ InstanceList g_ownDeactivated;
 InstanceList* g_activeList = &g_ownActive;
 InstanceList* g_deactivatedList = &g_ownDeactivated;
 
-InstanceSet g_changedObjectSet;
-InstanceSet g_activationSet;
-InstanceSet g_depthSet;
+InstanceSet g_changedObjectSet{.member = 1};
+InstanceSet g_activationSet{.member = 2};
+InstanceSet g_depthSet{.member = 4};
 
 CHash512<CInstance*>& IdMap() {
   static CHash512<CInstance*> map;
@@ -351,19 +351,19 @@ void Instance_DeleteAll() {
 // ---------------------------------------------------------------------------
 // Pointer sets
 
-int32_t PointerSet_Add(InstanceSet& set, CInstance* instance) {
-  for (int32_t i = 0; i < set.count; ++i) {
-    if (set.items[i] == instance) return i;
-  }
+void PointerSet_Add(InstanceSet& set, CInstance* instance) {
+  if ((instance->deferredSets & set.member) != 0) return;
   if (set.count == set.capacity) {
     set.capacity = set.capacity == 0 ? 16 : set.capacity * 2;
     set.items = static_cast<CInstance**>(MEM_REALLOC(set.items, sizeof(CInstance*) * set.capacity));
   }
-  set.items[set.count] = instance;
-  return set.count++;
+  instance->deferredSets |= set.member;
+  set.items[set.count++] = instance;
 }
 
 void PointerSet_Remove(InstanceSet& set, CInstance* instance) {
+  if ((instance->deferredSets & set.member) == 0) return;
+  instance->deferredSets &= uint8_t(~set.member);
   int32_t kept = 0;
   for (int32_t i = 0; i < set.count; ++i) {
     if (set.items[i] != instance) set.items[kept++] = set.items[i];
@@ -371,9 +371,16 @@ void PointerSet_Remove(InstanceSet& set, CInstance* instance) {
   set.count = kept;
 }
 
+void PointerSet_Clear(InstanceSet& set) {
+  for (int32_t i = 0; i < set.count; ++i) set.items[i]->deferredSets &= uint8_t(~set.member);
+  set.count = 0;
+}
+
 void PointerSet_Free(InstanceSet& set) {
+  PointerSet_Clear(set);
   MEM_FREE(set.items);
-  set = InstanceSet{};
+  set.items = nullptr;
+  set.capacity = 0;
 }
 
 InstanceSet& Instance_ChangedObjectSet() { return g_changedObjectSet; }

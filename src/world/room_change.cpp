@@ -146,7 +146,7 @@ void World_EndRoom(bool gameEnding) {
     Room_SetCurrent(-1, nullptr);
     if (index >= 0 && index < int32_t(table.size())) table[index].reset();
   }
-  Instance_ActivationSet().count = 0;
+  PointerSet_Clear(Instance_ActivationSet());
 }
 
 WorldRoomHooks& World_RoomHooks() {

@@ -16,20 +16,20 @@ void World_ApplyDeferred() {
   InstanceSet& activation = Instance_ActivationSet();
   if (activation.count > 0) {
     if (room != nullptr) room->UpdateActiveLists();
-    activation.count = 0;
+    PointerSet_Clear(activation);
   }
   InstanceSet& changed = Instance_ChangedObjectSet();
   if (changed.count > 0) {
     // Applying may not add to the set; walk a snapshot all the same.
     std::vector<CInstance*> items(changed.items, changed.items + changed.count);
-    changed.count = 0;
+    PointerSet_Clear(changed);
     for (CInstance* instance : items) instance->ApplyObjectChange();
   }
   InstanceSet& depth = Instance_DepthSet();
   if (depth.count > 0) {
     InstanceList& list = Room_ActiveList();
     std::vector<CInstance*> items(depth.items, depth.items + depth.count);
-    depth.count = 0;
+    PointerSet_Clear(depth);
     for (CInstance* instance : items) {
       if (!instance->deactivated) InstanceList_Unlink(list, instance);
     }

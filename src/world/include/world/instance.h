@@ -135,6 +135,10 @@ struct alignas(64) CInstance final : ZRObjectBase {
   // it is filed under while `indexed`.
   int32_t collisionStamp = -1;
   uint8_t indexed = 0;
+  // The sets of deferred work it is in (their `member` bits): a set asks
+  // this, not its own list, so that adding or forgetting costs the same
+  // however many instances wait in it.
+  uint8_t deferredSets = 0;
   int32_t indexMinX = 0, indexMinY = 0, indexMaxX = 0, indexMaxY = 0;
   // Its body in the room's physics world (owned by the physics layer), null
   // when it has none.
@@ -320,14 +324,21 @@ void Instance_DeleteAll();
 // ---------------------------------------------------------------------------
 // Pointer sets of deferred work
 
+// Instances in the order they were added, each at most once. A server or a
+// script can put tens of thousands of instances in a set within one step, so
+// membership is a bit on the instance, never a search of the list. Empty a
+// set only through PointerSet_Clear or PointerSet_Free, which take the bits
+// back.
 struct InstanceSet {
   CInstance** items = nullptr;
   int32_t count = 0;
   int32_t capacity = 0;
+  uint8_t member = 0;  // its bit in CInstance::deferredSets
 };
-// Index of the entry; an instance already in the set is not added again.
-int32_t PointerSet_Add(InstanceSet& set, CInstance* instance);
+// An instance already in the set is not added again.
+void PointerSet_Add(InstanceSet& set, CInstance* instance);
 void PointerSet_Remove(InstanceSet& set, CInstance* instance);
+void PointerSet_Clear(InstanceSet& set);
 void PointerSet_Free(InstanceSet& set);
 
 InstanceSet& Instance_ChangedObjectSet();
