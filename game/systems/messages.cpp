@@ -105,7 +105,8 @@ Value Incoming::f64() {
 }
 
 Value Incoming::str() {
-  const size_t zero = text_end(bytes_, at_);
+  size_t zero = 0;
+  if (!textEnds_.Find(at_, &zero)) zero = text_end(bytes_, at_);
   if (zero == bytes_.size()) {
     Take(bytes_.size() - at_ + 1);  // a text without its end: the message is short
     return Value("");
@@ -121,7 +122,8 @@ Value Incoming::str() {
 // Layouts
 
 std::optional<size_t> Incoming::fields_end(std::string_view layout, std::string* problem) const {
-  LayoutWalk walk(bytes_, at_);
+  textEnds_.Clear();
+  LayoutWalk walk(bytes_, at_, &textEnds_);
   switch (walk.Sequence(layout)) {
     case LayoutFit::Whole:
       return walk.at();

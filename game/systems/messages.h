@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "core/game_api.h"
+#include "systems/message_layout.h"
 
 // Ids of the messages the server sends (every id of the client's dispatch),
 // as X(id, NAME): from_server::PONG.
@@ -232,7 +233,8 @@ class Incoming {
   // field of its layout (systems/message_layout.h) from the current
   // position: the position where they end, or nothing, with `problem`
   // saying what is missing (the message ends early, or a text has no end).
-  // Bytes after the last field are allowed.
+  // Bytes after the last field are allowed. The ends of the texts it finds
+  // are kept for the reads that follow.
   std::optional<size_t> fields_end(std::string_view layout, std::string* problem) const;
 
  private:
@@ -241,6 +243,8 @@ class Incoming {
   std::span<const uint8_t> bytes_;
   size_t at_ = 0;
   bool short_ = false;
+  // What the check learnt of the bytes, not a change to the message.
+  mutable TextEnds textEnds_;
 };
 
 }  // namespace game
