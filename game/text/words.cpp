@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -136,6 +138,15 @@ bool same_name_ignoring_case(const Value& a, const Value& b) {
     const std::string_view x = a.Text(), y = b.Text();
     const size_t common = std::min(x.size(), y.size());
     size_t at = 0;
+    // Eight bytes at a time while both are alike byte for byte and hold
+    // one-byte characters only (a long name against itself, mostly).
+    constexpr uint64_t kLongerCharacterBits = 0x8080808080808080;
+    for (; at + 8 <= common; at += 8) {
+      uint64_t p = 0, q = 0;
+      std::memcpy(&p, x.data() + at, 8);
+      std::memcpy(&q, y.data() + at, 8);
+      if (p != q || ((p | q) & kLongerCharacterBits) != 0) break;
+    }
     for (; at < common; ++at) {
       const auto p = static_cast<unsigned char>(x[at]), q = static_cast<unsigned char>(y[at]);
       if (((p | q) & 0x80) != 0) break;
@@ -150,15 +161,18 @@ bool same_name_ignoring_case(const Value& a, const Value& b) {
 }
 
 Fields::Fields(const Value& text, char delimiter) {
-  const std::string all = string(text).Text();
+  const Value whole = string(text);  // a string shares its record, uncopied
+  // Read in place: each field is copied once, and a text without the
+  // delimiter, its one field, is shared rather than copied.
+  const std::string_view all(whole.Text());
   if (all.empty()) return;
   size_t start = 0;
-  for (size_t at = all.find(delimiter); at != std::string::npos; at = all.find(delimiter, start)) {
-    fields_.emplace_back(all.substr(start, at - start));
+  for (size_t at = all.find(delimiter); at != std::string_view::npos; at = all.find(delimiter, start)) {
+    fields_.push_back(Value::OfWholeText(all.substr(start, at - start)));
     start = at + 1;
   }
   whole_ = fields_.empty();
-  fields_.emplace_back(all.substr(start));
+  fields_.push_back(whole_ ? whole : Value::OfWholeText(all.substr(start)));
 }
 
 Value Fields::operator()(const Value& n) const {
