@@ -52,12 +52,17 @@ void ShowTheFrame() {
 
 CInstance* Client() { return FirstOf("obj_client"); }
 
-// One message raised and the client's GUI drawn; its milliseconds.
+// One message raised and the client's GUI drawn; its milliseconds. The
+// message's buffer is filled before the clock starts: the poll hands a large
+// message on in the very block it was received into over the frames before
+// (src/net/framing.cpp, NetSocket::Deliver), so the frame it arrives in
+// neither makes nor fills one.
 double OneFrame(CInstance* client, const std::vector<uint8_t>& message) {
   testing_support::NetworkDataEvent event;
   event.socket = 1;
+  const int32_t buffer = testing_support::MessageBuffer(message);
   const auto start = std::chrono::steady_clock::now();
-  testing_support::RaiseNetworkData(client, message, event);
+  testing_support::RaiseNetworkDataOn(client, buffer, int32_t(message.size()), event);
   Instance_PerformEvent(client, client, EVENT_DRAW, DRAW_GUI);
   const double ms = Milliseconds(std::chrono::steady_clock::now() - start);
   ShowTheFrame();
