@@ -34,43 +34,23 @@ constexpr size_t text_end(std::span<const uint8_t> bytes, size_t at) {
   return zero != nullptr ? size_t(static_cast<const uint8_t*>(zero) - bytes.data()) : bytes.size();
 }
 
-// The ends of the first texts a walk finds, in order, so that reading them
-// afterwards needs no second search of a megabytes-long text. A message of
-// more texts than it holds has the rest searched again as they are read.
-class TextEnds {
+// Told of each text a walk passes, its bytes (without the zero byte) and
+// where it starts, while they are fresh in the cache from the search.
+class TextSink {
  public:
-  static constexpr size_t kMost = 64;
+  virtual void Text(std::span<const uint8_t> text, size_t start) = 0;
 
-  constexpr void Clear() { count_ = next_ = 0; }
-  constexpr void Note(size_t start, size_t zero) {
-    if (count_ == kMost) return;
-    starts_[count_] = start;
-    zeros_[count_] = zero;
-    ++count_;
-  }
-  // The zero byte of the text that starts at `start`, when one was noted
-  // there; texts are asked for in order, so those passed are dropped.
-  constexpr bool Find(size_t start, size_t* zero) {
-    while (next_ < count_ && starts_[next_] < start) ++next_;
-    if (next_ == count_ || starts_[next_] != start) return false;
-    *zero = zeros_[next_++];
-    return true;
-  }
-
- private:
-  size_t starts_[kMost] = {};
-  size_t zeros_[kMost] = {};
-  size_t count_ = 0;
-  size_t next_ = 0;
+ protected:
+  ~TextSink() = default;
 };
 
 // Walks a layout over a message's bytes from a position; without bytes it
-// only checks how the layout is written, taking every count as 1. The ends
-// of the texts it passes go to `ends` when one is given.
+// only checks how the layout is written, taking every count as 1. The texts
+// it passes go to `texts` when one is given.
 class LayoutWalk {
  public:
-  constexpr LayoutWalk(std::span<const uint8_t> bytes, size_t at, TextEnds* ends = nullptr)
-      : bytes_(bytes), at_(at), withBytes_(true), ends_(ends) {}
+  constexpr LayoutWalk(std::span<const uint8_t> bytes, size_t at, TextSink* texts = nullptr)
+      : bytes_(bytes), at_(at), withBytes_(true), texts_(texts) {}
   constexpr LayoutWalk() : at_(0), withBytes_(false) {}
 
   // Where the walk has got to: after the last field, once it fits.
@@ -145,7 +125,7 @@ class LayoutWalk {
     }
     const size_t zero = text_end(bytes_, at_);
     if (zero == bytes_.size()) return LayoutFit::Unended;
-    if (ends_ != nullptr) ends_->Note(at_, zero);
+    if (texts_ != nullptr) texts_->Text(bytes_.subspan(at_, zero - at_), at_);
     at_ = zero + 1;
     return LayoutFit::Whole;
   }
@@ -161,7 +141,7 @@ class LayoutWalk {
   std::span<const uint8_t> bytes_;
   size_t at_;
   bool withBytes_;
-  TextEnds* ends_ = nullptr;
+  TextSink* texts_ = nullptr;
 };
 
 // Whether `layout` is written in the words above.
