@@ -129,13 +129,24 @@ GAME_SCRIPT(get_word) {
   return 0;
 }
 
-bool same_name_ignoring_case(const Value& a, const Value& b) {
+bool same_name_ignoring_case(const Value& a, const Value& b) { return SameNameIgnoringCase(b)(a); }
+
+SameNameIgnoringCase::SameNameIgnoringCase(const Value& name) : name_(name) {
+  if (name_.IsString()) text_ = name_.Text();
+}
+
+bool SameNameIgnoringCase::operator()(const Value& other) const {
+  const Value& a = other;
+  const Value& b = name_;
   // Two texts of one-byte characters are compared where they lie, with no
   // lowered copies: two long equal names from the server cost one walk.
   // Up to the first longer character both are lowered alike, so a
   // difference before it is a difference of the lowered names too.
   if (a.IsString() && b.IsString()) {
-    const std::string_view x = a.Text(), y = b.Text();
+    // The other name is measured no further than one byte past this one:
+    // longer, it is not this name unless a longer character decides.
+    const char* otherText = a.Text();
+    const std::string_view x(otherText, strnlen(otherText, text_.size() + 1)), y = text_;
     const size_t common = std::min(x.size(), y.size());
     size_t at = 0;
     // Eight bytes at a time while both are alike byte for byte and hold
