@@ -19,6 +19,7 @@
 // The reference, in the same run: the same 1 MiB texts taken by plain C++
 // (each copied out of the message and cut into 50-character pieces).
 #include <benchmark/benchmark.h>
+#include <emmintrin.h>
 #include <malloc.h>
 
 #include <algorithm>
@@ -52,15 +53,27 @@ void ShowTheFrame() {
 
 CInstance* Client() { return FirstOf("obj_client"); }
 
+// Flushes a message's bytes out of every cache level, as bytes received over
+// earlier frames would be by the time the last of them arrives.
+void LeaveTheCaches(int32_t buffer) {
+  const IBuffer* b = Buffer_GetFromIndex(buffer);
+  const auto* bytes = static_cast<const uint8_t*>(b->GetData());
+  for (size_t at = 0; at < size_t(b->m_Size); at += 64) _mm_clflush(bytes + at);
+  _mm_mfence();
+}
+
 // One message raised and the client's GUI drawn; its milliseconds. The
 // message's buffer is filled before the clock starts: the poll hands a large
 // message on in the very block it was received into over the frames before
 // (src/net/framing.cpp, NetSocket::Deliver), so the frame it arrives in
-// neither makes nor fills one.
+// neither makes nor fills one, and finds its bytes in memory rather than in
+// the caches (a small message just filled would have them there and a large
+// one not, and the figures of 1 MiB and 4 MiB would not compare).
 double OneFrame(CInstance* client, const std::vector<uint8_t>& message) {
   testing_support::NetworkDataEvent event;
   event.socket = 1;
   const int32_t buffer = testing_support::MessageBuffer(message);
+  LeaveTheCaches(buffer);
   const auto start = std::chrono::steady_clock::now();
   testing_support::RaiseNetworkDataOn(client, buffer, int32_t(message.size()), event);
   Instance_PerformEvent(client, client, EVENT_DRAW, DRAW_GUI);
