@@ -13,6 +13,7 @@
 #include "assets/background.h"
 #include "audio/audio.h"
 #include "audio/audio_engine.h"
+#include "audio/engine_fixture.h"
 #include "core/program.h"
 #include "core/value.h"
 #include "graphics/device_recording.h"
@@ -20,7 +21,6 @@
 #include "graphics/shader_chunk.h"
 #include "resources/resources.h"
 #include "support/builtin_call.h"
-#include "support/python.h"
 #include "text/font.h"
 #include "world/movement.h"
 #include "world/room.h"
@@ -58,15 +58,8 @@ size_t MeasuredBy(LookUp lookUp) {
 std::vector<uint8_t> SoundsContainer(int count) {
   std::string sounds;
   for (int i = 0; i < count; ++i) sounds += (i ? ", " : "") + std::string(R"({"name": "snd_)") + std::to_string(i) + R"(", "audio": 0})";
-  const std::string program = "import sys, json\nsys.path.insert(0, '" + std::string(VESK_TOOLS_DIR) +
-                              "')\nfrom containerwriter.description import build_bytes\n"
-                              "data, _ = build_bytes(json.loads('''{\"options\": {\"new_audio\": true}, \"sounds\": [" +
-                              sounds + "], \"audio\": [{\"sine\": {\"frequency\": 440, \"seconds\": 0.01}}]}'''))\n"
-                              "print(data.hex())\n";
-  const std::string hex = testing_support::RunPythonProgram(program);
-  std::vector<uint8_t> bytes;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(uint8_t(std::stoi(hex.substr(i, 2), nullptr, 16)));
-  return bytes;
+  return audio_test::WriteContainer(R"({"options": {"new_audio": true}, "sounds": [)" + sounds +
+                                    R"(], "audio": [{"sine": {"frequency": 440, "seconds": 0.01}}]})");
 }
 
 // Tables of every kind a name is looked up in, `count` assets each.
