@@ -38,26 +38,31 @@ size_t CharactersBefore(std::string_view text, size_t end) {
 }
 
 // get_word for a one-byte delimiter, the game's every use: the delimiters
-// are found by memchr, and characters are counted only up to the field
+// are found by strchr, and characters are counted only up to the field
 // returned (for `s`). A delimiter byte followed by continuation bytes is no
 // character of its own, so no delimiter.
 Value FieldAtByte(Me me, const Value& text, char delimiter, const Value& field) {
-  const std::string_view t = text.Text();
-  if (t.empty()) return 0;
+  // One scan finds the delimiters and the text's end alike: a text without
+  // a delimiter, its own one field, is read once and never measured.
+  const char* const whole = text.Text();
+  if (*whole == 0) return 0;
+  if (delimiter == 0) return text;
   int count = 0;
   bool delimitedWithin = false;
   size_t wordStart = 0;
-  for (size_t p = t.find(delimiter); p != std::string_view::npos; p = t.find(delimiter, p + 1)) {
-    if (p + 1 < t.size() && IsContinuation(t[p + 1])) continue;
+  for (const char* d = std::strchr(whole, delimiter); d != nullptr; d = std::strchr(d + 1, delimiter)) {
+    if (IsContinuation(d[1])) continue;  // the text's end is no continuation byte
+    const size_t p = size_t(d - whole);
     delimitedWithin = true;
     ++count;
     if (Value(count) == field) {
-      me[s] = double(CharactersBefore(t, p + 1));
-      return std::string(t.substr(wordStart, p - wordStart));
+      me[s] = double(CharactersBefore(std::string_view(whole, p + 1), p + 1));
+      return std::string(whole + wordStart, p - wordStart);
     }
     wordStart = p + 1;
   }
   if (!delimitedWithin) return text;  // the text is its one field
+  const std::string_view t(whole, wordStart + std::strlen(whole + wordStart));
   // The appended delimiter closes the last field.
   const size_t characters = CharactersBefore(t, t.size()) + 1;
   if (Value(count + 1) == field) {
