@@ -1,7 +1,8 @@
 // The game's server messages through the client's real networking event:
 // the runner on the game's own container, logged in as a player is: the
-// messages the local game server sends a client that logs in (recorded
-// from the server at build time, fuzz/record_login.py) go to the login
+// messages the local game server sends a returning character that logs in
+// (recorded from the server at build time, fuzz/record_login.py: items in
+// every tab, a circle, parcels waiting, a second player) go to the login
 // screen and then to the world's client object, in the server's order, over
 // the frames the room change takes; then each input is one message as the
 // network poll hands it on (its own buffer, the poll's map). The world lives
@@ -41,6 +42,7 @@
 #include "support/logged_in_client.h"
 #include "support/message_seeds.h"
 #include "support/network_event.h"
+#include "world/instance/script_access.h"
 #include "world/unit_world.h"
 
 extern "C" int LLVMFuzzerRunDriver(int* argc, char*** argv, int (*callback)(const uint8_t* data, size_t size));
@@ -162,6 +164,39 @@ bool LoginStep() {
   return true;
 }
 
+// A text the login stored: an instance's variable, or a global for none.
+std::string StoredText(CInstance* instance, const char* name) {
+  RValue value = RValue_MakeUndefined();
+  if (instance != nullptr) {
+    Variable_GetOnInstance(instance, Code_Variable_Find(name), ARRAY_INDEX_NONE, &value);
+  } else {
+    Variable_GetGlobal(Code_Variable_Find(name), ARRAY_INDEX_NONE, &value);
+  }
+  const char* text = value.IsString() ? RValue_StringText(&value) : nullptr;
+  std::string stored = text != nullptr ? text : "";
+  RValue_Destruct(&value);
+  return stored;
+}
+
+// The recording is of a character that played before: the world it built
+// holds its items, its circle and its waiting parcels, or the windows that
+// show them would be fuzzed empty.
+void CheckTheReturningCharactersWorld() {
+  const struct {
+    CInstance* on;
+    const char* variable;
+    const char* holds;
+  } kept[] = {{nullptr, "data_two", "spr_rapier"},
+              {nullptr, "data_thirteen", "spr_bdr_1"},
+              {nullptr, "data_twelve", "Friend:1;"},
+              {g_client, "_current_claims", "For the road"}};
+  for (const auto& k : kept) {
+    if (StoredText(k.on, k.variable).find(k.holds) == std::string::npos) {
+      LoginFailed((std::string(k.variable) + " does not hold " + k.holds).c_str());
+    }
+  }
+}
+
 // Each frame of the login, then the fuzzer takes over (and ends the process
 // when it is done).
 void AtFrameStart(int64_t wait) {
@@ -176,6 +211,7 @@ void AtFrameStart(int64_t wait) {
   // The server's own login is well formed: a message of it dropped for an
   // error is a fault of the client, found before any fuzzing.
   if (!g_droppedSeen.empty()) LoginFailed("a message of the server's login was dropped");
+  CheckTheReturningCharactersWorld();
   // libFuzzer leaves by exit() from inside the frame: the process leaves
   // there with its status, the world standing (its static objects would
   // otherwise be torn down in no order the world allows).

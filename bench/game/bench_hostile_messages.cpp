@@ -6,8 +6,9 @@
 //   and then 4 MiB of words, each raised on the networking event and then
 //   the client's GUI drawn (the chat log), as the frame it arrives in would:
 //   the counters are the worst message's milliseconds and its id, and the
-//   sum over all ids, for each size; linear is a 4 MiB sum about 4 times the
-//   1 MiB sum;
+//   sum over all ids, for each size, on the wall clock and in this thread's
+//   processor time (the figure to compare on a busy machine); linear is a
+//   4 MiB sum about 4 times the 1 MiB sum;
 // - 100,000 chat notices of 1 KiB, a poll's worth (1,000, about 1 MiB) per
 //   frame with the GUI drawn: the worst frame and the heap the log holds
 //   after them over what it held before (mallinfo2);
@@ -19,7 +20,9 @@
 // The reference, in the same run: the same 1 MiB texts taken by plain C++
 // (each copied out of the message and cut into 50-character pieces).
 #include <benchmark/benchmark.h>
+#include <emmintrin.h>
 #include <malloc.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -52,16 +55,47 @@ void ShowTheFrame() {
 
 CInstance* Client() { return FirstOf("obj_client"); }
 
-// One message raised and the client's GUI drawn; its milliseconds.
-double OneFrame(CInstance* client, const std::vector<uint8_t>& message) {
+// Flushes a message's bytes out of every cache level, as bytes received over
+// earlier frames would be by the time the last of them arrives.
+void LeaveTheCaches(int32_t buffer) {
+  const IBuffer* b = Buffer_GetFromIndex(buffer);
+  const auto* bytes = static_cast<const uint8_t*>(b->GetData());
+  for (size_t at = 0; at < size_t(b->m_Size); at += 64) _mm_clflush(bytes + at);
+  _mm_mfence();
+}
+
+// One message raised and the client's GUI drawn; its milliseconds. The
+// message's buffer is filled before the clock starts: the poll hands a large
+// message on in the very block it was received into over the frames before
+// (src/net/framing.cpp, NetSocket::Deliver), so the frame it arrives in
+// neither makes nor fills one, and finds its bytes in memory rather than in
+// the caches (a small message just filled would have them there and a large
+// one not, and the figures of 1 MiB and 4 MiB would not compare).
+// The processor time this thread has had (page faults' included), in
+// milliseconds: on a machine shared with other work, the frames' own cost.
+double ThreadMilliseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+struct FrameCost {
+  double ms = 0;     // wall clock
+  double cpuMs = 0;  // this thread's processor time
+};
+
+FrameCost OneFrame(CInstance* client, const std::vector<uint8_t>& message) {
   testing_support::NetworkDataEvent event;
   event.socket = 1;
+  const int32_t buffer = testing_support::MessageBuffer(message);
+  LeaveTheCaches(buffer);
+  const double cpuStart = ThreadMilliseconds();
   const auto start = std::chrono::steady_clock::now();
-  testing_support::RaiseNetworkData(client, message, event);
+  testing_support::RaiseNetworkDataOn(client, buffer, int32_t(message.size()), event);
   Instance_PerformEvent(client, client, EVENT_DRAW, DRAW_GUI);
-  const double ms = Milliseconds(std::chrono::steady_clock::now() - start);
+  const FrameCost cost{Milliseconds(std::chrono::steady_clock::now() - start), ThreadMilliseconds() - cpuStart};
   ShowTheFrame();
-  return ms;
+  return cost;
 }
 
 // The ids whose message has a text.
@@ -81,13 +115,14 @@ void BM_HostileMessages_EveryIdWithALongText(benchmark::State& state) {
   CInstance* const client = Client();
   const size_t bytes = size_t(state.range(0)) * kMiB;
   const std::vector<int> ids = IdsWithTexts();
-  double worst = 0, sum = 0;
+  double worst = 0, sum = 0, cpuSum = 0;
   int worstId = 0;
   for (auto _ : state) {
     for (const int id : ids) {
       const std::vector<uint8_t> message = testing_support::MessageOfLayout(id, bytes);
-      const double ms = OneFrame(client, message);
+      const auto [ms, cpuMs] = OneFrame(client, message);
       sum += ms;
+      cpuSum += cpuMs;
       if (ms > worst) worst = ms, worstId = id;
       if (ms > 20) std::fprintf(stderr, "  message %d with %zu MiB texts: %.1f ms\n", id, bytes / kMiB, ms);
     }
@@ -95,6 +130,7 @@ void BM_HostileMessages_EveryIdWithALongText(benchmark::State& state) {
   state.counters["worst_ms"] = worst;
   state.counters["worst_id"] = worstId;
   state.counters["sum_ms"] = sum / double(state.iterations());
+  state.counters["sum_cpu_ms"] = cpuSum / double(state.iterations());
   state.counters["ids"] = double(ids.size());
 }
 
@@ -107,7 +143,7 @@ void BM_HostileMessages_PlayerSpawnWithLongTexts(benchmark::State& state) {
   const std::vector<uint8_t> message =
       testing_support::MessageOfLayout(game::from_server::PLAYER_SPAWN, size_t(state.range(0)) * kMiB);
   std::vector<double> frames;
-  for (auto _ : state) frames.push_back(OneFrame(client, message));
+  for (auto _ : state) frames.push_back(OneFrame(client, message).ms);
   std::sort(frames.begin(), frames.end());
   state.counters["median_ms"] = frames[frames.size() / 2];
   state.counters["worst_ms"] = frames.back();

@@ -50,8 +50,9 @@ GAME_SCRIPT(is_blocked) { return OnList(blocklist, args[0]); }
 GAME_SCRIPT(get_instance_from_character) {
   me[gifc_name] = args[0];
   me[gifc_found] = 0;
+  const SameNameIgnoringCase wanted(me[gifc_name]);
   GAME_WITH(obj_player_dummy) {
-    if (same_name_ignoring_case(me[character], of(other)[gifc_name])) {
+    if (wanted(me[character])) {
       of(other)[gifc_found] = 1;
       return me[id];
     }

@@ -34,11 +34,23 @@ constexpr size_t text_end(std::span<const uint8_t> bytes, size_t at) {
   return zero != nullptr ? size_t(static_cast<const uint8_t*>(zero) - bytes.data()) : bytes.size();
 }
 
+// Told of each text a walk passes, its bytes (without the zero byte) and
+// where it starts, while they are fresh in the cache from the search.
+class TextSink {
+ public:
+  virtual void Text(std::span<const uint8_t> text, size_t start) = 0;
+
+ protected:
+  ~TextSink() = default;
+};
+
 // Walks a layout over a message's bytes from a position; without bytes it
-// only checks how the layout is written, taking every count as 1.
+// only checks how the layout is written, taking every count as 1. The texts
+// it passes go to `texts` when one is given.
 class LayoutWalk {
  public:
-  constexpr LayoutWalk(std::span<const uint8_t> bytes, size_t at) : bytes_(bytes), at_(at), withBytes_(true) {}
+  constexpr LayoutWalk(std::span<const uint8_t> bytes, size_t at, TextSink* texts = nullptr)
+      : bytes_(bytes), at_(at), withBytes_(true), texts_(texts) {}
   constexpr LayoutWalk() : at_(0), withBytes_(false) {}
 
   // Where the walk has got to: after the last field, once it fits.
@@ -113,6 +125,7 @@ class LayoutWalk {
     }
     const size_t zero = text_end(bytes_, at_);
     if (zero == bytes_.size()) return LayoutFit::Unended;
+    if (texts_ != nullptr) texts_->Text(bytes_.subspan(at_, zero - at_), at_);
     at_ = zero + 1;
     return LayoutFit::Whole;
   }
@@ -128,6 +141,7 @@ class LayoutWalk {
   std::span<const uint8_t> bytes_;
   size_t at_;
   bool withBytes_;
+  TextSink* texts_ = nullptr;
 };
 
 // Whether `layout` is written in the words above.

@@ -105,6 +105,11 @@ Value Incoming::f64() {
 }
 
 Value Incoming::str() {
+  Value found;
+  if (size_t zero = 0; found_.Take(at_, &found, &zero)) {
+    at_ = zero + 1;
+    return found;
+  }
   const size_t zero = text_end(bytes_, at_);
   if (zero == bytes_.size()) {
     Take(bytes_.size() - at_ + 1);  // a text without its end: the message is short
@@ -117,11 +122,33 @@ Value Incoming::str() {
   return Value::OfWholeText(text);
 }
 
+void Incoming::FoundTexts::Text(std::span<const uint8_t> text, size_t start) {
+  if (count_ == kMost) return;
+  starts_[count_] = start;
+  zeros_[count_] = start + text.size();
+  new (At(count_)) Value(Value::OfWholeText(std::string_view(reinterpret_cast<const char*>(text.data()), text.size())));
+  ++count_;
+}
+
+void Incoming::FoundTexts::Clear() {
+  for (size_t i = 0; i < count_; ++i) At(i)->~Value();
+  count_ = next_ = 0;
+}
+
+bool Incoming::FoundTexts::Take(size_t start, Value* text, size_t* zero) {
+  while (next_ < count_ && starts_[next_] < start) ++next_;
+  if (next_ == count_ || starts_[next_] != start) return false;
+  *text = std::move(*At(next_));
+  *zero = zeros_[next_++];
+  return true;
+}
+
 // ---------------------------------------------------------------------------
 // Layouts
 
 std::optional<size_t> Incoming::fields_end(std::string_view layout, std::string* problem) const {
-  LayoutWalk walk(bytes_, at_);
+  found_.Clear();
+  LayoutWalk walk(bytes_, at_, &found_);
   switch (walk.Sequence(layout)) {
     case LayoutFit::Whole:
       return walk.at();

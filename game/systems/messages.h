@@ -6,12 +6,14 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "core/game_api.h"
+#include "systems/message_layout.h"
 
 // Ids of the messages the server sends (every id of the client's dispatch),
 // as X(id, NAME): from_server::PONG.
@@ -232,15 +234,48 @@ class Incoming {
   // field of its layout (systems/message_layout.h) from the current
   // position: the position where they end, or nothing, with `problem`
   // saying what is missing (the message ends early, or a text has no end).
-  // Bytes after the last field are allowed.
+  // Bytes after the last field are allowed. The first texts it finds are
+  // made into strings as it finds them, for the reads that follow.
   std::optional<size_t> fields_end(std::string_view layout, std::string* problem) const;
 
  private:
+  // The strings of the first texts the check found, each copied right after
+  // its end was found (while its bytes are still in the cache: a
+  // megabytes-long text is read from memory once, not once to check and
+  // again to copy), handed out by the reads in order. A message of more
+  // texts has the rest searched and copied as they are read.
+  class FoundTexts final : public TextSink {
+   public:
+    static constexpr size_t kMost = 64;
+    FoundTexts() = default;
+    ~FoundTexts() { Clear(); }
+    FoundTexts(const FoundTexts&) = delete;
+    FoundTexts& operator=(const FoundTexts&) = delete;
+
+    void Text(std::span<const uint8_t> text, size_t start) override;
+    void Clear();
+    // The string of the text that starts at `start` and where its zero byte
+    // lies, when one was found there; texts are read in order, so those
+    // passed are dropped.
+    bool Take(size_t start, Value* text, size_t* zero);
+
+   private:
+    Value* At(size_t i) { return std::launder(reinterpret_cast<Value*>(values_ + i * sizeof(Value))); }
+    size_t starts_[kMost];
+    size_t zeros_[kMost];
+    // Made only as texts are found: most messages have a few.
+    alignas(Value) unsigned char values_[kMost * sizeof(Value)];
+    size_t count_ = 0;
+    size_t next_ = 0;
+  };
+
   Value Number(size_t width, bool isSigned);
   bool Take(size_t width);
   std::span<const uint8_t> bytes_;
   size_t at_ = 0;
   bool short_ = false;
+  // What the check found in the bytes, not a change to the message.
+  mutable FoundTexts found_;
 };
 
 }  // namespace game

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -36,26 +38,31 @@ size_t CharactersBefore(std::string_view text, size_t end) {
 }
 
 // get_word for a one-byte delimiter, the game's every use: the delimiters
-// are found by memchr, and characters are counted only up to the field
+// are found by strchr, and characters are counted only up to the field
 // returned (for `s`). A delimiter byte followed by continuation bytes is no
 // character of its own, so no delimiter.
 Value FieldAtByte(Me me, const Value& text, char delimiter, const Value& field) {
-  const std::string_view t = text.Text();
-  if (t.empty()) return 0;
+  // One scan finds the delimiters and the text's end alike: a text without
+  // a delimiter, its own one field, is read once and never measured.
+  const char* const whole = text.Text();
+  if (*whole == 0) return 0;
+  if (delimiter == 0) return text;
   int count = 0;
   bool delimitedWithin = false;
   size_t wordStart = 0;
-  for (size_t p = t.find(delimiter); p != std::string_view::npos; p = t.find(delimiter, p + 1)) {
-    if (p + 1 < t.size() && IsContinuation(t[p + 1])) continue;
+  for (const char* d = std::strchr(whole, delimiter); d != nullptr; d = std::strchr(d + 1, delimiter)) {
+    if (IsContinuation(d[1])) continue;  // the text's end is no continuation byte
+    const size_t p = size_t(d - whole);
     delimitedWithin = true;
     ++count;
     if (Value(count) == field) {
-      me[s] = double(CharactersBefore(t, p + 1));
-      return std::string(t.substr(wordStart, p - wordStart));
+      me[s] = double(CharactersBefore(std::string_view(whole, p + 1), p + 1));
+      return std::string(whole + wordStart, p - wordStart);
     }
     wordStart = p + 1;
   }
   if (!delimitedWithin) return text;  // the text is its one field
+  const std::string_view t(whole, wordStart + std::strlen(whole + wordStart));
   // The appended delimiter closes the last field.
   const size_t characters = CharactersBefore(t, t.size()) + 1;
   if (Value(count + 1) == field) {
@@ -127,15 +134,35 @@ GAME_SCRIPT(get_word) {
   return 0;
 }
 
-bool same_name_ignoring_case(const Value& a, const Value& b) {
+bool same_name_ignoring_case(const Value& a, const Value& b) { return SameNameIgnoringCase(b)(a); }
+
+SameNameIgnoringCase::SameNameIgnoringCase(const Value& name) : name_(name) {
+  if (name_.IsString()) text_ = name_.Text();
+}
+
+bool SameNameIgnoringCase::operator()(const Value& other) const {
+  const Value& a = other;
+  const Value& b = name_;
   // Two texts of one-byte characters are compared where they lie, with no
   // lowered copies: two long equal names from the server cost one walk.
   // Up to the first longer character both are lowered alike, so a
   // difference before it is a difference of the lowered names too.
   if (a.IsString() && b.IsString()) {
-    const std::string_view x = a.Text(), y = b.Text();
+    // The other name is measured no further than one byte past this one:
+    // longer, it is not this name unless a longer character decides.
+    const char* otherText = a.Text();
+    const std::string_view x(otherText, strnlen(otherText, text_.size() + 1)), y = text_;
     const size_t common = std::min(x.size(), y.size());
     size_t at = 0;
+    // Eight bytes at a time while both are alike byte for byte and hold
+    // one-byte characters only (a long name against itself, mostly).
+    constexpr uint64_t kLongerCharacterBits = 0x8080808080808080;
+    for (; at + 8 <= common; at += 8) {
+      uint64_t p = 0, q = 0;
+      std::memcpy(&p, x.data() + at, 8);
+      std::memcpy(&q, y.data() + at, 8);
+      if (p != q || ((p | q) & kLongerCharacterBits) != 0) break;
+    }
     for (; at < common; ++at) {
       const auto p = static_cast<unsigned char>(x[at]), q = static_cast<unsigned char>(y[at]);
       if (((p | q) & 0x80) != 0) break;
@@ -150,15 +177,18 @@ bool same_name_ignoring_case(const Value& a, const Value& b) {
 }
 
 Fields::Fields(const Value& text, char delimiter) {
-  const std::string all = string(text).Text();
+  const Value whole = string(text);  // a string shares its record, uncopied
+  // Read in place: each field is copied once, and a text without the
+  // delimiter, its one field, is shared rather than copied.
+  const std::string_view all(whole.Text());
   if (all.empty()) return;
   size_t start = 0;
-  for (size_t at = all.find(delimiter); at != std::string::npos; at = all.find(delimiter, start)) {
-    fields_.emplace_back(all.substr(start, at - start));
+  for (size_t at = all.find(delimiter); at != std::string_view::npos; at = all.find(delimiter, start)) {
+    fields_.push_back(Value::OfWholeText(all.substr(start, at - start)));
     start = at + 1;
   }
   whole_ = fields_.empty();
-  fields_.emplace_back(all.substr(start));
+  fields_.push_back(whole_ ? whole : Value::OfWholeText(all.substr(start)));
 }
 
 Value Fields::operator()(const Value& n) const {

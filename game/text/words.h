@@ -2,6 +2,7 @@
 // separated by one character, and a run of space-separated words.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "core/game_api.h"
@@ -38,6 +39,19 @@ class Fields {
 // character one character, so names of different lengths are not lowered
 // at all: a long name from the server costs no more than its length.
 bool same_name_ignoring_case(const Value& a, const Value& b);
+
+// The same test of many names against one, which is measured once: a name
+// from the server compared with every player's costs its length once, and
+// each comparison no more than the shorter name.
+class SameNameIgnoringCase {
+ public:
+  explicit SameNameIgnoringCase(const Value& name);
+  bool operator()(const Value& other) const;
+
+ private:
+  Value name_;
+  std::string_view text_;  // name_'s, when it is a string
+};
 
 // (text, field number from 1, delimiter code) -> the field, or the real 0
 // when there is none. A text without the delimiter comes back whole. Works

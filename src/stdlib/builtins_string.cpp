@@ -33,6 +33,34 @@ void F_StringPos(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(result, UTF8_FindPos(sub, text) + 1);
 }
 
+// How often the one-byte character `c` stands in `text` (a separator,
+// mostly): a one-byte character matches when it is that byte; only a longer
+// one (an over-long form may be it) is decoded. A text of one-byte
+// characters alone, most of them, is counted in one pass the compiler can
+// do many bytes at a time.
+size_t CountOneByteCharacter(const char* text, unsigned char c) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  const size_t length = std::strlen(text);
+  size_t count = 0;
+  unsigned char seen = 0;  // every byte's bits: the top one set by a longer character
+  for (size_t i = 0; i < length; ++i) {
+    seen |= bytes[i];
+    count += bytes[i] == c ? 1 : 0;
+  }
+  if (seen < 0x80) return count;
+  count = 0;
+  for (int size; (size = UTF8_CharSize(text)) != 0; text += size) {
+    const auto lead = static_cast<unsigned char>(*text);
+    if (lead < 0x80) {
+      count += lead == c ? 1 : 0;
+    } else if (size > 1) {
+      const char* at = text;
+      count += UTF8_DecodeChar(&at) == c ? 1 : 0;
+    }
+  }
+  return count;
+}
+
 void F_StringCount(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   const char* sub = ArgText(args, 0);
   const char* text = ArgText(args, 1);
@@ -40,16 +68,7 @@ void F_StringCount(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   // Every character is a possible start, so overlapping matches count.
   const unsigned char first = static_cast<unsigned char>(*sub);
   int32_t count = 0;
-  if (n == 1 && first < 0x80) {
-    // One one-byte character (a separator, mostly): a one-byte character
-    // matches when it is that byte; only a longer one (an over-long form
-    // may be it) is decoded.
-    for (int size; (size = UTF8_CharSize(text)) != 0; text += size) {
-      const char* at = text;
-      count += (size == 1 ? uint32_t(static_cast<unsigned char>(*text)) : UTF8_DecodeChar(&at)) == first ? 1 : 0;
-    }
-    return ResultReal(result, count);
-  }
+  if (n == 1 && first < 0x80) return ResultReal(result, double(CountOneByteCharacter(text, first)));
   for (int size; (size = UTF8_CharSize(text)) != 0; text += size) {
     if ((first == 0 || UTF8_CanStartMatch(static_cast<unsigned char>(*text), first)) &&
         UTF8_CompareN(text, sub, n) == 0) {

@@ -180,6 +180,10 @@ TEST(Strings, PositionEdgeCases) {
   EXPECT_EQ(Call("string_count", {S(":"), S(eEuro + ":a:" + eEuro + ":")}).Real(), 3.0);
   EXPECT_EQ(Call("string_count", {S(":"), S("a:\xC0\xBA:")}).Real(), 3.0);
   EXPECT_EQ(Call("string_count", {S(":"), S(std::string(100000, ':'))}).Real(), 100000.0);
+  // A damaged lead takes the bytes after it into its character, even
+  // separators, and a lead cut off by the end is no separator.
+  EXPECT_EQ(Call("string_count", {S(":"), S("\xE2::a:")}).Real(), 1.0);
+  EXPECT_EQ(Call("string_count", {S(":"), S(":\xE2")}).Real(), 1.0);
   EXPECT_EQ(Call("string_pos", {S("z"), S("abc")}).Real(), 0.0);
   EXPECT_EQ(Call("string_pos", {S(""), S("abc")}).Real(), 0.0);
   EXPECT_EQ(Call("string_replace_all", {S("aaa"), S("a"), S("aa")}).Text(), "aaaaaa");

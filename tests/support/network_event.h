@@ -26,18 +26,24 @@ struct NetworkDataEvent {
   int32_t port = 6510;
 };
 
-// Runs `instance`'s networking event on `payload`; true when the message's
-// buffer outlived the event.
-inline bool RaiseNetworkData(CInstance* instance, std::span<const uint8_t> payload, const NetworkDataEvent& event) {
+// A message's buffer as the poll hands it on: the payload in a fixed buffer
+// of its own.
+inline int32_t MessageBuffer(std::span<const uint8_t> payload) {
   const int32_t bufferId = Buffer_Create(int32_t(payload.size()), 0, 1);
-  IBuffer* buffer = Buffer_GetFromIndex(bufferId);
-  if (!payload.empty()) std::memcpy(buffer->GetData(), payload.data(), payload.size());
-  const uint64_t serial = buffer->m_Serial;
+  if (!payload.empty()) std::memcpy(Buffer_GetFromIndex(bufferId)->GetData(), payload.data(), payload.size());
+  return bufferId;
+}
+
+// Runs `instance`'s networking event on a message's buffer of `payloadSize`
+// bytes (MessageBuffer's), which it frees after the event unless the event
+// deleted it; true when the buffer outlived the event.
+inline bool RaiseNetworkDataOn(CInstance* instance, int32_t bufferId, int32_t payloadSize,
+                               const NetworkDataEvent& event) {
+  const uint64_t serial = Buffer_GetFromIndex(bufferId)->m_Serial;
 
   // The poll's one map, emptied and filled again for every event.
-  const int32_t map = Network_DataEventMap(event.type, event.socket, bufferId,
-                                           event.size >= 0 ? event.size : int32_t(payload.size()), event.ip.c_str(),
-                                           event.port);
+  const int32_t map = Network_DataEventMap(event.type, event.socket, bufferId, event.size >= 0 ? event.size : payloadSize,
+                                           event.ip.c_str(), event.port);
 
   const int32_t saved = Async_Load();
   Async_Load() = map;
@@ -48,6 +54,12 @@ inline bool RaiseNetworkData(CInstance* instance, std::span<const uint8_t> paylo
   const bool kept = now != nullptr && now->m_Serial == serial;
   if (kept) Buffer_Free(bufferId);
   return kept;
+}
+
+// Runs `instance`'s networking event on `payload`; true when the message's
+// buffer outlived the event.
+inline bool RaiseNetworkData(CInstance* instance, std::span<const uint8_t> payload, const NetworkDataEvent& event) {
+  return RaiseNetworkDataOn(instance, MessageBuffer(payload), int32_t(payload.size()), event);
 }
 
 }  // namespace testing_support
