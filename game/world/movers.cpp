@@ -5,7 +5,7 @@
 
 namespace game {
 
-GAME_VARS(hspd, vspd, inair, i, life, f, remove, d_angle, d_timer, d_dir);
+GAME_VARS(hspd, vspd, inair, i, life, f, remove, d_angle, d_timer, d_dir, settings_gravity);
 
 namespace {
 constexpr double kFirstArrival = 30;  // steps of life before a piece can arrive
@@ -21,8 +21,10 @@ void ApplyFriction(Me me, const Var& speed, const Var& friction) {
   }
 }
 
+// The setting game_setting("gravity") gives, read straight: every falling
+// thing asks each step.
 Value GravityLess(const Value& percent_taken) {
-  const Value gravity = game_setting("gravity");
+  const Value gravity = global[settings_gravity];
   return gravity - gravity * (percent_taken / 100);
 }
 

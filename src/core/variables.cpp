@@ -63,8 +63,9 @@ const LocalsEntry* FindLocals(const char* codeName) {
 
 }  // namespace
 
-bool Variable_SlotNamed(int32_t n) {
-  return n >= 0 && n < std::max({g_globalNames.count, g_instanceNames.count, g_definedNames.count});
+bool Variable_SlotNamedPastCount(int32_t n) {
+  g_variableSlotsNamed = std::max({g_globalNames.count, g_instanceNames.count, g_definedNames.count});
+  return n >= 0 && n < g_variableSlotsNamed;
 }
 
 namespace {
@@ -321,6 +322,7 @@ CodeVariableHooks& Code_Variable_Hooks() {
 void Code_Variable_Init(int32_t globalCount, int32_t instanceCount) {
   g_globalNames.Free();
   g_instanceNames.Free();
+  g_variableSlotsNamed = 0;
   if (globalCount > 0) g_globalNames.Resize(globalCount);
   if (instanceCount > 0) g_instanceNames.Resize(instanceCount);
 }
@@ -329,6 +331,7 @@ void Code_Variable_Free() {
   g_globalNames.Free();
   g_instanceNames.Free();
   g_definedNames.Free();
+  g_variableSlotsNamed = 0;
   for (int32_t i = 0; i < g_localsCount; ++i) {
     MEM_FREE(g_locals[i].codeName);
     g_locals[i].names.Free();

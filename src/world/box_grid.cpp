@@ -88,7 +88,41 @@ std::unique_ptr<InstanceBoxGrid> InstanceBoxGrid::Make(const InstanceNodeList& l
       for (int64_t cy = Cell(box.top); cy <= Cell(box.bottom); ++cy) grid->cells_.emplace_back(Key(cx, cy), position);
   }
   std::sort(grid->cells_.begin(), grid->cells_.end());
+  grid->IndexRuns();
   return grid;
+}
+
+namespace {
+
+// The table position a cell key starts its probe at (the key's bits mixed,
+// as neighbouring cells differ in their low bits only).
+size_t RunSlot(uint64_t key, size_t mask) { return size_t((key * 0x9E3779B97F4A7C15ull) >> 32) & mask; }
+
+}  // namespace
+
+void InstanceBoxGrid::IndexRuns() {
+  size_t distinct = 0;
+  for (size_t i = 0; i < cells_.size(); ++i) distinct += i == 0 || cells_[i].first != cells_[i - 1].first;
+  size_t size = 16;
+  while (size < 2 * distinct) size *= 2;
+  runs_.assign(size, CellRun{0, 0, 0});
+  for (size_t begin = 0; begin < cells_.size();) {
+    size_t end = begin + 1;
+    while (end < cells_.size() && cells_[end].first == cells_[begin].first) ++end;
+    size_t slot = RunSlot(cells_[begin].first, size - 1);
+    while (runs_[slot].end != 0) slot = (slot + 1) & (size - 1);
+    runs_[slot] = CellRun{cells_[begin].first, uint32_t(begin), uint32_t(end)};
+    begin = end;
+  }
+}
+
+const InstanceBoxGrid::CellRun* InstanceBoxGrid::RunOf(uint64_t key) const {
+  const size_t mask = runs_.size() - 1;
+  for (size_t slot = RunSlot(key, mask);; slot = (slot + 1) & mask) {
+    const CellRun& run = runs_[slot];
+    if (run.end == 0) return nullptr;
+    if (run.key == key) return &run;
+  }
 }
 
 bool InstanceBoxGrid::Candidates(const GridArea& area, GridCandidates* out) const {
@@ -98,10 +132,10 @@ bool InstanceBoxGrid::Candidates(const GridArea& area, GridCandidates* out) cons
   size_t cellsMet = 0;
   for (int64_t cx = Cell(area.left); cx <= Cell(area.right); ++cx) {
     for (int64_t cy = Cell(area.top); cy <= Cell(area.bottom); ++cy) {
-      const uint64_t key = Key(cx, cy);
-      auto it = std::lower_bound(cells_.begin(), cells_.end(), std::pair<uint64_t, uint32_t>(key, 0));
-      if (it != cells_.end() && it->first == key) ++cellsMet;
-      for (; it != cells_.end() && it->first == key; ++it) found.push_back(it->second);
+      const CellRun* run = RunOf(Key(cx, cy));
+      if (run == nullptr) continue;
+      ++cellsMet;
+      for (uint32_t i = run->begin; i < run->end; ++i) found.push_back(cells_[i].second);
     }
   }
   // One cell's positions are in order already; several cells' are merged.

@@ -82,10 +82,24 @@ class InstanceBoxGrid {
   uint32_t chains = 0;
 
  private:
+  // Where one cell's positions lie in cells_: [begin, end), never empty.
+  struct CellRun {
+    uint64_t key;
+    uint32_t begin;
+    uint32_t end;  // 0: a free entry of the table
+  };
+  // The run of the cell of `key`, or null for a cell no box reaches.
+  const CellRun* RunOf(uint64_t key) const;
+  void IndexRuns();
+
   std::vector<CInstance*> members_;
   // (cell key, position) sorted: each cell's positions lie together, in
   // list order.
   std::vector<std::pair<uint64_t, uint32_t>> cells_;
+  // Each filed cell's run, open-addressed by key (a power of two long, at
+  // most half full): a query finds a cell in a probe or two, and an empty
+  // cell at once, where a search of cells_ would take a dozen reads.
+  std::vector<CellRun> runs_;
   // Positions whose boxes reach too many cells to file: always candidates.
   std::vector<uint32_t> everywhere_;
 };

@@ -29,6 +29,11 @@ void Instance_DestroyTargets(CInstance* self, CInstance* other, int32_t target, 
 void Game_End();
 void Game_Restart();
 
+// As place_meeting and collision_rectangle, the target resolved: `coords`
+// holds x and y, or x1, y1, x2, y2 (read as the builtins' arguments are).
+bool Motion_PlaceMeetingAt(CInstance* self, RValue* coords, int32_t target);
+CInstance* Collision_RectangleAt(CInstance* self, RValue* corners, int32_t target, bool precise, bool notMe);
+
 // User event n (Other, subtype n + 10) of self's object on self.
 void Event_PerformUser(CInstance* self, CInstance* other, int32_t n);
 

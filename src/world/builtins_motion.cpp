@@ -15,15 +15,22 @@
 #include "builtin_cores.h"
 #include "variable_values.h"
 
+bool Motion_PlaceMeetingAt(CInstance* self, RValue* coords, int32_t target) {
+  if (target == TARGET_NOONE || self == nullptr) return false;
+  return Motion_PlaceMeeting(self, target, Arg_Float(coords, 0), Arg_Float(coords, 1));
+}
+
+CInstance* Collision_RectangleAt(CInstance* self, RValue* corners, int32_t target, bool precise, bool notMe) {
+  return Collision_QueryRectangle(self, Arg_Float(corners, 0), Arg_Float(corners, 1), Arg_Float(corners, 2),
+                                  Arg_Float(corners, 3), target, precise, notMe);
+}
+
 namespace {
 
 void Id(RValue& result, const CInstance* in) { ResultReal(result, in != nullptr ? in->id : TARGET_NOONE); }
 
 void F_PlaceMeeting(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
-  const int32_t target = Target_Arg(args, 2, self, other);
-  ResultReal(result, 0);
-  if (target == TARGET_NOONE || self == nullptr) return;
-  ResultReal(result, Motion_PlaceMeeting(self, target, Arg_Float(args, 0), Arg_Float(args, 1)) ? 1 : 0);
+  ResultReal(result, Motion_PlaceMeetingAt(self, args, Target_Arg(args, 2, self, other)) ? 1 : 0);
 }
 
 void F_PlaceFree(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
@@ -40,8 +47,7 @@ void F_CollisionPoint(RValue& result, CInstance* self, CInstance* other, int, RV
 }
 
 void F_CollisionRectangle(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
-  Id(result, Collision_QueryRectangle(self, Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3),
-                                      Target_Arg(args, 4, self, other), Arg_Bool(args, 5), Arg_Bool(args, 6)));
+  Id(result, Collision_RectangleAt(self, args, Target_Arg(args, 4, self, other), Arg_Bool(args, 5), Arg_Bool(args, 6)));
 }
 
 void F_CollisionCircle(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {

@@ -212,10 +212,34 @@ CInstance* Instance_AtPointIndexed(int32_t x, int32_t y, int32_t target) {
                [&](CInstance* in) { return Instance_CollisionPoint(in, fx, fy, true); });
 }
 
+namespace {
+
+// An instance's box while it is tried at another place: a box that was up to
+// date is put back when the instance returns, rather than made again at the
+// next question (a skeleton's box follows its animation: it is made again).
+class BoxAtHome {
+ public:
+  explicit BoxAtHome(const CInstance* in)
+      : fresh_(!in->bboxDirty && in->skeleton == nullptr),
+        box_{in->bboxLeft, in->bboxTop, in->bboxRight, in->bboxBottom} {}
+  void PutBack(CInstance* in) const {
+    if (!fresh_ || in->skeleton != nullptr) return;
+    in->bboxLeft = box_[0], in->bboxTop = box_[1], in->bboxRight = box_[2], in->bboxBottom = box_[3];
+    in->bboxDirty = 0;
+  }
+
+ private:
+  bool fresh_;
+  int32_t box_[4];
+};
+
+}  // namespace
+
 CInstance* Instance_Place(CInstance* self, float x, float y, int32_t target, InstanceHits* list) {
   const int32_t method = Collision_ChooseMethod(target);
   if (method < 0) return nullptr;
   const float sx = self->x, sy = self->y;
+  const BoxAtHome home(self);
   self->SetPosition(x, y);
   Instance_FreshBoundingBox(self);
   const RTreeRect rect = TruncRect(self->bboxLeft, self->bboxTop, self->bboxRight, self->bboxBottom);
@@ -226,6 +250,7 @@ CInstance* Instance_Place(CInstance* self, float x, float y, int32_t target, Ins
   CInstance* hit = Query(self, target, false, list, method == 1, &rect, nullptr, bounded ? &area : nullptr,
                          [&](CInstance* in) { return Instance_CollisionInstance(in, self, true); });
   self->SetPosition(sx, sy);
+  home.PutBack(self);
   return hit;
 }
 

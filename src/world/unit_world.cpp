@@ -3,6 +3,7 @@
 #include "core/program.h"
 #include "data/buffer_table.h"
 #include "world/instance/script_access.h"
+#include "builtin_cores.h"
 
 namespace game {
 
@@ -29,8 +30,8 @@ void SetGlobal(const Var& var, const Value& value, int32_t arrayIndex) {
 
 // A game's own variable by target goes through its slot, as compiled code
 // reaches it (a write to no instance does nothing); a builtin one through
-// its getter and setter.
-Value VarRef::get() const {
+// its getter and setter. An element read reports an index past the end.
+Value VarRef::GetElsewhere() const {
   Value result;
   const int32_t id = var_.Id();
   g_ArrayIndexError.pending = false;
@@ -61,11 +62,10 @@ bool VarRef::EqualsText(const char* text) const {
   return Value_EqualsText(get(), text);
 }
 
-void VarRef::set(const Value& value) const {
+void VarRef::SetElsewhere(const Value& value) const {
   const int32_t id = var_.Id();
   switch (place_.kind) {
-    case Place::Kind::Instance:
-      if (place_.instance != nullptr) SetOnInstance(var_, place_.instance, index_, Writable(value));
+    case Place::Kind::Instance:  // set() writes an instance's inline
       break;
     case Place::Kind::Target:
       if (id >= VARIABLE_ID_BASE) {
@@ -78,6 +78,28 @@ void VarRef::set(const Value& value) const {
       Variable_SetGlobal(id, index_, Writable(value));
       break;
   }
+}
+
+namespace {
+
+// The running unit's target resolved as a builtin it called would resolve it.
+int32_t ResolvedTarget(Me me, int32_t target) {
+  const UnitFrame* frame = UnitFrame::Current();
+  return Target_Resolve(target, me.instance(), frame != nullptr ? frame->other : nullptr);
+}
+
+}  // namespace
+
+// The values lie side by side as a builtin's arguments do; they are only read.
+bool PlaceMeeting(Me me, const Value& x, const Value& y, int32_t target) {
+  RValue coords[2] = {*x.Raw(), *y.Raw()};
+  return Motion_PlaceMeetingAt(me.instance(), coords, ResolvedTarget(me, target));
+}
+
+bool RectangleMeets(Me me, const Value& x1, const Value& y1, const Value& x2, const Value& y2, int32_t target,
+                    bool precise, bool notMe) {
+  RValue corners[4] = {*x1.Raw(), *y1.Raw(), *x2.Raw(), *y2.Raw()};
+  return Collision_RectangleAt(me.instance(), corners, ResolvedTarget(me, target), precise, notMe) != nullptr;
 }
 
 std::span<const uint8_t> BufferBytes(int32_t buffer) {

@@ -1,4 +1,5 @@
 // Instance boxes, collision tests, queries and contact moves.
+#include <array>
 #include <memory>
 
 #include "assets/sprite.h"
@@ -144,5 +145,30 @@ TEST_P(CollisionTest, ContactMovesAndBounce) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, CollisionTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Indexed" : "Scan"; });
+
+// Trying an instance at another place leaves a box that was up to date as it
+// was, so the next question has nothing to make again; a box that was out of
+// date is left to be made, at the place the instance returned to.
+TEST_P(CollisionTest, ATrialPlaceLeavesTheBoxOfTheInstancesOwnPlace) {
+  CInstance* a = At(1, 0, 0);
+  At(0, 40, 0);
+  const auto box = [](const CInstance* in) {
+    return std::array<int32_t, 4>{in->bboxLeft, in->bboxTop, in->bboxRight, in->bboxBottom};
+  };
+  for (const float from : {0.0f, 5.0f}) {
+    a->SetPosition(from, 0);
+    a->UpdateBoundingBox();
+    const auto before = box(a);
+    EXPECT_TRUE(Motion_PlaceMeeting(a, 0, 9, 0));
+    EXPECT_EQ(a->bboxDirty, 0) << from;
+    EXPECT_EQ(box(a), before) << from;
+    a->SetPosition(from + 1, 0);  // out of date from here
+    EXPECT_TRUE(Motion_PlaceMeeting(a, 0, 9, 0));
+    EXPECT_EQ(a->bboxDirty, 1) << from;
+    a->UpdateBoundingBox();
+    EXPECT_EQ(a->bboxLeft, int32_t(from) + 1);
+    EXPECT_EQ(Motion_PlaceMeeting(a, 0, a->x, 0), from + 1 + 32 > 40) << "the box is where the instance is";
+  }
+}
 
 }  // namespace

@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "assets/sprite.h"
 #include "core/program.h"
+#include "support/box_sprite.h"
+#include "world/movement.h"
 #include "world/unit_world.h"
 #include "world/world_run.h"
 #include "world_fixture.h"
@@ -38,6 +41,8 @@ class UnitWorld : public WorldTest {
   void TearDown() override {
     CompiledGame_Install(nullptr);
     WorldTest::TearDown();
+    Collision_FreeTree();
+    Sprite_ResetTable();
   }
 };
 
@@ -130,6 +135,66 @@ TEST_F(UnitWorld, AnEmptiedBuiltinEntryReadsNothing) {
   EXPECT_TRUE(game::Get(x, in).IsUndefined());
   game::Set(x, in, 9);
   EXPECT_EQ(in->x, 5);
+}
+
+// A variable compared with a text held by pointer (a table's name) answers
+// as the two values compared would, a null text being the empty one; a
+// literal 0 still compares as the number.
+TEST_F(UnitWorld, AVariableComparesWithATextPointerAsItsValueDoes) {
+  BindVariables();
+  AddObject(0, "obj_hero");
+  CInstance* hero = Place(0);
+  const game::Me me(hero);
+  struct Case {
+    game::Value held;
+    const char* text;
+  } cases[] = {{"arrow", "arrow"}, {"arrow", "arrows"}, {"", nullptr}, {"x", nullptr}, {0, "0"}, {game::Value(), ""}};
+  for (const Case& c : cases) {
+    me[hp] = c.held;
+    const bool equal = me[hp].get() == game::Value(c.text);
+    EXPECT_EQ(me[hp] == c.text, equal) << (c.text != nullptr ? c.text : "(null)");
+    EXPECT_EQ(c.text == me[hp], equal);
+    EXPECT_EQ(me[hp] != c.text, !equal);
+    EXPECT_EQ(c.text != me[hp], !equal);
+  }
+  me[hp] = 0;
+  EXPECT_TRUE(me[hp] == 0);
+}
+
+// The collision questions a unit asks directly answer as the builtins'
+// cores do, for every kind of target; the asking instance stays in place.
+TEST_F(UnitWorld, CollisionQuestionsAnswerAsTheBuiltinsDo) {
+  const int32_t box32 = AddBoxSprite(32, 32);
+  AddObject(0, "wall")->spriteIndex = box32;
+  AddObject(1, "ball")->spriteIndex = box32;
+  CInstance* self = At(1, 0, 0);
+  CInstance* other = At(0, 40, 0);
+  CInstance* low = At(0, 40, 100);
+  const game::UnitFrame frame("test", self, other);
+  const game::Me me(self);
+  struct Case {
+    double x, y;
+    int32_t target;
+  } places[] = {{9, 0, 0}, {8, 0, 0}, {9, 0, -3}, {9, 0, other->id}, {9, 0, low->id}, {20, 90, 0},
+                {9, 0, 7}, {9, 0, -2}, {8, 0, -2}, {0, 0, -1}, {9, 0, -4}};
+  for (const Case& c : places) {
+    const int32_t resolved = Target_Resolve(c.target, self, other);
+    const bool expected = resolved != TARGET_NOONE && Motion_PlaceMeeting(self, resolved, float(c.x), float(c.y));
+    EXPECT_EQ(game::PlaceMeeting(me, c.x, c.y, c.target), expected) << c.x << "," << c.y << " " << c.target;
+    EXPECT_EQ(self->x, 0);
+  }
+  struct Rectangle {
+    double x1, y1, x2, y2;
+    int32_t target;
+    bool notMe;
+  } rectangles[] = {{60, 110, 100, 120, 0, false}, {100, 120, 60, 110, 0, false}, {5, 5, 6, 6, -3, true},
+                    {5, 5, 6, 6, -3, false},        {5, 5, 6, 6, -1, true},         {50, 5, 51, 6, -2, false}};
+  for (const Rectangle& r : rectangles) {
+    const bool expected = Collision_QueryRectangle(self, float(r.x1), float(r.y1), float(r.x2), float(r.y2),
+                                                   Target_Resolve(r.target, self, other), false, r.notMe) != nullptr;
+    EXPECT_EQ(game::RectangleMeets(me, r.x1, r.y1, r.x2, r.y2, r.target, false, r.notMe), expected)
+        << r.x1 << "," << r.y1 << " " << r.target;
+  }
 }
 
 TEST_F(UnitWorld, WithLoopVisitsLastToFirstAndRestoresSelfAndOther) {

@@ -62,6 +62,28 @@ TEST_F(VariableAccessTest, OnInstanceByIdBuiltinAndUser) {
   EXPECT_EQ(bare->propertyHash, nullptr);
 }
 
+// A slot past every name the program knows reads unset and takes no write;
+// the bound follows the names as they are defined after the first access and
+// forgets them once they are freed (the answer is kept between accesses).
+TEST_F(VariableAccessTest, ASlotIsReachableExactlyWhileANameCoversIt) {
+  CInstance* a = Place(0);
+  constexpr int32_t kPastTheNames = VARIABLE_ID_BASE + 40;
+  const auto reachable = [&](double value) {
+    Write(a, kPastTheNames, value);
+    RValue r = RValue_MakeUndefined();
+    Variable_GetOnInstance(a, kPastTheNames, kNone, &r);
+    return r.Kind() == VALUE_REAL && r.real == value;
+  };
+  EXPECT_FALSE(reachable(1)) << "four instance names: slot 40 is past them";
+  const int32_t held = a->propertyHash != nullptr ? a->propertyHash->Count() : 0;
+  Code_Variable_Define("named_late", -1, 40);
+  EXPECT_TRUE(reachable(2)) << "a name defined since the last access covers it";
+  EXPECT_EQ(a->propertyHash->Count(), held + 1);
+  Code_Variable_Free();
+  Code_Variable_Init(0, 4);
+  EXPECT_FALSE(reachable(3)) << "the freed names cover nothing";
+}
+
 TEST_F(VariableAccessTest, ReadThroughTargets) {
   CInstance* base = Place(0);
   CInstance* child = Place(1);

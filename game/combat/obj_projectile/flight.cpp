@@ -48,8 +48,8 @@ bool FallsLate(K k) { return IsKind(k, {K::kSnowball, K::kNoark, K::kGravityglit
 // A floor one pixel below, or a platform on the projectile's own row.
 bool Supported(Me me) {
   const Value at_x = me[x], at_y = me[y];
-  if (place_meeting(at_x, at_y + 1, obj_step_on)) return true;
-  return !(collision_rectangle(at_x - 1, at_y, at_x + 1, at_y, obj_jump_through, false, false) == noone);
+  if (PlaceMeeting(me, at_x, at_y + 1, obj_step_on)) return true;
+  return RectangleMeets(me, at_x - 1, at_y, at_x + 1, at_y, obj_jump_through, false, false);
 }
 
 void MoveSideways(Me me, K k) {
@@ -126,10 +126,12 @@ ShotKind KindOf(Me me) {
       {"stone", K::kStone},   {"forestbirdpoo", K::kForestbirdpoo}, {"seed", K::kSeed},
       {"spiritforce", K::kSpiritforce},
   };
+  // The names are compared where they lie: a name made into a value would
+  // be a new string for each comparison.
   const Value kind = me[type];
   if (!kind.IsString()) return K::kOther;
   for (const auto& [name, k] : kNames) {
-    if (kind == name) return k;
+    if (Value_EqualsText(kind, name)) return k;
   }
   return K::kOther;
 }

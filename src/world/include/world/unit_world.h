@@ -77,8 +77,18 @@ class VarRef {
  public:
   VarRef(Place place, const Var& var, int32_t index = ARRAY_INDEX_NONE) : place_(place), var_(var), index_(index) {}
 
-  Value get() const;
-  void set(const Value& value) const;
+  // An instance's whole variable (the common access) is settled inline; an
+  // element read, a target and the global object take the out-of-line path.
+  Value get() const {
+    if (place_.kind != Place::Kind::Instance || index_ != ARRAY_INDEX_NONE) return GetElsewhere();
+    Value result;
+    if (place_.instance != nullptr) GetOnInstance(var_, place_.instance, ARRAY_INDEX_NONE, result.Raw());
+    return result;
+  }
+  void set(const Value& value) const {
+    if (place_.kind != Place::Kind::Instance) return SetElsewhere(value);
+    if (place_.instance != nullptr) SetOnInstance(var_, place_.instance, index_, Writable(value));
+  }
   operator Value() const { return get(); }
   const VarRef& operator=(const Value& value) const {
     set(value);
@@ -117,6 +127,9 @@ class VarRef {
   Value at(int32_t i) const { return get().at(i); }
 
  private:
+  Value GetElsewhere() const;
+  void SetElsewhere(const Value& value) const;
+
   Place place_;
   const Var& var_;
   int32_t index_;
@@ -137,6 +150,28 @@ bool operator!=(const VarRef& a, const char (&text)[N]) {
 template <size_t N>
 bool operator!=(const char (&text)[N], const VarRef& b) {
   return !b.EqualsText(text);
+}
+// The same for a text held by pointer (a table's name, an argument): without
+// these a comparison would make the text a new string each time. A null
+// text is the empty one, as a value made of it would be; the constraint
+// keeps a literal 0 (a null pointer constant) comparing as the number it is.
+template <typename T>
+concept TextPointer = std::is_same_v<T, const char*> || std::is_same_v<T, char*>;
+template <TextPointer T>
+bool operator==(const VarRef& a, T text) {
+  return a.EqualsText(text != nullptr ? text : "");
+}
+template <TextPointer T>
+bool operator==(T text, const VarRef& b) {
+  return b == text;
+}
+template <TextPointer T>
+bool operator!=(const VarRef& a, T text) {
+  return !(a == text);
+}
+template <TextPointer T>
+bool operator!=(T text, const VarRef& b) {
+  return !(b == text);
 }
 
 inline VarRef Me::operator[](const Var& var) const { return VarRef({Place::Kind::Instance, instance(), 0}, var); }
@@ -189,6 +224,19 @@ class WithLoop {
   int32_t count_;
   bool first_ = true;
 };
+
+// ---------------------------------------------------------------------------
+// Collision questions
+
+// What the builtins answer for the running instance, asked without making
+// a builtin's argument list (units ask some every step): the coordinates
+// convert as a builtin's arguments do; `target` is an object index, an
+// instance id, all (-3), self (-1) or other (-2); noone meets nothing.
+// As place_meeting(x, y, target):
+bool PlaceMeeting(Me me, const Value& x, const Value& y, int32_t target);
+// As collision_rectangle(x1, y1, x2, y2, target, precise, notme) != noone:
+bool RectangleMeets(Me me, const Value& x1, const Value& y1, const Value& x2, const Value& y2, int32_t target,
+                    bool precise, bool notMe);
 
 // ---------------------------------------------------------------------------
 // Outside input

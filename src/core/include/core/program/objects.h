@@ -28,6 +28,7 @@ inline constexpr uint32_t OBJECT_FLAG_EXTENSIBLE = 0x1;
 inline constexpr uint32_t OBJECT_FLAG_UNMARKED = 0x2;  // cleared when the collector marks
 
 using PropertyHash = CHashMap<int32_t, RValue*>;
+static_assert(sizeof(PropertyHash::Entry) == 16, "an instance's variables: four entries to a cache line");
 
 struct ZRObjectBase : CInstanceBase {
   RValue* slots = nullptr;            // null when properties live in the hash

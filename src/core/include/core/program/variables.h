@@ -81,7 +81,15 @@ void Variable_AllocGlobalDeclared(int32_t count);
 // a game file may name any id, and growing an object's slots to reach one
 // past every name would take memory without bound. Reads of such an id give
 // an unset value, writes go nowhere.
-bool Variable_SlotNamed(int32_t n);
+//
+// Every instance variable access asks, so the answer for a slot below the
+// names counted at the last check is inline; the names only grow until they
+// are freed (which forgets the count), so that answer never goes stale.
+inline int32_t g_variableSlotsNamed = 0;
+bool Variable_SlotNamedPastCount(int32_t n);
+inline bool Variable_SlotNamed(int32_t n) {
+  return (n >= 0 && n < g_variableSlotsNamed) || Variable_SlotNamedPastCount(n);
+}
 
 bool Variable_GetGlobalScoped(int32_t id, int32_t arrayIndex, RValue* result);
 void Variable_SetGlobalScoped(int32_t id, int32_t arrayIndex, RValue* value);

@@ -123,10 +123,12 @@ class CHashMap {
                 "entries live in raw zero-filled memory");
 
  public:
+  // The hash beside the key: a 32-bit key and a pointer fill 16 bytes, four
+  // entries to a cache line.
   struct Entry {
     K key;
-    V value;
     int32_t hash;  // 0: empty
+    V value;
   };
 
   // `capacity` is rounded up to a power of two (at least 1).
@@ -247,7 +249,7 @@ class CHashMap {
 
   // Robin Hood placement; true when an entry of the same key was replaced.
   bool Place(int32_t hash, K key, V value) {
-    Entry carried{key, value, hash};
+    Entry carried{key, hash, value};
     int32_t position = hash & mask;
     int32_t distance = 0;
     for (;;) {
