@@ -24,7 +24,9 @@
 // room stands), and the warm-up then counts from the world's first frame.
 // --keep-frame keeps the first frame measured as a frame file, when the
 // client draws into the recording device. --report-every N prints the
-// resident memory every N frames measured ("memory frame=F rss_mib=M").
+// resident memory every N frames measured, with the surfaces alive and the
+// render targets kept for reuse ("memory frame=F rss_mib=M surfaces=S
+// spare_targets=T").
 #include <sys/resource.h>
 #include <time.h>
 
@@ -43,6 +45,7 @@
 #include "graphics/device.h"
 #include "graphics/device_recording.h"
 #include "graphics/frame_capture.h"
+#include "graphics/texture.h"
 #include "platform/timing.h"
 #include "platform/window.h"
 #include "runner/frame.h"
@@ -198,7 +201,8 @@ void AtFrame(int64_t us) {
   g_wait(us);
   if (g_frame >= g_warmup && g_wait != NoWait) g_lateUs.push_back((NowMs(CLOCK_MONOTONIC) - due) * 1e3);
   if (g_reportEvery > 0 && g_frame > g_warmup && (g_frame - g_warmup) % g_reportEvery == 0) {
-    std::printf("memory frame=%d rss_mib=%.1f\n", g_frame - g_warmup, StatusMiB("VmRSS:"));
+    std::printf("memory frame=%d rss_mib=%.1f surfaces=%d spare_targets=%d\n", g_frame - g_warmup,
+                StatusMiB("VmRSS:"), GR_Surface_Count(), GR_SpareTargets_Count());
     std::fflush(stdout);
   }
   if (g_frame == g_warmup + g_frames) {
