@@ -24,9 +24,10 @@
 // room stands), and the warm-up then counts from the world's first frame.
 // --keep-frame keeps the first frame measured as a frame file, when the
 // client draws into the recording device. --report-every N prints the
-// resident memory every N frames measured, with the surfaces alive and the
-// render targets kept for reuse ("memory frame=F rss_mib=M surfaces=S
-// spare_targets=T").
+// resident memory every N frames measured, with the heap in use (the
+// allocator's count), the surfaces alive and the render targets kept for
+// reuse ("memory frame=F rss_mib=M heap_mib=H surfaces=S spare_targets=T").
+#include <malloc.h>
 #include <sys/resource.h>
 #include <time.h>
 
@@ -201,8 +202,10 @@ void AtFrame(int64_t us) {
   g_wait(us);
   if (g_frame >= g_warmup && g_wait != NoWait) g_lateUs.push_back((NowMs(CLOCK_MONOTONIC) - due) * 1e3);
   if (g_reportEvery > 0 && g_frame > g_warmup && (g_frame - g_warmup) % g_reportEvery == 0) {
-    std::printf("memory frame=%d rss_mib=%.1f surfaces=%d spare_targets=%d\n", g_frame - g_warmup,
-                StatusMiB("VmRSS:"), GR_Surface_Count(), GR_SpareTargets_Count());
+    const struct mallinfo2 heap = mallinfo2();
+    std::printf("memory frame=%d rss_mib=%.1f heap_mib=%.1f surfaces=%d spare_targets=%d\n", g_frame - g_warmup,
+                StatusMiB("VmRSS:"), double(heap.uordblks + heap.hblkhd) / (1 << 20), GR_Surface_Count(),
+                GR_SpareTargets_Count());
     std::fflush(stdout);
   }
   if (g_frame == g_warmup + g_frames) {
