@@ -87,6 +87,9 @@ struct ParticleSystem {
   bool temporary = false;
   bool reportedFull = false;  // the limit below was reported once
   uint32_t drawnInPass = 0;   // the room pass that last drew it
+  // Whether an emitter may stream: set with a stream, found again by each
+  // update, so a system that streams nothing never reads its emitters there.
+  bool mayStream = false;
 };
 
 // The most live particles one system holds; creation past it is dropped

@@ -162,12 +162,14 @@ void ParticleSystem_DestroyAll() {
 void ParticleSystem_SetDrawOrder(int32_t id, bool oldToNew) {
   WithSystem(id, [&](ParticleSystem& s) { s.drawOldToNew = oldToNew; });
 }
+// Effects set their systems' depths again every step: only a new depth
+// changes the room's order.
 void ParticleSystem_SetDepth(int32_t id, float depth) {
   WithSystem(id, [&](ParticleSystem& s) {
+    if (!(s.depth == depth)) ++g_drawOrderChanges;
     s.depth = depth;
     if (ParticleLayers_Active()) ParticleLayers_SetDepth(id, s);
   });
-  ++g_drawOrderChanges;
 }
 void ParticleSystem_SetPosition(int32_t id, float x, float y) {
   WithSystem(id, [&](ParticleSystem& s) { s.x = x, s.y = y; });
@@ -176,8 +178,10 @@ void ParticleSystem_SetAutoUpdate(int32_t id, bool on) {
   WithSystem(id, [&](ParticleSystem& s) { s.autoUpdate = on; });
 }
 void ParticleSystem_SetAutoDraw(int32_t id, bool on) {
-  WithSystem(id, [&](ParticleSystem& s) { s.autoDraw = on; });
-  ++g_drawOrderChanges;
+  WithSystem(id, [&](ParticleSystem& s) {
+    if (s.autoDraw != on) ++g_drawOrderChanges;
+    s.autoDraw = on;
+  });
 }
 int32_t ParticleSystem_GetLayer(int32_t id) {
   const ParticleSystem* system = ParticleSystem_Get(id);
