@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "assets/sprite.h"
@@ -347,6 +348,40 @@ TEST_F(ParticleDrawing, TheWalkDownTheDepthsDrawsWhatAScanOfTheTableDraws) {
   EXPECT_EQ(rest, scanned(below, done));
   EXPECT_EQ(std::count(rest.begin(), rest.end(), late), 1);
   EXPECT_EQ(std::count(rest.begin(), rest.end(), shallow->id), 0);
+}
+
+// Effects set their systems' depths and drawing flags again every step: the
+// same depth or flag again leaves the room's depth order as it was sorted,
+// and only a new one (or a system made or destroyed) has it sorted again.
+TEST_F(ParticleDrawing, OnlyANewDepthOrDrawingFlagSortsTheRoomsOrderAgain) {
+  const int32_t other = ParticleSystem_Create();
+  ParticleSystem_SetDepth(ps, 10);
+  ParticleSystem_SetDepth(other, -5);
+  ParticleSystem_MaxDepth();
+  const uint64_t sorted = ParticleSystem_DrawOrderChanges();
+  for (int step = 0; step < 3; ++step) {
+    ParticleSystem_SetDepth(ps, 10);
+    ParticleSystem_SetDepth(other, -5);
+    ParticleSystem_SetAutoDraw(ps, true);
+    ParticleSystem_SetPosition(other, float(step), 0);
+  }
+  EXPECT_EQ(ParticleSystem_DrawOrderChanges(), sorted);
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } changes[] = {
+      {"a new depth", [&] { ParticleSystem_SetDepth(other, 20); }},
+      {"hidden", [&] { ParticleSystem_SetAutoDraw(other, false); }},
+      {"shown", [&] { ParticleSystem_SetAutoDraw(other, true); }},
+      {"made", [&] { ParticleSystem_Create(); }},
+      {"destroyed", [&] { ParticleSystem_Destroy(ps); }},
+  };
+  for (const auto& c : changes) {
+    const uint64_t before = ParticleSystem_DrawOrderChanges();
+    c.change();
+    EXPECT_NE(ParticleSystem_DrawOrderChanges(), before) << c.what;
+  }
+  EXPECT_FLOAT_EQ(ParticleSystem_MaxDepth(), 20);
 }
 
 // A game file that embeds an image named like a shape: that shape is drawn
