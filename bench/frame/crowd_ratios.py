@@ -135,8 +135,12 @@ def cycles(args, world, env, count):
             if client.poll() is not None or not rows:
                 sys.exit("the client ended during the cycles")
             memory.append(float(rows[-1]["rss_mib"]))
-            print("cycle %d %s: resident %.1f MiB (players in the world, monsters alive: %s)" % (
-                n + 1, "empty" if leave else "crowd", memory[-1], crowd_count(world)), flush=True)
+            row = rows[-1]
+            print("cycle %d %s: resident %.1f MiB, heap %s MiB, %s surfaces, %s spare targets, %s device textures"
+                  " (%s MiB) (players in the world, monsters alive: %s)" % (
+                      n + 1, "empty" if leave else "crowd", memory[-1], row["heap_mib"], row["surfaces"],
+                      row["spare_targets"], row["device_textures"], row["device_mib"], crowd_count(world)),
+                  flush=True)
     client.terminate()
     client.wait(30)
     empty = memory[0::2]

@@ -24,7 +24,11 @@
 // room stands), and the warm-up then counts from the world's first frame.
 // --keep-frame keeps the first frame measured as a frame file, when the
 // client draws into the recording device. --report-every N prints the
-// resident memory every N frames measured ("memory frame=F rss_mib=M").
+// resident memory every N frames measured, with the heap in use (the
+// allocator's count), the surfaces alive and the render targets kept for
+// reuse, and the textures with a device copy ("memory frame=F rss_mib=M
+// heap_mib=H surfaces=S spare_targets=T device_textures=D device_mib=B").
+#include <malloc.h>
 #include <sys/resource.h>
 #include <time.h>
 
@@ -43,6 +47,7 @@
 #include "graphics/device.h"
 #include "graphics/device_recording.h"
 #include "graphics/frame_capture.h"
+#include "graphics/texture.h"
 #include "platform/timing.h"
 #include "platform/window.h"
 #include "runner/frame.h"
@@ -179,6 +184,20 @@ void KeepFrame() {
   if (recording != nullptr) recording->CaptureFrames(std::make_unique<GR_FrameCapture>(g_keptFrame, 1));
 }
 
+// The textures with a device copy, as " device_textures=N device_mib=M"
+// (32-bit pixels of their device sizes) and a line's end.
+void PrintDeviceTextures() {
+  int32_t count = 0;
+  double bytes = 0;
+  for (int32_t id = 0; id < GR_Texture_Count(); ++id) {
+    const TextureSlot* slot = GR_Texture_GetSlot(id);
+    if (slot == nullptr || slot->texture == nullptr || slot->texture->device == 0) continue;
+    ++count;
+    bytes += 4.0 * slot->texture->width * slot->texture->height;
+  }
+  std::printf(" device_textures=%d device_mib=%.1f\n", count, bytes / (1 << 20));
+}
+
 // Each frame starts at its wait: time it, count, and end the run after the
 // frames measured.
 void AtFrame(int64_t us) {
@@ -198,7 +217,11 @@ void AtFrame(int64_t us) {
   g_wait(us);
   if (g_frame >= g_warmup && g_wait != NoWait) g_lateUs.push_back((NowMs(CLOCK_MONOTONIC) - due) * 1e3);
   if (g_reportEvery > 0 && g_frame > g_warmup && (g_frame - g_warmup) % g_reportEvery == 0) {
-    std::printf("memory frame=%d rss_mib=%.1f\n", g_frame - g_warmup, StatusMiB("VmRSS:"));
+    const struct mallinfo2 heap = mallinfo2();
+    std::printf("memory frame=%d rss_mib=%.1f heap_mib=%.1f surfaces=%d spare_targets=%d", g_frame - g_warmup,
+                StatusMiB("VmRSS:"), double(heap.uordblks + heap.hblkhd) / (1 << 20), GR_Surface_Count(),
+                GR_SpareTargets_Count());
+    PrintDeviceTextures();
     std::fflush(stdout);
   }
   if (g_frame == g_warmup + g_frames) {

@@ -173,7 +173,10 @@ void MakeImages(Me me, const HitImages& images) {
 }
 
 void Play(Me me, Wearer wearer, const HitSkin& skin) {
+  // Every gate wants the flag first, and a player's flags are down in
+  // nearly every step of nearly every skin: nothing more is read for them.
   const Value flag = me[*skin.flag];
+  if (!all_whole({flag})) return;
   const bool shown = ShownToPlayer(me, wearer);
   switch (skin.gate) {
     case Gate::kDropped:

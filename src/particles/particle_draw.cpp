@@ -3,6 +3,8 @@
 // queries through which the room draws systems among its instances.
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "assets/sprite.h"
 #include "graphics/draw.h"
@@ -145,32 +147,71 @@ void ParticleSystem_DrawElement(int32_t id) {
   if (DrawnByRoom(s)) ParticleSystem_DrawRecord(*s);
 }
 
-float ParticleSystem_MaxDepth() {
-  float best = kNone;
+namespace {
+
+// The systems the room draws, deepest first (a depth that is not a number
+// is never drawn by the room), sorted again only after a change to which
+// systems are drawn or their depths: a draw event that moves a system in
+// the middle of a pass is seen at once.
+struct DrawOrder {
+  uint64_t sortedAt = ~uint64_t{0};
+  std::vector<std::pair<float, int32_t>> systems;  // (depth, id)
+  std::vector<int32_t> atDepth;                    // scratch of DrawAtDepth
+};
+DrawOrder g_order;
+
+const std::vector<std::pair<float, int32_t>>& DrawnDeepestFirst() {
+  const uint64_t changes = ParticleSystem_DrawOrderChanges();
+  if (g_order.sortedAt == changes) return g_order.systems;
+  g_order.systems.clear();
   for (int32_t id = 0; id < ParticleSystem_TableLength(); ++id) {
     const ParticleSystem* s = ParticleSystem_Get(id);
-    if (DrawnByRoom(s) && s->depth > best) best = s->depth;
+    if (DrawnByRoom(s) && !std::isnan(s->depth)) g_order.systems.emplace_back(s->depth, id);
   }
-  return best;
+  std::sort(g_order.systems.begin(), g_order.systems.end(),
+            [](const auto& a, const auto& b) { return a.first > b.first || (a.first == b.first && a.second < b.second); });
+  g_order.sortedAt = changes;
+  return g_order.systems;
+}
+
+// The first system not deeper than `depth` (strictly shallower with `below`).
+auto FirstFrom(const std::vector<std::pair<float, int32_t>>& systems, float depth, bool below) {
+  return below ? std::partition_point(systems.begin(), systems.end(), [&](const auto& e) { return e.first >= depth; })
+               : std::partition_point(systems.begin(), systems.end(), [&](const auto& e) { return e.first > depth; });
+}
+
+}  // namespace
+
+float ParticleSystem_MaxDepth() {
+  const auto& systems = DrawnDeepestFirst();
+  return !systems.empty() && systems.front().first > kNone ? systems.front().first : kNone;
 }
 
 float ParticleSystem_NextDepthBelow(float depth) {
-  float best = kNone;
-  for (int32_t id = 0; id < ParticleSystem_TableLength(); ++id) {
-    const ParticleSystem* s = ParticleSystem_Get(id);
-    if (DrawnByRoom(s) && s->depth < depth && s->depth > best) best = s->depth;
-  }
-  return best;
+  if (std::isnan(depth)) return kNone;  // nothing lies below it
+  const auto& systems = DrawnDeepestFirst();
+  const auto next = FirstFrom(systems, depth, true);
+  return next != systems.end() && next->first > kNone ? next->first : kNone;
 }
 
 void ParticleSystem_BeginRoomPass() {
   if (++g_roomPass == 0) g_roomPass = 1;
 }
 
+// The systems within kSameDepth of `depth`, in the order of their ids.
 void ParticleSystem_DrawAtDepth(float depth) {
-  for (int32_t id = 0; id < ParticleSystem_TableLength(); ++id) {
+  const auto& systems = DrawnDeepestFirst();
+  std::vector<int32_t>& ids = g_order.atDepth;
+  ids.clear();
+  // The walk starts and ends a little wide of the window, whatever the
+  // rounding of its edges; the test of each system decides.
+  for (auto it = FirstFrom(systems, depth + 2 * kSameDepth, false); it != systems.end(); ++it) {
+    if (std::fabs(it->first - depth) < kSameDepth) ids.push_back(it->second);
+    else if (it->first < depth - 2 * kSameDepth) break;
+  }
+  std::sort(ids.begin(), ids.end());
+  for (int32_t id : ids) {
     ParticleSystem* s = ParticleSystem_Get(id);
-    if (!DrawnByRoom(s) || !(std::fabs(s->depth - depth) < kSameDepth)) continue;
     if (g_roomPass != 0 && s->drawnInPass == g_roomPass) continue;
     s->drawnInPass = g_roomPass;
     ParticleSystem_DrawRecord(*s);

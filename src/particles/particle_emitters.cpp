@@ -97,6 +97,7 @@ void ParticleEmitter_SetStream(int32_t systemId, int32_t index, int32_t type, in
   }
   e->streamType = type;
   e->streamNumber = number;
+  if (number != 0) ParticleSystem_Get(systemId)->mayStream = true;
 }
 
 void ParticleEmitter_Burst(int32_t systemId, int32_t index, int32_t type, int32_t number) {

@@ -87,6 +87,9 @@ struct ParticleSystem {
   bool temporary = false;
   bool reportedFull = false;  // the limit below was reported once
   uint32_t drawnInPass = 0;   // the room pass that last drew it
+  // Whether an emitter may stream: set with a stream, found again by each
+  // update, so a system that streams nothing never reads its emitters there.
+  bool mayStream = false;
 };
 
 // The most live particles one system holds; creation past it is dropped
@@ -132,6 +135,10 @@ class ParticleIdTable {
 ParticleType* ParticleType_Get(int32_t type);
 ParticleSystem* ParticleSystem_Get(int32_t system);
 int32_t ParticleSystem_TableLength();
+// Counts the changes to which systems the room draws and at what depth
+// (systems made, destroyed or cleared, a depth or the drawing flag set):
+// the room's depth order is sorted again only after one.
+uint64_t ParticleSystem_DrawOrderChanges();
 
 // A value between min and max by a distribution (0 linear, 1 gaussian,
 // 2 inverse gaussian), from the runtime's generator. A range of 0 or less

@@ -10,6 +10,7 @@
 namespace {
 
 ParticleIdTable<ParticleSystem> g_systems;
+uint64_t g_drawOrderChanges = 0;
 
 template <typename F>
 void WithSystem(int32_t id, F&& set) {
@@ -120,6 +121,7 @@ int32_t ParticleSystem_CountParticles(int32_t id) {
 // ---------------------------------------------------------------------------
 
 ParticleSystem* ParticleSystem_Get(int32_t id) { return g_systems.Get(id); }
+uint64_t ParticleSystem_DrawOrderChanges() { return g_drawOrderChanges; }
 
 int32_t ParticleSystem_TableLength() { return g_systems.Length(); }
 
@@ -127,6 +129,7 @@ int32_t ParticleSystem_Create(int32_t layer, bool persistent) {
   // Rooms with layers give each system an element of a layer; elsewhere
   // both arguments are ignored.
   const int32_t id = g_systems.Add();
+  ++g_drawOrderChanges;
   if (ParticleLayers_Active() && !ParticleLayers_Place(id, layer, persistent)) {
     g_systems.Remove(id);
     return -1;
@@ -137,6 +140,7 @@ int32_t ParticleSystem_Create(int32_t layer, bool persistent) {
 void ParticleSystem_Destroy(int32_t id) {
   WithSystem(id, ParticleLayers_RemoveElement);
   g_systems.Remove(id);
+  ++g_drawOrderChanges;
 }
 
 bool ParticleSystem_Exists(int32_t id) { return ParticleSystem_Get(id) != nullptr; }
@@ -146,18 +150,23 @@ void ParticleSystem_Clear(int32_t id) {
     ParticleLayers_RemoveElement(s);
     s = ParticleSystem{};
   });
+  ++g_drawOrderChanges;
 }
 
 void ParticleSystem_DestroyAll() {
   g_systems.Clear();
+  ++g_drawOrderChanges;
   Effect_ForgetSystems();
 }
 
 void ParticleSystem_SetDrawOrder(int32_t id, bool oldToNew) {
   WithSystem(id, [&](ParticleSystem& s) { s.drawOldToNew = oldToNew; });
 }
+// Effects set their systems' depths again every step: only a new depth
+// changes the room's order.
 void ParticleSystem_SetDepth(int32_t id, float depth) {
   WithSystem(id, [&](ParticleSystem& s) {
+    if (!(s.depth == depth)) ++g_drawOrderChanges;
     s.depth = depth;
     if (ParticleLayers_Active()) ParticleLayers_SetDepth(id, s);
   });
@@ -169,7 +178,10 @@ void ParticleSystem_SetAutoUpdate(int32_t id, bool on) {
   WithSystem(id, [&](ParticleSystem& s) { s.autoUpdate = on; });
 }
 void ParticleSystem_SetAutoDraw(int32_t id, bool on) {
-  WithSystem(id, [&](ParticleSystem& s) { s.autoDraw = on; });
+  WithSystem(id, [&](ParticleSystem& s) {
+    if (s.autoDraw != on) ++g_drawOrderChanges;
+    s.autoDraw = on;
+  });
 }
 int32_t ParticleSystem_GetLayer(int32_t id) {
   const ParticleSystem* system = ParticleSystem_Get(id);

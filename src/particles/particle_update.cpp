@@ -120,12 +120,16 @@ void ParticleSystem_Update(int32_t id) {
   UpdateMotionAndLook(*s);
   // Streams: a burst may not destroy the system, but read the emitters by
   // index since none are added meanwhile.
+  if (!s->mayStream) return;
+  bool streams = false;
   for (size_t e = 0; e < s->emitters.size(); ++e) {
     const ParticleEmitter& emitter = s->emitters[e];
     if (emitter.inUse && emitter.streamNumber != 0) {
+      streams = true;
       ParticleEmitter_Burst(id, int32_t(e), emitter.streamType, emitter.streamNumber);
     }
   }
+  s->mayStream = streams;
 }
 
 void ParticleSystem_UpdateAll() {

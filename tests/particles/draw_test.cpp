@@ -1,7 +1,10 @@
 // Drawing systems on the recording device: the quads of shape particles,
 // blending, drawing order, orientation, the early ends, and the depth
 // queries the room draws systems by.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "assets/sprite.h"
@@ -243,6 +246,142 @@ TEST_F(ParticleDrawing, InARoomPassEverySystemIsDrawnOnce) {
     }
     EXPECT_EQ(Vertices().size(), 18u) << "pass " << pass;
   }
+}
+
+// The room's walk down the depths, over a table of systems made, hidden,
+// moved and destroyed in any order, draws what a scan of the whole table at
+// every step of the walk draws, in the same order: deepest first, each
+// system once, those within 0.01 of a depth by their ids. A draw event that
+// moves or makes a system in the middle of the walk is seen at once.
+TEST_F(ParticleDrawing, TheWalkDownTheDepthsDrawsWhatAScanOfTheTableDraws) {
+  struct Made {
+    int32_t id;
+    float depth;
+    bool drawn;
+  };
+  std::vector<Made> made;
+  uint32_t seed = 12345;
+  const auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  ParticleSystem_Destroy(ps);
+  for (int k = 0; k < 120; ++k) {
+    const int32_t id = ParticleSystem_Create();
+    // Few depths, close neighbours among them.
+    const float depth = float(int(next(9)) * 10 - 40) + float(next(3)) * 0.004f;
+    ParticleSystem_SetDepth(id, depth);
+    const bool drawn = next(5) != 0;
+    ParticleSystem_SetAutoDraw(id, drawn);
+    // The system's particle is tinted by its id (red channel id + 1).
+    ParticleSystem_CreateParticles(id, 100, 100, SquareType(uint32_t(id + 1)), 1);
+    made.push_back({id, depth, drawn});
+    if (next(7) == 0) {  // some go again; their ids are taken by later ones
+      ParticleSystem_Destroy(id);
+      made.pop_back();
+    }
+  }
+  const auto drawnIds = [&] {
+    std::vector<int32_t> ids;
+    const std::vector<GR_VertexTextured> v = Vertices();
+    for (size_t i = 0; i < v.size(); i += 6) ids.push_back(int32_t((v[i].colour >> 16) & 0xFF) - 1);
+    return ids;
+  };
+  // What the scan of every system at every step finds, from `depth` on,
+  // past the systems already `done`.
+  const auto scanned = [&made](float depth, std::vector<bool> done) {
+    std::vector<int32_t> order;
+    while (depth > PARTICLE_NO_DEPTH) {
+      std::vector<const Made*> here;
+      for (const Made& m : made)
+        if (m.drawn && std::fabs(m.depth - depth) < 0.01f && !done[size_t(m.id)]) here.push_back(&m);
+      std::sort(here.begin(), here.end(), [](const Made* a, const Made* b) { return a->id < b->id; });
+      for (const Made* m : here) {
+        done[size_t(m->id)] = true;
+        order.push_back(m->id);
+      }
+      float below = -1e9f;
+      for (const Made& m : made)
+        if (m.drawn && m.depth < depth && m.depth > below) below = m.depth;
+      depth = below;
+    }
+    return order;
+  };
+  float deepest = -1e9f;
+  for (const Made& m : made)
+    if (m.drawn && m.depth > deepest) deepest = m.depth;
+  device->ClearLog();
+  ParticleSystem_BeginRoomPass();
+  for (float d = ParticleSystem_MaxDepth(); d > PARTICLE_NO_DEPTH; d = ParticleSystem_NextDepthBelow(d))
+    ParticleSystem_DrawAtDepth(d);
+  const std::vector<int32_t> expected = scanned(deepest, std::vector<bool>(256, false));
+  ASSERT_GT(expected.size(), 60u);
+  EXPECT_EQ(drawnIds(), expected);
+
+  // In the middle of the walk, as a draw event would: the shallowest system
+  // moves above where the walk stands, and a new one is made and set just
+  // below it. The rest of the walk draws the new one in its place and the
+  // moved one no more, as the scan would.
+  device->ClearLog();
+  ParticleSystem_BeginRoomPass();
+  const float first = ParticleSystem_MaxDepth();
+  ParticleSystem_DrawAtDepth(first);
+  std::vector<bool> done(256, false);
+  for (int32_t id : drawnIds()) done[size_t(id)] = true;
+  Made* shallow = &made.front();
+  for (Made& m : made)
+    if (m.drawn && !done[size_t(m.id)] && (!shallow->drawn || m.depth < shallow->depth)) shallow = &m;
+  const int32_t late = ParticleSystem_Create();
+  ParticleSystem_CreateParticles(late, 100, 100, SquareType(uint32_t(late + 1)), 1);
+  ParticleSystem_NextDepthBelow(first);  // the walk asked in between
+  ParticleSystem_SetDepth(shallow->id, 1000);
+  ParticleSystem_SetDepth(late, first - 15);
+  shallow->depth = 1000;
+  made.push_back({late, first - 15, true});
+  float below = -1e9f;
+  for (const Made& m : made)
+    if (m.drawn && m.depth < first && m.depth > below) below = m.depth;
+  device->ClearLog();
+  for (float d = ParticleSystem_NextDepthBelow(first); d > PARTICLE_NO_DEPTH; d = ParticleSystem_NextDepthBelow(d))
+    ParticleSystem_DrawAtDepth(d);
+  const std::vector<int32_t> rest = drawnIds();
+  EXPECT_EQ(rest, scanned(below, done));
+  EXPECT_EQ(std::count(rest.begin(), rest.end(), late), 1);
+  EXPECT_EQ(std::count(rest.begin(), rest.end(), shallow->id), 0);
+}
+
+// Effects set their systems' depths and drawing flags again every step: the
+// same depth or flag again leaves the room's depth order as it was sorted,
+// and only a new one (or a system made or destroyed) has it sorted again.
+TEST_F(ParticleDrawing, OnlyANewDepthOrDrawingFlagSortsTheRoomsOrderAgain) {
+  const int32_t other = ParticleSystem_Create();
+  ParticleSystem_SetDepth(ps, 10);
+  ParticleSystem_SetDepth(other, -5);
+  ParticleSystem_MaxDepth();
+  const uint64_t sorted = ParticleSystem_DrawOrderChanges();
+  for (int step = 0; step < 3; ++step) {
+    ParticleSystem_SetDepth(ps, 10);
+    ParticleSystem_SetDepth(other, -5);
+    ParticleSystem_SetAutoDraw(ps, true);
+    ParticleSystem_SetPosition(other, float(step), 0);
+  }
+  EXPECT_EQ(ParticleSystem_DrawOrderChanges(), sorted);
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } changes[] = {
+      {"a new depth", [&] { ParticleSystem_SetDepth(other, 20); }},
+      {"hidden", [&] { ParticleSystem_SetAutoDraw(other, false); }},
+      {"shown", [&] { ParticleSystem_SetAutoDraw(other, true); }},
+      {"made", [&] { ParticleSystem_Create(); }},
+      {"destroyed", [&] { ParticleSystem_Destroy(ps); }},
+  };
+  for (const auto& c : changes) {
+    const uint64_t before = ParticleSystem_DrawOrderChanges();
+    c.change();
+    EXPECT_NE(ParticleSystem_DrawOrderChanges(), before) << c.what;
+  }
+  EXPECT_FLOAT_EQ(ParticleSystem_MaxDepth(), 20);
 }
 
 // A game file that embeds an image named like a shape: that shape is drawn

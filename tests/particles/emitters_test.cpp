@@ -43,6 +43,40 @@ TEST_F(ParticleEmitters, StreamsAddTheirCountAfterEveryUpdate) {
   EXPECT_EQ(At(ps, 0).age, 5);
 }
 
+// A system stops reading its emitters when none streams, and streams again
+// from the update after a stream is set: stopped, destroyed, remade, set
+// on an emitter not yet in use, and on one that is remade afterwards.
+TEST_F(ParticleEmitters, StreamsStopAndStartAgainWhateverHappenedToTheirEmitters) {
+  const auto added = [this] {
+    const int32_t before = ParticleSystem_CountParticles(ps);
+    ParticleSystem_UpdateAll();
+    return ParticleSystem_CountParticles(ps) - before;
+  };
+  ParticleEmitter_SetStream(ps, em, type, 3);
+  EXPECT_EQ(added(), 3);
+  ParticleEmitter_SetStream(ps, em, type, 0);
+  EXPECT_EQ(added(), 0);
+  EXPECT_EQ(added(), 0);
+  ParticleEmitter_SetStream(ps, em, type, 2);
+  EXPECT_EQ(added(), 2);
+  ParticleEmitter_Destroy(ps, em);
+  EXPECT_EQ(added(), 0);
+  // A stream set on a destroyed emitter waits until the emitter is in use,
+  // and an emitter made again in its slot starts without a stream.
+  ParticleEmitter_SetStream(ps, em, type, 4);
+  EXPECT_EQ(added(), 0);
+  EXPECT_EQ(ParticleEmitter_Create(ps), em);
+  EXPECT_EQ(added(), 0);
+  ParticleEmitter_SetStream(ps, em, type, 5);
+  EXPECT_EQ(added(), 5);
+  // Cleared, the system streams nothing until it is given a stream again.
+  ParticleSystem_Clear(ps);
+  EXPECT_EQ(added(), 0);
+  const int32_t again = ParticleEmitter_Create(ps);
+  ParticleEmitter_SetStream(ps, again, type, 1);
+  EXPECT_EQ(added(), 1);
+}
+
 TEST_F(ParticleEmitters, RegionShapesKeepParticlesInside) {
   struct Case {
     int32_t shape, distribution;

@@ -16,7 +16,8 @@
 //   count WHAT                     instances:<object>, ds_map, ds_list, ds_grid,
 //                                  particle_systems, particle_types, emitters,
 //                                  surfaces, buffers, sockets, audio_emitters,
-//                                  fixtures
+//                                  fixtures, device_textures (the recording
+//                                  device's), spare_targets (those kept for reuse)
 //   particles SYSTEM               the system's live particles, oldest first:
 //                                  [[x, y, type, direction, speed, age, colour], ...]
 //   trace NAME[,NAME...]           logs every call of these builtins from now on
@@ -349,6 +350,13 @@ bool Count(const std::string& what, int32_t* n) {
     }
   } else if (what == "surfaces") {
     *n = GR_Surface_Count();
+  } else if (what == "device_textures") {
+    // The recording device's textures alive, the render targets kept for
+    // reuse among them; -1 on another device.
+    auto* recording = dynamic_cast<GR_RecordingDevice*>(GR_D3D_Device());
+    *n = recording != nullptr ? int32_t(recording->LiveTextures()) : -1;
+  } else if (what == "spare_targets") {
+    *n = GR_SpareTargets_Count();
   } else if (what == "buffers") {
     *n = CountIn(Buffer_TableCount(), [](int32_t id) { return Buffer_GetFromIndex(id) != nullptr; });
   } else if (what == "sockets") {
