@@ -37,9 +37,9 @@ GAME_PACE = 30      # frames a second
 # several clients at once.
 LOGIN_WAIT = 60 * GAME_PACE
 ANSWER_WAIT = 10 * GAME_PACE
+MONSTER_KINDS = ("spr_blig", "spr_bleep", "spr_truffle", "spr_ninja")
 # Rules for a world whose monsters stand where they are.
-STILL_MONSTERS = {"monsters__kinds__%s__speed" % kind: "0" for kind in ("spr_blig", "spr_bleep", "spr_truffle",
-                                                                        "spr_ninja")}
+STILL_MONSTERS = {"monsters__kinds__%s__speed" % kind: "0" for kind in MONSTER_KINDS}
 LEFT_BUTTON, RIGHT_BUTTON = 1, 2
 SLOT_DELAY = 21
 # The HUD's option buttons (window pixels).

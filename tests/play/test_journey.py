@@ -4,9 +4,13 @@ a potion, visit the square room, log out and in again with everything kept.
 The cases run in order on one client."""
 import unittest
 
-from playfixture import ATTACK, POTION, RIGHT, STILL_MONSTERS, World
+from playfixture import ATTACK, MONSTER_KINDS, POTION, RIGHT, STILL_MONSTERS, World
 
 NAME, PASSWORD = "Tester", "secret1"
+# The character starts a level short of the last one before the game's top
+# (100), rich in credits; a kill is worth what takes it to the top.
+FIRST_LEVEL, TOP_LEVEL, CREDITS = 98, 100, 1234567
+TO_THE_TOP = {"monsters__kinds__%s__xp" % kind: "200000" for kind in MONSTER_KINDS}
 
 
 class FirstSessions(unittest.TestCase):
@@ -14,9 +18,11 @@ class FirstSessions(unittest.TestCase):
     def setUpClass(cls):
         # Every kill drops an item; the monsters stand still and strike no
         # one (the server keeps its own time, which a slow client's frames
-        # would let them fill with blows); a kill is worth a level or two.
+        # would let them fill with blows); a kill is worth the last two
+        # levels.
         cls.world = World(monsters__drop_chance_scale=1000.0, combat__monster_reach=-1, levels__base=1,
-                          **STILL_MONSTERS)
+                          new_character__level=FIRST_LEVEL, new_character__credits=CREDITS,
+                          **dict(STILL_MONSTERS, **TO_THE_TOP))
         cls.game = cls.world.client()
 
     @classmethod
@@ -26,15 +32,24 @@ class FirstSessions(unittest.TestCase):
     def server_player(self, what):
         return self.world.query(lambda s: what(s.player(NAME)))
 
-    def hud_level(self):
-        """The level the HUD's badge shows."""
+    def hud_drawn(self):
+        """The HUD's calls of a drawn frame: (the level its badge shows, the
+        frame sprites it draws at the corner, the tops of its rectangles,
+        its texts as [x, y, text])."""
         g = self.game
-        g.trace("draw_text")
+        builtins = ("draw_text", "draw_sprite", "draw_rectangle")
+        g.trace(*builtins)
         g.traced()
-        g.step(2)
-        badge = [c[3] for c in g.traced() if c[0] == "draw_text" and c[1:3] == [45, 4]]
-        g.untrace("draw_text")
-        return badge[-1] if badge else None
+        g.step()
+        calls = g.traced()
+        g.untrace(*builtins)
+        badge = [c[3] for c in calls if c[0] == "draw_text" and c[1:3] == [45, 4]]
+        return (badge[-1] if badge else None, [c[1] for c in calls if c[0] == "draw_sprite" and c[3:5] == [0, 0]],
+                [c[2] for c in calls if c[0] == "draw_rectangle"], [c[1:] for c in calls if c[0] == "draw_text"])
+
+    def sprite(self, name):
+        """A sprite's index in the game's files."""
+        return int(self.game.call("none", "asset_get_index", name))
 
     def test_1_a_new_player_registers_and_stands_in_the_world_with_its_hud_and_chat(self):
         g = self.game
@@ -53,8 +68,13 @@ class FirstSessions(unittest.TestCase):
         g.until(lambda: not g.get("obj_player", "inair"), 120)
         self.assertLess(abs(g.get("obj_player", "x") - flag_x), 40)
         self.assertEqual(g.get("obj_player", "bbox_bottom") + 1, flag_y)
-        # The HUD's badge shows the level the character's record holds.
-        self.assertEqual(self.hud_level(), str(self.world.query(lambda s: s.store.character(NAME)["level"])))
+        # The HUD's badge shows the level the character's record holds; below
+        # the top its frame is the plain one, over the experience bar.
+        self.assertEqual(self.world.query(lambda s: s.store.character(NAME)["level"]), FIRST_LEVEL)
+        level, frames, rectangle_tops, _ = self.hud_drawn()
+        self.assertEqual(level, str(FIRST_LEVEL))
+        self.assertEqual(frames, [self.sprite("spr_hud")])
+        self.assertIn(82, rectangle_tops)
 
     def test_2_a_monster_killed_drops_gold_and_an_item_the_player_picks_up(self):
         g = self.game
@@ -74,12 +94,19 @@ class FirstSessions(unittest.TestCase):
             g.step(8)
         self.assertIsNone(where(), "the monster still lives")
         self.assertGreater(g.get("obj_player", "xp"), 0)
-        # Its experience took the player up, as the server counts levels:
-        # the chat and the HUD's badge say so.
+        # Its experience took the player up to the top, as the server counts
+        # levels: the chat and the HUD's badge say so; the HUD's frame is
+        # the top one, with the credits, commas between their thousands,
+        # where the experience bar was.
         level = self.server_player(lambda p: p.c["level"])
-        self.assertGreater(level, 1)
+        self.assertEqual(level, TOP_LEVEL)
         g.until(lambda: "You are now level %d" % level in g.chat_lines(), 60)
-        self.assertEqual(self.hud_level(), str(level))
+        self.assertIn("You are now level %d" % (level - 1), g.chat_lines())
+        badge, frames, rectangle_tops, texts = self.hud_drawn()
+        self.assertEqual(badge, str(level))
+        self.assertEqual(frames, [self.sprite("spr_hud100")])
+        self.assertNotIn(82, rectangle_tops)
+        self.assertIn([35, 73, "{:,}".format(CREDITS)], texts)
         # The coins fly to the player; the item lies where the monster fell.
         g.until(lambda: g.get("obj_player", "gold") > 0, 300)
         g.pick_up_drops()
