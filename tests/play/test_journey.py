@@ -19,8 +19,10 @@ class FirstSessions(unittest.TestCase):
         # Every kill drops an item; the monsters stand still and strike no
         # one (the server keeps its own time, which a slow client's frames
         # would let them fill with blows); a kill is worth the last two
-        # levels.
-        cls.world = World(monsters__drop_chance_scale=1000.0, combat__monster_reach=-1, levels__base=1,
+        # levels. One bot keeps to the far east all along: another player
+        # for the client to show.
+        cls.world = World(bots=1, bots__x_from=20000, bots__x_to=30000, bots__stay_seconds=[3600, 3600],
+                          monsters__drop_chance_scale=1000.0, combat__monster_reach=-1, levels__base=1,
                           new_character__level=FIRST_LEVEL, new_character__credits=CREDITS,
                           **dict(STILL_MONSTERS, **TO_THE_TOP))
         cls.game = cls.world.client()
@@ -53,6 +55,8 @@ class FirstSessions(unittest.TestCase):
 
     def test_1_a_new_player_registers_and_stands_in_the_world_with_its_hud_and_chat(self):
         g = self.game
+        g.step(5)
+        self.__class__.at_the_login_screen = g.resources()
         g.register(NAME, PASSWORD)
         g.log_in(NAME, PASSWORD, typed_name=False)
         g.step(30)
@@ -165,14 +169,24 @@ class FirstSessions(unittest.TestCase):
         g = self.game
         credits = g.get("obj_player", "credits")
         held = self.server_player(lambda p: sorted(e["key"] for t in p.c["tabs"].values() for e in t))
+        # Escape twice quits cleanly: ten seconds later the game starts over
+        # at the login screen, and the session, its monsters and the other
+        # player seen have given back all they held.
         g.key(27)
         g.step(5)
         g.key(27)
+        quit_at = g.frame
         g.until(lambda: g.room() == "rm_welcome", 600)
+        self.assertIn(g.frame - quit_at, range(295, 302))
+        self.assertEqual(g.count("instances:obj_client"), 0)
         self.assertIsNone(self.world.query(lambda s: s.player(NAME)))
-        g.step(10)
+        g.step(5)
+        self.assertEqual(g.resources(), self.at_the_login_screen)
+        g.step(5)
         g.log_in(NAME, PASSWORD)
         g.step(30)
+        self.assertEqual(g.count("instances:obj_client"), 1)
+        self.assertEqual(self.world.query(lambda s: len(s.sessions)), 1)
         self.assertEqual(g.get("obj_player", "credits"), credits)
         inventory = str(g.get("global", "data_two")) + str(g.get("global", "data_five"))
         for key in held:

@@ -61,6 +61,14 @@ class Seams(unittest.TestCase):
                 break
         self.assertIn(LOST, g.chat_lines())
         self.assertIn(TIMED_OUT, g.chat_lines())
+        # Both lines are drawn over the world, where the player reads them.
+        g.trace("draw_text")
+        g.traced()
+        g.step()
+        drawn = [c[3] for c in g.traced() if c[0] == "draw_text"]
+        g.untrace("draw_text")
+        self.assertIn(LOST, drawn)
+        self.assertIn(TIMED_OUT, drawn)
         resent = lambda: [line for line in g.chat_lines() if line.startswith("Resending")]
         # The save that was due could not go out: it is sent again three
         # times, each said, with no runtime error.
