@@ -351,6 +351,12 @@ class Client(GameClient):
         self.click(x + TAB_LEFTS[tab] + 30, y + 30)
         self.step(2)
 
+    def held(self, tab):
+        """(item key, count) of every filled slot of the inventory's tab, sorted."""
+        slots = self.get("obj_inventory", TAB_ARRAYS[tab])[1:]
+        return sorted((self.get(slot, "sprite"), self.get(slot, "count")) for slot in slots
+                      if self.get(slot, "name") != "open")
+
     def slot_holding(self, key, tab="equipment"):
         """The slot instance of the tab that holds the item, or None."""
         for slot in self.get("obj_inventory", TAB_ARRAYS[tab])[1:]:

@@ -168,7 +168,8 @@ class FirstSessions(unittest.TestCase):
     def test_5_after_logging_out_and_in_the_items_and_credits_are_kept(self):
         g = self.game
         credits = g.get("obj_player", "credits")
-        held = self.server_player(lambda p: sorted(e["key"] for t in p.c["tabs"].values() for e in t))
+        held = self.server_player(lambda p: {tab: sorted((e["key"], e["count"]) for e in t)
+                                             for tab, t in p.c["tabs"].items()})
         # Escape twice quits cleanly: ten seconds later the game starts over
         # at the login screen, and the session, its monsters and the other
         # player seen have given back all they held.
@@ -188,9 +189,10 @@ class FirstSessions(unittest.TestCase):
         self.assertEqual(g.count("instances:obj_client"), 1)
         self.assertEqual(self.world.query(lambda s: len(s.sessions)), 1)
         self.assertEqual(g.get("obj_player", "credits"), credits)
-        inventory = str(g.get("global", "data_two")) + str(g.get("global", "data_five"))
-        for key in held:
-            self.assertIn(key, inventory)
+        # The inventory window's tabs hold what the server keeps, each item
+        # with its count, as the login's data filled them.
+        for tab, items in held.items():
+            self.assertEqual(g.held(tab), items, tab)
 
     def test_6_after_a_new_session_the_hud_shows_the_money_the_server_keeps(self):
         """The login's record carries the character's gold and credits, and
