@@ -43,6 +43,7 @@ STILL_MONSTERS = {"monsters__kinds__%s__speed" % kind: "0" for kind in MONSTER_K
 LEFT_BUTTON, RIGHT_BUTTON = 1, 2
 SLOT_DELAY = 21
 # The HUD's option buttons (window pixels).
+STATS_BUTTON = (277, 60)
 INVENTORY_BUTTON = (317, 60)
 CLAIMS_BUTTON = (397, 60)
 # The inventory window's tabs, left edges from the window's corner, and

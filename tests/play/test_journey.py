@@ -1,10 +1,11 @@
 """A newcomer's first sessions on the local server, played with keys and
-the mouse: register, log in, fight a monster and take what it drops, drink
-a potion, visit the square room, log out and in again with everything kept.
-The cases run in order on one client."""
+the mouse: register, log in, fight a monster and take what it drops (and
+the game's top level with it), spend a stat point, drink a potion, visit
+the square room, log out and in again with everything kept. The cases run
+in order on one client."""
 import unittest
 
-from playfixture import ATTACK, MONSTER_KINDS, POTION, RIGHT, STILL_MONSTERS, World
+from playfixture import ATTACK, MONSTER_KINDS, POTION, RIGHT, STATS_BUTTON, STILL_MONSTERS, World
 
 NAME, PASSWORD = "Tester", "secret1"
 # The character starts a level short of the last one before the game's top
@@ -116,7 +117,23 @@ class FirstSessions(unittest.TestCase):
         g.pick_up_drops()
         self.assertGreater(self.server_player(lambda p: sum(len(t) for t in p.c["tabs"].values())), items_before)
 
-    def test_3_a_potion_gives_health_back(self):
+    def test_3_a_point_of_the_levels_is_spent_in_the_stats_window_and_the_server_counts_it(self):
+        g = self.game
+        stats = lambda: self.server_player(lambda p: (p.c["stats"]["statpoints"], p.c["stats"]["str"]))
+        points, strength = stats()
+        self.assertGreater(points, 0)      # the levels' points
+        g.until(lambda: g.get("obj_player", "statpoints") == points, 60)
+        g.click(*STATS_BUTTON)
+        self.assertEqual(g.get("obj_stats", "visible"), 1)
+        x, y = g.get("obj_stats", "x"), g.get("obj_stats", "y")
+        g.press_at(x + 100, y + 29)        # STR's plus
+        g.until(lambda: stats() == (points - 1, strength + 1), 60)
+        g.until(lambda: (g.get("obj_player", "statpoints"), g.get("obj_player", "str")) ==
+                (points - 1, strength + 1), 60)
+        g.click(*STATS_BUTTON)
+        self.assertEqual(g.get("obj_stats", "visible"), 0)
+
+    def test_4_a_potion_gives_health_back(self):
         g = self.game
         from gameserver import combat
         full = g.get("obj_player", "hp")
@@ -128,7 +145,7 @@ class FirstSessions(unittest.TestCase):
         g.until(lambda: g.get("obj_player", "hp") > hurt, 120)
         self.assertEqual(self.server_player(lambda p: p.c["potions"]["health"]), potions - 1)
 
-    def test_4_the_square_room_and_back(self):
+    def test_5_the_square_room_and_back(self):
         g = self.game
         from gameserver import creatures, placed
         # Two platforms, umbrellas and decoys another player and the staff
@@ -165,7 +182,7 @@ class FirstSessions(unittest.TestCase):
         # went meanwhile is gone.
         self.assertEqual(counts(), [n + 1 for n in before])
 
-    def test_5_after_logging_out_and_in_the_items_and_credits_are_kept(self):
+    def test_6_after_logging_out_and_in_the_items_and_credits_are_kept(self):
         g = self.game
         credits = g.get("obj_player", "credits")
         held = self.server_player(lambda p: {tab: sorted((e["key"], e["count"]) for e in t)
@@ -194,7 +211,7 @@ class FirstSessions(unittest.TestCase):
         for tab, items in held.items():
             self.assertEqual(g.held(tab), items, tab)
 
-    def test_6_after_a_new_session_the_hud_shows_the_money_the_server_keeps(self):
+    def test_7_after_a_new_session_the_hud_shows_the_money_the_server_keeps(self):
         """The login's record carries the character's gold and credits, and
         the player starts the session with them."""
         g = self.game
@@ -202,12 +219,12 @@ class FirstSessions(unittest.TestCase):
         self.assertGreater(gold + credits, 0)
         self.assertEqual((g.get("obj_player", "gold"), g.get("obj_player", "credits")), (gold, credits))
 
-    def test_7_every_request_the_client_sent_fitted_the_servers_table(self):
+    def test_8_every_request_the_client_sent_fitted_the_servers_table(self):
         self.assertEqual(self.world.query(lambda s: list(s.dropped)), [])
         seen = self.world.query(lambda s: set(s.requests_seen))
         for name in ("REGISTER_CHARACTER", "LOGIN_CHARACTER", "CHARACTER_DATA", "SESSION_READY", "SESSION_LOADED",
                      "ECHO_REPLY_197", "SEND_KEY", "SEND_UDP_POS", "DO_ATTACK", "PICKUP_TO_SERVER", "SAVE_STATE",
-                     "USE_POTION", "SEND_COMMAND", "CHANGE_ROOMS", "AUTO_PING"):
+                     "USE_POTION", "SEND_COMMAND", "CHANGE_ROOMS", "AUTO_PING", "ADD_STAT"):
             self.assertIn(name, seen)
 
 
