@@ -16,6 +16,9 @@ TIMED_OUT = "Timed out, closing game in 10 seconds."
 # The most the client's resident memory may grow by in 600 frames with the
 # server silent (kB), in a build without the sanitizer.
 SILENT_GROWTH_KB = 4 * 1024
+# The frames between the server's end and the minute's save: more than the
+# frames the close may take to reach the client.
+SAVE_DUE_AFTER_THE_END = 10
 
 
 class Seams(unittest.TestCase):
@@ -47,9 +50,9 @@ class Seams(unittest.TestCase):
         g.step(150)                 # the position reports run (their first comes 5 s after the start)
         self.__class__.kept = self.world.query(lambda s: {k: s.store.character(NAME)[k] for k in ("gold", "credits")})
         self.__class__.held = self.world.held(NAME)
-        # The server ends a frame before the minute's save is due: that save
-        # is the first thing the client sends on the closed connection.
-        g.step(max(0, g.get("obj_client", "alarm", 0) - 1))
+        # The server ends a few frames before the minute's save is due.
+        due = SAVE_DUE_AFTER_THE_END
+        g.step(max(0, g.get("obj_client", "alarm", 0) - due))
         self.world.stop()
         # Said within three frames of the game's time, before the client's
         # next position report (they go a few times a second). Real time
@@ -70,9 +73,10 @@ class Seams(unittest.TestCase):
         self.assertIn(LOST, drawn)
         self.assertIn(TIMED_OUT, drawn)
         resent = lambda: [line for line in g.chat_lines() if line.startswith("Resending")]
-        # The save that was due could not go out: it is sent again three
-        # times, each said, with no runtime error.
-        g.step(2)
+        # The save then due cannot go out: it is sent again three times,
+        # each said, with no runtime error.
+        self.assertEqual(resent(), [])
+        g.step(due)
         self.assertEqual(resent(), ["Resending.. (%d)" % k for k in (1, 2, 3)])
         # Escape twice leaves, saving at once: the same again.
         g.key(ESCAPE)
