@@ -187,9 +187,12 @@ class FirstSessions(unittest.TestCase):
         credits = g.get("obj_player", "credits")
         held = self.server_player(lambda p: {tab: sorted((e["key"], e["count"]) for e in t)
                                              for tab, t in p.c["tabs"].items()})
-        # Escape twice quits cleanly: ten seconds later the game starts over
-        # at the login screen, and the session, its monsters and the other
-        # player seen have given back all they held.
+        # Staff set off a show of fireworks; with rockets in the air, Escape
+        # twice quits cleanly: ten seconds later the game starts over at the
+        # login screen, and the session, its monsters, the rockets and the
+        # other player seen have given back all they held.
+        self.world.command("fireworks")
+        g.until(lambda: g.count("instances:obj_firework") > 0, 120)
         g.key(27)
         g.step(5)
         g.key(27)
