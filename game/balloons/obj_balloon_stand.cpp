@@ -20,7 +20,9 @@ GAME_EVENT(obj_balloon_stand, Create, 0) {
   }
 }
 
-// Its balloons go with it (their anchors find no owner).
+// Its balloons go with it (their anchors find no owner); so does its holder
+// at a logout's restart, which runs no Destroy event but the Game End.
 GAME_EVENT(obj_balloon_stand, Destroy, 0) { FreeBalloonHolder(me); }
+GAME_EVENT(obj_balloon_stand, Other, 3) { FreeBalloonHolder(me); }
 
 }  // namespace game

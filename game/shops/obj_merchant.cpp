@@ -96,12 +96,21 @@ GAME_EVENT(obj_merchant, Step, 2) {
   me[inair] = grounded ? 0 : 1;
 }
 
-GAME_EVENT(obj_merchant, Destroy, 0) {
+namespace {
+
+void GiveBack(Me me) {
   ds_list_destroy(me[items]);
   ds_list_destroy(me[col1]);
   ds_list_destroy(me[col2]);
   ds_list_destroy(me[col3]);
   FreeBalloonHolder(me);
 }
+
+}  // namespace
+
+GAME_EVENT(obj_merchant, Destroy, 0) { GiveBack(me); }
+
+// A logout restarts the game, which runs no Destroy event but this one.
+GAME_EVENT(obj_merchant, Other, 3) { GiveBack(me); }
 
 }  // namespace game

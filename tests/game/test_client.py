@@ -2,34 +2,19 @@
 against the scripted game server: its start-up (what it builds, in which
 order, and its edge cases), the timed traffic over thousands of steps, the
 no-traffic watchdog, distance culling, gamepad detection, the window drag,
-size toggle and hot keys, its counters, and a logout that restarts the game
-and leaves nothing behind. Bytes are decoded by Python's struct."""
+size toggle and hot keys and its counters. A logout that restarts the game
+and leaves nothing behind is played on the local server
+(tests/play/test_journey.py). Bytes are decoded by Python's struct."""
 import struct
 import time
 import unittest
 
-from fixtures import GameCase, ProbeError, World, clear_sent, ids, log_in, what_the_world_sets
+from fixtures import GameCase, ProbeError, World, clear_sent, ids, what_the_world_sets
 
 SESSION_READY, SEND_UDP_POS, AUTO_PING, SAVE_STATE, SERVER_SYNC = 220, 222, 55, 44, 92
 CLIENT = "obj_client"
-COUNTED = ["sockets", "particle_systems", "particle_types", "emitters", "audio_emitters", "ds_map", "ds_list"]
-
-
-def counts(game):
-    """Resources the session holds. The two UDP sockets bind fixed local
-    ports, which another client on this machine (a test running beside
-    this one) may hold for a while, so only the sockets that do not depend
-    on that are counted."""
-    found = {what: game.count(what) for what in COUNTED}
-    for fixed_port_socket in ("udp1", "udp2"):
-        socket = game.get("global", fixed_port_socket)
-        if isinstance(socket, (int, float)) and socket >= 0:
-            found["sockets"] -= 1
-    return found
-
-
 def count_before_login(game):
-    game.before_login = counts(game)
+    game.before_login = game.resources()
 
 
 def in_world(traced=()):
@@ -53,7 +38,7 @@ class WorldEntry(GameCase):
         super().setUpClass()
         cls.entry_trace = cls.game.traced()
         cls.received_at_entry = cls.server.wait_for(lambda m: SESSION_READY in ids(m))
-        cls.at_entry = counts(cls.game)
+        cls.at_entry = cls.game.resources()
         cls.alarms_at_entry = [cls.game.get(CLIENT, "alarm", i) for i in range(12)]
         what_the_world_sets(cls.game)
 
@@ -103,7 +88,7 @@ class WorldEntry(GameCase):
         # weapon particles (10 systems, 20 types, 18 emitters), hat glow and
         # hat sparkles, its hit, hat, trail, seat and emote effects (59
         # systems, 122 types, 71 emitters), and the mountain fog.
-        made = {what: self.at_entry[what] - self.game.before_login[what] for what in COUNTED}
+        made = {what: self.at_entry[what] - self.game.before_login[what] for what in self.game.SESSION_RESOURCES}
         self.assertEqual([made["particle_systems"], made["particle_types"], made["emitters"],
                           made["audio_emitters"]], [20 + 59, 69 + 84 + 122, 28 + 71, 1])
         self.assertEqual(self.game.get(CLIENT, "chat"), [0, 4, "Vesk", "1.3.11"])
@@ -508,11 +493,12 @@ class SilentServer(GameCase):
 
 class LostServer(GameCase):
     """The server's end, seen from the world: the line that says the
-    connection is lost, the watchdog's ending, the save's resends, and the
-    lines drawn once the world is no more connected."""
+    connection is lost, the watchdog's ending, and the lines drawn once the
+    world is no more connected. A save then resent is played on the local
+    server (tests/play/test_seams.py)."""
     world = in_world()
 
-    def test_a_lost_connection_is_said_within_two_seconds_a_save_is_resent_and_the_game_ends(self):
+    def test_a_lost_connection_is_said_within_two_seconds_and_the_game_ends(self):
         game, server = self.game, self.server
         start = len(game.chat())
         game.set("global", "connected", 1)
@@ -524,11 +510,6 @@ class LostServer(GameCase):
         self.assertEqual(game.get(CLIENT, "alarm", 3), 300)
         self.assertEqual(game.get(CLIENT, "timesincelast"), -1)
 
-        # A save on the dead connection: the same bytes three times more,
-        # each said, and no runtime error.
-        game.call(CLIENT, "save_state")
-        self.assertEqual(game.chat_since(start + 2), [["5", "Saving", "Resending.. (%d)" % k] for k in (1, 2, 3)])
-
         # The ending is read in the chat even once the world is no more connected.
         game.set("global", "connected", 0)
         game.trace("draw_text")
@@ -536,32 +517,6 @@ class LostServer(GameCase):
         drawn = [c[3] for c in game.traced() if c[0] == "draw_text"]
         self.assertIn(lost, drawn)
         self.assertIn(timed_out, drawn)
-
-
-class LogoutRestart(GameCase):
-    world = in_world()
-
-    def test_a_logout_returns_to_the_login_screen_and_a_second_login_makes_nothing_twice(self):
-        server, game = self.server, self.game
-        first = counts(game)
-        game.set("global", "connected", 0)
-        game.set(CLIENT, "logout", 1)
-        game.call(CLIENT, "quit_game", "clean")
-        game.step(299)
-        self.assertEqual(game.room(), "rm_world")
-        game.step()
-        self.assertEqual(game.room(), "rm_welcome")
-        self.assertEqual(game.count("instances:obj_client"), 0)
-        for _ in range(100):
-            if server.connected_count() <= 1:
-                break
-            time.sleep(0.05)
-        game.before_login = counts(game)
-        log_in(game, server)
-        what_the_world_sets(game)
-        self.assertEqual(server.connected_count(), 1)
-        self.assertEqual(counts(game), first)
-        self.assertEqual(game.count("instances:obj_client"), 1)
 
 
 if __name__ == "__main__":

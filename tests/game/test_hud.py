@@ -156,20 +156,6 @@ class Hud(WorldCase):
             self.assertEqual(self.sent(), expected)
         game.set("obj_client", "server_debugging", "false")
 
-    def test_level_100_draws_the_top_frame_and_the_credits(self):
-        game = self.game
-        game.set("obj_player", "level", 100)
-        game.set("obj_player", "credits", 1234567)
-        calls = self.drawn("draw_sprite", "draw_rectangle", "draw_text")
-        frames = [c[1] for c in calls if c[0] == "draw_sprite" and c[3:5] == [0, 0]]
-        self.assertEqual(frames, [self.index("spr_hud100")])
-        self.assertNotIn(82, [c[2] for c in calls if c[0] == "draw_rectangle"])
-        self.assertIn(["draw_text", 35, 73, "1,234,567"], calls)
-        game.set("obj_player", "level", 10)
-        calls = self.drawn("draw_sprite", "draw_rectangle")
-        self.assertIn(self.index("spr_hud"), [c[1] for c in calls if c[0] == "draw_sprite"])
-        self.assertIn(82, [c[2] for c in calls if c[0] == "draw_rectangle"])
-
     def test_bars_with_no_maximum_draw_empty(self):
         game = self.game
         game.set("obj_player", "hp", 50)

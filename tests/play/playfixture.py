@@ -37,12 +37,13 @@ GAME_PACE = 30      # frames a second
 # several clients at once.
 LOGIN_WAIT = 60 * GAME_PACE
 ANSWER_WAIT = 10 * GAME_PACE
+MONSTER_KINDS = ("spr_blig", "spr_bleep", "spr_truffle", "spr_ninja")
 # Rules for a world whose monsters stand where they are.
-STILL_MONSTERS = {"monsters__kinds__%s__speed" % kind: "0" for kind in ("spr_blig", "spr_bleep", "spr_truffle",
-                                                                        "spr_ninja")}
+STILL_MONSTERS = {"monsters__kinds__%s__speed" % kind: "0" for kind in MONSTER_KINDS}
 LEFT_BUTTON, RIGHT_BUTTON = 1, 2
 SLOT_DELAY = 21
 # The HUD's option buttons (window pixels).
+STATS_BUTTON = (277, 60)
 INVENTORY_BUTTON = (317, 60)
 CLAIMS_BUTTON = (397, 60)
 # The inventory window's tabs, left edges from the window's corner, and
@@ -350,6 +351,12 @@ class Client(GameClient):
         x, y = self.get("obj_inventory", "x"), self.get("obj_inventory", "y")
         self.click(x + TAB_LEFTS[tab] + 30, y + 30)
         self.step(2)
+
+    def held(self, tab):
+        """(item key, count) of every filled slot of the inventory's tab, sorted."""
+        slots = self.get("obj_inventory", TAB_ARRAYS[tab])[1:]
+        return sorted((self.get(slot, "sprite"), self.get(slot, "count")) for slot in slots
+                      if self.get(slot, "name") != "open")
 
     def slot_holding(self, key, tab="equipment"):
         """The slot instance of the tab that holds the item, or None."""

@@ -1,12 +1,17 @@
 """A newcomer's first sessions on the local server, played with keys and
-the mouse: register, log in, fight a monster and take what it drops, drink
-a potion, visit the square room, log out and in again with everything kept.
-The cases run in order on one client."""
+the mouse: register, log in, fight a monster and take what it drops (and
+the game's top level with it), spend a stat point, drink a potion, visit
+the square room, log out and in again with everything kept. The cases run
+in order on one client."""
 import unittest
 
-from playfixture import ATTACK, POTION, RIGHT, STILL_MONSTERS, World
+from playfixture import ATTACK, MONSTER_KINDS, POTION, RIGHT, STATS_BUTTON, STILL_MONSTERS, World
 
 NAME, PASSWORD = "Tester", "secret1"
+# The character starts a level short of the last one before the game's top
+# (100), rich in credits; a kill is worth what takes it to the top.
+FIRST_LEVEL, TOP_LEVEL, CREDITS = 98, 100, 1234567
+TO_THE_TOP = {"monsters__kinds__%s__xp" % kind: "200000" for kind in MONSTER_KINDS}
 
 
 class FirstSessions(unittest.TestCase):
@@ -14,9 +19,13 @@ class FirstSessions(unittest.TestCase):
     def setUpClass(cls):
         # Every kill drops an item; the monsters stand still and strike no
         # one (the server keeps its own time, which a slow client's frames
-        # would let them fill with blows); a kill is worth a level or two.
-        cls.world = World(monsters__drop_chance_scale=1000.0, combat__monster_reach=-1, levels__base=1,
-                          **STILL_MONSTERS)
+        # would let them fill with blows); a kill is worth the last two
+        # levels. One bot keeps to the far east all along: another player
+        # for the client to show.
+        cls.world = World(bots=1, bots__x_from=20000, bots__x_to=30000, bots__stay_seconds=[3600, 3600],
+                          monsters__drop_chance_scale=1000.0, combat__monster_reach=-1, levels__base=1,
+                          new_character__level=FIRST_LEVEL, new_character__credits=CREDITS,
+                          **dict(STILL_MONSTERS, **TO_THE_TOP))
         cls.game = cls.world.client()
 
     @classmethod
@@ -26,18 +35,29 @@ class FirstSessions(unittest.TestCase):
     def server_player(self, what):
         return self.world.query(lambda s: what(s.player(NAME)))
 
-    def hud_level(self):
-        """The level the HUD's badge shows."""
+    def hud_drawn(self):
+        """The HUD's calls of a drawn frame: (the level its badge shows, the
+        frame sprites it draws at the corner, the tops of its rectangles,
+        its texts as [x, y, text])."""
         g = self.game
-        g.trace("draw_text")
+        builtins = ("draw_text", "draw_sprite", "draw_rectangle")
+        g.trace(*builtins)
         g.traced()
-        g.step(2)
-        badge = [c[3] for c in g.traced() if c[0] == "draw_text" and c[1:3] == [45, 4]]
-        g.untrace("draw_text")
-        return badge[-1] if badge else None
+        g.step()
+        calls = g.traced()
+        g.untrace(*builtins)
+        badge = [c[3] for c in calls if c[0] == "draw_text" and c[1:3] == [45, 4]]
+        return (badge[-1] if badge else None, [c[1] for c in calls if c[0] == "draw_sprite" and c[3:5] == [0, 0]],
+                [c[2] for c in calls if c[0] == "draw_rectangle"], [c[1:] for c in calls if c[0] == "draw_text"])
+
+    def sprite(self, name):
+        """A sprite's index in the game's files."""
+        return int(self.game.call("none", "asset_get_index", name))
 
     def test_1_a_new_player_registers_and_stands_in_the_world_with_its_hud_and_chat(self):
         g = self.game
+        g.step(5)
+        self.__class__.at_the_login_screen = g.resources()
         g.register(NAME, PASSWORD)
         g.log_in(NAME, PASSWORD, typed_name=False)
         g.step(30)
@@ -53,8 +73,13 @@ class FirstSessions(unittest.TestCase):
         g.until(lambda: not g.get("obj_player", "inair"), 120)
         self.assertLess(abs(g.get("obj_player", "x") - flag_x), 40)
         self.assertEqual(g.get("obj_player", "bbox_bottom") + 1, flag_y)
-        # The HUD's badge shows the level the character's record holds.
-        self.assertEqual(self.hud_level(), str(self.world.query(lambda s: s.store.character(NAME)["level"])))
+        # The HUD's badge shows the level the character's record holds; below
+        # the top its frame is the plain one, over the experience bar.
+        self.assertEqual(self.world.query(lambda s: s.store.character(NAME)["level"]), FIRST_LEVEL)
+        level, frames, rectangle_tops, _ = self.hud_drawn()
+        self.assertEqual(level, str(FIRST_LEVEL))
+        self.assertEqual(frames, [self.sprite("spr_hud")])
+        self.assertIn(82, rectangle_tops)
 
     def test_2_a_monster_killed_drops_gold_and_an_item_the_player_picks_up(self):
         g = self.game
@@ -74,18 +99,41 @@ class FirstSessions(unittest.TestCase):
             g.step(8)
         self.assertIsNone(where(), "the monster still lives")
         self.assertGreater(g.get("obj_player", "xp"), 0)
-        # Its experience took the player up, as the server counts levels:
-        # the chat and the HUD's badge say so.
+        # Its experience took the player up to the top, as the server counts
+        # levels: the chat and the HUD's badge say so; the HUD's frame is
+        # the top one, with the credits, commas between their thousands,
+        # where the experience bar was.
         level = self.server_player(lambda p: p.c["level"])
-        self.assertGreater(level, 1)
+        self.assertEqual(level, TOP_LEVEL)
         g.until(lambda: "You are now level %d" % level in g.chat_lines(), 60)
-        self.assertEqual(self.hud_level(), str(level))
+        self.assertIn("You are now level %d" % (level - 1), g.chat_lines())
+        badge, frames, rectangle_tops, texts = self.hud_drawn()
+        self.assertEqual(badge, str(level))
+        self.assertEqual(frames, [self.sprite("spr_hud100")])
+        self.assertNotIn(82, rectangle_tops)
+        self.assertIn([35, 73, "{:,}".format(CREDITS)], texts)
         # The coins fly to the player; the item lies where the monster fell.
         g.until(lambda: g.get("obj_player", "gold") > 0, 300)
         g.pick_up_drops()
         self.assertGreater(self.server_player(lambda p: sum(len(t) for t in p.c["tabs"].values())), items_before)
 
-    def test_3_a_potion_gives_health_back(self):
+    def test_3_a_point_of_the_levels_is_spent_in_the_stats_window_and_the_server_counts_it(self):
+        g = self.game
+        stats = lambda: self.server_player(lambda p: (p.c["stats"]["statpoints"], p.c["stats"]["str"]))
+        points, strength = stats()
+        self.assertGreater(points, 0)      # the levels' points
+        g.until(lambda: g.get("obj_player", "statpoints") == points, 60)
+        g.click(*STATS_BUTTON)
+        self.assertEqual(g.get("obj_stats", "visible"), 1)
+        x, y = g.get("obj_stats", "x"), g.get("obj_stats", "y")
+        g.press_at(x + 100, y + 29)        # STR's plus
+        g.until(lambda: stats() == (points - 1, strength + 1), 60)
+        g.until(lambda: (g.get("obj_player", "statpoints"), g.get("obj_player", "str")) ==
+                (points - 1, strength + 1), 60)
+        g.click(*STATS_BUTTON)
+        self.assertEqual(g.get("obj_stats", "visible"), 0)
+
+    def test_4_a_potion_gives_health_back(self):
         g = self.game
         from gameserver import combat
         full = g.get("obj_player", "hp")
@@ -97,7 +145,7 @@ class FirstSessions(unittest.TestCase):
         g.until(lambda: g.get("obj_player", "hp") > hurt, 120)
         self.assertEqual(self.server_player(lambda p: p.c["potions"]["health"]), potions - 1)
 
-    def test_4_the_square_room_and_back(self):
+    def test_5_the_square_room_and_back(self):
         g = self.game
         from gameserver import creatures, placed
         # Two platforms, umbrellas and decoys another player and the staff
@@ -134,24 +182,39 @@ class FirstSessions(unittest.TestCase):
         # went meanwhile is gone.
         self.assertEqual(counts(), [n + 1 for n in before])
 
-    def test_5_after_logging_out_and_in_the_items_and_credits_are_kept(self):
+    def test_6_after_logging_out_and_in_the_items_and_credits_are_kept(self):
         g = self.game
         credits = g.get("obj_player", "credits")
-        held = self.server_player(lambda p: sorted(e["key"] for t in p.c["tabs"].values() for e in t))
+        held = self.server_player(lambda p: {tab: sorted((e["key"], e["count"]) for e in t)
+                                             for tab, t in p.c["tabs"].items()})
+        # Staff set off a show of fireworks; with rockets in the air, Escape
+        # twice quits cleanly: ten seconds later the game starts over at the
+        # login screen, and the session, its monsters, the rockets and the
+        # other player seen have given back all they held.
+        self.world.command("fireworks")
+        g.until(lambda: g.count("instances:obj_firework") > 0, 120)
         g.key(27)
         g.step(5)
         g.key(27)
+        quit_at = g.frame
         g.until(lambda: g.room() == "rm_welcome", 600)
+        self.assertIn(g.frame - quit_at, range(295, 302))
+        self.assertEqual(g.count("instances:obj_client"), 0)
         self.assertIsNone(self.world.query(lambda s: s.player(NAME)))
-        g.step(10)
+        g.step(5)
+        self.assertEqual(g.resources(), self.at_the_login_screen)
+        g.step(5)
         g.log_in(NAME, PASSWORD)
         g.step(30)
+        self.assertEqual(g.count("instances:obj_client"), 1)
+        self.assertEqual(self.world.query(lambda s: len(s.sessions)), 1)
         self.assertEqual(g.get("obj_player", "credits"), credits)
-        inventory = str(g.get("global", "data_two")) + str(g.get("global", "data_five"))
-        for key in held:
-            self.assertIn(key, inventory)
+        # The inventory window's tabs hold what the server keeps, each item
+        # with its count, as the login's data filled them.
+        for tab, items in held.items():
+            self.assertEqual(g.held(tab), items, tab)
 
-    def test_6_after_a_new_session_the_hud_shows_the_money_the_server_keeps(self):
+    def test_7_after_a_new_session_the_hud_shows_the_money_the_server_keeps(self):
         """The login's record carries the character's gold and credits, and
         the player starts the session with them."""
         g = self.game
@@ -159,12 +222,12 @@ class FirstSessions(unittest.TestCase):
         self.assertGreater(gold + credits, 0)
         self.assertEqual((g.get("obj_player", "gold"), g.get("obj_player", "credits")), (gold, credits))
 
-    def test_7_every_request_the_client_sent_fitted_the_servers_table(self):
+    def test_8_every_request_the_client_sent_fitted_the_servers_table(self):
         self.assertEqual(self.world.query(lambda s: list(s.dropped)), [])
         seen = self.world.query(lambda s: set(s.requests_seen))
         for name in ("REGISTER_CHARACTER", "LOGIN_CHARACTER", "CHARACTER_DATA", "SESSION_READY", "SESSION_LOADED",
                      "ECHO_REPLY_197", "SEND_KEY", "SEND_UDP_POS", "DO_ATTACK", "PICKUP_TO_SERVER", "SAVE_STATE",
-                     "USE_POTION", "SEND_COMMAND", "CHANGE_ROOMS", "AUTO_PING"):
+                     "USE_POTION", "SEND_COMMAND", "CHANGE_ROOMS", "AUTO_PING", "ADD_STAT"):
             self.assertIn(name, seen)
 
 

@@ -1,9 +1,9 @@
 """The seams of a session on the local server, as a player meets them: no
 server yet when Play is pressed, the server ending under a player in the
-world (its save resent three times, each said), the server started again,
-the same account logged in twice, and a server that stops answering without
-closing. Driven by keys, the mouse and the server alone; the cases run in
-order."""
+world as the minute's save falls due (that save and the logout's each resent
+three times, each said), the server started again, the same account logged
+in twice, and a server that stops answering without closing. Driven by keys,
+the mouse and the server alone; the cases run in order."""
 import os
 import time
 import unittest
@@ -16,6 +16,9 @@ TIMED_OUT = "Timed out, closing game in 10 seconds."
 # The most the client's resident memory may grow by in 600 frames with the
 # server silent (kB), in a build without the sanitizer.
 SILENT_GROWTH_KB = 4 * 1024
+# The frames between the server's end and the minute's save: more than the
+# frames the close may take to reach the client.
+SAVE_DUE_AFTER_THE_END = 10
 
 
 class Seams(unittest.TestCase):
@@ -47,10 +50,12 @@ class Seams(unittest.TestCase):
         g.step(150)                 # the position reports run (their first comes 5 s after the start)
         self.__class__.kept = self.world.query(lambda s: {k: s.store.character(NAME)[k] for k in ("gold", "credits")})
         self.__class__.held = self.world.held(NAME)
+        # The server ends a few frames before the minute's save is due.
+        due = SAVE_DUE_AFTER_THE_END
+        g.step(max(0, g.get("obj_client", "alarm", 0) - due))
         self.world.stop()
         # Said within three frames of the game's time, before the client's
-        # next position report (they go a few times a second): the closed
-        # connection itself is seen, not a send that fails on it. Real time
+        # next position report (they go a few times a second). Real time
         # passes between the frames, so the close has reached the client.
         for _ in range(3):
             time.sleep(0.2)
@@ -59,13 +64,25 @@ class Seams(unittest.TestCase):
                 break
         self.assertIn(LOST, g.chat_lines())
         self.assertIn(TIMED_OUT, g.chat_lines())
-        # Escape twice leaves, saving at once: the save cannot go out, and is
-        # sent again three times, each said, with no runtime error.
+        # Both lines are drawn over the world, where the player reads them.
+        g.trace("draw_text")
+        g.traced()
+        g.step()
+        drawn = [c[3] for c in g.traced() if c[0] == "draw_text"]
+        g.untrace("draw_text")
+        self.assertIn(LOST, drawn)
+        self.assertIn(TIMED_OUT, drawn)
+        resent = lambda: [line for line in g.chat_lines() if line.startswith("Resending")]
+        # The save then due cannot go out: it is sent again three times,
+        # each said, with no runtime error.
+        self.assertEqual(resent(), [])
+        g.step(due)
+        self.assertEqual(resent(), ["Resending.. (%d)" % k for k in (1, 2, 3)])
+        # Escape twice leaves, saving at once: the same again.
         g.key(ESCAPE)
         g.key(ESCAPE)
         frames = 4
-        self.assertEqual([line for line in g.chat_lines() if line.startswith("Resending")],
-                         ["Resending.. (%d)" % k for k in (1, 2, 3)])
+        self.assertEqual(resent(), ["Resending.. (%d)" % k for k in (1, 2, 3)] * 2)
         with self.assertRaises(ProbeError):
             while frames < 400:
                 g.step()

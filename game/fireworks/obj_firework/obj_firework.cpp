@@ -88,12 +88,22 @@ GAME_EVENT(obj_firework, Draw, 0) {
 
 GAME_EVENT(obj_firework, Alarm, 0) { instance_destroy(); }
 
+namespace {
+
 // The shared system and its particles stay, and so do the rockets' types;
 // the rocket's own system goes with every particle in it.
-GAME_EVENT(obj_firework, Destroy, 0) {
+void GiveBack(Me me) {
   part_emitter_destroy(global[partsys_fireworks], me[my_emitter]);
   part_emitter_destroy(me[partsys_fireworks], me[my_emitter_colorful]);
   part_system_destroy(me[partsys_fireworks]);
 }
+
+}  // namespace
+
+GAME_EVENT(obj_firework, Destroy, 0) { GiveBack(me); }
+
+// A logout restarts the game, which runs no Destroy event but this one: a
+// rocket still in the air gives back the same.
+GAME_EVENT(obj_firework, Other, 3) { GiveBack(me); }
 
 }  // namespace game

@@ -144,7 +144,9 @@ GAME_EVENT(obj_platform, Step, 2) {
   }
 }
 
-GAME_EVENT(obj_platform, Destroy, 0) {
+namespace {
+
+void GiveBack(Me me) {
   for (const Var* type : kPlatformTypes) part_type_destroy(me[*type]);
   for (const GroupEmitters& group : kGroupEmitters) {
     for (const Var* emitter : group.emitters)
@@ -154,5 +156,14 @@ GAME_EVENT(obj_platform, Destroy, 0) {
   surface_free(me[fe_surface1]);
   surface_free(me[fe_surface2]);
 }
+
+}  // namespace
+
+GAME_EVENT(obj_platform, Destroy, 0) { GiveBack(me); }
+
+// A logout restarts the game, which runs no Destroy event but this one: a
+// platform standing then gives back the same, or every session with one in
+// sight would leave its machinery behind.
+GAME_EVENT(obj_platform, Other, 3) { GiveBack(me); }
 
 }  // namespace game

@@ -257,6 +257,25 @@ class Fights(unittest.TestCase):
         self.assertEqual(len(held), 1)
 
 
+class TopLevel(unittest.TestCase):
+    def test_experience_takes_a_player_up_to_level_100_and_no_further(self):
+        from gameserver import progress
+        h = Harness(new_character__level=98)
+        self.addCleanup(h.close)
+        c = h.client()
+        c.log_in("Ann")
+        c.new()
+        p = h.server.player("Ann")
+        progress.gain_xp(h.server, p, 10 ** 7)
+        # Level 98 needs (70 + 19) * 98 * 2.5 and level 99 the table's cap.
+        ups = [struct.unpack("<BHHIB", m[1:]) for m in c.new() if m[0] == 200]
+        self.assertEqual([(u[0], u[3]) for u in ups], [(99, 180000), (100, 180000)])
+        self.assertEqual(p.c["level"], 100)
+        progress.gain_xp(h.server, p, 10 ** 7)
+        self.assertNotIn(26, c.ids()[-5:])     # no experience counts at the top
+        self.assertEqual(p.c["level"], 100)
+
+
 class Items(unittest.TestCase):
     def setUp(self):
         self.h = Harness(new_character__gold=1000)
