@@ -2,17 +2,20 @@
 own flags (taken from the build's compile_commands.json) finds the public
 headers of the areas it depends on, and neither another area's private
 headers nor the areas it does not depend on."""
+import functools
 import json
 import os
 import shlex
 import subprocess
 import tempfile
 import unittest
+from concurrent.futures import ThreadPoolExecutor
 
 COMMANDS = os.environ.get("VESK_COMPILE_COMMANDS")
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
 
+@functools.cache
 def flags_of(folder):
     """The compile command of a source in `folder` (below the project), without its source and outputs."""
     with open(COMMANDS) as f:
@@ -37,7 +40,7 @@ def flags_of(folder):
                     skip = True
                 elif word != "-MD":
                     kept.append(word)
-            return kept, entry["directory"]
+            return tuple(kept), entry["directory"]
     raise AssertionError(f"no compile command for a source of {folder}/")
 
 
@@ -51,9 +54,16 @@ def compiles(folder, text, extra=()):
             os.makedirs(os.path.dirname(os.path.join(temp, path)), exist_ok=True)
             with open(os.path.join(temp, path), "w") as f:
                 f.write(content)
-        run = subprocess.run(words + ["-I", temp, "-fsyntax-only", probe], cwd=directory,
+        run = subprocess.run([*words, "-I", temp, "-fsyntax-only", probe], cwd=directory,
                              capture_output=True, text=True)
     return run.returncode == 0, run.stderr
+
+
+def compile_all(cases):
+    """(compiles?, errors) of each (folder, probe, extra) case, the compiles
+    side by side: each is a compiler of its own, and there are dozens."""
+    with ThreadPoolExecutor(max_workers=len(os.sched_getaffinity(0))) as pool:
+        return list(pool.map(lambda case: compiles(*case), cases))
 
 
 @unittest.skipUnless(COMMANDS and os.path.isfile(COMMANDS or ""), "needs the build's compile_commands.json")
@@ -140,9 +150,9 @@ class CompilerWalls(unittest.TestCase):
             ("src/ds", '#include "stdlib/random.h"\n', [], True),
             ("src/core", '#include "stdlib/random.h"\n', [], False),
         ]
-        for folder, probe, extra, expected in cases:
+        results = compile_all([(folder, probe, extra) for folder, probe, extra, _ in cases])
+        for (folder, probe, extra, expected), (ok, errors) in zip(cases, results):
             with self.subTest(folder=folder, probe=probe.strip()):
-                ok, errors = compiles(folder, probe, extra)
                 self.assertEqual(ok, expected, errors)
                 if not expected:
                     self.assertRegex(errors, r"No such file|file not found")
@@ -182,9 +192,9 @@ class CompilerWalls(unittest.TestCase):
             ("src/world", calls("world/movement/collision.h", "Path_Count();"), False),
             ("src/world", calls("world/instance/hooks.h", "Command_RoomRestart();"), False),
         ]
-        for folder, probe, expected in cases:
+        results = compile_all([(folder, probe, ()) for folder, probe, _ in cases])
+        for (folder, probe, expected), (ok, errors) in zip(cases, results):
             with self.subTest(folder=folder, probe=probe.strip()):
-                ok, errors = compiles(folder, probe)
                 self.assertEqual(ok, expected, errors)
                 if not expected:
                     self.assertRegex(errors, r"not declared|undeclared identifier")

@@ -23,11 +23,7 @@ using test_support::Bool;
 using test_support::I32;
 using test_support::I64;
 using test_support::Real;
-RValue Kind(uint32_t kind) {
-  RValue v = RValue_MakeUndefined();
-  v.kind = kind;
-  return v;
-}
+using test_support::Kind;
 RValue Pointer(uintptr_t p) {
   RValue v = Kind(VALUE_PTR);
   v.ptr = reinterpret_cast<void*>(p);

@@ -6,12 +6,13 @@
 #include "core/value.h"
 #include "core/value/memory.h"
 #include "support/error_capture.h"
+#include "test_support.h"
 
 namespace {
 
 constexpr int32_t Index(int32_t row, int32_t column) { return row * ARRAY_ROW_STRIDE + column; }
 
-RValue Real(double x) { return RValue_MakeReal(x); }
+using test_support::Real;
 
 double ReadReal(RValue* array, int32_t index) {
   RValue out = RValue_MakeUndefined();

@@ -11,6 +11,7 @@
 #include "core/value.h"
 #include "support/error_capture.h"
 #include "script_table.h"
+#include "test_support.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ BuiltinSlotEntry g_slotMissing{"missing_builtin", -1};
 VariableNameEntry g_varHp{"hp", -1};
 VariableNameEntry g_varName{"name", -1};
 
-void Nop(RValue&, CInstance*, CInstance*, int, RValue*) {}
+using test_support::Nop;
 
 class Code : public ::testing::Test {
  protected:

@@ -12,6 +12,7 @@
 #include "core/value.h"
 #include "platform/dialog.h"
 #include "platform/process.h"
+#include "support/error_capture.h"
 #include "platform/window.h"
 
 namespace {
@@ -19,9 +20,6 @@ namespace {
 const std::string kHashes(92, '#');
 const std::string kDashes(92, '-');
 
-struct ExitCalled {
-  int code;
-};
 
 // What the hooks and the dialog saw.
 struct Seen {
@@ -89,7 +87,7 @@ class ErrorTest : public ::testing::Test {
     Console_Settings() = ConsoleSettings{};
     Dialog_SetBackend(&kRecording);
     CallStack_Head() = nullptr;
-    Process_SetExitHandler([](int code) { throw ExitCalled{code}; });
+    Process_SetExitHandler([](int code) { throw FatalExit{code}; });
     ::testing::internal::CaptureStdout();
   }
   void TearDown() override {
@@ -222,7 +220,7 @@ TEST_F(ErrorTest, FatalRuntimeErrorExitsWithCodeOne) {
   try {
     RuntimeError("bad %s", "index");
     FAIL() << "RuntimeError returned";
-  } catch (const ExitCalled& e) {
+  } catch (const FatalExit& e) {
     EXPECT_EQ(e.code, 1);
   }
   ASSERT_EQ(g_seen.dialogs.size(), 1u);

@@ -19,18 +19,16 @@
 
 #include "core/bucket.h"
 #include "platform/process.h"
+#include "support/error_capture.h"
 
 namespace {
 
-struct ExitCalled {
-  int code;
-};
 
 // Turns Process_Exit into an exception for the duration of a test.
 class ExitTrap {
  public:
   ExitTrap() {
-    Process_SetExitHandler([](int code) { throw ExitCalled{code}; });
+    Process_SetExitHandler([](int code) { throw FatalExit{code}; });
   }
   ~ExitTrap() { Process_SetExitHandler({}); }
 };
@@ -241,7 +239,7 @@ TEST_F(MemoryTest, ReallocOfForeignMemoryStops) {
     try {
       MEM_REALLOC(foreign, 128);
       ADD_FAILURE() << "no stop";
-    } catch (const ExitCalled& e) {
+    } catch (const FatalExit& e) {
       EXPECT_EQ(e.code, -1);
     }
     Console_EnableDebugOutput(false);
@@ -332,7 +330,7 @@ TEST_F(MemoryTest, ExhaustionEndsTheProcess) {
     try {
       MEM_ALLOC(size);
       ADD_FAILURE() << "allocation of " << size << " returned";
-    } catch (const ExitCalled& e) {
+    } catch (const FatalExit& e) {
       EXPECT_EQ(e.code, -1);
     }
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Out of Memory allocating " + std::to_string(size) + " bytes\n");
@@ -542,7 +540,7 @@ TEST_F(BucketTest, ValidateStopsOnAForeignFreeBlock) {
   uint64_t visited = MemoryManager_ValidatedBlocks();
   ExitTrap trap;
   testing::internal::CaptureStderr();
-  EXPECT_THROW(pool.Validate(), ExitCalled);
+  EXPECT_THROW(pool.Validate(), FatalExit);
   testing::internal::GetCapturedStderr();
   EXPECT_TRUE(MemoryManager_IsCorrupt());
   EXPECT_EQ(MemoryManager_ValidatedBlocks(), visited + 1);

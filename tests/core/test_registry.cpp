@@ -11,10 +11,11 @@
 #include "core/program.h"
 #include "support/error_capture.h"
 #include "script_table.h"
+#include "test_support.h"
 
 namespace {
 
-void Nop(RValue&, CInstance*, CInstance*, int, RValue*) {}
+using test_support::Nop;
 
 class Registry : public ::testing::Test {
  protected:
@@ -178,21 +179,21 @@ TEST_F(Registry, ScriptExecuteResolvesByMode) {
 // ---------------------------------------------------------------------------
 // The builtin bridge
 
-struct Seen {
+struct Bridged {
   std::string running;
   int argc = -1;
   int32_t firstRefCount = -1;
   double sum = 0;
   bool resultWasUndefined = false;
-} g_seen;
+} g_bridged;
 
 void Recorder(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  g_seen.running = Builtin_RunningName();
-  g_seen.argc = argc;
-  g_seen.resultWasUndefined = result.IsUndefined();
-  g_seen.firstRefCount = args[0].IsString() ? args[0].str->refCount : -1;
-  g_seen.sum = 0;
-  for (int i = 1; i < argc; ++i) g_seen.sum += args[i].real;
+  g_bridged.running = Builtin_RunningName();
+  g_bridged.argc = argc;
+  g_bridged.resultWasUndefined = result.IsUndefined();
+  g_bridged.firstRefCount = args[0].IsString() ? args[0].str->refCount : -1;
+  g_bridged.sum = 0;
+  for (int i = 1; i < argc; ++i) g_bridged.sum += args[i].real;
   RValue_SetString(&result, "done");
 }
 
@@ -219,11 +220,11 @@ TEST_F(Registry, BridgeCopiesArgumentsWithoutReferencesAndReleasesResult) {
     EXPECT_EQ(old->refCount, 1);
     StringRef_Release(old);
 
-    EXPECT_TRUE(g_seen.resultWasUndefined);
-    EXPECT_EQ(g_seen.running, "recorder");
-    EXPECT_EQ(g_seen.argc, argc);
-    EXPECT_EQ(g_seen.firstRefCount, 1);  // no reference added for the call
-    EXPECT_EQ(g_seen.sum, argc * (argc - 1) / 2.0);
+    EXPECT_TRUE(g_bridged.resultWasUndefined);
+    EXPECT_EQ(g_bridged.running, "recorder");
+    EXPECT_EQ(g_bridged.argc, argc);
+    EXPECT_EQ(g_bridged.firstRefCount, 1);  // no reference added for the call
+    EXPECT_EQ(g_bridged.sum, argc * (argc - 1) / 2.0);
     EXPECT_STREQ(RValue_StringText(&result), "done");
     EXPECT_EQ(Builtin_Running(), nullptr);
     RValue_FreeToUndefined(&result);
@@ -400,11 +401,11 @@ struct Found {
   const RValue* args = nullptr;
   std::vector<double> values;  // -1 for undefined
 };
-Found g_where;
-void Where(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  g_where.args = args;
-  g_where.values.clear();
-  for (int i = 0; i < 3; ++i) g_where.values.push_back(args[i].IsUndefined() ? -1 : args[i].real);
+Found g_found;
+void RecordWhere(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  g_found.args = args;
+  g_found.values.clear();
+  for (int i = 0; i < 3; ++i) g_found.values.push_back(args[i].IsUndefined() ? -1 : args[i].real);
   ResultReal(result, 0);
 }
 // Writes its first argument, as a builtin marked for it may.
@@ -418,7 +419,7 @@ void Bump(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 // it declares (undefined for those the caller left out), and the changes of
 // one marked as writing its arguments reach the caller's values.
 TEST_F(Registry, BridgesHandOnValuesInOneArrayAndCopyTheOthers) {
-  Builtin_Register("where", Where, 3);
+  Builtin_Register("where", RecordWhere, 3);
   Builtin_Register("bump", Bump, 1, true, BuiltinArguments::kWritten);
   RValue values[3] = {RValue_MakeReal(1), RValue_MakeReal(2), RValue_MakeReal(3)};
   // Every other value of a larger array: apart however the compiler lays
@@ -447,16 +448,16 @@ TEST_F(Registry, BridgesHandOnValuesInOneArrayAndCopyTheOthers) {
   };
   for (const Case& t : cases) {
     RValue result = RValue_MakeUndefined();
-    g_where = {};
+    g_found = {};
     if (t.pointers != nullptr)
       Builtin_CallByIndex(nullptr, nullptr, result, t.argc, 0, t.pointers);
     else
       Builtin_CallWithValues(nullptr, nullptr, result, t.argc, 0, t.direct);
     if (t.found != nullptr)
-      EXPECT_EQ(g_where.args, t.found) << t.label;
+      EXPECT_EQ(g_found.args, t.found) << t.label;
     else
-      EXPECT_TRUE(g_where.args != values && g_where.args != spread) << t.label;
-    EXPECT_EQ(g_where.values, t.seen) << t.label;
+      EXPECT_TRUE(g_found.args != values && g_found.args != spread) << t.label;
+    EXPECT_EQ(g_found.values, t.seen) << t.label;
   }
 
   for (RValue** pointers : {inOrder, scattered}) {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/builtins.h"
 #include "core/diagnostics.h"
 #include "core/value.h"
 #include "support/error_capture.h"
@@ -43,5 +44,14 @@ inline RValue Bool(double x) {
   v.real = x;
   return v;
 }
+// An undefined value relabelled as `kind`, its payload empty.
+inline RValue Kind(uint32_t kind) {
+  RValue v = RValue_MakeUndefined();
+  v.kind = kind;
+  return v;
+}
+
+// A builtin that does nothing, for registering names.
+inline void Nop(RValue&, CInstance*, CInstance*, int, RValue*) {}
 
 }  // namespace test_support

@@ -26,11 +26,7 @@ std::string TextOf(const RValue* v, int32_t initialCapacity = 1) {
   return s;
 }
 
-RValue Kind(uint32_t kind) {
-  RValue v = RValue_MakeUndefined();
-  v.kind = kind;
-  return v;
-}
+using test_support::Kind;
 
 class TextFormTest : public test_support::ErrorCapture {};
 

@@ -473,6 +473,9 @@ class Surfaces:
         dummies = [str(self.game.instance("obj_player_dummy", X, Y)) for _ in range(20)]
         players = [("local", "obj_player", LOCAL_START)] + [("remote", d, REMOTE_START) for d in dummies]
         self.game.stub("part_emitter_burst", 0)
+        # The calls of the long runs are not read: logging them would double
+        # the time those 63,000 draws take.
+        self.game.untrace(*TRACED)
         try:
             for skin, frame in [(PARTICLES, 4), (PATTERN, 4), ("spr_weaponskin_stencilcircuit_icon", 2)]:
                 with self.subTest(skin=skin):
@@ -485,10 +488,11 @@ class Surfaces:
                     baseline = self.game.count("surfaces")
                     for who, player, _ in players:
                         self.game.repeat(1000, player, "event_perform", EV_DRAW, 0)
-                        self.game.traced()  # the calls logged are not read
+                        self.game.traced()  # the stub's calls, still logged, are not read
                     self.assertEqual(self.game.count("surfaces"), baseline)
                     self.assertEqual(self.game.get("obj_player", "attacking"), 1)
         finally:
+            self.game.trace(*TRACED)
             self.game.unstub("part_emitter_burst")
             self.game.traced()
             for d in dummies:

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr GR_Texture kPage = 7;
-
 class BatchMethods : public RecordingTest {
  protected:
   void TearDown() override {

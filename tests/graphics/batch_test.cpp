@@ -2,8 +2,7 @@
 
 namespace {
 
-constexpr GR_Texture kPage = 7;   // handles the batcher only compares
-constexpr GR_Texture kWhite = 9;
+constexpr GR_Texture kWhite = 9;  // a handle the batcher only compares, as kPage
 
 using BatchTest = RecordingTest;
 

@@ -31,17 +31,17 @@ class GLPixelsDevice : public GLPixels {
   }
 };
 
-uint32_t Code(int32_t x, int32_t y) { return 0xFF000000u | uint32_t(40 * x + 20) << 16 | uint32_t(40 * y + 20) << 8; }
+uint32_t BlockCode(int32_t x, int32_t y) { return 0xFF000000u | uint32_t(40 * x + 20) << 16 | uint32_t(40 * y + 20) << 8; }
 
 }  // namespace
 
 TEST_F(GLPixelsDevice, StretchRectScalesByPointAndByLine) {
-  const GR_Texture source = Target(4, 2, Code);
+  const GR_Texture source = Target(4, 2, BlockCode);
   const GR_Texture doubled = Target(8, 4, [](int32_t, int32_t) { return 0u; });
   ASSERT_TRUE(device->StretchRect(source, {0, 0, 4, 2}, doubled, {0, 0, 8, 4}, D3DTEXF_POINT));
   const std::vector<uint32_t> point = Read(doubled, 8, 4);
   for (int32_t y = 0; y < 4; ++y)
-    for (int32_t x = 0; x < 8; ++x) ASSERT_EQ(point[size_t(y * 8 + x)], Code(x / 2, y / 2)) << x << "," << y;
+    for (int32_t x = 0; x < 8; ++x) ASSERT_EQ(point[size_t(y * 8 + x)], BlockCode(x / 2, y / 2)) << x << "," << y;
 
   // Black and white side by side, stretched by line: the pixels between blend.
   const GR_Texture pair = Target(2, 1, [](int32_t x, int32_t) { return x == 0 ? 0xFF000000u : 0xFFFFFFFFu; });
@@ -58,7 +58,7 @@ TEST_F(GLPixelsDevice, StretchRectScalesByPointAndByLine) {
   // Within one target the rectangles may overlap.
   ASSERT_TRUE(device->StretchRect(doubled, {0, 0, 6, 4}, doubled, {2, 0, 8, 4}, D3DTEXF_POINT));
   const std::vector<uint32_t> shifted = Read(doubled, 8, 4);
-  for (int32_t x = 2; x < 8; ++x) EXPECT_EQ(shifted[size_t(x)], Code((x - 2) / 2, 0)) << x;
+  for (int32_t x = 2; x < 8; ++x) EXPECT_EQ(shifted[size_t(x)], BlockCode((x - 2) / 2, 0)) << x;
 }
 
 TEST_F(GLPixelsDevice, TheBackBufferCopiesOutByItsHandle) {

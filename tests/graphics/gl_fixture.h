@@ -106,6 +106,13 @@ class GLPixels : public ::testing::Test {
   std::unique_ptr<GraphicsDevice> device;
 };
 
+// Fills (x0, y0)-(x1, y1) of the current target with an ARGB colour.
+inline void Fill(float x0, float y0, float x1, float y1, uint32_t argb) {
+  auto* v = static_cast<GR_VertexColour*>(GR_Batch_Alloc(D3DPT_TRIANGLELIST, 0, GR_VERTEX_COLOUR, 6));
+  const float xs[6] = {x0, x1, x0, x1, x1, x0}, ys[6] = {y0, y0, y1, y0, y1, y1};
+  for (int i = 0; i < 6; ++i) v[i] = {xs[i], ys[i], 0, argb};
+}
+
 inline uint32_t TexelColour(int i, int j) {  // ARGB, distinct per texel
   return 0xFF000000u | (static_cast<uint32_t>(i * 60 + 10) << 16) | (static_cast<uint32_t>(j * 60 + 10) << 8) | 0x80u;
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kWidth = 64, kHeight = 48;
+constexpr int kWindowWidth = 64, kWindowHeight = 48;
 
 // ARGB, every texel unlike its neighbours, alpha varied too.
 uint32_t SurfaceTexel(int x, int y) {
@@ -48,12 +48,12 @@ class GLPixelsSurfaceCopy : public GLPixels {
   // What the back buffer should hold: the texels inside the box (the
   // window counts its rows from the bottom), the clear's colour outside.
   std::vector<uint32_t> Expected(bool scissor) const {
-    const int top = inWindow ? kHeight - kBox[1] - kBox[3] : kBox[1];
-    std::vector<uint32_t> frame(kWidth * kHeight);
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x) {
+    const int top = inWindow ? kWindowHeight - kBox[1] - kBox[3] : kBox[1];
+    std::vector<uint32_t> frame(kWindowWidth * kWindowHeight);
+    for (int y = 0; y < kWindowHeight; ++y)
+      for (int x = 0; x < kWindowWidth; ++x) {
         const bool inside = !scissor || (x >= kBox[0] && x < kBox[0] + kBox[2] && y >= top && y < top + kBox[3]);
-        frame[size_t(y * kWidth + x)] = inside ? SurfaceTexel(x, y) : EngineOf(kBackground);
+        frame[size_t(y * kWindowWidth + x)] = inside ? SurfaceTexel(x, y) : EngineOf(kBackground);
       }
     return frame;
   }
@@ -61,8 +61,8 @@ class GLPixelsSurfaceCopy : public GLPixels {
   std::vector<uint32_t> Frame() {
     GR_Batch_Flush();
     glDisable(GL_SCISSOR_TEST);
-    std::vector<uint32_t> frame(kWidth * kHeight);
-    EXPECT_TRUE(device->ReadPixels(0, 0, kWidth, kHeight, frame.data()));
+    std::vector<uint32_t> frame(kWindowWidth * kWindowHeight);
+    EXPECT_TRUE(device->ReadPixels(0, 0, kWindowWidth, kWindowHeight, frame.data()));
     return frame;
   }
 
@@ -77,7 +77,7 @@ class GLPixelsSurfaceCopy : public GLPixels {
 
 TEST_F(GLPixelsSurfaceCopy, TheCopyWritesWhatTheQuadDraws) {
   GR_Texture texture = 0;
-  const int32_t id = Surface(kWidth, kHeight, &texture);
+  const int32_t id = Surface(kWindowWidth, kWindowHeight, &texture);
   for (const bool scissor : {false, true})
     for (const bool copy : {false, true}) {
       SCOPED_TRACE(testing::Message() << "scissor " << scissor << " copy " << copy);
@@ -87,7 +87,7 @@ TEST_F(GLPixelsSurfaceCopy, TheCopyWritesWhatTheQuadDraws) {
         EXPECT_TRUE(device->CopyOverBackBuffer(texture));
       } else {
         GR_RenderStates().SetRenderState(GR_RS_BLENDENABLE, 0);
-        GR_Surface_DrawStretched(id, 0, 0, kWidth, kHeight, 0xFFFFFF, 1.0f);
+        GR_Surface_DrawStretched(id, 0, 0, kWindowWidth, kWindowHeight, 0xFFFFFF, 1.0f);
       }
       EXPECT_EQ(Frame(), Expected(scissor));
       const char* dir = std::getenv("VESK_KEEP_SCREENSHOT_DIR");
@@ -98,10 +98,10 @@ TEST_F(GLPixelsSurfaceCopy, TheCopyWritesWhatTheQuadDraws) {
 }
 
 TEST_F(GLPixelsSurfaceCopy, OnlyARenderTargetOfTheBackBuffersSizeIsCopied) {
-  GR_Texture smaller = 0, plain = device->CreateTexture(kWidth, kHeight, GR_TEXTURE_PLAIN);
-  const int32_t id = Surface(kWidth / 2, kHeight / 2, &smaller);
+  GR_Texture smaller = 0, plain = device->CreateTexture(kWindowWidth, kWindowHeight, GR_TEXTURE_PLAIN);
+  const int32_t id = Surface(kWindowWidth / 2, kWindowHeight / 2, &smaller);
   for (const GR_Texture source : {smaller, plain, GR_BACK_BUFFER}) EXPECT_FALSE(device->CopyOverBackBuffer(source));
-  EXPECT_EQ(Frame(), std::vector<uint32_t>(kWidth * kHeight, EngineOf(kBackground)));  // untouched
+  EXPECT_EQ(Frame(), std::vector<uint32_t>(kWindowWidth * kWindowHeight, EngineOf(kBackground)));  // untouched
   device->ReleaseTexture(plain);
   GR_Surface_Free(id, true);
 }

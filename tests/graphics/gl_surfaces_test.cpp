@@ -15,13 +15,6 @@ constexpr uint32_t kRed = 0xFF0000FFu;    // engine colours, opaque
 constexpr uint32_t kGreen = 0xFF00FF00u;
 constexpr uint32_t kBlue = 0xFFFF0000u;
 
-// Fills (x0, y0)-(x1, y1) of the current target with an ARGB colour.
-void Fill(float x0, float y0, float x1, float y1, uint32_t argb) {
-  auto* v = static_cast<GR_VertexColour*>(GR_Batch_Alloc(D3DPT_TRIANGLELIST, 0, GR_VERTEX_COLOUR, 6));
-  const float xs[6] = {x0, x1, x0, x1, x1, x0}, ys[6] = {y0, y0, y1, y0, y1, y1};
-  for (int i = 0; i < 6; ++i) v[i] = {xs[i], ys[i], 0, argb};
-}
-
 using GLPixelsSurfaces = GLPixels;
 
 TEST_F(GLPixelsSurfaces, DrawnIntoASurfaceAndDrawnAgainGivesExactPixels) {

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int32_t kWidth = 64, kHeight = 48;
+constexpr int32_t kFrameWidth = 64, kFrameHeight = 48;
 constexpr uint32_t kBackground = 0xFF204060u;
 constexpr uint32_t kPlain = 0, kDiscard = GR_LOCK_DISCARD, kNoOverwrite = GR_LOCK_NOOVERWRITE;
 
@@ -36,7 +36,7 @@ struct Step {
 // Frames that wrap the buffer like the batcher's ring, lock it without
 // flags after drawing from the same bytes, and discard it several times a
 // frame; no frame clears, so every cell shows the last rectangle drawn there.
-const std::vector<std::vector<Step>> kFrames = {
+const std::vector<std::vector<Step>> kStoreFrames = {
     {{0, kDiscard, 0, 0xFFFF0000u}, {1, kNoOverwrite, 1, 0xFF00FF00u}},
     {{0, kDiscard, 2, 0xFF0000FFu}, {1, kNoOverwrite, 3, 0xFFFFFF00u}, {0, kPlain, 4, 0xFFFF00FFu}},
     {{0, kDiscard, 5, 0xFF00FFFFu}, {1, kNoOverwrite, 6, 0xFFFFFFFFu}, {2, kNoOverwrite, 7, 0xFF808080u}},
@@ -59,12 +59,12 @@ struct Drive {
   uint32_t bufferBytes;
 };
 
-// The pixels after every frame of kFrames, or none when no device starts.
+// The pixels after every frame of kStoreFrames, or none when no device starts.
 std::vector<uint32_t> Draw(const Drive& run) {
   GR_DeviceDef def = GR_DefaultDeviceDef();
   def.backend = "opengl";
-  def.width = kWidth;
-  def.height = kHeight;
+  def.width = kFrameWidth;
+  def.height = kFrameHeight;
   def.mappedVertexStores = run.mapped;
   std::unique_ptr<GraphicsDevice> device = GR_CreateDevice(def);
   if (device == nullptr) return {};
@@ -82,7 +82,7 @@ std::vector<uint32_t> Draw(const Drive& run) {
   d.SetTexture(0, 0);
   d.SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
   d.Clear(D3DCLEAR_TARGET, kBackground, 1.0f, 0);
-  for (const auto& frame : kFrames) {
+  for (const auto& frame : kStoreFrames) {
     d.BeginScene();
     for (const Step& step : frame) {
       const uint32_t offset = step.slot * kRectBytes;
@@ -96,8 +96,8 @@ std::vector<uint32_t> Draw(const Drive& run) {
     d.EndScene();
     d.Present();
   }
-  std::vector<uint32_t> pixels(size_t(kWidth) * kHeight);
-  EXPECT_TRUE(d.ReadPixels(0, 0, kWidth, kHeight, pixels.data()));
+  std::vector<uint32_t> pixels(size_t(kFrameWidth) * kFrameHeight);
+  EXPECT_TRUE(d.ReadPixels(0, 0, kFrameWidth, kFrameHeight, pixels.data()));
   d.ReleaseVertexBuffer(buffer);
   return pixels;
 }
@@ -105,7 +105,7 @@ std::vector<uint32_t> Draw(const Drive& run) {
 TEST(GLPixelsVertexStores, LocksDrawTheSamePixelsWithStoresMappedOrNot) {
   REQUIRE_VIDEO_OR_SKIP();
   std::map<int, uint32_t> last;
-  for (const auto& frame : kFrames)
+  for (const auto& frame : kStoreFrames)
     for (const Step& step : frame) last[step.cell] = step.argb;
 
   std::vector<uint32_t> reference;
@@ -123,7 +123,7 @@ TEST(GLPixelsVertexStores, LocksDrawTheSamePixelsWithStoresMappedOrNot) {
       }
       for (const auto& [cell, argb] : last) {
         const int x = cell % 4 * 16 + 8, y = cell / 4 * 24 + 12;
-        EXPECT_EQ(pixels[size_t(y) * kWidth + x], argb) << "cell " << cell;
+        EXPECT_EQ(pixels[size_t(y) * kFrameWidth + x], argb) << "cell " << cell;
       }
       if (reference.empty()) reference = pixels;
       EXPECT_TRUE(pixels == reference);

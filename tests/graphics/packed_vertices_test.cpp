@@ -16,7 +16,7 @@ namespace {
 using Packed = GraphicsDevice::Packed2DVertex;
 using OneColour = GraphicsDevice::Packed2DOneColourVertex;
 
-struct Case {
+struct PackCase {
   const char* name;
   float z1, u1, v1;  // the second vertex's; the first is at z 5, u 0, v 1
   uint32_t colour1;  // the second vertex's; the others' is 0x80FF2010
@@ -37,7 +37,7 @@ bool PackOrKeep(std::vector<GR_VertexTextured>& vertices, GraphicsDevice::Packed
 }
 
 TEST(PackedVertices, OnlyVerticesThePackedFormHoldsExactlyPack) {
-  const Case cases[] = {
+  const PackCase cases[] = {
       {"texel edges and centres", 5, 0.5f, 0.25f + 1.0f / 4096, 0xFFFFFFFFu, true},
       {"the last coordinate it holds", 5, 65535.0f / 32768, 0, 0x01020304u, true},
       {"one colour", 5, 0.5f, 0.25f, kColour, true},
@@ -54,7 +54,7 @@ TEST(PackedVertices, OnlyVerticesThePackedFormHoldsExactlyPack) {
       {"one colour, then a third", 5, 0.5f, 0.25f, kColour, false, 1.0f / 3},
       {"two colours, then a third", 5, 0.5f, 0.25f, 0xFFFFFFFFu, false, 1.0f / 3},
   };
-  for (const Case& c : cases) {
+  for (const PackCase& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<GR_VertexTextured> vertices = {{1.5f, -2.25f, 5, kColour, 0, 1},
                                                {1e6f, 3.75f, c.z1, c.colour1, c.u1, c.v1},

@@ -9,6 +9,9 @@
 #include "graphics/graphics_setup.h"
 #include "graphics/pipeline.h"
 
+// A texture page for the batcher tests: a handle the batcher only compares.
+constexpr GR_Texture kPage = 7;
+
 class RecordingTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -101,9 +101,9 @@ struct Lock {
   uint32_t slot, flags;
   uint8_t value;
 };
-constexpr uint32_t kPlain = 0, kDiscard = GR_LOCK_DISCARD, kNoOverwrite = GR_LOCK_NOOVERWRITE;
+constexpr uint32_t kLockPlain = 0, kLockDiscard = GR_LOCK_DISCARD, kLockNoOverwrite = GR_LOCK_NOOVERWRITE;
 
-struct Case {
+struct StoreCase {
   const char* name;
   bool maps;
   size_t mostStores;
@@ -114,20 +114,20 @@ struct Case {
 };
 
 TEST(RenderThreadStores, EveryDrawReadsWhatItsLockWrote) {
-  const std::vector<Lock> ring = {{0, kDiscard, 1}, {1, kNoOverwrite, 2}, {2, kNoOverwrite, 3},
-                                  {0, kDiscard, 4}, {1, kNoOverwrite, 5}};
+  const std::vector<Lock> ring = {{0, kLockDiscard, 1}, {1, kLockNoOverwrite, 2}, {2, kLockNoOverwrite, 3},
+                                  {0, kLockDiscard, 4}, {1, kLockNoOverwrite, 5}};
   // The GPU finishes nothing unless it keeps up.
-  const std::vector<Case> cases = {
+  const std::vector<StoreCase> cases = {
       {"a ring wrapped in each frame: a store for each discard", true, 64, true, false, {ring, ring, ring}, 5, 0, 0},
       {"the GPU done at each present: the same two stores again", true, 64, true, true, {ring, ring, ring}, 1, 0, 0},
       {"past the store limit the least recently used store is renewed", true, 3, true, false, {ring, ring}, 2, 1, 0},
       {"plain locks copy, after the draws before them", true, 64, true, false,
-       {{{0, kDiscard, 1}, {0, kPlain, 2}, {1, kNoOverwrite, 3}, {1, kPlain, 4}}}, 0, 0, 2},
+       {{{0, kLockDiscard, 1}, {0, kLockPlain, 2}, {1, kLockNoOverwrite, 3}, {1, kLockPlain, 4}}}, 0, 0, 2},
       {"a device that keeps no stores mapped: every lock copies", false, 64, true, false, {ring, ring}, 0, 0, 10},
       {"a device that can neither add nor renew a store: the buffer copies from then on", true, 1, false, false,
-       {{{0, kNoOverwrite, 1}, {1, kDiscard, 2}, {0, kDiscard, 3}}, ring}, 0, 0, 7},
+       {{{0, kLockNoOverwrite, 1}, {1, kLockDiscard, 2}, {0, kLockDiscard, 3}}, ring}, 0, 0, 7},
   };
-  for (const Case& c : cases) {
+  for (const StoreCase& c : cases) {
     SCOPED_TRACE(c.name);
     auto owned = std::make_unique<MappedStoresDevice>();
     MappedStoresDevice* device = owned.get();
@@ -164,10 +164,10 @@ TEST(RenderThreadStores, EveryDrawReadsWhatItsLockWrote) {
     EXPECT_EQ(device->deviceLocks, c.deviceLocks);
     // The rules of a lock hold as before: a known, unlocked buffer, a range
     // inside it.
-    EXPECT_EQ(threaded->LockVertexBuffer(buffer + 99, 0, kVertexBytes, kDiscard), nullptr);
-    EXPECT_EQ(threaded->LockVertexBuffer(buffer, 4 * kVertexBytes - 1, 2, kNoOverwrite), nullptr);
-    ASSERT_NE(threaded->LockVertexBuffer(buffer, 0, kVertexBytes, kNoOverwrite), nullptr);
-    EXPECT_EQ(threaded->LockVertexBuffer(buffer, 0, kVertexBytes, kNoOverwrite), nullptr);
+    EXPECT_EQ(threaded->LockVertexBuffer(buffer + 99, 0, kVertexBytes, kLockDiscard), nullptr);
+    EXPECT_EQ(threaded->LockVertexBuffer(buffer, 4 * kVertexBytes - 1, 2, kLockNoOverwrite), nullptr);
+    ASSERT_NE(threaded->LockVertexBuffer(buffer, 0, kVertexBytes, kLockNoOverwrite), nullptr);
+    EXPECT_EQ(threaded->LockVertexBuffer(buffer, 0, kVertexBytes, kLockNoOverwrite), nullptr);
     EXPECT_TRUE(threaded->UnlockVertexBuffer(buffer, 0));
     EXPECT_FALSE(threaded->UnlockVertexBuffer(buffer, 0));
   }

@@ -11,6 +11,7 @@
 #include "core/program.h"
 #include "ds/containers.h"
 #include "ds/ds.h"
+#include "support/builtin_call.h"
 #include "support/script_value.h"
 
 #include "input/input.h"
@@ -113,3 +114,6 @@ inline std::string MapValue(int32_t map, const char* key) {
   if (e->value.Kind() == VALUE_STRING) return RValue_StringText(&e->value);
   return std::to_string(int64_t(RValue_ToReal(&e->value)));
 }
+
+// A builtin's result as a real, called with plain numbers.
+inline double Call(const char* name, const std::vector<double>& args = {}) { return CallBuiltinReal(name, args); }

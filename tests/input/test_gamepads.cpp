@@ -24,7 +24,6 @@ namespace {
 
 constexpr double kFace1 = 32769, kShoulderLB = 32775, kPadU = 32781, kAxisLH = 32785, kAxisLV = 32786;
 
-double Call(const char* name, const std::vector<double>& args) { return CallBuiltinReal(name, args); }
 
 class Gamepads : public InputTest {
  protected:

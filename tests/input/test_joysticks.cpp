@@ -32,7 +32,6 @@ const JoystickSource kSource{Read, Caps};
 
 constexpr JoystickReading kCentred{32767, 32767, 32767, 32767, 32767, 32767, 0, 65535};
 
-double Call(const char* name, const std::vector<double>& args) { return CallBuiltinReal(name, args); }
 
 class Joysticks : public InputTest {
  protected:

@@ -20,7 +20,6 @@ namespace {
 
 constexpr int32_t kA = 'A', kB = 'B';
 
-double Call(const char* name, const std::vector<double>& args = {}) { return CallBuiltinReal(name, args); }
 
 class KeyboardMouse : public InputTest {
  protected:

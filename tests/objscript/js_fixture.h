@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "core/game_api.h"
@@ -13,6 +14,8 @@
 #include "objscript/js_runtime.h"
 #include "objscript/objscript.h"
 #include "support/script_try.h"
+
+inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 class ObjectScriptTest : public ::testing::Test {
  protected:

@@ -8,7 +8,6 @@ namespace {
 
 using ConvertTest = ObjectScriptTest;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 RValue Null() { return JS_Null(); }
 

@@ -10,7 +10,6 @@ namespace {
 
 using NumberTest = ObjectScriptTest;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // Calls `method` on a Number object of `x`; the result as text.
 std::string OnNumber(double x, const char* method, std::vector<RValue> args = {}) {

@@ -10,6 +10,7 @@
 
 #include "images/image_decode.h"
 #include "support/game_file.h"
+#include "window_shot.h"
 
 namespace layer_game {
 
@@ -46,8 +47,6 @@ struct Frame {
     return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
   }
 };
-
-inline bool DisplayOrSkip() { return std::getenv("VESK_GL_REQUIRED") != nullptr || std::getenv("DISPLAY") != nullptr; }
 
 // The second frame of the game on a window (its room needs an obj_shooter,
 // which saves the frame); `output` gets what the client printed. With

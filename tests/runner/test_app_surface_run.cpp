@@ -20,7 +20,7 @@ using namespace testing_support;
 constexpr uint32_t kRoom = 0x404040, kBar = 0x602060, kGreen = 0x00FF00, kMagenta = 0xFF00FF;
 constexpr uint32_t kYellow = 0xFFFF00, kWhite = 0xFFFFFF;
 
-std::string Event(const std::string& object, int type, int subtype, const char* name) {
+std::string SubtypedEvent(const std::string& object, int type, int subtype, const char* name) {
   return R"({"type": )" + std::to_string(type) + R"(, "subtype": )" + std::to_string(subtype) +
          R"(, "code": "qel_Object_)" + object + "_" + name + "_" + std::to_string(subtype) + "\"}";
 }
@@ -40,17 +40,17 @@ std::string Game(std::initializer_list<const char*> objects) {
     "texture_pages": [{"width": 8, "height": 8, "target_width": 8, "target_height": 8,
                        "bound_width": 8, "bound_height": 8, "page": 0}],
     "sprites": [{"name": "spr_cursor", "width": 8, "height": 8, "frames": [0]}],
-    "objects": [{"name": "obj_grower", "events": [)" + Event("obj_grower", 0, 0, "Create") + R"(]},
-                {"name": "obj_liner", "events": [)" + Event("obj_liner", 8, 0, "Draw") + R"(]},
-                {"name": "obj_gui_square", "events": [)" + Event("obj_gui_square", 8, 64, "Draw") + R"(]},
-                {"name": "obj_gui_small", "events": [)" + Event("obj_gui_small", 0, 0, "Create") + R"(]},
-                {"name": "obj_gui_max", "events": [)" + Event("obj_gui_max", 0, 0, "Create") + R"(]},
-                {"name": "obj_surface_off", "events": [)" + Event("obj_surface_off", 0, 0, "Create") + R"(]},
-                {"name": "obj_pointer", "events": [)" + Event("obj_pointer", 0, 0, "Create") + ", " +
-         Event("obj_pointer", 3, 0, "Step") + R"(]},
-                {"name": "obj_keys", "events": [)" + Event("obj_keys", 0, 0, "Create") + R"(]},
-                {"name": "obj_shooter", "events": [)" + Event("obj_shooter", 8, 75, "Draw") + R"(]},
-                {"name": "obj_copies", "events": [)" + Event("obj_copies", 8, 64, "Draw") + R"(]}],
+    "objects": [{"name": "obj_grower", "events": [)" + SubtypedEvent("obj_grower", 0, 0, "Create") + R"(]},
+                {"name": "obj_liner", "events": [)" + SubtypedEvent("obj_liner", 8, 0, "Draw") + R"(]},
+                {"name": "obj_gui_square", "events": [)" + SubtypedEvent("obj_gui_square", 8, 64, "Draw") + R"(]},
+                {"name": "obj_gui_small", "events": [)" + SubtypedEvent("obj_gui_small", 0, 0, "Create") + R"(]},
+                {"name": "obj_gui_max", "events": [)" + SubtypedEvent("obj_gui_max", 0, 0, "Create") + R"(]},
+                {"name": "obj_surface_off", "events": [)" + SubtypedEvent("obj_surface_off", 0, 0, "Create") + R"(]},
+                {"name": "obj_pointer", "events": [)" + SubtypedEvent("obj_pointer", 0, 0, "Create") + ", " +
+         SubtypedEvent("obj_pointer", 3, 0, "Step") + R"(]},
+                {"name": "obj_keys", "events": [)" + SubtypedEvent("obj_keys", 0, 0, "Create") + R"(]},
+                {"name": "obj_shooter", "events": [)" + SubtypedEvent("obj_shooter", 8, 75, "Draw") + R"(]},
+                {"name": "obj_copies", "events": [)" + SubtypedEvent("obj_copies", 8, 64, "Draw") + R"(]}],
     "rooms": [{"name": "rm_surface", "width": 320, "height": 240, "colour": 4210752,
                "instances": [)" + instances + R"(]}]
   })";

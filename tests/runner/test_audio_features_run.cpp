@@ -38,10 +38,6 @@ std::string Event(const std::string& object, int type, int subtype, const std::s
          R"(, "code": "qel_Object_)" + object + "_" + name + R"("})";
 }
 
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
 struct ClientRun {
   RunResult run;
   std::string log;               // the output console ("-output")

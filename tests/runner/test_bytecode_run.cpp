@@ -32,19 +32,6 @@ std::string BytecodeGame(const std::string& roomCode) {
   })";
 }
 
-std::string Json(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    if (c == '\n') {
-      out += "\\n";
-      continue;
-    }
-    out += c;
-  }
-  return out + "\"";
-}
-
 TEST(BytecodeRun, EventsAndScriptsCallBuiltinsUnitsAndEachOther) {
   ScratchDir dir;
   const std::string game = dir / "game.win";
@@ -90,7 +77,7 @@ TEST(BytecodeRun, EventsAndScriptsCallBuiltinsUnitsAndEachOther) {
       call.i show_debug_message argc=1
       popz.v
   )";
-  ASSERT_TRUE(BuildGameFile(BytecodeGame(Json(room)), game));
+  ASSERT_TRUE(BuildGameFile(BytecodeGame(JsonQuoted(room)), game));
   const std::string output = dir / "output.log";
   const RunResult run = RunClient("-headless -game " + Quote(game) + " -output " + Quote(output));
   EXPECT_EQ(run.exitCode, 0) << run.output;
@@ -107,8 +94,8 @@ std::string ArgumentsGame(const std::string& script, const std::string& roomCode
   return R"({
     "header": {"bytecode_version": 15, "game_name": "vesk_vm", "window_width": 320, "window_height": 240},
     "code": )" + ClientCodeEntries().substr(0, ClientCodeEntries().size() - 1) + R"(,
-      {"name": "gml_Script_args", "locals": 2, "asm": )" + Json(script) + R"(},
-      {"name": "gml_Room_rm_vm_Create", "asm": )" + Json(roomCode) + R"(}],
+      {"name": "gml_Script_args", "locals": 2, "asm": )" + JsonQuoted(script) + R"(},
+      {"name": "gml_Room_rm_vm_Create", "asm": )" + JsonQuoted(roomCode) + R"(}],
     "code_locals": [{"code": "gml_Script_args", "locals": ["x", "s"]}],
     "variables": {"globals": 0, "instances": 2, "locals": 2,
                   "entries": [{"name": "a", "kind": -13, "id": 0}, {"name": "b", "kind": -13, "id": 1},
@@ -222,7 +209,7 @@ TEST(BytecodeRun, AnArgumentTheScriptWasNotGivenIsNotSetBeforeReadingIt) {
 TEST(BytecodeRun, AnInterpreterErrorNamesTheCodeAndEndsTheProcess) {
   ScratchDir dir;
   const std::string game = dir / "game.win";
-  ASSERT_TRUE(BuildGameFile(BytecodeGame(Json("push.i 1\npush.i 0\ndiv.i.i\npopz.i\n")), game));
+  ASSERT_TRUE(BuildGameFile(BytecodeGame(JsonQuoted("push.i 1\npush.i 0\ndiv.i.i\npopz.i\n")), game));
   const std::string output = dir / "output.log";
   const RunResult run = RunClient("-headless -game " + Quote(game) + " -output " + Quote(output));
   EXPECT_EQ(run.exitCode, 255) << run.output;
@@ -235,7 +222,7 @@ TEST(BytecodeRun, AnInterpreterErrorNamesTheCodeAndEndsTheProcess) {
 TEST(BytecodeRun, AnErrorNamesItsSourceLineFromTheDebugSideFile) {
   ScratchDir dir;
   const std::string game = dir / "game.win";
-  std::string json = BytecodeGame(Json("push.i 1\npush.i 0\ndiv.i.i\npopz.i\n"));
+  std::string json = BytecodeGame(JsonQuoted("push.i 1\npush.i 0\ndiv.i.i\npopz.i\n"));
   json.insert(json.rfind('}'), R"(, "debug_side": {"code": [{"code": "gml_Room_rm_vm_Create",
       "lines": [[0, 14], [8, 27]], "source": "#line rm_vm 4\nvar one = 1;\none = one / 0;\n"}]})");
   ASSERT_TRUE(BuildGameFile(json, game));
@@ -256,7 +243,7 @@ TEST(BytecodeRun, MalformedBytecodeIsRefusedNotRun) {
   for (const auto& [code, fault] : cases) {
     ScratchDir dir;
     const std::string game = dir / "game.win";
-    ASSERT_TRUE(BuildGameFile(BytecodeGame(Json(code)), game));
+    ASSERT_TRUE(BuildGameFile(BytecodeGame(JsonQuoted(code)), game));
     const std::string output = dir / "output.log";
     const RunResult run = RunClient("-headless -game " + Quote(game) + " -output " + Quote(output));
     EXPECT_EQ(run.exitCode, 255) << run.output;

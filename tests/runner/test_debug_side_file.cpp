@@ -87,10 +87,6 @@ TEST(DebugSideFile, BadFramingOrShortChunksAreRefusedWithoutReadingPastTheEnd) {
   EXPECT_EQ(side.scriptInfoLength, 0u);
 }
 
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
 // The client reads the side file beside its game file before the game file
 // itself; a broken side file is passed over and the game still runs.
 TEST(DebugSideFileRun, TheClientReadsItBeforeTheGameAndIgnoresABrokenOne) {

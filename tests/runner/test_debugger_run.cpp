@@ -15,19 +15,6 @@ namespace {
 
 using namespace testing_support;
 
-std::string Json(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '\n') {
-      out += "\\n";
-      continue;
-    }
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
-
 // obj_dbg's create event makes a list [1, 2, 3], a map {"hp": 42}, a
 // 16-byte buffer of fives and an 8 x 8 surface cleared to red; its step event counts its steps and raises a
 // fatal error once the list's second entry is 99.
@@ -134,8 +121,8 @@ std::string DebuggerGame(int major = 1) {
     "header": {"bytecode_version": 15, "major": )" + std::to_string(major) + R"(, "game_name": "vesk_debugger",
                "window_width": 320, "window_height": 240},
     "code": )" + ClientCodeEntries().substr(0, ClientCodeEntries().size() - 1) + R"(,
-      {"name": "gml_Object_obj_dbg_Create_0", "asm": )" + Json(kCreate) + R"(},
-      {"name": "gml_Object_obj_dbg_Step_0", "asm": )" + Json(step) + R"(}],
+      {"name": "gml_Object_obj_dbg_Create_0", "asm": )" + JsonQuoted(kCreate) + R"(},
+      {"name": "gml_Object_obj_dbg_Step_0", "asm": )" + JsonQuoted(step) + R"(}],
     "variables": {"globals": 4, "instances": 1, "locals": 0,
                   "entries": [{"name": "list", "kind": -5, "id": 0},
                               {"name": "map", "kind": -5, "id": 1},
@@ -239,7 +226,7 @@ std::string SourcedGame() {
     "header": {"bytecode_version": 15, "game_name": "vesk_debugger_lines", "window_width": 320, "window_height": 240},
     "code": )" + ClientCodeEntries().substr(0, ClientCodeEntries().size() - 1) + R"(,
       {"name": "gml_Object_obj_src_Create_0", "asm": "push.d 0\npop.v.d self.count\n"},
-      {"name": "gml_Object_obj_src_Step_0", "asm": )" + Json(R"(
+      {"name": "gml_Object_obj_src_Step_0", "asm": )" + JsonQuoted(R"(
         push.v self.count
         push.d 1
         add.d.v

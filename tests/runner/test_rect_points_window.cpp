@@ -35,7 +35,7 @@ std::string TexturePngHex() {
 
 // Sprites moving by fractions of a pixel over a 320 x 240 room, the surface
 // off; `extra` places more instances after them.
-std::string Game(const std::string& extra) {
+std::string RectPointsGame(const std::string& extra) {
   std::string instances = R"({"x": 0, "y": 0, "object": "obj_surface_off"}, {"x": 0, "y": 0, "object": "obj_shooter"},
                              {"x": 0, "y": 0, "object": "obj_point_counter"})";
   for (int k = 0; k < 60; ++k)
@@ -77,8 +77,8 @@ TEST(RectPointsWindow, SpritesDrawnIntoTheWindowGoAsPointsOnTheirTrianglesPixels
   if (!DisplayOrSkip()) GTEST_SKIP() << "no display (ctest runs this under xvfb-run)";
   WindowFrame points, triangles;
   std::string pointsOutput, trianglesOutput;
-  ASSERT_TRUE(ShootWindow(Game(""), &points, &pointsOutput, 6));
-  ASSERT_TRUE(ShootWindow(Game(R"(, {"x": 0, "y": 0, "object": "obj_triangles_only"})"), &triangles,
+  ASSERT_TRUE(ShootWindow(RectPointsGame(""), &points, &pointsOutput, 6));
+  ASSERT_TRUE(ShootWindow(RectPointsGame(R"(, {"x": 0, "y": 0, "object": "obj_triangles_only"})"), &triangles,
                           &trianglesOutput, 6));
   EXPECT_GT(PointDraws(pointsOutput).first, 2) << pointsOutput;
   EXPECT_EQ(PointDraws(trianglesOutput), std::pair(0, 0)) << trianglesOutput;

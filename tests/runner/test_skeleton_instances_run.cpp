@@ -33,7 +33,7 @@ const char* kSkeletonJson = R"({
   }
 })";
 
-const char* kAtlas = "page.png\nsize: 8, 8\nformat: RGBA8888\nfilter: Nearest, Nearest\nrepeat: none\n"
+const char* kInstancesAtlas = "page.png\nsize: 8, 8\nformat: RGBA8888\nfilter: Nearest, Nearest\nrepeat: none\n"
                      "red\n  rotate: false\n  xy: 0, 0\n  size: 8, 8\n  orig: 8, 8\n  offset: 0, 0\n  index: -1\n";
 
 std::string Event(int type, int subtype, const std::string& code) {
@@ -58,7 +58,7 @@ std::string InstancesGame(bool indexed = false) {
                        "bound_width": 8, "bound_height": 8, "page": 0}],
     "sprites": [{"name": "spr_skwalker", "extended": true, "kind": 2, "width": 20, "height": 20,
                  "bbox": [0, 0, 19, 19], "origin": [10, 10],
-                 "skeleton": {"json": )" + JsonQuoted(kSkeletonJson) + R"(, "atlas": )" + JsonQuoted(kAtlas) + R"(,
+                 "skeleton": {"json": )" + JsonQuoted(kSkeletonJson) + R"(, "atlas": )" + JsonQuoted(kInstancesAtlas) + R"(,
                               "page_png": {"width": 8, "height": 8, "rgba": [255, 0, 0, 255]}}},
                 {"name": "spr_skblock", "width": 8, "height": 8, "bbox": [0, 0, 7, 7], "collision_kind": 1,
                  "frames": [0]}],

@@ -20,7 +20,7 @@ namespace {
 
 using namespace testing_support;
 
-const char* kSkeletonJson = R"({
+const char* kSpriteSkeletonJson = R"({
   "skeleton": {"spine": "3.6"},
   "bones": [
     {"name": "root"},
@@ -47,16 +47,16 @@ const char* kSkeletonJson = R"({
   }
 })";
 
-const char* kAtlas = "page.png\nsize: 16, 8\nformat: RGBA8888\nfilter: Nearest, Nearest\nrepeat: none\n"
+const char* kSpriteAtlas = "page.png\nsize: 16, 8\nformat: RGBA8888\nfilter: Nearest, Nearest\nrepeat: none\n"
                      "red\n  rotate: false\n  xy: 0, 0\n  size: 8, 8\n  orig: 8, 8\n  offset: 0, 0\n  index: -1\n"
                      "blue\n  rotate: false\n  xy: 8, 0\n  size: 8, 8\n  orig: 8, 8\n  offset: 0, 0\n  index: -1\n";
 
-std::string SkeletonGame(const std::string& json = kSkeletonJson) {
+std::string SkeletonGame(const std::string& json = kSpriteSkeletonJson) {
   return R"({
     "header": {"bytecode_version": 15, "game_name": "vesk_skeleton", "window_width": 320, "window_height": 240},
     "code": )" + ClientCodeEntries() + R"(,
     "sprites": [{"name": "spr_walker", "extended": true, "kind": 2,
-                 "skeleton": {"json": )" + JsonQuoted(json) + R"(, "atlas": )" + JsonQuoted(kAtlas) + R"(,
+                 "skeleton": {"json": )" + JsonQuoted(json) + R"(, "atlas": )" + JsonQuoted(kSpriteAtlas) + R"(,
                               "page_png": {"width": 16, "height": 8,
                                            "stripes": [[255, 0, 0, 255], [0, 0, 255, 255]]}}}],
     "objects": [{"name": "obj_skel", "sprite": 0, "events": [
@@ -75,7 +75,7 @@ std::string SkeletonGame(const std::string& json = kSkeletonJson) {
 // Bone world positions and the box polygon of frame f, from the setup pose
 // and the walk keys: each bone's affine transform composed onto its
 // parent's, the root turned so that y grows downward.
-std::vector<double> Expected(int frame) {
+std::vector<double> ExpectedBones(int frame) {
   const std::string out = RunPythonProgram(R"(
 import math
 f = )" + std::to_string(frame) + R"(
@@ -149,7 +149,7 @@ TEST(SkeletonSprites, BonesBoundsEventsAndQueriesFollowTheWalk) {
     SCOPED_TRACE(frame);
     ASSERT_EQ(poses.count(frame), 1u) << out;
     const std::vector<std::string>& w = poses.at(frame);
-    const std::vector<double> want = Expected(frame);
+    const std::vector<double> want = ExpectedBones(frame);
     ASSERT_EQ(want.size(), 16u);
     // hip, arm, then "bounds 1 4 box" and the eight coordinates, "minmax" and four.
     ASSERT_EQ(w.size(), 1u + 4 + 4 + 8 + 1 + 4 + 2) << out;

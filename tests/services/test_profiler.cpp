@@ -18,16 +18,16 @@ namespace {
 
 using testing_support::ScratchDir;
 
-uint64_t g_clock = 0;
+uint64_t g_profilerClock = 0;
 int32_t g_drawText = -1;
 
 class ProfilerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_clock = 1000;
+    g_profilerClock = 1000;
     ProfilerSources& s = Profiler_Sources();
     s = ProfilerSources{};
-    s.now = [] { return g_clock; };
+    s.now = [] { return g_profilerClock; };
     // The builtin the frames call, and the script 3 they run.
     if (Builtin_Find("draw_text") < 0) Builtin_Register("draw_text", [](RValue&, CInstance*, CInstance*, int, RValue*) {}, 5);
     g_drawText = Builtin_Find("draw_text");
@@ -47,21 +47,21 @@ class ProfilerTest : public ::testing::Test {
     Profiler_BeginStep();
     Profiler_Begin(PROFILE_SCRIPT, 3);
     Profiler_Begin(PROFILE_BUILTIN, g_drawText);
-    g_clock += 500;
+    g_profilerClock += 500;
     Profiler_End();
     Profiler_Begin(PROFILE_BUILTIN, g_drawText);
-    g_clock += 500;
+    g_profilerClock += 500;
     Profiler_End();
-    g_clock += 2000;
+    g_profilerClock += 2000;
     Profiler_End();
     Profiler_EndStep();
     Profiler_Begin(PROFILE_PHASE, PHASE_DRAW_ROOM);
     Profiler_Begin(PROFILE_BUILTIN, g_drawText);
-    g_clock += 1000;
+    g_profilerClock += 1000;
     Profiler_End();
     Profiler_End();
     Profiler_EndFrame();
-    g_clock += 12666;  // to the next frame's start
+    g_profilerClock += 12666;  // to the next frame's start
   }
   ScriptTable scripts_{{{"", 0}, {"", 0}, {"", 0}, {"scr_move", 0}}};
 };
@@ -133,7 +133,7 @@ TEST_F(ProfilerTest, ADumpIntervalRewritesTheReportAfterItPasses) {
   Profiler_Init(path.c_str(), 5, true);
   Frame();  // stamps the last dump
   EXPECT_FALSE(std::ifstream(path).good());
-  g_clock += 5000000;
+  g_profilerClock += 5000000;
   Frame();
   EXPECT_TRUE(std::ifstream(path).good());
   // Suspended: no sampling.

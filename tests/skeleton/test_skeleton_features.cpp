@@ -13,7 +13,7 @@
 
 namespace {
 
-const char* kAtlas =
+const char* kFeaturesAtlas =
     "page.png\nsize: 8, 8\nformat: RGBA8888\nred\n  rotate: false\n  xy: 0, 0\n  size: 8, 8\n"
     "half\n  rotate: false\n  xy: 4, 0\n  size: 4, 8\n";
 
@@ -21,7 +21,7 @@ const char* kAtlas =
 struct Posed {
   explicit Posed(const std::string& json) {
     std::string error;
-    EXPECT_TRUE(skel::Atlas_Read(kAtlas, atlas, &error)) << error;
+    EXPECT_TRUE(skel::Atlas_Read(kFeaturesAtlas, atlas, &error)) << error;
     data = skel::SkeletonJson_Read(json, atlas, &error);
     EXPECT_NE(data, nullptr) << error;
     if (data != nullptr) skeleton = std::make_unique<skel::Skeleton>(*data);
@@ -99,7 +99,7 @@ TEST(SkeletonInheritance, EachModeTakesItsPartOfTheParent) {
   }
   std::string error;
   skel::Atlas atlas;
-  ASSERT_TRUE(skel::Atlas_Read(kAtlas, atlas, &error));
+  ASSERT_TRUE(skel::Atlas_Read(kFeaturesAtlas, atlas, &error));
   EXPECT_EQ(skel::SkeletonJson_Read(Replace(Replace(json, "SY", "1"), "MODE", R"("transform": "loose")"), atlas, &error),
             nullptr);
   EXPECT_NE(error.find("bone c: unknown transform mode: loose"), std::string::npos) << error;

@@ -15,7 +15,7 @@
 
 namespace {
 
-const char* kAtlas = "page.png\nsize: 16, 8\nformat: RGBA8888\n"
+const char* kRecordAtlas = "page.png\nsize: 16, 8\nformat: RGBA8888\n"
                      "red\n  rotate: false\n  xy: 0, 0\n  size: 8, 8\n"
                      "blue\n  rotate: true\n  xy: 8, 0\n  size: 8, 4\n";
 
@@ -32,7 +32,7 @@ class SkeletonRecord : public testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    ASSERT_TRUE(skel::Atlas_Read(kAtlas, atlas, &error)) << error;
+    ASSERT_TRUE(skel::Atlas_Read(kRecordAtlas, atlas, &error)) << error;
     data = skel::SkeletonJson_Read(kJson, atlas, &error);
     ASSERT_NE(data, nullptr) << error;
     record = std::make_unique<CSkeletonInstance>(data.get());
@@ -48,7 +48,7 @@ class SkeletonRecord : public testing::Test {
 TEST(SkeletonAtlas, PagesRegionsAndRotation) {
   skel::Atlas atlas;
   std::string error;
-  ASSERT_TRUE(skel::Atlas_Read(kAtlas, atlas, &error)) << error;
+  ASSERT_TRUE(skel::Atlas_Read(kRecordAtlas, atlas, &error)) << error;
   ASSERT_EQ(atlas.pages.size(), 1u);
   EXPECT_EQ(atlas.pages[0].width, 16);
   const skel::AtlasRegion* blue = atlas.FindRegion("blue");
@@ -214,7 +214,7 @@ TEST_F(SkeletonRecord, ACopyIsPosedLikeItsSource) {
 TEST(SkeletonJson, RefusalsNameTheirReason) {
   skel::Atlas atlas;
   std::string error;
-  ASSERT_TRUE(skel::Atlas_Read(kAtlas, atlas, &error));
+  ASSERT_TRUE(skel::Atlas_Read(kRecordAtlas, atlas, &error));
   const std::pair<const char*, const char*> cases[] = {
       {"[1, 2]", "not a JSON object"},
       {R"({"bones": []})", "no bones"},
@@ -241,7 +241,7 @@ TEST(SkeletonJson, DamagedTextsReadOrAreRefused) {
   std::mt19937 random(35);
   skel::Atlas atlas;
   std::string error;
-  ASSERT_TRUE(skel::Atlas_Read(kAtlas, atlas, &error));
+  ASSERT_TRUE(skel::Atlas_Read(kRecordAtlas, atlas, &error));
   const std::string json = kJson;
   const std::string specials = "{}[]\",:0-9e.";
   for (int round = 0; round < 400; ++round) {
@@ -253,7 +253,7 @@ TEST(SkeletonJson, DamagedTextsReadOrAreRefused) {
       r.Update(3, 10, 10, 1, 1, 0, nullptr);  // a skeleton that reads also poses
     }
     skel::Atlas other;
-    std::string atlasText = kAtlas;
+    std::string atlasText = kRecordAtlas;
     atlasText[random() % atlasText.size()] = specials[random() % specials.size()];
     skel::Atlas_Read(atlasText, other, &error);
   }

@@ -56,6 +56,11 @@ inline bool BuildGameFile(const std::string& json, const std::string& out, const
   return r.exitCode == 0;
 }
 
+// Writes `bytes` to the file at `path`.
+inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
 // Text as a JSON string literal, for texts embedded in a game description.
 inline std::string JsonQuoted(const std::string& text) {
   std::string out = "\"";

@@ -33,30 +33,30 @@ class InstanceIteratorTest : public WorldTest {
   CInstance* c = nullptr;
 };
 
-using Seen = std::vector<CInstance*>;
+using Walked = std::vector<CInstance*>;
 
 TEST_F(InstanceIteratorTest, SelectorsIdsAndObjects) {
-  EXPECT_EQ(Walk(-1, a, c), Seen{a});
-  EXPECT_EQ(Walk(-2, a, c), Seen{c});
-  EXPECT_EQ(Walk(-1), Seen{});  // no self
+  EXPECT_EQ(Walk(-1, a, c), Walked{a});
+  EXPECT_EQ(Walk(-2, a, c), Walked{c});
+  EXPECT_EQ(Walk(-1), Walked{});  // no self
   EXPECT_EQ(Walk(-3).size(), 3u);
-  EXPECT_EQ(Walk(b->id), Seen{b});
-  EXPECT_EQ(Walk(123456), Seen{});
-  EXPECT_EQ(Walk(0), (Seen{a, b}));  // the parent brings its child
-  EXPECT_EQ(Walk(1), Seen{b});
-  EXPECT_EQ(Walk(77), Seen{});  // no such object
-  EXPECT_EQ(Walk(-4), Seen{});
+  EXPECT_EQ(Walk(b->id), Walked{b});
+  EXPECT_EQ(Walk(123456), Walked{});
+  EXPECT_EQ(Walk(0), (Walked{a, b}));  // the parent brings its child
+  EXPECT_EQ(Walk(1), Walked{b});
+  EXPECT_EQ(Walk(77), Walked{});  // no such object
+  EXPECT_EQ(Walk(-4), Walked{});
 }
 
 // An instance changed into another object this step is found under the new
 // object before the end-of-pass move files it there.
 TEST_F(InstanceIteratorTest, PendingChangesOfObjectAreFound) {
   c->ChangeObject(1);
-  EXPECT_EQ(Walk(1), (Seen{b, c}));
+  EXPECT_EQ(Walk(1), (Walked{b, c}));
   c->ApplyObjectChange();
   PointerSet_Free(Instance_ChangedObjectSet());
-  EXPECT_EQ(Walk(1), (Seen{b, c}));
-  EXPECT_EQ(Walk(2), Seen{});
+  EXPECT_EQ(Walk(1), (Walked{b, c}));
+  EXPECT_EQ(Walk(2), Walked{});
 }
 
 // Deactivated instances are walked only when asked, the object's descendants
@@ -66,13 +66,13 @@ TEST_F(InstanceIteratorTest, DeactivatedInstancesOnlyWhenAsked) {
   InstanceList_Unlink(Room_ActiveList(), b);
   InstanceList_InsertByDepth(Room_DeactivatedList(), b);
   b->object->RemoveInstance(b);
-  EXPECT_EQ(Walk(0), Seen{a});
-  EXPECT_EQ(Walk(0, nullptr, nullptr, true), (Seen{a, b}));
-  EXPECT_EQ(Walk(2, nullptr, nullptr, true), Seen{c});
+  EXPECT_EQ(Walk(0), Walked{a});
+  EXPECT_EQ(Walk(0, nullptr, nullptr, true), (Walked{a, b}));
+  EXPECT_EQ(Walk(2, nullptr, nullptr, true), Walked{c});
   // Activated again within the step: found through the activation set.
   b->SetDeactivated(false);
   PointerSet_Add(Instance_ActivationSet(), b);
-  EXPECT_EQ(Walk(1), Seen{b});
+  EXPECT_EQ(Walk(1), Walked{b});
 }
 
 }  // namespace

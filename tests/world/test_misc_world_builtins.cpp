@@ -142,14 +142,14 @@ TEST_F(MiscWorldBuiltins, GlobalVariablesByName) {
 }
 
 // The event variables as an event's own code reads them.
-std::vector<std::string> g_seen;
+std::vector<std::string> g_noted;
 void Note(const char* where) {
   auto read = [](const char* name) {
     RValue r = RValue_MakeUndefined();
     BuiltinVariable_Get(BuiltinVariable_Find(name)).getter(nullptr, INT32_MIN, &r);
     return std::to_string(int(r.real));
   };
-  g_seen.push_back(std::string(where) + " " + read("event_object") + ":" + read("event_type") + "." +
+  g_noted.push_back(std::string(where) + " " + read("event_object") + ":" + read("event_type") + "." +
                    read("event_number"));
 }
 
@@ -169,14 +169,14 @@ TEST_F(MiscWorldBuiltins, EventsReadTheirOwnTypeNumberAndObject) {
   });
   On(0, EVENT_STEP, 0, [](CInstance*) { Note("base step"); });
   Error_State().context = ErrorContext{};
-  g_seen.clear();
+  g_noted.clear();
   Call("event_perform", {Num(EVENT_STEP), Num(0)}, self);
-  EXPECT_EQ(g_seen, (std::vector<std::string>{"step 1:3.0", "user 0:7.12", "base step 0:3.0",
+  EXPECT_EQ(g_noted, (std::vector<std::string>{"step 1:3.0", "user 0:7.12", "base step 0:3.0",
                                               "user after perform 0:7.12", "step after user 1:3.0"}));
   // Outside any event the values from before come back.
-  g_seen.clear();
+  g_noted.clear();
   Note("outside");
-  EXPECT_EQ(g_seen, std::vector<std::string>{"outside -1:0.0"});
+  EXPECT_EQ(g_noted, std::vector<std::string>{"outside -1:0.0"});
 }
 
 TEST_F(MiscWorldBuiltins, FamilyRegistersInItsFixedOrder) {
