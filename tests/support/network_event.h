@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <span>
 #include <string>
 
@@ -29,10 +28,9 @@ struct NetworkDataEvent {
 // Runs `instance`'s networking event on `payload`; true when the message's
 // buffer outlived the event.
 inline bool RaiseNetworkData(CInstance* instance, std::span<const uint8_t> payload, const NetworkDataEvent& event) {
-  const int32_t bufferId = Buffer_Create(int32_t(payload.size()), 0, 1);
-  IBuffer* buffer = Buffer_GetFromIndex(bufferId);
-  if (!payload.empty()) std::memcpy(buffer->GetData(), payload.data(), payload.size());
-  const uint64_t serial = buffer->m_Serial;
+  // As the poll makes it: a copy of the message, its storage never cleared first.
+  const int32_t bufferId = Buffer_CreateCopy(payload.data(), int32_t(payload.size()));
+  const uint64_t serial = Buffer_GetFromIndex(bufferId)->m_Serial;
 
   // The poll's one map, emptied and filled again for every event.
   const int32_t map = Network_DataEventMap(event.type, event.socket, bufferId,
