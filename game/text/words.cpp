@@ -37,7 +37,8 @@ size_t CharactersBefore(std::string_view text, size_t end) {
 
 // get_word for a one-byte delimiter, the game's every use: the delimiters
 // are found by memchr, and characters are counted only up to the field
-// returned (for `s`). A delimiter byte followed by continuation bytes is no
+// returned (for `s`). The text ends at its first zero byte, so a field is
+// copied out without a search for one. A delimiter byte followed by continuation bytes is no
 // character of its own, so no delimiter.
 Value FieldAtByte(Me me, const Value& text, char delimiter, const Value& field) {
   const std::string_view t = text.Text();
@@ -51,7 +52,7 @@ Value FieldAtByte(Me me, const Value& text, char delimiter, const Value& field) 
     ++count;
     if (Value(count) == field) {
       me[s] = double(CharactersBefore(t, p + 1));
-      return std::string(t.substr(wordStart, p - wordStart));
+      return Value::OfWholeText(t.substr(wordStart, p - wordStart));
     }
     wordStart = p + 1;
   }
@@ -60,7 +61,7 @@ Value FieldAtByte(Me me, const Value& text, char delimiter, const Value& field) 
   const size_t characters = CharactersBefore(t, t.size()) + 1;
   if (Value(count + 1) == field) {
     me[s] = double(characters);
-    return std::string(t.substr(wordStart));
+    return Value::OfWholeText(t.substr(wordStart));
   }
   me[s] = double(characters + 1);
   return 0;
@@ -150,15 +151,18 @@ bool same_name_ignoring_case(const Value& a, const Value& b) {
 }
 
 Fields::Fields(const Value& text, char delimiter) {
-  const std::string all = string(text).Text();
+  // The text is split where it lies; it ends at its first zero byte, so no
+  // field holds one and each is copied once, unsearched.
+  const Value held = string(text);
+  const std::string_view all = held.Text();
   if (all.empty()) return;
   size_t start = 0;
-  for (size_t at = all.find(delimiter); at != std::string::npos; at = all.find(delimiter, start)) {
-    fields_.emplace_back(all.substr(start, at - start));
+  for (size_t at = all.find(delimiter); at != std::string_view::npos; at = all.find(delimiter, start)) {
+    fields_.push_back(Value::OfWholeText(all.substr(start, at - start)));
     start = at + 1;
   }
   whole_ = fields_.empty();
-  fields_.emplace_back(all.substr(start));
+  fields_.push_back(Value::OfWholeText(all.substr(start)));
 }
 
 Value Fields::operator()(const Value& n) const {
