@@ -1,54 +1,17 @@
 #include "ds/containers.h"
 
-#include <atomic>
-
 #include "core/diagnostics.h"
+#include "platform/mutex.h"
 #include "ds_priority.h"
 #include "ds_stack.h"
 
 namespace {
 
-// The data-structure lock: recursive, taken around every structure access.
-// Nearly every taking is the main thread's, uncontended and often nested
-// (a builtin inside a refill): a thread that holds it only counts, and a
-// free lock costs one exchange. A thread that finds it held sleeps on the
-// owner word until it is released.
-class RecursiveLock {
- public:
-  void Lock() {
-    const void* me = ThreadToken();
-    if (owner_.load(std::memory_order_relaxed) == me) {
-      ++depth_;
-      return;
-    }
-    for (const void* seen = nullptr; !owner_.compare_exchange_weak(seen, me, std::memory_order_acquire,
-                                                                   std::memory_order_relaxed);
-         seen = nullptr) {
-      if (seen != nullptr) owner_.wait(seen, std::memory_order_relaxed);
-    }
-    depth_ = 1;
-  }
-  void Unlock() {
-    if (--depth_ > 0) return;
-    owner_.store(nullptr, std::memory_order_release);
-    owner_.notify_one();
-  }
-
- private:
-  // One address per thread: only its own thread ever stores it as the owner.
-  static const void* ThreadToken() {
-    static thread_local const char token = 0;
-    return &token;
-  }
-  std::atomic<const void*> owner_{nullptr};
-  int32_t depth_ = 0;  // read and written by the owner only
-};
-
-// Created on first use; a function-local static cannot race.
-RecursiveLock& DsMutex() {
-  static RecursiveLock lock;
-  return lock;
-}
+// The data-structure lock, taken around every structure access: nearly
+// every taking is the main thread's, uncontended and often nested (a
+// builtin inside a refill), and every holder lets go within a structure
+// operation. Constant-initialised, so that it is there for any use.
+constinit RecursiveSpinLock g_dsLock;
 
 }  // namespace
 
@@ -77,8 +40,8 @@ DsSlotTable<CDS_Priority>& DS_PriorityTable() {
   return table;
 }
 
-void DS_Lock() { DsMutex().Lock(); }
-void DS_Unlock() { DsMutex().Unlock(); }
+void DS_Lock() { g_dsLock.lock(); }
+void DS_Unlock() { g_dsLock.unlock(); }
 
 int32_t DS_MapAllocSlot() {
   DSLockGuard lock;
