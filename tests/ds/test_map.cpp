@@ -14,6 +14,16 @@ namespace {
 
 using MapTest = DSTest;
 
+// Refills `m` with `keys`, key i given the value first + i.
+void RefillCounting(CDS_Map& m, const std::vector<Value>& keys, double first) {
+  std::vector<RValue> k, v;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    k.push_back(*keys[i].get());
+    v.push_back(RValue_MakeReal(first + double(i)));
+  }
+  m.Refill(int32_t(k.size()), k.data(), v.data());
+}
+
 TEST_F(MapTest, KeysAndLookups) {
   CDS_Map m;
   EXPECT_EQ(m.FindFirst(), nullptr);
@@ -165,14 +175,7 @@ TEST_F(MapTest, RefillIsClearThenAddAndKeepsEntriesOnlyWhereThatIsTheSame) {
     m.ForEach([&](const CDS_MapEntry* e) { entries.push_back(e); });
     return entries;
   };
-  auto refill = [&](CDS_Map& m, double first) {
-    std::vector<RValue> k, v;
-    for (size_t i = 0; i < keys.size(); ++i) {
-      k.push_back(*keys[i].get());
-      v.push_back(RValue_MakeReal(first + double(i)));
-    }
-    m.Refill(int32_t(k.size()), k.data(), v.data());
-  };
+  auto refill = [&](CDS_Map& m, double first) { RefillCounting(m, keys, first); };
   CDS_Map reference(2);
   for (size_t i = 0; i < keys.size(); ++i) reference.Add(keys[i].get(), Value(double(i)).get());
 
@@ -222,14 +225,7 @@ TEST_F(MapTest, RefillWithTheSameKeysAfterAnyChangeIsStillClearThenAdd) {
     });
     return rows;
   };
-  auto refill = [&](CDS_Map& m, double first) {
-    std::vector<RValue> k, v;
-    for (size_t i = 0; i < keys.size(); ++i) {
-      k.push_back(*keys[i].get());
-      v.push_back(RValue_MakeReal(first + double(i)));
-    }
-    m.Refill(int32_t(k.size()), k.data(), v.data());
-  };
+  auto refill = [&](CDS_Map& m, double first) { RefillCounting(m, keys, first); };
   auto expected = [&](double first) {
     CDS_Map reference(2);
     for (size_t i = 0; i < keys.size(); ++i) reference.Add(keys[i].get(), Value(first + double(i)).get());
