@@ -76,7 +76,7 @@ std::vector<std::vector<uint8_t>> Mix() {
   for (int c = 0; c < 35; ++c) row.str(c == 1 ? "spr_sword" : "field" + std::to_string(c));
   mix.push_back(row.done());
   mix.push_back(
-      Bytes(3).str("spr_a:3:0:901:1;spr_b:1:1:902:0;spr_c:7:2:903:0;").u16(500).u16(250).u32(9000).u8(3).done());
+      Bytes(3).str("spr_a:3:1:901:1;spr_b:1:2:902:0;spr_c:7:1:903:0;").u16(500).u16(250).u32(9000).u8(3).done());
   return mix;
 }
 
@@ -252,7 +252,7 @@ class PlainClient {
       }
       if (fields.size() < 5) continue;
       const double slot = std::atof(fields[2].c_str());
-      if (!(slot >= 0 && slot < 3)) continue;
+      if (!(slot >= 1 && slot < 3)) continue;  // element 0 is no slot of the tab
       slots_[size_t(slot)] = {fields[0], std::atof(fields[1].c_str()), std::atof(fields[4].c_str())};
     }
     player_["hpmax"] = maxima[0], player_["nrgmax"] = maxima[1], player_["xpmax"] = maxima[2];

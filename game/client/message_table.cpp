@@ -208,7 +208,9 @@ constexpr Handled kHandled[] = {
 
 constexpr std::array<ServerMessage, 256> BuildTable() {
   std::array<ServerMessage, 256> table{};
-#define GAME_SERVER_MESSAGE_ROW_(id_, name_) table[id_].name = #name_;
+#define GAME_SERVER_MESSAGE_ROW_(id_, name_) \
+  table[id_].name = #name_;                   \
+  table[id_].what = "message " #id_ " " #name_;
   GAME_SERVER_MESSAGES(GAME_SERVER_MESSAGE_ROW_)
 #undef GAME_SERVER_MESSAGE_ROW_
   for (int id : kGated) table[id].gated = true;
@@ -221,12 +223,31 @@ constexpr std::array<ServerMessage, 256> BuildTable() {
 
 constexpr std::array<ServerMessage, 256> kTable = BuildTable();
 
-// Every handled id is named, handled once, with a well-written layout.
+// Whether `what` is "message <id> <name>", the id written in decimal.
+constexpr bool NamesItsMessage(const char* what, int id, const char* name) {
+  const char prefix[] = "message ";
+  size_t at = 0;
+  for (; prefix[at] != '\0'; ++at) {
+    if (what[at] != prefix[at]) return false;
+  }
+  int number = 0;
+  for (; what[at] >= '0' && what[at] <= '9'; ++at) number = number * 10 + (what[at] - '0');
+  if (number != id || what[at++] != ' ') return false;
+  for (size_t i = 0;; ++i, ++at) {
+    if (what[at] != name[i]) return false;
+    if (name[i] == '\0') return true;
+  }
+}
+
+// Every handled id is named, handled once, with a well-written layout; every
+// named id's scope names it.
 constexpr bool TableIsSound() {
   int named = 0, gated = 0;
-  for (const ServerMessage& m : kTable) {
+  for (size_t id = 0; id < kTable.size(); ++id) {
+    const ServerMessage& m = kTable[id];
     named += m.name[0] != '\0' ? 1 : 0;
     gated += m.gated ? 1 : 0;
+    if (m.name[0] != '\0' && !NamesItsMessage(m.what, int(id), m.name)) return false;
   }
   for (size_t i = 0; i < std::size(kHandled); ++i) {
     const Handled& h = kHandled[i];
@@ -237,7 +258,7 @@ constexpr bool TableIsSound() {
   }
   return named == 159 && gated == 22;
 }
-static_assert(TableIsSound(), "159 named ids, 22 gated; every handled id named, once, with a well-written layout");
+static_assert(TableIsSound(), "159 named ids, 22 gated, each scope naming its message; every handled id named, once, with a well-written layout");
 
 }  // namespace
 

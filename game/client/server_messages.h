@@ -22,6 +22,7 @@ using MessageHandler = void (*)(CInstance*& self, CInstance*& other, Me me, Inco
 
 struct ServerMessage {
   const char* name = "";             // "" for an id the client does not know
+  const char* what = "";             // "message <id> <name>", as errors in its handler name it
   const char* layout = nullptr;      // the fields after the id
   bool gated = false;                // handled only while `connected` (cut to a whole number) is at least 1
   MessageHandler handler = nullptr;  // nullptr: not handled, the client deletes the buffer

@@ -141,11 +141,15 @@ bool ItemTable::Reaches(int32_t row, Column column) { return int32_t(column) < a
 
 Value ItemTable::Cell(int32_t row, Column column) { return Value(global[items]).at(row, column); }
 
-Value ItemTable::Lookup(const Value& key, Column column) {
-  const Value table = global[items];
-  const int32_t row = FindIn(table, key);
-  if (row < 0 || int32_t(column) >= array_length_2d(table, row).Real()) return 0;
-  return table.at(row, column);
+Value ItemTable::Lookup(const Value& key, Column column) { return RowFields(key)(column); }
+
+ItemTable::RowFields::RowFields(const Value& key) : table_(global[items]), row_(FindIn(table_, key)) {
+  if (row_ >= 0) length_ = int32_t(array_length_2d(table_, row_).Real());
+}
+
+Value ItemTable::RowFields::operator()(Column column) const {
+  if (row_ < 0 || int32_t(column) >= length_) return 0;
+  return table_.at(row_, column);
 }
 
 void ItemTable::Write(int32_t row, Column column, const Value& value) {

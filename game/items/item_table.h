@@ -50,6 +50,18 @@ class ItemTable {
   // Column `column` of the last row whose key is `key`, or the real 0 when no
   // row has the key or the row stops before the column (get_item_info).
   static Value Lookup(const Value& key, Column column);
+  // The fields of the last row whose key is `key`, each as Lookup gives it:
+  // the row is found and its length read once for every field read.
+  class RowFields {
+   public:
+    explicit RowFields(const Value& key);
+    Value operator()(Column column) const;
+
+   private:
+    Value table_;
+    int32_t row_ = -1;
+    int32_t length_ = 0;
+  };
 
   // Writes a cell; a new key of the row is learnt at once.
   static void Write(int32_t row, Column column, const Value& value);

@@ -108,24 +108,11 @@ class TraitRows {
   int32_t count_ = 0;
 };
 
-// An item's fields as get_item_info gives them: the last row holding its
-// key, found once for every field; the real 0 where that row stops short
-// or no row has the key.
-class ItemFields {
- public:
-  explicit ItemFields(const Value& item) : row_(ItemTable::Find(item)) {}
-  Value operator()(ItemTable::Column column) const {
-    return row_ >= 0 && ItemTable::Reaches(row_, column) ? ItemTable::Cell(row_, column) : Value(0);
-  }
-
- private:
-  int32_t row_;
-};
-
 }  // namespace
 
 GAME_SCRIPT(set_item_traits) {
-  const ItemFields field(args[0]);
+  // An item's fields as get_item_info gives them.
+  const ItemTable::RowFields field(args[0]);
   const Value targets = real(field(ItemTable::kTargets));
   // The text fields are texts in every table the game fills; a server's
   // table that holds something else there has no codes.

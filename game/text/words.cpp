@@ -39,8 +39,9 @@ size_t CharactersBefore(std::string_view text, size_t end) {
 
 // get_word for a one-byte delimiter, the game's every use: the delimiters
 // are found by strchr, and characters are counted only up to the field
-// returned (for `s`). A delimiter byte followed by continuation bytes is no
-// character of its own, so no delimiter.
+// returned (for `s`). The text ends at its first zero byte, so a field is
+// copied out without a search for one. A delimiter byte followed by
+// continuation bytes is no character of its own, so no delimiter.
 Value FieldAtByte(Me me, const Value& text, char delimiter, const Value& field) {
   // One scan finds the delimiters and the text's end alike: a text without
   // a delimiter, its own one field, is read once and never measured.
@@ -57,7 +58,7 @@ Value FieldAtByte(Me me, const Value& text, char delimiter, const Value& field) 
     ++count;
     if (Value(count) == field) {
       me[s] = double(CharactersBefore(std::string_view(whole, p + 1), p + 1));
-      return std::string(whole + wordStart, p - wordStart);
+      return Value::OfWholeText(std::string_view(whole + wordStart, p - wordStart));
     }
     wordStart = p + 1;
   }
@@ -67,7 +68,7 @@ Value FieldAtByte(Me me, const Value& text, char delimiter, const Value& field) 
   const size_t characters = CharactersBefore(t, t.size()) + 1;
   if (Value(count + 1) == field) {
     me[s] = double(characters);
-    return std::string(t.substr(wordStart));
+    return Value::OfWholeText(t.substr(wordStart));
   }
   me[s] = double(characters + 1);
   return 0;
@@ -178,8 +179,9 @@ bool SameNameIgnoringCase::operator()(const Value& other) const {
 
 Fields::Fields(const Value& text, char delimiter) {
   const Value whole = string(text);  // a string shares its record, uncopied
-  // Read in place: each field is copied once, and a text without the
-  // delimiter, its one field, is shared rather than copied.
+  // Split where it lies: the text ends at its first zero byte, so no field
+  // holds one; each field is copied once, unsearched, and a text without
+  // the delimiter, its one field, is shared rather than copied.
   const std::string_view all(whole.Text());
   if (all.empty()) return;
   size_t start = 0;

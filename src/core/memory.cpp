@@ -21,6 +21,7 @@
 #include <execinfo.h>
 
 #include "bucket.h"
+#include "platform/mutex.h"
 #include "platform/process.h"
 
 namespace {
@@ -78,42 +79,6 @@ const char* OffsetBlockBase(const void* p) {
 // The manager's lock: held for a few dozen instructions per call, so a
 // spinning lock with no system call beats a mutex. Recursive, since pool
 // growth registers its page under the lock it already holds.
-class RecursiveSpinLock {
- public:
-  void lock() {
-    const void* self = ThisThread();
-    if (owner_.load(std::memory_order_relaxed) == self) {
-      ++depth_;
-      return;
-    }
-    for (int spins = 0;; ++spins) {
-      const void* expected = nullptr;
-      if (owner_.load(std::memory_order_relaxed) == nullptr &&
-          owner_.compare_exchange_weak(expected, self, std::memory_order_acquire, std::memory_order_relaxed)) {
-        break;
-      }
-      if (spins < 64) {
-        __builtin_ia32_pause();
-      } else {
-        sched_yield();
-      }
-    }
-    depth_ = 1;
-  }
-  void unlock() {
-    if (--depth_ == 0) owner_.store(nullptr, std::memory_order_release);
-  }
-
- private:
-  // A per-thread address: unique among live threads, and no call to find it.
-  static const void* ThisThread() {
-    static thread_local char tag;
-    return &tag;
-  }
-  std::atomic<const void*> owner_{nullptr};
-  int depth_ = 0;
-};
-
 // Constant-initialised and never destroyed: static destructors may still free.
 constinit RecursiveSpinLock g_lock;
 RecursiveSpinLock& Lock() { return g_lock; }

@@ -76,23 +76,31 @@ void StoreSlot(int32_t id, IBuffer* buffer) {
 const char* Buffer_LastMessage() { return g_lastMessage; }
 void Buffer_ClearLastMessage() { g_lastMessage[0] = 0; }
 
-int32_t Buffer_AllocSlot() {
+namespace {
+
+// Puts `held` (a buffer, or kReserved) in the lowest empty slot, growing the
+// table when none is: one taking of the lock for a buffer made beforehand.
+int32_t PlaceInSlot(IBuffer* held) {
   BufferTable& t = Table();
   std::lock_guard<Mutex> hold(t.lock);
   SlotArray* a = t.current.load(std::memory_order_relaxed);
   const int32_t old = a != nullptr ? a->count : 0;
   for (int32_t i = 0; i < old; ++i) {
     if (a->slots[i].load(std::memory_order_relaxed) == nullptr) {
-      a->slots[i].store(kReserved, std::memory_order_release);
+      a->slots[i].store(held, std::memory_order_release);
       return i;
     }
   }
   auto* grown = new SlotArray(old == 0 ? 32 : old * 2, a);
   for (int32_t i = 0; i < old; ++i) grown->slots[i].store(a->slots[i].load(std::memory_order_relaxed), std::memory_order_relaxed);
-  grown->slots[old].store(kReserved, std::memory_order_relaxed);
+  grown->slots[old].store(held, std::memory_order_relaxed);
   t.current.store(grown, std::memory_order_release);
   return old;
 }
+
+}  // namespace
+
+int32_t Buffer_AllocSlot() { return PlaceInSlot(kReserved); }
 
 int32_t Buffer_TableCount() {
   BufferTable& t = Table();
@@ -106,26 +114,26 @@ int32_t Buffer_Create(int32_t size, int32_t kind, int32_t alignment) {
     Say(Report::Error, "Unknown buffer type, should be one of buffer_fixed, buffer_grow, buffer_wrap, buffer_fast, buffer_vbuffer");
     return -1;
   }
-  const int32_t id = Buffer_AllocSlot();
-  IBuffer* b = kind == buffer_fast ? static_cast<IBuffer*>(new Buffer_Fast(size, kind, alignment))
-                                   : static_cast<IBuffer*>(new Buffer_Standard(size, kind, alignment));
-  StoreSlot(id, b);
-  return id;
+  return PlaceInSlot(kind == buffer_fast ? static_cast<IBuffer*>(new Buffer_Fast(size, kind, alignment))
+                                         : static_cast<IBuffer*>(new Buffer_Standard(size, kind, alignment)));
 }
 
 int32_t Buffer_CreateFromMemory(void* data, int32_t size, bool owns) {
-  const int32_t id = Buffer_AllocSlot();
-  StoreSlot(id, new Buffer_Standard(data, size, buffer_fixed, 1, owns));
-  return id;
+  return PlaceInSlot(new Buffer_Standard(data, size, buffer_fixed, 1, owns));
 }
 
 int32_t Buffer_AdoptBlock(uint8_t* block, int32_t offset, int32_t size) {
-  const int32_t id = Buffer_AllocSlot();
   auto* b = new Buffer_Standard(block, offset + size, buffer_fixed, 1, true);
   b->m_Data = block + offset;
   b->m_Size = b->m_UsedSize = size;
-  StoreSlot(id, b);
-  return id;
+  return PlaceInSlot(b);
+}
+
+int32_t Buffer_CreateCopy(const uint8_t* bytes, int32_t size) {
+  if (size < 0) size = 0;
+  auto* block = static_cast<uint8_t*>(MEM_ALLOC(size_t(size) + 1));
+  if (size > 0) std::memcpy(block, bytes, size_t(size));
+  return Buffer_AdoptBlock(block, 0, size);
 }
 
 // The one place where a buffer id becomes a buffer.

@@ -1,18 +1,17 @@
 #include "ds/containers.h"
 
-#include <mutex>
-
 #include "core/diagnostics.h"
+#include "platform/mutex.h"
 #include "ds_priority.h"
 #include "ds_stack.h"
 
 namespace {
 
-// Created on first use; a function-local static cannot race.
-std::recursive_mutex& DsMutex() {
-  static std::recursive_mutex mutex;
-  return mutex;
-}
+// The data-structure lock, taken around every structure access: nearly
+// every taking is the main thread's, uncontended and often nested (a
+// builtin inside a refill), and every holder lets go within a structure
+// operation. Constant-initialised, so that it is there for any use.
+constinit RecursiveSpinLock g_dsLock;
 
 }  // namespace
 
@@ -41,8 +40,8 @@ DsSlotTable<CDS_Priority>& DS_PriorityTable() {
   return table;
 }
 
-void DS_Lock() { DsMutex().lock(); }
-void DS_Unlock() { DsMutex().unlock(); }
+void DS_Lock() { g_dsLock.lock(); }
+void DS_Unlock() { g_dsLock.unlock(); }
 
 int32_t DS_MapAllocSlot() {
   DSLockGuard lock;

@@ -32,6 +32,7 @@ void CDS_Map::Append(uint32_t hash, CDS_MapEntry* entry) {
   }
   bucket.items[bucket.count++] = Item{hash, entry};
   ++m_count;
+  ++m_shape;
 }
 
 bool CDS_Map::Locate(const RValue* key, Position* at) const { return LocateHashed(key, Value_Hash(key), at); }
@@ -117,6 +118,7 @@ void CDS_Map::Set(const RValue* key, const RValue* value, RValue* old) {
   }
   if (old != nullptr) RValue_Assign(old, &entry->value);
   DS_SlotStore(&entry->key, key);
+  ++m_shape;
   DS_SlotStore(&entry->value, value);
 }
 
@@ -139,6 +141,7 @@ bool CDS_Map::Delete(const RValue* key) {
   std::memmove(&bucket.items[at.index], &bucket.items[at.index + 1], size_t(bucket.count - at.index - 1) * sizeof(Item));
   --bucket.count;
   --m_count;
+  ++m_shape;
   RValue_Destruct(&entry->key);
   RValue_Destruct(&entry->value);
   MEM_FREE(entry);
@@ -195,6 +198,7 @@ void CDS_Map::FreeEntries(bool destroyNested) {
     bucket.count = 0;
   }
   m_count = 0;
+  ++m_shape;
 }
 
 void CDS_Map::Clear() {
@@ -220,15 +224,38 @@ bool CDS_Map::HoldsInFillOrder(int32_t count, const RValue* keys, CDS_MapEntry**
   return true;
 }
 
+bool CDS_Map::RefillsAsBefore(int32_t count, const RValue* keys) const {
+  if (m_refill == nullptr || m_refill->shape != m_shape || m_refill->count != count) return false;
+  for (int32_t k = 0; k < count; ++k) {
+    const RValue& held = m_refill->entries[k]->key;
+    if (keys[k].kind != VALUE_STRING || held.kind != VALUE_STRING || held.str != keys[k].str) return false;
+    if ((m_refill->entries[k]->value.kind & DS_MARKS) != 0) return false;
+  }
+  return true;
+}
+
 void CDS_Map::Refill(int32_t count, const RValue* keys, const RValue* values) {
   DSLockGuard lock;
-  CDS_MapEntry* entries[kRefillInPlaceMost];
-  if (count <= kRefillInPlaceMost && HoldsInFillOrder(count, keys, entries)) {
-    for (int32_t k = 0; k < count; ++k) DS_SlotStore(&entries[k]->value, &values[k]);
+  if (count > kRefillInPlaceMost) {
+    Clear();
+    for (int32_t k = 0; k < count; ++k) Add(&keys[k], &values[k]);
     return;
   }
-  Clear();
-  for (int32_t k = 0; k < count; ++k) Add(&keys[k], &values[k]);
+  if (m_refill == nullptr) m_refill = std::make_unique<RefillMemo>();
+  CDS_MapEntry** entries = m_refill->entries;
+  if (RefillsAsBefore(count, keys) || HoldsInFillOrder(count, keys, entries)) {
+    for (int32_t k = 0; k < count; ++k) DS_SlotStore(&entries[k]->value, &values[k]);
+  } else {
+    Clear();
+    for (int32_t k = 0; k < count; ++k) {
+      Add(&keys[k], &values[k]);
+      entries[k] = FindHashed(&keys[k], Value_Hash(&keys[k]));
+    }
+  }
+  // Only when every key is an entry of its own (the same key twice leaves
+  // fewer) do the entries stand for the refill.
+  m_refill->count = m_count == count ? count : -1;
+  m_refill->shape = m_shape;
 }
 
 void CDS_Map::Assign(const CDS_Map* source) {
@@ -256,6 +283,7 @@ void CDS_Map::AssignWithMemo(const CDS_Map* source, DS_CopyMemo* memo) {
   std::swap(m_buckets, scratch.m_buckets);
   std::swap(m_count, scratch.m_count);
   std::swap(m_usedBuckets, scratch.m_usedBuckets);
+  ++m_shape;
 }
 
 void CDS_Map::Mark(DS_MarkFunction mark, void* context) {

@@ -219,11 +219,10 @@ void NetSocket::Deliver(const uint8_t* bytes, int32_t n) {
     // buffer takes that memory as it stands instead of a copy.
     bufferId = Buffer_AdoptBlock(receiveBuffer.Release(), int32_t(payload - bytes), size);
   } else {
-    bufferId = Buffer_Create(size, buffer_fixed, 1);
+    bufferId = Buffer_CreateCopy(payload, size);
   }
   IBuffer* buffer = Buffer_GetFromIndex(bufferId);
   if (buffer == nullptr) return;
-  if (size > 0 && buffer->GetData() != payload) std::memcpy(buffer->GetData(), payload, size_t(size));
   const uint64_t serial = buffer->m_Serial;
   Network_PostDataEvent(id, bufferId, size, address, port);
   // The game may have deleted it during the event, and the id may even hold

@@ -30,6 +30,18 @@ const RValue& KeyText(Key key) {
   return keys[key];
 }
 
+// The last text an event carried (the peer's address, the same for every
+// message of a connection): the same text again shares that string instead
+// of making a new one per message.
+const RValue& SharedText(const char* text) {
+  static RValue last = RValue_MakeUndefined();
+  if (!RValue_EqualsText(&last, text)) {
+    RValue_FreeToUndefined(&last);
+    RValue_CreateString(&last, text);
+  }
+  return last;
+}
+
 // The map the events share, made again when the game destroyed it or every
 // data structure went (a new game's map may have its id now); true when it
 // was made (and so is empty).
@@ -53,7 +65,7 @@ class EventPairs {
   EventPairs& Put(Key key, const char* text) {
     keys_[count_] = KeyText(key);
     values_[count_] = RValue_MakeUndefined();
-    RValue_CreateString(&values_[count_++], text != nullptr ? text : "");
+    RValue_Assign(&values_[count_++], &SharedText(text != nullptr ? text : ""));
     return *this;
   }
   ~EventPairs() {

@@ -268,6 +268,41 @@ TEST_F(BufferTest, AdoptedBlockIsTheBufferPastItsOffset) {
   Buffer_Free(Buffer_AdoptBlock(static_cast<uint8_t*>(MEM_ALLOC(8)), 8, 0));
 }
 
+// A received message's buffer is a copy of its bytes and nothing more (no
+// tail, no clearing to rely on); a buffer the game creates is still zeroed,
+// even over heap memory a freed buffer left dirty.
+TEST_F(BufferTest, MessageCopyHoldsExactlyItsBytesAndCreatedBuffersStayCleared) {
+  const uint8_t message[] = {5, 0x84, 0x03, 80, 0, 0xE8, 0x03, 100, 0};
+  const int32_t id = Buffer_CreateCopy(message, int32_t(sizeof message));
+  IBuffer* b = Buffer_GetFromIndex(id);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(Bytes(*b), "05840350" "00e80364" "00");
+  EXPECT_EQ(Call(F_buffer_get_size, {Num(id)}).real, 9);
+  EXPECT_EQ(Call(F_buffer_get_type, {Num(id)}).real, buffer_fixed);
+  EXPECT_EQ(Call(F_buffer_get_alignment, {Num(id)}).real, 1);
+  EXPECT_EQ(Call(F_buffer_tell, {Num(id)}).real, 0);
+  EXPECT_EQ(Call(F_buffer_write, {Num(id), Num(buffer_u8), Num(9)}).real, 0);
+  b->Seek(buffer_seek_start, 9);
+  RValue past = RValue_MakeUndefined();
+  EXPECT_EQ(b->Read(buffer_u8, &past), -1);  // nothing lies past the message
+  EXPECT_EQ(past.real, -3.0);
+  Buffer_Free(id);
+  const int32_t empty = Buffer_CreateCopy(nullptr, 0);
+  EXPECT_EQ(Call(F_buffer_get_size, {Num(empty)}).real, 0);
+  Buffer_Free(empty);
+
+  for (int round = 0; round < 8; ++round) {
+    const int32_t dirty = Buffer_Create(64, buffer_fixed, 1);
+    Call(F_buffer_fill, {Num(dirty), Num(0), Num(buffer_u8), Num(0xAB), Num(64)});
+    Buffer_Free(dirty);
+    const int32_t made = Buffer_CreateCopy(message, int32_t(sizeof message));
+    Buffer_Free(made);
+    const RValue created = Call(F_buffer_create, {Num(64), Num(buffer_fixed), Num(1)});
+    EXPECT_EQ(Bytes(*Buffer_GetFromIndex(int32_t(created.real))), std::string(128, '0'));
+    Buffer_Free(int32_t(created.real));
+  }
+}
+
 TEST_F(BufferTest, TruncatedReadReportsAndGivesZero) {
   const RValue id = Call(F_buffer_create, {Num(2), Num(buffer_fixed), Num(1)});
   Call(F_buffer_write, {id, Num(buffer_u16), Num(0xABCD)});

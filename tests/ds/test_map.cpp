@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ds/containers.h"
@@ -11,6 +13,16 @@
 namespace {
 
 using MapTest = DSTest;
+
+// Refills `m` with `keys`, key i given the value first + i.
+void RefillCounting(CDS_Map& m, const std::vector<Value>& keys, double first) {
+  std::vector<RValue> k, v;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    k.push_back(*keys[i].get());
+    v.push_back(RValue_MakeReal(first + double(i)));
+  }
+  m.Refill(int32_t(k.size()), k.data(), v.data());
+}
 
 TEST_F(MapTest, KeysAndLookups) {
   CDS_Map m;
@@ -163,14 +175,7 @@ TEST_F(MapTest, RefillIsClearThenAddAndKeepsEntriesOnlyWhereThatIsTheSame) {
     m.ForEach([&](const CDS_MapEntry* e) { entries.push_back(e); });
     return entries;
   };
-  auto refill = [&](CDS_Map& m, double first) {
-    std::vector<RValue> k, v;
-    for (size_t i = 0; i < keys.size(); ++i) {
-      k.push_back(*keys[i].get());
-      v.push_back(RValue_MakeReal(first + double(i)));
-    }
-    m.Refill(int32_t(k.size()), k.data(), v.data());
-  };
+  auto refill = [&](CDS_Map& m, double first) { RefillCounting(m, keys, first); };
   CDS_Map reference(2);
   for (size_t i = 0; i < keys.size(); ++i) reference.Add(keys[i].get(), Value(double(i)).get());
 
@@ -204,6 +209,65 @@ TEST_F(MapTest, RefillIsClearThenAddAndKeepsEntriesOnlyWhereThatIsTheSame) {
   EXPECT_EQ(DS_GetMap(nested), nullptr);
   EXPECT_EQ(keysOf(m), keysOf(reference));
   EXPECT_EQ(Value(m.Find(keys[5].get())->value), Value(35));
+}
+
+// A refill with the very key strings of the last one takes the values in
+// place without looking the keys up; whatever the map went through between
+// the two (each case below, on a map of two buckets), it is left as
+// emptying it and adding each pair would leave it.
+TEST_F(MapTest, RefillWithTheSameKeysAfterAnyChangeIsStillClearThenAdd) {
+  const std::vector<Value> keys = {Value("type"), Value("id"), Value("buffer"), Value("size"), Value("ip")};
+  auto contents = [](const CDS_Map& m) {
+    std::vector<std::string> rows;
+    m.ForEach([&](const CDS_MapEntry* e) {
+      rows.push_back(std::string(RValue_StringText(&e->key)) + "=" + std::to_string(RValue_ToReal(const_cast<RValue*>(&e->value))) +
+                     ((e->value.kind & DS_MARKS) != 0 ? " marked" : ""));
+    });
+    return rows;
+  };
+  auto refill = [&](CDS_Map& m, double first) { RefillCounting(m, keys, first); };
+  auto expected = [&](double first) {
+    CDS_Map reference(2);
+    for (size_t i = 0; i < keys.size(); ++i) reference.Add(keys[i].get(), Value(first + double(i)).get());
+    return contents(reference);
+  };
+  const Value other("other"), idAgain("id"), one(1), ninety(90);
+  const std::vector<std::pair<const char*, std::function<void(CDS_Map&)>>> changes = {
+      {"nothing", [](CDS_Map&) {}},
+      {"a key added", [&](CDS_Map& m) { m.Add(other.get(), one.get()); }},
+      {"a key deleted", [&](CDS_Map& m) { m.Delete(keys[2].get()); }},
+      {"a key taken out and put back", [&](CDS_Map& m) { m.Delete(keys[0].get()), m.Add(keys[0].get(), one.get()); }},
+      {"a key stored over by an equal string", [&](CDS_Map& m) { m.Set(idAgain.get(), one.get()); }},
+      {"a value replaced", [&](CDS_Map& m) { m.Replace(keys[4].get(), ninety.get()); }},
+      {"emptied", [](CDS_Map& m) { m.Clear(); }},
+      {"copied over", [&](CDS_Map& m) {
+         CDS_Map source(2);
+         source.Add(other.get(), one.get());
+         m.Assign(&source);
+       }},
+  };
+  for (const auto& [what, change] : changes) {
+    CDS_Map m(2);
+    refill(m, 0);
+    refill(m, 10);  // the same keys: now through the kept entries
+    ASSERT_EQ(contents(m), expected(10)) << what;
+    change(m);
+    refill(m, 20);
+    EXPECT_EQ(contents(m), expected(20)) << what;
+    refill(m, 30);
+    EXPECT_EQ(contents(m), expected(30)) << what;
+  }
+
+  // A value given a nested map between two refills: the refill destroys it.
+  CDS_Map m(2);
+  refill(m, 0);
+  refill(m, 10);
+  const int32_t nested = DS_MapCreate();
+  m.Replace(keys[1].get(), Value(double(nested)).get());
+  m.Find(keys[1].get())->value.kind |= DS_MARK_MAP;
+  refill(m, 20);
+  EXPECT_EQ(DS_GetMap(nested), nullptr);
+  EXPECT_EQ(contents(m), expected(20));
 }
 
 TEST_F(MapTest, OddBucketCounts) {

@@ -62,4 +62,30 @@ TEST_F(ThreadTest, WorkersFillMapsWhileTheMainThreadWalks) {
   }
 }
 
+// The lock nests within one thread and keeps every other thread out until
+// the outermost release; a thread waiting for it gets it then.
+TEST_F(ThreadTest, TheLockNestsAndExcludesOtherThreadsUntilItsLastRelease) {
+  std::atomic<int> stage{0};
+  DS_Lock();
+  DS_Lock();
+  std::thread other([&stage] {
+    stage.store(1);
+    DS_Lock();
+    stage.store(2);
+    DS_Lock();  // nested in the other thread too
+    DS_Unlock();
+    DS_Unlock();
+  });
+  while (stage.load() == 0) std::this_thread::yield();
+  for (int i = 0; i < 200; ++i) std::this_thread::yield();
+  DS_Unlock();
+  for (int i = 0; i < 200; ++i) std::this_thread::yield();
+  EXPECT_EQ(stage.load(), 1) << "still held once: the other thread waits";
+  DS_Unlock();
+  other.join();
+  EXPECT_EQ(stage.load(), 2);
+  DS_Lock();  // free again for this thread
+  DS_Unlock();
+}
+
 }  // namespace

@@ -154,5 +154,21 @@ TEST_F(Framing, RawSocketsSendAndReceiveExactlyTheBuffersBytes) {
   EXPECT_NE(out.find("raw " + Hex("\xde\xc0\xad\xde-tail")), std::string::npos) << out;
 }
 
+// The one networking map, refilled for every event: each event's map holds
+// that event's own sender, whether it is the last event's again or another.
+TEST_F(Framing, EachDataEventsMapHoldsItsOwnSendersAddress) {
+  Events().clear();
+  const char* senders[] = {"127.0.0.1", "127.0.0.1", "10.0.0.2", "", "127.0.0.1", "10.0.0.2"};
+  const uint8_t bytes[] = {1, 2, 3, 4, 5, 6};
+  for (int n = 0; n < int(std::size(senders)); ++n) {
+    const int32_t buffer = Buffer_CreateCopy(bytes, n);
+    RecordEvent(Network_DataEventMap(3, 5, buffer, n, senders[n], 6510 + n));
+    Buffer_Free(buffer);
+    EXPECT_EQ(Events().back().ip, senders[n]) << n;
+    EXPECT_EQ(Events().back().port, 6510 + n) << n;
+    EXPECT_EQ(Events().back().size, n) << n;
+  }
+}
+
 }  // namespace
 }  // namespace nettest

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <span>
 #include <string>
 
@@ -26,12 +25,10 @@ struct NetworkDataEvent {
   int32_t port = 6510;
 };
 
-// A message's buffer as the poll hands it on: the payload in a fixed buffer
-// of its own.
+// A message's buffer as the poll makes it: a copy of the message in a fixed
+// buffer of its own, its storage never cleared first.
 inline int32_t MessageBuffer(std::span<const uint8_t> payload) {
-  const int32_t bufferId = Buffer_Create(int32_t(payload.size()), 0, 1);
-  if (!payload.empty()) std::memcpy(Buffer_GetFromIndex(bufferId)->GetData(), payload.data(), payload.size());
-  return bufferId;
+  return Buffer_CreateCopy(payload.data(), int32_t(payload.size()));
 }
 
 // Runs `instance`'s networking event on a message's buffer of `payloadSize`

@@ -51,8 +51,7 @@ GAME_EVENT(obj_client, Other, 68) {
       show_debug_message("Server message " + std::to_string(id) + " (" + message.name + ") dropped: " + problem);
       return;
     }
-    const std::string what = "message " + std::to_string(id) + " " + message.name;
-    const bool applied = ApplyOutsideInput(what.c_str(), [&] { message.handler(self, other, me, in); });
+    const bool applied = ApplyOutsideInput(message.what, [&] { message.handler(self, other, me, in); });
     // A handler reads at least its layout; it reads further only where the
     // message's later fields depend on what it found, and then tests for a
     // short read itself.

@@ -24,6 +24,10 @@ int32_t Buffer_CreateFromMemory(void* data, int32_t size, bool owns);
 // owning the managed-heap `block`: bytes already in memory become a buffer
 // without being copied.
 int32_t Buffer_AdoptBlock(uint8_t* block, int32_t offset, int32_t size);
+// A fixed buffer (alignment 1) holding a copy of the `size` bytes at `bytes`:
+// its storage is written once, by the copy, and never cleared first (a
+// received message becomes a buffer at the cost of one copy).
+int32_t Buffer_CreateCopy(const uint8_t* bytes, int32_t size);
 // The buffer of an id, or null for a negative, too large, empty or reserved id.
 IBuffer* Buffer_GetFromIndex(int32_t id);
 void Buffer_Free(int32_t id);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -366,6 +367,22 @@ class CDS_Map {
   // Set while Clear runs: nested destruction that comes back to this map
   // through a cycle leaves it to the running Clear.
   bool m_clearing = false;
+
+ private:
+  // Counts every change of which entries the map holds, where, or of their
+  // keys: an entry added, deleted or freed, a key stored over, the buckets
+  // replaced by a copy.
+  uint64_t m_shape = 0;
+  // The entries the last refill left, in key order, and the shape then: a
+  // refill with the very same key strings while the shape stands replaces
+  // those values without looking the keys up. Made by the first refill.
+  struct RefillMemo {
+    uint64_t shape = 0;
+    int32_t count = 0;
+    CDS_MapEntry* entries[kRefillInPlaceMost] = {};
+  };
+  std::unique_ptr<RefillMemo> m_refill;
+  bool RefillsAsBefore(int32_t count, const RValue* keys) const;
 };
 
 // ============================================================================
