@@ -209,15 +209,28 @@ GAME_EVENT(obj_finisher, Create, 0) {
 
 GAME_EVENT(obj_finisher, Alarm, 0) { instance_destroy(); }
 
-// The tombstone (unless the most already stand), and everything the
-// finisher made, its surface included.
-GAME_EVENT(obj_finisher, Destroy, 0) {
-  me[tomb] = PlaceTombstone(me[_init_x], me[_init_y] - 20, me[tombstone]);
+namespace {
+
+// Everything the finisher made, its surface included.
+void FreeCrispyFire(Me me) {
   part_type_destroy(me[crispy_part]);
   part_emitter_destroy(me[crispy_sys], me[crispy_emit]);
   part_system_destroy(me[crispy_sys]);
   if (surface_exists(me[erased_surface])) surface_free(me[erased_surface]);
 }
+
+}  // namespace
+
+// The tombstone (unless the most already stand), then what it made.
+GAME_EVENT(obj_finisher, Destroy, 0) {
+  me[tomb] = PlaceTombstone(me[_init_x], me[_init_y] - 20, me[tombstone]);
+  FreeCrispyFire(me);
+}
+
+// A logout restarts the game, which runs no Destroy event but this one: a
+// finisher still playing gives back what it made, and leaves no tombstone
+// in a world that is ending.
+GAME_EVENT(obj_finisher, Other, 3) { FreeCrispyFire(me); }
 
 GAME_EVENT(obj_finisher, Step, 0) {
   if (me[init]) {

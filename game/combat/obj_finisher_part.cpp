@@ -98,13 +98,23 @@ GAME_EVENT(obj_finisher_part, Create, 0) {
   me[blood_count] = 0;
 }
 
+namespace {
+
 // The drops still alive go with the piece.
-GAME_EVENT(obj_finisher_part, Destroy, 0) {
+void FreeBlood(Me me) {
   part_type_destroy(me[blood_part]);
   part_type_destroy(me[blood_part2]);
   part_emitter_destroy(me[blood_sys], me[blood_emit]);
   part_system_destroy(me[blood_sys]);
 }
+
+}  // namespace
+
+GAME_EVENT(obj_finisher_part, Destroy, 0) { FreeBlood(me); }
+
+// A logout restarts the game, which runs no Destroy event but this one: a
+// piece still flying gives back the same.
+GAME_EVENT(obj_finisher_part, Other, 3) { FreeBlood(me); }
 
 GAME_EVENT(obj_finisher_part, Step, 0) {
   if (me[init] > 0.5) {

@@ -186,13 +186,23 @@ GAME_EVENT(obj_hitimage, Create, 0) {
   part_system_depth(me[firestarter_sys], kFireDepth);
 }
 
+namespace {
+
 // The fire particles still alive go with the system.
-GAME_EVENT(obj_hitimage, Destroy, 0) {
+void FreeFire(Me me) {
   part_type_destroy(me[firestarter_part]);
   part_type_destroy(me[firestarter_part_cinder]);
   part_emitter_destroy(me[firestarter_sys], me[firestarter_emit]);
   part_system_destroy(me[firestarter_sys]);
 }
+
+}  // namespace
+
+GAME_EVENT(obj_hitimage, Destroy, 0) { FreeFire(me); }
+
+// A logout restarts the game, which runs no Destroy event but this one: an
+// image still flying gives back the same.
+GAME_EVENT(obj_hitimage, Other, 3) { FreeFire(me); }
 
 // Armed by a fire ball's first landing.
 GAME_EVENT(obj_hitimage, Alarm, 0) { instance_destroy(); }

@@ -76,11 +76,23 @@ GAME_EVENT(obj_pinata, Create, 0) {
   me[confetti_hit_emitter] = part_emitter_create(me[confetti_hit_sys]);
 }
 
-GAME_EVENT(obj_pinata, Destroy, 0) {
+namespace {
+
+// The candies still in flight go with the system.
+void FreeConfetti(Me me) {
   part_type_destroy(me[confetti_hit_part]);
   part_emitter_destroy(me[confetti_hit_sys], me[confetti_hit_emitter]);
   part_system_destroy(me[confetti_hit_sys]);
 }
+
+}  // namespace
+
+GAME_EVENT(obj_pinata, Destroy, 0) { FreeConfetti(me); }
+
+// A logout restarts the game, which runs no Destroy event but this one (nor
+// the anchor's, which would destroy the pinata): a pinata hanging then
+// gives back the same.
+GAME_EVENT(obj_pinata, Other, 3) { FreeConfetti(me); }
 
 GAME_EVENT(obj_pinata, Step, 0) {
   if (!Hangs(me)) return;

@@ -73,8 +73,20 @@ GAME_EVENT(obj_weather, Step, 0) {
   }
 }
 
-GAME_EVENT(obj_weather, Destroy, 0) {
+namespace {
+
+// The shower, and the rain type once one was made: nothing else uses it.
+void FreeRain(Me me) {
   if (RainBuilt(me)) TakeDownRain(me);
+  if (me[partrain].get().IsNumber()) part_type_destroy(me[partrain]);
 }
+
+}  // namespace
+
+GAME_EVENT(obj_weather, Destroy, 0) { FreeRain(me); }
+
+// A logout restarts the game, which runs no Destroy event but this one: the
+// rain gives back the same, or every session it rained in would leave it.
+GAME_EVENT(obj_weather, Other, 3) { FreeRain(me); }
 
 }  // namespace game

@@ -2,9 +2,10 @@
 against the scripted game server: its start-up (what it builds, in which
 order, and its edge cases), the timed traffic over thousands of steps, the
 no-traffic watchdog, distance culling, gamepad detection, the window drag,
-size toggle and hot keys and its counters. A logout that restarts the game
-and leaves nothing behind is played on the local server
-(tests/play/test_journey.py). Bytes are decoded by Python's struct."""
+size toggle and hot keys and its counters, and what a logout's restart
+gives back of the objects alive then. The whole logout, and what it leaves
+behind, is played on the local server (tests/play/test_journey.py). Bytes
+are decoded by Python's struct."""
 import struct
 import time
 import unittest
@@ -13,6 +14,9 @@ from fixtures import GameCase, ProbeError, World, clear_sent, ids, what_the_worl
 
 SESSION_READY, SEND_UDP_POS, AUTO_PING, SAVE_STATE, SERVER_SYNC = 220, 222, 55, 44, 92
 CLIENT = "obj_client"
+SKY = (5000, 2000)  # open sky in the grassland
+
+
 def count_before_login(game):
     game.before_login = game.resources()
 
@@ -517,6 +521,49 @@ class LostServer(GameCase):
         drawn = [c[3] for c in game.traced() if c[0] == "draw_text"]
         self.assertIn(lost, drawn)
         self.assertIn(timed_out, drawn)
+
+
+PARTICLES = ("particle_systems", "particle_types", "emitters")
+
+
+def particles(game):
+    return {what: game.count(what) for what in PARTICLES}
+
+
+class LogoutRestart(GameCase):
+    """A logout restarts the game, which runs the Game End event of every
+    instance and no Destroy event: whatever is alive at that moment gives
+    back its particles and emitters all the same."""
+    world = in_world()
+
+    # One of each kind that holds particles of its own, in the open sky,
+    # where it lives on for the few steps before the restart.
+    LIVING = {"obj_hitimage": {"type": "coins", "hspd": 0, "vspd": 0}, "obj_finisher": {}, "obj_finisher_part": {},
+              "obj_pinata": {}, "obj_firework_old": {}, "obj_projectile": {}}
+
+    def test_what_lives_at_a_logout_gives_back_its_particles_at_the_restart(self):
+        g = self.game
+        in_world = particles(g)
+        g.set("global", "firework", "Firework: Type 2 Blue")
+        for name, variables in self.LIVING.items():
+            one = g.instance(name, *SKY)
+            for variable, value in variables.items():
+                g.set(one, variable, value)
+        g.set("obj_weather", "rain", 1)
+        g.set("obj_weather", "init", 1)
+        g.step(2)
+        for name in self.LIVING:
+            self.assertEqual(g.count("instances:" + name), 1, name)
+        self.assertTrue(g.call("none", "part_system_exists", g.get("obj_weather", "partrain_sys")))
+        self.assertGreater(particles(g)["particle_systems"] - in_world["particle_systems"], len(self.LIVING))
+
+        # The logout's own path, its ten seconds cut short.
+        g.call(CLIENT, "quit_game", "clean")
+        g.set(CLIENT, "logout", 1)
+        g.set(CLIENT, "alarm", 1, 2)
+        g.step_until(lambda: g.room() == "rm_welcome", limit=10)
+        g.step(5)
+        self.assertEqual(particles(g), {what: g.before_login[what] for what in PARTICLES})
 
 
 if __name__ == "__main__":
