@@ -1,7 +1,8 @@
 """The seams of a session on the local server, as a player meets them: no
 server yet when Play is pressed, the server ending under a player in the
 world as the minute's save falls due (that save and the logout's each resent
-three times, each said), the server started again, the same account logged
+three times, each said; in a real window only the logout's, as a window runs
+at the game's pace), the server started again, the same account logged
 in twice, and a server that stops answering without closing. Driven by keys,
 the mouse and the server alone; the cases run in order."""
 import os
@@ -19,6 +20,11 @@ SILENT_GROWTH_KB = 4 * 1024
 # The frames between the server's end and the minute's save: more than the
 # frames the close may take to reach the client.
 SAVE_DUE_AFTER_THE_END = 10
+RESENT = ["Resending.. (%d)" % k for k in (1, 2, 3)]
+# A real window runs its frames at the game's pace, so waiting for the
+# minute's save there costs a minute of real time (several on a slow
+# machine); the headless run shows that save, the window run the logout's.
+MINUTE_SAVE = not os.environ.get("VESK_PLAY_WINDOW")
 
 
 class Seams(unittest.TestCase):
@@ -52,7 +58,8 @@ class Seams(unittest.TestCase):
         self.__class__.held = self.world.held(NAME)
         # The server ends a few frames before the minute's save is due.
         due = SAVE_DUE_AFTER_THE_END
-        g.step(max(0, g.get("obj_client", "alarm", 0) - due))
+        if MINUTE_SAVE:
+            g.step(max(0, g.get("obj_client", "alarm", 0) - due))
         self.world.stop()
         # Said within three frames of the game's time, before the client's
         # next position report (they go a few times a second). Real time
@@ -73,16 +80,19 @@ class Seams(unittest.TestCase):
         self.assertIn(LOST, drawn)
         self.assertIn(TIMED_OUT, drawn)
         resent = lambda: [line for line in g.chat_lines() if line.startswith("Resending")]
-        # The save then due cannot go out: it is sent again three times,
-        # each said, with no runtime error.
         self.assertEqual(resent(), [])
-        g.step(due)
-        self.assertEqual(resent(), ["Resending.. (%d)" % k for k in (1, 2, 3)])
+        before = []
+        if MINUTE_SAVE:
+            # The save then due cannot go out: it is sent again three times,
+            # each said, with no runtime error.
+            g.step(due)
+            self.assertEqual(resent(), RESENT)
+            before = RESENT
         # Escape twice leaves, saving at once: the same again.
         g.key(ESCAPE)
         g.key(ESCAPE)
         frames = 4
-        self.assertEqual(resent(), ["Resending.. (%d)" % k for k in (1, 2, 3)] * 2)
+        self.assertEqual(resent(), before + RESENT)
         with self.assertRaises(ProbeError):
             while frames < 400:
                 g.step()
