@@ -16,21 +16,23 @@ scope (comments, literals and preprocessor lines set aside), not compiled:
 a run over every batch takes a second or two.
 """
 import argparse
-import bisect
 import json
 import os
 import re
 import sys
 
-TOKEN = re.compile(r"""
-    (?P<comment>//[^\n]*|/\*.*?\*/)
-  | (?P<raw>(?:u8|u|U|L)?R"(?P<delimiter>[^(\s]*)\(.*?\)(?P=delimiter)")
-  | (?P<literal>(?:u8|u|U|L)?"(?:\\.|[^"\\\n])*"|(?:u8|u|U|L)?'(?:\\.|[^'\\\n])*')
-  | (?P<directive>^[ \t]*\#(?:\\\n|[^\n])*)
-  | (?P<word>[A-Za-z_]\w*)
-  | (?P<number>\.?\d(?:[\w.]|'(?=\w)|[eEpP][+-])*)
-  | (?P<punctuation>::|\S)
+# What the scanner sets aside: comments, directives and the text of literals
+# (a prefix such as u8 is left as a word of its own). Each begins with one of
+# a few characters, which the look-ahead tries first.
+SET_ASIDE = re.compile(r"""
+    (?=[/"'\#R])
+    (?: (?P<comment>//[^\n]*|/\*.*?\*/)
+      | (?P<raw>R"(?P<delimiter>[^(\s]*)\(.*?\)(?P=delimiter)")
+      | (?P<literal>"(?:\\.|[^"\\\n])*"|(?<![\w'])'(?:\\.|[^'\\\n])*')
+      | (?P<directive>^[ \t]*\#(?:\\\n|[^\n])*) )
 """, re.S | re.M | re.X)
+# The tokens of what is left, and its line ends.
+TOKEN = re.compile(r'\n|[A-Za-z_]\w*|::|""|\S')
 CLASS_KEYS = {"struct", "class", "union", "enum"}
 # Words followed by parentheses that are not the name of what is declared.
 NOT_A_NAME = {"decltype", "alignas", "alignof", "sizeof", "noexcept", "__attribute__", "requires", "static_assert",
@@ -43,14 +45,17 @@ MACRO = re.compile(r"^[A-Z][A-Z0-9_]*$")
 
 def tokens_of(text):
     """[(token, line)] of a source, without comments, literals' contents and directives."""
-    newlines = [m.start() for m in re.finditer("\n", text)]
-    out = []
-    for match in TOKEN.finditer(text):
-        kind = match.lastgroup
-        if kind in ("comment", "directive"):
-            continue
-        token = '""' if kind in ("raw", "literal") else match.group()
-        out.append((token, bisect.bisect(newlines, match.start()) + 1))
+    def set_aside(match):
+        # Every line end stays, so that the lines count as in the file.
+        kept = '""' if match.lastgroup in ("raw", "literal") else " "
+        return kept + "\n" * match.group().count("\n")
+
+    out, line = [], 1
+    for token in TOKEN.findall(SET_ASIDE.sub(set_aside, text)):
+        if token == "\n":
+            line += 1
+        else:
+            out.append((token, line))
     return out
 
 
