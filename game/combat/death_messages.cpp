@@ -2,7 +2,6 @@
 // clears, the finisher that killed it or the tombstone where it fell), the
 // local player's plain respawn, and the server's word that a spawn point
 // was saved.
-
 #include "balloons/balloons.h"
 #include "chat/chat_log.h"
 #include "client/server_messages.h"

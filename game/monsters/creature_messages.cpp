@@ -4,7 +4,6 @@
 // advances. The handlers create, place and remove them and set what their
 // own events act on. A decoy is found by its server id as a text, so the
 // number 17 finds the decoy "17"; an id no decoy carries changes nothing.
-
 #include "chat/chat_log.h"
 #include "client/server_messages.h"
 #include "monsters/boss_battle.h"

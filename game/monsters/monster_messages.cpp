@@ -4,7 +4,6 @@
 // `livemonsters` (instance id to itself); the server names a monster by its
 // text id `mid`, which get_monster_instance_from_mid finds there. A message
 // for an id no live monster carries changes nothing.
-
 #include "balloons/balloons.h"
 #include "client/server_messages.h"
 #include "combat/damage.h"

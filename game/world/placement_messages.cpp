@@ -3,7 +3,6 @@
 // stand on and the deployables they set down. Each carries the server's key
 // by which its removal finds it. When the local player placed it, the item
 // it was made from leaves the consumables tab (obj_islot2) now.
-
 #include "chat/chat_log.h"
 #include "chat/name_lists.h"
 #include "client/save_messages.h"
