@@ -55,16 +55,22 @@ struct IdsToFind {
   std::vector<int32_t> held, sought;
 };
 
+// One find a round, through the ids in turn.
+template <typename Find>
+void FindInTurn(benchmark::State& state, const std::vector<int32_t>& sought, Find find) {
+  size_t next = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(find(sought[next]));
+    if (++next == sought.size()) next = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
 void BM_InstanceIdMapFind(benchmark::State& state) {
   const IdsToFind ids(state.range(0));
   CHash512<int32_t> map;
   for (int32_t id : ids.held) map.Insert(id, id);
-  size_t next = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(map.Find(ids.sought[next]));
-    if (++next == ids.sought.size()) next = 0;
-  }
-  state.SetItemsProcessed(state.iterations());
+  FindInTurn(state, ids.sought, [&](int32_t id) { return map.Find(id); });
 }
 BENCHMARK(BM_InstanceIdMapFind)->Arg(1000)->Arg(100000);
 
@@ -72,12 +78,7 @@ void BM_InstanceIdMapFindStdUnorderedMap(benchmark::State& state) {
   const IdsToFind ids(state.range(0));
   std::unordered_map<int32_t, int32_t> map;
   for (int32_t id : ids.held) map.emplace(id, id);
-  size_t next = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(map.find(ids.sought[next]));
-    if (++next == ids.sought.size()) next = 0;
-  }
-  state.SetItemsProcessed(state.iterations());
+  FindInTurn(state, ids.sought, [&](int32_t id) { return map.find(id); });
 }
 BENCHMARK(BM_InstanceIdMapFindStdUnorderedMap)->Arg(1000)->Arg(100000);
 
