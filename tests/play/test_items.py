@@ -9,7 +9,7 @@ journeys need as parcels, as staff would. The cases run in order on one
 client."""
 import unittest
 
-from playfixture import CONTROL, ESCAPE, RIGHT, SHIFT, STILL_MONSTERS, World
+from playfixture import CONTROL, ESCAPE, RIGHT, SHIFT, STILL_MONSTERS, World, staff_parcel
 
 NAME, PASSWORD = "Tester", "secret1"
 SHOP = "First Stop Shop"
@@ -37,11 +37,8 @@ class Items(unittest.TestCase):
         return [key for key, _ in self.world.held(NAME, tabs)]
 
     def parcel(self, *keys):
-        """Staff send the items as parcels; each is claimed in the window."""
         for key in keys:
-            self.world.command("claim %s %s" % (NAME, key))
-            self.game.claim_first()
-            self.game.until(lambda: key in self.held(), 300)
+            staff_parcel(self.world, self.game, NAME, key)
 
     def test_1_the_welcome_parcel_is_claimed_in_the_claim_window(self):
         g = self.game
@@ -199,9 +196,7 @@ class AbilityAcrossRooms(unittest.TestCase):
             g.register("Poser", PASSWORD)
             g.log_in("Poser", PASSWORD, typed_name=False)
             g.claim_first()                              # the welcome parcel
-            world.command("claim Poser spr_ability_str_1")
-            g.claim_first()
-            g.until(lambda: "spr_ability_str_1" in [key for key, _ in world.held("Poser")], 300)
+            staff_parcel(world, g, "Poser", "spr_ability_str_1")
             g.open_inventory("consumables")
             g.click_slot("spr_ability_str_1", "consumables")
             g.click(317, 60)                             # the inventory window closes

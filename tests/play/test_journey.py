@@ -1,11 +1,13 @@
 """A newcomer's first sessions on the local server, played with keys and
 the mouse: register, log in, fight a monster and take what it drops (and
-the game's top level with it), spend a stat point, drink a potion, visit
+the game's top level with it), spend a stat point, drink a potion, warp
+to the mountain's shop for the top level and buy there in credits, visit
 the square room, log out and in again with everything kept. The cases run
 in order on one client."""
 import unittest
 
-from playfixture import ATTACK, MONSTER_KINDS, POTION, RIGHT, STATS_BUTTON, STILL_MONSTERS, World
+from playfixture import (ATTACK, CONTROL, INVENTORY_BUTTON, MONSTER_KINDS, POTION, RIGHT, STATS_BUTTON, STILL_MONSTERS,
+                         World, staff_parcel)
 
 NAME, PASSWORD = "Tester", "secret1"
 # The character starts a level short of the last one before the game's top
@@ -145,6 +147,37 @@ class FirstSessions(unittest.TestCase):
         g.until(lambda: g.get("obj_player", "hp") > hurt, 120)
         self.assertEqual(self.server_player(lambda p: p.c["potions"]["health"]), potions - 1)
 
+    def test_4b_at_the_top_level_a_mountain_warp_leads_to_zudir_who_sells_for_credits(self):
+        g = self.game
+        staff_parcel(self.world, g, NAME, "spr_warp_mountain")
+        g.open_inventory("consumables")
+        g.click_slot("spr_warp_mountain", "consumables")
+        g.click(*INVENTORY_BUTTON)                   # the inventory window closes
+        shop_x, shop_y = self.world.query(lambda s: s.world.shops["Zudir"])
+        g.until(lambda: abs(g.get("obj_player", "x") - shop_x) < 40, 120)
+        g.until(lambda: not g.get("obj_player", "inair"), 120)
+        # The warp was used up; the player stands on Zudir's ledge.
+        self.assertNotIn("spr_warp_mountain", [key for key, _ in self.world.held(NAME)])
+        self.assertEqual(g.get("obj_player", "bbox_bottom") + 1, shop_y)
+        g.key(CONTROL)
+        g.until(lambda: g.get("obj_store", "visible") == 1, 30)
+        self.assertEqual(g.get("obj_store", "currency"), self.sprite("spr_credit_icon_small"))
+        money = lambda: self.server_player(lambda p: (p.c["gold"], p.c["credits"]))
+        gold, credits = money()
+        price = dict(self.world.rules["shops"]["Zudir"])["spr_leafhat"]
+        self.assertGreater(price, gold)              # only credits could pay for it
+        x, y = g.get("obj_store", "x"), g.get("obj_store", "y")
+        # The store takes a purchase a second after it opens.
+        g.until(lambda: g.get("obj_player", "buytimer") <= 0, 60)
+        g.press_at(x + 60, y + 100, button=2)        # the first row: a Leaf Hat
+        g.until(lambda: "spr_leafhat" in [key for key, _ in self.world.held(NAME, ("equipment",))], 120)
+        self.assertEqual(money(), (gold, credits - price))
+        g.until(lambda: g.slot_holding("spr_leafhat") is not None, 60)
+        g.shot("zudir")
+        self.assertEqual((g.get("obj_player", "gold"), g.get("obj_player", "credits")), (gold, credits - price))
+        g.key(CONTROL)
+        g.until(lambda: g.get("obj_store", "visible") == 0, 30)
+
     def test_5_the_square_room_and_back(self):
         g = self.game
         from gameserver import creatures, placed
@@ -227,7 +260,8 @@ class FirstSessions(unittest.TestCase):
         seen = self.world.query(lambda s: set(s.requests_seen))
         for name in ("REGISTER_CHARACTER", "LOGIN_CHARACTER", "CHARACTER_DATA", "SESSION_READY", "SESSION_LOADED",
                      "ECHO_REPLY_197", "SEND_KEY", "SEND_UDP_POS", "DO_ATTACK", "PICKUP_TO_SERVER", "SAVE_STATE",
-                     "USE_POTION", "SEND_COMMAND", "CHANGE_ROOMS", "AUTO_PING", "ADD_STAT"):
+                     "USE_POTION", "SEND_COMMAND", "CHANGE_ROOMS", "AUTO_PING", "ADD_STAT", "CLAIM_ITEM", "USE_WARP",
+                     "PURCHASE_ITEM"):
             self.assertIn(name, seen)
 
 

@@ -43,12 +43,28 @@ def refuse(p, what):
 # ---------------------------------------------------------------------------
 # Places and monsters
 
+# The place a warp names: the third word of its key ("mountain" of
+# "spr_warp_mountain"), which is what the client sends; the game masters'
+# respawn point sends "grassland" with no item.
+STAFF_WARP = "grassland"
+
+
+def pay_for_warp(p, place):
+    """A warp crystal of the place (`_cc`) lasts, a plain warp is used up;
+    staff need none to go back down to the map."""
+    if character.count_held(p.c, "spr_warp_%s_cc" % place):
+        return True
+    if take_key(p, "spr_warp_%s" % place):
+        return True
+    return place == STAFF_WARP and p.staff
+
+
 def on_warp(server, session, values):
     p = session.player
-    key = values[0]
-    place = rules(server)["warps"].get(key)
-    if p is None or not p.in_world or p.room != ROOM or place is None or not take_key(p, key):
-        return refuse(p, key) if p else None
+    place_name = values[0]
+    place = rules(server)["warps"].get(place_name)
+    if p is None or not p.in_world or p.room != ROOM or place is None or not pay_for_warp(p, place_name):
+        return refuse(p, place_name) if p else None
     server.store.touch()
     p.x, p.y = place
     server.send_room(ROOM, "WARP_PLAYER", p.name, "%s-%d-%d" % (ROOM, place[0], place[1]))

@@ -394,6 +394,36 @@ class SlashCommands(unittest.TestCase):
         self.assertEqual(c.new(), [b"\x5d" + text("Ann") + text("--")])
 
 
+class Warps(unittest.TestCase):
+    def test_a_warp_names_its_place_a_plain_one_is_used_up_and_a_crystal_lasts(self):
+        # (the key held, the place the client names, goes, the key left)
+        cases = [("spr_warp_mountain", "mountain", True, 0), ("spr_warp_forest_cc", "forest", True, 1),
+                 ("spr_warp_forest", "mountain", False, 1), (None, "forest", False, 0),
+                 ("spr_warp_forest", "nowhere", False, 1)]
+        for key, place, goes, left in cases:
+            with self.subTest(key=key, place=place):
+                h = Harness()
+                self.addCleanup(h.close)
+                ann = h.client("ann")
+                ann.log_in("Ann")
+                if key:
+                    h.give("Ann", key, tab="consumables")
+                ann.new()
+                p = h.server.player("Ann")
+                before = (p.x, p.y)
+                ann.request(b"\x31" + text(place))
+                warped = of(ann.new(), 49)
+                if goes:
+                    x, y = h.rules["tokens"]["warps"][place]
+                    self.assertEqual((p.x, p.y), (x, y))
+                    self.assertEqual(texts(warped[0]), ["Ann", "rm_world-%d-%d" % (x, y)])
+                else:
+                    self.assertEqual(((p.x, p.y), warped), (before, []))
+                if key:
+                    from gameserver import character
+                    self.assertEqual(character.count_held(h.server.store.character("Ann"), key), left)
+
+
 class Creatures(unittest.TestCase):
     def setUp(self):
         self.h = Harness()
