@@ -9,10 +9,11 @@ journeys need as parcels, as staff would. The cases run in order on one
 client."""
 import unittest
 
-from playfixture import CONTROL, ESCAPE, RIGHT, SHIFT, STILL_MONSTERS, World, staff_parcel
+from playfixture import CONTROL, ESCAPE, RIGHT, SHIFT, STILL_MONSTERS, World, load_rules, staff_parcel
 
 NAME, PASSWORD = "Tester", "secret1"
 SHOP = "First Stop Shop"
+STACK = ("spr_kodachi", 3)
 
 
 class Items(unittest.TestCase):
@@ -21,7 +22,9 @@ class Items(unittest.TestCase):
         # The character starts beside the first shop, and comes back there
         # from the square room; the monsters about stand still and leave it
         # alone; an ability's blow reaches up and down a block's height.
+        # The character holds a stack of a weapon, as one of long standing may.
         cls.world = World(new_character__spawn=[5900, 9400], new_character__spawn_flag=2,
+                          new_character__equipment=load_rules()["new_character"]["equipment"] + [list(STACK)],
                           combat__monster_reach=-1, abilities__height=300, **STILL_MONSTERS)
         cls.game = cls.world.client()
         cls.game.register(NAME, PASSWORD)
@@ -171,6 +174,27 @@ class Items(unittest.TestCase):
         self.assertEqual(self.world.query(lambda s: s.store.character(NAME)["gold"]), sold - 500)
         self.assertEqual(g.get("obj_player", "gold"), sold - 500)
         self.assertEqual(self.held("equipment").count("spr_newspaper"), newspapers + 1)
+
+    def test_7b_a_stack_is_sold_whole_through_the_quantity_question(self):
+        g = self.game
+        key, units = STACK
+        self.assertIn(STACK, self.world.held(NAME, ("equipment",)))
+        if not g.get("obj_store", "visible"):
+            g.walk_to(self.world.query(lambda s: s.world.shops[SHOP][0]), near=20, limit=3000)
+            g.key(CONTROL)
+            g.until(lambda: g.get("obj_store", "visible") == 1, 30)
+        g.open_inventory("equipment")
+        self.assertEqual(g.get(g.slot_holding(key), "count"), units)
+        gold = self.world.query(lambda s: s.store.character(NAME)["gold"])
+        price = self.world.query(lambda s: int(s.items.number(key, "sells")))
+        # The question "How many are you selling?" is answered with the
+        # whole stack.
+        g.answer_dialog(str(units))
+        g.with_key(SHIFT, lambda: g.click_slot(key))
+        g.until(lambda: key not in self.held(), 120)
+        self.assertEqual(self.world.query(lambda s: s.store.character(NAME)["gold"]), gold + units * price)
+        g.until(lambda: g.get("obj_player", "gold") == gold + units * price, 60)
+        self.assertIsNone(g.slot_holding(key))
 
     def test_8_the_spawn_flag_beside_the_shop_saves_the_spawn(self):
         g = self.game

@@ -39,8 +39,11 @@ def new_character(name, rules, next_unique):
         "combo_bar": list(start["combo_bar"]), "combo_keys": start["combo_keys"], "settings": start["settings"],
         "skins": {skin: "no_skin" for skin in SKINS}, "circle": "", "emotes": "", "title": "",
     }
-    for key in start["equipment"]:
-        add_item(c, "equipment", key, 1, next_unique())
+    # An equipment entry is a key, or [key, count]: a stack of an item that
+    # does not stack, as characters of long standing hold.
+    for entry in start["equipment"]:
+        key, count = (entry, 1) if isinstance(entry, str) else entry
+        add_item(c, "equipment", key, count, next_unique())
     for key, count in start["consumables"]:
         if count > 0:
             add_item(c, "consumables", key, count, next_unique())
