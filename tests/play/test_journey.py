@@ -175,8 +175,32 @@ class FirstSessions(unittest.TestCase):
         g.until(lambda: g.slot_holding("spr_leafhat") is not None, 60)
         g.shot("zudir")
         self.assertEqual((g.get("obj_player", "gold"), g.get("obj_player", "credits")), (gold, credits - price))
+        # Big Death, which only a character of the top level may use, is in
+        # the second column.
+        credits -= price
+        price = dict(self.world.rules["shops"]["Zudir"])["spr_replay_1"]
+        g.until(lambda: g.get("obj_player", "buytimer") <= 0, 60)
+        g.press_at(x + 183 + 60, y + 100, button=2)
+        g.until(lambda: "spr_replay_1" in [key for key, _ in self.world.held(NAME, ("consumables",))], 120)
+        self.assertEqual(money(), (gold, credits - price))
         g.key(CONTROL)
         g.until(lambda: g.get("obj_store", "visible") == 0, 30)
+
+    def test_4c_big_death_sets_the_top_level_character_back_to_level_1_one_replay_level_up(self):
+        g = self.game
+        g.open_inventory("consumables")
+        g.click_slot("spr_replay_1", "consumables")
+        g.until(lambda: g.get("obj_prompt", "active") == 1, 60)
+        self.assertEqual(g.get("obj_prompt", "text"), "This will reset your character to level 1.")
+        g.answer_prompt(yes=True)
+        g.until(lambda: g.get("obj_player", "level") == 1, 120)
+        self.assertEqual(self.server_player(lambda p: (p.c["level"], p.c["replay"])), (1, 1))
+        self.assertEqual((g.get("obj_player", "replay_level"), g.get("obj_player", "statpoints")), (1, 10))
+        self.assertIn("You used Big Death and are at Replay level 1", g.chat_lines())
+        self.assertNotIn("spr_replay_1", [key for key, _ in self.world.held(NAME)])
+        self.assertIsNone(g.slot_holding("spr_replay_1", "consumables"))
+        if g.get("obj_inventory", "visible"):
+            g.click(*INVENTORY_BUTTON)               # the inventory window closes
 
     def test_5_the_square_room_and_back(self):
         g = self.game
@@ -242,6 +266,8 @@ class FirstSessions(unittest.TestCase):
         self.assertEqual(g.count("instances:obj_client"), 1)
         self.assertEqual(self.world.query(lambda s: len(s.sessions)), 1)
         self.assertEqual(g.get("obj_player", "credits"), credits)
+        # The login's record gives the replay level Big Death reached.
+        self.assertEqual(g.get("obj_player", "replay_level"), 1)
         # The inventory window's tabs hold what the server keeps, each item
         # with its count, as the login's data filled them.
         for tab, items in held.items():
@@ -261,7 +287,7 @@ class FirstSessions(unittest.TestCase):
         for name in ("REGISTER_CHARACTER", "LOGIN_CHARACTER", "CHARACTER_DATA", "SESSION_READY", "SESSION_LOADED",
                      "ECHO_REPLY_197", "SEND_KEY", "SEND_UDP_POS", "DO_ATTACK", "PICKUP_TO_SERVER", "SAVE_STATE",
                      "USE_POTION", "SEND_COMMAND", "CHANGE_ROOMS", "AUTO_PING", "ADD_STAT", "CLAIM_ITEM", "USE_WARP",
-                     "PURCHASE_ITEM"):
+                     "PURCHASE_ITEM", "SEND_REPLAY"):
             self.assertIn(name, seen)
 
 

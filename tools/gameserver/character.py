@@ -179,7 +179,7 @@ def record(c, circles):
     fields[9] = c["name"]
     fields[11] = c["settings"]
     fields[13] = circle_field(c, circles)
-    fields[16] = "0"
+    fields[16] = str(c.get("replay", 0))
     return ">".join(fields)
 
 

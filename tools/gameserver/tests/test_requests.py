@@ -5,7 +5,7 @@ import unittest
 
 from harness import Harness, text, texts
 
-from gameserver import codec
+from gameserver import character, codec
 
 
 def of(payloads, message_id):
@@ -420,8 +420,30 @@ class Warps(unittest.TestCase):
                 else:
                     self.assertEqual(((p.x, p.y), warped), (before, []))
                 if key:
-                    from gameserver import character
                     self.assertEqual(character.count_held(h.server.store.character("Ann"), key), left)
+
+
+class BigDeath(unittest.TestCase):
+    def test_at_the_top_level_big_death_starts_the_character_again_one_replay_level_up(self):
+        for level, goes in ((100, True), (99, False)):
+            with self.subTest(level=level):
+                h = Harness(new_character__level=level)
+                self.addCleanup(h.close)
+                ann = h.client("ann")
+                ann.log_in("Ann")
+                h.give("Ann", "spr_replay_1")
+                ann.new()
+                ann.request(b"\x5b")
+                c = h.server.store.character("Ann")
+                replays = of(ann.new(), 92)
+                if goes:
+                    self.assertEqual(replays, [bytes([92]) + text("Ann") + struct.pack("<I", 1)])
+                    self.assertEqual((c["level"], c["replay"], c["stats"]["statpoints"]), (1, 1, 10))
+                    # The login's record carries the replay level.
+                    self.assertEqual(character.record(c, h.server.store.circles).split(">")[16], "1")
+                else:
+                    self.assertEqual((replays, c["level"], c.get("replay", 0)), ([], level, 0))
+                self.assertEqual(character.count_held(c, "spr_replay_1"), 0 if goes else 1)
 
 
 class Creatures(unittest.TestCase):
