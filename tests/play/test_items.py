@@ -9,7 +9,9 @@ journeys need as parcels, as staff would. The cases run in order on one
 client."""
 import unittest
 
-from playfixture import CONTROL, ESCAPE, RIGHT, SHIFT, STILL_MONSTERS, World, load_rules, staff_parcel
+from playfixture import (CONTROL, ESCAPE, INVENTORY_BUTTON, RIGHT, SHIFT, STILL_MONSTERS, World, load_rules,
+                         staff_parcel)
+from gameserver.character import NO_ABILITIES  # noqa: E402 (the fixture finds the server)
 
 NAME, PASSWORD = "Tester", "secret1"
 SHOP = "First Stop Shop"
@@ -22,9 +24,11 @@ class Items(unittest.TestCase):
         # The character starts beside the first shop, and comes back there
         # from the square room; the monsters about stand still and leave it
         # alone; an ability's blow reaches up and down a block's height.
-        # The character holds a stack of a weapon, as one of long standing may.
+        # The character holds a stack of a weapon, as one of long standing
+        # may, and has Agility and Attack Speed at their top level.
         cls.world = World(new_character__spawn=[5900, 9400], new_character__spawn_flag=2,
                           new_character__equipment=load_rules()["new_character"]["equipment"] + [list(STACK)],
+                          new_character__abilities=["3", "3"] + NO_ABILITIES[2:],
                           combat__monster_reach=-1, abilities__height=300, **STILL_MONSTERS)
         cls.game = cls.world.client()
         cls.game.register(NAME, PASSWORD)
@@ -136,6 +140,28 @@ class Items(unittest.TestCase):
         # The pose plays out, and the server ends the ability in its time.
         g.until(lambda: g.get("obj_player", "ability_start") == 0, 300)
         g.until(lambda: g.get("obj_player", "ability") == 0, 600)
+
+    def test_6b_a_hybrid_learned_from_an_item_is_boosted_in_the_hybrid_window(self):
+        g = self.game
+        hybrid = lambda: self.world.query(lambda s: s.store.character(NAME)["abilities"][6])   # AGI+ASPD
+        self.parcel("spr_ability_agiaspd_1", "spr_booshy_1")
+        g.open_inventory("consumables")
+        g.click_slot("spr_ability_agiaspd_1", "consumables")
+        g.until(lambda: hybrid() == "50:50", 120)
+        g.click(*INVENTORY_BUTTON)                       # the inventory window closes
+        # The world has no dojo: the chat command opens the window.
+        g.say("/hybrid__")
+        g.until(lambda: g.get("obj_hybrid", "visible") == 1, 30)
+        x, y = g.get("obj_hybrid", "x"), g.get("obj_hybrid", "y")
+        g.click(x + 4 + 27, y + 69 + 9)                  # the first button, AGI+ASPD
+        self.assertEqual(g.get("obj_hybrid", "_selected"), "agiaspd")
+        self.assertEqual((g.get("obj_hybrid", "_left_value"), g.get("obj_hybrid", "_right_value")), (50, 50))
+        g.click(x + 118, y + 304)                        # the AGI side's boost
+        g.until(lambda: hybrid() == "55:50", 120)
+        g.until(lambda: g.get("obj_hybrid", "_left_value") == 55, 60)
+        self.assertNotIn("spr_booshy_1", self.held())
+        g.say("/hybrid__")
+        g.until(lambda: g.get("obj_hybrid", "visible") == 0, 30)
 
     def test_7_a_refusal_a_sale_and_a_purchase_at_the_shop_right_after_the_login(self):
         """The server names the room at the start of play, so the shop

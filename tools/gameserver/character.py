@@ -17,6 +17,9 @@ SKINS = ("sit", "mount", "weapon", "hat", "trail", "air", "hit", "gui", "balloon
 POTION_FIELDS = ("health", "stamina", "strength", "impatience", "launch", "speed")
 ABILITY_COUNT = 22  # six abilities, fifteen hybrids, the big hit
 HYBRIDS = range(6, 21)
+# A new character's abilities (the six singles, the hybrids' sides, the big
+# hit), unless the rules start it with others.
+NO_ABILITIES = ["0"] * 6 + ["0:0"] * len(HYBRIDS) + ["0"]
 HOTBAR_SLOTS = 10
 SEPARATORS = ":;>\0"
 
@@ -34,7 +37,7 @@ def new_character(name, rules, next_unique):
         "gold": start["gold"], "weapon": start["weapon"], "hat": start["hat"], "room": start["room"],
         "x": start["spawn"][0], "y": start["spawn"][1], "spawn_flag": start["spawn_flag"],
         "slots": start["inventory_slots"], "tabs": {tab: [] for tab in TABS}, "hotbar": [],
-        "abilities": ["0"] * 6 + ["0:0"] * len(HYBRIDS) + ["0"],
+        "abilities": list(start.get("abilities", NO_ABILITIES)),
         "stats": dict(start["stats"]), "potions": dict(start["potions"]), "active_potion": 1,
         "combo_bar": list(start["combo_bar"]), "combo_keys": start["combo_keys"], "settings": start["settings"],
         "skins": {skin: "no_skin" for skin in SKINS}, "circle": "", "emotes": "", "title": "",
