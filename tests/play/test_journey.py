@@ -8,11 +8,13 @@ import unittest
 
 from playfixture import (ATTACK, CONTROL, INVENTORY_BUTTON, MONSTER_KINDS, POTION, RIGHT, STATS_BUTTON, STILL_MONSTERS,
                          World, staff_parcel)
+from gameserver.circles import ROYAL  # noqa: E402 (the fixture finds the server)
 
 NAME, PASSWORD = "Tester", "secret1"
 # The character starts a level short of the last one before the game's top
 # (100), rich in credits; a kill is worth what takes it to the top.
 FIRST_LEVEL, TOP_LEVEL, CREDITS = 98, 100, 1234567
+COSMETIC = "spr_mount_bligrider"
 TO_THE_TOP = {"monsters__kinds__%s__xp" % kind: "200000" for kind in MONSTER_KINDS}
 
 
@@ -241,6 +243,10 @@ class FirstSessions(unittest.TestCase):
 
     def test_6_after_logging_out_and_in_the_items_and_credits_are_kept(self):
         g = self.game
+        # Before leaving the player founds a circle and is sent a mount.
+        g.say("/gstart Owls")
+        g.until(lambda: g.get("obj_player", "circle") == "Owls", 120)
+        staff_parcel(self.world, g, NAME, COSMETIC)
         credits = g.get("obj_player", "credits")
         held = self.server_player(lambda p: {tab: sorted((e["key"], e["count"]) for e in t)
                                              for tab, t in p.c["tabs"].items()})
@@ -266,8 +272,12 @@ class FirstSessions(unittest.TestCase):
         self.assertEqual(g.count("instances:obj_client"), 1)
         self.assertEqual(self.world.query(lambda s: len(s.sessions)), 1)
         self.assertEqual(g.get("obj_player", "credits"), credits)
-        # The login's record gives the replay level Big Death reached.
+        # The login's record gives the replay level Big Death reached, and
+        # the circle with the founder's rank and its funds.
         self.assertEqual(g.get("obj_player", "replay_level"), 1)
+        self.assertEqual([g.get("obj_player", v) for v in ("circle", "circle_rank", "circle_funds")],
+                         ["Owls", ROYAL, self.world.rules["circles"]["funds"]])
+        self.assertIn((COSMETIC, 1), held["cosmetics"])
         # The inventory window's tabs hold what the server keeps, each item
         # with its count, as the login's data filled them.
         for tab, items in held.items():
