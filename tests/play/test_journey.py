@@ -2,7 +2,8 @@
 the mouse: register, log in, fight a monster and take what it drops (and
 the game's top level with it), spend a stat point, drink a potion, warp
 to the mountain's shop for the top level and buy there in credits, visit
-the square room, log out and in again with everything kept. The cases run
+the square room, fight the boss staff call up by the pirates' ship, log
+out and in again with everything kept. The cases run
 in order on one client."""
 import unittest
 
@@ -21,14 +22,15 @@ TO_THE_TOP = {"monsters__kinds__%s__xp" % kind: "200000" for kind in MONSTER_KIN
 class FirstSessions(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        # Every kill drops an item; the monsters stand still and strike no
-        # one (the server keeps its own time, which a slow client's frames
-        # would let them fill with blows); a kill is worth the last two
-        # levels. One bot keeps to the far east all along: another player
-        # for the client to show.
+        # Every kill drops an item; a boss falls to a few blows; the
+        # monsters stand still and strike no one (the server keeps its own
+        # time, which a slow client's frames would let them fill with
+        # blows); a kill is worth the last two levels. One bot keeps to the
+        # far east all along: another player for the client to show.
         cls.world = World(bots=1, bots__x_from=20000, bots__x_to=30000, bots__stay_seconds=[3600, 3600],
                           monsters__drop_chance_scale=1000.0, combat__monster_reach=-1, levels__base=1,
                           new_character__level=FIRST_LEVEL, new_character__credits=CREDITS,
+                          creatures__boss_hp=10, creatures__step_seconds=1,
                           **dict(STILL_MONSTERS, **TO_THE_TOP))
         cls.game = cls.world.client()
 
@@ -240,6 +242,37 @@ class FirstSessions(unittest.TestCase):
         # The client kept the world room: what stood there stands once, what
         # went meanwhile is gone.
         self.assertEqual(counts(), [n + 1 for n in before])
+
+    def test_5b_a_boss_battle_staff_start_is_fought_to_its_close_and_pays_its_gold(self):
+        g = self.game
+        boss_x, _ = self.world.rules["creatures"]["boss_at"]
+        boss = lambda: self.world.query(lambda s: s.creatures.boss and s.creatures.boss["step"])
+        # The boss comes ashore by the pirates' ship, which a beach warp
+        # leads to.
+        staff_parcel(self.world, g, NAME, "spr_warp_beach")
+        g.open_inventory("consumables")
+        g.click_slot("spr_warp_beach", "consumables")
+        g.click(*INVENTORY_BUTTON)                   # the inventory window closes
+        g.until(lambda: g.get("obj_player", "x") > boss_x - 1000, 120)
+        gold = g.get("obj_player", "gold")
+        self.world.command("boss start")
+        g.until(lambda: g.count("instances:obj_bb") == 1, 120)
+        g.walk_to(boss_x - 100, near=20, limit=1500)
+        g.shot("boss")
+        for _ in range(40):
+            if boss() in (None, 0) or boss() >= 10:
+                break
+            # Up close on its left, facing it, a blow.
+            g.walk_to(boss_x - 100, near=20, limit=1500)
+            g.key(RIGHT)
+            g.key(ATTACK, 2)
+            g.step(8)
+        self.assertTrue(boss() in (None, 0) or boss() >= 10, "the boss still stands")
+        # Its closing steps play out and it goes; its gold flies to the
+        # player who struck it.
+        g.until(lambda: g.count("instances:obj_bb") == 0, 900)
+        self.assertIsNone(self.world.query(lambda s: s.creatures.boss))
+        g.until(lambda: g.get("obj_player", "gold") >= gold + self.world.rules["creatures"]["boss_gold"], 300)
 
     def test_6_after_logging_out_and_in_the_items_and_credits_are_kept(self):
         g = self.game
