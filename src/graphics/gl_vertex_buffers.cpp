@@ -179,7 +179,7 @@ void GR_GLVertexBuffers::EndFrame() {
     glDeleteSync(sync);
     fences_.pop_front();
   }
-  if (frame_ % kIdleStoreFrames == 0) buffers_.ForEach([this](Buffer& b) { DropIdleStores(b); });
+  if (frame_ % kIdleStoreLookEvery == 0) buffers_.ForEach([this](Buffer& b) { DropIdleStores(b); });
 }
 
 void GR_GLVertexBuffers::DropIdleStores(Buffer& b) {

@@ -46,9 +46,9 @@ class GR_GLVertexBuffers {
   bool BindForDraw(GR_VertexBuffer buffer, uint64_t end);
   uint32_t Size(GR_VertexBuffer buffer);
   // Frame end: fences the frame's draws and learns which earlier frames the
-  // GPU has finished. Every kIdleStoreFrames frames, the stores of a
-  // dynamic buffer that no draw has read for that long go back to the
-  // driver (those made while many frames were in flight), but for the
+  // GPU has finished. Every kIdleStoreLookEvery frames, the stores of a
+  // dynamic buffer that no draw has read for kIdleStoreFrames go back to
+  // the driver (those made while many frames were in flight), but for the
   // buffer's current store; a buffer whose stores a caller has mapped keeps
   // them all, since the caller names them by their place.
   void EndFrame();
@@ -62,7 +62,8 @@ class GR_GLVertexBuffers {
   // rewrite for each frame in flight; past these limits a store is orphaned.
   static constexpr size_t kMaxStores = 64;
   static constexpr uint64_t kMaxStoreBytes = uint64_t{64} << 20;
-  static constexpr uint64_t kIdleStoreFrames = 300;
+  static constexpr uint64_t kIdleStoreFrames = 150;   // five seconds at 30 frames a second
+  static constexpr uint64_t kIdleStoreLookEvery = 30;
 
  private:
   static constexpr size_t kMaxFencedFrames = 8;

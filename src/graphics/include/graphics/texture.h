@@ -136,7 +136,7 @@ void GR_RenderTargets_Reset();
 // kept, and a spare no target has taken is released at the end of the
 // GR_SPARE_TARGET_FRAMES-th frame after the one it was kept in
 // (GR_SpareTargets_EndFrame, at each scene's end).
-constexpr int64_t GR_SPARE_TARGET_FRAMES = 300;  // ten seconds at 30 frames a second
+constexpr int64_t GR_SPARE_TARGET_FRAMES = 150;  // five seconds at 30 frames a second
 bool GR_SpareTargets_Keep(GR_Texture texture, int32_t width, int32_t height);  // false: the caller releases it
 GR_Texture GR_SpareTargets_Take(int32_t width, int32_t height);                // 0: none, make one
 void GR_SpareTargets_EndFrame();
