@@ -166,23 +166,29 @@ bool operator==(const Value& a, const Value& b);
 bool operator<(const Value& a, const Value& b);
 inline bool operator!=(const Value& a, const Value& b) { return !(a == b); }
 // The same against a text, which only a string of the same bytes equals:
-// the text is read where it lies, never made into a value.
+// the text is read where it lies, never made into a value. A text in the
+// source and one held by pointer (a table's name, an argument) take the one
+// path: the array decays to its pointer. A null text is the empty one, as a
+// value made of it would be; the constraint keeps a literal 0 (a null
+// pointer constant) comparing as the number it is.
 bool Value_EqualsText(const Value& a, const char* text);
-template <size_t N>
-bool operator==(const Value& a, const char (&text)[N]) {
-  return Value_EqualsText(a, text);
+template <typename T>
+concept TextPointer = std::is_same_v<T, const char*> || std::is_same_v<T, char*>;
+template <TextPointer T>
+bool operator==(const Value& a, T text) {
+  return Value_EqualsText(a, text != nullptr ? text : "");
 }
-template <size_t N>
-bool operator==(const char (&text)[N], const Value& b) {
-  return Value_EqualsText(b, text);
+template <TextPointer T>
+bool operator==(T text, const Value& b) {
+  return b == text;
 }
-template <size_t N>
-bool operator!=(const Value& a, const char (&text)[N]) {
-  return !Value_EqualsText(a, text);
+template <TextPointer T>
+bool operator!=(const Value& a, T text) {
+  return !(a == text);
 }
-template <size_t N>
-bool operator!=(const char (&text)[N], const Value& b) {
-  return !Value_EqualsText(b, text);
+template <TextPointer T>
+bool operator!=(T text, const Value& b) {
+  return !(b == text);
 }
 inline bool operator>(const Value& a, const Value& b) { return b < a; }
 inline bool operator<=(const Value& a, const Value& b) { return !(b < a); }

@@ -135,28 +135,8 @@ class VarRef {
   int32_t index_;
 };
 
-template <size_t N>
-bool operator==(const VarRef& a, const char (&text)[N]) {
-  return a.EqualsText(text);
-}
-template <size_t N>
-bool operator==(const char (&text)[N], const VarRef& b) {
-  return b.EqualsText(text);
-}
-template <size_t N>
-bool operator!=(const VarRef& a, const char (&text)[N]) {
-  return !a.EqualsText(text);
-}
-template <size_t N>
-bool operator!=(const char (&text)[N], const VarRef& b) {
-  return !b.EqualsText(text);
-}
-// The same for a text held by pointer (a table's name, an argument): without
-// these a comparison would make the text a new string each time. A null
-// text is the empty one, as a value made of it would be; the constraint
-// keeps a literal 0 (a null pointer constant) comparing as the number it is.
-template <typename T>
-concept TextPointer = std::is_same_v<T, const char*> || std::is_same_v<T, char*>;
+// Against a text (in the source or held by pointer), as Value's: without
+// these a comparison would make the text a new string each time.
 template <TextPointer T>
 bool operator==(const VarRef& a, T text) {
   return a.EqualsText(text != nullptr ? text : "");
