@@ -10,7 +10,7 @@ GAME_VARS(client, clientudp, udp1, udp2, server_address);
 
 bool from_game_server(const Value& socket, const Value& map) {
   if (!socket.IsNumber()) return false;
-  const Value address = ds_map_find_value(map, "ip");
+  const Value address = MapFindValue(map, kNetworkAddressKey);
   if (socket == global[client]) {
     global[server_address] = address;
     return true;

@@ -2,8 +2,9 @@
 // the data-structure lock for its whole run.
 #include "core/diagnostics.h"
 #include "core/value.h"
-#include "ds_builtins.h"
 #include "ds/containers.h"
+#include "ds/ds.h"
+#include "ds_builtins.h"
 
 namespace {
 
@@ -103,13 +104,7 @@ void CopyOut(RValue& result, const RValue* found) {
   }
 }
 
-DS_BUILTIN(ds_map_find_value) {
-  DSLockGuard lock;
-  if (CDS_Map* m = Resolve(args)) {
-    const CDS_MapEntry* entry = m->Find(&args[1]);
-    CopyOut(result, entry != nullptr ? &entry->value : nullptr);
-  }
-}
+DS_BUILTIN(ds_map_find_value) { DS_MapFindValue(&args[0], &args[1], &result); }
 
 DS_BUILTIN(ds_map_find_first) {
   DSLockGuard lock;
@@ -132,6 +127,14 @@ DS_BUILTIN(ds_map_find_previous) {
 }
 
 }  // namespace
+
+void DS_MapFindValue(const RValue* map, const RValue* key, RValue* result) {
+  DSLockGuard lock;
+  if (CDS_Map* m = Resolve(const_cast<RValue*>(map))) {
+    const CDS_MapEntry* entry = m->Find(key);
+    CopyOut(*result, entry != nullptr ? &entry->value : nullptr);
+  }
+}
 
 void DS_RegisterMap() {
   static const BuiltinSpec kMapBuiltins[] = {

@@ -2,6 +2,7 @@
 
 #include "core/program.h"
 #include "data/buffer_table.h"
+#include "ds/ds.h"
 #include "world/instance/script_access.h"
 #include "builtin_cores.h"
 
@@ -100,6 +101,17 @@ bool RectangleMeets(Me me, const Value& x1, const Value& y1, const Value& x2, co
                     bool precise, bool notMe) {
   RValue corners[4] = {*x1.Raw(), *y1.Raw(), *x2.Raw(), *y2.Raw()};
   return Collision_RectangleAt(me.instance(), corners, ResolvedTarget(me, target), precise, notMe) != nullptr;
+}
+
+const RValue* MapKey::Key() const {
+  if (key_ == nullptr) key_ = RValue_SharedText(text_);
+  return key_;
+}
+
+Value MapFindValue(const Value& map, const MapKey& key) {
+  Value result;
+  DS_MapFindValue(map.Raw(), key.Key(), result.Raw());
+  return result;
 }
 
 std::span<const uint8_t> BufferBytes(int32_t buffer) {

@@ -20,16 +20,16 @@ GAME_VAR_AS(packet_count, "_packet_count");
 
 GAME_EVENT(obj_client, Other, 68) {
   const Value map = me[async_load];
-  const Value socket = ds_map_find_value(map, "id");
+  const Value socket = MapFindValue(map, kNetworkSocketKey);
   me[eventid] = socket;
-  const Value eventType = ds_map_find_value(map, "type");
+  const Value eventType = MapFindValue(map, kNetworkTypeKey);
   me[type] = eventType;
-  me[port] = ds_map_find_value(map, "port");
+  me[port] = MapFindValue(map, kNetworkPortKey);
   if (eventType != network_type_data || !from_game_server(socket, map)) return;
 
   // The counters count every data event, whatever becomes of it.
   me[timesincelast] = 0;
-  const Value buffer = ds_map_find_value(map, "buffer");
+  const Value buffer = MapFindValue(map, kNetworkBufferKey);
   me[buff] = buffer;
   const Value bufferSize = buffer_get_size(buffer);
   Incoming in(buffer.Int(), bufferSize.Int());
@@ -37,7 +37,7 @@ GAME_EVENT(obj_client, Other, 68) {
   me[event] = messageId;
   if (messageId != from_server::PLAYER_VITALS && messageId != from_server::MONSTER_SYNC) me[showthisevent] = messageId;
   me[howmanyevents] += 1;
-  const Value size = ds_map_find_value(map, "size");
+  const Value size = MapFindValue(map, kNetworkSizeKey);
   me[packet_size] = size;
   me[packet_count] += 1;
   if (size != bufferSize || !(messageId > 0)) return;

@@ -174,6 +174,35 @@ inline constexpr struct GlobalPlace {
   VarRef operator[](const Var& var) const { return VarRef({Place::Kind::Global, nullptr, 0}, var); }
 } global{};
 
+// ---------------------------------------------------------------------------
+// Data-structure maps
+
+// A key of a data-structure map that a unit reads every time it runs (the
+// networking map's "id", "type" ...): its string is found at the first read
+// and kept, its hash with it, for the whole run, so a read neither makes
+// the key again nor hashes it. It is the run's one shared string of its text
+// (RValue_SharedText), so a map filled with the same shared keys (the
+// runner's networking map) finds the entry by its record.
+//
+//   constinit game::MapKey kSocketKey{"id"};
+//   const Value socket = MapFindValue(me[async_load], kSocketKey);
+class MapKey {
+ public:
+  explicit constexpr MapKey(const char* text) : text_(text) {}
+  MapKey(const MapKey&) = delete;
+  MapKey& operator=(const MapKey&) = delete;
+  const RValue* Key() const;
+
+ private:
+  const char* text_;
+  mutable const RValue* key_ = nullptr;
+};
+
+// As ds_map_find_value(map, key): a copy of the value the map holds at the
+// key, undefined when it holds none; an id that names no map is reported
+// as the builtin reports it.
+Value MapFindValue(const Value& map, const MapKey& key);
+
 // The bytes of a buffer, valid until the buffer changes; empty for an id
 // that names no buffer.
 std::span<const uint8_t> BufferBytes(int32_t buffer);
