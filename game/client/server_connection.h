@@ -18,7 +18,7 @@ inline constinit MapKey kNetworkAddressKey{"ip"};
 inline constinit MapKey kNetworkBufferKey{"buffer"};
 inline constinit MapKey kNetworkSizeKey{"size"};
 
-// (the socket of a data event, as its map's "id" gives it, and the map) ->
-// whether its data came from the game server.
-bool from_game_server(const Value& socket, const Value& map);
+// (the socket of a data event and the address it came from, as its map's
+// "id" and "ip" give them) -> whether its data came from the game server.
+bool from_game_server(const Value& socket, const Value& address);
 }  // namespace game

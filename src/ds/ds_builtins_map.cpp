@@ -104,7 +104,10 @@ void CopyOut(RValue& result, const RValue* found) {
   }
 }
 
-DS_BUILTIN(ds_map_find_value) { DS_MapFindValue(&args[0], &args[1], &result); }
+DS_BUILTIN(ds_map_find_value) {
+  const RValue* key = &args[1];
+  DS_MapFindValues(&args[0], 1, &key, &result);
+}
 
 DS_BUILTIN(ds_map_find_first) {
   DSLockGuard lock;
@@ -128,11 +131,16 @@ DS_BUILTIN(ds_map_find_previous) {
 
 }  // namespace
 
-void DS_MapFindValue(const RValue* map, const RValue* key, RValue* result) {
+void DS_MapFindValues(const RValue* map, int32_t count, const RValue* const* keys, RValue* results) {
   DSLockGuard lock;
-  if (CDS_Map* m = Resolve(const_cast<RValue*>(map))) {
-    const CDS_MapEntry* entry = m->Find(key);
-    CopyOut(*result, entry != nullptr ? &entry->value : nullptr);
+  CDS_Map* m = Resolve(const_cast<RValue*>(map));
+  if (m == nullptr) {
+    for (int32_t k = 1; k < count; ++k) DS_ReportBadId();
+    return;
+  }
+  for (int32_t k = 0; k < count; ++k) {
+    const CDS_MapEntry* entry = m->Find(keys[k]);
+    CopyOut(results[k], entry != nullptr ? &entry->value : nullptr);
   }
 }
 

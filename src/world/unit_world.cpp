@@ -1,5 +1,7 @@
 #include "world/unit_world.h"
 
+#include <algorithm>
+
 #include "core/program.h"
 #include "data/buffer_table.h"
 #include "ds/ds.h"
@@ -108,10 +110,15 @@ const RValue* MapKey::Key() const {
   return key_;
 }
 
-Value MapFindValue(const Value& map, const MapKey& key) {
-  Value result;
-  DS_MapFindValue(map.Raw(), key.Key(), result.Raw());
-  return result;
+void MapFindValues(const Value& map, std::span<const MapKey* const> keys, Value* results) {
+  constexpr size_t kMostKeys = 16;
+  const RValue* raw[kMostKeys];
+  // Values lie in an array as the runner's values do.
+  for (size_t done = 0; done < keys.size(); done += kMostKeys) {
+    const size_t count = std::min(kMostKeys, keys.size() - done);
+    for (size_t k = 0; k < count; ++k) raw[k] = keys[done + k]->Key();
+    DS_MapFindValues(map.Raw(), int32_t(count), raw, results[done].Raw());
+  }
 }
 
 std::span<const uint8_t> BufferBytes(int32_t buffer) {

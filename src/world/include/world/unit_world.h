@@ -15,6 +15,8 @@
 //   }
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <type_traits>
@@ -185,7 +187,6 @@ inline constexpr struct GlobalPlace {
 // runner's networking map) finds the entry by its record.
 //
 //   constinit game::MapKey kSocketKey{"id"};
-//   const Value socket = MapFindValue(me[async_load], kSocketKey);
 class MapKey {
  public:
   explicit constexpr MapKey(const char* text) : text_(text) {}
@@ -198,10 +199,19 @@ class MapKey {
   mutable const RValue* key_ = nullptr;
 };
 
-// As ds_map_find_value(map, key): a copy of the value the map holds at the
-// key, undefined when it holds none; an id that names no map is reported
-// as the builtin reports it.
-Value MapFindValue(const Value& map, const MapKey& key);
+// As ds_map_find_value(map, key) for each key, in one look-up of the map:
+// a copy of the value the map holds at each key, undefined where it holds
+// none; an id that names no map is reported as that many calls of the
+// builtin report it.
+//
+//   const auto [socket, port] = MapFindValues(me[async_load], {&kSocketKey, &kPortKey});
+void MapFindValues(const Value& map, std::span<const MapKey* const> keys, Value* results);
+template <size_t N>
+std::array<Value, N> MapFindValues(const Value& map, const MapKey* const (&keys)[N]) {
+  std::array<Value, N> results;
+  MapFindValues(map, keys, results.data());
+  return results;
+}
 
 // The bytes of a buffer, valid until the buffer changes; empty for an id
 // that names no buffer.
