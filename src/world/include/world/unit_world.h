@@ -118,7 +118,8 @@ class VarRef {
   const VarRef& operator/=(const Value& v) const { return *this = get() / v; }
 
   // Whether the value equals a text, as get() == text (an instance's own
-  // variable is read where it lies, not copied first).
+  // variable is read where it lies, not copied first); the comparisons with
+  // texts (core/game_api.h) take it.
   bool EqualsText(const char* text) const;
 
   explicit operator bool() const { return get().Bool(); }
@@ -136,25 +137,6 @@ class VarRef {
   const Var& var_;
   int32_t index_;
 };
-
-// Against a text (in the source or held by pointer), as Value's: without
-// these a comparison would make the text a new string each time.
-template <TextPointer T>
-bool operator==(const VarRef& a, T text) {
-  return a.EqualsText(text != nullptr ? text : "");
-}
-template <TextPointer T>
-bool operator==(T text, const VarRef& b) {
-  return b == text;
-}
-template <TextPointer T>
-bool operator!=(const VarRef& a, T text) {
-  return !(a == text);
-}
-template <TextPointer T>
-bool operator!=(T text, const VarRef& b) {
-  return !(b == text);
-}
 
 inline VarRef Me::operator[](const Var& var) const { return VarRef({Place::Kind::Instance, instance(), 0}, var); }
 
