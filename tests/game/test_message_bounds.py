@@ -11,7 +11,7 @@ from collections import namedtuple
 
 from fixtures import GameCase, World, hold_timed_traffic, message, player_spawn
 
-ITEM_DROP, BALLOON_USED, BALLOON_MERCHANT, CREDITS_AT, MERCHANT_SPAWN = 15, 53, 57, 61, 62
+ITEM_DROP, PLAYER_HURT, BALLOON_USED, BALLOON_MERCHANT, CREDITS_AT, MERCHANT_SPAWN = 15, 27, 53, 57, 61, 62
 DROP_AT, MERCHANT_AT, DEPLOYABLE_PLACED = 129, 144, 170
 PAST = 10  # messages sent past each bound
 
@@ -115,6 +115,20 @@ class MessageBounds(GameCase):
         self.assertEqual(self.debug_lines(refused), lines + PAST)
         self.assertEqual(self.count(["obj_balloon", "obj_balloon_small"]), 2000)
         game.call("none", "instance_destroy", balloon)
+    def test_damage_numbers_stop_at_a_thousand(self):
+        """A flood of hits within one step (no frame runs here, so none of
+        the numbers has risen away) shows a thousand numbers; the hits past
+        them still take their hit points."""
+        game = self.game
+        game.set("global", "showdamage", 1)
+        refused = "Damage number not shown: 1000 damage numbers rise"
+        lines = self.debug_lines(refused)
+        for n in range(1000 - self.count(["obj_damage"]) + PAST):
+            game.inject(message(PLAYER_HURT, "u16 s", 5000 - n, "0"))
+        self.assertEqual(self.debug_lines(refused), lines + PAST)
+        self.assertEqual(self.count(["obj_damage"]), 1000)
+        self.assertEqual(game.get("obj_player", "hp"), 5000 - (1000 + PAST - 1))
+        game.call("none", "instance_destroy", self.index("obj_damage"))
 
 if __name__ == "__main__":
     unittest.main()

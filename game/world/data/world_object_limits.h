@@ -30,5 +30,8 @@ inline constexpr int kMostFlyingCoins = 2000;
 // The pieces that show credits gained flying in (five a gain); past them the
 // credits are counted without pieces.
 inline constexpr int kMostFlyingCredits = 1000;
+// Damage numbers rising (each 15 steps): a thousand is some two thousand
+// hits a second; a flood of hit messages past it shows no more numbers.
+inline constexpr int kMostLiveDamageNumbers = 1000;
 
 }  // namespace game
