@@ -26,11 +26,35 @@ void FillRows(uint32_t* first, size_t run, size_t rows, size_t pitch, uint32_t c
 
 }  // namespace
 
+std::vector<uint32_t>& GR_RecordingDevice::Surface::Pixels() {
+  if (owedFill_) {
+    const size_t count = size_t(width) * size_t(height);
+    if (pixels_.size() != count) pixels_.assign(count, *owedFill_);
+    else FillRows(pixels_.data(), size_t(width), size_t(height), size_t(width), *owedFill_);
+    owedFill_.reset();
+  }
+  return pixels_;
+}
+
+void GR_RecordingDevice::Surface::Fill(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour) {
+  if (x0 >= x1 || y0 >= y1) return;
+  if (x0 == 0 && y0 == 0 && x1 == width && y1 == height) return FillLater(colour);
+  if (owedFill_ == colour) return;  // already that colour throughout
+  std::vector<uint32_t>& p = Pixels();
+  FillRows(p.data() + size_t(y0) * size_t(width) + size_t(x0), size_t(x1 - x0), size_t(y1 - y0), size_t(width),
+           colour);
+}
+
+void GR_RecordingDevice::Surface::Write(const uint32_t* pixels) {
+  pixels_.assign(pixels, pixels + size_t(width) * size_t(height));
+  owedFill_.reset();
+}
+
 GR_RecordingDevice::GR_RecordingDevice(int32_t width, int32_t height) {
   backBuffer_.width = width;
   backBuffer_.height = height;
   backBuffer_.usage = GR_TEXTURE_RENDERTARGET;
-  backBuffer_.pixels.assign(static_cast<size_t>(width) * height, 0xFF000000u);
+  backBuffer_.FillLater(0xFF000000u);
   backBuffer_.pool = GR_POOL_DEFAULT;
   backBuffer_.depth = depth_ = depthSurfaces_.Add(DepthSurface{width, height, 0, true});
   viewport.width = width;
@@ -45,22 +69,14 @@ size_t GR_RecordingDevice::CountCalls(GR_DeviceOp op) const {
 }
 
 const std::vector<uint32_t>* GR_RecordingDevice::TexturePixels(GR_Texture texture) {
-  const Surface* s = FindTexture(texture);
-  return s != nullptr ? &s->pixels : nullptr;
+  Surface* s = FindTexture(texture);
+  return s != nullptr ? &s->Pixels() : nullptr;
 }
 
 GR_RecordingDevice::Surface* GR_RecordingDevice::Target() {
   if (target_ == 0) return &backBuffer_;
   Surface* s = FindTexture(target_);
   return s != nullptr ? s : &backBuffer_;
-}
-
-// A texture's pixels are made at its first use: most are written whole
-// first (WriteTexture), which then needs no clear before it.
-GR_RecordingDevice::Surface* GR_RecordingDevice::FindTexture(GR_Texture texture) {
-  Surface* s = textures_.Find(texture);
-  if (s != nullptr && s->pixels.empty()) s->pixels.assign(static_cast<size_t>(s->width) * s->height, 0);
-  return s;
 }
 
 void GR_RecordingDevice::SetRenderState(uint32_t state, uint32_t value) {
@@ -132,12 +148,12 @@ GR_Texture GR_RecordingDevice::CreatePoolTexture(int32_t width, int32_t height, 
 
 bool GR_RecordingDevice::UpdateTexture(GR_Texture source, GR_Texture destination) {
   calls.push_back({GR_DeviceOp::UpdateTexture, source, destination});
-  const Surface* from = FindTexture(source);
-  Surface* to = textures_.Find(destination);
+  Surface* from = FindTexture(source);
+  Surface* to = FindTexture(destination);
   if (from == nullptr || to == nullptr || from->pool != GR_POOL_SYSTEMMEM || to->pool != GR_POOL_DEFAULT ||
       from->width != to->width || from->height != to->height)
     return false;
-  to->pixels = from->pixels;
+  to->Write(from->Pixels().data());
   return true;
 }
 
@@ -203,16 +219,16 @@ bool GR_RecordingDevice::LockRect(GR_Texture texture, GR_LockedRect* out) {
   Surface* s = FindTexture(texture);
   if (s == nullptr || !Lockable(*s)) return false;
   out->pitch = s->width * 4;
-  out->bits = reinterpret_cast<uint8_t*>(s->pixels.data());
+  out->bits = reinterpret_cast<uint8_t*>(s->Pixels().data());
   return true;
 }
 
 // Logged as the lock and unlock it stands for.
 bool GR_RecordingDevice::WriteTexture(GR_Texture texture, const uint32_t* pixels) {
   calls.push_back({GR_DeviceOp::LockRect, texture});
-  Surface* s = textures_.Find(texture);
+  Surface* s = FindTexture(texture);
   if (s == nullptr || !Lockable(*s)) return false;
-  s->pixels.assign(pixels, pixels + static_cast<size_t>(s->width) * s->height);
+  s->Write(pixels);
   calls.push_back({GR_DeviceOp::UnlockRect, texture});
   return true;
 }
@@ -343,7 +359,7 @@ bool GR_RecordingDevice::ClearRenderTarget(GR_Texture target, uint32_t colour) {
     capture_->Target(target_);
     capture_->Viewport(viewport);
   }
-  FillRows(s->pixels.data(), size_t(s->width), size_t(s->height), size_t(s->width), colour);
+  s->FillLater(colour);
   return true;
 }
 
@@ -352,12 +368,8 @@ void GR_RecordingDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_
   if (capture_) capture_->Clear(flags, colour, z, stencil);
   if ((flags & D3DCLEAR_TARGET) == 0) return;
   const auto fill = [&](Surface* s) {
-    const int32_t x0 = std::max(0, viewport.x), y0 = std::max(0, viewport.y);
-    const int32_t x1 = std::min(s->width, viewport.x + viewport.width);
-    const int32_t y1 = std::min(s->height, viewport.y + viewport.height);
-    if (x0 >= x1 || y0 >= y1) return;
-    FillRows(s->pixels.data() + size_t(y0) * size_t(s->width) + size_t(x0), size_t(x1 - x0), size_t(y1 - y0),
-             size_t(s->width), colour);
+    s->Fill(std::max(0, viewport.x), std::max(0, viewport.y), std::min(s->width, viewport.x + viewport.width),
+            std::min(s->height, viewport.y + viewport.height), colour);
   };
   fill(Target());
   for (GR_Texture extra : extraTargets_)
@@ -383,9 +395,9 @@ class GR_RecordingDevice::CaptureView final : public GR_FrameCapture::Device {
  public:
   explicit CaptureView(GR_RecordingDevice& device) : device_(device) {}
   bool Contents(GR_Texture texture, GR_FrameCapture::TextureContents* out) override {
-    const Surface* s = texture == 0 ? &device_.backBuffer_ : device_.FindTexture(texture);
+    Surface* s = texture == 0 ? &device_.backBuffer_ : device_.FindTexture(texture);
     if (s == nullptr) return false;
-    *out = GR_FrameCapture::TextureContents{s->width, s->height, s->usage == GR_TEXTURE_RENDERTARGET, &s->pixels};
+    *out = GR_FrameCapture::TextureContents{s->width, s->height, s->usage == GR_TEXTURE_RENDERTARGET, &s->Pixels()};
     return true;
   }
   GR_Texture CurrentTarget() override { return device_.target_; }
@@ -420,7 +432,7 @@ bool GR_RecordingDevice::Reset(int32_t width, int32_t height) {
   if (width < 1 || height < 1) return false;
   backBuffer_.width = width;
   backBuffer_.height = height;
-  backBuffer_.pixels.assign(static_cast<size_t>(width) * height, 0xFF000000u);
+  backBuffer_.FillLater(0xFF000000u);
   samples_ = std::has_single_bit(samplesWanted_) && (multisampleLevels & samplesWanted_) != 0 ? samplesWanted_ : 0;
   depthSurfaces_.Remove(backBuffer_.depth);
   backBuffer_.depth = depth_ = depthSurfaces_.Add(DepthSurface{width, height, samples_, true});
@@ -446,10 +458,14 @@ void GR_RecordingDevice::GetBackBufferSize(int32_t* width, int32_t* height) {
 
 bool GR_RecordingDevice::ReadPixels(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t* out) {
   calls.push_back({GR_DeviceOp::ReadPixels});
-  Surface* s = Target();
-  if (x < 0 || y < 0 || w < 1 || h < 1 || x + w > s->width || y + h > s->height) return false;
+  return ReadRect(Target(), x, y, w, h, out);
+}
+
+bool GR_RecordingDevice::ReadRect(Surface* s, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t* out) {
+  if (s == nullptr || x < 0 || y < 0 || w < 1 || h < 1 || x + w > s->width || y + h > s->height) return false;
+  const std::vector<uint32_t>& pixels = s->Pixels();
   for (int32_t row = 0; row < h; ++row)
-    std::memcpy(out + static_cast<size_t>(row) * w, &s->pixels[static_cast<size_t>(y + row) * s->width + x],
+    std::memcpy(out + static_cast<size_t>(row) * w, &pixels[static_cast<size_t>(y + row) * s->width + x],
                 static_cast<size_t>(w) * 4);
   return true;
 }
@@ -463,19 +479,15 @@ GR_RecordingDevice::Surface* GR_RecordingDevice::RenderTarget(GR_Texture target)
 bool GR_RecordingDevice::ReadTargetPixels(GR_Texture target, int32_t x, int32_t y, int32_t w, int32_t h,
                                           uint32_t* out) {
   calls.push_back({GR_DeviceOp::ReadTargetPixels, target});
-  Surface* s = RenderTarget(target);
-  if (s == nullptr || x < 0 || y < 0 || w < 1 || h < 1 || x + w > s->width || y + h > s->height) return false;
-  for (int32_t row = 0; row < h; ++row)
-    std::memcpy(out + static_cast<size_t>(row) * w, &s->pixels[static_cast<size_t>(y + row) * s->width + x],
-                static_cast<size_t>(w) * 4);
-  return true;
+  return ReadRect(RenderTarget(target), x, y, w, h, out);
 }
 
 bool GR_RecordingDevice::ReadTexture(GR_Texture texture, uint32_t* out) {
   calls.push_back({GR_DeviceOp::ReadTexture, texture});
   Surface* s = FindTexture(texture);
   if (s == nullptr) return false;
-  std::memcpy(out, s->pixels.data(), s->pixels.size() * 4);
+  const std::vector<uint32_t>& pixels = s->Pixels();
+  std::memcpy(out, pixels.data(), pixels.size() * 4);
   return true;
 }
 
@@ -498,7 +510,7 @@ bool GR_RecordingDevice::StretchRect(GR_Texture source, const GR_DeviceRect& fro
 
 bool GR_RecordingDevice::Stretch(GR_Texture source, const GR_DeviceRect& from, GR_Texture destination,
                                  const GR_DeviceRect& to) {
-  const Surface* a = RenderTarget(source);
+  Surface* a = RenderTarget(source);
   Surface* b = RenderTarget(destination);
   if (a == nullptr || b == nullptr || !GR_RectInside(from, a->width, a->height) ||
       !GR_RectInside(to, b->width, b->height))
@@ -506,15 +518,17 @@ bool GR_RecordingDevice::Stretch(GR_Texture source, const GR_DeviceRect& from, G
   if (b == &backBuffer_ && samples_ > 1) return false;  // as the GL device: no copy into a multisampled buffer
   const int64_t sw = from.right - from.left, sh = from.bottom - from.top;
   const int64_t dw = to.right - to.left, dh = to.bottom - to.top;
+  const std::vector<uint32_t>& pixelsFrom = a->Pixels();
+  std::vector<uint32_t>& pixelsTo = b->Pixels();
   std::vector<uint32_t> rows(size_t(dw * dh));  // the two may be one surface
   for (int64_t y = 0; y < dh; ++y)
     for (int64_t x = 0; x < dw; ++x) {
       // The source pixel under the centre of the destination pixel.
       const int64_t u = from.left + (2 * x + 1) * sw / (2 * dw), v = from.top + (2 * y + 1) * sh / (2 * dh);
-      rows[size_t(y * dw + x)] = a->pixels[size_t(v * a->width + u)];
+      rows[size_t(y * dw + x)] = pixelsFrom[size_t(v * a->width + u)];
     }
   for (int64_t y = 0; y < dh; ++y)
-    std::memcpy(&b->pixels[size_t((to.top + y) * b->width + to.left)], &rows[size_t(y * dw)], size_t(dw) * 4);
+    std::memcpy(&pixelsTo[size_t((to.top + y) * b->width + to.left)], &rows[size_t(y * dw)], size_t(dw) * 4);
   return true;
 }
 

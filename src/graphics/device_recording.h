@@ -5,6 +5,7 @@
 
 #include <bitset>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -170,13 +171,28 @@ class GR_RecordingDevice : public GraphicsDevice {
   void CaptureFrames(std::unique_ptr<GR_FrameCapture> capture);
 
  private:
+  // A surface's pixels are written when they are read: a clear of the whole
+  // surface is kept as its colour until then, so the clears of a frame no one
+  // reads back cost nothing, and a surface never read holds no memory.
   struct Surface {
     int32_t width = 0, height = 0;
     GR_TextureUsage usage = GR_TEXTURE_PLAIN;
     GR_TexturePool pool = GR_POOL_MANAGED;
     uint32_t priority = 0;
-    std::vector<uint32_t> pixels;  // empty until the texture is first used or written whole
-    GR_DepthStencil depth = 0;     // made with a render target
+    GR_DepthStencil depth = 0;  // made with a render target
+
+    // The pixels, row by row, with a clear still owed written in first.
+    std::vector<uint32_t>& Pixels();
+    // Every pixel reads `colour` from now on.
+    void FillLater(uint32_t colour) { owedFill_ = colour; }
+    // The rectangle [x0, x1) x [y0, y1), inside the surface, reads `colour`.
+    void Fill(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour);
+    // The whole surface from `pixels`, width * height of them.
+    void Write(const uint32_t* pixels);
+
+   private:
+    std::vector<uint32_t> pixels_;      // empty until first read or written whole
+    std::optional<uint32_t> owedFill_ = 0u;  // a new texture reads as zeros
   };
   struct DepthSurface {
     int32_t width = 0, height = 0;
@@ -184,11 +200,12 @@ class GR_RecordingDevice : public GraphicsDevice {
     bool owned = false;
   };
   GR_Texture AddTexture(int32_t width, int32_t height, GR_TextureUsage usage, GR_TexturePool pool);
-  // The texture with its pixels readied (a new texture reads as zeros).
-  Surface* FindTexture(GR_Texture texture);
+  Surface* FindTexture(GR_Texture texture) { return textures_.Find(texture); }
   static bool Lockable(const Surface& s);
   bool Stretch(GR_Texture source, const GR_DeviceRect& from, GR_Texture destination, const GR_DeviceRect& to);
   Surface* Target();
+  // Reads a rectangle of `s`: false when it is null or the rectangle leaves it.
+  static bool ReadRect(Surface* s, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t* out);
   void RecordDraw(uint32_t type, uint32_t primitiveCount, uint32_t stride, const uint8_t* data);
   Surface* RenderTarget(GR_Texture target);  // null: unknown or not a render target
   GR_FrameDraw CapturedState() const;

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
+#include <random>
+#include <utility>
 #include <vector>
 
 #include "graphics/graphics_setup.h"
@@ -370,6 +373,104 @@ TEST_F(DeviceSurfacesTest, ClearsFillTheViewportCutToEachTargetBound) {
     ASSERT_TRUE(device->ClearRenderTarget(free, colour));
     const std::vector<uint32_t>& cleared = *device->TexturePixels(free);
     EXPECT_EQ(std::count(cleared.begin(), cleared.end(), colour), 8 * 6);
+  }
+}
+
+// Clears of whole surfaces are written only when the pixels are read: every
+// way of reading (and of writing a part) must still see each clear in turn.
+// A run of clears, writes and reads of two targets and the back buffer,
+// against a plain copy of their pixels.
+TEST(RecordingDeviceClears, EveryReadSeesTheClearsBeforeIt) {
+  constexpr int32_t kW = 6, kH = 4;
+  GR_RecordingDevice device(kW, kH);
+  const GR_Texture targets[2] = {device.CreateTexture(kW, kH, GR_TEXTURE_RENDERTARGET),
+                                 device.CreateTexture(kW, kH, GR_TEXTURE_RENDERTARGET)};
+  // What each surface must hold: the back buffer (0) and the two targets.
+  std::vector<uint32_t> model[3] = {std::vector<uint32_t>(kW * kH, 0xFF000000u), std::vector<uint32_t>(kW * kH, 0),
+                                    std::vector<uint32_t>(kW * kH, 0)};
+  const auto handle = [&](int which) { return which == 0 ? GR_Texture(0) : targets[which - 1]; };
+  const auto fill = [&](int which, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour) {
+    for (int32_t y = std::max(0, y0); y < std::min(kH, y1); ++y)
+      for (int32_t x = std::max(0, x0); x < std::min(kW, x1); ++x) model[which][size_t(y * kW + x)] = colour;
+  };
+  std::mt19937 random(7);
+  const auto pick = [&](int n) { return int(random() % uint32_t(n)); };
+  for (int step = 0; step < 400; ++step) {
+    SCOPED_TRACE(step);
+    const int which = pick(3);
+    // Colours from a few, so that a clear often repeats the colour owed.
+    const uint32_t colour = 0x10203040u * uint32_t(1 + pick(3));
+    switch (pick(7)) {
+      case 0:
+      case 1: {  // a clear of the viewport, the whole surface or a part of it
+        const bool whole = pick(2) == 0;
+        const GR_Viewport v = whole ? GR_Viewport{0, 0, kW, kH, 0, 1}
+                                    : GR_Viewport{pick(kW), pick(kH), 1 + pick(kW), 1 + pick(kH), 0, 1};
+        ASSERT_TRUE(device.SetRenderTarget(handle(which)));
+        device.SetViewport(v);
+        device.Clear(D3DCLEAR_TARGET, colour, 1.0f, 0);
+        fill(which, v.x, v.y, v.x + v.width, v.y + v.height, colour);
+        break;
+      }
+      case 2:  // a clear of a target not drawn into
+        if (which == 0) break;
+        ASSERT_TRUE(device.SetRenderTarget(0));
+        ASSERT_TRUE(device.ClearRenderTarget(handle(which), colour));
+        fill(which, 0, 0, kW, kH, colour);
+        break;
+      case 3: {  // one pixel written through a lock
+        if (which == 0) break;
+        GR_LockedRect rect;
+        ASSERT_TRUE(device.LockRect(handle(which), &rect));
+        const int32_t x = pick(kW), y = pick(kH);
+        std::memcpy(rect.bits + y * rect.pitch + x * 4, &colour, 4);
+        device.UnlockRect(handle(which));
+        fill(which, x, y, x + 1, y + 1, colour);
+        break;
+      }
+      case 4: {  // a part of one surface copied into another
+        const int other = (which + 1 + pick(2)) % 3;
+        const int32_t x = pick(kW), y = pick(kH);
+        const GR_DeviceRect from{x, y, x + 1, y + 1}, to{0, 0, kW, 1};
+        ASSERT_TRUE(device.StretchRect(handle(which), from, handle(other), to, D3DTEXF_POINT));
+        fill(other, 0, 0, kW, 1, model[which][size_t(y * kW + x)]);
+        break;
+      }
+      default: {  // read back, each way in turn
+        std::vector<uint32_t> read(kW * kH);
+        switch (pick(3)) {
+          case 0:
+            ASSERT_TRUE(device.ReadTargetPixels(handle(which), 0, 0, kW, kH, read.data()));
+            break;
+          case 1:
+            ASSERT_TRUE(device.SetRenderTarget(handle(which)));
+            ASSERT_TRUE(device.ReadPixels(0, 0, kW, kH, read.data()));
+            break;
+          default:
+            if (which == 0) ASSERT_TRUE(device.ReadTargetPixels(0, 0, 0, kW, kH, read.data()));
+            else read = *device.TexturePixels(handle(which));
+        }
+        ASSERT_EQ(read, model[which]) << "surface " << which;
+      }
+    }
+  }
+  for (int which = 1; which < 3; ++which) {
+    std::vector<uint32_t> read(kW * kH);
+    ASSERT_TRUE(device.ReadTexture(handle(which), read.data()));
+    EXPECT_EQ(read, model[which]);
+  }
+}
+
+// A back buffer made anew reads black, whatever was cleared into the old one.
+TEST(RecordingDeviceClears, AResetBackBufferReadsBlackAtItsNewSize) {
+  GR_RecordingDevice device(4, 2);
+  device.Clear(D3DCLEAR_TARGET, 0xFF00FF00u, 1.0f, 0);
+  for (const auto& [w, h] : {std::pair{4, 2}, std::pair{3, 5}}) {
+    device.Clear(D3DCLEAR_TARGET, 0xFF00FF00u, 1.0f, 0);
+    ASSERT_TRUE(device.Reset(w, h));
+    std::vector<uint32_t> read(size_t(w * h), 1);
+    ASSERT_TRUE(device.ReadPixels(0, 0, w, h, read.data()));
+    EXPECT_EQ(read, std::vector<uint32_t>(size_t(w * h), 0xFF000000u)) << w << " x " << h;
   }
 }
 
