@@ -259,37 +259,17 @@ def shared_names(members):
     return sorted((name, where) for name, where in places.items() if len(where) > 1)
 
 
-def target_of(batch):
-    """The build target a batch belongs to (CMake writes them under <target>.dir/Unity/)."""
-    folder = os.path.basename(os.path.dirname(os.path.dirname(batch)))
-    return folder[:-len(".dir")] if folder.endswith(".dir") else folder
-
-
-def read_known(path):
-    """{(target, name)} of a list of names already shared, one "target name" a line."""
-    if path is None:
-        return set()
-    with open(path) as f:
-        return {tuple(line.split()) for line in f if line.strip() and not line.lstrip().startswith("#")}
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--compile-commands", required=True, help="the build's compile_commands.json")
-    parser.add_argument("--known", help="names already shared, to be renamed: one \"target name\" a line")
     args = parser.parse_args()
-    known, seen, found = read_known(args.known), set(), 0
+    found = 0
     for batch, members in sorted(batches(args.compile_commands).items()):
         for name, where in shared_names(members):
-            seen.add((target_of(batch), name))
-            if (target_of(batch), name) in known:
-                continue
             found += 1
             places = ", ".join(f"{path}:{line} ({kind})" for path, line, kind in where)
             print(f"{batch}: the file-local name {name} is in more than one file of the batch: {places}; "
                   f"rename one of them")
-    for target, name in sorted(known - seen):
-        print(f"{args.known}: {target} {name} is no longer shared in a batch: take it off the list")
     return 1 if found else 0
 
 

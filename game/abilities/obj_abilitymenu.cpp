@@ -68,7 +68,7 @@ Value ShownLevel(const Value& level) {
   return "0";
 }
 
-void DrawRow(Me me, const Value& entry_index) {
+void DrawAbilityRow(Me me, const Value& entry_index) {
   const Value entry = Record().at(entry_index.Int());
   if (!(real(entry) > 0 || string_count(":", string(entry)) > 0)) return;
   // The names come with the end of the login data.
@@ -116,7 +116,7 @@ GAME_EVENT(obj_abilitymenu, Draw, 64) {
   me[startx] = me[x] + 26;
   me[starty] = me[y] + 45;
   const Value last = min(me[ab_start] + 3, RecordLength());
-  for (me[a] = me[ab_start]; me[a] < last; me[a] += 1) DrawRow(me, me[a]);
+  for (me[a] = me[ab_start]; me[a] < last; me[a] += 1) DrawAbilityRow(me, me[a]);
 }
 
 }  // namespace game

@@ -102,7 +102,7 @@ void DrawArrows(Me me, const Column& column, const Value& top, const Pointer& po
 
 // One column's rows. Rows below the bottom of the GUI layer are never seen
 // nor pointed at: a roster of thousands stops there.
-void DrawColumn(Me me, const Column& column, const Pointer& pointer) {
+void DrawMemberColumn(Me me, const Column& column, const Pointer& pointer) {
   const Value list = me[column.list];
   if (!list.IsNumber() || !ds_exists(list, ds_type_list)) return;
   const double bottom = display_get_gui_height().Real();
@@ -237,7 +237,7 @@ GAME_EVENT(obj_mycircle, Draw, 64) {
 
   const Pointer pointer{window_mouse_get_x(), window_mouse_get_y(), mouse_check_button_pressed(mb_left).Bool()};
   draw_set_font(font_circle_roster);
-  for (const Column& column : kColumns) DrawColumn(me, column, pointer);
+  for (const Column& column : kColumns) DrawMemberColumn(me, column, pointer);
   DrawKickOrLeave(me, pointer);
   DrawShopButton(me, pointer);
   DrawCompetitionButton(me, pointer);

@@ -95,7 +95,7 @@ int32_t FindIn(const Value& table, const Value& key) {
 }
 
 // Row `row` of the table has a new key (or may have).
-void Learn(int32_t row) {
+void LearnRowKey(int32_t row) {
   const Value table = global[items];
   if (!table.IsArray() || row < 0) return;
   Index& index = TheIndex();
@@ -154,7 +154,7 @@ Value ItemTable::RowFields::operator()(Column column) const {
 
 void ItemTable::Write(int32_t row, Column column, const Value& value) {
   global[items](row, column) = value;
-  if (column == kSprite) Learn(row);
+  if (column == kSprite) LearnRowKey(row);
 }
 
 void ItemTable::WriteTraits(int32_t row) {

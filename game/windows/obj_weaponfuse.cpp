@@ -42,7 +42,7 @@ void Clear(Me me, const Position& p) {
 }
 
 // The positions below an emptied one move up, so the filled ones stay first.
-void TakeOut(Me me, size_t emptied) {
+void EmptyAndMoveUp(Me me, size_t emptied) {
   Clear(me, kPositions[emptied]);
   for (size_t k = emptied + 1; k < std::size(kPositions); ++k) {
     if (NoWeapon(me[kPositions[k].weapon])) continue;
@@ -85,7 +85,7 @@ GAME_EVENT(obj_weaponfuse, Step, 0) {
   if (mouse_check_button_released(2)) {
     for (size_t k = 0; k < std::size(kPositions); ++k) {
       if (InBox(mx, my, me[x] + 71, me[y] + kPositions[k].top, 40, 40)) {
-        TakeOut(me, k);
+        EmptyAndMoveUp(me, k);
         break;
       }
     }

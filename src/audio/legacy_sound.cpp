@@ -176,7 +176,7 @@ int32_t HwLoadStream(const std::vector<uint8_t>& stream, int32_t kind) {
 // ---------------------------------------------------------------------------
 // Records
 
-int32_t Prepare(CSound& sound) {
+int32_t LoadIntoHardware(CSound& sound) {
   L().currentSoundName = sound.fileName;
   if (sound.kind != 0 && sound.extension.rfind(".mp3", 0) == 0) {
     sound.hardwareEntry = HwLoad(nullptr, sound.kind);
@@ -206,7 +206,7 @@ bool LoadFromFile(CSound& sound, const char* file, int32_t kind, bool preload) {
   sound.hasStream = true;
   sound.kind = kind;
   sound.preload = preload;
-  if (preload) Prepare(sound);
+  if (preload) LoadIntoHardware(sound);
   return true;
 }
 
@@ -262,7 +262,7 @@ bool Wave_Init(const ChunkView& body) {
 
 bool Sound_Prepare() {
   for (auto& sound : L().sounds) {
-    if (sound && sound->preload) Prepare(*sound);
+    if (sound && sound->preload) LoadIntoHardware(*sound);
   }
   return true;
 }
@@ -331,7 +331,7 @@ void Sound_HwFree(int32_t entry) {
   e->inUse = false;
 }
 int32_t Sound_GetSoundId(CSound* sound) {
-  if (sound->hardwareEntry < 0) Prepare(*sound);
+  if (sound->hardwareEntry < 0) LoadIntoHardware(*sound);
   return sound->hardwareEntry;
 }
 

@@ -17,7 +17,7 @@ CSound* SoundArg(RValue* args) {
   return sound;
 }
 
-void Play(RValue* args, bool loop) {
+void PlaySoundArg(RValue* args, bool loop) {
   if (Skipped()) return;
   CSound* sound = SoundArg(args);
   if (sound == nullptr) return;
@@ -26,8 +26,8 @@ void Play(RValue* args, bool loop) {
   Sound_HwSetVolume(entry, sound->volume, 1);
 }
 
-AUDIO_BUILTIN(F_SoundPlay) { Play(args, false); }
-AUDIO_BUILTIN(F_SoundLoop) { Play(args, true); }
+AUDIO_BUILTIN(F_SoundPlay) { PlaySoundArg(args, false); }
+AUDIO_BUILTIN(F_SoundLoop) { PlaySoundArg(args, true); }
 AUDIO_BUILTIN(F_SoundStop) {
   if (Skipped()) return;
   if (CSound* sound = SoundArg(args)) Sound_HwStop(sound->fileName.c_str(), Sound_GetSoundId(sound));

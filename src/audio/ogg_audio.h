@@ -64,6 +64,8 @@ struct SOggChannel {
   // Opens `sound` (its file, else its data in memory); false when it fails.
   bool Open(CSoundAsset* sound, WorkerLog* log);
   void Close();
+  // Marks the channel stopped, under the lock of the thread or group that owns it.
+  void SetInactive(Mutex& ownerLock);
   // Decodes up to one half into the next half: bytes decoded, 0 at the end
   // or on an error. The half switches.
   int32_t DecodeHalf(bool loop, WorkerLog* log);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "audio_engine.h"
 #include "ogg_audio.h"
@@ -161,6 +162,11 @@ void Ogg_TakeRequests(std::vector<std::unique_ptr<SOggChannel>>& channels, std::
     }
     c.request = 0;
   }
+}
+
+void SOggChannel::SetInactive(Mutex& ownerLock) {
+  std::lock_guard<Mutex> hold(ownerLock);
+  active = false;
 }
 
 void Ogg_UnqueueAll(ALuint source) {

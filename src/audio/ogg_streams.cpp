@@ -57,11 +57,6 @@ void StopChannel(SOggChannel& c) {
   c.Close();
 }
 
-void SetInactive(StreamThread& t, SOggChannel& c) {
-  std::lock_guard<Mutex> hold(t.lock);
-  c.active = false;
-}
-
 // Queues the first one or two buffers; false when the stream gave nothing.
 bool QueueFirstBuffers(SOggChannel& c, bool loop, WorkerLog& log) {
   c.nextHalf = 0;
@@ -74,7 +69,7 @@ bool QueueFirstBuffers(SOggChannel& c, bool loop, WorkerLog& log) {
 void StartChannel(StreamThread& t, SOggChannel& c, bool loop, int32_t seekMs) {
   if (!c.Open(c.sound, &t.log)) {
     c.Close();
-    SetInactive(t, c);
+    c.SetInactive(t.lock);
     return;
   }
   c.state = loop ? kOggLooping : kOggPlaying;
@@ -86,7 +81,7 @@ void StartChannel(StreamThread& t, SOggChannel& c, bool loop, int32_t seekMs) {
   if (seekMs > 0) ov_time_seek(&c.decoder, seekMs);
   if (!QueueFirstBuffers(c, loop, t.log)) {
     StopChannel(c);
-    SetInactive(t, c);
+    c.SetInactive(t.lock);
     return;
   }
   MixerContextLock hold;
@@ -104,7 +99,7 @@ void SeekChannel(StreamThread& t, SOggChannel& c, int32_t ms) {
   ov_time_seek(&c.decoder, ms);
   if (!QueueFirstBuffers(c, c.state == kOggLooping, t.log)) {
     StopChannel(c);
-    SetInactive(t, c);
+    c.SetInactive(t.lock);
     return;
   }
   alSourcePlay(c.source);
@@ -130,7 +125,7 @@ void Refill(StreamThread& t, SOggChannel& c, bool loop) {
   if (state != AL_STOPPED) return;
   if (c.state == kOggExhausted) {
     StopChannel(c);
-    SetInactive(t, c);
+    c.SetInactive(t.lock);
   } else {
     alSourcePlay(c.source);  // it ran dry before this refill
   }
@@ -154,7 +149,7 @@ int StreamThreadProc(CThread* self) {
       if (p == 0 && c.state == kOggIdle) continue;
       if ((p & kOggPlay) != 0 || p == kOggStop) {
         StopChannel(c);
-        if (p == kOggStop) SetInactive(t, c);
+        if (p == kOggStop) c.SetInactive(t.lock);
       }
       if ((p & kOggPlay) != 0) {
         StartChannel(t, c, (p & kOggLoop) != 0, (p & kOggSeek) != 0 ? c.seekMs : 0);
@@ -168,7 +163,7 @@ int StreamThreadProc(CThread* self) {
   for (auto& c : t.channels) {
     if (c->state != kOggIdle) {
       StopChannel(*c);
-      SetInactive(t, *c);
+      c->SetInactive(t.lock);
     }
   }
   return 0;

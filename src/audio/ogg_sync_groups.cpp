@@ -62,14 +62,9 @@ SyncGroup* FindSyncGroup(int32_t id) {
   return Groups()[size_t(id)].get();
 }
 
-void SetInactive(SyncGroup& g, SOggChannel& c) {
-  std::lock_guard<Mutex> hold(g.lock);
-  c.active = false;
-}
-
 void CloseChannel(SyncGroup& g, SOggChannel& c) {
   c.Close();
-  SetInactive(g, c);
+  c.SetInactive(g.lock);
 }
 
 // Decodes one stretch of a channel and adds it, with its gain sliding from
@@ -162,7 +157,7 @@ void Play(SyncGroup& g) {
   g.nextBuffer = 0;
 }
 
-void Refill(SyncGroup& g) {
+void RefillGroup(SyncGroup& g) {
   ALint processed = 0;
   alGetSourcei(g.source, AL_BUFFERS_PROCESSED, &processed);
   for (ALint i = 0; i < processed; ++i) {
@@ -215,7 +210,7 @@ int SyncThreadProc(CThread* self) {
       }
       const bool ranDry = state == AL_STOPPED && g.opened > 0 && !stop;
       if (state == AL_PLAYING || ranDry) {
-        Refill(g);
+        RefillGroup(g);
         if (ranDry) {
           ++g.refillFailures;
           alSourcePlay(g.source);

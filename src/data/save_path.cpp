@@ -138,7 +138,7 @@ bool ListContains(const std::vector<WhitelistEntry>& list, const std::string& pa
   return false;
 }
 
-bool Store(char* result, size_t capacity, const std::string& path) {
+bool StorePath(char* result, size_t capacity, const std::string& path) {
   if (!result || capacity == 0) return false;
   if (path.empty() || path.size() + 1 > capacity) {
     result[0] = 0;
@@ -247,7 +247,7 @@ bool LoadSave_MapSavePath(char* result, size_t capacity, const char* name) {
     place = &parent;
     if (picked) DebugConsole()->Output("Warning! Save location - redirected to  parent app working dir: '%s'\n", mapped.c_str());
   } else if (picked) {
-    return Store(result, capacity, full);
+    return StorePath(result, capacity, full);
   } else {
     DebugConsole()->Output("Error! not allowing save with filename '%s'.", full.c_str());
     return false;
@@ -257,7 +257,7 @@ bool LoadSave_MapSavePath(char* result, size_t capacity, const char* name) {
     return false;
   }
   if (picked && place == &save) DebugConsole()->Output("Warning! Save location - redirected to: '%s'\n", mapped.c_str());
-  return Store(result, capacity, mapped);
+  return StorePath(result, capacity, mapped);
 }
 
 bool LoadSave_MapBundlePath(char* result, size_t capacity, const char* name) {
@@ -277,13 +277,13 @@ bool LoadSave_MapBundlePath(char* result, size_t capacity, const char* name) {
   } else if (Within(cwd, full, &rest) || (!work.empty() && Within(work, full, &rest))) {
     mapped = Join(game, rest);
   } else if (FileWhitelist_Contains(FileBundleWhitelist, full.c_str())) {
-    return Store(result, capacity, full);
+    return StorePath(result, capacity, full);
   } else {
     return false;
   }
   const std::string* place = PlaceOf(mapped, {&game, &save});
   if (!place || !LinksStayInside(*place, mapped)) return false;
-  return Store(result, capacity, mapped);
+  return StorePath(result, capacity, mapped);
 }
 
 // ===========================================================================

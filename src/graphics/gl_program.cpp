@@ -221,7 +221,7 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum kind, const char* body, bool flat, bool plain, bool oneColour, bool points) {
+GLuint CompileVariant(GLenum kind, const char* body, bool flat, bool plain, bool oneColour, bool points) {
   std::string source = std::string("#version 330 core\n#define SHADE ") + (flat ? "flat" : "") + "\n" +
                        (plain ? "#define PLAIN\n" : "") + (oneColour ? "#define ONE_COLOUR\n" : "") +
                        (points ? "#define POINTS\n" : "") + body;
@@ -245,8 +245,8 @@ GLuint Compile(GLenum kind, const char* body, bool flat, bool plain, bool oneCol
 
 bool GR_GLProgram::Build(bool flat, bool plain, bool oneColour, bool points) {
   plain = plain || oneColour || points;
-  GLuint vs = Compile(GL_VERTEX_SHADER, kVertexSource, flat, plain, oneColour, points);
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentSource, flat, plain, oneColour, points);
+  GLuint vs = CompileVariant(GL_VERTEX_SHADER, kVertexSource, flat, plain, oneColour, points);
+  GLuint fs = CompileVariant(GL_FRAGMENT_SHADER, kFragmentSource, flat, plain, oneColour, points);
   if (vs == 0 || fs == 0) {
     if (vs) glDeleteShader(vs);
     if (fs) glDeleteShader(fs);

@@ -27,7 +27,7 @@ ShaderState g_shaders;
 
 bool Empty(const char* text) { return text == nullptr || *text == '\0'; }
 
-void Release(ShaderRecord& record) {
+void ReleaseCompiled(ShaderRecord& record) {
   GraphicsDevice* device = GR_D3D_Device();
   if (device != nullptr && record.compiled != 0) device->ReleaseShader(record.compiled);
   record.compiled = 0;
@@ -153,7 +153,7 @@ void Shader_FreeAll() {
     Shader_Select(nullptr);
     Shader_Apply();
   }
-  for (auto& record : g_shaders.records) Release(*record);
+  for (auto& record : g_shaders.records) ReleaseCompiled(*record);
   g_shaders.records.clear();
 }
 

@@ -18,7 +18,7 @@ struct GifSource {
   size_t cursor;
 };
 
-int ReadFromMemory(GifFileType* gif, GifByteType* out, int count) {
+int ReadGifBytes(GifFileType* gif, GifByteType* out, int count) {
   auto* source = static_cast<GifSource*>(gif->UserData);
   if (count < 0 || size_t(count) > source->length - source->cursor) return 0;  // a read past the end fails
   std::memcpy(out, source->bytes + source->cursor, size_t(count));
@@ -93,7 +93,7 @@ bool ReadRaster(GifFileType* gif, const GifImageDesc& desc, std::vector<GifByteT
   return true;
 }
 
-bool Decode(GifFileType* gif, const GifSource& source, DecodedImage* out, std::string* error) {
+bool DecodeGif(GifFileType* gif, const GifSource& source, DecodedImage* out, std::string* error) {
   if (!Image_SizeAllowed(gif->SWidth, gif->SHeight))
     return GifFail(error, "declared size " + SizeText(gif->SWidth, gif->SHeight) + " is not allowed");
   int transparent = -1;
@@ -153,9 +153,9 @@ bool GIF_Load(const uint8_t* bytes, size_t length, DecodedImage* out, std::strin
   *out = DecodedImage{};
   GifSource source{bytes, length, 0};
   int openError = 0;
-  GifFileType* gif = DGifOpen(&source, ReadFromMemory, &openError);
+  GifFileType* gif = DGifOpen(&source, ReadGifBytes, &openError);
   if (gif == nullptr) return GifFail(error, GifErrorString(openError) ? GifErrorString(openError) : "not a GIF image");
-  const bool ok = Decode(gif, source, out, error);
+  const bool ok = DecodeGif(gif, source, out, error);
   int closeError = 0;
   DGifCloseFile(gif, &closeError);
   if (!ok) *out = DecodedImage{};

@@ -49,7 +49,7 @@ bool BlocksCostABit(const jpeg_decompress_struct& info) {
   return !info.arith_code && (!info.progressive_mode || info.Ss == 0);
 }
 
-bool ReadHeader(jpeg_decompress_struct* info, JpegErrors* errors, JpegShape* shape) {
+bool ReadJpegHeader(jpeg_decompress_struct* info, JpegErrors* errors, JpegShape* shape) {
   if (setjmp(errors->jump)) return false;
   int status;
   do {
@@ -116,7 +116,7 @@ bool JPEG_Load(const uint8_t* bytes, size_t length, DecodedImage* out, std::stri
   // waiting for bytes that cannot come.
   jpeg_mem_src(&info, bytes, static_cast<unsigned long>(length));
   JpegShape shape;
-  bool ok = ReadHeader(&info, &errors, &shape);
+  bool ok = ReadJpegHeader(&info, &errors, &shape);
   if (ok && (shape.components != 1 && shape.components != 3 && shape.components != 4)) {
     std::snprintf(errors.message, sizeof errors.message, "unsupported component count %d", shape.components);
     ok = false;

@@ -14,7 +14,7 @@ namespace {
 constexpr const char* kForInImbalance =
     "For-in loop stack inbalance - expecting the iterator to be on top of the stack at this point";
 
-const char* TextOf(int argc, RValue* args, JSValue* holder) {
+const char* FirstArgText(int argc, RValue* args, JSValue* holder) {
   if (argc < 1) return "";
   if (F_JS_ToString(holder->Raw(), &args[0]) != JS_OK) return "";
   const char* text = RValue_StringText(holder->Raw());
@@ -23,12 +23,12 @@ const char* TextOf(int argc, RValue* args, JSValue* holder) {
 
 void F_Print(RValue&, CInstance*, CInstance*, int argc, RValue* args) {
   JSValue text;
-  DebugConsole()->Output("%s\n", TextOf(argc, args, &text));
+  DebugConsole()->Output("%s\n", FirstArgText(argc, args, &text));
 }
 
 void F_Fail(RValue&, CInstance*, CInstance*, int argc, RValue* args) {
   JSValue text;
-  RuntimeError("%s", TextOf(argc, args, &text));
+  RuntimeError("%s", FirstArgText(argc, args, &text));
 }
 
 void F_TypeOf(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {

@@ -89,7 +89,7 @@ int32_t OnImageDownloaded(AsyncRequest* context, void* userData, int32_t* mapId)
   return ASYNC_IMAGE_LOADED;
 }
 
-void StartDownload(int32_t index, const char* url, bool removeBackground, bool smooth, bool preload) {
+void StartBackgroundDownload(int32_t index, const char* url, bool removeBackground, bool smooth, bool preload) {
   auto* request = new BackgroundLoadRequest{index, removeBackground, smooth, preload};
   LoadSave_HttpGet(url, OnImageDownloaded, FreeLoadRequest, request);
 }
@@ -200,7 +200,7 @@ int32_t Background_Add(const char* name, bool removeBackground, bool smooth, boo
   if (name == nullptr) return -1;
   if (resources_detail::IsUrl(name)) {
     const int32_t index = Background_AddSlot();
-    StartDownload(index, name, removeBackground, smooth, preload);
+    StartBackgroundDownload(index, name, removeBackground, smooth, preload);
     return index;
   }
   char path[kPathCapacity];
@@ -219,7 +219,7 @@ bool Background_Replace(int32_t index, const char* name, bool removeBackground, 
   if (name == nullptr || index < 0 || index >= Background_GetCount()) return false;
   CBackground& background = *Background_GetOrMake(index);
   if (resources_detail::IsUrl(name)) {
-    StartDownload(index, name, removeBackground, smooth, preload);
+    StartBackgroundDownload(index, name, removeBackground, smooth, preload);
     return false;
   }
   char path[kPathCapacity];

@@ -115,7 +115,7 @@ void F_SpriteReplace(RValue& result, CInstance*, CInstance*, int, RValue* args) 
   ResultReal(result, Sprite_Replace(index, name, options) ? 1.0 : 0.0);
 }
 
-void CreateFromGrab(RValue& result, const CBitmap32& bitmap, bool removeBackground, bool smooth, bool preload,
+void CreateSpriteFromGrab(RValue& result, const CBitmap32& bitmap, bool removeBackground, bool smooth, bool preload,
                     int32_t xOrigin, int32_t yOrigin, int32_t index) {
   ResultReal(result, index);
   if (!bitmap.valid) return;
@@ -134,7 +134,7 @@ void F_SpriteCreateFromScreen(RValue& result, CInstance*, CInstance*, int, RValu
   const int32_t index = Sprite_AddEmpty();
   const int32_t w = Arg_Int32(args, 2), h = Arg_Int32(args, 3);
   const CBitmap32 bitmap = GrabSizeAllowed(w, h) ? GrabScreen(Arg_Int32(args, 0), Arg_Int32(args, 1), w, h) : CBitmap32{};
-  CreateFromGrab(result, bitmap, Arg_Int32(args, 4) > 0, IntAbove0(args, 5), true, Arg_Int32(args, 6), Arg_Int32(args, 7),
+  CreateSpriteFromGrab(result, bitmap, Arg_Int32(args, 4) > 0, IntAbove0(args, 5), true, Arg_Int32(args, 6), Arg_Int32(args, 7),
                  index);
 }
 
@@ -143,7 +143,7 @@ void F_SpriteCreateFromSurface(RValue& result, CInstance*, CInstance*, int, RVal
   const int32_t w = Arg_Int32(args, 3), h = Arg_Int32(args, 4);
   const CBitmap32 bitmap =
       GrabSizeAllowed(w, h) ? GrabSurface(Arg_Int32(args, 0), Arg_Int32(args, 1), Arg_Int32(args, 2), w, h) : CBitmap32{};
-  CreateFromGrab(result, bitmap, Arg_Int32(args, 5) > 0, IntAbove0(args, 6), false, Arg_Int32(args, 7), Arg_Int32(args, 8),
+  CreateSpriteFromGrab(result, bitmap, Arg_Int32(args, 5) > 0, IntAbove0(args, 6), false, Arg_Int32(args, 7), Arg_Int32(args, 8),
                  index);
 }
 

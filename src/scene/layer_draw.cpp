@@ -26,11 +26,6 @@
 
 namespace {
 
-uint32_t EngineColour(int32_t script) {
-  const uint32_t c = uint32_t(script);
-  return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-}
-
 // Where a tile set's tiles lie on their texture.
 struct TileSetUV {
   GR_Texture texture = 0;
@@ -239,7 +234,7 @@ void FillWithColour(const LayerBackgroundData& b) {
   for (int slot = 0; slot < 3; ++slot) GR_D3D_SetMatrix(slot, identity);
   GR_RenderStates().PushState();
   GR_SetCulling(false);
-  const uint32_t colour = Colour_ToARGB(EngineColour(b.blend), b.alpha);
+  const uint32_t colour = Colour_ToARGB(Scene_EngineColour(uint32_t(b.blend)), b.alpha);
   const float corners[4][4] = {{-1, -1, 0, 0}, {-1, 1, 0, 1}, {1, -1, 1, 0}, {1, 1, 1, 1}};
   const GR_Texture white = GR_Texture_WhiteDevice();
   if (Shader_Active() != nullptr && white != 0) {
@@ -274,13 +269,8 @@ void DrawBackgroundElement(const CLayer& layer, const LayerBackgroundData& b, co
   GR_Image image;
   if (!GR_Sprite_FrameImage(*sprite, int32_t(std::floor(b.imageIndex)), &image)) return;
   GR_Image_DrawTiled(image, 0, 0, layer.x, layer.y, xs, ys, b.htiled, b.vtiled, float(region.left), float(region.top),
-                     float(region.right - region.left), float(region.bottom - region.top), EngineColour(b.blend),
-                     b.alpha);
-}
-
-bool Overlaps(float x, float y, float w, float h, const GR_Rect& r) {
-  const float x0 = std::min(x, x + w), x1 = std::max(x, x + w), y0 = std::min(y, y + h), y1 = std::max(y, y + h);
-  return x0 <= float(r.right) && y0 <= float(r.bottom) && x1 >= float(r.left) && y1 >= float(r.top);
+                     float(region.right - region.left), float(region.bottom - region.top),
+                     Scene_EngineColour(uint32_t(b.blend)), b.alpha);
 }
 
 // A single tile or a tile of a batch: a part of its sprite's first frame.
@@ -289,7 +279,7 @@ void DrawTilePart(const CLayer& layer, bool visible, int32_t sprite, float x, fl
                   const GR_Rect& region) {
   if (!visible) return;
   const CSprite* s = Sprite_Get(sprite);
-  if (s == nullptr || !Overlaps(x, y, float(width) * xscale, float(height) * yscale, region)) return;
+  if (s == nullptr || !Scene_Overlaps(x, y, float(width) * xscale, float(height) * yscale, region)) return;
   GR_Sprite_DrawPart(*s, 0, float(left), float(top), float(width), float(height), x + layer.x, y + layer.y, xscale,
                      yscale, uint32_t(blend) & 0xFFFFFF, alpha);
 }
@@ -310,7 +300,7 @@ void DrawElement(CLayer* layer, CLayerElement* e, const GR_Rect& region, GR_Spri
       if (const CSprite* s = Sprite_Get(e->sprite.sprite); s != nullptr) {
         const LayerSpriteData& d = e->sprite;
         GR_Sprite_Draw(*s, int32_t(std::floor(d.imageIndex)), d.x + layer->x, d.y + layer->y, d.xscale, d.yscale,
-                       d.angle, EngineColour(d.blend), d.alpha);
+                       d.angle, Scene_EngineColour(uint32_t(d.blend)), d.alpha);
       }
       break;
     case LAYER_ELEMENT_TILEMAP: GR_Tilemap_Draw(region, layer, *e, 0, 0, 0); break;

@@ -1,10 +1,21 @@
 // The layer drawers of the room renderer and the tile builtins.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "graphics/pipeline.h"
 #include "world/room.h"
+
+// A colour as instances and layers keep it (0xBBGGRR) in the order the
+// drawing takes (0xRRGGBB), and back.
+inline uint32_t Scene_EngineColour(uint32_t c) { return (c & 0xFF) << 16 | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+// Whether the rectangle at (x, y) of size (w, h), either size negative for a
+// flipped one, touches the region `r`.
+inline bool Scene_Overlaps(float x, float y, float w, float h, const GR_Rect& r) {
+  const float x0 = std::min(x, x + w), x1 = std::max(x, x + w), y0 = std::min(y, y + h), y1 = std::max(y, y + h);
+  return x0 <= float(r.right) && y0 <= float(r.bottom) && x1 >= float(r.left) && y1 >= float(r.top);
+}
 
 // Every visible layer of the current room, the deepest first.
 void GR_Layers_Draw(const GR_Rect& region);

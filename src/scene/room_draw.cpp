@@ -96,8 +96,6 @@ void DrawEventPass(const CRoom& room, int32_t subtype, void (*beforeEvent)() = n
 // The room's contents
 // ---------------------------------------------------------------------------
 
-uint32_t EngineColour(uint32_t stored) { return (stored & 0xFF) << 16 | (stored & 0xFF00) | ((stored >> 16) & 0xFF); }
-
 // Whether any object has the draw event, learnt once per room drawing (no
 // code run inside it can give an object an event): without one, no instance
 // looks for its own.
@@ -119,7 +117,7 @@ inline void DrawInstance(CInstance* in, GR_SpriteRun& run) {
   // Most instances: a bitmap frame on a texture page, drawn by the run.
   if (simple ? run.DrawSimple(in->sprite_index, frame, in->x, in->y)
              : run.Draw(in->sprite_index, frame, in->x, in->y, in->image_xscale, in->image_yscale, in->image_angle,
-                        EngineColour(in->image_blend), in->image_alpha)) {
+                        Scene_EngineColour(in->image_blend), in->image_alpha)) {
     return;
   }
   const CSprite* sprite = Sprite_Get(in->sprite_index);
@@ -129,7 +127,7 @@ inline void DrawInstance(CInstance* in, GR_SpriteRun& run) {
     GR_Sprite_DrawSimple(*sprite, frame, in->x, in->y);
   } else {
     GR_Sprite_Draw(*sprite, frame, in->x, in->y, in->image_xscale, in->image_yscale, in->image_angle,
-                   EngineColour(in->image_blend), in->image_alpha);
+                   Scene_EngineColour(in->image_blend), in->image_alpha);
   }
   GR_Sprite_SetDrawingInstance(nullptr);
   run.Forget();  // vector and skeleton drawers are other areas': assume nothing after them
@@ -141,17 +139,12 @@ void Scene_DrawInstance(CInstance* in, GR_SpriteRun& run) { DrawInstance(in, run
 
 namespace {
 
-bool Overlaps(const RoomTile& t, const GR_Rect& r) {
-  const float x0 = t.x, x1 = t.x + float(t.width) * t.xscale;
-  const float y0 = t.y, y1 = t.y + float(t.height) * t.yscale;
-  return std::max(x0, x1) >= float(r.left) && std::min(x0, x1) <= float(r.right) && std::max(y0, y1) >= float(r.top) &&
-         std::min(y0, y1) <= float(r.bottom);
-}
-
 void DrawTile(const RoomTile& t, const GR_Rect& region) {
   GR_D3D_SetDepth(std::min(t.depth, kContentDepthLimit));
   const CBackground* background = Background_Get(t.background);
-  if (background == nullptr || !Overlaps(t, region)) return;
+  if (background == nullptr ||
+      !Scene_Overlaps(t.x, t.y, float(t.width) * t.xscale, float(t.height) * t.yscale, region))
+    return;
   GR_Background_DrawPart(*background, float(t.left), float(t.top), float(t.width), float(t.height), t.x, t.y,
                          t.xscale, t.yscale, uint32_t(t.blend), t.alpha);
 }
@@ -675,7 +668,7 @@ bool Scene_InstanceImage(CInstance* in, GR_InstanceImage* out) {
   out->x = in->x, out->y = in->y;
   out->xscale = in->image_xscale, out->yscale = in->image_yscale;
   out->angle = in->image_angle;
-  out->blend = EngineColour(in->image_blend);
+  out->blend = Scene_EngineColour(in->image_blend);
   out->alpha = in->image_alpha;
   return true;
 }

@@ -29,10 +29,6 @@ Mutex& CacheMutex() {
   return mutex;
 }
 
-void PutU32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
-}
-
 // The platform's delivery hooks: nothing on the desktop.
 void PostToService(const AchievementRecord&) { ++g_postCount; }
 
@@ -84,10 +80,10 @@ void AchievementCache_Write() {
   if (g_records.empty()) return;
   std::vector<uint8_t> out;
   for (const AchievementRecord& record : g_records) {
-    PutU32(out, uint32_t(record.kind));
+    LittleEndian_PutU32(out, uint32_t(record.kind));
     out.insert(out.end(), record.name.begin(), record.name.end());
     out.push_back(0);
-    PutU32(out, record.value);
+    LittleEndian_PutU32(out, record.value);
   }
   const std::string name = AchievementCache_FileName();
   LoadSave_WriteSaveFile(name.c_str(), out.data(), out.size());

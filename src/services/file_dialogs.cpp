@@ -11,16 +11,16 @@ namespace {
 // The default name as the dialog's 260-byte buffer holds it.
 constexpr size_t kFileNameLimit = 259;
 
-std::string_view Text(const char* text) { return text != nullptr ? text : ""; }
+std::string_view OrEmpty(const char* text) { return text != nullptr ? text : ""; }
 
 std::optional<std::string> Pick(bool save, const char* filter, const char* defaultName, const char* folder,
                                 const char* title) {
   FileDialogAsk ask;
   ask.save = save;
-  ask.filter = Text(filter);
-  ask.defaultName = Dialog_CutText(Text(defaultName), kFileNameLimit);
-  ask.folder = Text(folder);
-  ask.title = Text(title);
+  ask.filter = OrEmpty(filter);
+  ask.defaultName = Dialog_CutText(OrEmpty(defaultName), kFileNameLimit);
+  ask.folder = OrEmpty(folder);
+  ask.title = OrEmpty(title);
   std::optional<std::string> picked = Dialog_PickFile(ask);
   if (!picked || picked->empty()) return std::nullopt;
   if (save) {
@@ -37,7 +37,7 @@ std::optional<std::string> Pick(bool save, const char* filter, const char* defau
 }  // namespace
 
 std::string FileDialog_DefaultExtension(const char* filter) {
-  const std::string_view text = Text(filter);
+  const std::string_view text = OrEmpty(filter);
   const size_t bar = text.find('|');
   if (bar == std::string_view::npos) return "";
   const std::string_view pattern = text.substr(bar + 1, text.find_first_of("|;", bar + 1) - bar - 1);

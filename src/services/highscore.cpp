@@ -29,10 +29,6 @@ struct Table {
 Table g_table;
 HighScoreSettings g_highScoreSettings;
 
-void PutU32(std::string& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(char((v >> (8 * i)) & 0xFF));
-}
-
 }  // namespace
 
 HighScoreSettings& HighScore_Settings() { return g_highScoreSettings; }
@@ -71,13 +67,13 @@ bool HighScore_Changed() { return g_table.changed; }
 
 std::string HighScore_Serialise() {
   std::string out = "HISC";
-  PutU32(out, 0);
+  LittleEndian_PutU32(out, 0);
   for (const Entry& e : g_table.entries) {
     const std::string name = e.name.value_or("");
-    PutU32(out, uint32_t(name.size()));
+    LittleEndian_PutU32(out, uint32_t(name.size()));
     out += name;
     out.append((4 - name.size() % 4) % 4, char(0xF0));
-    PutU32(out, uint32_t(e.score));
+    LittleEndian_PutU32(out, uint32_t(e.score));
   }
   const uint32_t length = uint32_t(out.size());
   for (int i = 0; i < 4; ++i) out[4 + i] = char((length >> (8 * i)) & 0xFF);

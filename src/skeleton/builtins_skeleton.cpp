@@ -25,8 +25,6 @@ CSkeletonInstance* Self(CInstance* self) {
   return r != nullptr && r->skeleton != nullptr ? r : nullptr;
 }
 
-const char* Text(RValue* args, int i) { return ArgText(args, i); }
-
 // A mixed array: reals, then texts where given.
 void ReturnArray(RValue& result, const std::vector<RValue>& values) {
   ResultClear(result);
@@ -39,7 +37,7 @@ SKELETON_BUILTIN(F_AnimationSet) {
   ResultReal(result, 0);
   CSkeletonInstance* r = Self(self);
   if (r == nullptr) return;
-  r->SetAnimation(Text(args, 0));
+  r->SetAnimation(ArgText(args, 0));
   self->image_index = 0;
   ResultReal(result, 1);
 }
@@ -49,7 +47,7 @@ SKELETON_BUILTIN(F_AnimationSetExt) {
   CSkeletonInstance* r = Self(self);
   if (r == nullptr) return;
   const int32_t track = Arg_Int32(args, 1);
-  r->SetAnimationOnTrack(Text(args, 0), track);
+  r->SetAnimationOnTrack(ArgText(args, 0), track);
   if (track == 0) self->image_index = 0;
   ResultReal(result, 1);
 }
@@ -69,7 +67,7 @@ SKELETON_BUILTIN(F_AnimationMix) {
   ResultReal(result, -1);
   CSkeletonInstance* r = Self(self);
   if (r == nullptr) return;
-  r->SetMix(Text(args, 0), Text(args, 1), Arg_Float(args, 2));
+  r->SetMix(ArgText(args, 0), ArgText(args, 1), Arg_Float(args, 2));
   ResultReal(result, 1);
 }
 
@@ -90,19 +88,19 @@ SKELETON_BUILTIN(F_AnimationSetFrame) {
 
 SKELETON_BUILTIN(F_AnimationGetDuration) {
   CSkeletonInstance* r = Self(self);
-  ResultReal(result, r != nullptr ? double(r->GetAnimationDuration(Text(args, 0))) : 0.0);
+  ResultReal(result, r != nullptr ? double(r->GetAnimationDuration(ArgText(args, 0))) : 0.0);
 }
 
 SKELETON_BUILTIN(F_AnimationGetFrames) {
   CSkeletonInstance* r = Self(self);
-  ResultReal(result, r != nullptr ? double(r->GetAnimationFrames(Text(args, 0))) : 0.0);
+  ResultReal(result, r != nullptr ? double(r->GetAnimationFrames(ArgText(args, 0))) : 0.0);
 }
 
 SKELETON_BUILTIN(F_SkinSet) {
   ResultReal(result, -1);
   CSkeletonInstance* r = Self(self);
   if (r == nullptr) return;
-  r->SetSkin(Text(args, 0));
+  r->SetSkin(ArgText(args, 0));
   ResultReal(result, 1);
 }
 
@@ -116,10 +114,10 @@ SKELETON_BUILTIN(F_AttachmentSet) {
   ResultReal(result, -1);
   CSkeletonInstance* r = Self(self);
   if (r == nullptr) return;
-  const char* slot = Text(args, 0);
+  const char* slot = ArgText(args, 0);
   std::string name;
   if (args[1].IsString()) {
-    name = Text(args, 1);
+    name = ArgText(args, 1);
   } else if (const CSprite* sprite = Sprite_Get(Arg_Int32(args, 1))) {
     name = Sprite_GetName(Arg_Int32(args, 1));
     if (!r->HasAttachment(slot, name.c_str())) {
@@ -132,7 +130,7 @@ SKELETON_BUILTIN(F_AttachmentSet) {
 
 SKELETON_BUILTIN(F_AttachmentGet) {
   CSkeletonInstance* r = Self(self);
-  ResultText(result, r != nullptr ? r->GetAttachmentName(Text(args, 0)).c_str() : "");
+  ResultText(result, r != nullptr ? r->GetAttachmentName(ArgText(args, 0)).c_str() : "");
 }
 
 SKELETON_BUILTIN(F_AttachmentCreate) {
@@ -141,7 +139,7 @@ SKELETON_BUILTIN(F_AttachmentCreate) {
   const CSprite* sprite = Sprite_Get(Arg_Int32(args, 1));
   const int32_t subimg = Arg_Int32(args, 2);
   if (r == nullptr || sprite == nullptr || subimg < 0) return;
-  if (r->SetAttachmentFromSprite(Text(args, 0), *sprite, subimg, Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5),
+  if (r->SetAttachmentFromSprite(ArgText(args, 0), *sprite, subimg, Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5),
                                  Arg_Float(args, 6), Arg_Float(args, 7))) {
     ResultReal(result, 1);
   }
@@ -157,19 +155,19 @@ SKELETON_BUILTIN(F_CollisionDrawSet) {
 
 SKELETON_BUILTIN(F_BoneDataGet) {
   CSkeletonInstance* r = Self(self);
-  ResultReal(result, r != nullptr ? (r->GetBoneData(Text(args, 0), Arg_Int32(args, 1)) ? 1 : 0) : -1);
+  ResultReal(result, r != nullptr ? (r->GetBoneData(ArgText(args, 0), Arg_Int32(args, 1)) ? 1 : 0) : -1);
 }
 SKELETON_BUILTIN(F_BoneDataSet) {
   CSkeletonInstance* r = Self(self);
-  ResultReal(result, r != nullptr ? (r->SetBoneData(Text(args, 0), Arg_Int32(args, 1)) ? 1 : 0) : -1);
+  ResultReal(result, r != nullptr ? (r->SetBoneData(ArgText(args, 0), Arg_Int32(args, 1)) ? 1 : 0) : -1);
 }
 SKELETON_BUILTIN(F_BoneStateGet) {
   CSkeletonInstance* r = Self(self);
-  ResultReal(result, r != nullptr ? (r->GetBoneState(Text(args, 0), Arg_Int32(args, 1)) ? 1 : 0) : -1);
+  ResultReal(result, r != nullptr ? (r->GetBoneState(ArgText(args, 0), Arg_Int32(args, 1)) ? 1 : 0) : -1);
 }
 SKELETON_BUILTIN(F_BoneStateSet) {
   CSkeletonInstance* r = Self(self);
-  ResultReal(result, r != nullptr ? (r->SetBoneState(Text(args, 0), Arg_Int32(args, 1)) ? 1 : 0) : -1);
+  ResultReal(result, r != nullptr ? (r->SetBoneState(ArgText(args, 0), Arg_Int32(args, 1)) ? 1 : 0) : -1);
 }
 
 SKELETON_BUILTIN(F_GetMinMax) {
@@ -211,7 +209,7 @@ const CSkeletonSprite* SkeletonSprite(int32_t index) {
 
 // A name argument: null for the empty text, so the default applies.
 const char* Name(RValue* args, int i) {
-  const char* text = Text(args, i);
+  const char* text = ArgText(args, i);
   return text != nullptr && text[0] != '\0' ? text : nullptr;
 }
 

@@ -22,7 +22,7 @@ struct Vec {
 
 Vec Sub(Vec a, Vec b) { return {a.x - b.x, a.y - b.y}; }
 float Angle(Vec v) { return std::atan2(v.y, v.x); }
-float Length(Vec v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+float Magnitude(Vec v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 Vec Rotate(Vec v, float r) {
   const float c = std::cos(r), s = std::sin(r);
   return {v.x * c - v.y * s, v.x * s + v.y * c};
@@ -62,7 +62,7 @@ void SolveOne(Skeleton& skeleton, size_t index, const Bone& target, const IkCons
   float local[4];
   LocalMatrix(bone, local);
   const Vec toTarget = Sub(t, {bone.ax, bone.ay});
-  if (Length(toTarget) == 0) return;
+  if (Magnitude(toTarget) == 0) return;
   const float turn = WrapRadians(Angle(toTarget) - Angle({local[0], local[2]}));
   bone.appliedRotation += turn * kRadToDeg * c.mix;
   skeleton.UpdateBoneWorld(index);
@@ -104,9 +104,9 @@ void SolveTwo(Skeleton& skeleton, size_t parentIndex, size_t childIndex, const B
   const Vec origin{parent.ax, parent.ay};
   const Vec childOffset = Apply(lp, {child.ax, child.ay});
   const Vec tipOffset = Apply(lp, Vec{child.ax + lc[0] * child.data->length, child.ay + lc[2] * child.data->length});
-  const float l1 = Length(childOffset), l2 = Length(Sub(tipOffset, childOffset));
+  const float l1 = Magnitude(childOffset), l2 = Magnitude(Sub(tipOffset, childOffset));
   const Vec toTarget = Sub(t, origin);
-  const float d = Length(toTarget);
+  const float d = Magnitude(toTarget);
   if (l1 == 0 || d == 0) return SolveOne(skeleton, childIndex, target, c);
   // Softness is a distance on the screen; the frame may be scaled.
   const float frameScale = std::sqrt(std::fabs(frame[0] * frame[3] - frame[1] * frame[2]));

@@ -343,7 +343,7 @@ void ReleaseOperand(uint32_t type, uint8_t* at) {
   else if (type == VT_STRING) StringRef_ReleaseNull(Slot_Read<StringRef*>(at));
 }
 
-uint32_t KindOf(Promoted p) {
+uint32_t KindOfPromoted(Promoted p) {
   switch (p) {
     case P_INT: return VALUE_INT32;
     case P_LONG: return VALUE_INT64;
@@ -359,7 +359,7 @@ uint8_t* WriteResult(uint8_t* end, const Result& r, bool asValue) {
     uint8_t* at = end - 16;
     RValue v{};
     v.flags = 0;
-    v.kind = KindOf(r.type);
+    v.kind = KindOfPromoted(r.type);
     switch (r.type) {
       case P_INT: v.i64 = 0; v.i32 = r.i; break;
       case P_LONG: v.i64 = r.l; break;

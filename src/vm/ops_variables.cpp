@@ -201,7 +201,7 @@ uint8_t* PushVariable(uint32_t word, uint8_t* stack, const uint8_t* operand, VME
 }
 
 // Copies a value onto raw storage as a new owner would hold it.
-void CopyValue(RValue* dst, const RValue* src) { RValue_CopyConstruct(dst, src); }
+void CopyAsOwner(RValue* dst, const RValue* src) { RValue_CopyConstruct(dst, src); }
 
 }  // namespace
 
@@ -238,7 +238,7 @@ uint8_t* VM_PushLocal(uint32_t word, uint8_t* stack, const uint8_t* operand, VME
   }
   (void)word;
   stack -= 16;
-  CopyValue(Slot_Value(stack), slot);
+  CopyAsOwner(Slot_Value(stack), slot);
   return stack;
 }
 
@@ -253,7 +253,7 @@ uint8_t* VM_PushGlobal(uint32_t, uint8_t* stack, const uint8_t* operand, VMExecF
     return stack;
   }
   stack -= 16;
-  CopyValue(Slot_Value(stack), slot);
+  CopyAsOwner(Slot_Value(stack), slot);
   return stack;
 }
 
@@ -380,7 +380,7 @@ uint8_t* VM_Dup(uint32_t word, uint8_t* stack, const uint8_t*, VMExecFrame* fram
     for (int32_t k = 0; k < count; ++k) {
       uint8_t* at = to + k * size;
       if (type == VT_VAR) {
-        CopyValue(Slot_Value(at), Slot_Value(stack + k * size));
+        CopyAsOwner(Slot_Value(at), Slot_Value(stack + k * size));
       } else if (type == VT_STRING) {
         if (StringRef* s = Slot_Read<StringRef*>(at)) ++s->refCount;
       }

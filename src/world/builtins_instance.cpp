@@ -158,7 +158,7 @@ Region RegionOf(RValue* args) {
   const float left = Arg_Float(args, 0), top = Arg_Float(args, 1);
   return {left, top, left + Arg_Float(args, 2), top + Arg_Float(args, 3), Arg_Bool(args, 4)};
 }
-bool OutsideBox(CInstance* in, const Region& g) {
+bool OutsideRegionBox(CInstance* in, const Region& g) {
   in->UpdateBoundingBox();
   return g.left > in->bboxRight || in->bboxLeft > g.right || g.top > in->bboxBottom || in->bboxTop > g.bottom;
 }
@@ -181,7 +181,7 @@ void F_DeactivateObject(RValue&, CInstance* self, CInstance* other, int, RValue*
 void F_DeactivateRegion(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   const Region g = RegionOf(args);
   for (CInstance* in : RoomInstances()) {
-    if (in->IsActive() && OutsideBox(in, g) != g.inside) SetActivation(in, true);
+    if (in->IsActive() && OutsideRegionBox(in, g) != g.inside) SetActivation(in, true);
   }
   if (Arg_Bool(args, 5)) ReactivateSelf(self);
 }
@@ -206,7 +206,7 @@ void F_ActivateRegion(RValue&, CInstance*, CInstance*, int, RValue* args) {
   const Region g = RegionOf(args);
   for (CInstance* in : RoomInstances()) {
     if (in->marked != 0 || in->deactivated == 0) continue;
-    const bool outside = in->HasCollisionShape() ? OutsideBox(in, g) : OutsidePoint(in, g);
+    const bool outside = in->HasCollisionShape() ? OutsideRegionBox(in, g) : OutsidePoint(in, g);
     if (outside != g.inside) SetActivation(in, false);
   }
 }
@@ -239,7 +239,7 @@ void F_DeactivateRegionSpecial(RValue&, CInstance* self, CInstance*, int argc, R
     if (!in->IsActive()) continue;
     if (MatchesEntry(in, force)) {
       SetActivation(in, true);
-    } else if (!MatchesEntry(in, keep) && OutsideBox(in, g) != g.inside) {
+    } else if (!MatchesEntry(in, keep) && OutsideRegionBox(in, g) != g.inside) {
       SetActivation(in, true);
     }
   }

@@ -100,7 +100,7 @@ struct Reader {
 
 void Refuse(const std::string& why) { DebugConsole()->Output("Layer snapshot refused: %s\n", why.c_str()); }
 
-bool ReadTilemap(Reader& r, CLayerElement* e) {
+bool ReadSnapshotTilemap(Reader& r, CLayerElement* e) {
   LayerTilemapData& m = e->tilemap;
   m.tileSet = r.S32();
   e->name = r.Text();
@@ -121,7 +121,7 @@ bool ReadTilemap(Reader& r, CLayerElement* e) {
   return r.ok;
 }
 
-void ReadBackground(Reader& r, LayerBackgroundData& b) {
+void ReadSnapshotBackground(Reader& r, LayerBackgroundData& b) {
   b.visible = r.Flag(), b.foreground = r.Flag(), b.sprite = r.S32(), b.htiled = r.Flag(), b.vtiled = r.Flag();
   b.xscale = r.F32(), b.yscale = r.F32(), b.stretch = r.Flag(), b.blend = r.S32(), b.alpha = r.F32();
   b.imageIndex = r.F32(), b.imageSpeed = r.F32(), b.speedType = r.S32();
@@ -161,9 +161,9 @@ bool ReadSnapshot(Reader& r, ReadLayer& out) {
   return ReadGroup(r, out, LAYER_ELEMENT_BACKGROUND,
                    [&](CLayerElement* e) {
                      e->background = std::make_unique<LayerBackgroundData>();
-                     ReadBackground(r, *e->background);
+                     ReadSnapshotBackground(r, *e->background);
                    }) &&
-         ReadGroup(r, out, LAYER_ELEMENT_TILEMAP, [&](CLayerElement* e) { ReadTilemap(r, e); }) &&
+         ReadGroup(r, out, LAYER_ELEMENT_TILEMAP, [&](CLayerElement* e) { ReadSnapshotTilemap(r, e); }) &&
          ReadGroup(r, out, LAYER_ELEMENT_SPRITE,
                    [&](CLayerElement* e) {
                      LayerSpriteData& s = e->sprite;
@@ -196,7 +196,7 @@ void Layer_WriteToBuffer(const CLayer* layer, IBuffer* buffer) {
 
 bool Layer_ReadBackground(LayerBackgroundData* data, IBuffer* buffer) {
   Reader r{buffer};
-  ReadBackground(r, *data);
+  ReadSnapshotBackground(r, *data);
   return r.ok;
 }
 

@@ -10,7 +10,7 @@ import unittest
 CHECK = os.path.join(os.path.dirname(__file__), "..", "..", "scripts", "check_batches.py")
 
 
-def run_check(batches, known=None):
+def run_check(batches):
     """The check on batches [{file name: text}] of one target: (exit code, [(name, [file names])])."""
     with tempfile.TemporaryDirectory() as root:
         entries = []
@@ -28,10 +28,6 @@ def run_check(batches, known=None):
         with open(commands, "w") as f:
             json.dump(entries, f)
         arguments = [sys.executable, CHECK, "--compile-commands", commands]
-        if known is not None:
-            arguments += ["--known", os.path.join(root, "known.txt")]
-            with open(arguments[-1], "w") as f:
-                f.write("# names to rename\n" + "".join(f"vesk_area {name}\n" for name in known))
         result = subprocess.run(arguments, capture_output=True, text=True)
         shared = []
         for line in result.stdout.splitlines():
@@ -108,12 +104,6 @@ class BatchNames(unittest.TestCase):
         for label, batches in cases:
             with self.subTest(label):
                 self.assertEqual(run_check(batches), (0, []))
-
-    def test_a_name_on_the_list_of_those_to_rename_passes_and_no_other(self):
-        files = {"a.cpp": "namespace { int Scale(int v) { return v; } void Draw(int) {} }\n",
-                 "b.cpp": "namespace { int Scale(double v) { return int(v); } void Draw() {} }\n"}
-        self.assertEqual(run_check([files], known=["Scale"]), (1, [("Draw", ["a.cpp", "b.cpp"])]))
-        self.assertEqual(run_check([files], known=["Scale", "Draw"]), (0, []))
 
 
 if __name__ == "__main__":

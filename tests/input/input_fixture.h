@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/game_loading.h"
 #include "core/program.h"
@@ -20,6 +21,9 @@
 #include "runner/frame_fixture.h"
 #include "runner/wiring.h"
 #include "world/room.h"
+
+// What a test's steps reported, one text an event, in order.
+using Events = std::vector<std::string>;
 
 class InputTest : public FrameTest {
  protected:

@@ -55,8 +55,6 @@ class Gamepads : public InputTest {
   std::vector<std::string> events;
 };
 
-using Events = std::vector<std::string>;
-
 TEST_F(Gamepads, AStandardPadIsFoundReadAndLost) {
   EXPECT_EQ(Call("gamepad_get_device_count", {}), 12);
   EXPECT_EQ(Call("gamepad_is_connected", {0}), 0);

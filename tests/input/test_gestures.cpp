@@ -110,8 +110,6 @@ class Gestures : public InputTest {
   int32_t box_ = -1;
 };
 
-using Events = std::vector<std::string>;
-
 TEST_F(Gestures, AShortClickIsOneTapInTheStepItEnds) {
   keys = {"tapcount", "rawposX", "rawposY", "touch"};
   Press(110, 112);

@@ -140,7 +140,7 @@ TEST_F(ArrayTest, SliceSpliceAndSearch) {
 }
 
 // Callbacks for the walking methods.
-void Less(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+void Ascending(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(result, RValue_ToReal(&args[0]) - RValue_ToReal(&args[1]));
 }
 void Half(RValue& result, CInstance*, CInstance*, int, RValue*) { ResultReal(result, 0.5); }
@@ -179,7 +179,7 @@ TEST_F(ArrayTest, SortOrders) {
   Call(texts, "sort");
   EXPECT_EQ(Joined(texts), "1,10,9,") << "by text, undefined last";
   Call(texts, "pop");
-  Call(texts, "sort", {Callback(Less)});
+  Call(texts, "sort", {Callback(Ascending)});
   EXPECT_EQ(Joined(texts), "1,9,10");
   ZRObjectBase* same = Numbers({3, 1, 2});
   Call(same, "sort", {Callback(Half)});

@@ -26,7 +26,7 @@ std::string SubtypedEvent(const std::string& object, int type, int subtype, cons
 }
 
 // `objects` names the instances placed in the room, in order.
-std::string Game(std::initializer_list<const char*> objects) {
+std::string SurfaceGame(std::initializer_list<const char*> objects) {
   std::string instances;
   for (const char* object : objects) {
     if (!instances.empty()) instances += ", ";
@@ -78,7 +78,7 @@ TEST(AppSurfaceWindow, TheRoomIsDrawnThroughTheSurfaceIntoTheLetterbox) {
   if (!DisplayOrSkip()) GTEST_SKIP() << "no display (ctest runs this under xvfb-run)";
   WindowFrame f;
   std::string output;
-  ASSERT_TRUE(ShootWindow(Game({"obj_grower", "obj_liner", "obj_gui_square", "obj_shooter"}), &f, &output, kFrames));
+  ASSERT_TRUE(ShootWindow(SurfaceGame({"obj_grower", "obj_liner", "obj_gui_square", "obj_shooter"}), &f, &output, kFrames));
   ASSERT_EQ(f.image.width, 800);
   ASSERT_EQ(f.image.height, 480);
   // (The resize made the device anew, and with it the surface.)
@@ -117,7 +117,7 @@ TEST(AppSurfaceWindow, ASurfaceOfTheWindowsSizeFillsItToTheCorners) {
   if (!DisplayOrSkip()) GTEST_SKIP() << "no display (ctest runs this under xvfb-run)";
   WindowFrame f;
   std::string output;
-  ASSERT_TRUE(ShootWindow(Game({"obj_liner", "obj_gui_square", "obj_shooter", "obj_copies"}), &f, &output, 3));
+  ASSERT_TRUE(ShootWindow(SurfaceGame({"obj_liner", "obj_gui_square", "obj_shooter", "obj_copies"}), &f, &output, 3));
   EXPECT_NE(output.find("surface copies 3\n"), std::string::npos) << output;
   ASSERT_EQ(f.image.width, 320);
   ASSERT_EQ(f.image.height, 240);
@@ -134,13 +134,13 @@ TEST(AppSurfaceWindow, TheGuiIsDrawnAtTheSizeTheGameGivesIt) {
   if (!DisplayOrSkip()) GTEST_SKIP() << "no display (ctest runs this under xvfb-run)";
   WindowFrame f;
   // 160 x 120 over the 640 x 480 letterbox: four window pixels a GUI unit.
-  ASSERT_TRUE(ShootWindow(Game({"obj_grower", "obj_gui_small", "obj_gui_square", "obj_shooter"}), &f, nullptr,
+  ASSERT_TRUE(ShootWindow(SurfaceGame({"obj_grower", "obj_gui_small", "obj_gui_square", "obj_shooter"}), &f, nullptr,
                           kFrames));
   ExpectPixels(f, {{120, 40, kMagenta}, {159, 79, kMagenta}, {160, 80, kRoom}, {119, 39, kRoom}});
   // Maximised, the GUI is the window's own pixels, from its corner, over the
   // bar.
   ASSERT_TRUE(
-      ShootWindow(Game({"obj_grower", "obj_gui_max", "obj_gui_square", "obj_shooter"}), &f, nullptr, kFrames));
+      ShootWindow(SurfaceGame({"obj_grower", "obj_gui_max", "obj_gui_square", "obj_shooter"}), &f, nullptr, kFrames));
   ExpectPixels(f, {{10, 10, kMagenta}, {19, 19, kMagenta}, {20, 20, kBar}});
 }
 
@@ -148,7 +148,7 @@ TEST(AppSurfaceWindow, WithoutTheSurfaceTheRoomIsDrawnStraightIntoTheWindow) {
   if (!DisplayOrSkip()) GTEST_SKIP() << "no display (ctest runs this under xvfb-run)";
   WindowFrame f;
   std::string output;
-  ASSERT_TRUE(ShootWindow(Game({"obj_grower", "obj_surface_off", "obj_liner", "obj_gui_square", "obj_shooter"}), &f,
+  ASSERT_TRUE(ShootWindow(SurfaceGame({"obj_grower", "obj_surface_off", "obj_liner", "obj_gui_square", "obj_shooter"}), &f,
                           &output, kFrames));
   EXPECT_NE(output.find("exists 0 width -1 window 800"), std::string::npos) << output;
   // No bars: the room stretched over the whole window, the line one pixel.
@@ -178,7 +178,7 @@ TEST(CursorAndKeysWindow, TheCursorSpriteFollowsThePointer) {
   for (int frames : {kFrames + 2, kFrames + 5}) {
     WindowFrame f;
     std::string output;
-    ASSERT_TRUE(ShootWindow(Game({"obj_grower", "obj_pointer"}), &f, &output, frames, "", Shot::FinishedFrame));
+    ASSERT_TRUE(ShootWindow(SurfaceGame({"obj_grower", "obj_pointer"}), &f, &output, frames, "", Shot::FinishedFrame));
     int step = 0, x = 0, y = 0;
     ASSERT_TRUE(LastPointer(output, &step, &x, &y)) << output;
     // The pointer is on the scripted path (the window system reports a move
@@ -196,7 +196,7 @@ TEST(CursorAndKeysWindow, TheCursorSpriteFollowsThePointer) {
 TEST(CursorAndKeysWindow, ShownVirtualKeysAreDrawnOverTheFrame) {
   if (!DisplayOrSkip()) GTEST_SKIP() << "no display (ctest runs this under xvfb-run)";
   WindowFrame f;
-  ASSERT_TRUE(ShootWindow(Game({"obj_grower", "obj_keys"}), &f, nullptr, kFrames, "", Shot::FinishedFrame));
+  ASSERT_TRUE(ShootWindow(SurfaceGame({"obj_grower", "obj_keys"}), &f, nullptr, kFrames, "", Shot::FinishedFrame));
   // The shown key, (160, 120) 40 x 20 in a 320 x 240 GUI, over the 640 x 480
   // letterbox: window (400, 240) - (480, 280).
   ExpectPixels(f, {{400, 240, kWhite}, {479, 279, kWhite}, {480, 280, kRoom}, {399, 239, kRoom}});

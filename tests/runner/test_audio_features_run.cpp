@@ -21,7 +21,7 @@ namespace {
 
 using namespace testing_support;
 
-std::string Game(const std::string& object, const std::string& events, const std::string& rest,
+std::string FeatureGame(const std::string& object, const std::string& events, const std::string& rest,
                  bool newAudio = true) {
   return R"({
     "header": {"bytecode_version": 15, "game_name": "vesk_sound", "window_width": 320, "window_height": 240},
@@ -77,7 +77,7 @@ TEST(AudioFeaturesRun, AnOggSoundLoopsWithoutAGapInTheCapturedSound) {
   ASSERT_FALSE(ogg.bytes.empty()) << "oggenc (vorbis-tools) is needed";
   WriteBytes(dir / "music.ogg", ogg.bytes);
   const ClientRun r = RunGame(dir,
-                          Game("obj_looper", Event("obj_looper", 0, 0, "Create_0"),
+                          FeatureGame("obj_looper", Event("obj_looper", 0, 0, "Create_0"),
                                R"(, "sounds": [{"name": "snd_music", "flags": 102, "audio": 0}],
                                   "audio": [{"wav_file": "music.ogg"}])"),
                           90);
@@ -110,7 +110,7 @@ class BufferSoundRun : public ::testing::TestWithParam<BufferCase> {};
 
 TEST_P(BufferSoundRun, FortyFourThousandBytesLastAsLongAsTheirFormatSays) {
   ScratchDir dir;
-  const ClientRun r = RunGame(dir, Game("obj_buffer_sound", Event("obj_buffer_sound", 0, 0, "Create_0"), ""), 80,
+  const ClientRun r = RunGame(dir, FeatureGame("obj_buffer_sound", Event("obj_buffer_sound", 0, 0, "Create_0"), ""), 80,
                                  std::string("VESK_TEST_BUFFER_KIND=") + GetParam().kind);
   ASSERT_EQ(r.run.exitCode, 0) << r.run.output << r.log;
   EXPECT_TRUE(r.Says("buffer sound 100000\n")) << r.run.output << r.log;
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, BufferSoundRun,
                          [](const auto& info) { return std::string(info.param.kind); });
 
 std::string QueueGame() {
-  return Game("obj_queue",
+  return FeatureGame("obj_queue",
               Event("obj_queue", 0, 0, "Create_0") + ", " + Event("obj_queue", 3, 0, "Step_0") + ", " +
                   Event("obj_queue", 7, 74, "Other_74"),
               "");
@@ -163,7 +163,7 @@ TEST(AudioFeaturesRun, FreeingAPlayQueueHandsBackWhatIsLeft) {
 }
 
 std::string GroupGame(const std::string& groupFile) {
-  return Game("obj_grouper",
+  return FeatureGame("obj_grouper",
               Event("obj_grouper", 0, 0, "Create_0") + ", " + Event("obj_grouper", 3, 0, "Step_0") + ", " +
                   Event("obj_grouper", 7, 72, "Other_72"),
               R"(, "sounds": [{"name": "snd_g", "group": 1, "audio": 0}],
@@ -224,7 +224,7 @@ TEST(AudioFeaturesRun, AStreamPlaysAnOggFileOfTheGamesFolderUntilDestroyed) {
   const audio_test::OggFile ogg = audio_test::MakeOgg(480, 0.25);
   WriteBytes(dir / "music.ogg", ogg.bytes);
   const ClientRun r = RunGame(dir,
-                          Game("obj_streamer",
+                          FeatureGame("obj_streamer",
                                Event("obj_streamer", 0, 0, "Create_0") + ", " + Event("obj_streamer", 3, 0, "Step_0"),
                                ""),
                           45);
@@ -260,7 +260,7 @@ TEST(AudioFeaturesRun, TheOlderSoundSystemPlaysWaveSoundsAndMp3Music) {
   ScratchDir dir;
   ASSERT_EQ(audio_test::MakeMp3(dir / "music.mp3", 660, 0.75), 36000) << "lame is needed";
   const ClientRun r = RunGame(dir,
-                          Game("obj_legacy", Event("obj_legacy", 0, 0, "Create_0"),
+                          FeatureGame("obj_legacy", Event("obj_legacy", 0, 0, "Create_0"),
                                R"(, "sounds": [{"name": "snd_beep", "flags": 0, "group": 1, "audio": 0},
                                                {"name": "snd_music", "flags": 1, "type": ".mp3", "file": "music.mp3"}],
                                   "audio": [{"sine": {"frequency": 440, "seconds": 0.5}}])",
@@ -280,7 +280,7 @@ TEST(AudioFeaturesRun, TheOlderSoundSystemPlaysWaveSoundsAndMp3Music) {
 std::string SyncGame(const ScratchDir& dir) {
   const audio_test::OggFile ogg = audio_test::MakeOgg(480, 0.25, 48000, 1, 0.3);
   WriteBytes(dir / "music.ogg", ogg.bytes);
-  return Game("obj_syncer", Event("obj_syncer", 0, 0, "Create_0"),
+  return FeatureGame("obj_syncer", Event("obj_syncer", 0, 0, "Create_0"),
               R"(, "sounds": [{"name": "snd_stem", "flags": 102, "audio": 0}],
                  "audio": [{"wav_file": "music.ogg"}])");
 }
@@ -321,7 +321,7 @@ TEST(AudioFeaturesRun, TheSyncGroupOverlayShowsTheChosenGroup) {
 
 TEST(AudioFeaturesRun, WithoutCaptureDevicesRecordingFails) {
   ScratchDir dir;
-  const ClientRun r = RunGame(dir, Game("obj_recorder", Event("obj_recorder", 0, 0, "Create_0"), ""), 2);
+  const ClientRun r = RunGame(dir, FeatureGame("obj_recorder", Event("obj_recorder", 0, 0, "Create_0"), ""), 2);
   ASSERT_EQ(r.run.exitCode, 0) << r.run.output << r.log;
   EXPECT_TRUE(r.Says("recorders 0\n")) << r.run.output << r.log;
   EXPECT_TRUE(r.Logged("audio_start_recording: device 0 not available\n") && r.Says("start -1\n")) << r.run.output << r.log;

@@ -15,7 +15,7 @@ namespace {
 
 using namespace testing_support;
 
-std::string Game(bool multisampled) {
+std::string BackBufferGame(bool multisampled) {
   const std::string multisampler =
       multisampled ? R"(, {"x": 0, "y": 0, "object": "obj_multisampler"})" : "";
   return R"({
@@ -44,8 +44,8 @@ std::string Game(bool multisampled) {
 TEST(BackBufferWindow, TheWindowAndAMultisampledBackBufferShowTheSameFrame) {
   if (!DisplayOrSkip()) GTEST_SKIP() << "no display (ctest runs this under xvfb-run)";
   WindowFrame direct, own;
-  ASSERT_TRUE(ShootWindow(Game(false), &direct, nullptr, 4));
-  ASSERT_TRUE(ShootWindow(Game(true), &own, nullptr, 4));
+  ASSERT_TRUE(ShootWindow(BackBufferGame(false), &direct, nullptr, 4));
+  ASSERT_TRUE(ShootWindow(BackBufferGame(true), &own, nullptr, 4));
   ASSERT_EQ(direct.image.width, 320);
   ASSERT_EQ(own.image.width, 320);
   for (const WindowFrame* f : {&direct, &own}) {

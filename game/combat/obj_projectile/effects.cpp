@@ -74,7 +74,7 @@ void EndAfter(Me me, double steps) {
   if (me[alive] > steps) instance_destroy();
 }
 
-void Spin(Me me) {
+void StepRotation(Me me) {
   if (me[rot] == 1) {
     me[rota] += 10;
     if (me[rota] >= 360) me[rota] = 0;
@@ -102,7 +102,7 @@ void KindLife(Me me, ShotKind kind) {
   } else if (kind == ShotKind::kFirework) {
     EndAfter(me, 70);
   } else if (kind == ShotKind::kSeed) {
-    Spin(me);
+    StepRotation(me);
   } else if (kind == ShotKind::kSpiritforce) {
     Glide(me);
   }

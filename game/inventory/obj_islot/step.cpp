@@ -65,7 +65,7 @@ void Sell(Me me) {
   me[sellvar] = 0;
 }
 
-void PickUp(Me me) {
+void PickUpOnPress(Me me) {
   if (!mouse_check_button_pressed(mb_left) || of(obj_client)[hatfusing] || of(obj_client)[weaponfusing]) return;
   if (global[moving] == 0 && !(me[name] == "open") && me[locked] == 0) PickUpItem(me);
 }
@@ -105,7 +105,7 @@ GAME_EVENT(obj_islot, Step, 0) {
   }
   Sell(me);
   RightClickAction(me);
-  PickUp(me);
+  PickUpOnPress(me);
   Release(me);
 }
 
