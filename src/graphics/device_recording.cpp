@@ -80,42 +80,42 @@ GR_RecordingDevice::Surface* GR_RecordingDevice::Target() {
 }
 
 void GR_RecordingDevice::SetRenderState(uint32_t state, uint32_t value) {
-  calls.push_back({GR_DeviceOp::SetRenderState, state, value});
+  Log({GR_DeviceOp::SetRenderState, state, value});
   if (state < GR_D3DRS_COUNT) renderStates[state] = value, statesSent_[state] = true;
 }
 
 void GR_RecordingDevice::SetSamplerState(uint32_t stage, uint32_t state, uint32_t value) {
-  calls.push_back({GR_DeviceOp::SetSamplerState, stage, state, value});
+  Log({GR_DeviceOp::SetSamplerState, stage, state, value});
   if (stage < 8 && state < 16) samplerStates[stage][state] = value;
 }
 
 void GR_RecordingDevice::SetTextureStageState(uint32_t stage, uint32_t state, uint32_t value) {
-  calls.push_back({GR_DeviceOp::SetTextureStageState, stage, state, value});
+  Log({GR_DeviceOp::SetTextureStageState, stage, state, value});
   if (stage < 8 && state < 8) stageStates[stage][state] = value;
 }
 
 void GR_RecordingDevice::SetTransform(uint32_t which, const float* m) {
-  calls.push_back({GR_DeviceOp::SetTransform, which});
+  Log({GR_DeviceOp::SetTransform, which});
   int slot = which == D3DTS_VIEW ? 0 : which == D3DTS_PROJECTION ? 1 : which == D3DTS_WORLD ? 2 : -1;
   if (slot >= 0) std::memcpy(transforms[slot], m, sizeof transforms[slot]);
 }
 
 void GR_RecordingDevice::SetViewport(const GR_Viewport& v) {
-  calls.push_back({GR_DeviceOp::SetViewport, static_cast<uint32_t>(v.width), static_cast<uint32_t>(v.height)});
+  Log({GR_DeviceOp::SetViewport, static_cast<uint32_t>(v.width), static_cast<uint32_t>(v.height)});
   viewport = v;
   if (capture_) capture_->Viewport(v);
 }
 
 void GR_RecordingDevice::SetMaterial(const GR_Material& m) {
-  calls.push_back({GR_DeviceOp::SetMaterial});
+  Log({GR_DeviceOp::SetMaterial});
   material = m;
 }
 void GR_RecordingDevice::SetLight(uint32_t index, const GR_Light& light) {
-  calls.push_back({GR_DeviceOp::SetLight, index});
+  Log({GR_DeviceOp::SetLight, index});
   if (index < 8) lights[index] = light;
 }
 void GR_RecordingDevice::LightEnable(uint32_t index, bool on) {
-  calls.push_back({GR_DeviceOp::LightEnable, index, on ? 1u : 0u});
+  Log({GR_DeviceOp::LightEnable, index, on ? 1u : 0u});
   if (index < 8) lightsOn[index] = on;
 }
 
@@ -135,19 +135,19 @@ GR_Texture GR_RecordingDevice::CreateTexture(int32_t width, int32_t height, GR_T
   GR_Texture t =
       AddTexture(width, height, usage, usage == GR_TEXTURE_RENDERTARGET ? GR_POOL_DEFAULT : GR_POOL_MANAGED);
   if (t != 0)
-    calls.push_back({GR_DeviceOp::CreateTexture, t, static_cast<uint32_t>(width), static_cast<uint32_t>(height)});
+    Log({GR_DeviceOp::CreateTexture, t, static_cast<uint32_t>(width), static_cast<uint32_t>(height)});
   if (t != 0 && usage == GR_TEXTURE_COMPRESSED) ++compressedMade;
   return t;
 }
 
 GR_Texture GR_RecordingDevice::CreatePoolTexture(int32_t width, int32_t height, GR_TexturePool pool) {
   GR_Texture t = pool <= GR_POOL_SYSTEMMEM ? AddTexture(width, height, GR_TEXTURE_PLAIN, pool) : 0;
-  calls.push_back({GR_DeviceOp::CreatePoolTexture, t, uint32_t(pool)});
+  Log({GR_DeviceOp::CreatePoolTexture, t, uint32_t(pool)});
   return t;
 }
 
 bool GR_RecordingDevice::UpdateTexture(GR_Texture source, GR_Texture destination) {
-  calls.push_back({GR_DeviceOp::UpdateTexture, source, destination});
+  Log({GR_DeviceOp::UpdateTexture, source, destination});
   Surface* from = FindTexture(source);
   Surface* to = FindTexture(destination);
   if (from == nullptr || to == nullptr || from->pool != GR_POOL_SYSTEMMEM || to->pool != GR_POOL_DEFAULT ||
@@ -157,22 +157,22 @@ bool GR_RecordingDevice::UpdateTexture(GR_Texture source, GR_Texture destination
   return true;
 }
 
-void GR_RecordingDevice::PreLoad(GR_Texture texture) { calls.push_back({GR_DeviceOp::PreLoad, texture}); }
+void GR_RecordingDevice::PreLoad(GR_Texture texture) { Log({GR_DeviceOp::PreLoad, texture}); }
 
 uint32_t GR_RecordingDevice::SetPriority(GR_Texture texture, uint32_t priority) {
-  calls.push_back({GR_DeviceOp::SetPriority, texture, priority});
+  Log({GR_DeviceOp::SetPriority, texture, priority});
   Surface* s = textures_.Find(texture);
   return s != nullptr ? std::exchange(s->priority, priority) : 0;
 }
 
 GR_DepthStencil GR_RecordingDevice::CreateDepthStencilSurface(int32_t width, int32_t height) {
   GR_DepthStencil d = width >= 1 && height >= 1 ? depthSurfaces_.Add(DepthSurface{width, height, 0, false}) : 0;
-  calls.push_back({GR_DeviceOp::CreateDepthStencilSurface, d, uint32_t(width), uint32_t(height)});
+  Log({GR_DeviceOp::CreateDepthStencilSurface, d, uint32_t(width), uint32_t(height)});
   return d;
 }
 
 void GR_RecordingDevice::ReleaseDepthStencilSurface(GR_DepthStencil surface) {
-  calls.push_back({GR_DeviceOp::ReleaseDepthStencilSurface, surface});
+  Log({GR_DeviceOp::ReleaseDepthStencilSurface, surface});
   const DepthSurface* d = depthSurfaces_.Find(surface);
   if (d == nullptr || d->owned) return;
   if (depth_ == surface) depth_ = Target()->depth;
@@ -180,7 +180,7 @@ void GR_RecordingDevice::ReleaseDepthStencilSurface(GR_DepthStencil surface) {
 }
 
 bool GR_RecordingDevice::SetDepthStencilSurface(GR_DepthStencil surface) {
-  calls.push_back({GR_DeviceOp::SetDepthStencilSurface, surface});
+  Log({GR_DeviceOp::SetDepthStencilSurface, surface});
   if (surface != 0) {
     const Surface* t = Target();
     const DepthSurface* d = depthSurfaces_.Find(surface);
@@ -192,7 +192,7 @@ bool GR_RecordingDevice::SetDepthStencilSurface(GR_DepthStencil surface) {
 }
 
 void GR_RecordingDevice::ReleaseTexture(GR_Texture texture) {
-  calls.push_back({GR_DeviceOp::ReleaseTexture, texture});
+  Log({GR_DeviceOp::ReleaseTexture, texture});
   Surface* s = textures_.Find(texture);
   if (s == nullptr) return;
   if (depth_ == s->depth) depth_ = 0;
@@ -215,7 +215,7 @@ bool GR_RecordingDevice::Lockable(const Surface& s) {
 }
 
 bool GR_RecordingDevice::LockRect(GR_Texture texture, GR_LockedRect* out) {
-  calls.push_back({GR_DeviceOp::LockRect, texture});
+  Log({GR_DeviceOp::LockRect, texture});
   Surface* s = FindTexture(texture);
   if (s == nullptr || !Lockable(*s)) return false;
   out->pitch = s->width * 4;
@@ -225,15 +225,15 @@ bool GR_RecordingDevice::LockRect(GR_Texture texture, GR_LockedRect* out) {
 
 // Logged as the lock and unlock it stands for.
 bool GR_RecordingDevice::WriteTexture(GR_Texture texture, const uint32_t* pixels) {
-  calls.push_back({GR_DeviceOp::LockRect, texture});
+  Log({GR_DeviceOp::LockRect, texture});
   Surface* s = FindTexture(texture);
   if (s == nullptr || !Lockable(*s)) return false;
   s->Write(pixels);
-  calls.push_back({GR_DeviceOp::UnlockRect, texture});
+  Log({GR_DeviceOp::UnlockRect, texture});
   return true;
 }
 
-void GR_RecordingDevice::UnlockRect(GR_Texture texture) { calls.push_back({GR_DeviceOp::UnlockRect, texture}); }
+void GR_RecordingDevice::UnlockRect(GR_Texture texture) { Log({GR_DeviceOp::UnlockRect, texture}); }
 
 bool GR_RecordingDevice::GetTextureSize(GR_Texture texture, int32_t* width, int32_t* height) {
   Surface* s = textures_.Find(texture);
@@ -244,13 +244,13 @@ bool GR_RecordingDevice::GetTextureSize(GR_Texture texture, int32_t* width, int3
 }
 
 void GR_RecordingDevice::SetTexture(uint32_t stage, GR_Texture texture) {
-  calls.push_back({GR_DeviceOp::SetTexture, stage, texture});
+  Log({GR_DeviceOp::SetTexture, stage, texture});
   const Surface* s = textures_.Find(texture);
   if (stage < 8) textures[stage] = s != nullptr && s->pool != GR_POOL_SYSTEMMEM ? texture : 0;
 }
 
 bool GR_RecordingDevice::SetRenderTarget(GR_Texture target) {
-  calls.push_back({GR_DeviceOp::SetRenderTarget, target});
+  Log({GR_DeviceOp::SetRenderTarget, target});
   Surface* s = RenderTarget(target);
   if (s == nullptr) return false;
   target_ = target;
@@ -261,7 +261,7 @@ bool GR_RecordingDevice::SetRenderTarget(GR_Texture target) {
 }
 
 bool GR_RecordingDevice::SetRenderTargetAt(uint32_t slot, GR_Texture target) {
-  calls.push_back({GR_DeviceOp::SetRenderTargetAt, slot, target});
+  Log({GR_DeviceOp::SetRenderTargetAt, slot, target});
   if (slot < 1 || slot > 3 || target_ == 0) return false;
   if (target != 0 && (target == target_ || RenderTarget(target) == nullptr)) return false;
   extraTargets_[slot - 1] = target;
@@ -269,16 +269,28 @@ bool GR_RecordingDevice::SetRenderTargetAt(uint32_t slot, GR_Texture target) {
 }
 
 void GR_RecordingDevice::SetFVF(uint32_t code) {
-  calls.push_back({GR_DeviceOp::SetFVF, code});
+  Log({GR_DeviceOp::SetFVF, code});
   fvf = code;
 }
 
 void GR_RecordingDevice::DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const void* data, uint32_t stride) {
-  calls.push_back({GR_DeviceOp::DrawPrimitiveUP, type, primitiveCount, stride});
+  Log({GR_DeviceOp::DrawPrimitiveUP, type, primitiveCount, stride});
   RecordDraw(type, primitiveCount, stride, static_cast<const uint8_t*>(data));
 }
 
 void GR_RecordingDevice::RecordDraw(uint32_t type, uint32_t primitiveCount, uint32_t stride, const uint8_t* data) {
+  if (logging) LogDraw(type, primitiveCount, stride, data);
+  if (capture_ && capture_->Recording()) {
+    const GR_FrameCapture::VertexLayout layout{fvf, declaration != 0 ? declarations_.Find(declaration) : nullptr,
+                                               stride};
+    GR_FrameDraw state = CapturedState();
+    state.type = type;
+    state.primitives = primitiveCount;
+    capture_->Draw(state, data, GR_VerticesForPrimitives(type, primitiveCount), layout);
+  }
+}
+
+void GR_RecordingDevice::LogDraw(uint32_t type, uint32_t primitiveCount, uint32_t stride, const uint8_t* data) {
   GR_RecordedDraw d{type, primitiveCount, stride, fvf, textures[0], declaration, {}, {target_}};
   std::copy(std::begin(extraTargets_), std::end(extraTargets_), d.targets + 1);
   if (type != GR_PT_QUADLIST) {
@@ -297,14 +309,6 @@ void GR_RecordingDevice::RecordDraw(uint32_t type, uint32_t primitiveCount, uint
       }
   }
   draws.push_back(std::move(d));
-  if (capture_ && capture_->Recording()) {
-    const GR_FrameCapture::VertexLayout layout{fvf, declaration != 0 ? declarations_.Find(declaration) : nullptr,
-                                               stride};
-    GR_FrameDraw state = CapturedState();
-    state.type = type;
-    state.primitives = primitiveCount;
-    capture_->Draw(state, data, GR_VerticesForPrimitives(type, primitiveCount), layout);
-  }
 }
 
 // The state a draw is made with, as the frame file keeps it; a state never
@@ -347,7 +351,7 @@ GR_FrameDraw GR_RecordingDevice::CapturedState() const {
 }
 
 bool GR_RecordingDevice::ClearRenderTarget(GR_Texture target, uint32_t colour) {
-  calls.push_back({GR_DeviceOp::ClearRenderTarget, target, colour});
+  Log({GR_DeviceOp::ClearRenderTarget, target, colour});
   const bool drawnInto = target == target_ || std::count(std::begin(extraTargets_), std::end(extraTargets_), target);
   Surface* s = target != 0 && !drawnInto ? RenderTarget(target) : nullptr;
   if (s == nullptr) return false;
@@ -364,7 +368,7 @@ bool GR_RecordingDevice::ClearRenderTarget(GR_Texture target, uint32_t colour) {
 }
 
 void GR_RecordingDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) {
-  calls.push_back({GR_DeviceOp::Clear, flags, colour, stencil});
+  Log({GR_DeviceOp::Clear, flags, colour, stencil});
   if (capture_) capture_->Clear(flags, colour, z, stencil);
   if ((flags & D3DCLEAR_TARGET) == 0) return;
   const auto fill = [&](Surface* s) {
@@ -377,14 +381,14 @@ void GR_RecordingDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_
 }
 
 bool GR_RecordingDevice::BeginScene() {
-  calls.push_back({GR_DeviceOp::BeginScene});
+  Log({GR_DeviceOp::BeginScene});
   if (inScene) return false;
   inScene = true;
   return true;
 }
 
 bool GR_RecordingDevice::EndScene() {
-  calls.push_back({GR_DeviceOp::EndScene});
+  Log({GR_DeviceOp::EndScene});
   if (!inScene) return false;
   inScene = false;
   return true;
@@ -420,7 +424,7 @@ void GR_RecordingDevice::CaptureFrames(std::unique_ptr<GR_FrameCapture> capture)
 // one frame's calls and never grows without bound.
 void GR_RecordingDevice::Present() {
   ClearLog();
-  calls.push_back({GR_DeviceOp::Present});
+  Log({GR_DeviceOp::Present});
   if (capture_) {
     CaptureView view(*this);
     capture_->Present(view);
@@ -428,7 +432,7 @@ void GR_RecordingDevice::Present() {
 }
 
 bool GR_RecordingDevice::Reset(int32_t width, int32_t height) {
-  calls.push_back({GR_DeviceOp::Reset, static_cast<uint32_t>(width), static_cast<uint32_t>(height)});
+  Log({GR_DeviceOp::Reset, static_cast<uint32_t>(width), static_cast<uint32_t>(height)});
   if (width < 1 || height < 1) return false;
   backBuffer_.width = width;
   backBuffer_.height = height;
@@ -447,7 +451,7 @@ bool GR_RecordingDevice::Reset(int32_t width, int32_t height) {
 }
 
 void GR_RecordingDevice::SetSwapInterval(int32_t interval) {
-  calls.push_back({GR_DeviceOp::SetSwapInterval, static_cast<uint32_t>(interval)});
+  Log({GR_DeviceOp::SetSwapInterval, static_cast<uint32_t>(interval)});
   swapInterval = interval;
 }
 
@@ -457,7 +461,7 @@ void GR_RecordingDevice::GetBackBufferSize(int32_t* width, int32_t* height) {
 }
 
 bool GR_RecordingDevice::ReadPixels(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t* out) {
-  calls.push_back({GR_DeviceOp::ReadPixels});
+  Log({GR_DeviceOp::ReadPixels});
   return ReadRect(Target(), x, y, w, h, out);
 }
 
@@ -478,12 +482,12 @@ GR_RecordingDevice::Surface* GR_RecordingDevice::RenderTarget(GR_Texture target)
 
 bool GR_RecordingDevice::ReadTargetPixels(GR_Texture target, int32_t x, int32_t y, int32_t w, int32_t h,
                                           uint32_t* out) {
-  calls.push_back({GR_DeviceOp::ReadTargetPixels, target});
+  Log({GR_DeviceOp::ReadTargetPixels, target});
   return ReadRect(RenderTarget(target), x, y, w, h, out);
 }
 
 bool GR_RecordingDevice::ReadTexture(GR_Texture texture, uint32_t* out) {
-  calls.push_back({GR_DeviceOp::ReadTexture, texture});
+  Log({GR_DeviceOp::ReadTexture, texture});
   Surface* s = FindTexture(texture);
   if (s == nullptr) return false;
   const std::vector<uint32_t>& pixels = s->Pixels();
@@ -493,7 +497,7 @@ bool GR_RecordingDevice::ReadTexture(GR_Texture texture, uint32_t* out) {
 
 bool GR_RecordingDevice::CopyRect(GR_Texture source, int32_t sx, int32_t sy, GR_Texture destination, int32_t dx,
                                   int32_t dy, int32_t w, int32_t h) {
-  calls.push_back({GR_DeviceOp::CopyRect, source, destination});
+  Log({GR_DeviceOp::CopyRect, source, destination});
   const GR_DeviceRect from{sx, sy, sx + w, sy + h}, to{dx, dy, dx + w, dy + h};
   if (!Stretch(source, from, destination, to)) return false;
   if (capture_) capture_->Copy(source, from, destination, to, D3DTEXF_POINT);
@@ -502,7 +506,7 @@ bool GR_RecordingDevice::CopyRect(GR_Texture source, int32_t sx, int32_t sy, GR_
 
 bool GR_RecordingDevice::StretchRect(GR_Texture source, const GR_DeviceRect& from, GR_Texture destination,
                                      const GR_DeviceRect& to, uint32_t filter) {
-  calls.push_back({GR_DeviceOp::StretchRect, source, destination, filter});
+  Log({GR_DeviceOp::StretchRect, source, destination, filter});
   if (!Stretch(source, from, destination, to)) return false;
   if (capture_) capture_->Copy(source, from, destination, to, filter);
   return true;
@@ -533,7 +537,7 @@ bool GR_RecordingDevice::Stretch(GR_Texture source, const GR_DeviceRect& from, G
 }
 
 void GR_RecordingDevice::SetMultisampleType(uint32_t samples) {
-  calls.push_back({GR_DeviceOp::SetMultisampleType, samples});
+  Log({GR_DeviceOp::SetMultisampleType, samples});
   samplesWanted_ = samples;
 }
 
@@ -603,7 +607,7 @@ bool Compiles(const char* source, std::string* error) {
 
 GR_Shader GR_RecordingDevice::CreateShader(const char* vertex, const char* fragment, std::string* error,
                                            int32_t* stage) {
-  calls.push_back({GR_DeviceOp::CreateShader});
+  Log({GR_DeviceOp::CreateShader});
   if (!Compiles(vertex, error)) {
     *stage = 0;
     return 0;
@@ -619,7 +623,7 @@ GR_Shader GR_RecordingDevice::CreateShader(const char* vertex, const char* fragm
 }
 
 void GR_RecordingDevice::ReleaseShader(GR_Shader handle) {
-  calls.push_back({GR_DeviceOp::ReleaseShader, handle});
+  Log({GR_DeviceOp::ReleaseShader, handle});
   if (handle == shader) shader = 0;
   shaders_.Remove(handle);
 }
@@ -630,24 +634,24 @@ std::vector<GR_ShaderConstant> GR_RecordingDevice::ShaderConstants(GR_Shader han
 }
 
 void GR_RecordingDevice::SetShader(GR_Shader handle) {
-  calls.push_back({GR_DeviceOp::SetShader, handle});
+  Log({GR_DeviceOp::SetShader, handle});
   shader = shaders_.Find(handle) != nullptr ? handle : 0;
 }
 
 void GR_RecordingDevice::SetShaderConstantF(uint32_t constant, const float* registers, uint32_t count) {
-  calls.push_back({GR_DeviceOp::SetShaderConstantF, constant, count});
+  Log({GR_DeviceOp::SetShaderConstantF, constant, count});
   constantWrites.push_back({constant, std::vector<float>(registers, registers + size_t(count) * 4)});
 }
 
 void GR_RecordingDevice::SetShaderConstantI(uint32_t constant, const int32_t* registers, uint32_t count) {
-  calls.push_back({GR_DeviceOp::SetShaderConstantI, constant, count});
+  Log({GR_DeviceOp::SetShaderConstantI, constant, count});
   std::vector<float> values(size_t(count) * 4);
   for (size_t i = 0; i < values.size(); ++i) values[i] = float(registers[i]);
   constantWrites.push_back({constant, std::move(values)});
 }
 
 GR_VertexDecl GR_RecordingDevice::CreateVertexDeclaration(const GR_VertexElement* elements, uint32_t count) {
-  calls.push_back({GR_DeviceOp::CreateVertexDeclaration, count});
+  Log({GR_DeviceOp::CreateVertexDeclaration, count});
   if (elements == nullptr || count == 0) return 0;
   return declarations_.Add(std::vector<GR_VertexElement>(elements, elements + count));
 }
@@ -658,7 +662,7 @@ void GR_RecordingDevice::ReleaseVertexDeclaration(GR_VertexDecl handle) {
 }
 
 void GR_RecordingDevice::SetVertexDeclaration(GR_VertexDecl handle) {
-  calls.push_back({GR_DeviceOp::SetVertexDeclaration, handle});
+  Log({GR_DeviceOp::SetVertexDeclaration, handle});
   declaration = declarations_.Find(handle) != nullptr ? handle : 0;
 }
 
@@ -668,23 +672,23 @@ std::vector<GR_VertexElement> GR_RecordingDevice::DeclarationElements(GR_VertexD
 }
 
 GR_VertexBuffer GR_RecordingDevice::CreateVertexBuffer(const void* data, uint32_t bytes) {
-  calls.push_back({GR_DeviceOp::CreateVertexBuffer, bytes});
+  Log({GR_DeviceOp::CreateVertexBuffer, bytes});
   const auto* p = static_cast<const uint8_t*>(data);
   return vertexBuffers_.Add({p != nullptr ? std::vector<uint8_t>(p, p + bytes) : std::vector<uint8_t>(bytes, 0)});
 }
 
 GR_VertexBuffer GR_RecordingDevice::CreateDynamicVertexBuffer(uint32_t bytes) {
-  calls.push_back({GR_DeviceOp::CreateDynamicVertexBuffer, bytes});
+  Log({GR_DeviceOp::CreateDynamicVertexBuffer, bytes});
   return vertexBuffers_.Add({std::vector<uint8_t>(bytes, 0)});
 }
 
 void GR_RecordingDevice::ReleaseVertexBuffer(GR_VertexBuffer buffer) {
-  calls.push_back({GR_DeviceOp::ReleaseVertexBuffer, buffer});
+  Log({GR_DeviceOp::ReleaseVertexBuffer, buffer});
   vertexBuffers_.Remove(buffer);
 }
 
 void* GR_RecordingDevice::LockVertexBuffer(GR_VertexBuffer buffer, uint32_t offset, uint32_t bytes, uint32_t flags) {
-  calls.push_back({GR_DeviceOp::LockVertexBuffer, buffer, offset, flags});
+  Log({GR_DeviceOp::LockVertexBuffer, buffer, offset, flags});
   VertexData* v = vertexBuffers_.Find(buffer);
   if (v == nullptr || v->locked || bytes == 0 || uint64_t(offset) + bytes > v->bytes.size()) return nullptr;
   v->locked = true;
@@ -692,7 +696,7 @@ void* GR_RecordingDevice::LockVertexBuffer(GR_VertexBuffer buffer, uint32_t offs
 }
 
 bool GR_RecordingDevice::UnlockVertexBuffer(GR_VertexBuffer buffer, uint32_t /*written*/) {
-  calls.push_back({GR_DeviceOp::UnlockVertexBuffer, buffer});
+  Log({GR_DeviceOp::UnlockVertexBuffer, buffer});
   VertexData* v = vertexBuffers_.Find(buffer);
   if (v == nullptr || !v->locked) return false;
   v->locked = false;
@@ -701,7 +705,7 @@ bool GR_RecordingDevice::UnlockVertexBuffer(GR_VertexBuffer buffer, uint32_t /*w
 
 void GR_RecordingDevice::DrawPrimitive(uint32_t type, uint32_t primitiveCount, GR_VertexBuffer buffer,
                                        uint32_t offset, uint32_t stride) {
-  calls.push_back({GR_DeviceOp::DrawPrimitive, type, primitiveCount, stride});
+  Log({GR_DeviceOp::DrawPrimitive, type, primitiveCount, stride});
   const VertexData* v = vertexBuffers_.Find(buffer);
   const uint64_t bytes = uint64_t(GR_VerticesForPrimitives(type, primitiveCount)) * stride;
   if (v == nullptr || v->locked || offset + bytes > v->bytes.size()) return;

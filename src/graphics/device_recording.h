@@ -166,6 +166,9 @@ class GR_RecordingDevice : public GraphicsDevice {
   // The pixels a texture holds, whatever its pool (null for an unknown one).
   const std::vector<uint32_t>* TexturePixels(GR_Texture texture);
   void ClearLog() { calls.clear(); draws.clear(); }
+  // False: calls and draws are not logged (what they set is kept all the
+  // same), for a long run of calls whose log no one reads.
+  bool logging = true;
 
   // Keeps one frame as a frame file (frame_capture.h), from its next frame on.
   void CaptureFrames(std::unique_ptr<GR_FrameCapture> capture);
@@ -207,6 +210,10 @@ class GR_RecordingDevice : public GraphicsDevice {
   // Reads a rectangle of `s`: false when it is null or the rectangle leaves it.
   static bool ReadRect(Surface* s, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t* out);
   void RecordDraw(uint32_t type, uint32_t primitiveCount, uint32_t stride, const uint8_t* data);
+  void LogDraw(uint32_t type, uint32_t primitiveCount, uint32_t stride, const uint8_t* data);
+  void Log(const GR_DeviceCall& call) {
+    if (logging) calls.push_back(call);
+  }
   Surface* RenderTarget(GR_Texture target);  // null: unknown or not a render target
   GR_FrameDraw CapturedState() const;
   class CaptureView;

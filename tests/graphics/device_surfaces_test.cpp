@@ -474,6 +474,29 @@ TEST(RecordingDeviceClears, AResetBackBufferReadsBlackAtItsNewSize) {
   }
 }
 
+// Without its log the device still keeps what the calls set and draw into.
+TEST(RecordingDeviceLog, UnloggedCallsKeepTheirStateAndLogNothing) {
+  GR_RecordingDevice device(4, 4);
+  device.logging = false;
+  const GR_Texture target = device.CreateTexture(4, 4, GR_TEXTURE_RENDERTARGET);
+  ASSERT_TRUE(device.SetRenderTarget(target));
+  device.SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+  device.SetFVF(D3DFVF_XYZRHW);
+  const float vertices[3 * 4] = {};
+  device.DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, vertices, 16);
+  device.Clear(D3DCLEAR_TARGET, 0xFF112233u, 1.0f, 0);
+  device.Present();
+  EXPECT_TRUE(device.calls.empty());
+  EXPECT_TRUE(device.draws.empty());
+  EXPECT_EQ(device.renderStates[D3DRS_ALPHABLENDENABLE], 1u);
+  EXPECT_EQ(device.GetRenderTarget(), target);
+  EXPECT_EQ(*device.TexturePixels(target), std::vector<uint32_t>(16, 0xFF112233u));
+  device.logging = true;
+  device.DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, vertices, 16);
+  EXPECT_EQ(device.CountCalls(GR_DeviceOp::DrawPrimitiveUP), 1u);
+  EXPECT_EQ(device.draws.size(), 1u);
+}
+
 TEST_F(DeviceSurfacesTest, TheSceneEndsBeforeThePresent) {
   ASSERT_TRUE(GR_D3D_EndScene());
   std::vector<GR_DeviceOp> log;

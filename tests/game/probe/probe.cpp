@@ -77,6 +77,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "audio/audio.h"
@@ -586,15 +587,23 @@ bool Run(const std::string& line) {
     CInstance* self = place.kind == Place::Target ? FirstInstance(place.target) : nullptr;
     if (place.kind == Place::Target && self == nullptr) return AnswerError("no instance at " + w[0]), false;
     RValue result = RValue_MakeUndefined();
-    // The recording device logs every vertex until a frame is presented, and
-    // nothing here reads the log: it restarts after each repeated call, so a
-    // long repeat of draws keeps none of them.
-    auto* recording = times > 1 ? dynamic_cast<GR_RecordingDevice*>(GR_D3D_Device()) : nullptr;
+    // The recording device logs every call and vertex until a frame is
+    // presented, and nothing reads the log of a repeat: a long repeat of
+    // draws logs none of them.
+    // (Put back however the calls end.)
+    struct UnloggedRun {
+      GR_RecordingDevice* device;
+      bool logging = device != nullptr && std::exchange(device->logging, false);
+      ~UnloggedRun() {
+        if (device == nullptr) return;
+        device->ClearLog();
+        device->logging = logging;
+      }
+    } unlogged{times > 1 ? dynamic_cast<GR_RecordingDevice*>(GR_D3D_Device()) : nullptr};
     for (int i = 0; i < times; ++i) {
       RValue_Destruct(&result);
       result = RValue_MakeUndefined();
       Callable_Call(self, self, result, int(values.size()), callable, pointers.data());
-      if (recording != nullptr) recording->ClearLog();
     }
     Answer(JsonText(&result));
     RValue_Destruct(&result);
