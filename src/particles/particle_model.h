@@ -72,24 +72,25 @@ struct ParticleEmitter {
 };
 
 // A system: live particles in slots 0..count-1 (oldest first; records past
-// the count are kept for reuse) and its emitters.
+// the count are kept for reuse) and its emitters. What the step's walk and
+// the room's drawing test of every system comes first, in one cache line.
 struct ParticleSystem {
-  std::vector<Particle> particles;  // size() is the slot capacity
   int32_t count = 0;
-  std::vector<ParticleEmitter> emitters;
-  bool drawOldToNew = true;
-  float depth = 0;
-  float x = 0, y = 0;
+  // Whether an emitter may stream: set with a stream, found again by each
+  // update, so a system that streams nothing never reads its emitters there.
+  bool mayStream = false;
   bool autoUpdate = true;
   bool autoDraw = true;
+  bool drawOldToNew = true;
+  uint32_t drawnInPass = 0;  // the room pass that last drew it
+  float depth = 0;
+  float x = 0, y = 0;
+  std::vector<Particle> particles;  // size() is the slot capacity
+  std::vector<ParticleEmitter> emitters;
   int32_t layerElement = -1;
   int32_t layer = -1;
   bool temporary = false;
   bool reportedFull = false;  // the limit below was reported once
-  uint32_t drawnInPass = 0;   // the room pass that last drew it
-  // Whether an emitter may stream: set with a stream, found again by each
-  // update, so a system that streams nothing never reads its emitters there.
-  bool mayStream = false;
 };
 
 // The most live particles one system holds; creation past it is dropped
