@@ -5,9 +5,15 @@
 // frame does the same work; the allocations of a warm frame are counted
 // (the update must make none; the recording device logs each batch it is
 // sent, which allocates). bench/love-particles does the same in LÖVE.
+//
+// A crowd's step: 4,000 systems, as fifty players with some eighty each
+// hold, one in twenty with particles, the rest idle, stepped by the step's
+// walk of every system and drawn by the room's walk down their depths, in
+// nanoseconds per system.
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 #include "allocation_counter.h"
 #include "graphics/device.h"
@@ -84,5 +90,46 @@ void BM_Particles_UpdateAndDraw(benchmark::State& state) { Run(state, true); }
 
 BENCHMARK(BM_Particles_Update)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Particles_UpdateAndDraw)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Systems at 200 depths, as players stand at their own; every twentieth
+// holds 20 particles that live for the whole run. Between two systems the
+// heap gives out other blocks (`between`), as it does in a running game.
+void MakeCrowd(int32_t systems, std::vector<std::unique_ptr<char[]>>* between) {
+  Particle_Reset();
+  Random_Seed(1);
+  const int32_t type = ParticleType_Create();
+  ParticleType_SetShape(type, 7);
+  ParticleType_SetLife(type, 1000000000, 1000000000);
+  ParticleType_SetSpeed(type, 0, 0.01f, 0, 0);
+  for (int32_t i = 0; i < systems; ++i) {
+    const int32_t system = ParticleSystem_Create();
+    between->push_back(std::make_unique<char[]>(size_t(64 + i * 37 % 1984)));
+    ParticleSystem_SetDepth(system, float(-(i % 200)));
+    if (i % 20 == 0) ParticleSystem_CreateParticles(system, float(i % 1280), float(i % 720), type, 20);
+  }
+}
+
+void CrowdFrame() {
+  ParticleSystem_UpdateAll();
+  GR_D3D_StartFrame();
+  GR_SetViewProjection(0, 0, 1280, 720, 0);
+  ParticleSystem_BeginRoomPass();
+  for (float depth = ParticleSystem_MaxDepth(); depth > PARTICLE_NO_DEPTH; depth = ParticleSystem_NextDepthBelow(depth))
+    ParticleSystem_DrawAtDepth(depth);
+  GR_D3D_EndFrame(true);
+}
+
+void BM_Particles_CrowdOfSystems(benchmark::State& state) {
+  const int32_t systems = int32_t(state.range(0));
+  RecordingScreen screen;
+  std::vector<std::unique_ptr<char[]>> between;
+  MakeCrowd(systems, &between);
+  CrowdFrame();  // warm: the room's depth order is sorted here
+  for (auto _ : state) CrowdFrame();
+  state.counters["ns_per_system"] = benchmark::Counter(
+      double(systems) * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(BM_Particles_CrowdOfSystems)->Arg(4000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -8,7 +8,9 @@ them pixel for pixel: what a change to the drawing must leave alone.
     python3 bench/frame/frame_shots.py compare DIR_BEFORE DIR_AFTER
 
 The scenes: the login screen; the world at the spawn, in the air far to
-the side, and after a few seconds of standing there. "compare" prints, per
+the side, after a few seconds of standing there, and with a crowd around
+the player (twelve other players with their names, hats and mounts, and
+six monsters walking). "compare" prints, per
 scene, the pixels that differ and the box around them, and exits 1 when any
 does.
 """
@@ -48,8 +50,30 @@ def shoot(folder):
         game.step(90)
         game.screenshot(os.path.join(folder, "world_later.png"))
         game.step()
+        crowd_around(game)
+        game.screenshot(os.path.join(folder, "world_crowd.png"))
+        game.step()
     for name in sorted(os.listdir(folder)):
         print("shot", os.path.join(folder, name))
+
+
+def crowd_around(game):
+    """Other players and monsters about the player, as the server announces
+    them, then two seconds of their steps (the fake clock and seed make it
+    the same frame every run)."""
+    from fixtures import TABLE, definition, monster_spawn, player_spawn  # noqa: E402
+
+    game.set("obj_client", "__dit_active", 0)  # every monster stays visible
+    game.set("global", "connected", 1)  # the world's messages are taken
+    game.inject(definition(TABLE))
+    at_x, at_y = int(game.get("obj_player", "x")), int(game.get("obj_player", "y"))
+    for n in range(12):
+        game.inject(player_spawn(character="Crowd%02d" % n, x=at_x - 330 + 60 * n, y=at_y, hspd=0, vspd=0,
+                                 state="standing", emoting="0", possession="0:0:0", mounted=n % 3 == 0,
+                                 facing="-1" if n % 2 else "1", hat="" if n % 4 == 1 else "spr_fused_hr_santa"))
+    for n in range(6):
+        game.inject(monster_spawn("spr_bleep", "crowd%d" % n, x=at_x - 250 + 100 * n, y=at_y - 40))
+    game.step(60)
 
 
 def compare(before, after):

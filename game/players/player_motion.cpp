@@ -20,7 +20,7 @@ void Fall(Me me, Wearer wearer, const FallLanding& landing) {
   for (int pass = 0; pass < passes; ++pass) {
     const Value below = me[y] + sign(me[vspd]);
     if (me[vspd] >= 0) {
-      const bool on_ground = place_meeting(me[x], below, obj_step_on).Bool();
+      const bool on_ground = PlaceMeeting(me, me[x], below, obj_step_on);
       if (!on_ground && !check_through(me[x], me[y] + 1)) {
         if (!held()) me[y] = below;
         if (local) me[sailor_effect] = 0;
@@ -32,7 +32,7 @@ void Fall(Me me, Wearer wearer, const FallLanding& landing) {
       } else {
         landing.land(me);
       }
-    } else if (place_meeting(me[x], below, obj_step_on)) {
+    } else if (PlaceMeeting(me, me[x], below, obj_step_on)) {
       me[vspd] = 0;  // the head against a ceiling
       SplashUnlessSplashing(me, wearer);
     } else if (!held()) {
@@ -52,7 +52,7 @@ void CountStagedMove(Me me) {
 }
 
 bool BlockedSideways(Me me, const Value& to_x) {
-  return place_meeting(to_x, me[y], obj_step_on) || (place_meeting(to_x, me[y], obj_wall) && !me[inair]);
+  return PlaceMeeting(me, to_x, me[y], obj_step_on) || (PlaceMeeting(me, to_x, me[y], obj_wall) && !me[inair]);
 }
 
 bool SetFallGravity(Me me) {

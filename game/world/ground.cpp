@@ -53,7 +53,7 @@ GAME_SCRIPT(check_through) {
 }
 
 GAME_SCRIPT(check_ground) {
-  if (place_meeting(me[x], me[y] + 1, obj_step_on)) return 1;
+  if (PlaceMeeting(me, me[x], me[y] + 1, obj_step_on)) return 1;
   // A platform holds only while not moving up; a speed within the epsilon
   // of 0 is not moving up.
   if (check_through(me[x], me[y] + 1) && !(me[vspd].get() < 0)) return 1;

@@ -72,61 +72,91 @@ struct ParticleEmitter {
 };
 
 // A system: live particles in slots 0..count-1 (oldest first; records past
-// the count are kept for reuse) and its emitters.
+// the count are kept for reuse) and its emitters. What the step's walk and
+// the room's drawing test of every system comes first, in one cache line.
 struct ParticleSystem {
-  std::vector<Particle> particles;  // size() is the slot capacity
   int32_t count = 0;
-  std::vector<ParticleEmitter> emitters;
-  bool drawOldToNew = true;
-  float depth = 0;
-  float x = 0, y = 0;
+  // Whether an emitter may stream: set with a stream, found again by each
+  // update, so a system that streams nothing never reads its emitters there.
+  bool mayStream = false;
   bool autoUpdate = true;
   bool autoDraw = true;
+  bool drawOldToNew = true;
+  uint32_t drawnInPass = 0;  // the room pass that last drew it
+  float depth = 0;
+  float x = 0, y = 0;
+  std::vector<Particle> particles;  // size() is the slot capacity
+  std::vector<ParticleEmitter> emitters;
   int32_t layerElement = -1;
   int32_t layer = -1;
   bool temporary = false;
   bool reportedFull = false;  // the limit below was reported once
-  uint32_t drawnInPass = 0;   // the room pass that last drew it
-  // Whether an emitter may stream: set with a stream, found again by each
-  // update, so a system that streams nothing never reads its emitters there.
-  bool mayStream = false;
 };
 
 // The most live particles one system holds; creation past it is dropped
 // (so a runaway stream or a type that spawns itself stays bounded).
 inline constexpr int32_t PARTICLE_SYSTEM_LIMIT = 1000000;
 
-// The table behind an id kind: owned records by index, an empty slot where
-// one was destroyed; a new record takes the first empty slot, else the table
+// The table behind an id kind: records by index, an empty slot where one
+// was destroyed; a new record takes the first empty slot, else the table
 // grows by one. Every slot below `firstFree_` is taken, so that making
 // thousands of records in a row (a hundred rockets of 84 types each) does
 // not scan the taken ones again for each.
+//
+// The records lie in blocks of kBlock side by side, not each in a heap
+// block of its own: the step walks every system and the room's drawing
+// visits them by depth, and a crowd holds thousands, most of them idle. A
+// record never moves while it lives (a block stays where it is); a block
+// whose records are all destroyed is freed.
 template <typename T>
 class ParticleIdTable {
  public:
-  T* Get(int32_t id) const { return id >= 0 && size_t(id) < slots_.size() ? slots_[size_t(id)].get() : nullptr; }
+  static constexpr size_t kBlock = 64;
+
+  T* Get(int32_t id) const {
+    if (id < 0 || size_t(id) >= length_) return nullptr;
+    Block* block = blocks_[size_t(id) / kBlock].get();
+    const size_t slot = size_t(id) % kBlock;
+    return block != nullptr && block->taken[slot] ? &block->records[slot] : nullptr;
+  }
   int32_t Add() {
     size_t slot = firstFree_;
-    while (slot < slots_.size() && slots_[slot] != nullptr) ++slot;
-    if (slot == slots_.size()) slots_.emplace_back();
-    slots_[slot] = std::make_unique<T>();
+    while (slot < length_ && Get(int32_t(slot)) != nullptr) ++slot;
+    if (slot == length_) ++length_;
+    if (blocks_.size() <= slot / kBlock) blocks_.resize(slot / kBlock + 1);
+    std::unique_ptr<Block>& block = blocks_[slot / kBlock];
+    if (block == nullptr) block = std::make_unique<Block>();
+    block->taken[slot % kBlock] = true;
+    ++block->live;
     firstFree_ = slot + 1;
     return int32_t(slot);
   }
   void Remove(int32_t id) {
     if (Get(id) == nullptr) return;
-    slots_[size_t(id)].reset();
+    std::unique_ptr<Block>& block = blocks_[size_t(id) / kBlock];
+    const size_t slot = size_t(id) % kBlock;
+    block->records[slot] = T{};  // what it held goes now, as a destroyed record's did
+    block->taken[slot] = false;
+    if (--block->live == 0) block.reset();
     if (size_t(id) < firstFree_) firstFree_ = size_t(id);
   }
   void Clear() {
-    slots_.clear();
-    slots_.shrink_to_fit();
+    blocks_.clear();
+    blocks_.shrink_to_fit();
+    length_ = 0;
     firstFree_ = 0;
   }
-  int32_t Length() const { return int32_t(slots_.size()); }
+  // One past the highest slot ever taken since the last Clear.
+  int32_t Length() const { return int32_t(length_); }
 
  private:
-  std::vector<std::unique_ptr<T>> slots_;
+  struct Block {
+    T records[kBlock] = {};
+    bool taken[kBlock] = {};
+    size_t live = 0;
+  };
+  std::vector<std::unique_ptr<Block>> blocks_;
+  size_t length_ = 0;
   size_t firstFree_ = 0;
 };
 

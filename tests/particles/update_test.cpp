@@ -309,4 +309,84 @@ TEST_F(ParticleFormulas, UpdateAllSkipsSystemsWithoutAutomaticUpdate) {
   EXPECT_EQ(At(off, 0).age, 1);
 }
 
+// The step's walk passes over systems with nothing to update. What every
+// system holds after many walks, with systems idle, woken by new particles,
+// by a stream set and cut, cleared and destroyed between walks, is what
+// updating every system by hand gives from the same seed.
+TEST_F(ParticleFormulas, UpdateAllGivesWhatUpdatingEverySystemGives) {
+  struct Snapshot {
+    std::vector<std::vector<float>> systems;  // per id: age, x, y of each particle
+    bool operator==(const Snapshot&) const = default;
+  };
+  const auto run = [](bool walk) {
+    Particle_Reset();
+    Random_Seed(kSeed);
+    const int32_t t = ParticleType_Create(), spawner = ParticleType_Create();
+    ParticleType_SetLife(t, 10, 30);
+    ParticleType_SetSpeed(t, 0.5f, 2, 0, 0);
+    ParticleType_SetDirection(t, 0, 360, 0, 0);
+    ParticleType_SetLife(spawner, 2, 4);
+    ParticleType_SetStep(spawner, -3, t);  // draws a random number each step
+    std::vector<int32_t> systems;
+    for (int i = 0; i < 300; ++i) systems.push_back(ParticleSystem_Create());
+    const int32_t streaming = systems[150];
+    const int32_t emitter = ParticleEmitter_Create(streaming);
+    ParticleEmitter_SetRegion(streaming, emitter, 0, 10, 0, 10, PS_SHAPE_RECTANGLE, PS_DISTR_LINEAR);
+    for (int frame = 0; frame < 40; ++frame) {
+      if (frame % 7 == 0) ParticleSystem_CreateParticles(systems[size_t(frame * 5 % 300)], 1, 2, t, 3);
+      if (frame % 11 == 3) ParticleSystem_CreateParticles(systems[size_t(frame * 13 % 300)], 4, 5, spawner, 2);
+      if (frame == 5) ParticleEmitter_SetStream(streaming, emitter, t, 2);
+      if (frame == 20) ParticleEmitter_SetStream(streaming, emitter, t, 0);
+      if (frame == 25) ParticleEmitter_SetStream(streaming, emitter, spawner, -2);
+      if (frame == 12) ParticleSystem_ClearParticles(systems[35]);
+      if (frame == 17) ParticleSystem_Destroy(systems[70]);
+      if (frame == 18) systems[70] = ParticleSystem_Create();
+      if (walk) {
+        ParticleSystem_UpdateAll();
+      } else {
+        for (int32_t id = 0; id < ParticleSystem_TableLength(); ++id)
+          if (ParticleSystem_Exists(id)) ParticleSystem_Update(id);
+      }
+    }
+    Snapshot shot;
+    for (int32_t id = 0; id < ParticleSystem_TableLength(); ++id) {
+      std::vector<float>& row = shot.systems.emplace_back();
+      for (int32_t i = 0; i < ParticleSystem_CountParticles(id); ++i) {
+        const Particle& p = At(id, i);
+        row.insert(row.end(), {float(p.age), p.x, p.y});
+      }
+    }
+    return shot;
+  };
+  const Snapshot walked = run(true), byHand = run(false);
+  size_t live = 0;
+  for (const auto& row : walked.systems) live += row.size() / 3;
+  EXPECT_GT(live, 20u);
+  EXPECT_TRUE(walked == byHand);
+}
+
+// Records lie side by side in blocks: one stays where it is while thousands
+// more are made and freed around it, and a block emptied and made again
+// gives its ids back in order.
+TEST_F(ParticleFormulas, ASystemStaysWhereItIsWhileTheTableChanges) {
+  const int32_t t = ParticleType_Create();
+  const int32_t kept = ParticleSystem_Create();
+  ParticleSystem_CreateParticles(kept, 3, 4, t, 2);
+  const ParticleSystem* where = ParticleSystem_Get(kept);
+  std::vector<int32_t> made;
+  for (int i = 0; i < 5000; ++i) made.push_back(ParticleSystem_Create());
+  for (int32_t id : made) ParticleSystem_Destroy(id);
+  EXPECT_EQ(ParticleSystem_Get(kept), where);
+  EXPECT_EQ(ParticleSystem_CountParticles(kept), 2);
+  EXPECT_EQ(ParticleSystem_TableLength(), 5001);
+  for (int32_t id = 1; id <= 300; ++id) {
+    ASSERT_EQ(ParticleSystem_Create(), id);
+    EXPECT_EQ(ParticleSystem_CountParticles(id), 0);
+    EXPECT_NE(ParticleSystem_Get(id), nullptr);
+  }
+  EXPECT_FALSE(ParticleSystem_Exists(301));
+  EXPECT_FALSE(ParticleSystem_Exists(5000));
+  EXPECT_FALSE(ParticleSystem_Exists(5001));
+}
+
 }  // namespace

@@ -58,7 +58,7 @@ void KnockBack(Me me) {
   me[kd] = sign(me[kspd]);
   SteppingLoop(me, kspd, [&](const Value& dx) {
     const Value to = me[x] + dx;
-    if (place_meeting(to, me[y], obj_step_on) || place_meeting(to, me[y], obj_wall)) {
+    if (PlaceMeeting(me, to, me[y], obj_step_on) || PlaceMeeting(me, to, me[y], obj_wall)) {
       me[kspd] = 0;
     } else if (me[x] > 5 && me[x] < me[room_width] - 15) {
       me[x] = to;
@@ -81,7 +81,7 @@ void Walk(Me me) {
     me[chki] = instance_place(me[x] + dx + reach, me[y] - 1, obj_step_on);
     if (me[chki] == noone) {
       // The wall probe follows the facing, not the speed.
-      if (place_meeting(me[x] + ceil(me[u] * me[sd]), me[y] - 1, obj_wall)) {
+      if (PlaceMeeting(me, me[x] + ceil(me[u] * me[sd]), me[y] - 1, obj_wall)) {
         me[hspd] = 0;
       } else {
         me[mok] = 1;
@@ -150,12 +150,12 @@ void FallPass(Me me) {
       Land(me);
     } else {
       me[vmok] = 1;  // inside the platform: sink through it
-      if (!place_meeting(me[x], below, obj_step_on)) {
+      if (!PlaceMeeting(me, me[x], below, obj_step_on)) {
         me[y] = below;
         me[inair] = 1;
       }
     }
-  } else if (place_meeting(me[x], below, obj_step_on) && !(me[sprite] == "spr_bbp3d")) {
+  } else if (PlaceMeeting(me, me[x], below, obj_step_on) && !(me[sprite] == "spr_bbp3d")) {
     if (get_monster_info(me[sprite], "type") == "interactive") {
       InteractiveLanding(me);
     } else {
@@ -171,7 +171,7 @@ void FallPass(Me me) {
 
 void RisePass(Me me) {
   const Value above = me[y] + sign(me[vspd]);
-  if (place_meeting(me[x], above, obj_step_on)) {
+  if (PlaceMeeting(me, me[x], above, obj_step_on)) {
     me[vspd] = 0;  // the head meets a block; platforms never stop a rise
   } else {
     me[y] = above;
