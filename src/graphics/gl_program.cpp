@@ -243,6 +243,14 @@ GLuint CompileVariant(GLenum kind, const char* body, bool flat, bool plain, bool
 
 }  // namespace
 
+void GR_GL_LinkAndReleaseShaders(GLuint program, GLuint vertexShader, GLuint fragmentShader) {
+  glLinkProgram(program);
+  glDetachShader(program, vertexShader);
+  glDetachShader(program, fragmentShader);
+  glDeleteShader(vertexShader);
+  glDeleteShader(fragmentShader);
+}
+
 bool GR_GLProgram::Build(bool flat, bool plain, bool oneColour, bool points) {
   plain = plain || oneColour || points;
   GLuint vs = CompileVariant(GL_VERTEX_SHADER, kVertexSource, flat, plain, oneColour, points);
@@ -255,9 +263,7 @@ bool GR_GLProgram::Build(bool flat, bool plain, bool oneColour, bool points) {
   program_ = glCreateProgram();
   glAttachShader(program_, vs);
   glAttachShader(program_, fs);
-  glLinkProgram(program_);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
+  GR_GL_LinkAndReleaseShaders(program_, vs, fs);
   GLint ok = 0;
   glGetProgramiv(program_, GL_LINK_STATUS, &ok);
   if (!ok) {

@@ -58,6 +58,11 @@ inline bool GR_GL_IsPlain(const GR_GLFixedState& s) {
 // window's conventions: clip space from the 2D plane.
 void GR_GL_WorldViewProjection(const GR_GLFixedState& s, float out[16]);
 
+// Links `program` from the two shaders attached to it, then detaches and
+// deletes them: a deleted shader still attached lives as long as its
+// program, and the driver keeps its compiled form all that time.
+void GR_GL_LinkAndReleaseShaders(GLuint program, GLuint vertexShader, GLuint fragmentShader);
+
 class GR_GLProgram {
  public:
   // Compiles and links; flat selects first-vertex colours. Plain is the

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "gl_program.h"
+
 namespace {
 
 bool IdentifierStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
@@ -219,9 +221,7 @@ bool GR_GL_BuildShader(const char* vertex, const char* fragment, GR_GLShaderProg
   for (const auto& a : kGR_GLAttributeNames) glBindAttribLocation(program, a.location, a.name);
   glBindFragDataLocation(program, 0, "vesk_FragColor");
   glBindFragDataLocation(program, 0, "vesk_FragData");
-  glLinkProgram(program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
+  GR_GL_LinkAndReleaseShaders(program, vs, fs);
   GLint ok = GL_FALSE;
   glGetProgramiv(program, GL_LINK_STATUS, &ok);
   if (ok != GL_TRUE) {

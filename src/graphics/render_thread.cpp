@@ -31,12 +31,15 @@ constexpr int kKeptFreeBytes = 128 << 20;
 // The largest block the allocator's own sliding threshold would come to take
 // from its heap rather than map (glibc's most on 64 bits).
 constexpr int kLargestHeapBlock = 32 << 20;
-// Kept free memory is looked at every few seconds: more than a frame's worth
-// still free then was left by what has gone (a crowd that left the room, its
-// players' surfaces and particles), and goes back to the system. A frame's
-// memory given back with it faults in once again, not every frame.
+// Kept free memory is looked at every few seconds, and the free pages go
+// back to the system: what start-up, a room's loading or a crowd that left
+// (its players' surfaces and particles) freed stays free, and in the world
+// it is a tenth of what the client holds. A frame's own memory given back
+// with it faults in once again at the next frame, once a look: a few
+// thousand pages every five seconds, not every frame. Less than a few
+// megabytes free is not worth the walk through the allocator's free lists.
 constexpr uint64_t kFreeLookEvery = 150;  // presents: five seconds at 30 a second
-constexpr size_t kLongFreeBytes = size_t{32} << 20;
+constexpr size_t kLongFreeBytes = size_t{4} << 20;
 
 void GiveBackLongFreeMemory() {
   const struct mallinfo2 held = mallinfo2();

@@ -45,8 +45,13 @@ void Record(int32_t subtype, int32_t mapId) {
       e[key] = entry->value.real;
   });
   if (e.count("http_status")) {  // a final event, not a progress report
+    // While its event runs, the answer's header map is a map like any the
+    // game made: the map builtins find it and the keys it holds.
+    const double headerMap = std::get<double>(e["response_headers"]);
+    e["headers_exist"] = CallBuiltin("ds_exists", {R(headerMap), R(DS_TYPE_MAP)}).Real();
+    e["headers_hold_x_test"] = CallBuiltin("ds_map_exists", {R(headerMap), S("X-Test")}).Real();
     g_events.push_back(e);
-    if (CDS_Map* headers = DS_GetMap(int32_t(std::get<double>(e["response_headers"])))) {
+    if (CDS_Map* headers = DS_GetMap(int32_t(headerMap))) {
       g_lastHeaders.clear();
       headers->ForEach([&](const CDS_MapEntry* h) {
         g_lastHeaders[RValue_StringText(&h->key)] = RValue_StringText(&h->value);
@@ -106,6 +111,7 @@ class HttpTest : public FilesTest {
     selfSigned_ = StartServer(work_, "self", {w + "/self.pem", w + "/self.key"});
     Http_SetCaFile((work_ / "ca.pem").c_str());
     InitBufferFunctions();
+    InitDataStructureFunctions();
   }
   static void TearDownTestSuite() {
     Http_Shutdown();
@@ -183,6 +189,14 @@ TEST_F(HttpTest, GetPostAndStatusMaps) {
 
   EXPECT_EQ(Str(EventOf(post), "result"), "POST  a=1&b=2");
   EXPECT_EQ(g_lastHeaders.count("X-Test"), 1u);
+
+  // The header maps were the scripts' own during the events, and went with
+  // their requests once the events were handed out.
+  for (const EventMap* e : {&g, &m}) {
+    EXPECT_EQ(Num(*e, "headers_exist"), 1);
+    EXPECT_EQ(Num(*e, "headers_hold_x_test"), 1);
+    EXPECT_EQ(Call("ds_exists", {R(Num(*e, "response_headers")), R(DS_TYPE_MAP)}).Real(), 0);
+  }
 }
 
 TEST_F(HttpTest, RequestWithHeadersAndBuffers) {

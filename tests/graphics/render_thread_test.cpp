@@ -336,7 +336,8 @@ size_t ResidentBytes() {
   return size_t(resident) * size_t(sysconf(_SC_PAGESIZE));
 }
 
-// Memory freed in bulk (what a crowd that left the room held) is kept by the
+// Memory freed in bulk (what a crowd that left the room held, or a room's
+// loading: a tenth of what the client holds in the world) is kept by the
 // allocator for the next frames, and goes back to the system once it has
 // stayed free for a few seconds of frames.
 TEST(RenderThread, MemoryLeftFreeGoesBackWithinAFewSecondsOfFrames) {
@@ -346,22 +347,25 @@ TEST(RenderThread, MemoryLeftFreeGoesBackWithinAFewSecondsOfFrames) {
   Whereabouts where;
   std::unique_ptr<GraphicsDevice> threaded =
       GR_DriveFromRenderThread(std::make_unique<MovableRecording>(64, 64, &where));
-  constexpr size_t kBlock = 64 << 10, kBlocks = 1024;  // 64 MiB in blocks the heap holds
-  std::vector<void*> blocks;
-  for (size_t i = 0; i < kBlocks; ++i) {
-    blocks.push_back(std::malloc(kBlock));
-    std::memset(blocks.back(), 1, kBlock);
+  constexpr size_t kBlock = 64 << 10;
+  for (const size_t blockCount : {size_t{1024}, size_t{192}}) {  // 64 MiB and 12 MiB in blocks the heap holds
+    SCOPED_TRACE(blockCount);
+    std::vector<void*> blocks;
+    for (size_t i = 0; i < blockCount; ++i) {
+      blocks.push_back(std::malloc(kBlock));
+      std::memset(blocks.back(), 1, kBlock);
+    }
+    const size_t full = ResidentBytes();
+    for (void* block : blocks) std::free(block);
+    const auto presents = [&](int count) {
+      for (int i = 0; i < count; ++i) threaded->Present();
+      threaded->Finish();
+    };
+    presents(30);  // a second of frames: kept for them
+    EXPECT_GT(ResidentBytes() + kBlock * blockCount / 4, full);
+    presents(150);
+    EXPECT_LT(ResidentBytes() + kBlock * blockCount / 2, full);
   }
-  const size_t full = ResidentBytes();
-  for (void* block : blocks) std::free(block);
-  const auto presents = [&](int count) {
-    for (int i = 0; i < count; ++i) threaded->Present();
-    threaded->Finish();
-  };
-  presents(30);  // a second of frames: kept for them
-  EXPECT_GT(ResidentBytes() + kBlock * kBlocks / 4, full);
-  presents(150);
-  EXPECT_LT(ResidentBytes() + kBlock * kBlocks / 2, full);
 }
 
 // Keeping free memory must not leave every large block (a long text from the
