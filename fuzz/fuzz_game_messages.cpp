@@ -5,12 +5,17 @@
 // every tab, a circle, parcels waiting, a second player) go to the login
 // screen and then to the world's client object, in the server's order, over
 // the frames the room change takes; then each input is one message as the
-// network poll hands it on (its own buffer, the poll's map). The world lives
-// on from input to input, as a session does. Each message is applied as outside input (game::ApplyOutsideInput),
-// as the game's dispatch applies it: a runtime error it raises drops it and
-// is no crash; each distinct one is written once to standard error
-// ("dropped: ..."), for the findings. Crashes are the sanitizers' reports,
-// aborts and time-outs.
+// network poll hands it on (its own buffer, the poll's map), and the frame
+// it arrived in runs (the room's step, its events, the frame's end, on the
+// fake clock). The world lives on from input to input, as a session does:
+// what ends by itself ends, and a run of inputs is a session's traffic, a
+// message a frame. A session the inputs end (a room change to the login
+// screen, a time-out, the game's end) is logged into again, as a player
+// would. Each message is applied as
+// outside input (game::ApplyOutsideInput), as the game's dispatch applies
+// it: a runtime error it raises drops it and is no crash; each distinct one
+// is written once to standard error ("dropped: ..."), for the findings.
+// Crashes are the sanitizers' reports, aborts and time-outs.
 //
 //   fuzz_game_messages [libFuzzer options] CORPUS...
 //   fuzz_game_messages --write-seeds DIR [N]   one valid message of every handled id
@@ -36,6 +41,7 @@
 #include "core/diagnostics.h"
 #include "fuzz_support.h"
 #include "game_face.h"
+#include "runner/display.h"
 #include "runner/frame.h"
 #include "runner/process_entry.h"
 #include "runner/runner_state.h"
@@ -43,6 +49,7 @@
 #include "support/message_seeds.h"
 #include "support/network_event.h"
 #include "world/instance/script_access.h"
+#include "world/room/run_state.h"
 #include "world/unit_world.h"
 
 extern "C" int LLVMFuzzerRunDriver(int* argc, char*** argv, int (*callback)(const uint8_t* data, size_t size));
@@ -67,6 +74,7 @@ int WriteSeeds(const char* folder, size_t textBytes) {
 }
 
 CInstance* g_client = nullptr;
+int32_t g_clientId = -1;
 double g_socket = -1;
 std::set<std::string> g_droppedSeen;
 
@@ -82,20 +90,6 @@ void Deliver(CInstance* to, std::span<const uint8_t> message) {
   event.socket = g_socket;
   testing_support::RaiseNetworkData(to, message, event);
 }
-
-int OneMessage(const uint8_t* data, size_t size) {
-  if (size == 0) return 0;
-  const std::string what = "message " + std::to_string(data[0]);
-  try {
-    game::ApplyOutsideInput(what.c_str(), [&] { Deliver(g_client, {data, size}); });
-  } catch (const fuzz::ExitRequested&) {
-    // The process was asked to end: the game would end here.
-    std::fprintf(stderr, "%s ended the game\n", what.c_str());
-    std::abort();
-  }
-  return 0;
-}
-
 
 int g_argc = 0;
 char** g_argv = nullptr;
@@ -127,9 +121,14 @@ int g_loginFrames = 0;
 constexpr int kMostLoginFrames = 600;
 constexpr uint8_t kSessionStart = 220;
 
+bool g_fuzzing = false;  // set once the player first stands in the world
+
+// A login again after an input ended the session fails as that input's
+// crash, which the fuzzer keeps.
 [[noreturn]] void LoginFailed(const char* why) {
   std::fprintf(stderr, "fuzz_game_messages: the login failed: %s\n", why);
   std::fflush(stderr);
+  if (g_fuzzing) std::abort();
   _exit(1);
 }
 
@@ -161,6 +160,7 @@ bool LoginStep() {
   // messages that wait for it.
   if (testing_support::GlobalNumberByName("connected") != 1) return false;
   g_client = client;
+  g_clientId = client->id;
   return true;
 }
 
@@ -197,10 +197,62 @@ void CheckTheReturningCharactersWorld() {
   }
 }
 
+// One frame of the session as the main loop runs it.
+void RunFrame() {
+  Runner_Frame();
+  Runner_ProcessMessages();
+}
+
+// Whether the player still stands in the session: the game runs, no login
+// screen has come up and a client object lives (the one the messages went
+// to, or the one the world room made again when the server sent the player
+// there).
+bool TheSessionStands() {
+  if (Runner_State().runState != 1 || testing_support::FindInstanceOf("obj_welcome_control") != nullptr) return false;
+  if (Instance_Find(g_clientId) == g_client) return true;
+  g_client = testing_support::FindInstanceOf("obj_client");
+  if (g_client == nullptr) return false;
+  g_clientId = g_client->id;
+  return true;
+}
+
+// A session the inputs ended (the game went back to its welcome room, or
+// ended) is logged into again from the same recording, in a game started
+// over as the player would start the client again.
+void LogInAgainIfTheSessionEnded(const std::string& what) {
+  if (TheSessionStands()) return;
+  RunnerState& state = Runner_State();
+  std::fprintf(stderr, "the session ended after %s%s; logging in again\n", what.c_str(),
+               state.runState == 1 ? "" : " (the game ended)");
+  World_PendingRoom() = PENDING_RESTART_GAME;
+  state.runState = 1;
+  g_client = nullptr;
+  g_loginNext = 0;
+  g_loginFrames = 0;
+  do RunFrame(); while (!LoginStep());
+}
+
+// One input: a message as the poll hands it on, then the frame it arrived in.
+int OneMessage(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  const std::string what = "message " + std::to_string(data[0]);
+  try {
+    game::ApplyOutsideInput(what.c_str(), [&] { Deliver(g_client, {data, size}); });
+    RunFrame();
+    LogInAgainIfTheSessionEnded(what);
+  } catch (const fuzz::ExitRequested&) {
+    // The process was asked to end: the game would end here.
+    std::fprintf(stderr, "%s ended the game\n", what.c_str());
+    std::abort();
+  }
+  return 0;
+}
+
 // Each frame of the login, then the fuzzer takes over (and ends the process
 // when it is done).
 void AtFrameStart(int64_t wait) {
   g_clock += uint64_t(wait);
+  if (g_fuzzing) return;  // the inputs run their frames themselves
   if (g_login.empty()) {
     g_login = ReadRecordedLogin(VESK_FUZZ_LOGIN);
     if (g_login.empty()) LoginFailed("no whole recording in " VESK_FUZZ_LOGIN);
@@ -212,6 +264,7 @@ void AtFrameStart(int64_t wait) {
   // error is a fault of the client, found before any fuzzing.
   if (!g_droppedSeen.empty()) LoginFailed("a message of the server's login was dropped");
   CheckTheReturningCharactersWorld();
+  g_fuzzing = true;
   // libFuzzer leaves by exit() from inside the frame: the process leaves
   // there with its status, the world standing (its static objects would
   // otherwise be torn down in no order the world allows).

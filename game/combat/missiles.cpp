@@ -1,9 +1,15 @@
 #include "combat/missiles.h"
 
 #include "systems/game_code.h"
+#include "world/data/world_object_limits.h"
+#include "world/object_bounds.h"
 
 namespace game {
 
 bool LetterOnce(const Value& extras, const char* letter) { return string_count(letter, extras) == 1; }
+
+bool RoomForProjectile() {
+  return RoomForInstance(obj_projectile, kMostLiveProjectiles, "Projectile not shown", "projectiles fly");
+}
 
 }  // namespace game

@@ -13,6 +13,10 @@ namespace game {
 // Whether `letter` occurs exactly once in the text `extras`.
 bool LetterOnce(const Value& extras, const char* letter);
 
+// Whether the server may put one more shot (obj_projectile) in the air;
+// past the bound, one debug line and no shot.
+bool RoomForProjectile();
+
 // The kind of `kinds` (each with a `letter`) that `extras` picks, or nullptr
 // for a weapon that fires none (extras that are no text included).
 template <typename Kind, size_t N>

@@ -14,6 +14,8 @@
 #include "effects/data/player_effects.h"
 #include "effects/effect_groups.h"
 #include "systems/game_code.h"
+#include "world/data/world_object_limits.h"
+#include "world/object_bounds.h"
 
 namespace game {
 
@@ -59,6 +61,7 @@ constexpr Part kLoneHat = {"hat", -70, -65};
 // (none for the skins that throw only a hat), `hat_var` the skin's
 // variable for the hat's sprite.
 void Throw(Me me, const Part& part, const Var* name_var, const Var& hat_var) {
+  if (!RoomForInstance(obj_finisher_part, kMostFinisherParts, "Finisher part not shown", "finisher parts fly")) return;
   const Value up = irandom_range(part.high, part.low);
   const Value across = irandom_range(-10, 10);
   me[_inst] = instance_create(me[x] + across, me[y] + up, obj_finisher_part);

@@ -13,4 +13,8 @@ extern const Script create_cc_crumb;
 // (x, y) -> 0. Two burning sparks at x, thrown up to the left and to the
 // right, each living 20 to 30 steps.
 extern const Script create_firestarter_2;
+
+// Whether one more hit image (obj_hitimage, of any maker) may show; past
+// the bound, one debug line and no image.
+bool RoomForHitImage();
 }  // namespace game

@@ -8,6 +8,7 @@
 
 #include "effects/cosmetic_effects.h"
 #include "effects/effect_regions.h"
+#include "effects/hit_images.h"
 #include "effects/hit_skins.h"
 #include "systems/game_code.h"
 
@@ -138,6 +139,7 @@ Value DrawSpeed(const Speed& speed) {
 }
 
 void MakeImage(Me me, const HitImages& images) {
+  if (!RoomForHitImage()) return;
   // The fk image shows one still frame of its first four, drawn first.
   const Value frame = images.anchor == Anchor::kOverOwner ? irandom_range(0, 3) : Value(0);
   const Value sprite = ChooseAmong(images.sprites, images.sprite_count);

@@ -8,6 +8,8 @@
 #include "effects/cosmetic_effects.h"
 #include "effects/effect_regions.h"
 #include "systems/game_code.h"
+#include "world/data/world_object_limits.h"
+#include "world/object_bounds.h"
 
 namespace game {
 
@@ -211,11 +213,15 @@ void Bands(Me me, const TrailSkin& skin, const Band (&bands)[N], const Var& syst
   }
 }
 
+bool RoomForTrailImage() {
+  return RoomForInstance(obj_trailimage, kMostTrailImages, "Trail image not shown", "trail images show");
+}
+
 void Flower(Me me) {
   me[flower_trail_count] += 1;
   if (!(me[flower_trail_count] >= 10)) return;
   // The image picks its own flower.
-  of(instance_create(me[x], me[y], obj_trailimage))[image_skin] = "flower";
+  if (RoomForTrailImage()) of(instance_create(me[x], me[y], obj_trailimage))[image_skin] = "flower";
   me[flower_trail_count] = 0;
 }
 
@@ -249,6 +255,7 @@ void Pi(Me me, const TrailSkin& skin) {
   me[tpi_count] = 1;
   me[tpi_position] += 1;
   me[tpi_num] = string_char_at(me[pi_m], me[tpi_position]);
+  if (!RoomForTrailImage()) return;
   const auto digit = of(instance_create(me[x], me[y] - 35, obj_trailimage));
   digit[image_skin] = "pi";
   me[tpi_ii] = me[tpi_position] == 2 ? Value(9) : real(me[tpi_num]) - 1;

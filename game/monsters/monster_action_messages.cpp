@@ -9,6 +9,7 @@
 #include "client/server_messages.h"
 #include "combat/damage.h"
 #include "combat/hit_feedback.h"
+#include "combat/missiles.h"
 #include "cosmetics/cosmetics.h"
 #include "items/items.h"
 #include "monsters/monsters.h"
@@ -63,6 +64,7 @@ void ApplyAction(Me me, const Value& monster) {
   };
   if (action == "a") {
     if (IsForestBird(m[sprite])) {
+      if (!RoomForProjectile()) return;
       me[a] = instance_create(me[mmx], me[mmy], obj_projectile);
       const auto dropping = of(me[a]);
       dropping[owner] = monster;
@@ -119,6 +121,7 @@ void ApplyAction(Me me, const Value& monster) {
     m[hspd] = ActionSpeed(data, 1);
     m[vspd] = -ActionSpeed(data, 2);
   } else if (action == "seed") {
+    if (!RoomForProjectile()) return;
     me[s] = instance_create(me[mmx], me[mmy], obj_projectile);
     const auto seed = of(me[s]);
     seed[hspd] = real(data);

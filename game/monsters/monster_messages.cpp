@@ -144,7 +144,8 @@ SERVER_MESSAGE(on_monster_spawn) {
   const Value subscribed = of(obj_player)[sub];
   if (subscribed.IsNumber() && subscribed > 0 && all_whole({me[show_miniboss_notifications]})) {
     me[mbn_type] = MiniBossNotice(me[mon]);
-    if (me[mbn_type] != "") {
+    if (me[mbn_type] != "" &&
+        RoomForInstance(obj_mn, kMostMiniBossNotices, "Mini-boss notice not shown", "mini-boss notices show")) {
       me[mbn_inst] = instance_create(0, 0, obj_mn);
       const auto notice = of(me[mbn_inst]);
       notice[inst] = m[id];

@@ -5,13 +5,21 @@ connection until ten messages are past the bound: the client keeps the
 bound and writes one debug line for each message it drops. (The balloons'
 messages are delivered as the network poll does, with no frame between.) (Monsters,
 remote players, platforms, decoys, fools, tombstones, finishers, circle
-buffs and fireworks have their bounds' tests beside their messages.)"""
+buffs and fireworks have their bounds' tests beside their messages.)
+
+What ends by itself within seconds (hit images, shots, splash drops, ...)
+has a bound too, for a flood of messages within one step: the room is
+filled to the bound (by the messages themselves delivered as the network
+poll does, or by the game's own makers through the probe), the server
+floods ten messages that make one within one step, and the client keeps the bound, writes one debug line for
+each one it does not make, and keeps what the message means."""
 import unittest
 from collections import namedtuple
 
-from fixtures import GameCase, World, hold_timed_traffic, message, player_spawn
+from fixtures import GameCase, World, action, hold_timed_traffic, message, monster_spawn, player_spawn
 
-ITEM_DROP, PLAYER_HURT, BALLOON_USED, BALLOON_MERCHANT, CREDITS_AT, MERCHANT_SPAWN = 15, 27, 53, 57, 61, 62
+ITEM_DROP, MONSTER_HIT, PLAYER_HURT, PLAYER_DIED, BALLOON_USED, BALLOON_MERCHANT, CREDITS_AT, MERCHANT_SPAWN = (
+    15, 24, 27, 32, 53, 57, 61, 62)
 DROP_AT, MERCHANT_AT, DEPLOYABLE_PLACED = 129, 144, 170
 PAST = 10  # messages sent past each bound
 
@@ -56,6 +64,92 @@ BOUNDS = [
 ]
 
 
+# setup(case, b): the world that makes the effect, filled to the bound;
+# flood(case, n): the n-th message of the flood; steps: the frames the flood
+# takes to make its effects (the first one handles it); lines: the debug
+# lines a message of the flood writes; kept(case): checks what the
+# messages mean still stands.
+Ends = namedtuple("Ends", "what objects bound setup flood steps lines refused kept")
+
+
+def fill_by_calling(case, b, place, maker, each, *arguments):
+    """Calls a maker of the effect (`each` at least a call) until the
+    effect's bound is reached."""
+    room = b.bound - case.count(b.objects)
+    case.game.repeat(-(-room // each), place, maker, *arguments)
+    case.assertEqual(case.count(b.objects), b.bound)
+
+
+def seeds_setup(case, b):
+    """One monster throws the seeds, the first of them delivered as the
+    network poll does, with no frame between, until they fill the air."""
+    case.spawn_monsters("seeder", 1)
+    for n in range(b.bound - case.count(b.objects)):
+        case.game.inject(throw_seed(case, n))
+    case.assertEqual(case.count(b.objects), b.bound)
+
+
+def throw_seed(case, n):
+    return action("seeder0", "seed", data="3", x=case.x, y=case.y - 300)
+
+
+def notices_setup(case, b):
+    """Mini-boss notices, each pointing at the local player (a notice whose
+    monster is gone goes); the server's mini-bosses would add more."""
+    game = case.game
+    game.set("obj_player", "sub", 1)
+    game.set("obj_client", "show_miniboss_notifications", 1)
+    notice, player = case.index("obj_mn"), game.get("obj_player", "id")
+    for _ in range(b.bound - case.count(b.objects)):
+        game.set(int(game.call("none", "instance_create", 0, 0, notice)), "inst", player)
+
+
+def splash_setup(case, b):
+    """A fused sailor hat: each hit splashes while its drops could not fall."""
+    game = case.game
+    kept = game.get("obj_player", "equipped_hat")
+    case.addCleanup(lambda: game.set("obj_player", "equipped_hat", kept))
+    game.set("obj_player", "equipped_hat", "spr_fused_sail_bh")
+    fill_by_calling(case, b, game.get("obj_player", "id"), "do_sailor_splash", 15, case.x, case.y)
+    game.set("obj_player", "sailor_effect", 0)
+    game.set("global", "showdamage", 1)
+    case.damage_numbers = case.count(["obj_damage"])
+
+
+def hit_images_setup(case, b):
+    """Monsters to strike with the cupcake skin, which throw their cupcakes
+    in their step; cupcake crumbs fill the room."""
+    case.spawn_monsters("struck", PAST)
+    fill_by_calling(case, b, case.game.get("obj_player", "id"), "create_cc_crumb", 5, case.x, case.y - 200, "up")
+
+
+def finisher_parts_setup(case, b):
+    """Parts lying still fill the room; each death with the ratede finisher
+    throws its seven in the finisher's first step."""
+    fill_by_calling(case, b, "none", "instance_create", 1, case.x, case.y, case.index("obj_finisher_part"))
+
+
+def hurt(case, n):
+    return message(PLAYER_HURT, "u16 s", 100, "4:6")
+
+
+ENDS = [
+    Ends("projectiles", ["obj_projectile"], 2000, seeds_setup, throw_seed, 1, 1,
+         "Projectile not shown: 2000 projectiles fly", None),
+    Ends("mini-boss notices", ["obj_mn"], 1000, notices_setup, lambda case, n: monster_spawn("spr_bleep", "boss%d" % n),
+         1, 1, "Mini-boss notice not shown: 1000",
+         lambda case: case.assertEqual(case.count(["obj_monster"]), case.monsters + PAST)),
+    Ends("splash drops", ["obj_fuseeffect"], 2000, splash_setup, hurt, 1, 1, "Splash drop not shown: 2000",
+         lambda case: case.assertEqual(case.count(["obj_damage"]), case.damage_numbers + PAST, "each hit is shown")),
+    Ends("hit images", ["obj_hitimage"], 5000, hit_images_setup,
+         lambda case, n: message(MONSTER_HIT, "s u32 s s", "struck%d" % n, 1, "spr_hitskin_cupcake_icon", "1"), 2, 1,
+         "Hit image not shown: 5000", None),
+    Ends("finisher parts", ["obj_finisher_part"], 2000, finisher_parts_setup,
+         lambda case, n: message(PLAYER_DIED, "s s u16 u16 s s u16", "Tester", "rm_world-120-340", 80, 40,
+                                 "100:200:ok", "spr_finisher_ratede_icon", 0), 3, 7,
+         "Finisher part not shown: 2000", None),
+]
+
 class MessageBounds(GameCase):
     world = World(frames=0, then=(hold_timed_traffic,), scope="module")
 
@@ -78,6 +172,30 @@ class MessageBounds(GameCase):
         self.game.step_until(lambda: self.debug_lines(refused) >= before + lines, limit=100)
         self.game.step(2)  # nothing more comes
         return self.debug_lines(refused) - before
+
+    def spawn_monsters(self, name, n):
+        """Monsters <name>0 ... near the player."""
+        for k in range(n):
+            self.game.inject(monster_spawn("spr_flowa", "%s%d" % (name, k), x=self.x, y=self.y))
+        self.monsters = self.count(["obj_monster"])
+
+    def test_what_ends_by_itself_stops_at_its_bound_within_one_step(self):
+        game = self.game
+        for b in ENDS:
+            with self.subTest(b.what):
+                self.monsters = self.count(["obj_monster"])
+                b.setup(self, b)
+                lines = self.debug_lines(b.refused)
+                for n in range(PAST):
+                    self.server.send(b.flood(self, n))
+                game.step(b.steps)
+                self.assertEqual(self.debug_lines(b.refused) - lines, PAST * b.lines)
+                self.assertLessEqual(self.count(b.objects), b.bound)
+                if b.kept:
+                    b.kept(self)
+                for name in b.objects:
+                    game.call("none", "instance_destroy", self.index(name))
+                game.step()
 
     def test_each_kind_stops_at_its_bound_with_one_line_a_message_past_it(self):
         game = self.game

@@ -7,6 +7,8 @@
 #include "effects/effect_groups.h"
 #include "start_up.h"
 #include "systems/game_code.h"
+#include "world/data/world_object_limits.h"
+#include "world/object_bounds.h"
 
 namespace game {
 
@@ -15,6 +17,10 @@ GAME_VARS(type, candle_c1, candle_c2);
 namespace {
 
 constexpr int kSnowballPuffs = 20;
+
+bool RoomForSnowballPuff() {
+  return RoomForInstance(obj_snowball_poof, kMostSnowballPuffs, "Snowball puff not shown", "snowball puffs show");
+}
 
 // The variables the sets name, with the looks of their types, made by the
 // game's start-up (a variable has to exist before the container loads to
@@ -85,7 +91,7 @@ void FreeParticleSets(Me me) {
   const auto& sets = *the_sets;
   FreeSet(me, sets[0]);
   if (me[type] == "snowball") {
-    for (int k = 0; k < kSnowballPuffs; ++k) instance_create(me[x], me[y], obj_snowball_poof);
+    for (int k = 0; k < kSnowballPuffs && RoomForSnowballPuff(); ++k) instance_create(me[x], me[y], obj_snowball_poof);
   }
   for (size_t k = 1; k < sets.size(); ++k) FreeSet(me, sets[k]);
 }

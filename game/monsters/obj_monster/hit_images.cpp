@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "effects/hit_images.h"
 #include "monsters/obj_monster/effects.h"
 #include "systems/game_code.h"
 
@@ -105,6 +106,7 @@ void Throw(Me me, const Drop& drop) {
     const Value look = PickSprite(drop.sprites);
     const Value up = drop.above.Draw();
     const Value across = drop.across.Draw();
+    if (!RoomForHitImage()) return;
     const Value image = instance_create(me[x] + across, me[y] - up, obj_hitimage);
     auto it = of(image);
     it[sprite_index] = look;
@@ -155,6 +157,7 @@ void ThrowHeartPieces(Me me, const Var& flag) {
     }
     const Value down = irandom_range(-5, 5);
     const Value across = irandom_range(-10, 10);
+    if (!RoomForHitImage()) return;
     const Value image = instance_create(me[x] + across, me[y] - me[sprite_height] / 2 + down, obj_hitimage);
     auto it = of(image);
     it[sprite_index] = look;
@@ -170,6 +173,8 @@ void ThrowHeartPieces(Me me, const Var& flag) {
 // A mark of one of four frames that floats over the monster and fades.
 void PlaceMark(Me me) {
   if (!Pending(me, fk_hit)) return;
+  me[fk_hit] = 0;
+  if (!RoomForHitImage()) return;
   const Value frame = irandom_range(0, 3);
   const Value image = instance_create(0, 0, obj_hitimage);
   auto it = of(image);
@@ -178,12 +183,13 @@ void PlaceMark(Me me) {
   it[depth] = AnchoredDepth(me);
   it[owner] = me[id];
   it[init] = 1;
-  me[fk_hit] = 0;
 }
 
 // A red flash played once, half the kind's height above the monster's feet.
 void PlaceRedFlash(Me me) {
   if (!Pending(me, genericred_hit)) return;
+  me[genericred_hit] = 0;
+  if (!RoomForHitImage()) return;
   const Value image = instance_create(0, 0, obj_hitimage);
   auto it = of(image);
   it[genericred_origy] = me[y] - KindHeight(me) / 2;
@@ -193,7 +199,6 @@ void PlaceRedFlash(Me me) {
   it[depth] = AnchoredDepth(me);
   it[owner] = me[id];
   it[init] = 1;
-  me[genericred_hit] = 0;
 }
 
 }  // namespace game::monster

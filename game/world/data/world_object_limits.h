@@ -33,5 +33,23 @@ inline constexpr int kMostFlyingCredits = 1000;
 // Damage numbers rising (each 15 steps): a thousand is some two thousand
 // hits a second; a flood of hit messages past it shows no more numbers.
 inline constexpr int kMostLiveDamageNumbers = 1000;
+// What ends by itself within seconds, kept to a bound that a flood of
+// messages within one step (or a run of steps at the server's full rate)
+// cannot pass: past it the effect is not shown, and what the message means
+// (the hit, the shot, the death) stands.
+// Hit images and sparks: some ten a hit, each a second or less.
+inline constexpr int kMostHitImages = 5000;
+// Flowers and digits of pi the walking players leave, one every few steps.
+inline constexpr int kMostTrailImages = 2000;
+// Shots in the air: each ends on impact, at its lifetime or below the room.
+inline constexpr int kMostLiveProjectiles = 2000;
+// The puffs of bursting snowballs, twenty a snowball.
+inline constexpr int kMostSnowballPuffs = 2000;
+// The drops of the sailor hats' splashes, 15 to 25 a splash.
+inline constexpr int kMostSplashDrops = 2000;
+// The notices that a mini-boss came, one to a monster's arrival.
+inline constexpr int kMostMiniBossNotices = 1000;
+// The body parts finishers throw, up to seven a finisher.
+inline constexpr int kMostFinisherParts = 2000;
 
 }  // namespace game

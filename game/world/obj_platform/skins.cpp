@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "chat/name_lists.h"
+#include "effects/hit_images.h"
 #include "effects/lit_up_glow.h"
 #include "systems/game_code.h"
 #include "world/data/platform_skins.h"
@@ -66,6 +67,7 @@ void Stardrop(Me me) {
   me[stardrop_count] += 1;
   if (!(me[stardrop_count] == kStardropEvery)) return;
   me[stardrop_count] = 0;
+  if (!RoomForHitImage()) return;
   const Value star =
       instance_create(me[x] + irandom_range(0, me[sprite_width]), me[y] + me[sprite_height] + 4, obj_hitimage);
   of(star)[sprite_index] = choose(kStars[0], kStars[1], kStars[2], kStars[3], kStars[4]);
