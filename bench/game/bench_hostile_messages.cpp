@@ -7,8 +7,9 @@
 //   the client's GUI drawn (the chat log), as the frame it arrives in would:
 //   the counters are the worst message's milliseconds and its id, and the
 //   sum over all ids, for each size, on the wall clock and in this thread's
-//   processor time (the figure to compare on a busy machine); linear is a
-//   4 MiB sum about 4 times the 1 MiB sum;
+//   processor time (the figure to compare on a busy machine), and the page
+//   faults the frames took; linear is a 4 MiB sum about 4 times the 1 MiB
+//   sum;
 // - 100,000 chat notices of 1 KiB, a poll's worth (1,000, about 1 MiB) per
 //   frame with the GUI drawn: the worst frame and the heap the log holds
 //   after them over what it held before (mallinfo2);
@@ -22,6 +23,7 @@
 #include <benchmark/benchmark.h>
 #include <emmintrin.h>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
@@ -79,9 +81,17 @@ double ThreadMilliseconds() {
   return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+// The page faults this thread has taken.
+double ThreadFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return double(usage.ru_minflt + usage.ru_majflt);
+}
+
 struct FrameCost {
-  double ms = 0;     // wall clock
-  double cpuMs = 0;  // this thread's processor time
+  double ms = 0;      // wall clock
+  double cpuMs = 0;   // this thread's processor time
+  double faults = 0;  // page faults taken
 };
 
 FrameCost OneFrame(CInstance* client, const std::vector<uint8_t>& message) {
@@ -89,11 +99,13 @@ FrameCost OneFrame(CInstance* client, const std::vector<uint8_t>& message) {
   event.socket = 1;
   const int32_t buffer = testing_support::MessageBuffer(message);
   LeaveTheCaches(buffer);
+  const double faultsBefore = ThreadFaults();
   const double cpuStart = ThreadMilliseconds();
   const auto start = std::chrono::steady_clock::now();
   testing_support::RaiseNetworkDataOn(client, buffer, int32_t(message.size()), event);
   Instance_PerformEvent(client, client, EVENT_DRAW, DRAW_GUI);
-  const FrameCost cost{Milliseconds(std::chrono::steady_clock::now() - start), ThreadMilliseconds() - cpuStart};
+  const FrameCost cost{Milliseconds(std::chrono::steady_clock::now() - start), ThreadMilliseconds() - cpuStart,
+                       ThreadFaults() - faultsBefore};
   ShowTheFrame();
   return cost;
 }
@@ -115,14 +127,15 @@ void BM_HostileMessages_EveryIdWithALongText(benchmark::State& state) {
   CInstance* const client = Client();
   const size_t bytes = size_t(state.range(0)) * kMiB;
   const std::vector<int> ids = IdsWithTexts();
-  double worst = 0, sum = 0, cpuSum = 0;
+  double worst = 0, sum = 0, cpuSum = 0, faults = 0;
   int worstId = 0;
   for (auto _ : state) {
     for (const int id : ids) {
       const std::vector<uint8_t> message = testing_support::MessageOfLayout(id, bytes);
-      const auto [ms, cpuMs] = OneFrame(client, message);
+      const auto [ms, cpuMs, frameFaults] = OneFrame(client, message);
       sum += ms;
       cpuSum += cpuMs;
+      faults += frameFaults;
       if (ms > worst) worst = ms, worstId = id;
       if (ms > 20) std::fprintf(stderr, "  message %d with %zu MiB texts: %.1f ms\n", id, bytes / kMiB, ms);
     }
@@ -132,6 +145,7 @@ void BM_HostileMessages_EveryIdWithALongText(benchmark::State& state) {
   state.counters["sum_ms"] = sum / double(state.iterations());
   state.counters["sum_cpu_ms"] = cpuSum / double(state.iterations());
   state.counters["ids"] = double(ids.size());
+  state.counters["page_faults"] = faults / double(state.iterations());
 }
 
 // The costliest of them, PLAYER_SPAWN (about 25 texts), alone and again: its

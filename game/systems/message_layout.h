@@ -34,11 +34,13 @@ constexpr size_t text_end(std::span<const uint8_t> bytes, size_t at) {
   return zero != nullptr ? size_t(static_cast<const uint8_t*>(zero) - bytes.data()) : bytes.size();
 }
 
-// Told of each text a walk passes, its bytes (without the zero byte) and
-// where it starts, while they are fresh in the cache from the search.
+// Takes each text a walk passes: finds its end as text_end does, taking its
+// bytes as it searches them (a megabytes-long text is then read once).
 class TextSink {
  public:
-  virtual void Text(std::span<const uint8_t> text, size_t start) = 0;
+  // The position of the zero byte that ends the text starting at `start`,
+  // or bytes.size() when it has none.
+  virtual size_t Text(std::span<const uint8_t> bytes, size_t start) = 0;
 
  protected:
   ~TextSink() = default;
@@ -123,9 +125,8 @@ class LayoutWalk {
       at_ += size_t(width);
       return LayoutFit::Whole;
     }
-    const size_t zero = text_end(bytes_, at_);
+    const size_t zero = texts_ != nullptr ? texts_->Text(bytes_, at_) : text_end(bytes_, at_);
     if (zero == bytes_.size()) return LayoutFit::Unended;
-    if (texts_ != nullptr) texts_->Text(bytes_.subspan(at_, zero - at_), at_);
     at_ = zero + 1;
     return LayoutFit::Whole;
   }

@@ -110,24 +110,27 @@ Value Incoming::str() {
     at_ = zero + 1;
     return found;
   }
-  const size_t zero = text_end(bytes_, at_);
-  if (zero == bytes_.size()) {
+  // Searched and copied in one pass, from the message into the string the
+  // value holds.
+  size_t length = 0;
+  if (at_ >= bytes_.size() || !Value::OfTextBeforeZero(bytes_.subspan(at_), &found, &length)) {
     Take(bytes_.size() - at_ + 1);  // a text without its end: the message is short
     return Value("");
   }
-  // Copied once, from the message into the string the value holds; its end
-  // is known, so it is not searched again.
-  const std::string_view text(reinterpret_cast<const char*>(bytes_.data() + at_), zero - at_);
-  at_ = zero + 1;
-  return Value::OfWholeText(text);
+  at_ += length + 1;
+  return found;
 }
 
-void Incoming::FoundTexts::Text(std::span<const uint8_t> text, size_t start) {
-  if (count_ == kMost) return;
+size_t Incoming::FoundTexts::Text(std::span<const uint8_t> bytes, size_t start) {
+  if (count_ == kMost) return text_end(bytes, start);
+  Value text;
+  size_t length = 0;
+  if (start >= bytes.size() || !Value::OfTextBeforeZero(bytes.subspan(start), &text, &length)) return bytes.size();
   starts_[count_] = start;
-  zeros_[count_] = start + text.size();
-  new (At(count_)) Value(Value::OfWholeText(std::string_view(reinterpret_cast<const char*>(text.data()), text.size())));
+  zeros_[count_] = start + length;
+  new (At(count_)) Value(std::move(text));
   ++count_;
+  return start + length;
 }
 
 void Incoming::FoundTexts::Clear() {

@@ -239,11 +239,10 @@ class Incoming {
   std::optional<size_t> fields_end(std::string_view layout, std::string* problem) const;
 
  private:
-  // The strings of the first texts the check found, each copied right after
-  // its end was found (while its bytes are still in the cache: a
-  // megabytes-long text is read from memory once, not once to check and
-  // again to copy), handed out by the reads in order. A message of more
-  // texts has the rest searched and copied as they are read.
+  // The strings of the first texts the check found, each copied as its end
+  // is searched for (a megabytes-long text is read from memory once, not
+  // once to check and again to copy), handed out by the reads in order. A
+  // message of more texts has the rest searched and copied as they are read.
   class FoundTexts final : public TextSink {
    public:
     static constexpr size_t kMost = 64;
@@ -252,7 +251,7 @@ class Incoming {
     FoundTexts(const FoundTexts&) = delete;
     FoundTexts& operator=(const FoundTexts&) = delete;
 
-    void Text(std::span<const uint8_t> text, size_t start) override;
+    size_t Text(std::span<const uint8_t> bytes, size_t start) override;
     void Clear();
     // The string of the text that starts at `start` and where its zero byte
     // lies, when one was found there; texts are read in order, so those

@@ -9,7 +9,7 @@ void ResultText(RValue& result, std::string_view text) {
 }
 
 void ResultBytes(RValue& result, std::string_view text) {
-  StringRef* record = StringRef_Allocate(int32_t(text.size()));
+  StringRef* record = StringRef_Allocate(text.size());
   if (!text.empty()) std::memcpy(record->text, text.data(), text.size());
   record->text[text.size()] = 0;
   ResultRecord(result, record);

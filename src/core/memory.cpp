@@ -523,6 +523,20 @@ void* MemoryManager_Realloc(void* p, size_t size, const char* file, int line) {
   return grown;
 }
 
+void* MemoryManager_Shrink(void* p, size_t size) {
+  if (p == nullptr || size == 0) return p;
+  std::lock_guard lock(Lock());
+  if (FindPool(p) != nullptr || !HasGuards(p)) return p;
+  const size_t current = HeaderSize(p);
+  if (size >= current) return p;
+  auto* kept = static_cast<char*>(std::realloc(static_cast<char*>(p) - kHeaderBytes, size + kHeaderBytes));
+  if (kept == nullptr) return p;  // the whole block stays where it is
+  PokeWord(kept, static_cast<uint32_t>(size));
+  PokeWord(kept + 12, static_cast<uint32_t>(static_cast<uint64_t>(size) >> 32));
+  g_bytesInUse -= current - size;
+  return kept + kHeaderBytes;
+}
+
 void MemoryManager_ReallocPtr(void** variable, size_t size, const char* file, int line) {
   *variable = MemoryManager_Realloc(*variable, size, file, line);
 }

@@ -182,7 +182,7 @@ RValue* RValue_AddAssign(RValue* a, RValue* b) {
       // copied once (a long text from the server in a chat line, mostly).
       const size_t leftBytes = left != nullptr ? std::strlen(left) : 0;
       const size_t rightBytes = right != nullptr ? std::strlen(right) : 0;
-      StringRef* joined = StringRef_Allocate(int32_t(leftBytes + rightBytes));
+      StringRef* joined = StringRef_Allocate(leftBytes + rightBytes);
       if (leftBytes != 0) std::memcpy(joined->text, left, leftBytes);
       if (rightBytes != 0) std::memcpy(joined->text + leftBytes, right, rightBytes);
       joined->text[leftBytes + rightBytes] = 0;

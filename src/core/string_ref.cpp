@@ -1,10 +1,12 @@
 #include "core/value.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <string>
 #include <unordered_map>
 
+#include "core/diagnostics.h"
 #include "core/value/memory.h"
 
 char* VM_StringCopy(const char* text) {
@@ -15,18 +17,90 @@ char* VM_StringCopy(const char* text) {
   return copy;
 }
 
-StringRef* StringRef_Allocate(int32_t length) {
-  void* block = MEM_ALLOC(sizeof(StringRef) + size_t(length) + 1);
+namespace {
+
+// Its length would not fit the record's count: cut to 32 bits, the record
+// would be made too small for what its caller then writes into it.
+[[noreturn]] void RefuseLongString(size_t length) {
+  RuntimeError("A string of %zu bytes is longer than the %zu bytes a string may hold", length, kStringMostBytes);
+  MemoryManager_OutOfMemory(length);
+}
+
+// A piece the first cache level holds with room to spare: copied right
+// after it is searched, it is read from there.
+constexpr size_t kSearchedPiece = 16 << 10;
+// The largest block a text is copied into before its end is known: well
+// within what the C heap serves from its own memory rather than a mapping.
+constexpr size_t kFilledInPlaceMost = 8 << 20;
+
+}  // namespace
+
+StringRef* StringRef_Allocate(size_t length) {
+  if (length > kStringMostBytes) [[unlikely]] RefuseLongString(length);
+  void* block = MEM_ALLOC(sizeof(StringRef) + length + 1);
   StringRef* record = new (block) StringRef();
   record->text = reinterpret_cast<char*>(record + 1);
-  record->length = length;
+  record->length = int32_t(length);
+  return record;
+}
+
+namespace {
+
+// The text at `bytes`, whose first zero lies in the first `most` bytes or
+// nowhere, searched in full and then copied.
+StringRef* CreateSearchedFirst(const char* bytes, size_t most, size_t* length) {
+  const void* zero = std::memchr(bytes, 0, most);
+  if (zero == nullptr) return nullptr;
+  *length = size_t(static_cast<const char*>(zero) - bytes);
+  StringRef* record = StringRef_Allocate(*length);
+  std::memcpy(record->text, bytes, *length + 1);
+  return record;
+}
+
+}  // namespace
+
+StringRef* StringRef_CreateBounded(const char* bytes, size_t most, size_t* length) {
+  // A text that ends within the first piece (most do) is made at its size.
+  if (most <= kSearchedPiece) return CreateSearchedFirst(bytes, most, length);
+  if (const void* zero = std::memchr(bytes, 0, kSearchedPiece)) {
+    return CreateSearchedFirst(bytes, size_t(static_cast<const char*>(zero) - bytes) + 1, length);
+  }
+  // A longer one goes into a block for the most it could be, filled piece by
+  // piece as each is searched, and then cut to the text: the untouched end
+  // of the block is never faulted in. The block is kept to a size the C
+  // heap serves from memory it has (a mapping of its own would be faulted in
+  // afresh each time); a text longer than that is searched first.
+  const size_t room = std::min(most, kFilledInPlaceMost);
+  StringRef* record = StringRef_Allocate(room);
+  std::memcpy(record->text, bytes, kSearchedPiece);
+  size_t at = kSearchedPiece;
+  const char* zero = nullptr;
+  while (zero == nullptr && at < most) {
+    const size_t piece = std::min(most - at, kSearchedPiece);
+    zero = static_cast<const char*>(std::memchr(bytes + at, 0, piece));
+    const size_t taken = zero != nullptr ? size_t(zero - bytes) - at + 1 : piece;
+    if (at + taken > room + 1) {
+      StringRef_Release(record);
+      return CreateSearchedFirst(bytes, most, length);
+    }
+    std::memcpy(record->text + at, bytes + at, taken);
+    at += taken;
+  }
+  if (zero == nullptr) {
+    StringRef_Release(record);
+    return nullptr;
+  }
+  *length = size_t(zero - bytes);
+  record = static_cast<StringRef*>(MemoryManager_Shrink(record, sizeof(StringRef) + *length + 1));
+  record->text = reinterpret_cast<char*>(record + 1);
+  record->length = int32_t(*length);
   return record;
 }
 
 StringRef* StringRef::Create(const char* text) {
   if (text == nullptr) return new (MEM_ALLOC(sizeof(StringRef))) StringRef();
   const size_t size = std::strlen(text);
-  StringRef* record = StringRef_Allocate(int32_t(size));
+  StringRef* record = StringRef_Allocate(size);
   std::memcpy(record->text, text, size + 1);
   return record;
 }

@@ -82,7 +82,7 @@ void DSTextReader::String(RValue* v) {
     RValue_CreateString(v, "");
     return;
   }
-  StringRef* record = StringRef_Allocate(length);
+  StringRef* record = StringRef_Allocate(size_t(length));
   std::memcpy(record->text, m_bytes.data() + m_position, size_t(length));
   record->text[length] = '\0';
   m_position += length;

@@ -16,18 +16,19 @@
 namespace {
 
 // A kind of asset, the finder of its table (the index of the first asset of
-// that name, -1 when none) and the type asset_get_type answers for it. Both
-// sound kinds name the container's sounds.
+// that name, -1 when none) and the type asset_get_type answers for it.
 struct AssetKind {
   int32_t (*find)(const char* name);
   int32_t type;
 };
 
-// The order asset_get_index searches the kinds in.
+// The order asset_get_index searches the kinds in. Both sound kinds name the
+// container's sounds, so the sounds are searched once, in the first one's
+// place: a second search of the same table finds nothing the first did not.
 constexpr AssetKind kIndexOrder[] = {
-    {Sprite_Find, 1},    {Audio_FindSoundByName, 2}, {Object_Find, 0},     {Audio_FindSoundByName, 2},
-    {Background_Find, 4}, {Path_Find, 5},             {Font_Find, 7},       {TimeLine_Find, 8},
-    {Script_Find, 6},     {Room_Find, 3},             {Shader_FindByName, 10},
+    {Sprite_Find, 1},      {Audio_FindSoundByName, 2}, {Object_Find, 0},  {Background_Find, 4},
+    {Path_Find, 5},        {Font_Find, 7},             {TimeLine_Find, 8}, {Script_Find, 6},
+    {Room_Find, 3},        {Shader_FindByName, 10},
 };
 // The order asset_get_type tries them in.
 constexpr AssetKind kTypeOrder[] = {

@@ -174,7 +174,7 @@ void F_StringCase(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   const size_t length = std::strlen(text);
   // A text of one-byte characters (the common case) keeps its length: it is
   // changed straight into the result's string.
-  StringRef* record = StringRef_Allocate(int32_t(length));
+  StringRef* record = StringRef_Allocate(length);
   size_t ascii = 0;
   for (; ascii < length; ++ascii) {
     const auto b = static_cast<unsigned char>(text[ascii]);

@@ -167,7 +167,7 @@ StringRef* Concat(const StringRef* a, const StringRef* b) {
   const char* x = a != nullptr && a->text != nullptr ? a->text : "";
   const char* y = b != nullptr && b->text != nullptr ? b->text : "";
   const size_t lx = std::strlen(x), ly = std::strlen(y);
-  StringRef* r = StringRef_Allocate(int32_t(lx + ly));
+  StringRef* r = StringRef_Allocate(lx + ly);
   std::memcpy(r->text, x, lx);
   std::memcpy(r->text + lx, y, ly);
   r->text[lx + ly] = '\0';
@@ -179,7 +179,7 @@ StringRef* Repeat(const StringRef* s, int64_t count) {
   const size_t length = std::strlen(text);
   if (count <= 0 || length == 0) count = 0;
   if (count > 0 && length * uint64_t(count) > 0x3FFFFFFF) count = int64_t(0x3FFFFFFF / length);
-  StringRef* r = StringRef_Allocate(int32_t(length * size_t(count)));
+  StringRef* r = StringRef_Allocate(length * size_t(count));
   for (int64_t k = 0; k < count; ++k) std::memcpy(r->text + length * size_t(k), text, length);
   r->text[length * size_t(count)] = '\0';
   return r;

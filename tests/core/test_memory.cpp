@@ -226,6 +226,29 @@ TEST_P(MemoryBothPaths, ReallocPtrStoresNewAddress) {
   MEM_FREE(p);
 }
 
+TEST_P(MemoryBothPaths, ShrinkKeepsTheFirstBytesAndGivesTheRestBack) {
+  struct Case {
+    size_t from, to;
+  };
+  const Case cases[] = {{40, 10}, {300, 100}, {20000, 300}, {1 << 20, 20000}, {300, 300}, {300, 400}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
+    auto* p = static_cast<unsigned char*>(MEM_ALLOC(c.from));
+    for (size_t i = 0; i < c.from; ++i) p[i] = static_cast<unsigned char>(i * 7 + 1);
+    const bool large = c.from > 256 || !GetParam();
+    const uint64_t before = MemoryManager_BytesInUse();
+    auto* q = static_cast<unsigned char*>(MemoryManager_Shrink(p, c.to));
+    const size_t kept = large ? std::min(c.from, c.to) : c.from;
+    if (!large || c.to >= c.from) EXPECT_EQ(q, p);
+    EXPECT_EQ(before - MemoryManager_BytesInUse(), large ? c.from - kept : 0);
+    for (size_t i = 0; i < std::min(c.from, c.to); ++i) ASSERT_EQ(q[i], static_cast<unsigned char>(i * 7 + 1)) << i;
+    // The block is the size it was cut to: it grows again from there.
+    auto* r = static_cast<unsigned char*>(MEM_REALLOC(q, kept + 8));
+    for (size_t i = kept; i < kept + 8; ++i) ASSERT_EQ(r[i], 0) << i;
+    MEM_FREE(r);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Pooling, MemoryBothPaths, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Pooled" : "Unpooled"; });
 

@@ -21,6 +21,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -62,6 +63,10 @@ class Value {
   // The same for a text the caller knows holds no zero byte (it has found
   // where the text ends): copied without a search.
   static Value OfWholeText(std::string_view text);
+  // The string of the text at the start of `bytes` up to its first zero
+  // byte, with where that zero lies; false (nothing made) when no byte is
+  // zero. A long text is searched and copied in one pass.
+  static bool OfTextBeforeZero(std::span<const uint8_t> bytes, Value* text, size_t* zero);
   Value(const std::string& text) : Value(OfText(text)) {}
   // A real (the common value) is copied whole inline; every other kind
   // takes the runner's copy, which counts references.

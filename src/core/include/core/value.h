@@ -235,14 +235,24 @@ struct StringRef {
   static void operator delete(void* p) { MEM_FREE(p); }
 
  private:
-  friend StringRef* StringRef_Allocate(int32_t length);
+  friend StringRef* StringRef_Allocate(size_t length);
   StringRef() : text(nullptr), refCount(1), length(0) {}
   static void* operator new(size_t, void* block) { return block; }
 };
 
+// The most bytes a string's text may hold: its length is kept in 32 bits.
+inline constexpr size_t kStringMostBytes = INT32_MAX;
 // A record whose text block has room for `length` bytes and a terminator,
-// contents unset: the caller fills it.
-StringRef* StringRef_Allocate(int32_t length);
+// contents unset: the caller fills it. A length past kStringMostBytes (two
+// long texts joined, say) makes no record: it is a runtime error, and where
+// errors are suppressed, out of memory.
+StringRef* StringRef_Allocate(size_t length);
+// A record of the text at `bytes` up to its first zero byte, looked for in
+// the first `most` bytes, and its length; null (nothing made) when none of
+// them is zero. A long text is searched and copied in one pass, piece by
+// cache-sized piece: read from memory once, not once to find its end and
+// again to copy it.
+StringRef* StringRef_CreateBounded(const char* bytes, size_t most, size_t* length);
 void StringRef_Release(StringRef* record);
 StringRef* StringRef_ReleaseNull(StringRef* record);
 

@@ -22,6 +22,12 @@ void* MemoryManager_AllocBlock(size_t size, const char* file, int line, bool cle
 void MemoryManager_Free(void* p);
 // Blocks never shrink; the grown part reads as zero.
 void* MemoryManager_Realloc(void* p, size_t size, const char* file, int line);
+// Gives back what a large block holds past its first `size` bytes (a block
+// made for the most it could need and filled with less); the first `size`
+// bytes are kept. Returns the block, which the C heap shrinks where it lies
+// but may move. A block of the pools, or a size not below the block's, is
+// left as it is.
+void* MemoryManager_Shrink(void* p, size_t size);
 void MemoryManager_ReallocPtr(void** variable, size_t size, const char* file, int line);
 // Calls of MemoryManager_Realloc over the life of the process, for tables
 // that must grow by doubling rather than at every entry.

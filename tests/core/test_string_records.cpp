@@ -1,0 +1,81 @@
+// String records: a text searched for its end and copied in one pass, and
+// the length a record may hold.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "core/value.h"
+#include "support/error_capture.h"
+
+namespace {
+
+// `length` bytes of words (no zero among them).
+std::string Words(size_t length) {
+  std::string text(length, 'w');
+  for (size_t i = 5; i < length; i += 6) text[i] = ' ';
+  return text;
+}
+
+TEST(StringRecords, ABoundedTextIsItsBytesUpToItsFirstZero) {
+  // Around the piece the search copies at a time (16 KiB) and well past it.
+  struct Case {
+    size_t length;  // the text's
+    size_t after;   // bytes after its zero, within the bound
+  };
+  const Case cases[] = {{0, 0},         {0, 9},     {5, 10},        {16383, 0},         {16384, 0},
+                        {16384, 1},     {16385, 3}, {32768, 16384}, {200000, 300000}, {(1 << 20) + 7, 5},
+                        {(9 << 20) + 1, 100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.length) + " + " + std::to_string(c.after));
+    const std::string bytes = Words(c.length) + '\0' + Words(c.after);
+    size_t length = 99;
+    StringRef* record = StringRef_CreateBounded(bytes.data(), bytes.size(), &length);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(length, c.length);
+    EXPECT_EQ(record->length, int32_t(c.length));
+    EXPECT_EQ(record->refCount, 1);
+    EXPECT_EQ(record->text, reinterpret_cast<char*>(record + 1));
+    EXPECT_EQ(std::string(record->text), bytes.substr(0, c.length));
+    StringRef_Release(record);
+  }
+}
+
+TEST(StringRecords, ABoundedTextWithoutAZeroMakesNothing) {
+  for (const size_t most : {size_t(0), size_t(1), size_t(16384), size_t(16385), size_t(100000)}) {
+    SCOPED_TRACE(most);
+    const std::string bytes = Words(most) + '\0';  // its zero lies past the bound
+    const uint64_t before = MemoryManager_BytesInUse();
+    size_t length = 99;
+    EXPECT_EQ(StringRef_CreateBounded(bytes.data(), most, &length), nullptr);
+    EXPECT_EQ(length, 99u);
+    EXPECT_EQ(MemoryManager_BytesInUse(), before);
+  }
+}
+
+TEST(StringRecords, ALongBoundedTextHoldsItsOwnBytesNotTheBound) {
+  std::string bytes = Words(8 << 20);
+  bytes[100000] = '\0';
+  const uint64_t before = MemoryManager_BytesInUse();
+  size_t length = 0;
+  StringRef* record = StringRef_CreateBounded(bytes.data(), bytes.size(), &length);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(length, 100000u);
+  EXPECT_LE(MemoryManager_BytesInUse() - before, sizeof(StringRef) + 100001);
+  StringRef_Release(record);
+  EXPECT_EQ(MemoryManager_BytesInUse(), before);
+}
+
+TEST(StringRecords, ALengthPastWhatARecordCountsIsRefusedAndNothingIsMade) {
+  ErrorCapture capture;
+  // Cut to 32 bits, the second would have made a record of 5 bytes.
+  for (const size_t length : {kStringMostBytes + 1, (size_t(4) << 30) + 5}) {
+    SCOPED_TRACE(length);
+    const uint64_t before = MemoryManager_BytesInUse();
+    const std::string report = ErrorCapture::ExpectFatal([&] { StringRef_Allocate(length); });
+    EXPECT_NE(report.find("longer than the 2147483647 bytes a string may hold"), std::string::npos) << report;
+    EXPECT_EQ(MemoryManager_BytesInUse(), before);
+  }
+}
+
+}  // namespace
