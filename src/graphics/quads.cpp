@@ -143,25 +143,20 @@ bool DrawCoveredTiles(const Page& page, float left, float top, float width, floa
   if (covered == (r1 - r0 + 1) * (c1 - c0 + 1)) return false;  // as one quad, as ever
   const TextureSlot& s = *page.slot;
   const float z = GR_D3D_GetDepth();
-  for (int32_t row = r0; row <= r1; ++row) {
-    for (int32_t column = c0; column <= c1;) {
-      if (!coverage->Covered(column, row)) {
-        ++column;
-        continue;
-      }
-      int32_t end = column;
-      while (end + 1 <= c1 && coverage->Covered(end + 1, row)) ++end;
-      // The run's texels inside the part, and where they land.
-      const float tx0 = std::max(left, float(column * side)), tx1 = std::min(left + width, float((end + 1) * side));
-      const float ty0 = std::max(top, float(row * side)), ty1 = std::min(top + height, float((row + 1) * side));
-      column = end + 1;
-      if (tx1 <= tx0 || ty1 <= ty0) continue;
-      GR_VertexTextured* v = GR_Batch_AllocQuad(page.device);
-      if (v == nullptr) return true;
-      GR_WriteBoxQuad(v, x + (tx0 - left), y + (ty0 - top), x + (tx1 - left), y + (ty1 - top), z, argb,
-                      tx0 * s.texelWidth, ty0 * s.texelHeight, tx1 * s.texelWidth, ty1 * s.texelHeight);
+  bool room = true;
+  coverage->ForEachRun(c0, r0, c1, r1, [&](int32_t column, int32_t end, int32_t row) {
+    // The run's texels inside the part, and where they land.
+    const float tx0 = std::max(left, float(column * side)), tx1 = std::min(left + width, float((end + 1) * side));
+    const float ty0 = std::max(top, float(row * side)), ty1 = std::min(top + height, float((row + 1) * side));
+    if (!room || tx1 <= tx0 || ty1 <= ty0) return;
+    GR_VertexTextured* v = GR_Batch_AllocQuad(page.device);
+    if (v == nullptr) {
+      room = false;
+      return;
     }
-  }
+    GR_WriteBoxQuad(v, x + (tx0 - left), y + (ty0 - top), x + (tx1 - left), y + (ty1 - top), z, argb,
+                    tx0 * s.texelWidth, ty0 * s.texelHeight, tx1 * s.texelWidth, ty1 * s.texelHeight);
+  });
   return true;
 }
 

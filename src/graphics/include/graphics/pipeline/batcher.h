@@ -137,6 +137,23 @@ struct GR_Coverage {
     const size_t at = size_t(row) * size_t(columns) + size_t(column);
     return (tiles[at / 64] >> (at % 64)) & 1u;
   }
+  // Calls run(first, last, row) for each run of covered tiles along a row,
+  // columns c0 to c1 and rows r0 to r1 (inclusive, inside the grid).
+  template <class Run>
+  void ForEachRun(int32_t c0, int32_t r0, int32_t c1, int32_t r1, Run&& run) const {
+    for (int32_t row = r0; row <= r1; ++row) {
+      for (int32_t column = c0; column <= c1;) {
+        if (!Covered(column, row)) {
+          ++column;
+          continue;
+        }
+        int32_t end = column;
+        while (end + 1 <= c1 && Covered(end + 1, row)) ++end;
+        run(column, end, row);
+        column = end + 1;
+      }
+    }
+  }
 };
 // The coverage of a target kept so; null: anything may lie anywhere on it.
 const GR_Coverage* GR_Coverage_Of(GR_Texture target);
