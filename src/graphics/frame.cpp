@@ -1,4 +1,5 @@
 // Frame bracketing, clears, device defaults and reading the screen back.
+#include "content_scissor.h"
 #include "lights.h"
 #include "model3d.h"
 #include "graphics/pipeline/frames.h"
@@ -69,6 +70,7 @@ bool ClearCoveredTiles(GraphicsDevice* device, GR_Texture target, uint32_t flags
 void GR_Graphics_Init(GraphicsDevice* device) {
   Model3D_FreeAll();  // their recordings live on the old device
   GR_D3D_SetDevice(device);
+  GR_PageContent_ForgetAll();  // read from the old device
   g_frame = FrameState{};
   if (device != nullptr) device->GetBackBufferSize(&g_frame.screenWidth, &g_frame.screenHeight);
   GR_VertexPool_Forget();  // its device buffers belonged to the previous device

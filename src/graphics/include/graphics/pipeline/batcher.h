@@ -167,6 +167,10 @@ void GR_Coverage_Forget(GR_Texture target);
 // into: the world-view-projection and the viewport, which the transforms
 // layer hands down whenever either changes.
 void GR_Batch_SetPixelMapping(const float worldViewProjection[16], const GR_Viewport& viewport);
+// A box of positions at depth z (x0, y0, x1, y1, either way round) in the
+// target's pixels: left, top, right, bottom. False where the mapping turns
+// or is not affine (the box's pixels are then no box).
+bool GR_Batch_MapBox(const float box[4], float z, float out[4]);
 // Whether the mapping is unscaled and unturned, a texel drawn from a whole
 // position landing on one pixel: a pixel's centre never falls on a texel's edge.
 bool GR_Batch_PixelExact();
