@@ -89,6 +89,15 @@ void GR_Batch_SetPixelMapping(const float m[16], const GR_Viewport& v) {
 
 bool GR_Batch_PixelExact() { return g_mapping.exact; }
 
+bool GR_Batch_MapBox(const float box[4], float z, float out[4]) {
+  const PixelMapping& m = g_mapping;
+  if (!m.affine || m.x[1] != 0 || m.y[0] != 0) return false;
+  const float xa = m.x[0] * box[0] + m.x[2] * z + m.x[3], xb = m.x[0] * box[2] + m.x[2] * z + m.x[3];
+  const float ya = m.y[1] * box[1] + m.y[2] * z + m.y[3], yb = m.y[1] * box[3] + m.y[2] * z + m.y[3];
+  out[0] = std::min(xa, xb), out[1] = std::min(ya, yb), out[2] = std::max(xa, xb), out[3] = std::max(ya, yb);
+  return std::isfinite(out[0]) && std::isfinite(out[1]) && std::isfinite(out[2]) && std::isfinite(out[3]);
+}
+
 void GR_Coverage_NoteBatch(GR_Texture target, uint32_t type, const uint8_t* vertices, int32_t count,
                            uint32_t stride) {
   const auto it = g_coverage.find(target);

@@ -185,6 +185,7 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   void SetTextureStageState(uint32_t stage, uint32_t state, uint32_t value) override;
   void SetTransform(uint32_t which, const float* m) override;
   void SetViewport(const GR_Viewport& viewport) override;
+  void SetDrawScissor(const int32_t* box) override;
   void SetMaterial(const GR_Material& material) override;
   void SetLight(uint32_t index, const GR_Light& light) override;
   void LightEnable(uint32_t index, bool on) override;
@@ -487,6 +488,11 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   uint32_t fvf_ = 0;
   bool inScene_ = false;
   GR_Viewport viewport_;
+  // The draw scissor the caller set (SetDrawScissor), applied around each
+  // draw into a render target alone.
+  bool drawScissor_ = false;
+  GLint drawScissorBox_[4] = {};
+  class DrawScissorScope;
 
   uint32_t rs_[GR_D3DRS_COUNT] = {};
   GR_Material material_;
@@ -990,6 +996,43 @@ void GR_OpenGLDevice::SetViewport(const GR_Viewport& v) {
   fixedDirty_ = true;
 }
 
+void GR_OpenGLDevice::SetDrawScissor(const int32_t* box) {
+  drawScissor_ = box != nullptr;  // an empty box lets nothing through
+  if (drawScissor_) std::copy(box, box + 4, drawScissorBox_);
+}
+
+// The draw scissor on for one draw into a render target, inside a scissor a
+// tool set on the context; put back as it was after the draw.
+class GR_OpenGLDevice::DrawScissorScope {
+ public:
+  explicit DrawScissorScope(GR_OpenGLDevice& d) {
+    if (!d.drawScissor_ || d.TargetTexture() == nullptr || d.target_ == 0) return;
+    on_ = true;
+    outer_ = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    if (outer_) glGetIntegerv(GL_SCISSOR_BOX, box_);
+    const GLint* b = d.drawScissorBox_;
+    // A target's framebuffer keeps its rows top first: the box as it stands.
+    GLint x0 = b[0], y0 = b[1], x1 = b[2], y1 = b[3];
+    if (outer_) {
+      x0 = std::max(x0, box_[0]), y0 = std::max(y0, box_[1]);
+      x1 = std::min(x1, box_[0] + box_[2]), y1 = std::min(y1, box_[1] + box_[3]);
+    }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+  }
+  ~DrawScissorScope() {
+    if (!on_) return;
+    if (outer_) glScissor(box_[0], box_[1], box_[2], box_[3]);
+    else glDisable(GL_SCISSOR_TEST);
+  }
+  DrawScissorScope(const DrawScissorScope&) = delete;
+  DrawScissorScope& operator=(const DrawScissorScope&) = delete;
+
+ private:
+  bool on_ = false, outer_ = false;
+  GLint box_[4] = {};
+};
+
 void GR_OpenGLDevice::SetMaterial(const GR_Material& material) {
   material_ = material;
   const GR_ColorValue* from[2] = {&material.ambient, &material.emissive};
@@ -1485,6 +1528,7 @@ void GR_OpenGLDevice::DrawArrays(uint32_t type, uint32_t vertices, const float* 
     if (points) program.UploadViewport(pointsViewport);
     else if (oneColour != nullptr) glVertexAttrib4fv(GR_GL_COLOUR, oneColour);
   }
+  const DrawScissorScope scissor(*this);
   // Drawn through the identity index list: Mesa's software rasteriser takes
   // a much slower path for unindexed draws. Lists longer than the index list
   // go in pieces of whole primitives; longer strips and fans unindexed.
@@ -1619,7 +1663,7 @@ bool GR_OpenGLDevice::DrawsRectsAsPoints(const Packed2DForm& form, float viewpor
   if (m[0] * viewport[0] != 1 || m[5] * viewport[1] * fixed_.mirrorY != -1 ||
       form.largest + 3 > pointSizeMost_)  // the program's pixel of margin each way, and one for rounding
     return false;
-  if (!DrawingIntoWindow()) return true;
+  if (!DrawingIntoWindow()) return !drawScissor_;  // a point may write a row past a scissor's edge
   // In the window the triangles settle a pixel centre on a texel column's
   // edge by their own rounding, which the program's exact coordinate does
   // not follow: not where columns may start on pixel centres (half a unit

@@ -1,4 +1,5 @@
 // Frame bracketing, clears, device defaults and reading the screen back.
+#include "content_scissor.h"
 #include "lights.h"
 #include "model3d.h"
 #include "graphics/pipeline/frames.h"
@@ -25,11 +26,51 @@ struct FrameState {
 FrameState g_frame;
 int64_t g_frameNumber = 1;  // kept across device changes: it only grows
 
+// Past this many runs of covered tiles, or a quarter of the tiles, one
+// clear of the whole costs less than a clear of each run (a software
+// rasteriser fills a part of a target by a draw of its own).
+constexpr int32_t kMostClearRuns = 48;
+
+// A clear of a whole target to transparent black, when its coverage is
+// kept: only the tiles drawn into since it was last so can hold anything
+// else, so only they are cleared, a clear of the viewport set to each run
+// of them (depth and stencil, if asked, whole as ever). False when it
+// cleared nothing and the target is to be cleared whole: coverage not kept,
+// the viewport not the whole target, other targets drawn into beside it
+// (a clear reaches them all), or too much of it covered.
+bool ClearCoveredTiles(GraphicsDevice* device, GR_Texture target, uint32_t flags) {
+  const GR_Coverage* c = target != GR_BACK_BUFFER ? GR_Coverage_Of(target) : nullptr;
+  const GR_Viewport v = GR_GetViewport();
+  if (c == nullptr || (flags & D3DCLEAR_TARGET) == 0 || v.x != 0 || v.y != 0 || v.width != c->width ||
+      v.height != c->height)
+    return false;
+  for (int32_t slot = 1; slot < 4; ++slot)
+    if (GR_Surface_CurrentTarget(slot) >= 0) return false;
+  int32_t covered = 0, runs = 0;
+  c->ForEachRun(0, 0, c->columns - 1, c->rows - 1, [&](int32_t first, int32_t last, int32_t) {
+    covered += last - first + 1;
+    ++runs;
+  });
+  if (runs > kMostClearRuns || covered * 4 > c->columns * c->rows) return false;
+  const uint32_t depthStencil = flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL);
+  if (depthStencil != 0) device->Clear(depthStencil, 0, 1.0f, 0);
+  const int32_t side = GR_COVERAGE_TILE;
+  c->ForEachRun(0, 0, c->columns - 1, c->rows - 1, [&](int32_t first, int32_t last, int32_t row) {
+    const int32_t x = first * side, y = row * side;
+    device->SetViewport(GR_Viewport{x, y, std::min((last + 1) * side, c->width) - x,
+                                    std::min((row + 1) * side, c->height) - y, v.minZ, v.maxZ});
+    device->Clear(D3DCLEAR_TARGET, 0, 1.0f, 0);
+  });
+  if (runs > 0) device->SetViewport(v);
+  return true;
+}
+
 }  // namespace
 
 void GR_Graphics_Init(GraphicsDevice* device) {
   Model3D_FreeAll();  // their recordings live on the old device
   GR_D3D_SetDevice(device);
+  GR_PageContent_ForgetAll();  // read from the old device
   g_frame = FrameState{};
   if (device != nullptr) device->GetBackBufferSize(&g_frame.screenWidth, &g_frame.screenHeight);
   GR_VertexPool_Forget();  // its device buffers belonged to the previous device
@@ -56,12 +97,13 @@ void GR_D3D_Clear(uint32_t colour, float depth, uint32_t flags) {
   uint32_t argb = (colour & 0xFF00FF00u) | ((colour & 0xFF) << 16) | ((colour >> 16) & 0xFF);
   uint32_t d3dFlags = ((flags & 1) ? uint32_t{D3DCLEAR_TARGET} : 0u) | ((flags & 2) ? uint32_t{D3DCLEAR_ZBUFFER} : 0u) |
                       ((flags & 4) ? uint32_t{D3DCLEAR_STENCIL} : 0u);
+  const GR_Texture target = device->GetRenderTarget();
   if (GR_Batch_ManualClears()) GR_D3D_ManualClear(argb, depth, d3dFlags);
-  else device->Clear(d3dFlags, argb, 1.0f, 0);  // the depth argument only serves manual clears
+  else if (argb != 0 || !ClearCoveredTiles(device, target, d3dFlags))
+    device->Clear(d3dFlags, argb, 1.0f, 0);  // the depth argument only serves manual clears
   // A target cleared whole to transparent black holds nothing; a colour
   // anywhere may lie under anything drawn later.
   if ((d3dFlags & D3DCLEAR_TARGET) == 0) return;
-  const GR_Texture target = device->GetRenderTarget();
   int32_t width = 0, height = 0;
   if (target == GR_BACK_BUFFER || !device->GetTextureSize(target, &width, &height)) return;
   const GR_Viewport& v = GR_GetViewport();

@@ -5,6 +5,7 @@
 
 #include "graphics/pipeline.h"
 #include "graphics/texture.h"
+#include "content_scissor.h"
 
 namespace {
 
@@ -88,6 +89,15 @@ bool EntryPageOf(const TexturePageEntry* entry, EntryPage* out) {
 
 float TargetSide(int16_t v) { return v == 0 ? 1.0f : float(v); }
 
+// The entry's picture drawn over the boxes `first` to `last`, held to the
+// part of it that shows (content_scissor.h).
+GR_ContentScissor ShowingPart(const TexturePageEntry& entry, const Page& page, const float first[4],
+                              const float last[4]) {
+  const float texels[4] = {float(entry.sourceX), float(entry.sourceY), float(entry.sourceX + entry.sourceWidth),
+                           float(entry.sourceY + entry.sourceHeight)};
+  return GR_ContentScissor(*page.slot, texels, first, last);
+}
+
 // ---------------------------------------------------------------------------
 // Render targets drawn by their covered tiles
 //
@@ -100,20 +110,6 @@ float TargetSide(int16_t v) { return v == 0 ? 1.0f : float(v); }
 // of whole tiles that never overlap. (Scaled, filtered, or off whole pixels,
 // a pixel centre may fall on a texel's edge, where the rectangles' own
 // interpolation could take the texel beside the one the whole quad takes.)
-
-bool KeepsDestinationWhereClear() {
-  const CRenderStateManager& rs = GR_RenderStates();
-  const auto keeps = [](uint32_t source, uint32_t destination) {
-    return source != 12 && source != 13 && (destination == 2 || destination == 4 || destination == 6);
-  };
-  if (rs.GetRenderState(GR_RS_BLENDENABLE) == 0 || rs.GetRenderState(GR_RS_FOGENABLE) != 0 ||
-      rs.GetRenderState(GR_RS_STENCILENABLE) != 0 || Shader_Active() != nullptr || g_cornerIds)
-    return false;
-  if (rs.GetRenderState(GR_RS_ZENABLE) != 0 && rs.GetRenderState(GR_RS_ZWRITEENABLE) != 0) return false;
-  if (!keeps(rs.GetRenderState(GR_RS_SRCBLEND), rs.GetRenderState(GR_RS_DESTBLEND))) return false;
-  return rs.GetRenderState(GR_RS_SEPALPHAENABLE) == 0 ||
-         keeps(rs.GetRenderState(GR_RS_SRCBLENDALPHA), rs.GetRenderState(GR_RS_DESTBLENDALPHA));
-}
 
 // The part (left, top, width, height in texels) of a render target drawn at
 // (x, y) scaled: true when it was drawn by its covered tiles (or not at all,
@@ -129,7 +125,7 @@ bool DrawCoveredTiles(const Page& page, float left, float top, float width, floa
   // Sampler states in the engine's numbers: 0 is the nearest texel.
   if (!oneColour || !whole(x) || !whole(y) || !whole(left) || !whole(top) ||
       rs.GetSamplerState(0, GR_SS_MAGFILTER) != 0 || rs.GetSamplerState(0, GR_SS_MINFILTER) != 0 ||
-      !KeepsDestinationWhereClear())
+      !GR_KeepsDestinationWhereClear())
     return false;
   const int32_t side = GR_COVERAGE_TILE;
   // The tiles the part lies on, and how many of them are covered.
@@ -143,25 +139,20 @@ bool DrawCoveredTiles(const Page& page, float left, float top, float width, floa
   if (covered == (r1 - r0 + 1) * (c1 - c0 + 1)) return false;  // as one quad, as ever
   const TextureSlot& s = *page.slot;
   const float z = GR_D3D_GetDepth();
-  for (int32_t row = r0; row <= r1; ++row) {
-    for (int32_t column = c0; column <= c1;) {
-      if (!coverage->Covered(column, row)) {
-        ++column;
-        continue;
-      }
-      int32_t end = column;
-      while (end + 1 <= c1 && coverage->Covered(end + 1, row)) ++end;
-      // The run's texels inside the part, and where they land.
-      const float tx0 = std::max(left, float(column * side)), tx1 = std::min(left + width, float((end + 1) * side));
-      const float ty0 = std::max(top, float(row * side)), ty1 = std::min(top + height, float((row + 1) * side));
-      column = end + 1;
-      if (tx1 <= tx0 || ty1 <= ty0) continue;
-      GR_VertexTextured* v = GR_Batch_AllocQuad(page.device);
-      if (v == nullptr) return true;
-      GR_WriteBoxQuad(v, x + (tx0 - left), y + (ty0 - top), x + (tx1 - left), y + (ty1 - top), z, argb,
-                      tx0 * s.texelWidth, ty0 * s.texelHeight, tx1 * s.texelWidth, ty1 * s.texelHeight);
+  bool room = true;
+  coverage->ForEachRun(c0, r0, c1, r1, [&](int32_t column, int32_t end, int32_t row) {
+    // The run's texels inside the part, and where they land.
+    const float tx0 = std::max(left, float(column * side)), tx1 = std::min(left + width, float((end + 1) * side));
+    const float ty0 = std::max(top, float(row * side)), ty1 = std::min(top + height, float((row + 1) * side));
+    if (!room || tx1 <= tx0 || ty1 <= ty0) return;
+    GR_VertexTextured* v = GR_Batch_AllocQuad(page.device);
+    if (v == nullptr) {
+      room = false;
+      return;
     }
-  }
+    GR_WriteBoxQuad(v, x + (tx0 - left), y + (ty0 - top), x + (tx1 - left), y + (ty1 - top), z, argb,
+                    tx0 * s.texelWidth, ty0 * s.texelHeight, tx1 * s.texelWidth, ty1 * s.texelHeight);
+  });
   return true;
 }
 
@@ -315,7 +306,11 @@ bool GR_EntryQuad_DrawExt(const GR_EntryQuad& q, float xorigin, float yorigin, f
 
 bool GR_Texture_DrawTPE(const TexturePageEntry* entry, float x, float y) {
   GR_EntryQuad q;
-  return GR_EntryQuad_Resolve(entry, &q) && GR_EntryQuad_Draw(q, x, y);
+  EntryPage e;
+  if (!GR_EntryQuad_Resolve(entry, &q) || !EntryPageOf(entry, &e)) return false;
+  const float box[4] = {x + q.left, y + q.top, x + q.left + q.width, y + q.top + q.height};
+  const GR_ContentScissor scissor = ShowingPart(*entry, e.page, box, box);
+  return GR_EntryQuad_Draw(q, x, y);
 }
 
 bool GR_Texture_DrawTPEPos(const TexturePageEntry* entry, const GR_QuadCorners& corners, uint32_t colour, float alpha) {
@@ -327,8 +322,14 @@ bool GR_Texture_DrawTPEPos(const TexturePageEntry* entry, const GR_QuadCorners& 
 bool GR_Texture_DrawTPEExt(const TexturePageEntry* entry, float xorigin, float yorigin, float x, float y, float xscale,
                            float yscale, float angle, uint32_t colour, float alpha) {
   GR_EntryQuad q;
-  return GR_EntryQuad_Resolve(entry, &q) &&
-         GR_EntryQuad_DrawExt(q, xorigin, yorigin, x, y, xscale, yscale, angle, colour, alpha);
+  EntryPage e;
+  if (!GR_EntryQuad_Resolve(entry, &q) || !EntryPageOf(entry, &e)) return false;
+  if (std::fabs(angle) >= kAngleThreshold)
+    return GR_EntryQuad_DrawExt(q, xorigin, yorigin, x, y, xscale, yscale, angle, colour, alpha);
+  const float left = (q.left - xorigin) * xscale, top = (q.top - yorigin) * yscale;
+  const float box[4] = {x + left, y + top, x + left + xscale * q.width, y + top + yscale * q.height};
+  const GR_ContentScissor scissor = ShowingPart(*entry, e.page, box, box);
+  return GR_EntryQuad_DrawExt(q, xorigin, yorigin, x, y, xscale, yscale, angle, colour, alpha);
 }
 
 namespace {
@@ -436,6 +437,9 @@ bool GR_Texture_DrawTPETiled(const TexturePageEntry* entry, float xorigin, float
     if (tileY) r0 = first(top, th, h, float(b.top)), r1 = last(top, th, float(b.bottom), rows);
   }
   if (c1 < c0 || r1 < r0) return true;
+  const float firstTile[4] = {left + c0 * tw, top + r0 * th, left + c0 * tw + w, top + r0 * th + h};
+  const float lastTile[4] = {left + c1 * tw, top + r1 * th, left + c1 * tw + w, top + r1 * th + h};
+  const GR_ContentScissor scissor = ShowingPart(*entry, e.page, firstTile, lastTile);
   const int32_t across = c1 - c0 + 1;
   int64_t remaining = int64_t(r1 - r0 + 1) * across;
   const int32_t perRun = GR_Batch_MaxVertices() / 4;

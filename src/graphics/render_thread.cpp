@@ -17,6 +17,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <string>
@@ -84,6 +85,12 @@ class GR_ThreadedDevice final : public GraphicsDevice {
   }
   void SetViewport(const GR_Viewport& viewport) override {
     worker_.Record([=](GraphicsDevice& d) { d.SetViewport(viewport); });
+  }
+  void SetDrawScissor(const int32_t* box) override {
+    std::array<int32_t, 4> b{};
+    const bool on = box != nullptr;
+    if (on) std::copy(box, box + 4, b.begin());
+    worker_.Record([=](GraphicsDevice& d) { d.SetDrawScissor(on ? b.data() : nullptr); });
   }
   void SetMaterial(const GR_Material& material) override {
     worker_.Record([=](GraphicsDevice& d) { d.SetMaterial(material); });

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "content_scissor.h"
 #include "graphics/pipeline.h"
 #include "graphics/texture.h"
 
@@ -119,5 +120,6 @@ void GR_Texture_CopyRegion(TextureD3D* destination, int32_t dx, int32_t dy, Text
                           D3DTEXF_LINEAR)) {
     destination->flags |= GR_TEXTURE_NEEDS_RESOLVE;
     GR_Coverage_CoverAll(destination->device);
+    GR_PageContent_Forget(destination);
   }
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "content_scissor.h"
 #include "core/diagnostics.h"
 #include "graphics/pipeline.h"
 #include "images/image_decode.h"
@@ -278,6 +279,7 @@ bool GR_Texture_UploadImage(TextureD3D* texture, int32_t, int32_t width, int32_t
 
 bool GR_Texture_UploadRegion(TextureD3D* texture, int32_t x, int32_t y, int32_t w, int32_t h, bool flushFirst) {
   if (texture == nullptr || texture->memory.empty()) return false;
+  GR_PageContent_Forget(texture);
   x = std::max(x, 0);
   y = std::max(y, 0);
   const int32_t right = std::min(x + w, texture->width), bottom = std::min(y + h, texture->height);
@@ -300,6 +302,7 @@ bool GR_Texture_Destroy(TextureD3D* texture) {
   }
   GR_Batch_Flush();
   GR_RenderTargets_Forget(texture);
+  GR_PageContent_Forget(texture);
   if (texture->renderTarget) GR_Coverage_Forget(texture->device);
   if (GraphicsDevice* device = GR_D3D_Device(); device != nullptr && texture->device != 0) {
     if (!texture->renderTarget || !GR_SpareTargets_Keep(texture->device, texture->width, texture->height))
@@ -478,6 +481,7 @@ void GR_Texture_FreeAll() {
     for (const auto& record : g_textures.records)
       if (record->device != 0) device->ReleaseTexture(record->device);
   g_textures.records.clear();
+  GR_PageContent_ForgetAll();
   g_textures.slots.clear();
   g_textures.white = -1;
   g_textures.lastBound = 0;

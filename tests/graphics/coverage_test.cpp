@@ -141,6 +141,101 @@ TEST_F(Coverage, AnyOtherWriteCoversTheWholeSurfaceUntilTheNextClear) {
   EXPECT_EQ(CoveredTiles(), (TileList{{1, 1}}));
 }
 
+// A whole clear of the surface to transparent black clears its covered runs
+// alone, the viewport set to each and then put back, depth and stencil
+// whole as asked, and leaves nothing covered. Mostly covered, not kept so,
+// cleared to a colour or in part, or with another target bound beside it
+// (a clear reaches every target), it is cleared whole, in one.
+TEST_F(Coverage, AClearToTransparentBlackClearsTheCoveredTilesAlone) {
+  using Call = std::array<uint32_t, 3>;  // op, then width and height or flags
+  const auto clearCalls = [this](void (*clear)(int32_t surface)) {
+    device->ClearLog();
+    clear(surface);
+    std::vector<Call> out;
+    for (const GR_DeviceCall& call : device->calls)
+      if (call.op == GR_DeviceOp::SetViewport || call.op == GR_DeviceOp::Clear)
+        out.push_back({uint32_t(call.op), call.a, call.op == GR_DeviceOp::SetViewport ? call.b : 0u});
+    return out;
+  };
+  const auto clearWhole = [](int32_t s) {
+    GR_Surface_SetTarget(s);
+    GR_D3D_Clear(0, 1.0f, 7);
+    GR_Surface_ResetTarget();
+  };
+  const uint32_t viewport = uint32_t(GR_DeviceOp::SetViewport), clear = uint32_t(GR_DeviceOp::Clear);
+  const uint32_t depthStencil = D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, all = depthStencil | D3DCLEAR_TARGET;
+
+  Fill({{40, 40, 50, 50}, {70, 40, 75, 45}, {200, 100, 202, 101}});
+  ASSERT_EQ(CoveredTiles(), (TileList{{1, 1}, {2, 1}, {6, 3}}));
+  // Setting the target sets its whole viewport; then the clear's own calls.
+  EXPECT_EQ(clearCalls(clearWhole),
+            (std::vector<Call>{{viewport, 256, 128}, {clear, depthStencil, 0}, {viewport, 64, 32},
+                               {clear, D3DCLEAR_TARGET, 0}, {viewport, 32, 32}, {clear, D3DCLEAR_TARGET, 0},
+                               {viewport, 256, 128}, {viewport, 640, 480}}));
+  EXPECT_EQ(device->viewport.width, 640);
+  EXPECT_EQ(CoveredTiles(), TileList{});
+  EXPECT_EQ(clearCalls(clearWhole),
+            (std::vector<Call>{{viewport, 256, 128}, {clear, depthStencil, 0}, {viewport, 640, 480}}))
+      << "nothing covered: nothing to clear but depth and stencil";
+
+  struct Case {
+    const char* name;
+    void (*before)(int32_t surface);  // after a small draw into it
+    void (*clear)(int32_t surface);
+    std::vector<Call> calls;
+  };
+  const Case cases[] = {
+      {"mostly covered", [](int32_t s) {
+         GR_Surface_SetTarget(s);
+         GR_Draw_Rectangle(0, 0, 130, 60, false);
+         GR_Surface_ResetTarget();
+       },
+       clearWhole, {{viewport, 256, 128}, {clear, all, 0}, {viewport, 640, 480}}},
+      {"not kept so", [](int32_t s) {
+         const uint32_t pixel = 0xFF0000FFu;
+         GR_Texture_WritePixels(&pixel, GR_Texture_GetD3D(GR_Surface_GetTexture(s)), 3, 3, 1, 1);
+       },
+       clearWhole, {{viewport, 256, 128}, {clear, all, 0}, {viewport, 640, 480}}},
+      {"cleared to a colour", [](int32_t) {},
+       [](int32_t s) {
+         GR_Surface_SetTarget(s);
+         GR_D3D_Clear(0x01000000u, 1.0f, 7);
+         GR_Surface_ResetTarget();
+       },
+       {{viewport, 256, 128}, {clear, all, 0}, {viewport, 640, 480}}},
+      {"cleared in part", [](int32_t) {},
+       [](int32_t s) {
+         GR_Surface_SetTarget(s);
+         GR_SetViewport(0, 0, 128, 128);
+         GR_D3D_Clear(0, 1.0f, 7);
+         GR_Surface_ResetTarget();
+       },
+       {{viewport, 256, 128}, {viewport, 128, 128}, {clear, all, 0}, {viewport, 640, 480}}},
+      {"another target beside it", [](int32_t) {},
+       [](int32_t s) {
+         const int32_t other = GR_Surface_Create(256, 128, -1);
+         GR_Surface_SetTarget(s);
+         GR_Surface_PushTarget(1, other);
+         GR_D3D_Clear(0, 1.0f, 7);
+         GR_Surface_ResetTarget();
+         GR_Surface_ResetTarget();
+         GR_Surface_Free(other, false);
+       },
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fill({{40, 40, 50, 50}});
+    c.before(surface);
+    GR_Batch_Flush();
+    const std::vector<Call> calls = clearCalls(c.clear);
+    size_t clears = 0;
+    for (const Call& call : calls) clears += call[0] == clear ? 1 : 0;
+    EXPECT_EQ(clears, 1u) << "one whole clear";
+    if (!c.calls.empty()) EXPECT_EQ(calls, c.calls);
+  }
+}
+
 // Drawn over the window, the surface makes a rectangle per run of covered
 // tiles in a row (its own texels, where the whole surface's quad would put
 // them), none at all with nothing covered, and its one quad as ever where the

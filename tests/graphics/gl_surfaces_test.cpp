@@ -3,6 +3,8 @@
 // read-back move exactly the pixels asked for.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <memory>
 #include <vector>
 
 #include "gl_fixture.h"
@@ -189,6 +191,40 @@ TEST_F(GLPixelsSurfaces, DrawnByItsCoveredTilesASurfaceGivesItsWholeQuadsPixels)
                          << (first >= 0 ? pixels[1][size_t(first)] : 0);
   }
   for (int32_t id : {content[0], content[1], under[0], under[1]}) GR_Surface_Free(id, false);
+}
+
+// A surface whose coverage is kept and which is cleared to transparent black
+// by its covered tiles alone is transparent black all over, as a whole
+// clear leaves it: after small draws (at its edges, across a tile's edge),
+// after a draw over most of it (cleared whole), and after the next frame's
+// draws elsewhere; and it is drawn over the window as nothing at all.
+TEST_F(GLPixelsSurfaces, ClearedByItsCoveredTilesASurfaceIsTransparentBlackAllOver) {
+  const int32_t id = GR_Surface_Create(256, 192, -1);
+  const GR_Texture target = GR_Texture_GetD3D(GR_Surface_GetTexture(id))->device;
+  const std::vector<std::vector<std::array<float, 4>>> frames = {
+      {{5, 3, 9, 30}, {140, 100, 144, 103}, {220, 150, 222, 160}, {255, 191, 256, 192}, {0, 0, 1, 1}},
+      {{0, 0, 256, 150}},
+      {{31, 31, 33, 33}, {100, 0, 101, 192}},
+  };
+  for (const auto& boxes : frames) {
+    ASSERT_NE(GR_Coverage_Of(target), nullptr);
+    ASSERT_TRUE(GR_Surface_SetTarget(id));
+    for (const auto& b : boxes) Fill(b[0], b[1], b[2], b[3], 0x80FF00FFu);
+    GR_D3D_Clear(0, 1.0f, 7);
+    ASSERT_TRUE(GR_Surface_ResetTarget());
+    GR_Batch_Flush();
+    std::unique_ptr<uint32_t[]> read = GR_Texture_ReadPixels(GR_Texture_GetD3D(GR_Surface_GetTexture(id)), 0, 0,
+                                                             256, 192);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(std::vector<uint32_t>(read.get(), read.get() + 256 * 192), std::vector<uint32_t>(256 * 192, 0u));
+  }
+  GR_SetBlendFactors(2, 2);  // one and one: anything left in it would show
+  GR_Surface_Draw(id, 0, 0);
+  GR_SetBlendMode(0);
+  GR_Batch_Flush();
+  for (int y = 0; y < 48; y += 3)
+    for (int x = 0; x < 64; x += 3) EXPECT_EQ(Pixel(x, y), kBackground) << x << "," << y;
+  GR_Surface_Free(id, false);
 }
 
 // With VESK_SCREENSHOT set, a frame of surfaces drawn in each way is written

@@ -324,6 +324,12 @@ class GraphicsDevice {
   virtual void DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const void* data, uint32_t stride) = 0;
   // Clears the viewport rectangle of the current target. colour is ARGB.
   virtual void Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) = 0;
+  // Draws into a render target write only inside the box (its pixels:
+  // left, top, right, bottom, the last two exclusive) until a null box
+  // takes it away; clears, copies and draws into the back buffer are not
+  // held to it. A caller holds a draw to a box only where the draw leaves
+  // every pixel outside it as it was, so a device may draw whole instead.
+  virtual void SetDrawScissor(const int32_t* /*box: four, or null*/) {}
   // The next draw covers the whole back buffer with opaque colour (the
   // application surface's present): a colour clear of it not made yet may
   // be left out. Only a hint; depth and stencil keep their clears.

@@ -137,6 +137,23 @@ struct GR_Coverage {
     const size_t at = size_t(row) * size_t(columns) + size_t(column);
     return (tiles[at / 64] >> (at % 64)) & 1u;
   }
+  // Calls run(first, last, row) for each run of covered tiles along a row,
+  // columns c0 to c1 and rows r0 to r1 (inclusive, inside the grid).
+  template <class Run>
+  void ForEachRun(int32_t c0, int32_t r0, int32_t c1, int32_t r1, Run&& run) const {
+    for (int32_t row = r0; row <= r1; ++row) {
+      for (int32_t column = c0; column <= c1;) {
+        if (!Covered(column, row)) {
+          ++column;
+          continue;
+        }
+        int32_t end = column;
+        while (end + 1 <= c1 && Covered(end + 1, row)) ++end;
+        run(column, end, row);
+        column = end + 1;
+      }
+    }
+  }
 };
 // The coverage of a target kept so; null: anything may lie anywhere on it.
 const GR_Coverage* GR_Coverage_Of(GR_Texture target);
@@ -150,6 +167,10 @@ void GR_Coverage_Forget(GR_Texture target);
 // into: the world-view-projection and the viewport, which the transforms
 // layer hands down whenever either changes.
 void GR_Batch_SetPixelMapping(const float worldViewProjection[16], const GR_Viewport& viewport);
+// A box of positions at depth z (x0, y0, x1, y1, either way round) in the
+// target's pixels: left, top, right, bottom. False where the mapping turns
+// or is not affine (the box's pixels are then no box).
+bool GR_Batch_MapBox(const float box[4], float z, float out[4]);
 // Whether the mapping is unscaled and unturned, a texel drawn from a whole
 // position landing on one pixel: a pixel's centre never falls on a texel's edge.
 bool GR_Batch_PixelExact();

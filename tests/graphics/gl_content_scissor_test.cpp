@@ -1,0 +1,95 @@
+// A large draw of a mostly transparent picture into a surface, held by the
+// scissor to the part of the picture that shows, puts the very pixels the
+// whole draw puts: scaled, at places off whole pixels, filtered, mirrored,
+// tiled, see-through and added, over a pattern.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "gl_fixture.h"
+#include "graphics/content_scissor.h"
+#include "graphics/draw.h"
+#include "graphics/texture.h"
+
+namespace {
+
+using GLPixelsContentScissor = GLPixels;
+
+// A 64 x 64 page, transparent black but for a band of rows 40 to 45 (see-
+// through in part) and a texel at (6, 50): the picture of a ground strip
+// under an empty sky, which holds rows 20 to 23 of transparent white (alpha
+// 0, colour white), nothing under a blend that weighs the source by its
+// alpha, and something under one that adds it whole.
+std::vector<uint32_t> GroundStripPage() {
+  std::vector<uint32_t> page(64 * 64, 0u);
+  for (int j = 40; j < 46; ++j)
+    for (int i = 0; i < 64; ++i) page[size_t(j) * 64 + i] =
+          ((i + j) % 3 == 0 ? 0x80000000u : 0xFF000000u) | (TexelColour(i % 4, j % 4) & 0xFFFFFFu);
+  page[50 * 64 + 6] = 0xFF2040C0u;
+  for (int j = 20; j < 24; ++j)
+    for (int i = 0; i < 64; ++i) page[size_t(j) * 64 + i] = 0x00FFFFFFu;
+  return page;
+}
+
+TEST_F(GLPixelsContentScissor, AHeldDrawPutsTheWholeDrawsPixels) {
+  const std::vector<uint32_t> page = GroundStripPage();
+  const int32_t id = GR_Texture_CreateFromData(64, 64, reinterpret_cast<const uint8_t*>(page.data()), page.size() * 4);
+  ASSERT_GE(id, 0);
+  const TexturePageEntry entry{0, 0, 64, 64, 0, 0, 64, 64, 64, 64, int16_t(id)};
+  const int32_t under = GR_Surface_Create(320, 240, -1);
+  struct Case {
+    const char* name;
+    float x, y, xscale, yscale, alpha;
+    bool linear, tiled, held;
+    int blend;  // -1: the source and the destination weighed by one
+  };
+  const Case cases[] = {
+      {"scaled eight times", -100, -250, 8, 8, 1, false, false, true, 0},
+      {"off whole pixels", 3.6f, -101.25f, 5, 5, 1, false, false, true, 0},
+      {"filtered", -7.3f, -120.5f, 4.5f, 5.25f, 0.7f, true, false, true, 0},
+      {"mirrored", 300, -200, -6, 6, 1, false, false, true, 0},
+      {"added", 0, -160, 5, 5, 1, false, false, true, 1},
+      {"added whole, one and one", 0, -40, 4, 4, 1, false, false, true, -1},
+      {"tiled", 10.5f, -150, 3, 4, 1, false, true, true, 0},
+      {"scaled down: drawn whole", 0, 0, 0.9f, 0.9f, 1, false, false, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint32_t> pixels[2];
+    for (int k = 0; k < 2; ++k) {
+      GR_ContentScissor_SetEnabled(k == 0);
+      const int64_t held = GR_ContentScissor_HeldCount();
+      ASSERT_TRUE(GR_Surface_SetTarget(under));
+      GR_D3D_Clear(0xFF406080u, 1.0f, 1);
+      Fill(0, 0, 150, 240, 0xFF102030u);
+      Fill(200, 0, 320, 240, 0x80F0E0D0u);
+      GR_SetTextureInterpolation(c.linear);
+      if (c.blend >= 0) GR_SetBlendMode(c.blend);
+      else GR_SetBlendFactors(2, 2);
+      if (c.tiled) {
+        ASSERT_TRUE(
+            GR_Texture_DrawTPETiled(&entry, 0, 0, c.x, c.y, c.xscale, c.yscale, true, false, 0xFFFFFF, c.alpha));
+      } else {
+        ASSERT_TRUE(GR_Texture_DrawTPEExt(&entry, 0, 0, c.x, c.y, c.xscale, c.yscale, 0, 0xFFFFFF, c.alpha));
+      }
+      GR_SetBlendMode(0);
+      GR_SetTextureInterpolation(false);
+      ASSERT_TRUE(GR_Surface_ResetTarget());
+      GR_Batch_Flush();
+      EXPECT_EQ(GR_ContentScissor_HeldCount() - held, k == 0 && c.held ? 1 : 0);
+      std::unique_ptr<uint32_t[]> read =
+          GR_Texture_ReadPixels(GR_Texture_GetD3D(GR_Surface_GetTexture(under)), 0, 0, 320, 240);
+      ASSERT_NE(read, nullptr);
+      pixels[k].assign(read.get(), read.get() + 320 * 240);
+    }
+    int differ = 0, first = -1;
+    for (size_t i = 0; i < pixels[0].size(); ++i)
+      if (pixels[0][i] != pixels[1][i]) first = first < 0 ? int(i) : first, ++differ;
+    EXPECT_EQ(differ, 0) << "first at " << first % 320 << "," << first / 320;
+  }
+  GR_ContentScissor_SetEnabled(true);
+  GR_Surface_Free(under, false);
+}
+
+}  // namespace
