@@ -1,7 +1,10 @@
 #include "core/program/objects.h"
 
+#include <algorithm>
 #include <cstring>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "core/value.h"
 #include "core/program/calls.h"
@@ -21,6 +24,27 @@ uint32_t g_gcCounter = 0;
 int32_t g_gcMarked = 0;
 
 constexpr int32_t kPropertyHashCapacity = 8;
+// An instance's runs of cells: the first holds at least 8, each next one
+// twice the last, up to 256 (4 KiB); a first one of at most 1024.
+constexpr int32_t kFirstBlockCells = 8;
+constexpr int32_t kLargestBlockCells = 256;
+constexpr int32_t kLargestFirstBlockCells = 1024;
+
+bool RunHolds(PropertyBlock* run, const RValue* cell) {
+  const auto first = reinterpret_cast<uintptr_t>(run->Cells());
+  const auto at = reinterpret_cast<uintptr_t>(cell);
+  return at >= first && at < first + sizeof(RValue) * static_cast<size_t>(run->used);
+}
+
+// Learns where the instances of a layout make slot `index`: at `place` of
+// the first run, unless an earlier instance made it elsewhere.
+void Learn(PropertyLayout& layout, int32_t index, int32_t place, int32_t cells) {
+  layout.mostCells = std::max(layout.mostCells, cells);
+  if (index < 0) return;
+  const auto at = static_cast<size_t>(index);
+  if (at >= layout.places.size()) layout.places.resize(std::max(at + 1, layout.places.size() * 2), -1);
+  if (layout.places[at] < 0) layout.places[at] = place;
+}
 
 // The chain of running units as text, outermost last.
 char* CallStackText() {
@@ -67,6 +91,18 @@ void CopyProperty(RValue* dst, const RValue* src) {
 }
 
 }  // namespace
+
+static_assert(sizeof(PropertyBlock) % 16 == 0, "the keys and cells follow the header aligned");
+
+PropertyLayout* PropertyLayout_Of(int32_t objectIndex) {
+  if (objectIndex < 0) return nullptr;
+  // Kept for the process: instances may outlive their object's record.
+  static auto* layouts = new std::vector<PropertyLayout*>();
+  if (static_cast<size_t>(objectIndex) >= layouts->size()) layouts->resize(static_cast<size_t>(objectIndex) + 1);
+  PropertyLayout*& layout = (*layouts)[static_cast<size_t>(objectIndex)];
+  if (layout == nullptr) layout = new PropertyLayout();
+  return layout;
+}
 
 // ---------------------------------------------------------------------------
 // Switches and counters
@@ -123,15 +159,7 @@ ZRObjectBase::~ZRObjectBase() {
 }
 
 void ZRObjectBase::ReleaseProperties() {
-  if (propertyHash != nullptr) {
-    int32_t cursor = 0;
-    while (RValue** cell = propertyHash->Next(&cursor, nullptr)) {
-      ObjectBase_ReleaseValue(*cell);
-      if (!PropertyPool_Give(*cell)) MEM_FREE(*cell);
-    }
-    delete propertyHash;
-    propertyHash = nullptr;
-  }
+  DropPropertyHash();
   if (slots != nullptr) {
     for (int32_t i = 0; i < slotCapacity; ++i) ObjectBase_ReleaseValue(&slots[i]);
     MEM_FREE(slots);
@@ -141,6 +169,70 @@ void ZRObjectBase::ReleaseProperties() {
   MEM_FREE(scriptBlockB);
   scriptBlockA = nullptr;
   scriptBlockB = nullptr;
+}
+
+PropertyHash& ZRObjectBase::EnsurePropertyHash(int32_t capacity) {
+  if (propertyHash == nullptr) propertyHash = new (hashStorage) PropertyHash(capacity);
+  return *propertyHash;
+}
+
+void ZRObjectBase::DropPropertyHash() {
+  if (propertyHash == nullptr) return;
+  int32_t cursor = 0;
+  while (RValue** cell = propertyHash->Next(&cursor, nullptr)) ReleaseCell(*cell);
+  propertyHash->~PropertyHash();
+  propertyHash = nullptr;
+  FreeCellBlocks();
+}
+
+RValue* ZRObjectBase::NewCell(int32_t index) {
+  if (kind != OBJECT_KIND_INSTANCE) return PropertyPool_Take(defaultSlotKind);
+  PropertyBlock** link = &cellBlocks;
+  int32_t made = 0;  // cells in the runs before the newest
+  while (*link != nullptr && (*link)->next != nullptr) {
+    made += (*link)->used;
+    link = &(*link)->next;
+  }
+  PropertyBlock* run = *link;
+  if (run == nullptr || run->used == run->capacity) {
+    int32_t capacity = kFirstBlockCells;
+    if (run != nullptr) {
+      made += run->used;
+      capacity = std::min(run->capacity * 2, kLargestBlockCells);
+      link = &run->next;
+    } else if (layout != nullptr) {
+      capacity = std::clamp(layout->mostCells, kFirstBlockCells, kLargestFirstBlockCells);
+    }
+    run = static_cast<PropertyBlock*>(MEM_ALLOC(PropertyBlock::Bytes(capacity)));
+    *run = PropertyBlock{nullptr, 0, capacity};
+    *link = run;
+  }
+  const int32_t place = run->used++;
+  if (layout != nullptr) Learn(*layout, run == cellBlocks ? index : -1, place, made + run->used);
+  run->Keys()[place] = index;
+  RValue* cell = run->Cells() + place;
+  cell->i64 = 0;
+  cell->flags = 0;
+  cell->kind = defaultSlotKind;
+  return cell;
+}
+
+// Releases what a hashed cell holds and gives the cell back where it came
+// from: a run of the object's own (freed with the runs), the pool, or the
+// general heap (the object-script runtime's reserved properties).
+void ZRObjectBase::ReleaseCell(RValue* cell) const {
+  ObjectBase_ReleaseValue(cell);
+  for (PropertyBlock* run = cellBlocks; run != nullptr; run = run->next) {
+    if (RunHolds(run, cell)) return;
+  }
+  if (!PropertyPool_Give(cell)) MEM_FREE(cell);
+}
+
+void ZRObjectBase::FreeCellBlocks() {
+  while (PropertyBlock* block = cellBlocks) {
+    cellBlocks = block->next;
+    MEM_FREE(block);
+  }
 }
 
 RValue* ZRObjectBase::GetSlot(int32_t index) {
@@ -155,10 +247,10 @@ RValue* ZRObjectBase::GetSlot(int32_t index) {
     }
     return &slots[index];
   }
-  if (propertyHash == nullptr) propertyHash = new PropertyHash(kPropertyHashCapacity);
-  if (RValue** found = propertyHash->Find(index)) return *found;
-  RValue* cell = PropertyPool_Take(defaultSlotKind);
-  propertyHash->Insert(index, cell);
+  PropertyHash& hash = EnsurePropertyHash(kPropertyHashCapacity);
+  if (RValue** found = hash.Find(index)) return *found;
+  RValue* cell = NewCell(index);
+  hash.Insert(index, cell);
   return cell;
 }
 
@@ -239,22 +331,15 @@ void ZRObjectBase::AddValue(const char* name, const RValue* value, uint32_t attr
 
 void ZRObjectBase::CopyPropertiesFrom(const ZRObjectBase* source) {
   if (source->propertyHash == nullptr || source == this) return;
-  if (propertyHash != nullptr) {
-    // The new hash replaces the old one: release what the old one held.
-    int32_t cursor = 0;
-    while (RValue** cell = propertyHash->Next(&cursor, nullptr)) {
-      ObjectBase_ReleaseValue(*cell);
-      if (!PropertyPool_Give(*cell)) MEM_FREE(*cell);
-    }
-    delete propertyHash;
-  }
-  propertyHash = new PropertyHash(source->propertyHash->Capacity());
+  // The new hash replaces the old one.
+  DropPropertyHash();
+  PropertyHash& hash = EnsurePropertyHash(source->propertyHash->Capacity());
   int32_t cursor = 0;
   int32_t key = 0;
   while (RValue** cell = source->propertyHash->Next(&cursor, &key)) {
-    RValue* copy = PropertyPool_Take(defaultSlotKind);
+    RValue* copy = NewCell(key);
     CopyProperty(copy, *cell);
-    propertyHash->Insert(key, copy);
+    hash.Insert(key, copy);
   }
 }
 

@@ -6,7 +6,9 @@
 // that releases what nothing reachable refers to.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "core/value.h"
 #include "core/value/memory.h"
@@ -30,8 +32,51 @@ inline constexpr uint32_t OBJECT_FLAG_UNMARKED = 0x2;  // cleared when the colle
 using PropertyHash = CHashMap<int32_t, RValue*>;
 static_assert(sizeof(PropertyHash::Entry) == 16, "an instance's variables: four entries to a cache line");
 
+// A run of property values one instance owns (see ZRObjectBase::cellBlocks):
+// the header, the slot each cell was made for, then the cells, in the order
+// the instance made them.
+struct PropertyBlock {
+  PropertyBlock* next;  // the run made after this one
+  int32_t used;
+  int32_t capacity;
+
+  static size_t KeyBytes(int32_t capacity) { return (sizeof(int32_t) * static_cast<size_t>(capacity) + 15) & ~size_t(15); }
+  static size_t Bytes(int32_t capacity) {
+    return sizeof(PropertyBlock) + KeyBytes(capacity) + sizeof(RValue) * static_cast<size_t>(capacity);
+  }
+  int32_t* Keys() { return reinterpret_cast<int32_t*>(this + 1); }
+  RValue* Cells() { return reinterpret_cast<RValue*>(reinterpret_cast<char*>(this + 1) + KeyBytes(capacity)); }
+};
+
+// Where the instances of one object keep each variable: the place in their
+// first run the first of them made it at. Instances of an object run the
+// same events, so they make their variables in the same order, and a read
+// then finds its cell there (the run's key says whether it is the one)
+// without the hash's table, whose lines lie far apart. Shared by every
+// instance of the object; only ever a guess, so it may be wrong or stale.
+struct PropertyLayout {
+  std::vector<int32_t> places;  // by slot; -1: none known
+  int32_t mostCells = 0;        // the most variables an instance has had
+};
+// The layout of an object index's instances, made on first use and kept for
+// the process (negative indexes have none).
+PropertyLayout* PropertyLayout_Of(int32_t objectIndex);
+
 struct ZRObjectBase : CInstanceBase {
-  RValue* slots = nullptr;            // null when properties live in the hash
+  // What every variable read and write looks at comes first, in the record's
+  // first cache line: the slot array, or the hash and its table.
+  RValue* slots = nullptr;               // null when properties live in the hash
+  PropertyHash* propertyHash = nullptr;  // null, or the hash built in hashStorage
+  // Storage for the property hash, built in place by EnsurePropertyHash only.
+  alignas(PropertyHash) unsigned char hashStorage[sizeof(PropertyHash)];
+  // An instance's variables lie in runs of its own, each run's cells side by
+  // side (the first as many as its object's instances have had, at least 8;
+  // each next one twice the last), so the values one event reads share a few
+  // cache lines instead of one line each wherever the shared pool had a free
+  // cell. The hash stays the table of record: its order is the variables'
+  // order. Other objects take their cells from the pool.
+  PropertyBlock* cellBlocks = nullptr;  // the first run
+  PropertyLayout* layout = nullptr;     // where its object's instances keep their variables
   ZRObjectBase* poolNext = nullptr;   // while in the free-object pool
   char* creationBacktrace = nullptr;  // both texts only while VM tracing is on
   char* creationCallStack = nullptr;
@@ -47,7 +92,6 @@ struct ZRObjectBase : CInstanceBase {
   int32_t objectTableIndex;
   int32_t kind;
   uint32_t defaultSlotKind;  // given to a property value created on first access
-  PropertyHash* propertyHash = nullptr;
 
   ZRObjectBase(int32_t slotCount, uint32_t defaultSlotKind);
   ~ZRObjectBase() override;
@@ -83,8 +127,31 @@ struct ZRObjectBase : CInstanceBase {
   // Releases every property, the slot array and the hash (object kept).
   void ReleaseProperties();
 
+  // The property hash; when there is none, first made empty with room for
+  // `capacity` keys. Every user makes it through here: it lives inside the
+  // object, so a look-up chases no pointer of its own.
+  PropertyHash& EnsurePropertyHash(int32_t capacity);
+  // Releases every hashed value and its cell, then the hash.
+  void DropPropertyHash();
+  // A new property value for the hash's slot `index`: the default slot
+  // kind, payload 0.
+  RValue* NewCell(int32_t index);
+  // The cell an instance made for slot `n`, where its layout says it lies in
+  // the first run; null when it is not there (not made, or elsewhere).
+  RValue* LaidOutCell(int32_t n) const {
+    PropertyBlock* run = cellBlocks;
+    if (layout == nullptr || run == nullptr || static_cast<size_t>(static_cast<uint32_t>(n)) >= layout->places.size()) {
+      return nullptr;
+    }
+    const int32_t place = layout->places[static_cast<size_t>(n)];
+    if (static_cast<uint32_t>(place) >= static_cast<uint32_t>(run->used) || run->Keys()[place] != n) return nullptr;
+    return run->Cells() + place;
+  }
+
  private:
   RValue* PrepareSet(const char* name);
+  void ReleaseCell(RValue* cell) const;
+  void FreeCellBlocks();
 };
 
 // A method value of the object-script runtime: deleted, never pooled.
@@ -127,6 +194,8 @@ int32_t ZRObjectBase_PoolCount();
 inline RValue* ZRObjectBase_SlotRef(ZRObjectBase* object, int32_t n) {
   if (object->slots != nullptr) {
     if (n < object->slotCapacity) return &object->slots[n];
+  } else if (RValue* cell = object->LaidOutCell(n)) {
+    return cell;
   } else if (object->propertyHash != nullptr) {
     if (RValue** found = object->propertyHash->Find(n)) return *found;
   }
