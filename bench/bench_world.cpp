@@ -1,10 +1,16 @@
 // Step-event dispatch over 1k and 10k instances against a plain loop doing
-// the same work on the same instances.
+// the same work on the same instances; a find in the instance-id map over
+// 1k and 100k ids against std::unordered_map finding the same ids.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <unordered_map>
 #include <vector>
 
 #include "one_event_world.h"
+#include "world/hash_table.h"
 
 namespace {
 
@@ -35,5 +41,45 @@ void BM_StepPlainLoop(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_StepPlainLoop)->Arg(1000)->Arg(10000);
+
+// Ids as the runner hands them out (from 100001 on), in a shuffled order
+// for the finds, so that neither map is read in the order it was filled.
+// The map itself is measured: a world of 100k instances takes minutes to
+// free, and Instance_Find is this find behind a test of the id's sign.
+struct IdsToFind {
+  explicit IdsToFind(int64_t count) {
+    for (int32_t n = 0; n < count; ++n) held.push_back(100001 + n);
+    sought = held;
+    std::shuffle(sought.begin(), sought.end(), std::mt19937(11));
+  }
+  std::vector<int32_t> held, sought;
+};
+
+// One find a round, through the ids in turn.
+template <typename Find>
+void FindInTurn(benchmark::State& state, const std::vector<int32_t>& sought, Find find) {
+  size_t next = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(find(sought[next]));
+    if (++next == sought.size()) next = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_InstanceIdMapFind(benchmark::State& state) {
+  const IdsToFind ids(state.range(0));
+  CHash512<int32_t> map;
+  for (int32_t id : ids.held) map.Insert(id, id);
+  FindInTurn(state, ids.sought, [&](int32_t id) { return map.Find(id); });
+}
+BENCHMARK(BM_InstanceIdMapFind)->Arg(1000)->Arg(100000);
+
+void BM_InstanceIdMapFindStdUnorderedMap(benchmark::State& state) {
+  const IdsToFind ids(state.range(0));
+  std::unordered_map<int32_t, int32_t> map;
+  for (int32_t id : ids.held) map.emplace(id, id);
+  FindInTurn(state, ids.sought, [&](int32_t id) { return map.find(id); });
+}
+BENCHMARK(BM_InstanceIdMapFindStdUnorderedMap)->Arg(1000)->Arg(100000);
 
 }  // namespace

@@ -20,6 +20,12 @@ compile_commands.json) to LLVM IR, where each such object has an
 initialiser function of its own; one that calls anything but the
 constructors of those kinds, or computes a value, is refused. Prints one
 line per object refused and exits 1 when there is any.
+
+Parsing the headers is most of each compile, so where the build compiles
+the game in batches (a unity build) the check compiles the build's own
+batches, each parsing its headers once; a batch with an object refused is
+compiled again file by file, to tell in which file and line it is. A
+source no batch includes is compiled on its own.
 """
 import argparse
 import concurrent.futures
@@ -49,15 +55,24 @@ DEBUG = re.compile(r"!dbg !(\d+)")
 VOCABULARY = os.path.join("systems", "game_code.h")
 
 
-def game_flags(compile_commands, game):
-    """The include path, defines and language of the compiles of the game's sources."""
+def compile_entries(compile_commands):
     with open(compile_commands) as f:
-        entries = json.load(f)
+        return json.load(f)
+
+
+def is_game_batch(entry):
+    """A unity build compiles the game's sources in batches, each with the game's own command."""
+    return f"{os.sep}vesk_game.dir{os.sep}Unity{os.sep}" in entry["file"]
+
+
+def inside(path, folder):
+    return os.path.realpath(path).startswith(os.path.realpath(folder) + os.sep)
+
+
+def game_flags(entries, game):
+    """The include path, defines and language of the compiles of the game's sources (None: no compile of one)."""
     for entry in entries:
-        # A unity build compiles the game's sources in batches, each with the
-        # game's own command.
-        in_batch = f"{os.sep}vesk_game.dir{os.sep}Unity{os.sep}" in entry["file"]
-        if in_batch or os.path.realpath(entry["file"]).startswith(os.path.realpath(game) + os.sep):
+        if is_game_batch(entry) or inside(entry["file"], game):
             words = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
             flags, take_next = [], False
             for word in words[1:]:
@@ -70,7 +85,30 @@ def game_flags(compile_commands, game):
                 elif word.startswith(("-I", "-D", "-std=", "-isystem")):
                     flags.append(word)
             return flags
-    sys.exit(f"{compile_commands}: no compile of a file in {game}")
+    return None
+
+
+BATCH_MEMBER = re.compile(r'^#include "([^"]+)"', re.M)
+
+
+def compile_units(entries, sources):
+    """What to compile: [(file, the game sources it holds)]. The build's
+    batches of the game's sources, then every source no batch holds, alone."""
+    wanted = {os.path.realpath(s): s for s in sources}
+    units, held = [], set()
+    for entry in entries:
+        if not is_game_batch(entry):
+            continue
+        path = entry["file"] if os.path.isabs(entry["file"]) else os.path.join(entry["directory"], entry["file"])
+        if not os.path.isfile(path):
+            continue  # the build has not written its batches yet: every source goes alone
+        with open(path) as f:
+            members = [wanted[m] for m in map(os.path.realpath, BATCH_MEMBER.findall(f.read())) if m in wanted]
+        if members:
+            units.append((path, members))
+            held.update(members)
+    units += [(s, [s]) for s in sources if s not in held]
+    return units
 
 
 def demangle(symbols):
@@ -81,7 +119,9 @@ def demangle(symbols):
 
 
 def check_file(compiler, flags, pch, path):
-    """The initialisers of `path` that do more than the allowed calls: (line, variable, what it calls)."""
+    """The initialisers of `path` that do more than the allowed calls: (line, variable, what it calls).
+    The line is `path`'s own only when `path` is a source (a batch's
+    initialisers carry the batch's file)."""
     command = [compiler, *flags, "-S", "-emit-llvm", "-O0", "-gline-tables-only", "-w", "-o", "-"]
     if pch:
         command += ["-include-pch", pch]
@@ -115,7 +155,10 @@ def main():
     compiler = shutil.which(args.compiler)
     if compiler is None:
         sys.exit(f"{args.compiler} is not installed (scripts/install-deps.sh installs clang)")
-    flags = game_flags(args.compile_commands, args.game)
+    entries = compile_entries(args.compile_commands)
+    flags = game_flags(entries, args.game)
+    if flags is None:
+        sys.exit(f"{args.compile_commands}: no compile of a file in {args.game}")
     sources = sorted(os.path.join(root, name) for root, _, names in os.walk(args.game)
                      for name in names if name.endswith(".cpp"))
     found = []
@@ -125,9 +168,23 @@ def main():
         if os.path.isfile(vocabulary):
             pch = os.path.join(scratch, "game_code.pch")
             subprocess.run([compiler, *flags, "-x", "c++-header", vocabulary, "-o", pch], check=True)
-        with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
-            for path, refused in zip(sources, pool.map(lambda p: check_file(compiler, flags, pch, p), sources)):
-                found.extend((path, *r) for r in refused)
+        check = lambda path: check_file(compiler, flags, pch, path)
+
+        def check_unit(unit):
+            path, members = unit
+            refused = check(path)
+            if not refused or members == [path]:
+                return [(path, *r) for r in refused]
+            # Which file of the batch: each again on its own. Should none of
+            # them refuse alone, the batch's own finding stands.
+            alone = [(member, *r) for member in members for r in check(member)]
+            return alone or [(path, *r) for r in refused]
+
+        # As many compiles at once as the cores this process may run on.
+        with concurrent.futures.ThreadPoolExecutor(max_workers=len(os.sched_getaffinity(0))) as pool:
+            for refused in pool.map(check_unit, compile_units(entries, sources)):
+                found.extend(refused)
+    found.sort()
     names = demangle(sorted({symbol for entry in found for symbol in entry[2:] if symbol.startswith("_Z")}))
     for path, line, variable, call in found:
         print(f"{path}:{line}: {names.get(variable, variable)}: a namespace-scope object with a dynamic "

@@ -32,6 +32,7 @@ import argparse
 import logging
 import os
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
@@ -110,12 +111,14 @@ def away_and_back(world, leave):
     world.query(change)
 
 
-def cycles(args, world, env, count):
+def run_cycles(args, world, env, count, wrap=xvfb):
     """The client standing in the world while the crowd leaves and comes
-    back `count` times: its resident memory after each half."""
+    back `count` times, its command wrapped by `wrap` (xvfb, or a profiler
+    inside it): each half's memory row, as printed, with its cycle and
+    whether the world was empty."""
     seconds = CYCLE_SECONDS * 2 * count + 20
     frames = int(seconds * 30)
-    command = xvfb(crowd_command(args.build, frames, args.wait, more=["--report-every", "15"]))
+    command = wrap(crowd_command(args.build, frames, args.wait, more=["--report-every", "15"]))
     client = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     rows = []
 
@@ -127,22 +130,50 @@ def cycles(args, world, env, count):
     reader.start()
     while not rows and client.poll() is None:
         time.sleep(0.5)
-    memory = []
+    halves = []
     for n in range(count):
         for leave in (True, False):
             away_and_back(world, leave)
             time.sleep(CYCLE_SECONDS)
             if client.poll() is not None or not rows:
                 sys.exit("the client ended during the cycles")
-            memory.append(float(rows[-1]["rss_mib"]))
-            row = rows[-1]
-            print("cycle %d %s: resident %.1f MiB, heap %s MiB, %s surfaces, %s spare targets, %s device textures"
-                  " (%s MiB) (players in the world, monsters alive: %s)" % (
-                      n + 1, "empty" if leave else "crowd", memory[-1], row["heap_mib"], row["surfaces"],
-                      row["spare_targets"], row["device_textures"], row["device_mib"], crowd_count(world)),
-                  flush=True)
-    client.terminate()
-    client.wait(30)
+            row = dict(rows[-1], cycle=n + 1, empty=leave)
+            halves.append(row)
+            print("cycle %d %s: resident %s MiB (%s of files and shared), heap %s MiB (%s free), %s surfaces,"
+                  " %s spare targets, %s device textures (%s MiB) (players in the world, monsters alive: %s)" % (
+                      n + 1, "empty" if leave else "crowd", row["rss_mib"], row["file_mib"], row["heap_mib"],
+                      row["free_mib"], row["surfaces"], row["spare_targets"], row["device_textures"],
+                      row["device_mib"], crowd_count(world)), flush=True)
+    end_client(client)
+    return halves
+
+
+def end_client(wrapper):
+    """Asks the client under `wrapper` (xvfb-run, and a profiler if any) to
+    end as a player's window closing would, and waits for all of them: the
+    client's own end lets a profiler write out the whole run."""
+    pids, client = [wrapper.pid], None
+    while pids and client is None:
+        pid = pids.pop()
+        try:
+            with open("/proc/%d/comm" % pid) as f:
+                if f.read().strip() == "vesk_frame_clie":   # the kernel keeps 15 characters
+                    client = pid
+            with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
+                pids.extend(int(child) for child in f.read().split())
+        except FileNotFoundError:
+            continue
+    if client is not None:
+        os.kill(client, signal.SIGTERM)
+    else:
+        wrapper.terminate()
+    wrapper.wait(600)
+
+
+def cycles(args, world, env, count):
+    """The resident memory after each half of `count` cycles, and the last
+    empty world's over the first's."""
+    memory = [float(row["rss_mib"]) for row in run_cycles(args, world, env, count)]
     empty = memory[0::2]
     print("cycles: empty world first %.1f MiB, last %.1f MiB (%.3f of the first); crowd first %.1f, last %.1f" % (
         empty[0], empty[-1], empty[-1] / empty[0], memory[1], memory[-1]), flush=True)

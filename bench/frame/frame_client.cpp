@@ -26,8 +26,11 @@
 // client draws into the recording device. --report-every N prints the
 // resident memory every N frames measured, with the heap in use (the
 // allocator's count), the surfaces alive and the render targets kept for
-// reuse, and the textures with a device copy ("memory frame=F rss_mib=M
-// heap_mib=H surfaces=S spare_targets=T device_textures=D device_mib=B").
+// reuse, and the textures with a device copy ("memory frame=N run_ms=R
+// rss_mib=M file_mib=P heap_mib=H free_mib=F surfaces=S spare_targets=T
+// device_textures=D device_mib=B"; R is the time since the program started,
+// as a heap profiler's clock counts it, P the resident pages of files and
+// shared memory, F the memory the allocator holds free).
 #include <malloc.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -66,6 +69,7 @@ const char* g_logInPassword = nullptr;
 const char* g_keptFrame = nullptr;
 int g_loginFrames = 0;  // frames on the way to the world
 int g_reportEvery = 0;
+double g_startedMs = 0;  // the monotonic clock at main's start
 
 double NowMs(clockid_t clock) {
   timespec t{};
@@ -218,9 +222,12 @@ void AtFrame(int64_t us) {
   if (g_frame >= g_warmup && g_wait != NoWait) g_lateUs.push_back((NowMs(CLOCK_MONOTONIC) - due) * 1e3);
   if (g_reportEvery > 0 && g_frame > g_warmup && (g_frame - g_warmup) % g_reportEvery == 0) {
     const struct mallinfo2 heap = mallinfo2();
-    std::printf("memory frame=%d rss_mib=%.1f heap_mib=%.1f surfaces=%d spare_targets=%d", g_frame - g_warmup,
-                StatusMiB("VmRSS:"), double(heap.uordblks + heap.hblkhd) / (1 << 20), GR_Surface_Count(),
-                GR_SpareTargets_Count());
+    std::printf(
+        "memory frame=%d run_ms=%.0f rss_mib=%.1f file_mib=%.1f heap_mib=%.1f free_mib=%.1f surfaces=%d"
+        " spare_targets=%d",
+        g_frame - g_warmup, NowMs(CLOCK_MONOTONIC) - g_startedMs, StatusMiB("VmRSS:"),
+        StatusMiB("RssFile:") + StatusMiB("RssShmem:"), double(heap.uordblks + heap.hblkhd) / (1 << 20),
+        double(heap.fordblks) / (1 << 20), GR_Surface_Count(), GR_SpareTargets_Count());
     PrintDeviceTextures();
     std::fflush(stdout);
   }
@@ -235,6 +242,7 @@ void AtFrame(int64_t us) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  g_startedMs = NowMs(CLOCK_MONOTONIC);
   std::vector<const char*> runnerArgs = {argv[0], "-game", VESK_GAME_CONTAINER};
   int headlessWidth = 0, headlessHeight = 0;
   for (int i = 1; i < argc; ++i) {

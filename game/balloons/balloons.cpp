@@ -12,6 +12,7 @@
 #include "systems/game_code.h"
 #include "systems/messages.h"
 #include "text/words.h"
+#include "world/object_bounds.h"
 
 namespace game {
 
@@ -102,10 +103,12 @@ GAME_SCRIPT(use_balloon) {
 void TieServerBalloon(const Value& item, const Value& holder) {
   if (!is_instance(holder)) return;
   const Value map = of(holder)[balloons];
-  if (map.IsNumber() && ds_exists(map, ds_type_map) && ds_map_size(map) >= kMostBalloonsHeld) {
-    show_debug_message(join("", {"Balloon not tied: its owner holds ", string(kMostBalloonsHeld), " already"}));
+  if (map.IsNumber() && ds_exists(map, ds_type_map) &&
+      !RoomForOneMore(ds_map_size(map), kMostBalloonsHeld, "Balloon not tied", "balloons its owner holds already"))
     return;
-  }
+  if (!RoomForOneMore(instance_number(obj_balloon) + instance_number(obj_balloon_small), kMostTiedBalloons,
+                      "Balloon not tied", "balloons are in the room already"))
+    return;
   use_balloon(item, holder);
 }
 

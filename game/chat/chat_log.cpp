@@ -53,8 +53,9 @@ GAME_SCRIPT(display_chat) {
   const Value stamp = log[online];
   const Value name = shown_name(args[0]);
   const Value channel = string(args[1]);
-  Value message = string(args[2]);
-  if (string_length(message) > kLineCharacters) message = string_copy(message, 1, kLineCharacters);
+  // Cut unmeasured: the copy costs what it keeps, however long the line, and
+  // a line within the bound comes back whole.
+  const Value message = string_copy(string(args[2]), 1, kLineCharacters);
   const int base = array_height_2d(log[chat]).Int();
   const int pieces = ceil(string_length(message) / kPieceLength).Int();
   if (message == "You are now level 0") {

@@ -141,9 +141,9 @@ void Abilities(Me me) {
 // "/settings": the five movement settings the server gave, in one line.
 void MovementSettings(Me) {
   Value line = "";
-  for (const char* name : {"agi_base", "agi", "jump", "leap", "gravity"}) {
-    if (line != "") line += ", ";
-    line += string(game_setting(name));
+  for (size_t k = 0; k < kMovementSettingCount; ++k) {
+    if (k > 0) line += ", ";
+    line += string(movement_setting(MovementSetting(k)));
   }
   display_chat("Settings", 0, line);
 }

@@ -13,6 +13,7 @@
 #include "text/formatting.h"
 #include "text/words.h"
 #include "windows/windows.h"
+#include "world/object_bounds.h"
 
 namespace game {
 
@@ -89,13 +90,13 @@ SERVER_MESSAGE(on_circle_buff_times) {
   if (kind == "1") {
     of(obj_circleshop)[active_server_buff] = entry;
     of(obj_circleshop)[active_server_buff_timer] = real(timer);
-  } else if (kind == "2" && instance_number(obj_circlebuff) >= kMostCircleBuffs) {
-    show_debug_message("Circle buff " + string(entry) + " dropped: " + string(kMostCircleBuffs) +
-                       " buffs already run");
   } else if (kind == "2") {
-    me[ccbt] = instance_create(0, 0, obj_circlebuff);
-    of(me[ccbt])[buff] = entry;
-    of(me[ccbt])[time] = real(timer);
+    if (RoomForInstance(obj_circlebuff, kMostCircleBuffs, "Circle buff " + string(entry) + " dropped",
+                        "buffs already run")) {
+      me[ccbt] = instance_create(0, 0, obj_circlebuff);
+      of(me[ccbt])[buff] = entry;
+      of(me[ccbt])[time] = real(timer);
+    }
   } else if (kind == "0") {
     of(obj_circleshop)[spawnparty_balance] = real(entry);
     of(obj_circleshop)[spawnparty_trigger] = real(timer);

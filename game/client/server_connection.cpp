@@ -8,9 +8,8 @@ namespace game {
 
 GAME_VARS(client, clientudp, udp1, udp2, server_address);
 
-bool from_game_server(const Value& socket, const Value& map) {
+bool from_game_server(const Value& socket, const Value& address) {
   if (!socket.IsNumber()) return false;
-  const Value address = ds_map_find_value(map, "ip");
   if (socket == global[client]) {
     global[server_address] = address;
     return true;

@@ -7,9 +7,18 @@
 #pragma once
 
 #include "core/game_api.h"
+#include "world/unit_world.h"
 
 namespace game {
-// (the socket of a data event, as its map's "id" gives it, and the map) ->
-// whether its data came from the game server.
-bool from_game_server(const Value& socket, const Value& map);
+// The keys of the networking event's map (async_load) the client reads.
+inline constinit MapKey kNetworkSocketKey{"id"};
+inline constinit MapKey kNetworkTypeKey{"type"};
+inline constinit MapKey kNetworkPortKey{"port"};
+inline constinit MapKey kNetworkAddressKey{"ip"};
+inline constinit MapKey kNetworkBufferKey{"buffer"};
+inline constinit MapKey kNetworkSizeKey{"size"};
+
+// (the socket of a data event and the address it came from, as its map's
+// "id" and "ip" give them) -> whether its data came from the game server.
+bool from_game_server(const Value& socket, const Value& address);
 }  // namespace game

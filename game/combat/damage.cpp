@@ -5,6 +5,8 @@
 
 #include "systems/game_code.h"
 #include "text/words.h"
+#include "world/data/world_object_limits.h"
+#include "world/object_bounds.h"
 
 namespace game {
 
@@ -17,6 +19,7 @@ constexpr double kEntryEnd = 59, kFieldEnd = 58;  // ";" and ":"
 
 GAME_SCRIPT(show_damage) {
   if (!global[showdamage]) return 0;
+  if (!RoomForInstance(obj_damage, kMostLiveDamageNumbers, "Damage number not shown", "damage numbers rise")) return 0;
   const Value number = instance_create(args[0], args[1], obj_damage);
   of(number)[type] = args[2];
   of(number)[dmg] = args[3];

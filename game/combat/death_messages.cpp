@@ -2,8 +2,6 @@
 // clears, the finisher that killed it or the tombstone where it fell), the
 // local player's plain respawn, and the server's word that a spawn point
 // was saved.
-#include <string>
-
 #include "balloons/balloons.h"
 #include "chat/chat_log.h"
 #include "client/server_messages.h"
@@ -13,6 +11,7 @@
 #include "systems/game_code.h"
 #include "text/words.h"
 #include "world/data/world_object_limits.h"
+#include "world/object_bounds.h"
 
 namespace game {
 
@@ -104,10 +103,7 @@ void DieRemotely(Me me, const Value& player) {
 // The finisher that killed the player, where it stood, with its look; false,
 // with one debug line, when the most finishers already play.
 bool ShowFinisher(Me me) {
-  if (instance_number(obj_finisher) >= kMostLiveFinishers) {
-    show_debug_message("Finisher not shown: " + std::to_string(kMostLiveFinishers) + " finishers play");
-    return false;
-  }
+  if (!RoomForInstance(obj_finisher, kMostLiveFinishers, "Finisher not shown", "finishers play")) return false;
   me[finisher] = instance_create(me[fin_x], me[fin_y], obj_finisher);
   const auto f = of(me[finisher]);
   f[skin] = me[dpfin];

@@ -75,9 +75,9 @@ void EndPartAfter(Me me, double steps) {
 
 void Spin(Me me, double turn) { me[image_angle] += me[hspd] * turn; }
 
-Value FullGravity() { return game_setting("gravity"); }
+Value FullGravity() { return movement_setting(MovementSetting::gravity); }
 // A charred piece drifts down more slowly.
-Value CharredGravity() { return game_setting("gravity") - 0.25; }
+Value CharredGravity() { return movement_setting(MovementSetting::gravity) - 0.25; }
 
 }  // namespace
 

@@ -2,13 +2,12 @@
 // the item only asks it to.
 #include "fireworks/fireworks.h"
 
-#include <string>
-
 #include "fireworks/data/firework_shows.h"
 #include "fireworks/firework_types.h"
 #include "systems/game_code.h"
 #include "systems/messages.h"
 #include "world/data/world_object_limits.h"
+#include "world/object_bounds.h"
 
 namespace game {
 
@@ -46,10 +45,7 @@ GAME_SCRIPT(use_firework) {
 }
 
 Value LaunchFirework(const Value& x, const Value& y, const Value& type) {
-  if (instance_number(obj_firework) >= kMostLiveRockets) {
-    show_debug_message("Firework not launched: " + std::to_string(kMostLiveRockets) + " rockets are in the air");
-    return noone;
-  }
+  if (!RoomForInstance(obj_firework, kMostLiveRockets, "Firework not launched", "rockets are in the air")) return noone;
   const Value rocket = instance_create(x, y, obj_firework);
   of(rocket)[fw] = type;
   return rocket;

@@ -7,6 +7,7 @@
 #include "items/items.h"
 #include "systems/game_code.h"
 #include "text/words.h"
+#include "world/object_bounds.h"
 
 namespace game {
 
@@ -96,10 +97,9 @@ GAME_SCRIPT(inventory_add_row) {
     show_debug_message("inventory_add_row: the tabs do not hold whole rows of 8 slots; no row added");
     return 0;
   }
-  if (slots.Real() + 8 > kMostInventorySlots) {
-    show_debug_message("inventory_add_row: the tabs hold " + string(slots) + " slots, the most they may; no row added");
+  // Whole rows of 8 below the most leave room for one more row.
+  if (!RoomForOneMore(slots, kMostInventorySlots, "inventory_add_row: no row added", "slots in each tab already"))
     return 0;
-  }
   const Value lx = of(first)[x];
   const Value ly = of(first)[y];
   const Value newRow = slots / 8;

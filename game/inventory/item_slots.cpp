@@ -227,11 +227,16 @@ void AskStackSale(Me me) {
   me[numtosell][1] = me[id];
 }
 
-void SellSlot(Me me) {
+void SellSlot(Me me, double units) {
   me[shopn] = global[shopname];
   me[sold] = 1;
-  sold_item(me[sprite], me[slot], me[shopn]);
+  for (double n = 0; n < units; n += 1) sold_item(me[sprite], me[slot], me[shopn]);
 }
+
+// A stack is sold a request an item; a stack larger than any the server
+// hands out is not sold at all, so a count the server got wrong cannot
+// flood the connection.
+constexpr double kMostSoldAtOnce = 1000;
 
 void AnswerStackSale(Me me) {
   // Every slot hears every dialog's answer; only the one that asked takes it.
@@ -247,8 +252,9 @@ void AnswerStackSale(Me me) {
       string_digits(text) != text) {
     return;
   }
-  if (!(ds_map_find_value(answer, "value") == me[count]) || me[sold] || me[name] == "open") return;
-  SellSlot(me);
+  const Value amount = ds_map_find_value(answer, "value");
+  if (!(amount == me[count]) || !(amount <= kMostSoldAtOnce) || me[sold] || me[name] == "open") return;
+  SellSlot(me, amount.Real());
   me[sellvar] = 0;
 }
 

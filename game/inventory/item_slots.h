@@ -95,7 +95,8 @@ void StartStorageCell(Me me);
 // at once.
 void AskStackSale(Me me);
 void AnswerStackSale(Me me);
-// The single-item sale: `shopn`, `sold` 1, SOLD_ITEM.
-void SellSlot(Me me);
+// The sale of `units` of the slot's item: `shopn`, `sold` 1, and one
+// SOLD_ITEM a unit, as the server sells and answers one item a request.
+void SellSlot(Me me, double units = 1);
 
 }  // namespace game

@@ -3,9 +3,12 @@
 // it is made: the scatter is their own creation's.
 #include "items/drops.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "systems/game_code.h"
+#include "world/data/world_object_limits.h"
+#include "world/object_bounds.h"
 
 namespace game {
 
@@ -29,12 +32,13 @@ const Denomination kDenominations[] = {{1000, c1000, spr_gold1000}, {500, c500, 
 // carries the gold of those not made, so the drop's total is kept.
 constexpr double kMostCoins = 200;
 
-void MakeCoins(Me me) {
+// At most `most` coins (at least 1).
+void MakeCoins(Me me, double most) {
   double made = 0;
   for (const Denomination& d : kDenominations) {
     for (double n = 0; n < whole(me[d.count]); ++n) {
       double worth = d.gold;
-      if (made == kMostCoins - 1) {
+      if (made == most - 1) {
         // The rest of this denomination and every smaller one.
         worth = d.gold * (whole(me[d.count]) - n);
         for (const Denomination* smaller = &d + 1; smaller != std::end(kDenominations); ++smaller) {
@@ -44,7 +48,7 @@ void MakeCoins(Me me) {
       me[c] = instance_create(me[dix], me[diy], obj_coin);
       of(me[c])[sprite_index] = d.sprite;
       of(me[c])[amount] = worth;
-      if (++made == kMostCoins) return;
+      if (++made == most) return;
     }
   }
 }
@@ -54,6 +58,7 @@ void MakeCoins(Me me) {
 GAME_SCRIPT(display_drop) {
   SetEach(me, {{ditem, args[0]}, {dix, args[1]}, {diy, args[2]}, {dia, args[3]}, {dfr, args[4]}, {duni, args[5]}});
   if (me[ditem] == "spr_gold") {
+    if (!RoomForInstance(obj_coin, kMostFlyingCoins, "Gold drop not shown", "coins fly")) return 0;
     for (const Denomination& d : kDenominations) {
       if (d.gold == 1) {
         me[d.count] = me[dia];
@@ -62,9 +67,10 @@ GAME_SCRIPT(display_drop) {
       me[d.count] = floor(me[dia] / d.gold);
       me[dia] -= me[d.count] * d.gold;
     }
-    MakeCoins(me);
+    MakeCoins(me, std::min(kMostCoins, kMostFlyingCoins - instance_number(obj_coin).Real()));
     return 0;
   }
+  if (!RoomForInstance(obj_item, kMostLyingDrops, "Drop not shown", "drops lie")) return 0;
   me[dinst] = instance_create(me[dix], me[diy], obj_item);
   const auto item = of(me[dinst]);
   item[sprite_index] = asset_get_index(me[ditem]);

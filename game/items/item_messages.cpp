@@ -3,6 +3,8 @@
 // world), other players' drops, credits, sales, removals of items and
 // currency, an inventory row bought with a token, the prize wheel, and the
 // announcements of rare wins and drop-rate boosts.
+#include <algorithm>
+
 #include "chat/chat_log.h"
 #include "client/save_messages.h"
 #include "client/server_messages.h"
@@ -16,6 +18,8 @@
 #include "systems/game_code.h"
 #include "text/formatting.h"
 #include "text/words.h"
+#include "world/data/world_object_limits.h"
+#include "world/object_bounds.h"
 
 namespace game {
 
@@ -87,19 +91,22 @@ SERVER_MESSAGE(on_drop_at) {
   me[dlitem] = in.str();
   me[dlx] = in.u32();
   me[dly] = in.u16();
+  if (!RoomForInstance(obj_item_others, kMostOthersDrops, "Drop for another player not shown", "such drops lie")) return;
   me[opd] = instance_create(me[dlx], me[dly] - 10, obj_item_others);
   of(me[opd])[sprite] = me[dlitem];
   of(me[opd])[sprite_index] = asset_get_index(me[dlitem]);
 }
 
 // Credits gained at a place: they are the player's at once; five pieces fly
-// in from there to show them.
+// in from there to show them, while fewer than the most fly.
 SERVER_MESSAGE(on_credits_at) {
   me[ca] = in.u32();
   me[cax] = in.u32();
   me[cay] = in.u32();
   of(obj_player)[credits] += me[ca];
-  for (int n = 0; n < 5; ++n) {
+  if (!RoomForInstance(obj_credit, kMostFlyingCredits, "Credit pieces not shown", "credit pieces fly")) return;
+  const double pieces = std::min(5.0, kMostFlyingCredits - instance_number(obj_credit).Real());
+  for (int n = 0; n < pieces; ++n) {
     const Value piece = instance_create(me[cax], me[cay], obj_credit);
     of(piece)[sprite_index] = choose(spr_credit_small, spr_credit_large);
   }

@@ -4,14 +4,13 @@
 // advances. The handlers create, place and remove them and set what their
 // own events act on. A decoy is found by its server id as a text, so the
 // number 17 finds the decoy "17"; an id no decoy carries changes nothing.
-#include <string>
-
 #include "chat/chat_log.h"
 #include "client/server_messages.h"
 #include "monsters/boss_battle.h"
 #include "monsters/monsters.h"
 #include "systems/game_code.h"
 #include "world/data/world_object_limits.h"
+#include "world/object_bounds.h"
 
 namespace game {
 
@@ -35,10 +34,7 @@ SERVER_MESSAGE(on_decoy_spawn) {
   const Value decoy = in.str();
   const Value atX = in.u32();
   const Value atY = in.u16();
-  if (instance_number(obj_decoy) >= kMostLiveDecoys) {
-    show_debug_message("Decoy not shown: " + std::to_string(kMostLiveDecoys) + " decoys are shown already");
-    return;
-  }
+  if (!RoomForInstance(obj_decoy, kMostLiveDecoys, "Decoy not shown", "decoys are shown already")) return;
   spawned_decoy(kind, decoy, atX, atY);
 }
 
@@ -113,10 +109,7 @@ SERVER_MESSAGE(on_fool_spawn) {
   me[fool_x] = in.u32();
   me[fool_y] = in.u32();
   if (me[fool_io] == 1) {
-    if (instance_number(obj_fool) >= kMostLiveFools) {
-      show_debug_message("Fool not shown: " + std::to_string(kMostLiveFools) + " fools are shown already");
-      return;
-    }
+    if (!RoomForInstance(obj_fool, kMostLiveFools, "Fool not shown", "fools are shown already")) return;
     me[fool] = instance_create(me[fool_x], me[fool_y] - 30, obj_fool);
     const auto f = of(me[fool]);
     f[unique] = me[fool_uni];

@@ -4,8 +4,6 @@
 // `livemonsters` (instance id to itself); the server names a monster by its
 // text id `mid`, which get_monster_instance_from_mid finds there. A message
 // for an id no live monster carries changes nothing.
-#include <string>
-
 #include "balloons/balloons.h"
 #include "client/server_messages.h"
 #include "combat/damage.h"
@@ -16,6 +14,7 @@
 #include "systems/game_code.h"
 #include "text/words.h"
 #include "world/data/world_object_limits.h"
+#include "world/object_bounds.h"
 
 namespace game {
 
@@ -52,10 +51,7 @@ Value MiniBossNotice(const Value& kind) {
 // A new monster at (x, y), entered in `livemonsters`; undefined when the
 // client already shows as many monsters as it keeps (one debug line).
 Value ArriveMonster(Me me, const Value& atX, const Value& atY) {
-  if (instance_number(obj_monster) >= kMostLiveMonsters) {
-    show_debug_message("Monster not shown: " + std::to_string(kMostLiveMonsters) + " monsters are shown already");
-    return Value();
-  }
+  if (!RoomForInstance(obj_monster, kMostLiveMonsters, "Monster not shown", "monsters are shown already")) return Value();
   const Value monster = instance_create(atX, atY, obj_monster);
   ds_map_add(me[livemonsters], monster, monster);
   return monster;

@@ -114,7 +114,7 @@ GAME_EVENT(obj_decoy, Step, 2) {
   if (shaped) MoveSideways(me);
   ApplyFriction(me, hspd, f);
   if (shaped) Fall(me);
-  if (me[vspd] < kFastestFall) me[vspd] += GravityLess(game_setting("gravity"));
+  if (me[vspd] < kFastestFall) me[vspd] += GravityLess(movement_setting(MovementSetting::gravity));
   me[x] = round(me[x] * 10) / 10;
   me[y] = round(me[y] * 10) / 10;
 }

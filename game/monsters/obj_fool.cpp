@@ -43,7 +43,7 @@ GAME_EVENT(obj_fool, Create, 0) {
 }
 
 GAME_EVENT(obj_fool, Step, 2) {
-  if (me[vspd] < kFastestFall) me[vspd] += GravityLess(game_setting("gravity"));
+  if (me[vspd] < kFastestFall) me[vspd] += GravityLess(movement_setting(MovementSetting::gravity));
   // A fool with no picture has no shape either: it meets nothing and stays.
   if (HasCollisionShape(me)) {
     const int passes = int(whole(abs(me[vspd])));

@@ -57,11 +57,11 @@ bool BlockedSideways(Me me, const Value& to_x) {
 
 bool SetFallGravity(Me me) {
   if (!(me[dot_mnv] == "j" && !me[possessed])) {
-    me[grav_mod] = game_setting("gravity");
+    me[grav_mod] = movement_setting(MovementSetting::gravity);
     me[grav_maxmod] = me[egrav];
     return false;
   }
-  me[grav_mod] = game_setting("gravity") + 1;
+  me[grav_mod] = movement_setting(MovementSetting::gravity) + 1;
   me[grav_maxmod] = me[egrav] + 2;
   if (me[hspd] > 0) {
     me[hspd] = me[realbspeed] * me[soaked_value];

@@ -14,6 +14,7 @@
 #include "text/formatting.h"
 #include "text/text_drawing.h"
 #include "text/words.h"
+#include "world/object_bounds.h"
 
 namespace game {
 
@@ -48,11 +49,10 @@ constexpr int kMostRemotePlayers = 1000;
 // player is ever shown twice or left behind without a key. Past the most
 // players shown a new name is not shown (undefined).
 Value ArriveRemotePlayer(Me me, const Value& name, const Value& atX, const Value& atY) {
-  if (!ds_map_exists(me[clients], name) && ds_map_size(me[clients]) >= kMostRemotePlayers) {
-    show_debug_message("Player " + shown_name(name) + " not shown: " + string(kMostRemotePlayers) +
-                       " players are shown already");
+  if (!ds_map_exists(me[clients], name) &&
+      !RoomForOneMore(ds_map_size(me[clients]), kMostRemotePlayers, "Player " + shown_name(name) + " not shown",
+                      "players are shown already"))
     return Value();
-  }
   const Value player = instance_create(real(atX), real(atY), obj_player_dummy);
   const Value earlier = MappedRemotePlayer(me, name);
   if (!earlier.IsUndefined()) {

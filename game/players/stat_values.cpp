@@ -2,6 +2,7 @@
 #include "players/stat_values.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "events/data/event_hat.h"
 #include "items/items.h"
@@ -12,13 +13,29 @@ namespace game {
 GAME_VARS(settings_agi_base, settings_agi, settings_jump, settings_leap, settings_gravity, server_attack_speed,
           server_cooldowns, event_im, equipped_hat, cdr);
 
+namespace {
+
+// The movement settings in the order of MovementSetting.
+struct NamedMovementSetting {
+  const char* name;
+  const Var& var;
+};
+constexpr NamedMovementSetting kMovementSettings[] = {{"agi_base", settings_agi_base},
+                                                  {"agi", settings_agi},
+                                                  {"jump", settings_jump},
+                                                  {"leap", settings_leap},
+                                                  {"gravity", settings_gravity}};
+static_assert(std::size(kMovementSettings) == kMovementSettingCount);
+
+}  // namespace
+
+Value movement_setting(MovementSetting which) { return global[kMovementSettings[size_t(which)].var]; }
+
 GAME_SCRIPT(game_setting) {
   const Value name = args[0];
-  if (name == "agi_base") return global[settings_agi_base];
-  if (name == "agi") return global[settings_agi];
-  if (name == "jump") return global[settings_jump];
-  if (name == "leap") return global[settings_leap];
-  if (name == "gravity") return global[settings_gravity];
+  for (const NamedMovementSetting& setting : kMovementSettings) {
+    if (name == setting.name) return global[setting.var];
+  }
   return 0;
 }
 

@@ -2,9 +2,18 @@
 // settings, the item table and the player's stats. None changes anything.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "core/game_api.h"
 
 namespace game {
+// The movement settings the login gives, in the order "/settings" shows them.
+enum class MovementSetting : uint8_t { agi_base, agi, jump, leap, gravity };
+inline constexpr size_t kMovementSettingCount = 5;
+// A movement setting as game_setting(its name) gives it, read straight
+// (every falling thing asks for the gravity each step).
+Value movement_setting(MovementSetting which);
 // (name) -> the movement setting the login gave: "agi_base", "agi", "jump",
 // "leap" or "gravity"; 0 for any other name.
 extern const Script game_setting;

@@ -11,6 +11,8 @@
 #include "systems/game_code.h"
 #include "systems/messages.h"
 #include "text/words.h"
+#include "world/data/world_object_limits.h"
+#include "world/object_bounds.h"
 
 namespace game {
 
@@ -48,8 +50,14 @@ GAME_SCRIPT(use_merchant) {
   return 0;
 }
 
+Value MakeMerchant(const Value& at_x, const Value& at_y) {
+  if (!RoomForInstance(obj_merchant, kMostMerchants, "Merchant not placed", "merchants stand")) return Value();
+  return instance_create(at_x, at_y, obj_merchant);
+}
+
 GAME_SCRIPT(spawn_balloon_merchant) {
-  const Value merchant = instance_create(args[1], kBalloonMerchantDropY, obj_merchant);
+  const Value merchant = MakeMerchant(args[1], kBalloonMerchantDropY);
+  if (merchant.IsUndefined()) return merchant;
   of(merchant)[name] = kBalloonMerchant.name;
   of(merchant)[shop_desc] = kBalloonMerchant.description;
   of(merchant)[sprite_index] = spr_balloonmerchant;
@@ -64,7 +72,7 @@ GAME_SCRIPT(spawn_balloon_merchant) {
     if (get_word(entry(k), 2, kUnderscore) != "balloon") continue;
     TieServerBalloon(get_item_info(get_word(entry(k), 1, kColon), "name"), merchant);
   }
-  return 0;
+  return merchant;
 }
 
 // Stock texts run key, ":", price, ":", ... with or without a final ":".

@@ -72,7 +72,7 @@ GAME_EVENT(obj_merchant, Step, 2) {
     me[jiggle] = 0;
   }
   if (me[inair] && me[open] && me[vspd] < kFastestFall) {
-    const Value g = game_setting("gravity");
+    const Value g = movement_setting(MovementSetting::gravity);
     me[vspd] += g - g * me[realgrav] / 100;
   }
   // One pixel at a time; the speed is read again before each pixel.

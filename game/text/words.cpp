@@ -135,6 +135,34 @@ GAME_SCRIPT(get_word) {
   return 0;
 }
 
+namespace {
+
+constexpr size_t kDiffer = size_t(-1);
+
+// How far x and y, from `at` up to `end`, are alike as lowered one-byte
+// characters: `end`, or the place of the first longer character in either,
+// or kDiffer at the first difference.
+size_t AlikeOneByteCharacters(const char* x, const char* y, size_t at, size_t end) {
+  // Eight bytes at a time while both are alike byte for byte and hold
+  // one-byte characters only (a long name against itself, mostly).
+  constexpr uint64_t kLongerCharacterBits = 0x8080808080808080;
+  for (; at + 8 <= end; at += 8) {
+    uint64_t p = 0, q = 0;
+    std::memcpy(&p, x + at, 8);
+    std::memcpy(&q, y + at, 8);
+    if (p != q || ((p | q) & kLongerCharacterBits) != 0) break;
+  }
+  for (; at < end; ++at) {
+    const auto p = static_cast<unsigned char>(x[at]), q = static_cast<unsigned char>(y[at]);
+    if (((p | q) & 0x80) != 0) return at;
+    const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c ^ 0x20 : c; };
+    if (lower(p) != lower(q)) return kDiffer;
+  }
+  return end;
+}
+
+}  // namespace
+
 bool same_name_ignoring_case(const Value& a, const Value& b) { return SameNameIgnoringCase(b)(a); }
 
 SameNameIgnoringCase::SameNameIgnoringCase(const Value& name) : name_(name) {
@@ -149,29 +177,22 @@ bool SameNameIgnoringCase::operator()(const Value& other) const {
   // Up to the first longer character both are lowered alike, so a
   // difference before it is a difference of the lowered names too.
   if (a.IsString() && b.IsString()) {
-    // The other name is measured no further than one byte past this one:
+    const char* const x = a.Text();
+    const std::string_view y = text_;
+    // The other name is measured a block at a time, each block compared
+    // while it is in the cache, and no further than one byte past this one:
     // longer, it is not this name unless a longer character decides.
-    const char* otherText = a.Text();
-    const std::string_view x(otherText, strnlen(otherText, text_.size() + 1)), y = text_;
-    const size_t common = std::min(x.size(), y.size());
-    size_t at = 0;
-    // Eight bytes at a time while both are alike byte for byte and hold
-    // one-byte characters only (a long name against itself, mostly).
-    constexpr uint64_t kLongerCharacterBits = 0x8080808080808080;
-    for (; at + 8 <= common; at += 8) {
-      uint64_t p = 0, q = 0;
-      std::memcpy(&p, x.data() + at, 8);
-      std::memcpy(&q, y.data() + at, 8);
-      if (p != q || ((p | q) & kLongerCharacterBits) != 0) break;
+    constexpr size_t kBlock = size_t{16} << 10;
+    for (size_t at = 0;;) {
+      const size_t blockEnd = std::min(y.size() + 1, at + kBlock);
+      const size_t xEnd = at + strnlen(x + at, blockEnd - at);
+      const size_t common = std::min(xEnd, y.size());
+      at = AlikeOneByteCharacters(x, y.data(), at, common);
+      if (at == kDiffer) return false;
+      if (at < common) break;  // a longer character: decided below
+      // Alike to where the other is known: its end, or one byte past this.
+      if (xEnd < blockEnd || blockEnd == y.size() + 1) return xEnd == y.size();
     }
-    for (; at < common; ++at) {
-      const auto p = static_cast<unsigned char>(x[at]), q = static_cast<unsigned char>(y[at]);
-      if (((p | q) & 0x80) != 0) break;
-      const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c ^ 0x20 : c; };
-      if (lower(p) != lower(q)) return false;
-    }
-    // Alike to the end of one: the other, if longer, has more characters.
-    if (at == common) return x.size() == y.size();
   }
   if (string_length(a) != string_length(b)) return false;
   return string_lower(a) == string_lower(b);

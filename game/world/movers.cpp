@@ -5,7 +5,7 @@
 
 namespace game {
 
-GAME_VARS(hspd, vspd, inair, i, life, f, remove, d_angle, d_timer, d_dir, settings_gravity);
+GAME_VARS(hspd, vspd, inair, i, life, f, remove, d_angle, d_timer, d_dir);
 
 namespace {
 constexpr double kFirstArrival = 30;  // steps of life before a piece can arrive
@@ -21,10 +21,8 @@ void ApplyFriction(Me me, const Var& speed, const Var& friction) {
   }
 }
 
-// The setting game_setting("gravity") gives, read straight: every falling
-// thing asks each step.
 Value GravityLess(const Value& percent_taken) {
-  const Value gravity = global[settings_gravity];
+  const Value gravity = movement_setting(MovementSetting::gravity);
   return gravity - gravity * (percent_taken / 100);
 }
 
@@ -71,7 +69,7 @@ void FallOntoGround(Me me, const FallRule& fall) {
 }
 
 void FallAsDroppedItem(Me me) {
-  static const FallRule kDroppedItem{obj_step_on, obj_jump_through, &f, [] { return game_setting("gravity"); },
+  static const FallRule kDroppedItem{obj_step_on, obj_jump_through, &f, [] { return movement_setting(MovementSetting::gravity); },
                                      kFastestFall};
   FallOntoGround(me, kDroppedItem);
 }

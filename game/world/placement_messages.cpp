@@ -3,8 +3,6 @@
 // stand on and the deployables they set down. Each carries the server's key
 // by which its removal finds it. When the local player placed it, the item
 // it was made from leaves the consumables tab (obj_islot2) now.
-#include <string>
-
 #include "chat/chat_log.h"
 #include "chat/name_lists.h"
 #include "client/save_messages.h"
@@ -18,6 +16,7 @@
 #include "systems/game_code.h"
 #include "text/words.h"
 #include "world/data/world_object_limits.h"
+#include "world/object_bounds.h"
 
 namespace game {
 
@@ -46,6 +45,13 @@ void set_up_player_merchant(const Value& merchant, const Value& merchant_owner, 
   init_merchant(merchant);
 }
 
+// A player's merchant at (x, y), or undefined when none may be made.
+Value PlacePlayerMerchant(const Value& at_x, const Value& at_y, const Value& merchant_owner, const Value& kind) {
+  const Value merchant = MakeMerchant(at_x, at_y);
+  if (!merchant.IsUndefined()) set_up_player_merchant(merchant, merchant_owner, kind);
+  return merchant;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -61,8 +67,8 @@ SERVER_MESSAGE(on_balloon_merchant) {
   me[bmid] = in.u32();
   me[bmcho] = in.u8();
   global[ruzer] = string_replace_all(me[bmi], ";", ":");
-  spawn_balloon_merchant(me[bmn], real(me[bml]), string(me[bmi]), me[bmid]);
-  if (me[bmcho] != 1) return;
+  const Value merchant = spawn_balloon_merchant(me[bmn], real(me[bml]), string(me[bmi]), me[bmid]);
+  if (merchant.IsUndefined() || me[bmcho] != 1) return;
   GAME_WITH(obj_player) {
     of(other)[tobm] = distance_to_point(of(other)[bml], me[y]);
     of(other)[tobx] = me[x];
@@ -92,15 +98,18 @@ SERVER_MESSAGE(on_merchant_spawn) {
     me[mel] = in.str();
     me[mei] = in.str();
     me[meid] = in.u32();
+    Value made = 0;
     if (me[men] == kBalloonMerchant.name) {
       global[ruzer] = string_replace_all(me[mei], ";", ":");
-      spawn_balloon_merchant(me[men], real(me[mel]), me[mei], me[meid]);
+      made = spawn_balloon_merchant(me[men], real(me[mel]), me[mei], me[meid]);
     } else if (me[men] == kPublicMerchant.token || me[men] == kPrivateMerchant.token) {
       me[me_x] = real(get_word(me[mel], 1, kColon));
       me[me_y] = real(get_word(me[mel], 2, kColon));
-      me[mti] = instance_create(me[me_x], me[me_y], obj_merchant);
-      set_up_player_merchant(me[mti], me[meid], me[men]);
+      made = PlacePlayerMerchant(me[me_x], me[me_y], me[meid], me[men]);
+      me[mti] = made;
     }
+    // The most merchants stand: every later record would be refused too.
+    if (made.IsUndefined()) return;
   }
 }
 
@@ -114,8 +123,8 @@ SERVER_MESSAGE(on_merchant_at) {
   me[mtt] = in.str();
   me[mtx] = in.u32();
   me[mty] = in.u32();
-  me[mti] = instance_create(me[mtx], me[mty], obj_merchant);
-  set_up_player_merchant(me[mti], me[mto], me[mtt]);
+  me[mti] = PlacePlayerMerchant(me[mtx], me[mty], me[mto], me[mtt]);
+  if (me[mti].get().IsUndefined()) return;
   if (NamesLocalPlayer(me[mto], LetterCase::Ignored) && all_whole({global[usedmerchant]})) {
     me[gslot] = find_slot("con", me[mtt]);
     if (is_instance(me[gslot])) TakeOneOff(me[gslot]);
@@ -163,10 +172,7 @@ SERVER_MESSAGE(on_platform_placed) {
       global[placing_platform] = 0;
       save_state();
     }
-    if (instance_number(obj_platform) >= kMostLivePlatforms) {
-      show_debug_message("Platform not placed: " + std::to_string(kMostLivePlatforms) + " platforms stand");
-      return;
-    }
+    if (!RoomForInstance(obj_platform, kMostLivePlatforms, "Platform not placed", "platforms stand")) return;
     const Value platform = instance_create(me[cp_x], me[cp_y], obj_platform);
     GAME_WITH(platform.Int()) {
       const auto client = of(other);
@@ -214,6 +220,7 @@ SERVER_MESSAGE(on_deployable_placed) {
   me[dr_x] = in.u32();
   me[dr_y] = in.u32();
   me[dr_o] = in.str();
+  if (!RoomForInstance(obj_dotresist, kMostDeployables, "Deployable not placed", "deployables stand")) return;
   const Value deployable = instance_create(me[dr_x], me[dr_y], obj_dotresist);
   me[dr_sp] = "";
   if (me[dr_t] == "umbrella") {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "audio/audio.h"
 #include "audio_engine.h"
@@ -295,8 +296,10 @@ const char* Sound_GetName(int32_t index) {
   return L().names[size_t(index)]->c_str();
 }
 int32_t Sound_Find(const char* name) {
+  if (name == nullptr) return -1;
+  const std::string_view wanted(name);  // measured once, not once a sound
   for (int32_t i = 0; i < Sound_GetCount(); ++i) {
-    if (Sound_Get(i) != nullptr && L().names[size_t(i)] && *L().names[size_t(i)] == name) return i;
+    if (Sound_Get(i) != nullptr && L().names[size_t(i)] && *L().names[size_t(i)] == wanted) return i;
   }
   return -1;
 }

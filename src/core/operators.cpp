@@ -172,9 +172,23 @@ RValue* RValue_AddAssign(RValue* a, RValue* b) {
         RValue_ReportOperatorTypeError("+=", a, b);
         return a;
       }
-      char* text = String_Concat(RValue_StringText(a), RValue_StringText(b));
-      RValue_SetString(a, text);
-      if (text != nullptr) MEM_FREE(text);
+      const char* left = RValue_StringText(a);
+      const char* right = RValue_StringText(b);
+      if (left == nullptr && right == nullptr) {
+        RValue_SetString(a, nullptr);
+        return a;
+      }
+      // Joined straight into the new record: each side is measured and
+      // copied once (a long text from the server in a chat line, mostly).
+      const size_t leftBytes = left != nullptr ? std::strlen(left) : 0;
+      const size_t rightBytes = right != nullptr ? std::strlen(right) : 0;
+      StringRef* joined = StringRef_Allocate(int32_t(leftBytes + rightBytes));
+      if (leftBytes != 0) std::memcpy(joined->text, left, leftBytes);
+      if (rightBytes != 0) std::memcpy(joined->text + leftBytes, right, rightBytes);
+      joined->text[leftBytes + rightBytes] = 0;
+      RValue_FreeToUndefined(a);  // only now: `b` may be `a`
+      a->kind = VALUE_STRING;
+      a->str = joined;
       return a;
     }
     case VALUE_INT32:

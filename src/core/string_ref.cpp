@@ -1,6 +1,9 @@
 #include "core/value.h"
 
 #include <cstring>
+#include <mutex>
+#include <string>
+#include <unordered_map>
 
 #include "core/value/memory.h"
 
@@ -62,6 +65,17 @@ StringRef* RValue_SetStringRecord(RValue* v, StringRef* model) {
   v->str = model;
   if (model != nullptr) ++model->refCount;
   return model;
+}
+
+const RValue* RValue_SharedText(const char* text) {
+  // Never released: the strings outlive everyone who keeps them. Asked for
+  // once per caller, from any thread.
+  static std::mutex lock;
+  static auto& strings = *new std::unordered_map<std::string, RValue>();
+  const std::lock_guard<std::mutex> hold(lock);
+  const auto [at, made] = strings.try_emplace(text, RValue_MakeUndefined());
+  if (made) RValue_CreateString(&at->second, text);
+  return &at->second;
 }
 
 char* String_Concat(const char* a, const char* b) {

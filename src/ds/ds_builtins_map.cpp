@@ -2,8 +2,9 @@
 // the data-structure lock for its whole run.
 #include "core/diagnostics.h"
 #include "core/value.h"
-#include "ds_builtins.h"
 #include "ds/containers.h"
+#include "ds/ds.h"
+#include "ds_builtins.h"
 
 namespace {
 
@@ -104,11 +105,8 @@ void CopyOut(RValue& result, const RValue* found) {
 }
 
 DS_BUILTIN(ds_map_find_value) {
-  DSLockGuard lock;
-  if (CDS_Map* m = Resolve(args)) {
-    const CDS_MapEntry* entry = m->Find(&args[1]);
-    CopyOut(result, entry != nullptr ? &entry->value : nullptr);
-  }
+  const RValue* key = &args[1];
+  DS_MapFindValues(&args[0], 1, &key, &result);
 }
 
 DS_BUILTIN(ds_map_find_first) {
@@ -132,6 +130,19 @@ DS_BUILTIN(ds_map_find_previous) {
 }
 
 }  // namespace
+
+void DS_MapFindValues(const RValue* map, int32_t count, const RValue* const* keys, RValue* results) {
+  DSLockGuard lock;
+  CDS_Map* m = Resolve(const_cast<RValue*>(map));
+  if (m == nullptr) {
+    for (int32_t k = 1; k < count; ++k) DS_ReportBadId();
+    return;
+  }
+  for (int32_t k = 0; k < count; ++k) {
+    const CDS_MapEntry* entry = m->Find(keys[k]);
+    CopyOut(results[k], entry != nullptr ? &entry->value : nullptr);
+  }
+}
 
 void DS_RegisterMap() {
   static const BuiltinSpec kMapBuiltins[] = {

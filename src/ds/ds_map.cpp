@@ -35,6 +35,17 @@ void CDS_Map::Append(uint32_t hash, CDS_MapEntry* entry) {
   ++m_shape;
 }
 
+namespace {
+
+// Whether two keys compare equal. One string record (a key its filler and its
+// reader share) is settled without reading its text.
+inline bool SameKey(const RValue* a, const RValue* b, double epsilon) {
+  if (a->Kind() == VALUE_STRING && b->Kind() == VALUE_STRING && a->str == b->str && a->str != nullptr) return true;
+  return Value_Compare(a, b, epsilon) == 0;
+}
+
+}  // namespace
+
 bool CDS_Map::Locate(const RValue* key, Position* at) const { return LocateHashed(key, Value_Hash(key), at); }
 
 bool CDS_Map::LocateHashed(const RValue* key, uint32_t hash, Position* at) const {
@@ -43,7 +54,7 @@ bool CDS_Map::LocateHashed(const RValue* key, uint32_t hash, Position* at) const
   const double epsilon = DS_GetPrecision();
   for (int32_t i = 0; i < bucket.count; ++i) {
     const Item& item = bucket.items[i];
-    if (item.hash == hash && Value_Compare(&item.entry->key, key, epsilon) == 0) {
+    if (item.hash == hash && SameKey(&item.entry->key, key, epsilon)) {
       *at = Position{b, i};
       return true;
     }

@@ -91,6 +91,7 @@ bool GR_D3D_EndScene() {
     g_frame.sceneDepth = 0;
     GR_Batch_Flush();
     GR_VertexPool_EndFrame();
+    GR_SpareTargets_EndFrame();
     device->EndScene();
     device->SetRenderTarget(0);
   }

@@ -132,6 +132,7 @@ bool GR_GLVertexBuffers::Unlock(GR_VertexBuffer buffer) {
 void* GR_GLVertexBuffers::MapStore(GR_VertexBuffer buffer, uint32_t store, bool renew) {
   Buffer* b = buffers_.Find(buffer);
   if (b == nullptr || !b->mapped || b->locked || store > b->stores.size()) return nullptr;
+  b->callerMapped = true;
   if (store < b->stores.size()) {
     Store& s = b->stores[store];
     if (renew) Renew(*b, s);
@@ -178,6 +179,24 @@ void GR_GLVertexBuffers::EndFrame() {
     glDeleteSync(sync);
     fences_.pop_front();
   }
+  if (frame_ % kIdleStoreLookEvery == 0) buffers_.ForEach([this](Buffer& b) { DropIdleStores(b); });
+}
+
+void GR_GLVertexBuffers::DropIdleStores(Buffer& b) {
+  if (!b.dynamic || b.callerMapped || b.locked || b.stores.size() < 2) return;
+  const GLuint current = b.stores[b.current].id;
+  std::erase_if(b.stores, [&](Store& s) {
+    if (s.id == current || Busy(s) || s.lastUse + kIdleStoreFrames > frame_) return false;
+    glDeleteBuffers(1, &s.id);  // a store that stays mapped is unmapped with it
+    return true;
+  });
+  b.current = size_t(std::find_if(b.stores.begin(), b.stores.end(), [&](const Store& s) { return s.id == current; }) -
+                     b.stores.begin());
+}
+
+size_t GR_GLVertexBuffers::StoreCount(GR_VertexBuffer buffer) {
+  const Buffer* b = buffers_.Find(buffer);
+  return b != nullptr ? b->stores.size() : 0;
 }
 
 void GR_GLVertexBuffers::DestroyAll() {

@@ -46,8 +46,13 @@ class GR_GLVertexBuffers {
   bool BindForDraw(GR_VertexBuffer buffer, uint64_t end);
   uint32_t Size(GR_VertexBuffer buffer);
   // Frame end: fences the frame's draws and learns which earlier frames the
-  // GPU has finished.
+  // GPU has finished. Every kIdleStoreLookEvery frames, the stores of a
+  // dynamic buffer that no draw has read for kIdleStoreFrames go back to
+  // the driver (those made while many frames were in flight), but for the
+  // buffer's current store; a buffer whose stores a caller has mapped keeps
+  // them all, since the caller names them by their place.
   void EndFrame();
+  size_t StoreCount(GR_VertexBuffer buffer);  // 0 for an unknown buffer
   // Frames ended so far, and of those the first ones the GPU has finished.
   uint64_t FramesEnded() const { return frame_ - 1; }
   uint64_t FramesCompleted() const { return completed_; }
@@ -57,6 +62,8 @@ class GR_GLVertexBuffers {
   // rewrite for each frame in flight; past these limits a store is orphaned.
   static constexpr size_t kMaxStores = 64;
   static constexpr uint64_t kMaxStoreBytes = uint64_t{64} << 20;
+  static constexpr uint64_t kIdleStoreFrames = 150;   // five seconds at 30 frames a second
+  static constexpr uint64_t kIdleStoreLookEvery = 30;
 
  private:
   static constexpr size_t kMaxFencedFrames = 8;
@@ -70,7 +77,8 @@ class GR_GLVertexBuffers {
     size_t current = 0;
     uint32_t bytes = 0;
     bool dynamic = false;
-    bool mapped = false;  // its stores stay mapped
+    bool mapped = false;        // its stores stay mapped
+    bool callerMapped = false;  // a caller holds its stores' memory (MapStore)
     bool locked = false;
   };
   bool Busy(const Store& s) const { return s.lastUse > completed_; }
@@ -78,6 +86,7 @@ class GR_GLVertexBuffers {
   void Renew(const Buffer& b, Store& s);
   void Rename(Buffer& b);
   void WaitUntilIdle(Store& s);
+  void DropIdleStores(Buffer& b);
 
   GR_HandleTable<Buffer> buffers_;
   std::deque<std::pair<uint64_t, GLsync>> fences_;

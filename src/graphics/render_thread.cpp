@@ -28,6 +28,9 @@
 namespace {
 
 constexpr int kKeptFreeBytes = 128 << 20;
+// The largest block the allocator's own sliding threshold would come to take
+// from its heap rather than map (glibc's most on 64 bits).
+constexpr int kLargestHeapBlock = 32 << 20;
 // Kept free memory is looked at every few seconds: more than a frame's worth
 // still free then was left by what has gone (a crowd that left the room, its
 // players' surfaces and particles), and goes back to the system. A frame's
@@ -685,6 +688,11 @@ std::unique_ptr<GraphicsDevice> GR_DriveFromRenderThread(std::unique_ptr<Graphic
   // frame (Mesa's software rasteriser: every frame, a frame's worth of
   // drawing). Kept, they are used again.
   mallopt(M_TRIM_THRESHOLD, kKeptFreeBytes);
+  // Setting the trim threshold also stops the allocator raising its mapping
+  // threshold from 128 KiB as large blocks come and go: every block past it
+  // (a long text from the server, an image) would be mapped afresh and fault
+  // in page by page each time. Large blocks come from the kept heap instead.
+  mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
   return threaded;
 }
 

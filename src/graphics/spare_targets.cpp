@@ -1,10 +1,13 @@
 // Spare render targets: the device textures of freed render targets, kept
 // for the next render target of the same size. Effects that make and free
 // their work surfaces every frame then cost a clear, not a new texture, a
-// framebuffer and its depth-stencil buffer each time.
+// framebuffer and its depth-stencil buffer each time. A spare no surface
+// has taken for a while is released: the players who left a room leave no
+// targets behind for good.
 #include <algorithm>
 #include <vector>
 
+#include "graphics/pipeline/frames.h"
 #include "graphics/texture.h"
 
 namespace {
@@ -15,6 +18,7 @@ constexpr int64_t kMaxSparePixels = int64_t{4} << 20;  // 16 MiB of 32-bit pixel
 struct Spare {
   GR_Texture texture = 0;
   int32_t width = 0, height = 0;
+  int64_t keptAt = 0;  // the frame it was freed in
 };
 
 // Oldest first.
@@ -26,6 +30,11 @@ int64_t SparePixels() {
   int64_t total = 0;
   for (const Spare& spare : g_spares) total += Pixels(spare.width, spare.height);
   return total;
+}
+
+void ReleaseOldest(GraphicsDevice* device) {
+  device->ReleaseTexture(g_spares.front().texture);
+  g_spares.erase(g_spares.begin());
 }
 
 bool DrawnInto(GraphicsDevice* device, GR_Texture texture) {
@@ -41,12 +50,16 @@ bool GR_SpareTargets_Keep(GR_Texture texture, int32_t width, int32_t height) {
   GraphicsDevice* device = GR_D3D_Device();
   if (device == nullptr || texture == 0 || Pixels(width, height) > kMaxSparePixels || DrawnInto(device, texture))
     return false;
-  g_spares.push_back(Spare{texture, width, height});
-  while (g_spares.size() > kMaxSpares || SparePixels() > kMaxSparePixels) {
-    device->ReleaseTexture(g_spares.front().texture);
-    g_spares.erase(g_spares.begin());
-  }
+  g_spares.push_back(Spare{texture, width, height, GR_FrameNumber()});
+  while (g_spares.size() > kMaxSpares || SparePixels() > kMaxSparePixels) ReleaseOldest(device);
   return true;
+}
+
+void GR_SpareTargets_EndFrame() {
+  GraphicsDevice* device = GR_D3D_Device();
+  if (device == nullptr) return;
+  while (!g_spares.empty() && GR_FrameNumber() - g_spares.front().keptAt >= GR_SPARE_TARGET_FRAMES)
+    ReleaseOldest(device);
 }
 
 GR_Texture GR_SpareTargets_Take(int32_t width, int32_t height) {

@@ -15,19 +15,20 @@ uint32_t g_eventMapEra = 0;  // DS_DestroyAllCount when it was made
 
 void Dispatch(int32_t mapId) { Async_PerformEvent(ASYNC_NETWORKING, mapId); }
 
-// The maps' keys, made once and shared by every event's map: a key is then
-// neither made nor hashed again for each message.
+// The maps' keys, the run's shared strings of their texts: a key is then
+// neither made nor hashed again for each message, and a reader holding the
+// same shared key finds its entry by the record.
 enum Key { kType, kId, kSocket, kBuffer, kSize, kIp, kPort, kOtherPort, kSucceeded, kKeyCount };
 
 const RValue& KeyText(Key key) {
-  static const RValue* const keys = [] {
+  static const RValue* const* const keys = [] {
     static const char* const kTexts[kKeyCount] = {"type", "id",   "socket",     "buffer",   "size",
                                                   "ip",   "port", "other_port", "succeeded"};
-    static RValue made[kKeyCount];
-    for (int k = 0; k < kKeyCount; ++k) RValue_CreateString(&made[k], kTexts[k]);
-    return made;
+    static const RValue* shared[kKeyCount];
+    for (int k = 0; k < kKeyCount; ++k) shared[k] = RValue_SharedText(kTexts[k]);
+    return shared;
   }();
-  return keys[key];
+  return *keys[key];
 }
 
 // The last text an event carried (the peer's address, the same for every

@@ -15,16 +15,23 @@ namespace {
   } while (0)
 
 // The text of the value argument, made before any other argument is read.
+// A string is drawn from its own text where it lies (the argument holds it
+// for the whole call); any other kind is written out into a text of its own.
 class ValueText {
  public:
-  explicit ValueText(RValue* value) : text_(RValue_ToNewText(value, 1024)) {}
-  ~ValueText() { MEM_FREE(text_); }
+  explicit ValueText(RValue* value)
+      : made_(value->Kind() == VALUE_STRING ? nullptr : RValue_ToNewText(value, 1024)),
+        text_(made_ != nullptr ? made_ : RValue_StringText(value)) {}
+  ~ValueText() {
+    if (made_ != nullptr) MEM_FREE(made_);
+  }
   ValueText(const ValueText&) = delete;
   ValueText& operator=(const ValueText&) = delete;
   const char* get() const { return text_ != nullptr ? text_ : ""; }
 
  private:
-  char* text_;
+  char* made_;
+  const char* text_;
 };
 
 TEXT_BUILTIN(F_DrawSetFont) {

@@ -1,6 +1,9 @@
 // The chained hash table the world keys its records by (object indices,
 // instance ids): 512 buckets chosen by key & 511, each a doubly linked chain
-// with new nodes appended at its tail.
+// with new nodes appended at its tail. The chains keep the order callers
+// see (ForEach: buckets 0 to 511, each in insertion order); beside them an
+// open-addressing index from key to node makes Find and Remove constant
+// time however long the chains grow.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +18,7 @@ class CHash512 {
   struct Node {
     Node* previous;
     Node* next;
+    Node* nextOfKey;  // the next younger node of the same key, or null
     int32_t key;
     V value;
   };
@@ -30,31 +34,41 @@ class CHash512 {
     auto* node = static_cast<Node*>(MEM_ALLOC(sizeof(Node)));
     node->previous = b.tail;
     node->next = nullptr;
+    node->nextOfKey = nullptr;
     node->key = key;
     node->value = value;
     if (b.tail != nullptr) b.tail->next = node; else b.head = node;
     b.tail = node;
     ++count_;
+
+    const int32_t hash = IndexHash(key);
+    const int32_t at = index_.FindEqual(IndexKey(key), hash);
+    if (at < 0) {
+      index_.Insert(IndexKey(key), node, hash);
+      return;
+    }
+    Node* last = index_.ValueAt(at);
+    while (last->nextOfKey != nullptr) last = last->nextOfKey;
+    last->nextOfKey = node;
   }
 
   V* Find(int32_t key) {
-    for (Node* n = buckets_[key & (kBuckets - 1)].head; n != nullptr; n = n->next) {
-      if (n->key == key) return &n->value;
-    }
-    return nullptr;
+    Node** found = index_.Find(IndexKey(key));
+    return found != nullptr ? &(*found)->value : nullptr;
   }
 
+  // Removes the oldest node of the key.
   bool Remove(int32_t key) {
-    Bucket& b = buckets_[key & (kBuckets - 1)];
-    for (Node* n = b.head; n != nullptr; n = n->next) {
-      if (n->key != key) continue;
-      if (n->previous != nullptr) n->previous->next = n->next; else b.head = n->next;
-      if (n->next != nullptr) n->next->previous = n->previous; else b.tail = n->previous;
-      MEM_FREE(n);
-      --count_;
-      return true;
+    const int32_t at = index_.FindEqual(IndexKey(key));
+    if (at < 0) return false;
+    Node* n = index_.ValueAt(at);
+    if (n->nextOfKey != nullptr) {
+      index_.ReplaceAt(at, IndexKey(key), n->nextOfKey);
+    } else {
+      index_.Remove(IndexKey(key));
     }
-    return false;
+    Unlink(n);
+    return true;
   }
 
   // Visits every value, buckets 0 to 511, each in insertion order.
@@ -73,6 +87,7 @@ class CHash512 {
     for (Bucket& b : buckets_) {
       for (Node* n = b.head; n != nullptr;) {
         Node* next = n->next;
+        index_.Remove(IndexKey(n->key));
         MEM_FREE(n);
         n = next;
       }
@@ -83,11 +98,44 @@ class CHash512 {
 
   int32_t Count() const { return count_; }
 
+  // The index entries a Find of `key` reads before it has the key's node
+  // (0 for a key the table does not hold): what keeps lookups constant time.
+  int32_t LooksToFind(int32_t key) const {
+    const int32_t at = index_.FindEqual(IndexKey(key));
+    if (at < 0) return 0;
+    const int32_t home = index_.EntryAt(at).hash & (index_.Capacity() - 1);
+    return ((at - home) & (index_.Capacity() - 1)) + 1;
+  }
+
  private:
   struct Bucket {
     Node* head = nullptr;
     Node* tail = nullptr;
   };
+
+  // The index holds each key scrambled by a bijection of the 32-bit keys
+  // (MurmurHash3's finaliser): its probing starts from the low bits, and ids
+  // a fixed power of two apart would otherwise all share one home entry.
+  static int32_t IndexKey(int32_t key) {
+    uint32_t h = static_cast<uint32_t>(key);
+    h ^= h >> 16;
+    h *= 0x85EBCA6Bu;
+    h ^= h >> 13;
+    h *= 0xC2B2AE35u;
+    h ^= h >> 16;
+    return static_cast<int32_t>(h);
+  }
+  static int32_t IndexHash(int32_t key) { return CHashMapKey<int32_t>::Hash(IndexKey(key)); }
+
+  void Unlink(Node* n) {
+    Bucket& b = buckets_[n->key & (kBuckets - 1)];
+    if (n->previous != nullptr) n->previous->next = n->next; else b.head = n->next;
+    if (n->next != nullptr) n->next->previous = n->previous; else b.tail = n->previous;
+    MEM_FREE(n);
+    --count_;
+  }
+
   Bucket buckets_[kBuckets];
+  CHashMap<int32_t, Node*> index_;
   int32_t count_ = 0;
 };

@@ -31,31 +31,49 @@ void InstanceNodeList_Append(InstanceNodeList& list, CInstance* instance) {
   node->walkAhead = nullptr;
   node->next = nullptr;
   node->previous = list.tail;
+  node->list = &list;
+  node->nextOfInstance = instance->listNodes;
+  instance->listNodes = node;
   if (list.tail != nullptr) list.tail->next = node; else list.head = node;
   list.tail = node;
   ++list.count;
   ++list.version;
 }
 
-bool InstanceNodeList_Remove(InstanceNodeList& list, CInstance* instance) {
-  for (InstanceNode* node = list.head; node != nullptr; node = node->next) {
-    if (node->instance != instance) continue;
+namespace {
+
+void FreeNode(InstanceNode* node) {
+  MEM_FREE(node);
+  ++g_nodeFrees;
+}
+
+}  // namespace
+
+void InstanceNodeList_RemoveEverywhere(CInstance* instance) {
+  for (InstanceNode* node = instance->listNodes; node != nullptr;) {
+    InstanceNode* const following = node->nextOfInstance;
+    InstanceNodeList& list = *node->list;
     if (node->previous != nullptr) node->previous->next = node->next; else list.head = node->next;
     if (node->next != nullptr) node->next->previous = node->previous; else list.tail = node->previous;
-    MEM_FREE(node);
-    ++g_nodeFrees;
     --list.count;
     ++list.version;
-    return true;
+    FreeNode(node);
+    node = following;
   }
-  return false;
+  instance->listNodes = nullptr;
 }
 
 void InstanceNodeList_Clear(InstanceNodeList& list) {
   for (InstanceNode* node = list.head; node != nullptr;) {
     InstanceNode* next = node->next;
-    MEM_FREE(node);
-    ++g_nodeFrees;
+    // The instance outlives this list: it forgets the node.
+    for (InstanceNode** link = &node->instance->listNodes; *link != nullptr; link = &(*link)->nextOfInstance) {
+      if (*link == node) {
+        *link = node->nextOfInstance;
+        break;
+      }
+    }
+    FreeNode(node);
     node = next;
   }
   const uint32_t version = list.version;
@@ -106,13 +124,9 @@ void CObject::AddInstance(CInstance* instance) {
   }
 }
 
-void CObject::RemoveInstance(CInstance* instance) {
-  InstanceNodeList_Remove(ownInstances, instance);
-  int32_t steps = Object_Count() + 1;
-  for (CObject* o = this; o != nullptr && steps-- > 0; o = o->parent) {
-    InstanceNodeList_Remove(o->instancesWithDescendants, instance);
-  }
-}
+// Every list the instance is in came from one AddInstance, so all of them
+// go: also those of an object it was changed from and not yet moved out of.
+void CObject::RemoveInstance(CInstance* instance) { InstanceNodeList_RemoveEverywhere(instance); }
 
 // ---------------------------------------------------------------------------
 // The object table

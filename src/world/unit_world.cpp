@@ -1,7 +1,10 @@
 #include "world/unit_world.h"
 
+#include <algorithm>
+
 #include "core/program.h"
 #include "data/buffer_table.h"
+#include "ds/ds.h"
 #include "world/instance/script_access.h"
 #include "builtin_cores.h"
 
@@ -100,6 +103,22 @@ bool RectangleMeets(Me me, const Value& x1, const Value& y1, const Value& x2, co
                     bool precise, bool notMe) {
   RValue corners[4] = {*x1.Raw(), *y1.Raw(), *x2.Raw(), *y2.Raw()};
   return Collision_RectangleAt(me.instance(), corners, ResolvedTarget(me, target), precise, notMe) != nullptr;
+}
+
+const RValue* MapKey::Key() const {
+  if (key_ == nullptr) key_ = RValue_SharedText(text_);
+  return key_;
+}
+
+void MapFindValues(const Value& map, std::span<const MapKey* const> keys, Value* results) {
+  constexpr size_t kMostKeys = 16;
+  const RValue* raw[kMostKeys];
+  // Values lie in an array as the runner's values do.
+  for (size_t done = 0; done < keys.size(); done += kMostKeys) {
+    const size_t count = std::min(kMostKeys, keys.size() - done);
+    for (size_t k = 0; k < count; ++k) raw[k] = keys[done + k]->Key();
+    DS_MapFindValues(map.Raw(), int32_t(count), raw, results[done].Raw());
+  }
 }
 
 std::span<const uint8_t> BufferBytes(int32_t buffer) {

@@ -53,6 +53,8 @@ class LegacySoundTest : public ::testing::Test {
 TEST_F(LegacySoundTest, TheTableHoldsTheContainersSoundsAndPreparesThoseToPreload) {
   EXPECT_EQ(Sound_GetCount(), 4);
   EXPECT_EQ(Sound_Find("snd_music"), 1);
+  EXPECT_EQ(Sound_Find("snd_musi"), -1);
+  EXPECT_EQ(Sound_Find(nullptr), -1);
   EXPECT_EQ(Sound_GetName(9), std::string("<undefined>"));
   EXPECT_GE(Sound_Get(0)->hardwareEntry, 0);   // preloaded
   EXPECT_EQ(Sound_Get(2)->hardwareEntry, -1);  // prepared when first played

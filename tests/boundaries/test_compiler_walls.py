@@ -44,7 +44,12 @@ def flags_of(folder):
     raise AssertionError(f"no compile command for a source of {folder}/")
 
 
-def compiles(folder, text, extra=()):
+# What a compile is asked to do: find the headers (the preprocessor alone,
+# a fraction of the time), or declare what they hold (the whole front end).
+FIND, DECLARE = ("-E", "-o", os.devnull), ("-fsyntax-only",)
+
+
+def compiles(folder, text, extra=(), stage=DECLARE):
     words, directory = flags_of(folder)
     with tempfile.TemporaryDirectory() as temp:
         probe = os.path.join(temp, "probe.cpp")
@@ -54,16 +59,16 @@ def compiles(folder, text, extra=()):
             os.makedirs(os.path.dirname(os.path.join(temp, path)), exist_ok=True)
             with open(os.path.join(temp, path), "w") as f:
                 f.write(content)
-        run = subprocess.run([*words, "-I", temp, "-fsyntax-only", probe], cwd=directory,
+        run = subprocess.run([*words, "-I", temp, *stage, probe], cwd=directory,
                              capture_output=True, text=True)
     return run.returncode == 0, run.stderr
 
 
-def compile_all(cases):
+def compile_all(cases, stage):
     """(compiles?, errors) of each (folder, probe, extra) case, the compiles
     side by side: each is a compiler of its own, and there are dozens."""
     with ThreadPoolExecutor(max_workers=len(os.sched_getaffinity(0))) as pool:
-        return list(pool.map(lambda case: compiles(*case), cases))
+        return list(pool.map(lambda case: compiles(*case, stage=stage), cases))
 
 
 @unittest.skipUnless(COMMANDS and os.path.isfile(COMMANDS or ""), "needs the build's compile_commands.json")
@@ -150,7 +155,7 @@ class CompilerWalls(unittest.TestCase):
             ("src/ds", '#include "stdlib/random.h"\n', [], True),
             ("src/core", '#include "stdlib/random.h"\n', [], False),
         ]
-        results = compile_all([(folder, probe, extra) for folder, probe, extra, _ in cases])
+        results = compile_all([(folder, probe, extra) for folder, probe, extra, _ in cases], FIND)
         for (folder, probe, extra, expected), (ok, errors) in zip(cases, results):
             with self.subTest(folder=folder, probe=probe.strip()):
                 self.assertEqual(ok, expected, errors)
@@ -192,7 +197,7 @@ class CompilerWalls(unittest.TestCase):
             ("src/world", calls("world/movement/collision.h", "Path_Count();"), False),
             ("src/world", calls("world/instance/hooks.h", "Command_RoomRestart();"), False),
         ]
-        results = compile_all([(folder, probe, ()) for folder, probe, _ in cases])
+        results = compile_all([(folder, probe, ()) for folder, probe, _ in cases], DECLARE)
         for (folder, probe, expected), (ok, errors) in zip(cases, results):
             with self.subTest(folder=folder, probe=probe.strip()):
                 self.assertEqual(ok, expected, errors)

@@ -22,7 +22,8 @@ FACE = """
     }
 """
 
-GAME = FACE + """
+GAME = """
+    #include "face.h"
     namespace game {
     static const Var hp{"hp"};                                // a variable's name
     const LoadCheck kCheck{[] { return true; }};              // the load check
@@ -40,31 +41,72 @@ GAME = FACE + """
 """
 
 
+# The same game without what is refused.
+NAMES_AND_HOOKS = GAME.split("const std::vector<int> kTable")[0] + "}\n"
+# Another file of names alone.
+PLAIN = """
+    #include "face.h"
+    namespace game {
+    static const Var mp{"mp"};
+    }
+"""
+
+
 @unittest.skipUnless(shutil.which("clang++"), "the check needs clang")
 class StaticInitialisation(unittest.TestCase):
-    def run_check(self, source):
+    def run_check(self, source, batched=None):
+        """The check on a game of one file, game.cpp; with `batched` (name:
+        text), of more, compiled as a unity build does: game.cpp and those
+        in one batch."""
         with tempfile.TemporaryDirectory() as root:
             game = os.path.join(root, "game")
             os.makedirs(game)
-            path = os.path.join(game, "game.cpp")
-            with open(path, "w") as f:
-                f.write(textwrap.dedent(source))
+            files = {"face.h": "#pragma once\n" + textwrap.dedent(FACE), "game.cpp": textwrap.dedent(source)}
+            files.update({name: textwrap.dedent(text) for name, text in (batched or {}).items()})
+            for name, text in files.items():
+                with open(os.path.join(game, name), "w") as f:
+                    f.write(text)
+            if batched:
+                batch = os.path.join(root, "vesk_game.dir", "Unity", "unity_0_cxx.cxx")
+                os.makedirs(os.path.dirname(batch))
+                with open(batch, "w") as f:
+                    f.writelines(f'#include "{os.path.join(game, name)}"\n' for name in files if name.endswith(".cpp"))
+                compiled = [batch]
+            else:
+                compiled = [os.path.join(game, "game.cpp")]
             commands = os.path.join(root, "compile_commands.json")
             with open(commands, "w") as f:
-                json.dump([{"directory": root, "file": path, "command": f"c++ -std=c++20 -I{game} -c {path}"}], f)
+                json.dump([{"directory": root, "file": path, "command": f"c++ -std=c++20 -I{game} -c {path}"}
+                           for path in compiled], f)
             result = subprocess.run([sys.executable, CHECK, "--compile-commands", commands, "--game", game],
                                     capture_output=True, text=True)
-            return result.returncode, [line.split(": ")[1] for line in result.stdout.splitlines()]
+            return result.returncode, [(os.path.basename(line.split(":")[0]), line.split(": ")[1])
+                                       for line in result.stdout.splitlines()]
 
     def test_refuses_what_is_built_at_start_and_lets_names_and_hooks_by(self):
         code, refused = self.run_check(GAME)
         self.assertEqual(code, 1)
-        self.assertEqual(refused, ["game::kTable", "game::kTwice", "game::kComputed"])
+        self.assertEqual(refused, [("game.cpp", "game::kTable"), ("game.cpp", "game::kTwice"),
+                                   ("game.cpp", "game::kComputed")])
 
     def test_a_game_of_names_and_hooks_passes(self):
-        code, refused = self.run_check(GAME.split("const std::vector<int> kTable")[0] + "}\n")
+        code, refused = self.run_check(NAMES_AND_HOOKS)
         self.assertEqual((code, refused), (0, []))
 
+    def test_a_batch_tells_the_file_of_what_it_refuses(self):
+        """A batch is compiled whole, and again file by file once it holds
+        an object refused, so that the file named is the object's own."""
+        late = """
+            #include "face.h"
+            namespace game {
+            int Count();
+            const int kLate = Count();                               // refused
+            }
+        """
+        code, refused = self.run_check(NAMES_AND_HOOKS, {"late.cpp": late, "plain.cpp": PLAIN})
+        self.assertEqual((code, refused), (1, [("late.cpp", "game::kLate")]))
+        code, refused = self.run_check(NAMES_AND_HOOKS, {"plain.cpp": PLAIN})
+        self.assertEqual((code, refused), (0, []))
 
 if __name__ == "__main__":
     unittest.main()

@@ -266,6 +266,9 @@ TEST(GameValue, ValuesAgainstTextsCompareAsAgainstTheirStrings) {
                           Value("ab"), Value("abc"), Value(std::string("abc")), Value::CopyOf(noText),
                           Value::CopyOf(noRecord), array};
   char buffer[] = "ab\0c";
+  // Texts held by pointer (a table's names, an argument) as well; null is
+  // the empty text.
+  const char* const pointers[] = {"", "a", "abc", "abcd", nullptr};
   for (const Value& v : values) {
     EXPECT_EQ(v == "", v == Value(""));
     EXPECT_EQ(v == "abc", v == Value("abc"));
@@ -273,7 +276,17 @@ TEST(GameValue, ValuesAgainstTextsCompareAsAgainstTheirStrings) {
     EXPECT_EQ(v != "a", v != Value("a"));
     EXPECT_EQ("a" != v, Value("a") != v);
     EXPECT_EQ(v == buffer, v == Value(buffer));
+    for (const char* text : pointers) {
+      const bool equal = v == Value(text);
+      EXPECT_EQ(v == text, equal) << (text != nullptr ? text : "(null)");
+      EXPECT_EQ(text == v, equal);
+      EXPECT_EQ(v != text, !equal);
+      EXPECT_EQ(text != v, !equal);
+    }
   }
+  // A literal 0 is the number, never a null text.
+  EXPECT_TRUE(Value(0) == 0);
+  EXPECT_FALSE(Value("") == 0);
   EXPECT_TRUE(Value("abc") == "abc");
   EXPECT_TRUE(Value::CopyOf(noText) == "");
   EXPECT_FALSE(Value::CopyOf(noRecord) == "");

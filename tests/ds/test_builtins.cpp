@@ -1,7 +1,10 @@
 // Ids, the builtin families and the runner services.
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "ds/containers.h"
+#include "ds/ds.h"
 #include "ds_test_util.h"
 #include "support/error_capture.h"
 
@@ -93,6 +96,35 @@ TEST_F(BuiltinTest, StackQueueFamily) {
   EXPECT_EQ(Call("ds_queue_tail", {q}), Value(3));
   EXPECT_EQ(Call("ds_queue_head", {q}), Value(1));
   EXPECT_EQ(Call("ds_queue_dequeue", {q}), Value(1));
+}
+
+// Several keys read in one look-up give what ds_map_find_value gives for
+// each: the value (a nested structure's id as the plain real), undefined
+// for a missing key; an id that names no map is reported and leaves the
+// results as they were.
+TEST_F(BuiltinTest, MapValuesReadTogetherAreWhatEachFindGives) {
+  const Value m = Call("ds_map_create");
+  Call("ds_map_add", {m, "id", 4});
+  Call("ds_map_add", {m, "ip", "127.0.0.1"});
+  Call("ds_map_add_list", {m, "list", Call("ds_list_create")});
+  const Value keys[] = {"id", "ip", "list", "absent", Value(*RValue_SharedText("id"))};
+  const RValue* raw[std::size(keys)];
+  for (size_t k = 0; k < std::size(keys); ++k) raw[k] = keys[k].get();
+  RValue results[std::size(keys)];
+  for (RValue& r : results) r = RValue_MakeReal(-1);
+  DS_MapFindValues(m.get(), int32_t(std::size(keys)), raw, results);
+  for (size_t k = 0; k < std::size(keys); ++k) {
+    const Value found = Call("ds_map_find_value", {m, keys[k]});
+    EXPECT_EQ(Value(results[k]), found) << k;
+    EXPECT_EQ(results[k].kind, found.Kind()) << k;
+    RValue_Free(&results[k]);
+  }
+  for (RValue& r : results) r = RValue_MakeReal(-1);
+  const Value noMap(99);
+  DS_MapFindValues(noMap.get(), 2, raw, results);
+  EXPECT_TRUE(Reported("does not exist"));
+  EXPECT_EQ(Value(results[0]), Value(-1));
+  EXPECT_EQ(Value(results[1]), Value(-1));
 }
 
 TEST_F(BuiltinTest, MapFamily) {

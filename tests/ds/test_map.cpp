@@ -50,6 +50,30 @@ TEST_F(MapTest, KeysAndLookups) {
   EXPECT_EQ(m.Size(), 2);
 }
 
+// A key that is the run's shared string of its text finds what its text
+// finds, in a map filled with the shared record and in one filled with a
+// string of its own; a shared key of another text finds nothing.
+TEST_F(MapTest, SharedKeysFindWhatTheirTextsFind) {
+  const RValue* id = RValue_SharedText("id");
+  EXPECT_EQ(RValue_SharedText("id"), id);
+  const RValue* ip = RValue_SharedText("ip");
+  const RValue* none = RValue_SharedText("");
+  Value ownId("id"), ownNone(""), one(1), two(2);
+  CDS_Map bySharedKeys, byOwnKeys;
+  bySharedKeys.Add(id, one.get());
+  bySharedKeys.Add(none, two.get());
+  byOwnKeys.Add(ownId.get(), one.get());
+  byOwnKeys.Add(ownNone.get(), two.get());
+  for (const CDS_Map* m : {&bySharedKeys, &byOwnKeys}) {
+    ASSERT_NE(m->Find(id), nullptr);
+    EXPECT_EQ(m->Find(id), m->Find(ownId.get()));
+    EXPECT_EQ(Value(m->Find(id)->value), one);
+    EXPECT_EQ(m->Find(none), m->Find(ownNone.get()));
+    EXPECT_EQ(Value(m->Find(none)->value), two);
+    EXPECT_EQ(m->Find(ip), nullptr);
+  }
+}
+
 // Expected iteration order from Python's zlib: bucket = register & mask,
 // ties in insertion order.
 std::vector<std::string> PythonOrder(const std::vector<std::string>& keys, int buckets) {

@@ -625,7 +625,7 @@ class Balloons(GameCase):
         self.assertEqual(len(self.held(many)), 100)
         game.inject(message(53, "s s", "Many", "Basic Red Balloon"))
         self.assertEqual(len(self.held(many)), 100)
-        self.assertEqual(game.log().count("Balloon not tied: its owner holds 100 already"), 2)
+        self.assertEqual(game.log().count("Balloon not tied: 100 balloons its owner holds already"), 2)
 
     def test_a_mini_boss_ties_its_balloon_before_it_is_announced(self):
         game = self.game

@@ -543,6 +543,7 @@ class LogoutRestart(GameCase):
 
     def test_what_lives_at_a_logout_gives_back_its_particles_at_the_restart(self):
         g = self.game
+        g.step(3)             # past the world's display reset, which loses every surface
         in_world = particles(g)
         g.set("global", "firework", "Firework: Type 2 Blue")
         for name, variables in self.LIVING.items():
@@ -556,14 +557,28 @@ class LogoutRestart(GameCase):
             self.assertEqual(g.count("instances:" + name), 1, name)
         self.assertTrue(g.call("none", "part_system_exists", g.get("obj_weather", "partrain_sys")))
         self.assertGreater(particles(g)["particle_systems"] - in_world["particle_systems"], len(self.LIVING))
+        # The count of surfaces moves with drawing (the device may drop one
+        # and its user make it again), so the finisher's own surface is
+        # followed by the calls that free it.
+        surface = g.get("obj_finisher", "erased_surface")
+        self.assertTrue(g.call("none", "surface_exists", surface))
+        g.trace("surface_free")
+        g.traced()
 
         # The logout's own path, its ten seconds cut short.
         g.call(CLIENT, "quit_game", "clean")
         g.set(CLIENT, "logout", 1)
         g.set(CLIENT, "alarm", 1, 2)
         g.step_until(lambda: g.room() == "rm_welcome", limit=10)
+        self.assertIn(["surface_free", surface], g.traced())
+        g.untrace("surface_free")
+        # In the first frame of the login screen its version check is on its
+        # way: the runner's HTTP request holds a map for the answer's
+        # headers until the answer (here a refusal) has been handed out.
+        self.assertEqual(g.count("ds_map"), g.before_login["ds_map"])
         g.step(5)
         self.assertEqual(particles(g), {what: g.before_login[what] for what in PARTICLES})
+        self.assertEqual(g.count("ds_map"), g.before_login["ds_map"] - 1)
 
 
 if __name__ == "__main__":

@@ -286,7 +286,8 @@ class Selling(Window):
                 self.shift_right_click("equip", 5)
                 game.step(3)
                 self.assertLess(time.monotonic() - started, 10)
-                expected = [b"\x41spr_rapier\0\x05\0"] if sold else []
+                # The server sells one item a request: the whole stack is three.
+                expected = [b"\x41spr_rapier\0\x05\0"] * 3 if sold else []
                 self.assertEqual(self.sent(), expected)
                 self.assertEqual(game.get(equip, "sold"), 1 if sold else 0)
                 self.assertEqual(game.get(equip, "sellvar"), 0 if sold else 1)
@@ -300,6 +301,12 @@ class Selling(Window):
         game.step(3)
         self.assertEqual(self.sent(), [])
         self.assertEqual(game.get(pair, "sold"), 0)
+        # A stack larger than any the server hands out is not sold.
+        game.set(pair, "count", 1001)
+        game.answer_dialog("1001")
+        self.shift_right_click("equip", 6)
+        game.step(3)
+        self.assertEqual(self.sent(), [])
 
 
 class RightClickActions(Window):

@@ -437,7 +437,7 @@ class Inventory(InventoryTabs, ItemsCase):
 class AddedRows(InventoryTabs, ItemsCase):
     def test_a_thousand_added_rows_stop_at_the_most_slots_a_tab_has(self):
         game = self.game
-        refused = "slots, the most they may; no row added"
+        refused = "no row added: 1024 slots in each tab already"
         lines = self.debug_lines(refused)
         for _ in range(1000):
             game.inject(b"\x9f\x01")

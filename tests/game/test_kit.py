@@ -289,10 +289,14 @@ class NameLists(GameCase):
         # Names match but for the case of their letters, in one-byte
         # characters or longer ones, however long.
         long_name = "Ab" * 150000
+        block = "Ab" * 8192  # the length the other name is measured and compared by at a time
         for name, asked, found in [("BOB", "bob", True), ("Bobby", "Bob", False), ("Bob", "Bobby", False),
                                    ("Bob1", "bob2", False), ("ÉLAN", "élan", True), ("Zoë", "ZOË", True),
                                    ("Zoë", "Zoe", False), ("aÉ", "Bé", False), (long_name, long_name.upper(), True),
-                                   (long_name + "x", long_name.lower() + "y", False)]:
+                                   (long_name + "x", long_name.lower() + "y", False),
+                                   (block, block.upper(), True), (block + "c", block.upper(), False),
+                                   (block, block.upper() + "C", False), (block + "É", block.upper() + "é", True),
+                                   (long_name, long_name[:-1], False)]:
             with self.subTest(name=name[:8], asked=asked[:8]):
                 game.set(str(bob), "character", name)
                 self.assertEqual(game.call(WORLD_CALLER, "get_instance_from_character", asked), bob if found else "--")

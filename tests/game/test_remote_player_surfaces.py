@@ -2,13 +2,15 @@
 the server announces arrive, stand, attack and draw for a while, then log
 out; the device gives back every texture their surfaces held. Freed
 render targets may wait for reuse (at most eight of them), and the next
-players take them again rather than new ones."""
+players take them again rather than new ones; those no one takes go after
+150 frames."""
 import unittest
 
 from fixtures import GameCase, World, character_record, in_play, message, player_spawn
 
 LOGGED_OUT = 41
 MOST_SPARE_TARGETS = 8
+SPARE_TARGET_FRAMES = 150
 NAMES = ["Ann", "Ben", "Cat", "Dan", "Eve"]
 
 
@@ -52,6 +54,8 @@ class RemotePlayerSurfaces(GameCase):
                 after = self.held()
                 self.assertEqual(after[:2], (surfaces, textures))
                 self.assertLessEqual(after[2], MOST_SPARE_TARGETS)
+        self.game.step(SPARE_TARGET_FRAMES)
+        self.assertEqual(self.held(), (surfaces, textures, 0))
 
 
 if __name__ == "__main__":

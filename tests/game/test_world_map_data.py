@@ -189,6 +189,19 @@ class WorldMapData(unittest.TestCase):
                 self.assertTrue(under, "nothing under the flag")
                 self.assertEqual(min(b.y for b in under), y)
 
+    def test_every_shop_keeper_stands_within_a_players_reach_of_the_terrain(self):
+        # A player standing on the first block under a shop keeper's place
+        # is within the 80 pixels the shop's offer needs.
+        sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools"))
+        from gameserver import gamedata
+        shops = gamedata.load_world().shops
+        self.assertEqual(sorted(shops), ["First Stop Shop", "Willy", "Zudir"])
+        for name, (x, y) in shops.items():
+            with self.subTest(shop=name):
+                under = [b for b in self.blocks if b.obj in (STEP, THROUGH) and b.x <= x < b.right and y <= b.y]
+                self.assertTrue(under, "nothing under the shop")
+                self.assertLess(min(b.y for b in under) - y, 80)
+
     def test_the_terrain_around_each_action_block(self):
         # block: (its corner, the blocks it meets, the first block of a kind
         # under it with the gap between them, the blocks touching its right

@@ -1,7 +1,8 @@
 // Dynamic vertex buffers on the OpenGL device, with their stores kept mapped
 // and without (as a driver without buffer storage), driven from the render
 // thread and not: the same locks draw the same pixels, frame after frame,
-// with stores renamed while earlier frames are still being drawn.
+// with stores renamed while earlier frames are still being drawn; and the
+// stores a burst of frames in flight made go back once idle.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include "gl_fixture.h"
+#include "graphics/gl_vertex_buffers.h"
 #include "graphics/graphics_setup.h"
 #include "support/video.h"
 
@@ -132,3 +135,51 @@ TEST(GLPixelsVertexStores, LocksDrawTheSamePixelsWithStoresMappedOrNot) {
 }
 
 }  // namespace
+
+// A stream buffer discarded five times in a frame the GPU has not finished
+// makes five stores; once frames are finished as they end, the stores no
+// draw reads go back to the driver, mapped or not. A buffer whose stores a
+// caller has mapped keeps them all: the caller names them by their place.
+class GLPixelsStoreCount : public GLPixels {};
+
+TEST_F(GLPixelsStoreCount, StoresOfABurstGoBackOnceNoDrawReadsThem) {
+  if (device == nullptr) return;
+  struct Case {
+    const char* name;
+    bool mapped, callerMaps;
+    size_t storesAfter;
+  };
+  const Case cases[] = {
+      {"unmapped", false, false, 1},
+      {"mapped", true, false, 1},
+      {"mapped by a caller", true, true, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GR_GLVertexBuffers buffers;
+    buffers.KeepStoresMapped(c.mapped);
+    const GR_VertexBuffer buffer = buffers.Create(nullptr, kRectBytes, true);
+    ASSERT_NE(buffer, 0u);
+    if (c.callerMaps) {
+      ASSERT_NE(buffers.MapStore(buffer, 0, false), nullptr);
+    }
+    auto drawFrom = [&](uint32_t argb) {
+      auto* v = static_cast<ColouredVertex*>(buffers.Lock(buffer, 0, kRectBytes, kDiscard));
+      ASSERT_NE(v, nullptr);
+      WriteCell(v, 0, argb);
+      ASSERT_TRUE(buffers.Unlock(buffer));
+      ASSERT_TRUE(buffers.BindForDraw(buffer, kRectBytes));
+    };
+    for (int i = 0; i < 5; ++i) drawFrom(0xFF000000u + uint32_t(i));
+    buffers.EndFrame();
+    EXPECT_EQ(buffers.StoreCount(buffer), 5u);
+    for (uint64_t frame = 0; frame < 2 * GR_GLVertexBuffers::kIdleStoreFrames; ++frame) {
+      drawFrom(0xFFFFFFFFu);
+      glFinish();
+      buffers.EndFrame();
+    }
+    EXPECT_EQ(buffers.StoreCount(buffer), c.storesAfter);
+    drawFrom(0xFF00FF00u);  // the store kept still takes locks
+    buffers.DestroyAll();
+  }
+}

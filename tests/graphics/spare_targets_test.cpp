@@ -1,7 +1,7 @@
 // Spare render targets on the recording device: a surface made after one of
 // its size was freed starts as a new one would, on the freed one's device
 // texture; making and freeing surfaces keeps the device's textures bounded;
-// and the device clears a target only when it is not drawn into.
+// spares no surface takes go after a while; and the device clears a target only when it is not drawn into.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -100,6 +100,37 @@ TEST_F(SpareTargets, MakingAndFreeingSurfacesKeepsTheDeviceTexturesBounded) {
   GR_Surface_FreeAll();
   EXPECT_EQ(GR_SpareTargets_Count(), 0);
   EXPECT_EQ(device->LiveTextures(), start);
+}
+
+// A crowd leaving: the targets its surfaces leave as spares are released
+// once no surface of their sizes has come for GR_SPARE_TARGET_FRAMES
+// frames, the oldest first, and one taken meanwhile lives on.
+TEST_F(SpareTargets, SparesNoSurfaceTakesAreReleasedAfterTheirFrames) {
+  const size_t start = device->LiveTextures();
+  auto endFrames = [](int64_t count) {
+    for (int64_t i = 0; i < count; ++i) {
+      ASSERT_TRUE(GR_D3D_EndScene());
+      ASSERT_TRUE(GR_D3D_StartFrame());
+    }
+  };
+  GR_Surface_Free(GR_Surface_Create(32, 32, -1), false);
+  GR_Surface_Free(GR_Surface_Create(16, 16, -1), false);
+  endFrames(GR_SPARE_TARGET_FRAMES / 2);
+  GR_Surface_Free(GR_Surface_Create(8, 8, -1), false);
+  const int32_t taker = GR_Surface_Create(16, 16, -1);  // takes the 16 x 16 spare
+  EXPECT_EQ(GR_SpareTargets_Count(), 2);
+
+  endFrames(GR_SPARE_TARGET_FRAMES - GR_SPARE_TARGET_FRAMES / 2);
+  EXPECT_EQ(GR_SpareTargets_Count(), 2);  // not yet past its frames
+  endFrames(1);
+  EXPECT_EQ(GR_SpareTargets_Count(), 1);  // the 32 x 32 one went
+  EXPECT_EQ(device->LiveTextures(), start + 2);
+  endFrames(GR_SPARE_TARGET_FRAMES / 2);
+  EXPECT_EQ(GR_SpareTargets_Count(), 0);
+  EXPECT_EQ(device->LiveTextures(), start + 1);  // the taker's
+  EXPECT_TRUE(GR_Surface_Exists(taker));
+  GR_Surface_Free(taker, false);
+  EXPECT_EQ(GR_SpareTargets_Count(), 1);
 }
 
 TEST_F(SpareTargets, TheDeviceClearsATargetOnlyWhenItIsNotDrawnInto) {

@@ -166,6 +166,19 @@ class World:
         self.close()
 
 
+def staff_parcel(world, game, name, key):
+    """Staff send the item as a parcel; the parcels waiting are claimed in
+    the claim window, first first, until the item is held; the window
+    closes."""
+    world.command("claim %s %s" % (name, key))
+    waiting = lambda: len(world.query(lambda server: server.store.character(name)["claims"]))
+    while key not in [k for k, _ in world.held(name)]:
+        before = waiting()
+        game.claim_first()
+        game.until(lambda: waiting() < before, 300)
+    game.click(*CLAIMS_BUTTON)          # the claim window closes
+
+
 def png_colours(path):
     """The number of distinct colours of a PNG the client wrote."""
     _, _, rows = read_png(path)
@@ -202,13 +215,18 @@ class Client(GameClient):
         self.step()
 
     def last_screenshot(self):
-        """In a window, what it shows at the end, into $VESK_TEST_SHOTS: a
-        test artefact to look at, never compared."""
+        """In a window, what it shows at the end."""
+        self.shot()
+
+    def shot(self, moment=""):
+        """In a window, what it shows now, into $VESK_TEST_SHOTS (named by
+        the moment): a test artefact to look at, never compared."""
         folder = os.environ.get("VESK_TEST_SHOTS")
         if not folder or self.env.get("VESK_WINDOW") != "sdl" or self.process.poll() is not None:
             return
         os.makedirs(folder, exist_ok=True)
-        name = "%s-client%d.png" % (os.path.basename(sys.argv[-1]) if len(sys.argv) > 1 else "play", self.n)
+        name = "%s-client%d%s.png" % (os.path.basename(sys.argv[-1]) if len(sys.argv) > 1 else "play", self.n,
+                                      "-" + moment if moment else "")
         try:
             self.screenshot(os.path.join(folder, name))
             self.step()

@@ -9,10 +9,13 @@ journeys need as parcels, as staff would. The cases run in order on one
 client."""
 import unittest
 
-from playfixture import CONTROL, ESCAPE, RIGHT, SHIFT, STILL_MONSTERS, World
+from playfixture import (CONTROL, ESCAPE, INVENTORY_BUTTON, RIGHT, SHIFT, STILL_MONSTERS, World, load_rules,
+                         staff_parcel)
+from gameserver.character import NO_ABILITIES  # noqa: E402 (the fixture finds the server)
 
 NAME, PASSWORD = "Tester", "secret1"
 SHOP = "First Stop Shop"
+STACK = ("spr_kodachi", 3)
 
 
 class Items(unittest.TestCase):
@@ -21,7 +24,11 @@ class Items(unittest.TestCase):
         # The character starts beside the first shop, and comes back there
         # from the square room; the monsters about stand still and leave it
         # alone; an ability's blow reaches up and down a block's height.
+        # The character holds a stack of a weapon, as one of long standing
+        # may, and has Agility and Attack Speed at their top level.
         cls.world = World(new_character__spawn=[5900, 9400], new_character__spawn_flag=2,
+                          new_character__equipment=load_rules()["new_character"]["equipment"] + [list(STACK)],
+                          new_character__abilities=["3", "3"] + NO_ABILITIES[2:],
                           combat__monster_reach=-1, abilities__height=300, **STILL_MONSTERS)
         cls.game = cls.world.client()
         cls.game.register(NAME, PASSWORD)
@@ -37,11 +44,8 @@ class Items(unittest.TestCase):
         return [key for key, _ in self.world.held(NAME, tabs)]
 
     def parcel(self, *keys):
-        """Staff send the items as parcels; each is claimed in the window."""
         for key in keys:
-            self.world.command("claim %s %s" % (NAME, key))
-            self.game.claim_first()
-            self.game.until(lambda: key in self.held(), 300)
+            staff_parcel(self.world, self.game, NAME, key)
 
     def test_1_the_welcome_parcel_is_claimed_in_the_claim_window(self):
         g = self.game
@@ -137,6 +141,28 @@ class Items(unittest.TestCase):
         g.until(lambda: g.get("obj_player", "ability_start") == 0, 300)
         g.until(lambda: g.get("obj_player", "ability") == 0, 600)
 
+    def test_6b_a_hybrid_learned_from_an_item_is_boosted_in_the_hybrid_window(self):
+        g = self.game
+        hybrid = lambda: self.world.query(lambda s: s.store.character(NAME)["abilities"][6])   # AGI+ASPD
+        self.parcel("spr_ability_agiaspd_1", "spr_booshy_1")
+        g.open_inventory("consumables")
+        g.click_slot("spr_ability_agiaspd_1", "consumables")
+        g.until(lambda: hybrid() == "50:50", 120)
+        g.click(*INVENTORY_BUTTON)                       # the inventory window closes
+        # The world has no dojo: the chat command opens the window.
+        g.say("/hybrid__")
+        g.until(lambda: g.get("obj_hybrid", "visible") == 1, 30)
+        x, y = g.get("obj_hybrid", "x"), g.get("obj_hybrid", "y")
+        g.click(x + 4 + 27, y + 69 + 9)                  # the first button, AGI+ASPD
+        self.assertEqual(g.get("obj_hybrid", "_selected"), "agiaspd")
+        self.assertEqual((g.get("obj_hybrid", "_left_value"), g.get("obj_hybrid", "_right_value")), (50, 50))
+        g.click(x + 118, y + 304)                        # the AGI side's boost
+        g.until(lambda: hybrid() == "55:50", 120)
+        g.until(lambda: g.get("obj_hybrid", "_left_value") == 55, 60)
+        self.assertNotIn("spr_booshy_1", self.held())
+        g.say("/hybrid__")
+        g.until(lambda: g.get("obj_hybrid", "visible") == 0, 30)
+
     def test_7_a_refusal_a_sale_and_a_purchase_at_the_shop_right_after_the_login(self):
         """The server names the room at the start of play, so the shop
         answers Control with no room change before it."""
@@ -175,6 +201,27 @@ class Items(unittest.TestCase):
         self.assertEqual(g.get("obj_player", "gold"), sold - 500)
         self.assertEqual(self.held("equipment").count("spr_newspaper"), newspapers + 1)
 
+    def test_7b_a_stack_is_sold_whole_through_the_quantity_question(self):
+        g = self.game
+        key, units = STACK
+        self.assertIn(STACK, self.world.held(NAME, ("equipment",)))
+        if not g.get("obj_store", "visible"):
+            g.walk_to(self.world.query(lambda s: s.world.shops[SHOP][0]), near=20, limit=3000)
+            g.key(CONTROL)
+            g.until(lambda: g.get("obj_store", "visible") == 1, 30)
+        g.open_inventory("equipment")
+        self.assertEqual(g.get(g.slot_holding(key), "count"), units)
+        gold = self.world.query(lambda s: s.store.character(NAME)["gold"])
+        price = self.world.query(lambda s: int(s.items.number(key, "sells")))
+        # The question "How many are you selling?" is answered with the
+        # whole stack.
+        g.answer_dialog(str(units))
+        g.with_key(SHIFT, lambda: g.click_slot(key))
+        g.until(lambda: key not in self.held(), 120)
+        self.assertEqual(self.world.query(lambda s: s.store.character(NAME)["gold"]), gold + units * price)
+        g.until(lambda: g.get("obj_player", "gold") == gold + units * price, 60)
+        self.assertIsNone(g.slot_holding(key))
+
     def test_8_the_spawn_flag_beside_the_shop_saves_the_spawn(self):
         g = self.game
         g.walk_to(self.world.query(lambda s: s.world.flags[2][0]), near=20, limit=3000)
@@ -199,9 +246,7 @@ class AbilityAcrossRooms(unittest.TestCase):
             g.register("Poser", PASSWORD)
             g.log_in("Poser", PASSWORD, typed_name=False)
             g.claim_first()                              # the welcome parcel
-            world.command("claim Poser spr_ability_str_1")
-            g.claim_first()
-            g.until(lambda: "spr_ability_str_1" in [key for key, _ in world.held("Poser")], 300)
+            staff_parcel(world, g, "Poser", "spr_ability_str_1")
             g.open_inventory("consumables")
             g.click_slot("spr_ability_str_1", "consumables")
             g.click(317, 60)                             # the inventory window closes

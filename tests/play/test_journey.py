@@ -1,30 +1,36 @@
 """A newcomer's first sessions on the local server, played with keys and
 the mouse: register, log in, fight a monster and take what it drops (and
-the game's top level with it), spend a stat point, drink a potion, visit
-the square room, log out and in again with everything kept. The cases run
+the game's top level with it), spend a stat point, drink a potion, warp
+to the mountain's shop for the top level and buy there in credits, visit
+the square room, fight the boss staff call up by the pirates' ship, log
+out and in again with everything kept. The cases run
 in order on one client."""
 import unittest
 
-from playfixture import ATTACK, MONSTER_KINDS, POTION, RIGHT, STATS_BUTTON, STILL_MONSTERS, World
+from playfixture import (ATTACK, CONTROL, INVENTORY_BUTTON, MONSTER_KINDS, POTION, RIGHT, STATS_BUTTON, STILL_MONSTERS,
+                         World, staff_parcel)
+from gameserver.circles import ROYAL  # noqa: E402 (the fixture finds the server)
 
 NAME, PASSWORD = "Tester", "secret1"
 # The character starts a level short of the last one before the game's top
 # (100), rich in credits; a kill is worth what takes it to the top.
 FIRST_LEVEL, TOP_LEVEL, CREDITS = 98, 100, 1234567
+COSMETIC = "spr_mount_bligrider"
 TO_THE_TOP = {"monsters__kinds__%s__xp" % kind: "200000" for kind in MONSTER_KINDS}
 
 
 class FirstSessions(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        # Every kill drops an item; the monsters stand still and strike no
-        # one (the server keeps its own time, which a slow client's frames
-        # would let them fill with blows); a kill is worth the last two
-        # levels. One bot keeps to the far east all along: another player
-        # for the client to show.
+        # Every kill drops an item; a boss falls to a few blows; the
+        # monsters stand still and strike no one (the server keeps its own
+        # time, which a slow client's frames would let them fill with
+        # blows); a kill is worth the last two levels. One bot keeps to the
+        # far east all along: another player for the client to show.
         cls.world = World(bots=1, bots__x_from=20000, bots__x_to=30000, bots__stay_seconds=[3600, 3600],
                           monsters__drop_chance_scale=1000.0, combat__monster_reach=-1, levels__base=1,
                           new_character__level=FIRST_LEVEL, new_character__credits=CREDITS,
+                          creatures__boss_hp=10, creatures__step_seconds=1,
                           **dict(STILL_MONSTERS, **TO_THE_TOP))
         cls.game = cls.world.client()
 
@@ -145,6 +151,61 @@ class FirstSessions(unittest.TestCase):
         g.until(lambda: g.get("obj_player", "hp") > hurt, 120)
         self.assertEqual(self.server_player(lambda p: p.c["potions"]["health"]), potions - 1)
 
+    def test_4b_at_the_top_level_a_mountain_warp_leads_to_zudir_who_sells_for_credits(self):
+        g = self.game
+        staff_parcel(self.world, g, NAME, "spr_warp_mountain")
+        g.open_inventory("consumables")
+        g.click_slot("spr_warp_mountain", "consumables")
+        g.click(*INVENTORY_BUTTON)                   # the inventory window closes
+        shop_x, shop_y = self.world.query(lambda s: s.world.shops["Zudir"])
+        g.until(lambda: abs(g.get("obj_player", "x") - shop_x) < 40, 120)
+        g.until(lambda: not g.get("obj_player", "inair"), 120)
+        # The warp was used up; the player stands on Zudir's ledge.
+        self.assertNotIn("spr_warp_mountain", [key for key, _ in self.world.held(NAME)])
+        self.assertEqual(g.get("obj_player", "bbox_bottom") + 1, shop_y)
+        g.key(CONTROL)
+        g.until(lambda: g.get("obj_store", "visible") == 1, 30)
+        self.assertEqual(g.get("obj_store", "currency"), self.sprite("spr_credit_icon_small"))
+        money = lambda: self.server_player(lambda p: (p.c["gold"], p.c["credits"]))
+        gold, credits = money()
+        price = dict(self.world.rules["shops"]["Zudir"])["spr_leafhat"]
+        self.assertGreater(price, gold)              # only credits could pay for it
+        x, y = g.get("obj_store", "x"), g.get("obj_store", "y")
+        # The store takes a purchase a second after it opens.
+        g.until(lambda: g.get("obj_player", "buytimer") <= 0, 60)
+        g.press_at(x + 60, y + 100, button=2)        # the first row: a Leaf Hat
+        g.until(lambda: "spr_leafhat" in [key for key, _ in self.world.held(NAME, ("equipment",))], 120)
+        self.assertEqual(money(), (gold, credits - price))
+        g.until(lambda: g.slot_holding("spr_leafhat") is not None, 60)
+        g.shot("zudir")
+        self.assertEqual((g.get("obj_player", "gold"), g.get("obj_player", "credits")), (gold, credits - price))
+        # Big Death, which only a character of the top level may use, is in
+        # the second column.
+        credits -= price
+        price = dict(self.world.rules["shops"]["Zudir"])["spr_replay_1"]
+        g.until(lambda: g.get("obj_player", "buytimer") <= 0, 60)
+        g.press_at(x + 183 + 60, y + 100, button=2)
+        g.until(lambda: "spr_replay_1" in [key for key, _ in self.world.held(NAME, ("consumables",))], 120)
+        self.assertEqual(money(), (gold, credits - price))
+        g.key(CONTROL)
+        g.until(lambda: g.get("obj_store", "visible") == 0, 30)
+
+    def test_4c_big_death_sets_the_top_level_character_back_to_level_1_one_replay_level_up(self):
+        g = self.game
+        g.open_inventory("consumables")
+        g.click_slot("spr_replay_1", "consumables")
+        g.until(lambda: g.get("obj_prompt", "active") == 1, 60)
+        self.assertEqual(g.get("obj_prompt", "text"), "This will reset your character to level 1.")
+        g.answer_prompt(yes=True)
+        g.until(lambda: g.get("obj_player", "level") == 1, 120)
+        self.assertEqual(self.server_player(lambda p: (p.c["level"], p.c["replay"])), (1, 1))
+        self.assertEqual((g.get("obj_player", "replay_level"), g.get("obj_player", "statpoints")), (1, 10))
+        self.assertIn("You used Big Death and are at Replay level 1", g.chat_lines())
+        self.assertNotIn("spr_replay_1", [key for key, _ in self.world.held(NAME)])
+        self.assertIsNone(g.slot_holding("spr_replay_1", "consumables"))
+        if g.get("obj_inventory", "visible"):
+            g.click(*INVENTORY_BUTTON)               # the inventory window closes
+
     def test_5_the_square_room_and_back(self):
         g = self.game
         from gameserver import creatures, placed
@@ -182,8 +243,43 @@ class FirstSessions(unittest.TestCase):
         # went meanwhile is gone.
         self.assertEqual(counts(), [n + 1 for n in before])
 
+    def test_5b_a_boss_battle_staff_start_is_fought_to_its_close_and_pays_its_gold(self):
+        g = self.game
+        boss_x, _ = self.world.rules["creatures"]["boss_at"]
+        boss = lambda: self.world.query(lambda s: s.creatures.boss and s.creatures.boss["step"])
+        # The boss comes ashore by the pirates' ship, which a beach warp
+        # leads to.
+        staff_parcel(self.world, g, NAME, "spr_warp_beach")
+        g.open_inventory("consumables")
+        g.click_slot("spr_warp_beach", "consumables")
+        g.click(*INVENTORY_BUTTON)                   # the inventory window closes
+        g.until(lambda: g.get("obj_player", "x") > boss_x - 1000, 120)
+        gold = g.get("obj_player", "gold")
+        self.world.command("boss start")
+        g.until(lambda: g.count("instances:obj_bb") == 1, 120)
+        g.walk_to(boss_x - 100, near=20, limit=1500)
+        g.shot("boss")
+        for _ in range(40):
+            if boss() in (None, 0) or boss() >= 10:
+                break
+            # Up close on its left, facing it, a blow.
+            g.walk_to(boss_x - 100, near=20, limit=1500)
+            g.key(RIGHT)
+            g.key(ATTACK, 2)
+            g.step(8)
+        self.assertTrue(boss() in (None, 0) or boss() >= 10, "the boss still stands")
+        # Its closing steps play out and it goes; its gold flies to the
+        # player who struck it.
+        g.until(lambda: g.count("instances:obj_bb") == 0, 900)
+        self.assertIsNone(self.world.query(lambda s: s.creatures.boss))
+        g.until(lambda: g.get("obj_player", "gold") >= gold + self.world.rules["creatures"]["boss_gold"], 300)
+
     def test_6_after_logging_out_and_in_the_items_and_credits_are_kept(self):
         g = self.game
+        # Before leaving the player founds a circle and is sent a mount.
+        g.say("/gstart Owls")
+        g.until(lambda: g.get("obj_player", "circle") == "Owls", 120)
+        staff_parcel(self.world, g, NAME, COSMETIC)
         credits = g.get("obj_player", "credits")
         held = self.server_player(lambda p: {tab: sorted((e["key"], e["count"]) for e in t)
                                              for tab, t in p.c["tabs"].items()})
@@ -209,6 +305,12 @@ class FirstSessions(unittest.TestCase):
         self.assertEqual(g.count("instances:obj_client"), 1)
         self.assertEqual(self.world.query(lambda s: len(s.sessions)), 1)
         self.assertEqual(g.get("obj_player", "credits"), credits)
+        # The login's record gives the replay level Big Death reached, and
+        # the circle with the founder's rank and its funds.
+        self.assertEqual(g.get("obj_player", "replay_level"), 1)
+        self.assertEqual([g.get("obj_player", v) for v in ("circle", "circle_rank", "circle_funds")],
+                         ["Owls", ROYAL, self.world.rules["circles"]["funds"]])
+        self.assertIn((COSMETIC, 1), held["cosmetics"])
         # The inventory window's tabs hold what the server keeps, each item
         # with its count, as the login's data filled them.
         for tab, items in held.items():
@@ -227,7 +329,8 @@ class FirstSessions(unittest.TestCase):
         seen = self.world.query(lambda s: set(s.requests_seen))
         for name in ("REGISTER_CHARACTER", "LOGIN_CHARACTER", "CHARACTER_DATA", "SESSION_READY", "SESSION_LOADED",
                      "ECHO_REPLY_197", "SEND_KEY", "SEND_UDP_POS", "DO_ATTACK", "PICKUP_TO_SERVER", "SAVE_STATE",
-                     "USE_POTION", "SEND_COMMAND", "CHANGE_ROOMS", "AUTO_PING", "ADD_STAT"):
+                     "USE_POTION", "SEND_COMMAND", "CHANGE_ROOMS", "AUTO_PING", "ADD_STAT", "CLAIM_ITEM", "USE_WARP",
+                     "PURCHASE_ITEM", "SEND_REPLAY"):
             self.assertIn(name, seen)
 
 

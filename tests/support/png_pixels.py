@@ -22,26 +22,58 @@ def read_png(path):
         at += 12 + length
     raw = zlib.decompress(idat)
     stride = width * 4
-    rows, previous, at = [], bytearray(stride), 0
+    rows, previous, at = [], bytes(stride), 0
     for _ in range(height):
-        kind, line = raw[at], bytearray(raw[at + 1:at + 1 + stride])
+        kind, line = raw[at], raw[at + 1:at + 1 + stride]
         at += 1 + stride
-        for i in range(stride):
-            left = line[i - 4] if i >= 4 else 0
-            up, corner = previous[i], previous[i - 4] if i >= 4 else 0
-            if kind == 1:
-                line[i] = (line[i] + left) & 255
-            elif kind == 2:
-                line[i] = (line[i] + up) & 255
-            elif kind == 3:
-                line[i] = (line[i] + (left + up) // 2) & 255
-            elif kind == 4:
-                p = left + up - corner
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
-                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
-        rows.append([tuple(line[i:i + 4]) for i in range(0, stride, 4)])
+        line = UNFILTER[kind](line, previous)
+        rows.append(list(zip(line[0::4], line[1::4], line[2::4], line[3::4])))
         previous = line
     return width, height, rows
+
+
+# The row filters undone, one function per filter type: (the row as
+# stored, the row above undone) -> the row undone. Screenshots are large
+# and their rows mostly "up", which is summed whole, byte by byte modulo
+# 256, in one number: the carries are kept out of each byte's top bit,
+# which is then the sum's own.
+def _sum_bytes(a, b):
+    lows = bytes([127]) * len(a)
+    tops = bytes([128]) * len(a)
+    x, y = int.from_bytes(a, "little"), int.from_bytes(b, "little")
+    low, top = int.from_bytes(lows, "little"), int.from_bytes(tops, "little")
+    return (((x & low) + (y & low)) ^ ((x ^ y) & top)).to_bytes(len(a), "little")
+
+
+def _sub(line, previous):
+    line = bytearray(line)
+    for i in range(4, len(line)):
+        line[i] = (line[i] + line[i - 4]) & 255
+    return bytes(line)
+
+
+def _average(line, previous):
+    line = bytearray(line)
+    for i in range(4):  # nothing on the left
+        line[i] = (line[i] + previous[i] // 2) & 255
+    for i in range(4, len(line)):
+        line[i] = (line[i] + (line[i - 4] + previous[i]) // 2) & 255
+    return bytes(line)
+
+
+def _paeth(line, previous):
+    line = bytearray(line)
+    for i in range(4):  # nothing on the left: the prediction is the byte above
+        line[i] = (line[i] + previous[i]) & 255
+    for i in range(4, len(line)):
+        left, up, corner = line[i - 4], previous[i], previous[i - 4]
+        # The distances of left + up - corner from left, up and corner.
+        pa, pb, pc = abs(up - corner), abs(left - corner), abs(left + up - 2 * corner)
+        line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
+    return bytes(line)
+
+
+UNFILTER = {0: lambda line, previous: line, 1: _sub, 2: _sum_bytes, 3: _average, 4: _paeth}
 
 
 def pixel_text(pixel):

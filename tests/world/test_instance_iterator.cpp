@@ -59,6 +59,38 @@ TEST_F(InstanceIteratorTest, PendingChangesOfObjectAreFound) {
   EXPECT_EQ(Walk(2), Walked{});
 }
 
+// An instance leaves every object list it is in, in one call and whatever
+// its object is now: one changed into another object and gone before the
+// move leaves no node behind in its first object's lists.
+TEST_F(InstanceIteratorTest, AnInstanceLeavesEveryListItIsIn) {
+  c->ChangeObject(1);
+  c->object->RemoveInstance(c);  // as its destruction does
+  EXPECT_EQ(Object_Lookup(2)->ownInstances.count, 0);
+  EXPECT_EQ(Object_Lookup(2)->ownInstances.head, nullptr);
+  EXPECT_EQ(Object_Lookup(1)->ownInstances.count, 1);
+  EXPECT_EQ(Object_Lookup(0)->instancesWithDescendants.count, 2);
+  EXPECT_EQ(c->listNodes, nullptr);
+
+  // Taken from the middle, the front and the back, the rest keep their order.
+  std::vector<CInstance*> more;
+  for (int i = 0; i < 6; ++i) more.push_back(Place(2));
+  for (int i : {2, 0, 5}) more[i]->object->RemoveInstance(more[i]);
+  EXPECT_EQ(Walk(2), (Walked{more[1], more[3], more[4]}));
+  EXPECT_EQ(Walk(0), (Walked{a, b}));
+
+  // A list emptied under living instances is forgotten by them: each keeps
+  // only its node among its object's descendants.
+  InstanceNodeList_Clear(Object_Lookup(2)->ownInstances);
+  for (CInstance* in : {more[1], more[3], more[4]}) {
+    ASSERT_NE(in->listNodes, nullptr);
+    EXPECT_EQ(in->listNodes->list, &Object_Lookup(2)->instancesWithDescendants);
+    EXPECT_EQ(in->listNodes->nextOfInstance, nullptr);
+    in->object->RemoveInstance(in);
+  }
+  EXPECT_EQ(Object_Lookup(2)->instancesWithDescendants.count, 0);
+  EXPECT_EQ(Walk(2), Walked{});
+}
+
 // Deactivated instances are walked only when asked, the object's descendants
 // included.
 TEST_F(InstanceIteratorTest, DeactivatedInstancesOnlyWhenAsked) {

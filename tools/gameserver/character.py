@@ -17,6 +17,9 @@ SKINS = ("sit", "mount", "weapon", "hat", "trail", "air", "hit", "gui", "balloon
 POTION_FIELDS = ("health", "stamina", "strength", "impatience", "launch", "speed")
 ABILITY_COUNT = 22  # six abilities, fifteen hybrids, the big hit
 HYBRIDS = range(6, 21)
+# A new character's abilities (the six singles, the hybrids' sides, the big
+# hit), unless the rules start it with others.
+NO_ABILITIES = ["0"] * 6 + ["0:0"] * len(HYBRIDS) + ["0"]
 HOTBAR_SLOTS = 10
 SEPARATORS = ":;>\0"
 
@@ -34,13 +37,16 @@ def new_character(name, rules, next_unique):
         "gold": start["gold"], "weapon": start["weapon"], "hat": start["hat"], "room": start["room"],
         "x": start["spawn"][0], "y": start["spawn"][1], "spawn_flag": start["spawn_flag"],
         "slots": start["inventory_slots"], "tabs": {tab: [] for tab in TABS}, "hotbar": [],
-        "abilities": ["0"] * 6 + ["0:0"] * len(HYBRIDS) + ["0"],
+        "abilities": list(start.get("abilities", NO_ABILITIES)),
         "stats": dict(start["stats"]), "potions": dict(start["potions"]), "active_potion": 1,
         "combo_bar": list(start["combo_bar"]), "combo_keys": start["combo_keys"], "settings": start["settings"],
         "skins": {skin: "no_skin" for skin in SKINS}, "circle": "", "emotes": "", "title": "",
     }
-    for key in start["equipment"]:
-        add_item(c, "equipment", key, 1, next_unique())
+    # An equipment entry is a key, or [key, count]: a stack of an item that
+    # does not stack, as characters of long standing hold.
+    for entry in start["equipment"]:
+        key, count = (entry, 1) if isinstance(entry, str) else entry
+        add_item(c, "equipment", key, count, next_unique())
     for key, count in start["consumables"]:
         if count > 0:
             add_item(c, "consumables", key, count, next_unique())
@@ -176,7 +182,7 @@ def record(c, circles):
     fields[9] = c["name"]
     fields[11] = c["settings"]
     fields[13] = circle_field(c, circles)
-    fields[16] = "0"
+    fields[16] = str(c.get("replay", 0))
     return ">".join(fields)
 
 

@@ -41,14 +41,57 @@ def refuse(p, what):
 
 
 # ---------------------------------------------------------------------------
+# Big Death
+
+REPLAY = "spr_replay_1"
+# What the client's own answer to REPLAY_LEVEL sets the stats to.
+REPLAY_STATS = {"str": 1, "agi": 1, "vit": 1, "int": 1, "def": 0, "dart": 1, "statpoints": 10}
+
+
+def on_replay(server, session, values):
+    """Big Death, at the top level only: the character starts again at
+    level 1 at the first spawn flag, its replay level one higher, and the
+    item is used up. Everybody in the world hears of it (REPLAY_LEVEL), the
+    player's client resetting itself as it hears."""
+    p = session.player
+    if p is None or not p.in_world or p.c["level"] != server.rules["levels"]["most"] or not take_key(p, REPLAY):
+        return refuse(p, REPLAY) if p else None
+    c = p.c
+    c["replay"] = min(0xFFFFFFFF, c.get("replay", 0) + 1)
+    c["level"], c["xp"], c["spawn_flag"] = 1, 0, 1
+    c["stats"].update(REPLAY_STATS)
+    p.refresh_maxima()
+    p.hp, p.nrg = min(p.hp, p.hpmax), min(p.nrg, p.nrgmax)
+    server.store.touch()
+    server.send_all("REPLAY_LEVEL", p.name, c["replay"])
+    progress.send_all_numbers(p)
+
+
+# ---------------------------------------------------------------------------
 # Places and monsters
+
+# The place a warp names: the third word of its key ("mountain" of
+# "spr_warp_mountain"), which is what the client sends; the game masters'
+# respawn point sends "grassland" with no item.
+STAFF_WARP = "grassland"
+
+
+def pay_for_warp(p, place):
+    """A warp crystal of the place (`_cc`) lasts, a plain warp is used up;
+    staff need none to go back down to the map."""
+    if character.count_held(p.c, "spr_warp_%s_cc" % place):
+        return True
+    if take_key(p, "spr_warp_%s" % place):
+        return True
+    return place == STAFF_WARP and p.staff
+
 
 def on_warp(server, session, values):
     p = session.player
-    key = values[0]
-    place = rules(server)["warps"].get(key)
-    if p is None or not p.in_world or p.room != ROOM or place is None or not take_key(p, key):
-        return refuse(p, key) if p else None
+    place_name = values[0]
+    place = rules(server)["warps"].get(place_name)
+    if p is None or not p.in_world or p.room != ROOM or place is None or not pay_for_warp(p, place_name):
+        return refuse(p, place_name) if p else None
     server.store.touch()
     p.x, p.y = place
     server.send_room(ROOM, "WARP_PLAYER", p.name, "%s-%d-%d" % (ROOM, place[0], place[1]))
@@ -269,7 +312,7 @@ def install(server):
     server.on("ISLOT_ACTION", on_islot_action)
     server.on("LEARN_EMOTE", on_learn_emote)
     server.on("FOSE", on_secret)
-    server.ignore("SEND_REPLAY", "only a character of level 100 may; levels end at 99 here")
-    server.ignore("USE_REMIX", "only a character of level 100 may; levels end at 99 here")
+    server.on("SEND_REPLAY", on_replay)
+    server.ignore("USE_REMIX", "no item of the game's item document is a remix token")
     server.ignore("USE_ATOKEN", "no item of the item document uses it, and the client reads no answer to it")
 

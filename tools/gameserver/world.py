@@ -36,14 +36,15 @@ def spawn_values(p):
             p.skin("weapon"), p.skin("hat"), p.skin("trail"), p.skin("air"), p.skin("hit"), p.skin("balloon"),
             p.skin("platform"), p.skin("weaponeffect"),
             fmt(p.facing), "0", "", p.c.get("title", ""), p.circle, "", "", "0", "0::0",
-            0, 0, p.server.rules["session"]["movement"]["gravity"], 0, 0]
+            0, 0, p.server.rules["session"]["movement"]["gravity"], 0, p.c.get("replay", 0)]
 
 
 def logged_in_values(p):
     return [p.name, int(p.x), clamp_y(p.y), 0, 0, p.c["status"], p.hat, p.c.get("title", ""), p.circle,
             p.skin("sit"), p.skin("mount"), 0,
             p.skin("weapon"), p.skin("hat"), p.skin("trail"), p.skin("air"), p.skin("hit"), p.skin("balloon"),
-            p.skin("platform"), p.skin("weaponeffect"), 0, p.server.rules["session"]["movement"]["gravity"], 0]
+            p.skin("platform"), p.skin("weaponeffect"), 0, p.server.rules["session"]["movement"]["gravity"],
+            p.c.get("replay", 0)]
 
 
 def clamp_y(y):

@@ -19,13 +19,18 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 import world_map  # noqa: E402
+from gameserver import gamedata  # noqa: E402
 from world_map import Block  # noqa: E402
 
 BELLS = world_map.doorbells()
 # Each spawn flag's lantern stands with its bottom centre on its place, so
 # the terrain under each flag has its top there.
 FLAGS = world_map.spawn_flags()
+# Each shop keeper stands with its bottom centre on its place too (the
+# world room's creation code names them, as the local server reads them).
+SHOPS = gamedata.load_world().shops
 
 
 def flag_over(x_from, x_to):
@@ -121,6 +126,10 @@ FIRST_FLAG_LEDGE = (62, 3)
 # The ledge under the flag above the lower basin, in place of a ledge of
 # the climb as high: (ledge number, width in blocks).
 FLAG_LEDGE = (53, 2)
+# The ledge Zudir's shop stands on, in place of the ledge of the climb
+# nearest its height that lies off the grid as its place does: (ledge
+# number, width in blocks). A player can only shop within reach of it.
+ZUDIR_LEDGE = (71, 2)
 
 
 def western_segments():
@@ -345,6 +354,9 @@ def climb(m):
         if k == FLAG_LEDGE[0]:
             flag_x, flag_y = flag_over(32320, 33312)
             m.fixed(THROUGH, flag_x // 32 * 32 - 32, flag_y, UP, FLAG_LEDGE[1], 1)
+        elif k == ZUDIR_LEDGE[0]:
+            shop_x, shop_y = SHOPS["Zudir"]
+            m.fixed(THROUGH, shop_x // 32 * 32 - 32, shop_y, UP, ZUDIR_LEDGE[1], 1)
         elif k in (30, 60, 91):
             m.line(x, y, 40 + (k % 7) * 5)
         else:

@@ -99,6 +99,10 @@ inline constexpr double kBalloonFloatSteps = 300;
 // account carries five at most in play (staff more); the balloons of one
 // owner all bump into each other, so each more costs every frame.
 inline constexpr int kMostBalloonsHeld = 100;
+// The most balloons in the room the client ties on the server's word, all
+// owners together (those that float away count until they are gone); a
+// crowded room, a hundred players with five each, holds 500.
+inline constexpr int kMostTiedBalloons = 2000;
 
 // The many-mini toy: the balloon it comes in, and how many minis tumble in
 // its cage.

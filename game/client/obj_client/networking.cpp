@@ -19,17 +19,18 @@ GAME_VARS(eventid, type, port, timesincelast, buff, event, showthisevent, howman
 GAME_VAR_AS(packet_count, "_packet_count");
 
 GAME_EVENT(obj_client, Other, 68) {
-  const Value map = me[async_load];
-  const Value socket = ds_map_find_value(map, "id");
+  // The map's fields read in one look-up; reading them has no effect, so
+  // the ones a data event alone needs are read for every event.
+  const auto [socket, eventType, eventPort, address, buffer, size] =
+      MapFindValues(me[async_load], {&kNetworkSocketKey, &kNetworkTypeKey, &kNetworkPortKey, &kNetworkAddressKey,
+                                     &kNetworkBufferKey, &kNetworkSizeKey});
   me[eventid] = socket;
-  const Value eventType = ds_map_find_value(map, "type");
   me[type] = eventType;
-  me[port] = ds_map_find_value(map, "port");
-  if (eventType != network_type_data || !from_game_server(socket, map)) return;
+  me[port] = eventPort;
+  if (eventType != network_type_data || !from_game_server(socket, address)) return;
 
   // The counters count every data event, whatever becomes of it.
   me[timesincelast] = 0;
-  const Value buffer = ds_map_find_value(map, "buffer");
   me[buff] = buffer;
   const Value bufferSize = buffer_get_size(buffer);
   Incoming in(buffer.Int(), bufferSize.Int());
@@ -37,7 +38,6 @@ GAME_EVENT(obj_client, Other, 68) {
   me[event] = messageId;
   if (messageId != from_server::PLAYER_VITALS && messageId != from_server::MONSTER_SYNC) me[showthisevent] = messageId;
   me[howmanyevents] += 1;
-  const Value size = ds_map_find_value(map, "size");
   me[packet_size] = size;
   me[packet_count] += 1;
   if (size != bufferSize || !(messageId > 0)) return;

@@ -19,7 +19,7 @@ GAME_VARS(sprite, info_type, info_gold, info_damage, info_jumpwait, info_flees, 
 
 namespace {
 
-Value Gravity() { return game_setting("gravity"); }
+Value Gravity() { return movement_setting(MovementSetting::gravity); }
 
 // The pull every other mover feels: g less g per cent of itself.
 Value Pull() { return Gravity() - Gravity() * (Gravity() / 100); }

@@ -102,14 +102,14 @@ void Gravity(Me me) {
   me[numbal] = ds_map_size(me[balloons]);
   me[balmod] = min(0.25, me[numbal] * 0.05);
   if (me[gg_stage] == 1) {
-    const Value gs = game_setting("gravity");
+    const Value gs = movement_setting(MovementSetting::gravity);
     if (me[gg_timer] > 15) {
       if (me[vspd] > -3) me[vspd] -= gs - gs * gs / 100 - 0.8;
     } else {
       me[vspd] = 0;  // it hangs still
     }
   } else if (me[gg_stage] == 2) {
-    const Value gs = game_setting("gravity");
+    const Value gs = movement_setting(MovementSetting::gravity);
     me[vspd] += gs - gs * gs / 100 + me[gg_timer] * 0.5;
   } else if (me[plant]) {
     if (me[planting]) {

@@ -114,7 +114,7 @@ void JumpKey(Me me) {
     return;
   if (all_whole({me[crouching]}) && !me[possessed] && !me[mounted]) {
     // The leap from a crouch.
-    me[vspd] = -(me[realjump] + game_setting("jump") + 2 + me[pot_jump] + me[realagi] * 1.3 / 10);
+    me[vspd] = -(me[realjump] + movement_setting(MovementSetting::jump) + 2 + me[pot_jump] + me[realagi] * 1.3 / 10);
     send_key(203, 1, 0, me[sd]);
     if (!me[sailor_effect]) do_sailor_splash(me[x], me[y]);
   } else if (me[possessed]) {
@@ -122,7 +122,7 @@ void JumpKey(Me me) {
     send_key(203, 0, 0, me[sd]);
     if (ActionAsks(3)) send_action(3);
   } else {
-    me[vspd] = -game_setting("jump");
+    me[vspd] = -movement_setting(MovementSetting::jump);
     send_key(203, 0, 0, me[sd]);
     // The first scripted event of the world waits for a jump on this spot.
     if (me[x] >= 23888 && me[x] < 24144 && me[y] > 6944 && me[y] <= 6976) global[s1_trigger1] = 1;
@@ -135,7 +135,7 @@ void JumpKey(Me me) {
 void DoubleJumpKey(Me me) {
   if (!AirMoveAllowed(me, "b", dblj) || !JumpPressed()) return;
   me[dblj] = 0;
-  me[vspd] = -(game_setting("jump") * 1.2);
+  me[vspd] = -(movement_setting(MovementSetting::jump) * 1.2);
   send_key(203, 0, 0, me[sd]);
 }
 

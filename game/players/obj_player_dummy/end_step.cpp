@@ -91,14 +91,14 @@ void Gravity(Me me) {
   me[balmod] = min(0.25, 0.05 * me[numbal]);
   if (me[gg_stage] == 1) {
     if (me[gg_timer] > 15) {
-      if (me[vspd] > -3) me[vspd] -= GravityLess(game_setting("gravity")) - 0.8;
+      if (me[vspd] > -3) me[vspd] -= GravityLess(movement_setting(MovementSetting::gravity)) - 0.8;
     } else {
       me[vspd] = 0;
     }
     return;
   }
   if (me[gg_stage] == 2) {
-    me[vspd] += GravityLess(game_setting("gravity")) + 0.5 * me[gg_timer];
+    me[vspd] += GravityLess(movement_setting(MovementSetting::gravity)) + 0.5 * me[gg_timer];
     return;
   }
   const Value pull = me[grav_mod] - me[grav_mod] * (me[realgrav] / 100);

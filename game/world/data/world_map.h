@@ -408,7 +408,7 @@ inline constexpr std::array<Block, 705> kWorldMap{{
     {obj_jump_through, 33568, 5216, spr_upblock, 1, 1, 421},
     {obj_jump_through, 34976, 5152, spr_upblock, 2, 1, 422},
     {obj_jump_through, 31264, 5088, spr_upblock, 1, 1, 423},
-    {obj_jump_through, 32672, 5012, spr_upblock, 2, 1, 424},
+    {obj_jump_through, 32960, 4920, spr_upblock, 2, 1, 424},
     {obj_jump_through, 34080, 4960, spr_upblock, 1, 1, 426},
     {obj_jump_through, 30368, 4896, spr_upblock, 2, 1, 427},
     {obj_jump_through, 31776, 4864, spr_upblock, 1, 1, 428},

@@ -92,6 +92,7 @@
 #include "graphics/device_recording.h"
 #include "graphics/pipeline.h"
 #include "graphics/texture.h"
+#include "images/bitmap32.h"
 #include "images/image_decode.h"
 #include "net/net_internal.h"
 #include "particles/particle_model.h"
@@ -404,13 +405,10 @@ bool SaveScreenshot(const std::string& path) {
   GR_Batch_Flush();
   int32_t w = 0, h = 0;
   device->GetBackBufferSize(&w, &h);
-  std::vector<uint32_t> argb(size_t(w) * size_t(h));
-  if (w <= 0 || h <= 0 || !device->ReadPixels(0, 0, w, h, argb.data())) return false;
-  std::vector<uint8_t> rgba;
-  rgba.reserve(argb.size() * 4);
-  for (uint32_t p : argb) rgba.insert(rgba.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), uint8_t(p >> 24)});
+  CBitmap32 frame(w, h);
+  if (!frame.valid || !device->ReadPixels(0, 0, w, h, frame.pixels.data())) return false;
   std::vector<uint8_t> png;
-  if (!PNG_Encode(rgba.data(), w, h, &png)) return false;
+  if (!PNG_Encode(frame.ToRGBA().data(), w, h, &png)) return false;
   FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) return false;
   std::fwrite(png.data(), 1, png.size(), f);

@@ -100,6 +100,12 @@ def _window_title(name: str) -> str:
     return " ".join(w.capitalize() for w in words) or "Window"
 
 
+def _title_strip(name: str) -> int:
+    # The store writes its keeper's name in black across the frame's top edge:
+    # a dark strip there would hide it.
+    return 0 if "shop" in words_of(name) and "window" in words_of(name) else 16
+
+
 # Small status badges beside a player's name: (letters, colour) by prefix.
 BADGES = (("spr_sub_", "S", (240, 190, 40)), ("spr_gm_", "GM", (220, 50, 50)), ("spr_donator_", "D", (80, 200, 120)),
           ("spr_dot_r", "!", (230, 60, 40)), ("spr_dot_s", "~", (80, 160, 240)), ("spr_dot_u", "?", (160, 100, 220)),
@@ -214,7 +220,7 @@ RULES = (
     (lambda n, s: n.startswith("spr_iwheel_") and s["width"] <= 42,
      lambda st, sp, f, size: gui.menu_icon(st, size, (words_of(sp["name"])[-1]).capitalize())),
     (lambda n, s: WINDOW.search(n) and s["width"] >= 100 and s["height"] >= 100,
-     lambda st, sp, f, size: gui.window(st, size, _window_title(sp["name"]))),
+     lambda st, sp, f, size: gui.window(st, size, _window_title(sp["name"]), strip=_title_strip(sp["name"]))),
     (lambda n, s: n.startswith("spr_iticipf_swoosh"), _swoosh),
     (lambda n, s: n.startswith("spr_balloon_") and s["width"] == 40, _balloon),
     (lambda n, s: any(w in n.split("_") for w in ("star1", "star2", "star3", "star4", "star5", "twinkle", "part")), _spark),

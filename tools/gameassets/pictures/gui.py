@@ -62,11 +62,13 @@ def hud_button(studio, name: str, size):
 
 
 def window(studio, size, title: str, strip: int = 16):
-    """A window: a frame, a title strip with the title, and a translucent
-    light inside."""
+    """A window: a frame, a title strip with the title (none when `strip` is
+    0), and a translucent light inside."""
     w, h = size
     image, draw = canvas(size)
     panel(draw, (0, 0, w - 1, h - 1), GLASS, EDGE, radius=4, width=2)
+    if strip <= 0:
+        return image
     strip = min(strip, max(6, h // 4))
     draw.rounded_rectangle((1, 1, w - 2, strip), radius=3, fill=NAVY)
     if title:

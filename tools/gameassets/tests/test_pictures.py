@@ -52,6 +52,15 @@ class WhatTheGameDrawsOverThem(unittest.TestCase):
                 self.assertTrue(0 < alpha < 255, alpha)
                 self.assertGreater(min(red, green, blue), 150, "dark ink must read on it")
 
+    def test_the_store_frame_is_light_where_its_keepers_name_is_written_in_black(self):
+        image = picture(self.manifest, "spr_shop_window")
+        # The name starts 44 pixels in, its 18-point letters from the top edge.
+        for x, y in [(50, 6), (120, 10), (300, 13)]:
+            with self.subTest(point=(x, y)):
+                red, green, blue, alpha = image.getpixel((x, y))
+                self.assertGreater(alpha, 0)
+                self.assertGreater(min(red, green, blue), 150, "dark ink must read on it")
+
     def test_the_hud_tracks_lie_under_its_bars(self):
         image = picture(self.manifest, "spr_hud")
         for x, y in [(12, 32), (211, 49), (12, 54), (211, 71), (12, 82), (211, 86)]:

@@ -5,7 +5,7 @@ import unittest
 
 from harness import Harness, text, texts
 
-from gameserver import codec
+from gameserver import character, codec
 
 
 def of(payloads, message_id):
@@ -392,6 +392,58 @@ class SlashCommands(unittest.TestCase):
         self.assertEqual(h.server.store.circles, {})
         c.request(b"\x95" + text("/announce hi"))           # no staff: an operator command does nothing
         self.assertEqual(c.new(), [b"\x5d" + text("Ann") + text("--")])
+
+
+class Warps(unittest.TestCase):
+    def test_a_warp_names_its_place_a_plain_one_is_used_up_and_a_crystal_lasts(self):
+        # (the key held, the place the client names, goes, the key left)
+        cases = [("spr_warp_mountain", "mountain", True, 0), ("spr_warp_forest_cc", "forest", True, 1),
+                 ("spr_warp_forest", "mountain", False, 1), (None, "forest", False, 0),
+                 ("spr_warp_forest", "nowhere", False, 1)]
+        for key, place, goes, left in cases:
+            with self.subTest(key=key, place=place):
+                h = Harness()
+                self.addCleanup(h.close)
+                ann = h.client("ann")
+                ann.log_in("Ann")
+                if key:
+                    h.give("Ann", key, tab="consumables")
+                ann.new()
+                p = h.server.player("Ann")
+                before = (p.x, p.y)
+                ann.request(b"\x31" + text(place))
+                warped = of(ann.new(), 49)
+                if goes:
+                    x, y = h.rules["tokens"]["warps"][place]
+                    self.assertEqual((p.x, p.y), (x, y))
+                    self.assertEqual(texts(warped[0]), ["Ann", "rm_world-%d-%d" % (x, y)])
+                else:
+                    self.assertEqual(((p.x, p.y), warped), (before, []))
+                if key:
+                    self.assertEqual(character.count_held(h.server.store.character("Ann"), key), left)
+
+
+class BigDeath(unittest.TestCase):
+    def test_at_the_top_level_big_death_starts_the_character_again_one_replay_level_up(self):
+        for level, goes in ((100, True), (99, False)):
+            with self.subTest(level=level):
+                h = Harness(new_character__level=level)
+                self.addCleanup(h.close)
+                ann = h.client("ann")
+                ann.log_in("Ann")
+                h.give("Ann", "spr_replay_1")
+                ann.new()
+                ann.request(b"\x5b")
+                c = h.server.store.character("Ann")
+                replays = of(ann.new(), 92)
+                if goes:
+                    self.assertEqual(replays, [bytes([92]) + text("Ann") + struct.pack("<I", 1)])
+                    self.assertEqual((c["level"], c["replay"], c["stats"]["statpoints"]), (1, 1, 10))
+                    # The login's record carries the replay level.
+                    self.assertEqual(character.record(c, h.server.store.circles).split(">")[16], "1")
+                else:
+                    self.assertEqual((replays, c["level"], c.get("replay", 0)), ([], level, 0))
+                self.assertEqual(character.count_held(c, "spr_replay_1"), 0 if goes else 1)
 
 
 class Creatures(unittest.TestCase):

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <array>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -128,6 +129,9 @@ class Value {
   // the rows and cells grow to reach the element.
   void set(int32_t row, int32_t column, const Value& value);
 
+  // Whether this is a string of `text`'s bytes (Value_EqualsText).
+  bool EqualsText(const char* text) const;
+
   // Compound operators with the runner's rules (see the free operators).
   Value& operator+=(const Value& b);
   Value& operator-=(const Value& b);
@@ -168,21 +172,34 @@ inline bool operator!=(const Value& a, const Value& b) { return !(a == b); }
 // The same against a text, which only a string of the same bytes equals:
 // the text is read where it lies, never made into a value.
 bool Value_EqualsText(const Value& a, const char* text);
-template <size_t N>
-bool operator==(const Value& a, const char (&text)[N]) {
-  return Value_EqualsText(a, text);
+inline bool Value::EqualsText(const char* text) const { return Value_EqualsText(*this, text); }
+// The comparisons of anything that compares itself with a text (a value, a
+// variable's reference) against a text in the source or one held by pointer
+// (a table's name, an argument), by the one path: the array decays to its
+// pointer. A null text is the empty one, as a value made of it would be; the
+// constraint keeps a literal 0 (a null pointer constant) comparing as the
+// number it is.
+template <typename T>
+concept TextPointer = std::is_same_v<T, const char*> || std::is_same_v<T, char*>;
+template <typename V>
+concept ComparesWithText = requires(const V& v, const char* text) {
+  { v.EqualsText(text) } -> std::same_as<bool>;
+};
+template <ComparesWithText V, TextPointer T>
+bool operator==(const V& a, T text) {
+  return a.EqualsText(text != nullptr ? text : "");
 }
-template <size_t N>
-bool operator==(const char (&text)[N], const Value& b) {
-  return Value_EqualsText(b, text);
+template <ComparesWithText V, TextPointer T>
+bool operator==(T text, const V& b) {
+  return b == text;
 }
-template <size_t N>
-bool operator!=(const Value& a, const char (&text)[N]) {
-  return !Value_EqualsText(a, text);
+template <ComparesWithText V, TextPointer T>
+bool operator!=(const V& a, T text) {
+  return !(a == text);
 }
-template <size_t N>
-bool operator!=(const char (&text)[N], const Value& b) {
-  return !Value_EqualsText(b, text);
+template <ComparesWithText V, TextPointer T>
+bool operator!=(T text, const V& b) {
+  return !(b == text);
 }
 inline bool operator>(const Value& a, const Value& b) { return b < a; }
 inline bool operator<=(const Value& a, const Value& b) { return !(b < a); }

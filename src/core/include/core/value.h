@@ -262,6 +262,12 @@ int RValue_SetString(RValue* v, const char* text);
 // Releases `v` and makes it share `model` (its count rises by one).
 StringRef* RValue_SetStringRecord(RValue* v, StringRef* model);
 
+// The one string of `text` kept for the whole run and shared by every caller
+// asking for the same text: a map's fixed keys, with which the runner fills
+// a map and the game reads it, are then one record, found by the record.
+// Callers keep the pointer.
+const RValue* RValue_SharedText(const char* text);
+
 // A managed-heap copy of `text` (null gives null).
 char* VM_StringCopy(const char* text);
 // A managed-heap text of `a` followed by `b`; one null gives a copy of the

@@ -133,9 +133,13 @@ void GR_RenderTargets_Reset();
 // released first), and a new render target of the same size takes one from
 // there, cleared to transparent black with its depth at 1 and its stencil
 // at 0, as a texture just made. Targets the device draws into now are not
-// kept.
+// kept, and a spare no target has taken is released at the end of the
+// GR_SPARE_TARGET_FRAMES-th frame after the one it was kept in
+// (GR_SpareTargets_EndFrame, at each scene's end).
+constexpr int64_t GR_SPARE_TARGET_FRAMES = 150;  // five seconds at 30 frames a second
 bool GR_SpareTargets_Keep(GR_Texture texture, int32_t width, int32_t height);  // false: the caller releases it
 GR_Texture GR_SpareTargets_Take(int32_t width, int32_t height);                // 0: none, make one
+void GR_SpareTargets_EndFrame();
 void GR_SpareTargets_Release();  // every spare released on the device
 void GR_SpareTargets_Forget();   // dropped without touching the device (one that went)
 int32_t GR_SpareTargets_Count();

@@ -51,6 +51,7 @@ inline constexpr int INSTANCE_LINK_GATHER = 2;
 
 class CCode;
 struct PhysicsObject;
+struct InstanceNode;
 struct SpriteFrames;
 class CSkeletonInstance;
 
@@ -139,6 +140,8 @@ struct alignas(64) CInstance final : ZRObjectBase {
   // this, not its own list, so that adding or forgetting costs the same
   // however many instances wait in it.
   uint8_t deferredSets = 0;
+  // Its nodes in the object lists (its object's and each ancestor's).
+  InstanceNode* listNodes = nullptr;
   int32_t indexMinX = 0, indexMinY = 0, indexMaxX = 0, indexMaxY = 0;
   // Its body in the room's physics world (owned by the physics layer), null
   // when it has none.
@@ -355,7 +358,11 @@ void Deferred_ForgetInstance(CInstance* instance);
 
 struct CInstance;
 
-// A list of instances through separately allocated nodes.
+struct InstanceNodeList;
+
+// A list of instances through separately allocated nodes. Each node also
+// knows its list and the instance's next node in another list, so that an
+// instance leaves every list it is in without searching any of them.
 struct InstanceNode {
   InstanceNode* next;
   InstanceNode* previous;
@@ -363,6 +370,8 @@ struct InstanceNode {
   // The node some places further along when a walk last recorded it: a hint
   // to prefetch, never read (as the entries of an InstanceWalkOrder).
   const InstanceNode* walkAhead;
+  InstanceNodeList* list;
+  InstanceNode* nextOfInstance;  // from CInstance::listNodes
 };
 struct InstanceNodeList {
   InstanceNode* head = nullptr;
@@ -370,9 +379,11 @@ struct InstanceNodeList {
   int32_t count = 0;
   uint32_t version = 0;  // counts every change of the list
 };
+// Appends a node and records it among the instance's nodes.
 void InstanceNodeList_Append(InstanceNodeList& list, CInstance* instance);
-// Removes the first node of `instance`; false when none.
-bool InstanceNodeList_Remove(InstanceNodeList& list, CInstance* instance);
+// Takes the instance out of every list it is in, in time proportional to
+// the number of those lists.
+void InstanceNodeList_RemoveEverywhere(CInstance* instance);
 void InstanceNodeList_Clear(InstanceNodeList& list);
 // Counts the nodes freed so far: a walk that keeps nodes it passed knows by
 // it whether they may be gone. A reference, that a walk may hold.
@@ -460,6 +471,7 @@ struct CObject {
   // The event at (type, subtype), made when missing.
   CEvent* MakeEvent(int32_t type, int32_t subtype);
   void AddInstance(CInstance* instance);
+  // Takes the instance out of every object list it is in.
   void RemoveInstance(CInstance* instance);
 };
 

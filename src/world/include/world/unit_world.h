@@ -15,6 +15,8 @@
 //   }
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <type_traits>
@@ -116,7 +118,8 @@ class VarRef {
   const VarRef& operator/=(const Value& v) const { return *this = get() / v; }
 
   // Whether the value equals a text, as get() == text (an instance's own
-  // variable is read where it lies, not copied first).
+  // variable is read where it lies, not copied first); the comparisons with
+  // texts (core/game_api.h) take it.
   bool EqualsText(const char* text) const;
 
   explicit operator bool() const { return get().Bool(); }
@@ -134,45 +137,6 @@ class VarRef {
   const Var& var_;
   int32_t index_;
 };
-
-template <size_t N>
-bool operator==(const VarRef& a, const char (&text)[N]) {
-  return a.EqualsText(text);
-}
-template <size_t N>
-bool operator==(const char (&text)[N], const VarRef& b) {
-  return b.EqualsText(text);
-}
-template <size_t N>
-bool operator!=(const VarRef& a, const char (&text)[N]) {
-  return !a.EqualsText(text);
-}
-template <size_t N>
-bool operator!=(const char (&text)[N], const VarRef& b) {
-  return !b.EqualsText(text);
-}
-// The same for a text held by pointer (a table's name, an argument): without
-// these a comparison would make the text a new string each time. A null
-// text is the empty one, as a value made of it would be; the constraint
-// keeps a literal 0 (a null pointer constant) comparing as the number it is.
-template <typename T>
-concept TextPointer = std::is_same_v<T, const char*> || std::is_same_v<T, char*>;
-template <TextPointer T>
-bool operator==(const VarRef& a, T text) {
-  return a.EqualsText(text != nullptr ? text : "");
-}
-template <TextPointer T>
-bool operator==(T text, const VarRef& b) {
-  return b == text;
-}
-template <TextPointer T>
-bool operator!=(const VarRef& a, T text) {
-  return !(a == text);
-}
-template <TextPointer T>
-bool operator!=(T text, const VarRef& b) {
-  return !(b == text);
-}
 
 inline VarRef Me::operator[](const Var& var) const { return VarRef({Place::Kind::Instance, instance(), 0}, var); }
 
@@ -193,6 +157,43 @@ inline Of of(const Value& target) { return of(target.Int()); }
 inline constexpr struct GlobalPlace {
   VarRef operator[](const Var& var) const { return VarRef({Place::Kind::Global, nullptr, 0}, var); }
 } global{};
+
+// ---------------------------------------------------------------------------
+// Data-structure maps
+
+// A key of a data-structure map that a unit reads every time it runs (the
+// networking map's "id", "type" ...): its string is found at the first read
+// and kept, its hash with it, for the whole run, so a read neither makes
+// the key again nor hashes it. It is the run's one shared string of its text
+// (RValue_SharedText), so a map filled with the same shared keys (the
+// runner's networking map) finds the entry by its record.
+//
+//   constinit game::MapKey kSocketKey{"id"};
+class MapKey {
+ public:
+  explicit constexpr MapKey(const char* text) : text_(text) {}
+  MapKey(const MapKey&) = delete;
+  MapKey& operator=(const MapKey&) = delete;
+  const RValue* Key() const;
+
+ private:
+  const char* text_;
+  mutable const RValue* key_ = nullptr;
+};
+
+// As ds_map_find_value(map, key) for each key, in one look-up of the map:
+// a copy of the value the map holds at each key, undefined where it holds
+// none; an id that names no map is reported as that many calls of the
+// builtin report it.
+//
+//   const auto [socket, port] = MapFindValues(me[async_load], {&kSocketKey, &kPortKey});
+void MapFindValues(const Value& map, std::span<const MapKey* const> keys, Value* results);
+template <size_t N>
+std::array<Value, N> MapFindValues(const Value& map, const MapKey* const (&keys)[N]) {
+  std::array<Value, N> results;
+  MapFindValues(map, keys, results.data());
+  return results;
+}
 
 // The bytes of a buffer, valid until the buffer changes; empty for an id
 // that names no buffer.
