@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -24,26 +23,35 @@ uint32_t g_gcCounter = 0;
 int32_t g_gcMarked = 0;
 
 constexpr int32_t kPropertyHashCapacity = 8;
-// An instance's runs of cells: the first holds at least 8, each next one
-// twice the last, up to 256 (4 KiB); a first one of at most 1024.
+// An instance's first run covers as many places as its object has given out
+// when it makes its first variable: at least 8, at most 1024.
 constexpr int32_t kFirstBlockCells = 8;
-constexpr int32_t kLargestBlockCells = 256;
 constexpr int32_t kLargestFirstBlockCells = 1024;
 
 bool RunHolds(PropertyBlock* run, const RValue* cell) {
   const auto first = reinterpret_cast<uintptr_t>(run->Cells());
   const auto at = reinterpret_cast<uintptr_t>(cell);
-  return at >= first && at < first + sizeof(RValue) * static_cast<size_t>(run->used);
+  return at >= first && at < first + sizeof(RValue) * static_cast<size_t>(run->capacity);
 }
 
-// Learns where the instances of a layout make slot `index`: at `place` of
-// the first run, unless an earlier instance made it elsewhere.
-void Learn(PropertyLayout& layout, int32_t index, int32_t place, int32_t cells) {
-  layout.mostCells = std::max(layout.mostCells, cells);
-  if (index < 0) return;
-  const auto at = static_cast<size_t>(index);
-  if (at >= layout.places.size()) layout.places.resize(std::max(at + 1, layout.places.size() * 2), -1);
-  if (layout.places[at] < 0) layout.places[at] = place;
+// A run of `capacity` cells, every one free.
+PropertyBlock* NewRun(int32_t capacity) {
+  auto* run = static_cast<PropertyBlock*>(MEM_ALLOC(PropertyBlock::Bytes(capacity)));
+  *run = PropertyBlock{nullptr, 0, capacity};
+  std::memset(run->Keys(), 0xff, sizeof(int32_t) * static_cast<size_t>(capacity));
+  return run;
+}
+
+// The later run of `first` holding span `k`, made (and listed) when missing.
+PropertyBlock* LaterRun(PropertyBlock* first, int32_t k) {
+  if (k >= first->laterCount) {
+    const int32_t count = std::max(k + 1, first->laterCount * 2);
+    first->later = static_cast<PropertyBlock**>(MEM_REALLOC(first->later, sizeof(PropertyBlock*) * static_cast<size_t>(count)));
+    std::fill(first->later + first->laterCount, first->later + count, nullptr);
+    first->laterCount = count;
+  }
+  if (first->later[k] == nullptr) first->later[k] = NewRun(PROPERTY_LATER_RUN_CELLS);
+  return first->later[k];
 }
 
 // The chain of running units as text, outermost last.
@@ -93,6 +101,13 @@ void CopyProperty(RValue* dst, const RValue* src) {
 }  // namespace
 
 static_assert(sizeof(PropertyBlock) % 16 == 0, "the keys and cells follow the header aligned");
+
+int32_t PropertyLayout::PlaceOf(int32_t n) {
+  const auto at = static_cast<size_t>(n);
+  if (at >= places.size()) places.resize(std::max(at + 1, places.size() * 2), -1);
+  if (places[at] < 0) places[at] = count++;
+  return places[at];
+}
 
 PropertyLayout* PropertyLayout_Of(int32_t objectIndex) {
   if (objectIndex < 0) return nullptr;
@@ -145,16 +160,16 @@ ZRObjectBase::ZRObjectBase(int32_t slotCount, uint32_t defaultSlotKind)
       objectTableIndex(-1),
       kind(OBJECT_KIND_PLAIN),
       defaultSlotKind(defaultSlotKind) {
-  if (g_tracing) {
-    creationBacktrace = VM_StringCopy("");
-    creationCallStack = CallStackText();
-  }
+  if (g_tracing) creation = new CreationTrace{VM_StringCopy(""), CallStackText()};
 }
 
 ZRObjectBase::~ZRObjectBase() {
   ReleaseProperties();
-  MEM_FREE(creationBacktrace);
-  MEM_FREE(creationCallStack);
+  if (creation != nullptr) {
+    MEM_FREE(creation->backtrace);
+    MEM_FREE(creation->callStack);
+    delete creation;
+  }
   prototype = nullptr;
 }
 
@@ -172,7 +187,7 @@ void ZRObjectBase::ReleaseProperties() {
 }
 
 PropertyHash& ZRObjectBase::EnsurePropertyHash(int32_t capacity) {
-  if (propertyHash == nullptr) propertyHash = new (hashStorage) PropertyHash(capacity);
+  if (propertyHash == nullptr) propertyHash = new PropertyHash(capacity);
   return *propertyHash;
 }
 
@@ -180,41 +195,47 @@ void ZRObjectBase::DropPropertyHash() {
   if (propertyHash == nullptr) return;
   int32_t cursor = 0;
   while (RValue** cell = propertyHash->Next(&cursor, nullptr)) ReleaseCell(*cell);
-  propertyHash->~PropertyHash();
+  delete propertyHash;
   propertyHash = nullptr;
   FreeCellBlocks();
 }
 
 RValue* ZRObjectBase::NewCell(int32_t index) {
-  if (kind != OBJECT_KIND_INSTANCE) return PropertyPool_Take(defaultSlotKind);
-  PropertyBlock** link = &cellBlocks;
-  int32_t made = 0;  // cells in the runs before the newest
-  while (*link != nullptr && (*link)->next != nullptr) {
-    made += (*link)->used;
-    link = &(*link)->next;
+  if (kind != OBJECT_KIND_INSTANCE || layout == nullptr || index < 0) return PropertyPool_Take(defaultSlotKind);
+  const int32_t place = layout->PlaceOf(index);
+  if (cellBlocks == nullptr) cellBlocks = NewRun(std::clamp(layout->count, kFirstBlockCells, kLargestFirstBlockCells));
+  PropertyBlock* run = cellBlocks;
+  int32_t at = place;
+  if (place >= run->capacity) {
+    at = place - run->capacity;
+    run = LaterRun(run, at / PROPERTY_LATER_RUN_CELLS);
+    at %= PROPERTY_LATER_RUN_CELLS;
   }
-  PropertyBlock* run = *link;
-  if (run == nullptr || run->used == run->capacity) {
-    int32_t capacity = kFirstBlockCells;
-    if (run != nullptr) {
-      made += run->used;
-      capacity = std::min(run->capacity * 2, kLargestBlockCells);
-      link = &run->next;
-    } else if (layout != nullptr) {
-      capacity = std::clamp(layout->mostCells, kFirstBlockCells, kLargestFirstBlockCells);
-    }
-    run = static_cast<PropertyBlock*>(MEM_ALLOC(PropertyBlock::Bytes(capacity)));
-    *run = PropertyBlock{nullptr, 0, capacity};
-    *link = run;
-  }
-  const int32_t place = run->used++;
-  if (layout != nullptr) Learn(*layout, run == cellBlocks ? index : -1, place, made + run->used);
-  run->Keys()[place] = index;
-  RValue* cell = run->Cells() + place;
+  int32_t& key = run->Keys()[at];
+  // Taken when the instance changed object: its cells follow the old places.
+  if (key >= 0) return PropertyPool_Take(defaultSlotKind);
+  key = index;
+  RValue* cell = run->Cells() + at;
   cell->i64 = 0;
   cell->flags = 0;
   cell->kind = defaultSlotKind;
   return cell;
+}
+
+RValue* ZRObjectBase::FoundCell(int32_t n) const {
+  if (cellBlocks != nullptr && static_cast<uint32_t>(n) < layout->places.size()) {
+    const int32_t past = layout->places[static_cast<uint32_t>(n)] - cellBlocks->capacity;
+    const int32_t k = past / PROPERTY_LATER_RUN_CELLS;
+    if (past >= 0 && k < cellBlocks->laterCount) {
+      if (PropertyBlock* run = cellBlocks->later[k]) {
+        const int32_t at = past % PROPERTY_LATER_RUN_CELLS;
+        if (run->Keys()[at] == n) return run->Cells() + at;
+      }
+    }
+  }
+  if (propertyHash == nullptr) return nullptr;
+  RValue** found = propertyHash->Find(n);
+  return found != nullptr ? *found : nullptr;
 }
 
 // Releases what a hashed cell holds and gives the cell back where it came
@@ -222,17 +243,22 @@ RValue* ZRObjectBase::NewCell(int32_t index) {
 // general heap (the object-script runtime's reserved properties).
 void ZRObjectBase::ReleaseCell(RValue* cell) const {
   ObjectBase_ReleaseValue(cell);
-  for (PropertyBlock* run = cellBlocks; run != nullptr; run = run->next) {
-    if (RunHolds(run, cell)) return;
+  if (PropertyBlock* first = cellBlocks) {
+    if (RunHolds(first, cell)) return;
+    for (int32_t k = 0; k < first->laterCount; ++k) {
+      if (first->later[k] != nullptr && RunHolds(first->later[k], cell)) return;
+    }
   }
   if (!PropertyPool_Give(cell)) MEM_FREE(cell);
 }
 
 void ZRObjectBase::FreeCellBlocks() {
-  while (PropertyBlock* block = cellBlocks) {
-    cellBlocks = block->next;
-    MEM_FREE(block);
-  }
+  PropertyBlock* first = cellBlocks;
+  if (first == nullptr) return;
+  for (int32_t k = 0; k < first->laterCount; ++k) MEM_FREE(first->later[k]);
+  MEM_FREE(first->later);
+  MEM_FREE(first);
+  cellBlocks = nullptr;
 }
 
 RValue* ZRObjectBase::GetSlot(int32_t index) {

@@ -109,8 +109,9 @@ void CInstance::SetObjectIndex(int32_t index, bool addToObjectLists) {
   if (object != nullptr) object->RemoveInstance(this);
   object_index = index == -1 ? 0 : index;
   object = Object_Lookup(index);
-  // Only a real object has a layout: an index is script input.
-  layout = object != nullptr ? PropertyLayout_Of(object_index) : nullptr;
+  // Only a real object has a layout (an index is script input); an instance
+  // keeps the one its variables were laid out by otherwise.
+  if (object != nullptr) layout = PropertyLayout_Of(object_index);
   if (object == nullptr) return;
   if (addToObjectLists) object->AddInstance(this);
   mask_index = object->maskIndex;
@@ -179,7 +180,7 @@ void CInstance::CopyFrom(const CInstance& s, bool addToObjectLists) {
   object = s.object;
   if (object != nullptr && addToObjectLists) object->AddInstance(this);
   for (int i = 0; i < 12; ++i) alarms[i] = s.alarms[i];
-  layout = s.layout;
+  if (s.layout != nullptr) layout = s.layout;
   CopyPropertiesFrom(&s);
   marked = s.marked;
   if (marked) ++Instance_MarkedCount();  // a copy of a destroyed instance goes too

@@ -147,6 +147,50 @@ TEST_F(VariableAccessTest, VariablesReadRightWhateverOrderTheirInstanceMadeThemI
   EXPECT_EQ(wrong, 0);
 }
 
+// An object gives each variable a place the first time any of its instances
+// makes it, and an instance keeps the variable there. An instance made while
+// its object had few places gains variables placed near and far past its
+// first cells; one that changes object keeps what it made under the old
+// places and makes the rest under the new ones, some of them taken; a copy
+// and a second copy of that copy hold the same values.
+TEST_F(VariableAccessTest, VariablesReadRightWhereverTheirObjectPlacesThem) {
+  constexpr int32_t kMany = 700;
+  Code_Variable_Init(0, kMany);
+  AddObject(6, "obj_placed");
+  AddObject(7, "obj_other");
+  CInstance* early = Place(6);
+  Write(early, VARIABLE_ID_BASE + kMany - 1, -1);
+  CInstance* busy = Place(6);
+  for (int32_t n = 0; n < kMany; ++n) Write(busy, VARIABLE_ID_BASE + n, n);
+  for (int32_t n = 0; n < kMany; n += 7) Write(early, VARIABLE_ID_BASE + n, 5000 + n);
+  CInstance* moved = Place(7);
+  for (int32_t n = kMany - 1; n >= 0; n -= 3) Write(moved, VARIABLE_ID_BASE + n, 7000 + n);
+  moved->ChangeObject(6);
+  for (int32_t n = 0; n < kMany; n += 2) Write(moved, VARIABLE_ID_BASE + n, 8000 + n);
+  CInstance* copy = Place(7);
+  copy->CopyFrom(*moved, false);
+  CInstance* second = Place(6);
+  second->CopyFrom(*copy, false);
+
+  auto expected = [&](CInstance* i, int32_t n) -> double {
+    if (i == busy) return n;
+    if (i == early) return n % 7 == 0 ? 5000 + n : n == kMany - 1 ? -1 : -0.5;
+    if (n % 2 == 0) return 8000 + n;
+    return (kMany - 1 - n) % 3 == 0 ? 7000 + n : -0.5;
+  };
+  int32_t wrong = 0;
+  for (CInstance* i : {early, busy, moved, copy, second}) {
+    for (int32_t n = 0; n < kMany; ++n) {
+      RValue r = RValue_MakeUndefined();
+      Variable_GetOnInstance(i, VARIABLE_ID_BASE + n, kNone, &r);
+      const double want = expected(i, n);
+      wrong += (want == -0.5 ? r.Kind() != VALUE_UNSET : r.Kind() != VALUE_REAL || r.real != want) ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(second->propertyHash->Count(), moved->propertyHash->Count());
+}
+
 TEST_F(VariableAccessTest, ReadThroughTargets) {
   CInstance* base = Place(0);
   CInstance* child = Place(1);
