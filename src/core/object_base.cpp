@@ -1,7 +1,9 @@
 #include "core/program/objects.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/value.h"
 #include "core/program/calls.h"
@@ -21,6 +23,36 @@ uint32_t g_gcCounter = 0;
 int32_t g_gcMarked = 0;
 
 constexpr int32_t kPropertyHashCapacity = 8;
+// An instance's first run covers as many places as its object has given out
+// when it makes its first variable: at least 8, at most 1024.
+constexpr int32_t kFirstBlockCells = 8;
+constexpr int32_t kLargestFirstBlockCells = 1024;
+
+bool RunHolds(PropertyBlock* run, const RValue* cell) {
+  const auto first = reinterpret_cast<uintptr_t>(run->Cells());
+  const auto at = reinterpret_cast<uintptr_t>(cell);
+  return at >= first && at < first + sizeof(RValue) * static_cast<size_t>(run->capacity);
+}
+
+// A run of `capacity` cells, every one free.
+PropertyBlock* NewRun(int32_t capacity) {
+  auto* run = static_cast<PropertyBlock*>(MEM_ALLOC(PropertyBlock::Bytes(capacity)));
+  *run = PropertyBlock{nullptr, 0, capacity};
+  std::memset(run->Keys(), 0xff, sizeof(int32_t) * static_cast<size_t>(capacity));
+  return run;
+}
+
+// The later run of `first` holding span `k`, made (and listed) when missing.
+PropertyBlock* LaterRun(PropertyBlock* first, int32_t k) {
+  if (k >= first->laterCount) {
+    const int32_t count = std::max(k + 1, first->laterCount * 2);
+    first->later = static_cast<PropertyBlock**>(MEM_REALLOC(first->later, sizeof(PropertyBlock*) * static_cast<size_t>(count)));
+    std::fill(first->later + first->laterCount, first->later + count, nullptr);
+    first->laterCount = count;
+  }
+  if (first->later[k] == nullptr) first->later[k] = NewRun(PROPERTY_LATER_RUN_CELLS);
+  return first->later[k];
+}
 
 // The chain of running units as text, outermost last.
 char* CallStackText() {
@@ -68,6 +100,25 @@ void CopyProperty(RValue* dst, const RValue* src) {
 
 }  // namespace
 
+static_assert(sizeof(PropertyBlock) % 16 == 0, "the keys and cells follow the header aligned");
+
+int32_t PropertyLayout::PlaceOf(int32_t n) {
+  const auto at = static_cast<size_t>(n);
+  if (at >= places.size()) places.resize(std::max(at + 1, places.size() * 2), -1);
+  if (places[at] < 0) places[at] = count++;
+  return places[at];
+}
+
+PropertyLayout* PropertyLayout_Of(int32_t objectIndex) {
+  if (objectIndex < 0) return nullptr;
+  // Kept for the process: instances may outlive their object's record.
+  static auto* layouts = new std::vector<PropertyLayout*>();
+  if (static_cast<size_t>(objectIndex) >= layouts->size()) layouts->resize(static_cast<size_t>(objectIndex) + 1);
+  PropertyLayout*& layout = (*layouts)[static_cast<size_t>(objectIndex)];
+  if (layout == nullptr) layout = new PropertyLayout();
+  return layout;
+}
+
 // ---------------------------------------------------------------------------
 // Switches and counters
 
@@ -109,29 +160,21 @@ ZRObjectBase::ZRObjectBase(int32_t slotCount, uint32_t defaultSlotKind)
       objectTableIndex(-1),
       kind(OBJECT_KIND_PLAIN),
       defaultSlotKind(defaultSlotKind) {
-  if (g_tracing) {
-    creationBacktrace = VM_StringCopy("");
-    creationCallStack = CallStackText();
-  }
+  if (g_tracing) creation = new CreationTrace{VM_StringCopy(""), CallStackText()};
 }
 
 ZRObjectBase::~ZRObjectBase() {
   ReleaseProperties();
-  MEM_FREE(creationBacktrace);
-  MEM_FREE(creationCallStack);
+  if (creation != nullptr) {
+    MEM_FREE(creation->backtrace);
+    MEM_FREE(creation->callStack);
+    delete creation;
+  }
   prototype = nullptr;
 }
 
 void ZRObjectBase::ReleaseProperties() {
-  if (propertyHash != nullptr) {
-    int32_t cursor = 0;
-    while (RValue** cell = propertyHash->Next(&cursor, nullptr)) {
-      ObjectBase_ReleaseValue(*cell);
-      if (!PropertyPool_Give(*cell)) MEM_FREE(*cell);
-    }
-    delete propertyHash;
-    propertyHash = nullptr;
-  }
+  DropPropertyHash();
   if (slots != nullptr) {
     for (int32_t i = 0; i < slotCapacity; ++i) ObjectBase_ReleaseValue(&slots[i]);
     MEM_FREE(slots);
@@ -141,6 +184,81 @@ void ZRObjectBase::ReleaseProperties() {
   MEM_FREE(scriptBlockB);
   scriptBlockA = nullptr;
   scriptBlockB = nullptr;
+}
+
+PropertyHash& ZRObjectBase::EnsurePropertyHash(int32_t capacity) {
+  if (propertyHash == nullptr) propertyHash = new PropertyHash(capacity);
+  return *propertyHash;
+}
+
+void ZRObjectBase::DropPropertyHash() {
+  if (propertyHash == nullptr) return;
+  int32_t cursor = 0;
+  while (RValue** cell = propertyHash->Next(&cursor, nullptr)) ReleaseCell(*cell);
+  delete propertyHash;
+  propertyHash = nullptr;
+  FreeCellBlocks();
+}
+
+RValue* ZRObjectBase::NewCell(int32_t index) {
+  if (kind != OBJECT_KIND_INSTANCE || layout == nullptr || index < 0) return PropertyPool_Take(defaultSlotKind);
+  const int32_t place = layout->PlaceOf(index);
+  if (cellBlocks == nullptr) cellBlocks = NewRun(std::clamp(layout->count, kFirstBlockCells, kLargestFirstBlockCells));
+  PropertyBlock* run = cellBlocks;
+  int32_t at = place;
+  if (place >= run->capacity) {
+    at = place - run->capacity;
+    run = LaterRun(run, at / PROPERTY_LATER_RUN_CELLS);
+    at %= PROPERTY_LATER_RUN_CELLS;
+  }
+  int32_t& key = run->Keys()[at];
+  // Taken when the instance changed object: its cells follow the old places.
+  if (key >= 0) return PropertyPool_Take(defaultSlotKind);
+  key = index;
+  RValue* cell = run->Cells() + at;
+  cell->i64 = 0;
+  cell->flags = 0;
+  cell->kind = defaultSlotKind;
+  return cell;
+}
+
+RValue* ZRObjectBase::FoundCell(int32_t n) const {
+  if (cellBlocks != nullptr && static_cast<uint32_t>(n) < layout->places.size()) {
+    const int32_t past = layout->places[static_cast<uint32_t>(n)] - cellBlocks->capacity;
+    const int32_t k = past / PROPERTY_LATER_RUN_CELLS;
+    if (past >= 0 && k < cellBlocks->laterCount) {
+      if (PropertyBlock* run = cellBlocks->later[k]) {
+        const int32_t at = past % PROPERTY_LATER_RUN_CELLS;
+        if (run->Keys()[at] == n) return run->Cells() + at;
+      }
+    }
+  }
+  if (propertyHash == nullptr) return nullptr;
+  RValue** found = propertyHash->Find(n);
+  return found != nullptr ? *found : nullptr;
+}
+
+// Releases what a hashed cell holds and gives the cell back where it came
+// from: a run of the object's own (freed with the runs), the pool, or the
+// general heap (the object-script runtime's reserved properties).
+void ZRObjectBase::ReleaseCell(RValue* cell) const {
+  ObjectBase_ReleaseValue(cell);
+  if (PropertyBlock* first = cellBlocks) {
+    if (RunHolds(first, cell)) return;
+    for (int32_t k = 0; k < first->laterCount; ++k) {
+      if (first->later[k] != nullptr && RunHolds(first->later[k], cell)) return;
+    }
+  }
+  if (!PropertyPool_Give(cell)) MEM_FREE(cell);
+}
+
+void ZRObjectBase::FreeCellBlocks() {
+  PropertyBlock* first = cellBlocks;
+  if (first == nullptr) return;
+  for (int32_t k = 0; k < first->laterCount; ++k) MEM_FREE(first->later[k]);
+  MEM_FREE(first->later);
+  MEM_FREE(first);
+  cellBlocks = nullptr;
 }
 
 RValue* ZRObjectBase::GetSlot(int32_t index) {
@@ -155,10 +273,10 @@ RValue* ZRObjectBase::GetSlot(int32_t index) {
     }
     return &slots[index];
   }
-  if (propertyHash == nullptr) propertyHash = new PropertyHash(kPropertyHashCapacity);
-  if (RValue** found = propertyHash->Find(index)) return *found;
-  RValue* cell = PropertyPool_Take(defaultSlotKind);
-  propertyHash->Insert(index, cell);
+  PropertyHash& hash = EnsurePropertyHash(kPropertyHashCapacity);
+  if (RValue** found = hash.Find(index)) return *found;
+  RValue* cell = NewCell(index);
+  hash.Insert(index, cell);
   return cell;
 }
 
@@ -239,22 +357,15 @@ void ZRObjectBase::AddValue(const char* name, const RValue* value, uint32_t attr
 
 void ZRObjectBase::CopyPropertiesFrom(const ZRObjectBase* source) {
   if (source->propertyHash == nullptr || source == this) return;
-  if (propertyHash != nullptr) {
-    // The new hash replaces the old one: release what the old one held.
-    int32_t cursor = 0;
-    while (RValue** cell = propertyHash->Next(&cursor, nullptr)) {
-      ObjectBase_ReleaseValue(*cell);
-      if (!PropertyPool_Give(*cell)) MEM_FREE(*cell);
-    }
-    delete propertyHash;
-  }
-  propertyHash = new PropertyHash(source->propertyHash->Capacity());
+  // The new hash replaces the old one.
+  DropPropertyHash();
+  PropertyHash& hash = EnsurePropertyHash(source->propertyHash->Capacity());
   int32_t cursor = 0;
   int32_t key = 0;
   while (RValue** cell = source->propertyHash->Next(&cursor, &key)) {
-    RValue* copy = PropertyPool_Take(defaultSlotKind);
+    RValue* copy = NewCell(key);
     CopyProperty(copy, *cell);
-    propertyHash->Insert(key, copy);
+    hash.Insert(key, copy);
   }
 }
 

@@ -192,14 +192,14 @@ RValue* JS_FindCell(ZRObjectBase* object, int32_t id) {
 RValue* JS_Cell(ZRObjectBase* object, int32_t id) {
   if (id >= 0) return object->GetSlot(id);
   // The reserved ids always live in the hash, also on objects with slots.
-  if (object->propertyHash == nullptr) object->propertyHash = new PropertyHash(8);
-  if (RValue** found = object->propertyHash->Find(id)) return *found;
+  PropertyHash& hash = object->EnsurePropertyHash(8);
+  if (RValue** found = hash.Find(id)) return *found;
   // Released with the object's other hashed cells (MEM_FREE for cells
   // outside the property pool).
   auto* cell = static_cast<RValue*>(MEM_ALLOC_CLEAR(sizeof(RValue)));
   cell->kind = VALUE_UNSET;
   cell->flags = 0;
-  object->propertyHash->Insert(id, cell);
+  hash.Insert(id, cell);
   return cell;
 }
 

@@ -84,6 +84,113 @@ TEST_F(VariableAccessTest, ASlotIsReachableExactlyWhileANameCoversIt) {
   EXPECT_FALSE(reachable(3)) << "the freed names cover nothing";
 }
 
+// Running code holds a variable's address while it writes others: every
+// variable stays where it was made however many more the instance gains, and
+// keeps its value. A copy takes every variable over (texts shared, not
+// moved) and releases the variables it held before; both then stand alone.
+TEST_F(VariableAccessTest, VariablesStayPutAsAnInstanceGainsMoreAndCopyWhole) {
+  constexpr int32_t kMany = 600;  // past several of an instance's runs of cells
+  Code_Variable_Init(0, kMany);
+  CInstance* a = Place(0);
+  RValue text;
+  RValue_InitString(&text, "kept");
+  Variable_SetOnInstance(a, VARIABLE_ID_BASE, kNone, &text);
+  const RValue* first = Variable_OwnSlotOnInstance(a, VARIABLE_ID_BASE);
+  for (int32_t n = 1; n < kMany; ++n) Write(a, VARIABLE_ID_BASE + n, n);
+  EXPECT_EQ(Variable_OwnSlotOnInstance(a, VARIABLE_ID_BASE), first);
+  EXPECT_STREQ(RValue_StringText(first), "kept");
+  int32_t wrong = 0;
+  for (int32_t n = 1; n < kMany; ++n) wrong += Read(a, VARIABLE_ID_BASE + n) != n ? 1 : 0;
+  EXPECT_EQ(wrong, 0);
+
+  CInstance* b = Place(0);
+  Write(b, VARIABLE_ID_BASE + 7, -1);
+  Variable_SetOnInstance(b, VARIABLE_ID_BASE + 3, kNone, &text);
+  b->CopyPropertiesFrom(a);
+  RValue_Destruct(&text);
+  EXPECT_EQ(b->propertyHash->Count(), kMany);
+  EXPECT_EQ(Read(b, VARIABLE_ID_BASE + 7), 7.0);
+  EXPECT_EQ(Read(b, VARIABLE_ID_BASE + 3), 3.0);
+  Write(b, VARIABLE_ID_BASE + 9, -9);
+  EXPECT_EQ(Read(a, VARIABLE_ID_BASE + 9), 9.0);
+  a->ReleaseProperties();
+  EXPECT_STREQ(RValue_StringText(Variable_OwnSlotOnInstance(b, VARIABLE_ID_BASE)), "kept");
+}
+
+// Instances of one object usually make their variables in the same order,
+// and reads look first where the object's first instance made each one;
+// instances that made them in another order, made only some, or changed
+// object still read exactly what they were given.
+TEST_F(VariableAccessTest, VariablesReadRightWhateverOrderTheirInstanceMadeThemIn) {
+  constexpr int32_t kMany = 80;
+  Code_Variable_Init(0, kMany);
+  CInstance* first = Place(0);
+  for (int32_t n = 0; n < kMany; ++n) Write(first, VARIABLE_ID_BASE + n, n);
+  CInstance* reversed = Place(0);
+  for (int32_t n = kMany - 1; n >= 0; --n) Write(reversed, VARIABLE_ID_BASE + n, 1000 + n);
+  CInstance* some = Place(0);
+  for (int32_t n = 1; n < kMany; n += 3) Write(some, VARIABLE_ID_BASE + n, 2000 + n);
+  CInstance* changed = Place(5);
+  for (int32_t n = kMany - 1; n >= 0; n -= 2) Write(changed, VARIABLE_ID_BASE + n, 3000 + n);
+  changed->ChangeObject(0);
+  int32_t wrong = 0;
+  for (int32_t n = 0; n < kMany; ++n) {
+    const int32_t id = VARIABLE_ID_BASE + n;
+    wrong += Read(first, id) != n ? 1 : 0;
+    wrong += Read(reversed, id) != 1000 + n ? 1 : 0;
+    RValue r = RValue_MakeUndefined();
+    Variable_GetOnInstance(some, id, kNone, &r);
+    wrong += (n % 3 == 1 ? r.Kind() != VALUE_REAL || r.real != 2000 + n : r.Kind() != VALUE_UNSET) ? 1 : 0;
+    Variable_GetOnInstance(changed, id, kNone, &r);
+    wrong += (n % 2 == 1 ? r.Kind() != VALUE_REAL || r.real != 3000 + n : r.Kind() != VALUE_UNSET) ? 1 : 0;
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+// An object gives each variable a place the first time any of its instances
+// makes it, and an instance keeps the variable there. An instance made while
+// its object had few places gains variables placed near and far past its
+// first cells; one that changes object keeps what it made under the old
+// places and makes the rest under the new ones, some of them taken; a copy
+// and a second copy of that copy hold the same values.
+TEST_F(VariableAccessTest, VariablesReadRightWhereverTheirObjectPlacesThem) {
+  constexpr int32_t kMany = 700;
+  Code_Variable_Init(0, kMany);
+  AddObject(6, "obj_placed");
+  AddObject(7, "obj_other");
+  CInstance* early = Place(6);
+  Write(early, VARIABLE_ID_BASE + kMany - 1, -1);
+  CInstance* busy = Place(6);
+  for (int32_t n = 0; n < kMany; ++n) Write(busy, VARIABLE_ID_BASE + n, n);
+  for (int32_t n = 0; n < kMany; n += 7) Write(early, VARIABLE_ID_BASE + n, 5000 + n);
+  CInstance* moved = Place(7);
+  for (int32_t n = kMany - 1; n >= 0; n -= 3) Write(moved, VARIABLE_ID_BASE + n, 7000 + n);
+  moved->ChangeObject(6);
+  for (int32_t n = 0; n < kMany; n += 2) Write(moved, VARIABLE_ID_BASE + n, 8000 + n);
+  CInstance* copy = Place(7);
+  copy->CopyFrom(*moved, false);
+  CInstance* second = Place(6);
+  second->CopyFrom(*copy, false);
+
+  auto expected = [&](CInstance* i, int32_t n) -> double {
+    if (i == busy) return n;
+    if (i == early) return n % 7 == 0 ? 5000 + n : n == kMany - 1 ? -1 : -0.5;
+    if (n % 2 == 0) return 8000 + n;
+    return (kMany - 1 - n) % 3 == 0 ? 7000 + n : -0.5;
+  };
+  int32_t wrong = 0;
+  for (CInstance* i : {early, busy, moved, copy, second}) {
+    for (int32_t n = 0; n < kMany; ++n) {
+      RValue r = RValue_MakeUndefined();
+      Variable_GetOnInstance(i, VARIABLE_ID_BASE + n, kNone, &r);
+      const double want = expected(i, n);
+      wrong += (want == -0.5 ? r.Kind() != VALUE_UNSET : r.Kind() != VALUE_REAL || r.real != want) ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(second->propertyHash->Count(), moved->propertyHash->Count());
+}
+
 TEST_F(VariableAccessTest, ReadThroughTargets) {
   CInstance* base = Place(0);
   CInstance* child = Place(1);

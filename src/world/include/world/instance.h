@@ -71,7 +71,7 @@ struct alignas(64) CInstance final : ZRObjectBase {
   uint8_t solid = 0;
   uint8_t precise = 0;
 
-  CInstance* next = nullptr;  // the room's active list
+  alignas(64) CInstance* next = nullptr;  // the room's active list
   uint8_t marked = 0;         // destroyed; skipped until the room removes it
   uint8_t deactivated = 0;
   uint8_t visible = 0;

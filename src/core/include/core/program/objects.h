@@ -6,7 +6,9 @@
 // that releases what nothing reachable refers to.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "core/value.h"
 #include "core/value/memory.h"
@@ -30,11 +32,65 @@ inline constexpr uint32_t OBJECT_FLAG_UNMARKED = 0x2;  // cleared when the colle
 using PropertyHash = CHashMap<int32_t, RValue*>;
 static_assert(sizeof(PropertyHash::Entry) == 16, "an instance's variables: four entries to a cache line");
 
+// A run of property values one instance owns (see ZRObjectBase::cellBlocks):
+// the header, the slot each cell holds (-1 while the cell is free), then the
+// cells, the cell of place p at p. The first run covers the places from 0;
+// the places past it lie in later runs of PROPERTY_LATER_RUN_CELLS each,
+// made only where the instance has a variable and listed in the first run.
+struct PropertyBlock {
+  PropertyBlock** later;  // the first run's: later run k covers the k-th span past it (or null)
+  int32_t laterCount;
+  int32_t capacity;
+
+  static size_t KeyBytes(int32_t capacity) { return (sizeof(int32_t) * static_cast<size_t>(capacity) + 15) & ~size_t(15); }
+  static size_t Bytes(int32_t capacity) {
+    return sizeof(PropertyBlock) + KeyBytes(capacity) + sizeof(RValue) * static_cast<size_t>(capacity);
+  }
+  int32_t* Keys() { return reinterpret_cast<int32_t*>(this + 1); }
+  const int32_t* Keys() const { return reinterpret_cast<const int32_t*>(this + 1); }
+  RValue* Cells() { return reinterpret_cast<RValue*>(reinterpret_cast<char*>(this + 1) + KeyBytes(capacity)); }
+};
+inline constexpr int32_t PROPERTY_LATER_RUN_CELLS = 64;
+
+// Where the instances of one object keep each variable: its place, given
+// out in the order the object's instances first made its variables, the
+// same for every instance of the object. An instance keeps a variable's cell
+// at that place of its runs whatever order it made its own variables in, so
+// a read finds it there (the run's key says it is the one) without the
+// hash's table, whose lines lie far apart. Places are never taken back.
+struct PropertyLayout {
+  std::vector<int32_t> places;  // by slot; -1: none given yet
+  int32_t count = 0;            // places given out
+
+  // The place of slot `n`, given out now if it has none.
+  int32_t PlaceOf(int32_t n);
+};
+// The layout of an object index's instances, made on first use and kept for
+// the process (negative indexes have none).
+PropertyLayout* PropertyLayout_Of(int32_t objectIndex);
+
 struct ZRObjectBase : CInstanceBase {
-  RValue* slots = nullptr;            // null when properties live in the hash
-  ZRObjectBase* poolNext = nullptr;   // while in the free-object pool
-  char* creationBacktrace = nullptr;  // both texts only while VM tracing is on
-  char* creationCallStack = nullptr;
+  // What every variable read and write looks at comes first, in the record's
+  // first cache line: the slot array, or an instance's runs and its layout,
+  // then the hash.
+  RValue* slots = nullptr;  // null when properties live in the hash
+  // An instance's variables lie in runs of its own, each at its place in its
+  // object's layout, so the values one event reads share a few cache lines
+  // (instead of one line each wherever the shared pool had a free cell) and
+  // a read needs no hash. The hash stays the table of record: its order is
+  // the variables' order, and it holds every cell, also those made outside
+  // the runs. Other objects take their cells from the pool.
+  PropertyBlock* cellBlocks = nullptr;  // the first run: null on other objects
+  union {
+    PropertyLayout* layout = nullptr;  // an instance's: where its object's instances keep their variables
+    ZRObjectBase* poolNext;            // another object's, while in the free-object pool
+  };
+  PropertyHash* propertyHash = nullptr;
+  // Where and how the object was made; only while VM tracing is on.
+  struct CreationTrace {
+    char* backtrace;
+    char* callStack;
+  }* creation = nullptr;
   ZRObjectBase* prototype = nullptr;
   void* scriptBlockA = nullptr;  // owned by the object-script runtime
   void* scriptBlockB = nullptr;
@@ -47,7 +103,6 @@ struct ZRObjectBase : CInstanceBase {
   int32_t objectTableIndex;
   int32_t kind;
   uint32_t defaultSlotKind;  // given to a property value created on first access
-  PropertyHash* propertyHash = nullptr;
 
   ZRObjectBase(int32_t slotCount, uint32_t defaultSlotKind);
   ~ZRObjectBase() override;
@@ -83,8 +138,34 @@ struct ZRObjectBase : CInstanceBase {
   // Releases every property, the slot array and the hash (object kept).
   void ReleaseProperties();
 
+  // The property hash; when there is none, first made empty with room for
+  // `capacity` keys.
+  PropertyHash& EnsurePropertyHash(int32_t capacity);
+  // Releases every hashed value and its cell, then the hash.
+  void DropPropertyHash();
+  // A new property value for the hash's slot `index`: the default slot
+  // kind, payload 0.
+  RValue* NewCell(int32_t index);
+  // The cell an instance made for slot `n` at its place in the first run;
+  // null when it is not there. Forced inline: every own-variable read and
+  // write of running code starts here.
+  [[gnu::always_inline]] RValue* FirstRunCell(int32_t n) const {
+    PropertyBlock* run = cellBlocks;  // non-null only on an instance with a layout
+    if (run == nullptr) return nullptr;
+    const std::vector<int32_t>& places = layout->places;
+    if (static_cast<uint32_t>(n) >= places.size()) return nullptr;
+    const int32_t place = places[static_cast<uint32_t>(n)];
+    if (static_cast<uint32_t>(place) >= static_cast<uint32_t>(run->capacity) || run->Keys()[place] != n) return nullptr;
+    return run->Cells() + place;
+  }
+  // The cell made for slot `n`, in a later run or the hash; null when there
+  // is none yet.
+  RValue* FoundCell(int32_t n) const;
+
  private:
   RValue* PrepareSet(const char* name);
+  void ReleaseCell(RValue* cell) const;
+  void FreeCellBlocks();
 };
 
 // A method value of the object-script runtime: deleted, never pooled.
@@ -121,14 +202,17 @@ void ZRObjectBase_Free(ZRObjectBase* object);
 void ZRObjectBase_FreePool();
 int32_t ZRObjectBase_PoolCount();
 // Slot n of an object, as GetSlot gives it. Inline, for every variable read
-// and write of running code: a cell of the value array, or a cell the
-// property hash already holds (an instance's variables live there). A slot
-// past the array or not yet made takes GetSlot, which grows or adds it.
-inline RValue* ZRObjectBase_SlotRef(ZRObjectBase* object, int32_t n) {
+// and write of running code: a cell of the value array, or a cell already
+// made (an instance's variables: its first run, else its later runs or the
+// hash). A slot past the array or not yet made takes GetSlot, which grows or
+// adds it.
+[[gnu::always_inline]] inline RValue* ZRObjectBase_SlotRef(ZRObjectBase* object, int32_t n) {
   if (object->slots != nullptr) {
     if (n < object->slotCapacity) return &object->slots[n];
-  } else if (object->propertyHash != nullptr) {
-    if (RValue** found = object->propertyHash->Find(n)) return *found;
+  } else if (RValue* cell = object->FirstRunCell(n)) {
+    return cell;
+  } else if (RValue* cell = object->FoundCell(n)) {
+    return cell;
   }
   return object->GetSlot(n);
 }
