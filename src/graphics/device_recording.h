@@ -163,7 +163,8 @@ class GR_RecordingDevice : public GraphicsDevice {
   // Textures alive now (every pool), and compressed ones made since the start.
   size_t LiveTextures() const { return textures_.Count(); }
   int32_t compressedMade = 0;
-  // The pixels a texture holds, whatever its pool (null for an unknown one).
+  // The pixels a texture holds, whatever its pool (null for an unknown one),
+  // as they are now: read them again after a later call.
   const std::vector<uint32_t>* TexturePixels(GR_Texture texture);
   void ClearLog() { calls.clear(); draws.clear(); }
   // False: calls and draws are not logged (what they set is kept all the
