@@ -239,7 +239,9 @@ TEST_P(MemoryBothPaths, ShrinkKeepsTheFirstBytesAndGivesTheRestBack) {
     const uint64_t before = MemoryManager_BytesInUse();
     auto* q = static_cast<unsigned char*>(MemoryManager_Shrink(p, c.to));
     const size_t kept = large ? std::min(c.from, c.to) : c.from;
-    if (!large || c.to >= c.from) EXPECT_EQ(q, p);
+    if (!large || c.to >= c.from) {
+      EXPECT_EQ(q, p);
+    }
     EXPECT_EQ(before - MemoryManager_BytesInUse(), large ? c.from - kept : 0);
     for (size_t i = 0; i < std::min(c.from, c.to); ++i) ASSERT_EQ(q[i], static_cast<unsigned char>(i * 7 + 1)) << i;
     // The block is the size it was cut to: it grows again from there.
