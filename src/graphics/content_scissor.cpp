@@ -14,14 +14,24 @@ namespace {
 // Less than this many pixels drawn: a draw of its own costs more than the
 // pixels it would spare.
 constexpr float kLeastPixels = 32768;
-// The texels of a page a bit stands for, a side.
-constexpr int32_t kBlock = 4;
+// The texels of a page a bit stands for, a side: one, as the pictures of a
+// page lie side by side, and a block across a picture's edge would take in
+// its neighbour's texels.
+constexpr int32_t kBlock = 1;
 
-// Which blocks of a page hold a texel that is not transparent black, and
-// which one whose alpha is not 0.
+// A picture's box found (ShowingBox), kept with its page.
+struct FoundBox {
+  int32_t texels[4];
+  bool alphaAlone, shows;
+  int32_t box[4];
+};
+
+// Which texels of a page are not transparent black, and which have an alpha
+// that is not 0; the boxes of its pictures found so far.
 struct PageContent {
   int32_t columns = 0, rows = 0;
   std::vector<uint64_t> anyBits, alphaBits;
+  std::vector<FoundBox> found;
   static void Mark(std::vector<uint64_t>& bits, size_t at) { bits[at / 64] |= uint64_t{1} << (at % 64); }
   bool Shows(bool alphaAlone, int32_t column, int32_t row) const {
     const size_t at = size_t(row) * size_t(columns) + size_t(column);
@@ -34,7 +44,7 @@ int64_t g_held = 0;
 
 // Read back from the device the first time: null where it cannot be (no
 // device copy yet, or one kept compressed).
-const PageContent* ContentOf(const TextureD3D& texture) {
+PageContent* ContentOf(const TextureD3D& texture) {
   if (const auto it = g_pages.find(&texture); it != g_pages.end()) return &it->second;
   GraphicsDevice* device = GR_D3D_Device();
   int32_t w = 0, h = 0;
@@ -62,7 +72,7 @@ const PageContent* ContentOf(const TextureD3D& texture) {
 // The box of the texels (left, top, right, bottom) that may change the
 // destination (whose alpha is not 0, or alphaAlone false, that are not
 // transparent black), a texel more each way, inside them; false when none.
-bool ShowingBox(const PageContent& c, bool alphaAlone, const int32_t texels[4], int32_t box[4]) {
+bool FindShowingBox(const PageContent& c, bool alphaAlone, const int32_t texels[4], int32_t box[4]) {
   const int32_t c0 = std::max(texels[0] / kBlock, 0), r0 = std::max(texels[1] / kBlock, 0);
   const int32_t c1 = std::min((texels[2] - 1) / kBlock, c.columns - 1);
   const int32_t r1 = std::min((texels[3] - 1) / kBlock, c.rows - 1);
@@ -77,6 +87,19 @@ bool ShowingBox(const PageContent& c, bool alphaAlone, const int32_t texels[4], 
   box[0] = std::max(texels[0], left * kBlock - 1), box[1] = std::max(texels[1], top * kBlock - 1);
   box[2] = std::min(texels[2], (right + 1) * kBlock + 1), box[3] = std::min(texels[3], (bottom + 1) * kBlock + 1);
   return true;
+}
+
+bool ShowingBox(PageContent& c, bool alphaAlone, const int32_t texels[4], int32_t box[4]) {
+  for (const FoundBox& f : c.found)
+    if (f.alphaAlone == alphaAlone && std::equal(texels, texels + 4, f.texels)) {
+      std::copy(f.box, f.box + 4, box);
+      return f.shows;
+    }
+  FoundBox f{{texels[0], texels[1], texels[2], texels[3]}, alphaAlone, false, {0, 0, 0, 0}};
+  f.shows = FindShowingBox(c, alphaAlone, texels, f.box);
+  c.found.push_back(f);
+  std::copy(f.box, f.box + 4, box);
+  return f.shows;
 }
 
 // The part of a quad's box of positions over texels `part` of its picture.
@@ -148,10 +171,12 @@ GR_ContentScissor::GR_ContentScissor(const TextureSlot& slot, const float texels
   };
   const float pixels = area(drawn);
   if (pixels < kLeastPixels) return;
-  const PageContent* content = ContentOf(*slot.texture);
+  PageContent* content = ContentOf(*slot.texture);
   if (content == nullptr) return;
-  const int32_t wholeTexels[4] = {int32_t(std::floor(texels[0])), int32_t(std::floor(texels[1])),
-                                   int32_t(std::ceil(texels[2])), int32_t(std::ceil(texels[3]))};
+  // A texel past the picture's edges too: at an edge, a sample may take
+  // the texel of the picture beside it on the page.
+  const int32_t wholeTexels[4] = {int32_t(std::floor(texels[0])) - 1, int32_t(std::floor(texels[1])) - 1,
+                                   int32_t(std::ceil(texels[2])) + 1, int32_t(std::ceil(texels[3])) + 1};
   int32_t part[4];
   int32_t box[4] = {0, 0, 0, 0};  // nothing shows: nothing drawn
   if (ShowingBox(*content, AlphaAloneKeepsDestination(), wholeTexels, part)) {

@@ -232,7 +232,9 @@ TEST_F(Coverage, AClearToTransparentBlackClearsTheCoveredTilesAlone) {
     size_t clears = 0;
     for (const Call& call : calls) clears += call[0] == clear ? 1 : 0;
     EXPECT_EQ(clears, 1u) << "one whole clear";
-    if (!c.calls.empty()) EXPECT_EQ(calls, c.calls);
+    if (!c.calls.empty()) {
+      EXPECT_EQ(calls, c.calls);
+    }
   }
 }
 

@@ -20,7 +20,8 @@ using GLPixelsContentScissor = GLPixels;
 // through in part) and a texel at (6, 50): the picture of a ground strip
 // under an empty sky, which holds rows 20 to 23 of transparent white (alpha
 // 0, colour white), nothing under a blend that weighs the source by its
-// alpha, and something under one that adds it whole.
+// alpha, and something under one that adds it whole. Beside the picture, a
+// texel's gap away in its page's first column, another fills every row.
 std::vector<uint32_t> GroundStripPage() {
   std::vector<uint32_t> page(64 * 64, 0u);
   for (int j = 40; j < 46; ++j)
@@ -29,6 +30,7 @@ std::vector<uint32_t> GroundStripPage() {
   page[50 * 64 + 6] = 0xFF2040C0u;
   for (int j = 20; j < 24; ++j)
     for (int i = 0; i < 64; ++i) page[size_t(j) * 64 + i] = 0x00FFFFFFu;
+  for (int j = 0; j < 64; ++j) page[size_t(j) * 64] = 0xFF808080u;
   return page;
 }
 
@@ -36,7 +38,7 @@ TEST_F(GLPixelsContentScissor, AHeldDrawPutsTheWholeDrawsPixels) {
   const std::vector<uint32_t> page = GroundStripPage();
   const int32_t id = GR_Texture_CreateFromData(64, 64, reinterpret_cast<const uint8_t*>(page.data()), page.size() * 4);
   ASSERT_GE(id, 0);
-  const TexturePageEntry entry{0, 0, 64, 64, 0, 0, 64, 64, 64, 64, int16_t(id)};
+  const TexturePageEntry entry{2, 0, 62, 64, 0, 0, 62, 64, 62, 64, int16_t(id)};
   const int32_t under = GR_Surface_Create(320, 240, -1);
   struct Case {
     const char* name;
