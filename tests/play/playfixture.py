@@ -37,6 +37,9 @@ GAME_PACE = 30      # frames a second
 # several clients at once.
 LOGIN_WAIT = 60 * GAME_PACE
 ANSWER_WAIT = 10 * GAME_PACE
+# A parcel is claimed by pressing in the claim window, again while the
+# parcel has not yet reached the window's list.
+PARCEL_TRIES, PARCEL_WAIT = 10, 5 * GAME_PACE
 MONSTER_KINDS = ("spr_blig", "spr_bleep", "spr_truffle", "spr_ninja")
 # Rules for a world whose monsters stand where they are.
 STILL_MONSTERS = {"monsters__kinds__%s__speed" % kind: "0" for kind in MONSTER_KINDS}
@@ -172,10 +175,17 @@ def staff_parcel(world, game, name, key):
     closes."""
     world.command("claim %s %s" % (name, key))
     waiting = lambda: len(world.query(lambda server: server.store.character(name)["claims"]))
-    while key not in [k for k, _ in world.held(name)]:
+    for _ in range(PARCEL_TRIES):
+        if key in [k for k, _ in world.held(name)]:
+            break
         before = waiting()
         game.claim_first()
-        game.until(lambda: waiting() < before, 300)
+        try:
+            game.until(lambda: waiting() < before, PARCEL_WAIT)
+        except ProbeError:
+            continue                    # pressed before the parcel reached the window's list: again
+    else:
+        raise ProbeError("parcel %s not claimed after %d tries" % (key, PARCEL_TRIES))
     game.click(*CLAIMS_BUTTON)          # the claim window closes
 
 

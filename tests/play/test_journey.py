@@ -8,7 +8,7 @@ in order on one client."""
 import unittest
 
 from playfixture import (ATTACK, CONTROL, INVENTORY_BUTTON, MONSTER_KINDS, POTION, RIGHT, STATS_BUTTON, STILL_MONSTERS,
-                         World, staff_parcel)
+                         ProbeError, World, staff_parcel)
 from gameserver.circles import ROYAL  # noqa: E402 (the fixture finds the server)
 
 NAME, PASSWORD = "Tester", "secret1"
@@ -297,7 +297,12 @@ class FirstSessions(unittest.TestCase):
         self.assertIn(g.frame - quit_at, range(295, 302))
         self.assertEqual(g.count("instances:obj_client"), 0)
         self.assertIsNone(self.world.query(lambda s: s.player(NAME)))
-        g.step(5)
+        # The login screen's version check holds its request's header map
+        # until its refused answer comes, on the request's own thread.
+        try:
+            g.until(lambda: g.resources() == self.at_the_login_screen, 150)
+        except ProbeError:
+            pass
         self.assertEqual(g.resources(), self.at_the_login_screen)
         g.step(5)
         g.log_in(NAME, PASSWORD)
