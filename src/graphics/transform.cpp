@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "graphics/device.h"
 #include "graphics/pipeline/shader.h"
@@ -150,7 +151,7 @@ void DeriveFromSlots(bool projectionChanged) {
 // between a handful of regions (each target's size, the room's view), so
 // the last few are kept rather than built again on every switch.
 struct RegionMatrices {
-  float x, y, w, h, angle;
+  float region[5];  // x, y, w, h, angle: matched bit for bit (-0 is not 0)
   bool mode3d, perspective;
   Matrix4x4 view, projection;
 };
@@ -162,22 +163,23 @@ struct RegionCache {
 };
 RegionCache g_regions;
 
-bool SameRegion(const RegionMatrices& r, float x, float y, float w, float h, float angle, bool mode3d,
-                bool perspective) {
-  return r.x == x && r.y == y && r.w == w && r.h == h && r.angle == angle && r.mode3d == mode3d &&
-         r.perspective == perspective;
-}
-
 const RegionMatrices& MatricesForRegion(float x, float y, float w, float h, float angle) {
   const bool mode3d = GR_D3D_Get3DMode(), perspective = mode3d && GR_GetPerspectiveEnabled();
+  const float region[5] = {x, y, w, h, angle};
   RegionCache& c = g_regions;
-  for (size_t i = 0; i < c.filled; ++i)
-    if (SameRegion(c.entries[i], x, y, w, h, angle, mode3d, perspective)) return c.entries[i];
+  for (size_t i = 0; i < c.filled; ++i) {
+    const RegionMatrices& kept = c.entries[i];
+    if (kept.mode3d == mode3d && kept.perspective == perspective &&
+        std::memcmp(kept.region, region, sizeof region) == 0)
+      return kept;
+  }
   RegionMatrices& r = c.entries[c.next];
   c.next = (c.next + 1) % kKeptRegions;
   c.filled = std::max(c.filled, c.next == 0 ? kKeptRegions : c.next);
   ++c.builds;
-  r = RegionMatrices{x, y, w, h, angle, mode3d, perspective, {}, {}};
+  std::memcpy(r.region, region, sizeof region);
+  r.mode3d = mode3d;
+  r.perspective = perspective;
   float cx = x + w * 0.5f, cy = y + h * 0.5f, e = -angle * GR_DEG_TO_RAD;
   Vec3 up{std::sin(e), std::cos(e), 0.0f};
   if (perspective) {

@@ -222,9 +222,12 @@ TEST_F(TransformTest, SwitchingTargetsBuildsEachRegionOnce) {
   }
   EXPECT_EQ(GR_ViewProjection_Builds() - before, 2u);
   EXPECT_EQ(device->CountCalls(GR_DeviceOp::SetTransform), 40u * 2u);
-  // A region changed by a sixteenth of a pixel is a new one.
+  // A region changed by a sixteenth of a pixel is a new one, and so is an
+  // angle of -0 (its up vector differs in the sign of a zero).
   GR_SetViewProjection(0.0625f, 0, 640, 480, 0);
   EXPECT_EQ(GR_ViewProjection_Builds() - before, 3u);
+  GR_SetViewProjection(0, 0, 640, 480, -0.0f);
+  EXPECT_EQ(GR_ViewProjection_Builds() - before, 4u);
 }
 
 TEST_F(TransformTest, DisplayResetResizesAndResendsState) {
