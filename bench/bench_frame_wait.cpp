@@ -5,7 +5,10 @@
 // their CPU time per frame and how far past its due time each frame starts
 // (late_*_us counters: mean, median, 99th percentile and worst).
 #include <benchmark/benchmark.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -64,7 +67,41 @@ void PaceFrames(benchmark::State& state, void (*wait)(int64_t)) {
   state.counters["late_max_us"] = late.empty() ? 0 : late.back();
 }
 
+// The window's pump as the X11 layer runs it with nothing queued: a look at
+// how many bytes wait on the display's socket.
+struct DisplaySocket {
+  int ends[2] = {-1, -1};
+  DisplaySocket() { socketpair(AF_UNIX, SOCK_STREAM, 0, ends); }
+  ~DisplaySocket() {
+    close(ends[0]);
+    close(ends[1]);
+  }
+};
+DisplaySocket g_display;
+int64_t g_pumps = 0;
+void CheckTheDisplay() {
+  int queued = 0;
+  ioctl(g_display.ends[0], FIONREAD, &queued);
+  benchmark::DoNotOptimize(queued);
+  ++g_pumps;
+}
+
 void BM_FrameWait_Naps(benchmark::State& state) { PaceFrames(state, Timing_Wait); }
+// The wait on the main thread with the window's pump bound, as the client
+// runs it: the CPU a frame and the pumps a frame.
+void BM_FrameWait_NapsPumpingTheWindow(benchmark::State& state) {
+  Timing_MarkMainThread();
+  Timing_Ports().messagePump = CheckTheDisplay;
+  g_pumps = 0;
+  PaceFrames(state, Timing_Wait);
+  Timing_Ports().messagePump = nullptr;
+  state.counters["pumps_per_frame"] = double(g_pumps) / double(std::max<int64_t>(1, state.iterations()));
+}
+BENCHMARK(BM_FrameWait_NapsPumpingTheWindow)
+    ->Iterations(90)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 void BM_FrameWait_SpinReference(benchmark::State& state) { PaceFrames(state, SpinThroughMargin); }
 BENCHMARK(BM_FrameWait_Naps)->Iterations(90)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FrameWait_SpinReference)->Iterations(90)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);

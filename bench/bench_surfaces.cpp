@@ -1,8 +1,9 @@
 // Surfaces and vertex buffers per frame, on the recording device (the CPU
 // cost of the runner's side) and, when a display can be had, on OpenGL: a
 // full-window surface copied and drawn each frame; work surfaces made and
-// freed each frame, with freed targets kept for reuse and without; a
-// 100,000-vertex buffer submitted each frame.
+// freed each frame, with freed targets kept for reuse and without; fifty
+// players' six surfaces each made the target in turn; a 100,000-vertex
+// buffer submitted each frame.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -110,6 +111,41 @@ void WorkSurfaces(benchmark::State& state, const char* backend) {
   GR_Graphics_Init(nullptr);
 }
 
+// Fifty remote players' own surfaces, each made a target in turn, drawn
+// into with one small sprite-sized quad and given back, every frame: two
+// 306 x 167, two 320 x 320 and two 40 x 40 each. What a change of target
+// costs the runner beside the draws.
+void TargetSwitches(benchmark::State& state, const char* backend) {
+  Scene scene;
+  if (!Start(state, backend, &scene)) return;
+  constexpr int kPlayers = 50;
+  constexpr int32_t kSizes[][2] = {{306, 167}, {306, 167}, {320, 320}, {320, 320}, {40, 40}, {40, 40}};
+  std::vector<int32_t> surfaces;
+  for (int player = 0; player < kPlayers; ++player)
+    for (const auto& size : kSizes) surfaces.push_back(GR_Surface_Create(size[0], size[1], -1));
+  const GR_Texture page = scene.device->CreateTexture(64, 64, GR_TEXTURE_PLAIN);
+  for (auto _ : state) {
+    GR_D3D_StartFrame();
+    for (int32_t surface : surfaces) {
+      GR_Surface_SetTarget(surface);
+      auto* v = static_cast<GR_VertexTextured*>(GR_Batch_Alloc(D3DPT_TRIANGLELIST, page, GR_VERTEX_TEXTURED, 6));
+      v[0] = {0, 0, 0, 0xFFFFFFFFu, 0, 0};
+      v[1] = {8, 0, 0, 0xFFFFFFFFu, 1, 0};
+      v[2] = {0, 8, 0, 0xFFFFFFFFu, 0, 1};
+      v[3] = {8, 0, 0, 0xFFFFFFFFu, 1, 0};
+      v[4] = {8, 8, 0, 0xFFFFFFFFu, 1, 1};
+      v[5] = {0, 8, 0, 0xFFFFFFFFu, 0, 1};
+      GR_Surface_ResetTarget();
+    }
+    GR_D3D_EndFrame(true);
+  }
+  state.counters["per_target"] = benchmark::Counter(double(state.iterations()) * double(surfaces.size()),
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  for (int32_t surface : surfaces) GR_Surface_Free(surface, false);
+  scene.device->ReleaseTexture(page);
+  GR_Graphics_Init(nullptr);
+}
+
 void VertexSubmit(benchmark::State& state, const char* backend) {
   Scene scene;
   if (!Start(state, backend, &scene)) return;
@@ -140,6 +176,7 @@ void BM_SurfaceCopy_Recording(benchmark::State& s) { SurfaceCopy(s, "recording")
 void BM_SurfaceCopy_OpenGL(benchmark::State& s) { SurfaceCopy(s, "opengl"); }
 void BM_WorkSurfaces_Recording(benchmark::State& s) { WorkSurfaces(s, "recording"); }
 void BM_WorkSurfaces_OpenGL(benchmark::State& s) { WorkSurfaces(s, "opengl"); }
+void BM_TargetSwitches_Recording(benchmark::State& s) { TargetSwitches(s, "recording"); }
 void BM_VertexSubmit_Recording(benchmark::State& s) { VertexSubmit(s, "recording"); }
 void BM_VertexSubmit_OpenGL(benchmark::State& s) { VertexSubmit(s, "opengl"); }
 
@@ -147,6 +184,7 @@ BENCHMARK(BM_SurfaceCopy_Recording)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SurfaceCopy_OpenGL)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorkSurfaces_Recording)->ArgName("reuse")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorkSurfaces_OpenGL)->ArgName("reuse")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TargetSwitches_Recording)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VertexSubmit_Recording)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VertexSubmit_OpenGL)->Unit(benchmark::kMillisecond);
 

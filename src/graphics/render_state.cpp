@@ -1,6 +1,7 @@
 // The render state cache, its stack, the device appliers and the named setters.
 #include "graphics/pipeline/render_states.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -38,6 +39,9 @@ struct FogProjection {
 bool g_interpolation[GR_SAMPLER_STAGES];
 bool g_repeat[GR_SAMPLER_STAGES];
 
+// The lowest `count` bits.
+constexpr uint64_t LowBits(int count) { return count >= 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1; }
+
 void DefaultOutput(const char* text) { std::fputs(text, stdout); }
 void (*g_output)(const char*) = DefaultOutput;
 
@@ -65,39 +69,32 @@ void CRenderStateManager::Init() {
     g_interpolation[s] = true;
     g_repeat[s] = false;
   }
-  for (int i = 0; i < GR_RENDER_STATE_COUNT; ++i) {
-    deviceRender[i] = pendingRender[i] = kRenderDefaults[i];
-    renderDirty[i] = true;
-  }
-  for (int i = 0; i < GR_SAMPLER_STATE_COUNT; ++i) {
+  for (int i = 0; i < GR_RENDER_STATE_COUNT; ++i) deviceRender[i] = pendingRender[i] = kRenderDefaults[i];
+  for (int i = 0; i < GR_SAMPLER_STATE_COUNT; ++i)
     deviceSampler[i] = pendingSampler[i] = kSamplerDefaults[i % GR_SAMPLER_STATES];
-    samplerDirty[i] = true;
-  }
-  anyDirty = true;
+  renderDirty = LowBits(GR_RENDER_STATE_COUNT);
+  samplerDirty[0] = LowBits(std::min(GR_SAMPLER_STATE_COUNT, 64));
+  samplerDirty[1] = LowBits(GR_SAMPLER_STATE_COUNT - 64);
   stackDepth = 0;
-}
-
-void CRenderStateManager::Recompute() {
-  bool any = false;
-  for (bool d : renderDirty) any |= d;
-  for (bool d : samplerDirty) any |= d;
-  anyDirty = any;
 }
 
 void CRenderStateManager::SetRenderState(int index, uint32_t value) {
   if (index < 0 || index >= GR_RENDER_STATE_COUNT || pendingRender[index] == value) return;
-  renderDirty[index] = value != deviceRender[index];
   pendingRender[index] = value;
-  if (renderDirty[index]) anyDirty = true;
-  else Recompute();
+  const uint64_t bit = uint64_t{1} << index;
+  renderDirty = value != deviceRender[index] ? renderDirty | bit : renderDirty & ~bit;
+}
+
+void CRenderStateManager::MarkSampler(int flat, bool dirty) {
+  uint64_t& word = samplerDirty[flat / 64];
+  const uint64_t bit = uint64_t{1} << (flat % 64);
+  word = dirty ? word | bit : word & ~bit;
 }
 
 void CRenderStateManager::SetSamplerFlat(int flat, uint32_t value) {
   if (pendingSampler[flat] == value) return;
-  samplerDirty[flat] = value != deviceSampler[flat];
   pendingSampler[flat] = value;
-  if (samplerDirty[flat]) anyDirty = true;
-  else Recompute();
+  MarkSampler(flat, value != deviceSampler[flat]);
 }
 
 void CRenderStateManager::SetSamplerState(int stage, int state, uint32_t value) {
@@ -115,25 +112,25 @@ uint32_t CRenderStateManager::GetSamplerState(int stage, int state) const {
 }
 
 void CRenderStateManager::Flush() {
-  for (int i = 0; i < GR_RENDER_STATE_COUNT; ++i)
-    if (renderDirty[i]) {
-      GR_D3D_ApplyRenderState(i, pendingRender[i]);
-      deviceRender[i] = pendingRender[i];
-      renderDirty[i] = false;
-    }
-  for (int i = 0; i < GR_SAMPLER_STATE_COUNT; ++i)
-    if (samplerDirty[i]) {
+  for (uint64_t left = renderDirty; left != 0; left &= left - 1) {
+    const int i = std::countr_zero(left);
+    GR_D3D_ApplyRenderState(i, pendingRender[i]);
+    deviceRender[i] = pendingRender[i];
+  }
+  renderDirty = 0;
+  for (int word = 0; word < 2; ++word) {
+    for (uint64_t left = samplerDirty[word]; left != 0; left &= left - 1) {
+      const int i = word * 64 + std::countr_zero(left);
       GR_D3D_ApplySamplerState(i / GR_SAMPLER_STATES, i % GR_SAMPLER_STATES, pendingSampler[i]);
       deviceSampler[i] = pendingSampler[i];
-      samplerDirty[i] = false;
     }
-  anyDirty = false;
+    samplerDirty[word] = 0;
+  }
 }
 
 void CRenderStateManager::ApplyAll() {
-  for (bool& d : renderDirty) d = true;
-  for (int i = 0; i < GR_SAMPLER_STATES; ++i) samplerDirty[i] = true;
-  anyDirty = true;
+  renderDirty = LowBits(GR_RENDER_STATE_COUNT);
+  for (int i = 0; i < GR_SAMPLER_STATES; ++i) MarkSampler(i, true);
   Flush();
 }
 

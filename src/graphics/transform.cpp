@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "graphics/device.h"
 #include "graphics/pipeline/shader.h"
@@ -118,10 +119,11 @@ void GR_Transform_ResetAll() {
   GR_Batch_SetPixelMapping(g.slots[GR_MATRIX_WORLD_VIEW_PROJECTION].m, g_view.viewport);
 }
 
-void GR_D3D_SetMatrix(int slot, const Matrix4x4& matrix) {
-  GraphicsDevice* device = GR_D3D_Device();
-  if (device == nullptr || slot < 0 || slot > 2) return;
-  GR_Batch_Flush();
+namespace {
+
+// Stores slot 0..2 (a projection with the half-pixel shift while the
+// correction is on) and hands it to the device.
+void StoreSlot(GraphicsDevice& device, int slot, const Matrix4x4& matrix) {
   Matrix4x4& stored = g.slots[slot];
   stored = matrix;
   if (slot == GR_MATRIX_PROJECTION && g.halfPixel) {
@@ -132,14 +134,84 @@ void GR_D3D_SetMatrix(int slot, const Matrix4x4& matrix) {
       stored(3, 1) += 1.0f / static_cast<float>(vp.height);
     }
   }
+  device.SetTransform(kDeviceTransform[slot], stored.m);
+}
+
+// Slots 3 and 4 and everything that follows the combined matrix.
+void DeriveFromSlots(bool projectionChanged) {
   Matrix_Multiply(g.slots[GR_MATRIX_WORLD_VIEW], g.slots[GR_MATRIX_WORLD], g.slots[GR_MATRIX_VIEW]);
   Matrix_Multiply(g.slots[GR_MATRIX_WORLD_VIEW_PROJECTION], g.slots[GR_MATRIX_WORLD_VIEW],
                   g.slots[GR_MATRIX_PROJECTION]);
-  device->SetTransform(kDeviceTransform[slot], stored.m);
   GR_Batch_SetPixelMapping(g.slots[GR_MATRIX_WORLD_VIEW_PROJECTION].m, g_view.viewport);
-  if (slot == GR_MATRIX_PROJECTION) GR_UpdateFogRange();
+  if (projectionChanged) GR_UpdateFogRange();
   Shader_SendMatricesToActive();  // the active shader's matrices follow
 }
+
+// The view and projection a region is seen through. Surface targets switch
+// between a handful of regions (each target's size, the room's view), so
+// the last few are kept rather than built again on every switch.
+struct RegionMatrices {
+  float region[5];  // x, y, w, h, angle: matched bit for bit (-0 is not 0)
+  bool mode3d, perspective;
+  Matrix4x4 view, projection;
+};
+constexpr size_t kKeptRegions = 4;
+struct RegionCache {
+  RegionMatrices entries[kKeptRegions];
+  size_t filled = 0, next = 0;
+  uint64_t builds = 0;
+};
+RegionCache g_regions;
+
+const RegionMatrices& MatricesForRegion(float x, float y, float w, float h, float angle) {
+  const bool mode3d = GR_D3D_Get3DMode(), perspective = mode3d && GR_GetPerspectiveEnabled();
+  const float region[5] = {x, y, w, h, angle};
+  RegionCache& c = g_regions;
+  for (size_t i = 0; i < c.filled; ++i) {
+    const RegionMatrices& kept = c.entries[i];
+    if (kept.mode3d == mode3d && kept.perspective == perspective &&
+        std::memcmp(kept.region, region, sizeof region) == 0)
+      return kept;
+  }
+  RegionMatrices& r = c.entries[c.next];
+  c.next = (c.next + 1) % kKeptRegions;
+  c.filled = std::max(c.filled, c.next == 0 ? kKeptRegions : c.next);
+  ++c.builds;
+  std::memcpy(r.region, region, sizeof region);
+  r.mode3d = mode3d;
+  r.perspective = perspective;
+  float cx = x + w * 0.5f, cy = y + h * 0.5f, e = -angle * GR_DEG_TO_RAD;
+  Vec3 up{std::sin(e), std::cos(e), 0.0f};
+  if (perspective) {
+    Matrix_BuildLookAt(r.view, {cx, cy, -w}, {cx, cy, 0.0f}, up);
+    Matrix_BuildPerspective(r.projection, 1.0f, h / w, 1.0f, 32000.0f);
+  } else {
+    Matrix_BuildLookAt(r.view, {cx, cy, -16000.0f}, {cx, cy, 0.0f}, up);
+    Matrix_BuildOrtho(r.projection, w, mode3d ? h : -h, 1.0f, 32000.0f);
+  }
+  return r;
+}
+
+}  // namespace
+
+void GR_D3D_SetMatrix(int slot, const Matrix4x4& matrix) {
+  GraphicsDevice* device = GR_D3D_Device();
+  if (device == nullptr || slot < 0 || slot > 2) return;
+  GR_Batch_Flush();
+  StoreSlot(*device, slot, matrix);
+  DeriveFromSlots(slot == GR_MATRIX_PROJECTION);
+}
+
+void GR_D3D_SetViewAndProjection(const Matrix4x4& view, const Matrix4x4& projection) {
+  GraphicsDevice* device = GR_D3D_Device();
+  if (device == nullptr) return;
+  GR_Batch_Flush();
+  StoreSlot(*device, GR_MATRIX_VIEW, view);
+  StoreSlot(*device, GR_MATRIX_PROJECTION, projection);
+  DeriveFromSlots(true);
+}
+
+uint64_t GR_ViewProjection_Builds() { return g_regions.builds; }
 
 void GR_Matrices_Save(GR_MatrixSnapshot* out) {
   for (int i = 0; i < 5; ++i) out->slots[i] = g.slots[i];
@@ -367,18 +439,7 @@ void GR_SetViewProjection(float x, float y, float w, float h, float angle) {
   g_view.lastView = GR_ViewRect{x, y, w, h, angle};
   GR_View_SetVisibleRegion(x, y, w, h, angle);
   GR_ViewBounds_Invalidate();
-  float cx = x + w * 0.5f, cy = y + h * 0.5f, e = -angle * GR_DEG_TO_RAD;
-  Vec3 up{std::sin(e), std::cos(e), 0.0f};
-  Matrix4x4 view, projection;
-  if (GR_D3D_Get3DMode() && GR_GetPerspectiveEnabled()) {
-    Matrix_BuildLookAt(view, {cx, cy, -w}, {cx, cy, 0.0f}, up);
-    Matrix_BuildPerspective(projection, 1.0f, h / w, 1.0f, 32000.0f);
-    GR_SetProjection(GR_ProjectionInfo{false, 1.0f, 32000.0f});
-  } else {
-    Matrix_BuildLookAt(view, {cx, cy, -16000.0f}, {cx, cy, 0.0f}, up);
-    Matrix_BuildOrtho(projection, w, GR_D3D_Get3DMode() ? h : -h, 1.0f, 32000.0f);
-    GR_SetProjection(GR_ProjectionInfo{true, 1.0f, 32000.0f});
-  }
-  GR_D3D_SetMatrix(GR_MATRIX_VIEW, view);
-  GR_D3D_SetMatrix(GR_MATRIX_PROJECTION, projection);
+  const RegionMatrices& region = MatricesForRegion(x, y, w, h, angle);
+  GR_SetProjection(GR_ProjectionInfo{!region.perspective, 1.0f, 32000.0f});
+  GR_D3D_SetViewAndProjection(region.view, region.projection);
 }

@@ -109,11 +109,20 @@ void Timing_Wait(int64_t us) {
     if (pump) pump();
     const uint64_t now = Timing_Time();
     if (now >= end || now < start) return;
+    // Without naps the whole margin is spun, pumping on every turn.
+    if (source.napUs == nullptr) continue;
     const int64_t left = static_cast<int64_t>(end - now), spin = SpinStretchUs();
-    if (source.napUs == nullptr || left <= spin) continue;
+    if (left <= spin) break;
     const int64_t nap = std::min(left - spin, kNapStepUs);
     source.napUs(nap);
     const uint64_t woke = Timing_Time();
     if (woke >= now) NoteNapLateness(static_cast<int64_t>(woke - now) - nap);
+  }
+  // The last stretch reads only the clock: the window was pumped as it
+  // began, and a pump on every turn (an X11 round of queue checks) is most
+  // of the stretch's cost and can only end it later.
+  for (;;) {
+    const uint64_t now = Timing_Time();
+    if (now >= end || now < start) return;
   }
 }

@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <bit>
 #include <string>
+#include <vector>
 
 #include "recording_fixture.h"
 
@@ -29,6 +31,50 @@ TEST_F(RenderStateTest, SettingBackToTheDeviceValueSendsNothing) {
   EXPECT_FALSE(states.AnyDirty());
   GR_Batch_Flush();
   EXPECT_EQ(device->CountCalls(GR_DeviceOp::SetRenderState), 0u);
+}
+
+// A flush sends each changed state once, render states then samplers, each
+// in index order whatever order they were set in; a state set back to what
+// the device holds is not sent. Samplers of the last stages included.
+TEST_F(RenderStateTest, AFlushSendsTheChangedStatesInIndexOrder) {
+  const int render[] = {GR_RS_STENCILWRITEMASK, GR_RS_ZENABLE, GR_RS_FOGCOLOR, GR_RS_SRCBLEND, GR_RS_CULLMODE};
+  const int samplers[][2] = {{7, GR_SS_MIPENABLE}, {0, GR_SS_MAGFILTER}, {6, GR_SS_ADDRESSU},
+                             {6, GR_SS_MIPBIAS},   {3, GR_SS_MAXANISO},  {1, GR_SS_ADDRESSV}};
+  // What the device must be sent, by the appliers themselves in order.
+  std::vector<int> renderOrder(std::begin(render), std::end(render));
+  std::sort(renderOrder.begin(), renderOrder.end());
+  renderOrder.erase(std::remove(renderOrder.begin(), renderOrder.end(), GR_RS_FOGCOLOR), renderOrder.end());
+  std::vector<int> samplerOrder;
+  for (const auto& s : samplers) samplerOrder.push_back(s[0] * GR_SAMPLER_STATES + s[1]);
+  std::sort(samplerOrder.begin(), samplerOrder.end());
+  for (int i : renderOrder) GR_D3D_ApplyRenderState(i, states.GetRenderState(i) + 1);
+  for (int flat : samplerOrder)
+    GR_D3D_ApplySamplerState(flat / GR_SAMPLER_STATES, flat % GR_SAMPLER_STATES,
+                             states.GetSamplerState(flat / GR_SAMPLER_STATES, flat % GR_SAMPLER_STATES) + 1);
+  const std::vector<GR_DeviceCall> expected = device->calls;
+  ASSERT_FALSE(expected.empty());
+  device->ClearLog();
+
+  const uint32_t fog = states.GetRenderState(GR_RS_FOGCOLOR);
+  for (int i : render) states.SetRenderState(i, states.GetRenderState(i) + 1);
+  states.SetRenderState(GR_RS_FOGCOLOR, fog);  // back to the device's value
+  for (const auto& s : samplers) states.SetSamplerState(s[0], s[1], states.GetSamplerState(s[0], s[1]) + 1);
+  EXPECT_TRUE(states.AnyDirty());
+  EXPECT_TRUE(states.RenderDirty(GR_RS_CULLMODE));
+  EXPECT_FALSE(states.RenderDirty(GR_RS_FOGCOLOR));
+  states.Flush();
+  EXPECT_FALSE(states.AnyDirty());
+  ASSERT_EQ(device->calls.size(), expected.size());
+  for (size_t k = 0; k < expected.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(device->calls[k].op, expected[k].op);
+    EXPECT_EQ(device->calls[k].a, expected[k].a);
+    EXPECT_EQ(device->calls[k].b, expected[k].b);
+    EXPECT_EQ(device->calls[k].c, expected[k].c);
+  }
+  device->ClearLog();
+  states.Flush();
+  EXPECT_TRUE(device->calls.empty());
 }
 
 struct MapCase {

@@ -1,4 +1,7 @@
 #include <cmath>
+#include <cstring>
+
+#include "graphics/texture.h"
 
 #include "recording_fixture.h"
 
@@ -143,6 +146,88 @@ TEST_F(TransformTest, ViewProjectionOrthographicIn2D) {
   EXPECT_NEAR(x, -1.0f - 1.0f / 640.0f, 1e-5);
   EXPECT_NEAR(y, 1.0f + 1.0f / 480.0f, 1e-5);
   EXPECT_TRUE(GR_Projection().orthographic);
+}
+
+// What the view setter must leave behind: the view and the projection of the
+// region set one after the other, as a script setting them itself would.
+struct MatrixState {
+  Matrix4x4 slots[5];
+  float device[3][16];
+};
+
+MatrixState StateNow(const GR_RecordingDevice& device) {
+  MatrixState s;
+  for (int i = 0; i < 5; ++i) GR_D3D_GetMatrix(i, s.slots[i]);
+  std::memcpy(s.device, device.transforms, sizeof s.device);
+  return s;
+}
+
+void SetInTurn(float x, float y, float w, float h, float angle) {
+  const float cx = x + w * 0.5f, cy = y + h * 0.5f, e = -angle * GR_DEG_TO_RAD;
+  const Vec3 up{std::sin(e), std::cos(e), 0.0f};
+  Matrix4x4 view, projection;
+  if (GR_D3D_Get3DMode() && GR_GetPerspectiveEnabled()) {
+    Matrix_BuildLookAt(view, {cx, cy, -w}, {cx, cy, 0.0f}, up);
+    Matrix_BuildPerspective(projection, 1.0f, h / w, 1.0f, 32000.0f);
+  } else {
+    Matrix_BuildLookAt(view, {cx, cy, -16000.0f}, {cx, cy, 0.0f}, up);
+    Matrix_BuildOrtho(projection, w, GR_D3D_Get3DMode() ? h : -h, 1.0f, 32000.0f);
+  }
+  GR_D3D_SetMatrix(GR_MATRIX_VIEW, view);
+  GR_D3D_SetMatrix(GR_MATRIX_PROJECTION, projection);
+}
+
+// Kept regions give the same matrices as new ones: every case is set twice,
+// with the others between, in 2D, 3D and 3D with perspective.
+TEST_F(TransformTest, ViewProjectionIsTheViewAndProjectionSetInTurn) {
+  struct Region {
+    float x, y, w, h, angle;
+  };
+  const Region regions[] = {{0, 0, 640, 480, 0}, {0, 0, 306, 167, 0}, {120.5f, -40, 320, 320, 30},
+                            {0, 0, 40, 40, 0},   {10, 20, 300, 200, -90}, {0, 0, 640, 480, 0}};
+  GR_Transform_SetTranslation(3, 4, 0);
+  for (int mode = 0; mode < 3; ++mode) {
+    GR_D3D_Set3DMode(mode > 0);
+    GR_SetPerspectiveEnabled(mode == 2);
+    for (int round = 0; round < 2; ++round) {
+      for (const Region& r : regions) {
+        SCOPED_TRACE(::testing::Message() << "mode " << mode << " round " << round << " region " << r.x << ","
+                                          << r.y << " " << r.w << "x" << r.h << " angle " << r.angle);
+        SetInTurn(r.x, r.y, r.w, r.h, r.angle);
+        const MatrixState expected = StateNow(*device);
+        // Built, then something else, then the region again from what was kept.
+        GR_SetViewProjection(r.x, r.y, r.w, r.h, r.angle);
+        GR_SetViewProjection(0, 0, 1, 1, 0);
+        GR_SetViewProjection(r.x, r.y, r.w, r.h, r.angle);
+        const MatrixState got = StateNow(*device);
+        EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0);
+        EXPECT_EQ(GR_Projection().orthographic, mode < 2);
+      }
+    }
+  }
+}
+
+// Switching between a few surfaces and the view builds each region's
+// matrices once; the device is still given both on every switch.
+TEST_F(TransformTest, SwitchingTargetsBuildsEachRegionOnce) {
+  const int32_t small = GR_Surface_Create(40, 40, -1), wide = GR_Surface_Create(306, 167, -1);
+  GR_SetViewProjection(0, 0, 640, 480, 0);
+  const uint64_t before = GR_ViewProjection_Builds();
+  device->ClearLog();
+  for (int i = 0; i < 10; ++i) {
+    ASSERT_TRUE(GR_Surface_SetTarget(small));
+    ASSERT_TRUE(GR_Surface_SetTarget(wide));
+    ASSERT_TRUE(GR_Surface_ResetTarget());
+    ASSERT_TRUE(GR_Surface_ResetTarget());
+  }
+  EXPECT_EQ(GR_ViewProjection_Builds() - before, 2u);
+  EXPECT_EQ(device->CountCalls(GR_DeviceOp::SetTransform), 40u * 2u);
+  // A region changed by a sixteenth of a pixel is a new one, and so is an
+  // angle of -0 (its up vector differs in the sign of a zero).
+  GR_SetViewProjection(0.0625f, 0, 640, 480, 0);
+  EXPECT_EQ(GR_ViewProjection_Builds() - before, 3u);
+  GR_SetViewProjection(0, 0, 640, 480, -0.0f);
+  EXPECT_EQ(GR_ViewProjection_Builds() - before, 4u);
 }
 
 TEST_F(TransformTest, DisplayResetResizesAndResendsState) {

@@ -126,6 +126,27 @@ TEST_F(TimingTest, TheMarginIsNappedInShortStepsAndEndsOnTime) {
   EXPECT_GE(g_pumps, int(FakeClock::naps.size()));
 }
 
+// The window is pumped once before each nap and once as the spun stretch
+// begins, never on the stretch's turns, and the wait still ends within a
+// clock tick; a fine tick makes the stretch many turns long.
+TEST_F(TimingTest, TheSpunStretchIsPumpedOnceAsItBegins) {
+  Timing_SetSource(&kFakeWithNaps);
+  for (int64_t tick : {1, 10, 50}) {
+    SCOPED_TRACE(::testing::Message() << "clock tick " << tick << " us");
+    FakeClock::tick = tick;
+    FakeClock::naps.clear();
+    g_pumps = 0;
+    FakeClock::reads = 0;
+    const uint64_t waited = Waited(33333);
+    EXPECT_GE(waited, 33333u);
+    EXPECT_LT(waited, 33333u + 2u * uint64_t(tick));
+    EXPECT_EQ(g_pumps, int(FakeClock::naps.size()) + 1);
+    if (tick == 1) {
+      EXPECT_GT(FakeClock::reads, 40);  // the stretch (50 us at least) was many turns
+    }
+  }
+}
+
 // Naps that wake late teach the wait to stop napping earlier: however late
 // they wake, the wait ends within a clock tick of its end, and waits go on
 // napping.

@@ -16,6 +16,7 @@ constexpr int GR_SAMPLER_STAGES = 8;
 constexpr int GR_SAMPLER_STATES = 10;
 constexpr int GR_SAMPLER_STATE_COUNT = GR_SAMPLER_STAGES * GR_SAMPLER_STATES;
 constexpr int GR_STATE_STACK_DEPTH = 32;
+static_assert(GR_RENDER_STATE_COUNT <= 64 && GR_SAMPLER_STATE_COUNT <= 128, "dirty states are kept as bits");
 
 // Engine render-state indexes.
 enum GR_RenderStateIndex : int {
@@ -51,24 +52,25 @@ class CRenderStateManager {
   void ApplyAll();
   void PushState();
   void PopState();
-  bool AnyDirty() const { return anyDirty; }
+  bool AnyDirty() const { return (renderDirty | samplerDirty[0] | samplerDirty[1]) != 0; }
   int Depth() const { return stackDepth; }
   // Writes render states 1..35 little-endian into out (140 bytes); returns 35.
   int SaveToBytes(uint8_t* out) const;
   // Whether a state's pending value differs from what the device holds.
-  bool RenderDirty(int index) const { return renderDirty[index]; }
+  bool RenderDirty(int index) const { return (renderDirty >> index & 1) != 0; }
 
  private:
-  void Recompute();
   void SetSamplerFlat(int flat, uint32_t value);
+  void MarkSampler(int flat, bool dirty);
 
-  bool renderDirty[GR_RENDER_STATE_COUNT] = {};
-  bool samplerDirty[GR_SAMPLER_STATE_COUNT] = {};
+  // One bit a state: a flush visits only the states that changed, lowest
+  // first, as a draw comes after nearly every flush and few states change.
+  uint64_t renderDirty = 0;
+  uint64_t samplerDirty[2] = {};
   uint32_t deviceRender[GR_RENDER_STATE_COUNT] = {};
   uint32_t deviceSampler[GR_SAMPLER_STATE_COUNT] = {};
   uint32_t pendingRender[GR_RENDER_STATE_COUNT] = {};
   uint32_t pendingSampler[GR_SAMPLER_STATE_COUNT] = {};
-  bool anyDirty = false;
   uint32_t stack[GR_STATE_STACK_DEPTH][GR_RENDER_STATE_COUNT + GR_SAMPLER_STATE_COUNT] = {};
   int stackDepth = 0;
 };

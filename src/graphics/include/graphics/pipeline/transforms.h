@@ -91,6 +91,9 @@ void GR_Transform_ResetAll();
 // half-pixel shift while the correction is on), derives slots 3 and 4 and
 // sends the slot to the device. Nothing without a device.
 void GR_D3D_SetMatrix(int slot, const Matrix4x4& matrix);
+// The view and the projection at once, as the two slots set one after the
+// other end up, with slots 3 and 4 derived once.
+void GR_D3D_SetViewAndProjection(const Matrix4x4& view, const Matrix4x4& projection);
 // Slot 0..4.
 void GR_D3D_GetMatrix(int slot, Matrix4x4& out);
 const Matrix4x4* GR_D3D_Matrices();  // the five slots, contiguous
@@ -186,6 +189,9 @@ const GR_Rect& GR_ViewBounds();
 // shows nothing. Never so while culling is off or in 3D.
 bool GR_ViewBounds_Misses(float left, float top, float right, float bottom);
 void GR_SetViewProjection(float x, float y, float w, float h, float angle);
+// How many view and projection pairs the setter has built (it keeps the last
+// few regions' pairs and builds only for a region it has not kept).
+uint64_t GR_ViewProjection_Builds();
 // What the view/projection setter was last given: x, y, w, h, angle.
 struct GR_ViewRect {
   float x = 0, y = 0, w = 0, h = 0, angle = 0;
