@@ -134,7 +134,8 @@ bool Variable_GetSlotOnTarget(int32_t target, int32_t slot, int32_t arrayIndex, 
 bool Variable_SetOnTarget(int32_t target, int32_t id, int32_t arrayIndex, RValue* value) {
   bool result = false;
   bool written = false;
-  auto write = [&](CInstance* i) {
+  // Inline in each walk below: one call less for every instance written.
+  auto write = [&](CInstance* i) __attribute__((always_inline)) {
     result = id >= BUILTIN_VARIABLE_LIMIT ? SetOwn(i, id, arrayIndex, value) : Variable_SetOnInstance(i, id, arrayIndex, value);
     written = true;
     return true;
