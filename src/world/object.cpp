@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/program.h"
 #include "core/diagnostics.h"
@@ -16,6 +17,14 @@ CHash512<CObject*>& Table() {
   static CHash512<CObject*> table;
   return table;
 }
+// The same objects by index, for the look-ups of every step (events, place
+// and collision queries by object): an index into an array instead of a
+// hash probe. The hash above stays the table of record and its order.
+std::vector<CObject*>& ByIndex() {
+  static std::vector<CObject*> objects;
+  return objects;
+}
+constexpr int32_t kObjectIndexLimit = 100000;  // indexes from here on name instances
 int32_t g_objectCount = 0;
 uint32_t g_chainGeneration = 0;
 uint32_t g_nodeFrees = 0;
@@ -132,6 +141,9 @@ void CObject::RemoveInstance(CInstance* instance) { InstanceNodeList_RemoveEvery
 // The object table
 
 CObject* Object_Lookup(int32_t index) {
+  const std::vector<CObject*>& objects = ByIndex();
+  if (static_cast<uint32_t>(index) < objects.size()) return objects[static_cast<uint32_t>(index)];
+  if (index >= 0 && index < kObjectIndexLimit) return nullptr;
   CObject** found = Table().Find(index);
   return found != nullptr ? *found : nullptr;
 }
@@ -150,6 +162,11 @@ void Object_Insert(CObject* object) {
   Object_ChainsChanged();
   Object_Delete(object->objectIndex);
   Table().Insert(object->objectIndex, object);
+  const int32_t index = object->objectIndex;
+  if (index >= 0 && index < kObjectIndexLimit) {
+    if (static_cast<size_t>(index) >= ByIndex().size()) ByIndex().resize(static_cast<size_t>(index) + 1, nullptr);
+    ByIndex()[static_cast<size_t>(index)] = object;
+  }
   if (object->objectIndex >= g_objectCount) g_objectCount = object->objectIndex + 1;
 }
 
@@ -157,6 +174,7 @@ void Object_Delete(int32_t index) {
   Object_ChainsChanged();
   if (CObject* object = Object_Lookup(index)) {
     Table().Remove(index);
+    if (static_cast<uint32_t>(index) < ByIndex().size()) ByIndex()[static_cast<uint32_t>(index)] = nullptr;
     for (int32_t i = 0; i < g_objectCount; ++i) {
       CObject* other = Object_Lookup(i);
       if (other != nullptr && other->parent == object) other->parent = nullptr;
@@ -178,6 +196,7 @@ void Object_FreeAll() {
   Object_ChainsChanged();
   Table().ForEach([](int32_t, CObject* object) { delete object; });
   Table().Clear();
+  ByIndex().clear();
   g_objectCount = 0;
 }
 

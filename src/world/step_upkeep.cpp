@@ -1,5 +1,7 @@
 // The per-step upkeep of instances that the frame's passes call between
 // events: deferred changes, animation, and motion.
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "assets/sprite.h"
@@ -70,11 +72,40 @@ class SpriteFramesMemo {
     if (!frames_.skeleton && !g_skeletonsAdopted) return frames_.found ? frames_.count : 0;
     return instance->ImageNumber(frames_);
   }
+  // An event ran: it may have changed what a sprite holds.
+  void Forget() { valid_ = false; }
 
  private:
   bool valid_ = false;
   int32_t sprite_ = 0;
   SpriteFrames frames_;
+};
+
+// Which objects have (or inherit) an Animation End event, by index, as the
+// dispatch lists give them. Those lists are rebuilt only with a change of
+// the objects' events or parents, which moves the chain generation: the
+// answer is taken again then, also in the middle of a walk.
+class AnimationEndObjects {
+ public:
+  bool Has(int32_t objectIndex) {
+    if (!built_ || generation_ != Object_ChainGeneration()) Take();
+    return static_cast<uint32_t>(objectIndex) < listed_.size() && listed_[static_cast<uint32_t>(objectIndex)] != 0;
+  }
+
+ private:
+  void Take() {
+    const ObjectIndexList list = ObjectLists_Get(EVENT_OTHER, OTHER_ANIMATION_END);
+    listed_.assign(static_cast<size_t>(std::max(Object_Count(), 0)), 0);
+    for (int32_t k = 0; k < list.count; ++k) {
+      if (static_cast<uint32_t>(list.items[k]) >= listed_.size()) listed_.resize(static_cast<size_t>(list.items[k]) + 1, 0);
+      listed_[static_cast<uint32_t>(list.items[k])] = 1;
+    }
+    generation_ = Object_ChainGeneration();
+    built_ = true;
+  }
+  std::vector<uint8_t> listed_;
+  uint32_t generation_ = 0;
+  bool built_ = false;
 };
 
 // Wraps image_index into the sprite's frames, counted by `memo` when given;
@@ -107,8 +138,10 @@ StepStart World_BeginStep() {
   const bool endEventListed = ObjectLists_Get(EVENT_OTHER, OTHER_ANIMATION_END).count > 0;
   const bool secondGeneration = Game_Settings().secondGeneration;
   // Without events no sprite is changed here: this walk counts frames
-  // through the memo. Without them, nor skeleton state anywhere, it reads
-  // only the line of each instance's link.
+  // through the memo, forgotten after each instance whose object has the
+  // event. Without them, nor skeleton state anywhere, it reads only the line
+  // of each instance's link.
+  static AnimationEndObjects endObjects;
   SpriteFramesMemo memo;
   const bool linkLine = !endEventListed && !WorldSkeleton_AnyAdopted();
   InstanceListWalk walk(Room_ActiveWalkOrder(),
@@ -120,7 +153,11 @@ StepStart World_BeginStep() {
       instance->xprevious = instance->x;
       instance->yprevious = instance->y;
       instance->path_positionprevious = instance->path_position;
-      AdvanceAnimation(instance, endEventListed, secondGeneration, endEventListed ? nullptr : &memo);
+      // An object without the event would find none: the walk asks only
+      // those that have it.
+      const bool endEvent = endEventListed && endObjects.Has(instance->object_index);
+      AdvanceAnimation(instance, endEvent, secondGeneration, endEvent ? nullptr : &memo);
+      if (endEvent) memo.Forget();
       start.anyTimeLine |= instance->timeline_running != 0;
       start.anyPath |= instance->path_index >= 0;
     }

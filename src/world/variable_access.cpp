@@ -89,7 +89,11 @@ const RValue* Variable_OwnSlotOnInstance(CInstance* instance, int32_t id) {
   return ZRObjectBase_SlotRef(instance, id - VARIABLE_ID_BASE);
 }
 
-bool Variable_SetOwnOnInstance(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* value) {
+namespace {
+
+// The own-variable write, kept inline also where a target's writes call it
+// for each instance they reach.
+[[gnu::always_inline]] inline bool SetOwn(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* value) {
   if (id < VARIABLE_ID_BASE) return false;
   if (instance->slotCount > 0 && Variable_SlotNamed(id - VARIABLE_ID_BASE)) {
     RValue* slot = ZRObjectBase_SlotRef(instance, id - VARIABLE_ID_BASE);
@@ -100,6 +104,12 @@ bool Variable_SetOwnOnInstance(CInstance* instance, int32_t id, int32_t arrayInd
     }
   }
   return true;
+}
+
+}  // namespace
+
+bool Variable_SetOwnOnInstance(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* value) {
+  return SetOwn(instance, id, arrayIndex, value);
 }
 
 // ---------------------------------------------------------------------------
@@ -124,8 +134,9 @@ bool Variable_GetSlotOnTarget(int32_t target, int32_t slot, int32_t arrayIndex, 
 bool Variable_SetOnTarget(int32_t target, int32_t id, int32_t arrayIndex, RValue* value) {
   bool result = false;
   bool written = false;
-  auto write = [&](CInstance* i) {
-    result = Variable_SetOnInstance(i, id, arrayIndex, value);
+  // Inline in each walk below: one call less for every instance written.
+  auto write = [&](CInstance* i) __attribute__((always_inline)) {
+    result = id >= BUILTIN_VARIABLE_LIMIT ? SetOwn(i, id, arrayIndex, value) : Variable_SetOnInstance(i, id, arrayIndex, value);
     written = true;
     return true;
   };

@@ -455,6 +455,54 @@ TEST_F(FrameWorld, AnimationWrapsTheSameWithAndWithoutTheEndEvent) {
   }
 }
 
+// Animation End runs for the objects that have it, own or inherited, and
+// for no other; an instance after one whose event changed their shared
+// sprite counts that sprite's new frames, and an event given to an object
+// during the walk counts from the next instance on.
+TEST_F(FrameWorld, AnimationEndReachesTheObjectsWithItAndSeesWhatItsEventsChanged) {
+  AddObject(0, "obj_p");
+  AddObject(1, "obj_c");
+  AddObject(2, "obj_plain");
+  AddObject(3, "obj_late");
+  auto sprite = std::make_unique<CSprite>();
+  sprite->numFrames = 4;
+  static int32_t shared = -1;
+  shared = Sprite_Append(std::move(sprite));
+  On(0, EVENT_OTHER, OTHER_ANIMATION_END, [this](CInstance* self) {
+    if (self->object_index != 1) return;
+    Sprite_Get(shared)->numFrames = 2;  // the child's end makes the sprite shorter
+    On(3, EVENT_OTHER, OTHER_ANIMATION_END);
+    ObjectLists_Build();
+  });
+  Object_Lookup(1)->parentIndex = 0;
+  Object_ResolveParents();
+  AddRoom(0, {{2, {0, 0}}, {1, {0, 0}}, {2, {0, 0}}, {3, {0, 0}}});
+  Start({0});
+  std::vector<CInstance*> all;
+  for (CInstance* i = Room_ActiveList().head; i != nullptr; i = i->next) all.push_back(i);
+  ASSERT_EQ(all.size(), 4u);
+  for (CInstance* i : all) {
+    i->SetSpriteIndex(shared);
+    i->image_speed = 1;
+    i->image_index = 3;
+  }
+  trace.clear();
+  World_BeginStep();
+  std::vector<std::string> names;
+  for (CInstance* i : all) names.push_back(Object_Name(i->object_index));
+  EXPECT_EQ(names, (std::vector<std::string>{"obj_plain", "obj_c", "obj_plain", "obj_late"}));
+  EXPECT_EQ(trace, (Trace{"obj_c<obj_p:7.7", "obj_late:7.7"}));
+  EXPECT_FLOAT_EQ(all[0]->image_index, 0) << "4 frames: 4 wraps to 0";
+  EXPECT_FLOAT_EQ(all[1]->image_index, 0);
+  EXPECT_FLOAT_EQ(all[2]->image_index, 2) << "2 frames now: a wrap takes 2 off";
+  EXPECT_FLOAT_EQ(all[3]->image_index, 2);
+  trace.clear();
+  for (CInstance* i : all) i->image_index = 1.5f;
+  World_BeginStep();
+  EXPECT_EQ(trace, (Trace{"obj_c<obj_p:7.7", "obj_late:7.7"})) << "2.5 wraps in the 2 frames";
+  for (CInstance* i : all) EXPECT_FLOAT_EQ(i->image_index, 0.5f);
+}
+
 // An error raised inside a step event names that event and its object,
 // however the step walk calls the event's unit: the context it reports from
 // is the event's.

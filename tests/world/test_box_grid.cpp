@@ -113,9 +113,9 @@ class BoxGridTest : public WorldTest {
     At(kLedge, number(0, 1600), number(0, 1200));
   }
 
-  // Every query a walker can make, at many places: the instances found,
-  // by id, in order.
-  std::vector<int32_t> Ask(uint32_t seed) {
+  // Every query a walker can make, at many places (over the field and
+  // `margin` pixels past it): the instances found, by id, in order.
+  std::vector<int32_t> Ask(uint32_t seed, int margin = 50) {
     std::mt19937 random(seed);
     auto number = [&](int lo, int hi) { return float(std::uniform_int_distribution<int>(lo, hi)(random)); };
     std::vector<int32_t> found;
@@ -126,7 +126,8 @@ class BoxGridTest : public WorldTest {
     };
     CInstance* self = walkers[0];
     for (int i = 0; i < 300; ++i) {
-      const float x = number(-50, 1650), y = number(-50, 1250), w = number(0, 120), h = number(0, 90);
+      const float x = number(-margin, 1600 + margin), y = number(-margin, 1200 + margin), w = number(0, 120),
+                  h = number(0, 90);
       const int32_t target = i % 4 == 0 ? kLedge : kBlock;
       note(Instance_Place(self, x, y, target));
       note(Collision_QueryPoint(self, x, y, target, true, false));
@@ -179,6 +180,57 @@ TEST_F(BoxGridTest, QueriesFindWhatTheWholeListFinds) {
     EXPECT_EQ(Collision_QueryPoint(walkers[0], 805, 610, kLedge, false, false), moved);
     Stir(100 + round);
   }
+}
+
+// Areas far outside the field, across its edges and over it find what the
+// scan finds, with and without a box that reaches everywhere: the grid skips
+// only cells no filed box reaches.
+TEST_F(BoxGridTest, AreasPastTheFilledCellsFindWhatTheWholeListFinds) {
+  for (const bool wide : {true, false}) {
+    SCOPED_TRACE(wide);
+    Build(23);
+    if (!wide) {
+      for (InstanceNode* n = Object_Lookup(kBlock)->instancesWithDescendants.head; n != nullptr; n = n->next)
+        if (n->instance->image_xscale == 900) n->instance->SetImageXScale(1);
+    }
+    BoxGrid_SetEnabled(false);
+    const std::vector<int32_t> scanned = Ask(5, 3000);
+    BoxGrid_SetEnabled(true);
+    Ask(5, 3000);  // files the lists
+    EXPECT_EQ(Ask(5, 3000), scanned);
+    EXPECT_NE(BoxGrid_For(Object_Lookup(kBlock), GridList::kWithDescendants), nullptr);
+  }
+}
+
+// A box at each edge of the filed cells that reaches one cell past the rest:
+// a query in that outer cell finds it.
+TEST_F(BoxGridTest, TheOuterCellsOfEdgeBoxesAreAsked) {
+  Instance_DeleteAll();
+  for (int k = 0; k < 40; ++k) At(kBlock, float(200 + 20 * k), 300);  // cell row 2
+  struct Edge {
+    const char* name;
+    int32_t object;
+    float x, y, xscale, askX, askY;
+  };
+  const Edge edges[] = {
+      {"below", kLedge, 600, 350, 1, 603, 386},    // 352..387: cells 2 and 3
+      {"above", kLedge, 640, 220, 1, 643, 225},    // 222..257: cells 1 and 2
+      {"left", kBlock, 100, 300, 8, 105, 305},     // 100..227: cells 0 and 1
+      {"right", kBlock, 990, 300, 8, 1110, 305},   // 990..1117: cells 7 and 8
+  };
+  CInstance* asker = At(kWalker, 0, 0);
+  std::vector<CInstance*> made;
+  for (const Edge& e : edges) {
+    made.push_back(At(e.object, e.x, e.y));
+    made.back()->SetImageXScale(e.xscale);
+  }
+  for (int round = 0; round < 3; ++round) {  // the second files the list
+    for (size_t k = 0; k < made.size(); ++k) {
+      SCOPED_TRACE(edges[k].name);
+      EXPECT_EQ(Collision_QueryPoint(asker, edges[k].askX, edges[k].askY, kBlock, false, false), made[k]);
+    }
+  }
+  EXPECT_NE(BoxGrid_For(Object_Lookup(kBlock), GridList::kWithDescendants), nullptr);
 }
 
 TEST_F(BoxGridTest, TheCollisionPassMeetsTheSamePairsInTheSameOrder) {

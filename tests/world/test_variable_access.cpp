@@ -261,6 +261,62 @@ TEST_F(VariableAccessTest, WriteThroughTargets) {
   EXPECT_FALSE(Variable_SetOnTarget(-4, kVar, kNone, &v)) << "silently";
 }
 
+// Own variables through a target reach every instance selected, each with a
+// counted copy of a string, and leave what the instance has already.
+TEST_F(VariableAccessTest, OwnVariableWritesThroughTargetsCopyToEachInstance) {
+  CInstance* base = Place(0);
+  CInstance* child = Place(1);
+  Write(child, kVar + 1, 3);
+  RValue text = RValue_MakeUndefined();
+  RValue_CreateString(&text, "arrow");
+  for (const int32_t target : {0, -3}) {
+    SCOPED_TRACE(target);
+    EXPECT_TRUE(Variable_SetOnTarget(target, kVar, kNone, &text));
+    for (CInstance* i : {base, child}) {
+      RValue r = RValue_MakeUndefined();
+      ASSERT_TRUE(Variable_GetOnInstance(i, kVar, kNone, &r));
+      ASSERT_EQ(r.Kind(), VALUE_STRING);
+      EXPECT_STREQ(RValue_StringText(&r), "arrow");
+      RValue_Destruct(&r);
+    }
+  }
+  RValue_Destruct(&text);
+  RValue r = RValue_MakeUndefined();
+  ASSERT_TRUE(Variable_GetOnInstance(base, kVar, kNone, &r));
+  EXPECT_STREQ(RValue_StringText(&r), "arrow") << "each instance holds its own reference";
+  RValue_Destruct(&r);
+  EXPECT_EQ(Read(child, kVar + 1), 3.0);
+  RValue four = RValue_MakeReal(4);
+  EXPECT_TRUE(Variable_SetOnTarget(child->id, kVar, kNone, &four));
+  EXPECT_EQ(Read(child, kVar), 4.0);
+  ASSERT_TRUE(Variable_GetOnInstance(base, kVar, kNone, &r));
+  EXPECT_EQ(r.Kind(), VALUE_STRING) << "an instance id writes to that instance alone";
+  RValue_Destruct(&r);
+}
+
+// The object table answers by index: objects inserted anywhere in the
+// index range, replaced, deleted and freed; no object below zero or past it.
+TEST_F(VariableAccessTest, ObjectLookupFollowsInsertsReplacementsAndDeletes) {
+  EXPECT_STREQ(Object_Lookup(1)->name, "obj_child");
+  EXPECT_EQ(Object_Lookup(2), nullptr) << "a gap between objects";
+  EXPECT_EQ(Object_Lookup(6), nullptr) << "past the last";
+  EXPECT_EQ(Object_Lookup(-1), nullptr);
+  EXPECT_EQ(Object_Lookup(100000), nullptr) << "an instance id";
+  CObject* late = AddObject(4000, "obj_late");
+  EXPECT_EQ(Object_Lookup(4000), late);
+  EXPECT_EQ(Object_Find("obj_late"), 4000);
+  CObject* again = AddObject(1, "obj_child_again", 0);
+  EXPECT_EQ(Object_Lookup(1), again) << "an insert at a taken index replaces the object";
+  Object_Delete(4000);
+  EXPECT_EQ(Object_Lookup(4000), nullptr);
+  EXPECT_EQ(Object_Find("obj_late"), -1);
+  Object_Delete(-7);
+  Object_Delete(250000);
+  Object_FreeAll();
+  EXPECT_EQ(Object_Lookup(0), nullptr);
+  EXPECT_EQ(Object_Lookup(1), nullptr);
+}
+
 TEST_F(VariableAccessTest, WritesReachingNoInstanceReport) {
   ErrorCapture capture;
   Place(1)->SetDeactivated(true);
