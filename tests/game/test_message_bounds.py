@@ -239,6 +239,36 @@ class MessageBounds(GameCase):
                     game.call("none", "instance_destroy", self.index(name))
                 game.step()
 
+    def test_shots_fired_in_the_shooters_steps_count_towards_the_projectiles_bound(self):
+        """Ten players on a floor whose bows reach their firing frame in one
+        step, the air full of seeds: none fires, each with one line, and
+        each attack goes on as fired (once an attack)."""
+        game = self.game
+        game.call("obj_client", "save_items_to_array_json_hardcoded")  # as the server's document fills it
+        bow = len(game.get("global", "items"))
+        for column, value in ((1, "spr_testweapon_bow"), (4, "Weapon"), (24, "3"), (26, "xpa")):
+            game.set("global", "items", value, bow * 32000 + column)
+        lay_floor(self)
+        shooters = [game.instance("obj_player_dummy", FLOOR[0] + 50 * n, FLOOR[1]) for n in range(PAST)]
+        for shooter in shooters:
+            for name, value in (("equipped_weaponskin", "no_skin"), ("hat", ""), ("direction", 0), ("sd", 1)):
+                game.set(shooter, name, value)
+        game.step(2)  # they stand on the floor
+        seeds_setup(self, ENDS[0])
+        for shooter in shooters:
+            for name, value in (("weapon", "spr_testweapon_bow"), ("attacking", 1), ("shot", 0), ("possessed", 0),
+                                ("sprite_index", self.index("spr_cannon_attack")), ("image_speed", 0),
+                                ("image_index", 4)):  # the bow's firing frame
+                game.set(shooter, name, value)
+        refused = "Projectile not shown: 2000 projectiles fly"
+        lines = self.debug_lines(refused)
+        game.step()
+        self.assertEqual(self.debug_lines(refused) - lines, PAST)
+        self.assertLessEqual(self.count(["obj_projectile"]), 2000)
+        self.assertEqual([game.get(shooter, "shot") for shooter in shooters], [1] * PAST)
+        for made in shooters + [self.index("obj_projectile")]:
+            game.call("none", "instance_destroy", made)
+
     def test_snowballs_bursting_within_one_step_stop_at_two_thousand_puffs(self):
         """Snowballs thrown together land together on a block, twenty puffs
         each: the ten past the bound show none."""
