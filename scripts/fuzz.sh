@@ -31,13 +31,20 @@ python3 fuzz/write_seeds.py "$seeds"
 # One valid message of every id the game's client handles, from its layouts.
 "$binaries/fuzz_game_messages" --write-seeds "$seeds/fuzz_game_messages" >/dev/null
 
+# A target's own libFuzzer options. The dispatch target runs a whole frame
+# an input: weighing its features by how rare they are (the entropic
+# schedule) cost it about a quarter of its inputs for no more coverage.
+declare -A own_options=([fuzz_game_messages]="-entropic=0")
+
 # One target's run; its log is build/fuzz/<target>.log.
 fuzz() {
   local target=$1 corpus="build/fuzz/corpus/$1"
+  local -a own
+  read -r -a own <<< "${own_options[$target]:-}"
   mkdir -p "$corpus"
   ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
     "$binaries/$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=30 -seed=1 \
-    -print_final_stats=1 -artifact_prefix="build/fuzz/$target-" "$corpus" "$seeds/$target" \
+    -print_final_stats=1 "${own[@]}" -artifact_prefix="build/fuzz/$target-" "$corpus" "$seeds/$target" \
     > "build/fuzz/$target.log" 2>&1
 }
 

@@ -17,6 +17,12 @@ bool LetterOnce(const Value& extras, const char* letter);
 // past the bound, one debug line and no shot.
 bool RoomForProjectile();
 
+// The same for a shot its shooter fires in its own step (a monster's, a
+// player's): past the bound the shooter is marked as having fired (`shot`),
+// so its attack goes on and fires no more, and the hit the server decides
+// still lands.
+bool RoomToFire(Me shooter);
+
 // The kind of `kinds` (each with a `letter`) that `extras` picks, or nullptr
 // for a weapon that fires none (extras that are no text included).
 template <typename Kind, size_t N>

@@ -88,7 +88,7 @@ GAME_EVENT(obj_attack, Step, 0) {
   if (!all_whole({me[attacking]}) || me[shot] || player[possessed]) return;
   me[wex] = get_item_info(player[equipped_weapon], "extras");
   const HitboxMissile* kind = PickedMissile(me[wex], kMissiles);
-  if (kind != nullptr && floor(me[image_index]) == kind->frame) Fire(me, *kind);
+  if (kind != nullptr && floor(me[image_index]) == kind->frame && RoomToFire(me)) Fire(me, *kind);
 }
 
 // The monsters a swing touches are the server's to judge.

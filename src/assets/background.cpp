@@ -83,9 +83,9 @@ const char* Background_GetName(int32_t index) {
   return Background_Exists(index) ? g_table.names[size_t(index)].c_str() : "<undefined>";
 }
 
-int32_t Background_Find(const char* name) {
-  if (name == nullptr) return -1;
-  const std::string_view wanted(name);  // measured once, not once a background
+int32_t Background_Find(const char* name) { return name != nullptr ? Background_Find(std::string_view(name)) : -1; }
+
+int32_t Background_Find(std::string_view wanted) {
   for (int32_t i = 0; i < Background_GetCount(); ++i) {
     if (Background_Exists(i) && g_table.names[size_t(i)] == wanted) return i;
   }

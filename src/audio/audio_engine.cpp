@@ -341,9 +341,9 @@ const char* Audio_GetSoundName(int32_t index) {
   return Audio_Engine().names[size_t(index)]->c_str();
 }
 
-int32_t Audio_FindSoundByName(const char* name) {
-  if (name == nullptr) return -1;
-  const std::string_view wanted(name);  // measured once, not once a sound
+int32_t Audio_FindSoundByName(const char* name) { return name != nullptr ? Audio_FindSoundByName(std::string_view(name)) : -1; }
+
+int32_t Audio_FindSoundByName(std::string_view wanted) {
   for (int32_t i = Audio_GetSoundCount() - 1; i >= 0; --i) {
     if (Audio_Engine().names[size_t(i)] && *Audio_Engine().names[size_t(i)] == wanted) return i;
   }

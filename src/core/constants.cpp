@@ -91,10 +91,11 @@ bool Code_Constant_Prepare(const ConstantDefinition* definitions, size_t count) 
 }
 
 bool Code_Constant_FindExact(const char* name, RValue* result) {
-  if (name == nullptr) return false;
+  return name != nullptr && Code_Constant_FindExact(std::string_view(name), result);
+}
+
+bool Code_Constant_FindExact(std::string_view wanted, RValue* result) {
   ConstantTable& table = Table();
-  // Measured once: a long name is not walked again for every constant.
-  const std::string_view wanted(name);
   for (size_t i = table.names.size(); i-- > 0;) {
     if (table.names[i] == wanted) {
       ThisStackScope scope(nullptr);

@@ -1,5 +1,6 @@
 #include "core/program/code.h"
 
+#include <string_view>
 #include <cstdio>
 #include <cstring>
 
@@ -145,12 +146,21 @@ const char* Script_GetName(int32_t index) {
   return g_scriptNames[index];
 }
 
-int32_t Script_Find(const char* name) {
-  if (name == nullptr) return -1;
+int32_t Script_Find(const char* name) { return name != nullptr ? Script_Find(std::string_view(name)) : -1; }
+
+int32_t Script_Find(std::string_view wanted) {
   for (int32_t i = g_scriptCount - 1; i >= 0; --i) {
-    if (g_scriptNames[i] != nullptr && std::strcmp(g_scriptNames[i], name) == 0) return i;
+    if (g_scriptNames[i] != nullptr && Code_NameIs(g_scriptNames[i], wanted)) return i;
   }
   return -1;
+}
+
+bool Code_NameIs(const char* stored, std::string_view wanted) {
+  size_t at = 0;
+  for (; at < wanted.size(); ++at) {
+    if (stored[at] == '\0' || stored[at] != wanted[at]) return false;
+  }
+  return stored[at] == '\0';
 }
 
 int32_t Script_FindSameCode(const char* codeName) {

@@ -192,9 +192,9 @@ ShaderRecord* Shader_Get(int32_t index) {
 bool Shader_Exists(int32_t index) { return Shader_Get(index) != nullptr; }
 int32_t Shader_Count() { return int32_t(g_shaders.records.size()); }
 
-int32_t Shader_FindByName(const char* name) {
-  if (name == nullptr) return -1;
-  const std::string_view wanted(name);  // measured once, not once a shader
+int32_t Shader_FindByName(const char* name) { return name != nullptr ? Shader_FindByName(std::string_view(name)) : -1; }
+
+int32_t Shader_FindByName(std::string_view wanted) {
   for (const auto& r : g_shaders.records)
     if (r->name == wanted) return r->index;
   return -1;

@@ -243,10 +243,10 @@ const char* Font_GetName(int32_t index) {
   return Table().names[size_t(index)].c_str();
 }
 
-int32_t Font_Find(const char* name) {
-  if (name == nullptr) return -1;
+int32_t Font_Find(const char* name) { return name != nullptr ? Font_Find(std::string_view(name)) : -1; }
+
+int32_t Font_Find(std::string_view wanted) {
   const FontTable& t = Table();
-  const std::string_view wanted(name);  // measured once, not once a font
   for (size_t i = 0; i < t.fonts.size(); ++i)
     if (t.fonts[i] != nullptr && t.named[i] && t.names[i] == wanted) return int32_t(i);
   return -1;

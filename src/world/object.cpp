@@ -1,5 +1,6 @@
 #include "world/instance.h"
 
+#include <string_view>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -202,11 +203,12 @@ void Object_FreeAll() {
 
 int32_t Object_Count() { return g_objectCount; }
 
-int32_t Object_Find(const char* name) {
-  if (name == nullptr) return -1;
+int32_t Object_Find(const char* name) { return name != nullptr ? Object_Find(std::string_view(name)) : -1; }
+
+int32_t Object_Find(std::string_view wanted) {
   int32_t found = -1;
   Table().ForEach([&](int32_t, CObject* object) {
-    if (found < 0 && object->name != nullptr && std::strcmp(object->name, name) == 0) found = object->objectIndex;
+    if (found < 0 && object->name != nullptr && Code_NameIs(object->name, wanted)) found = object->objectIndex;
   });
   return found;
 }

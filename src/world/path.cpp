@@ -360,10 +360,10 @@ const char* Path_Name(int32_t index) {
   return Paths()[index].name->c_str();
 }
 
-int32_t Path_Find(const char* name) {
-  if (name == nullptr) return -1;
+int32_t Path_Find(const char* name) { return name != nullptr ? Path_Find(std::string_view(name)) : -1; }
+
+int32_t Path_Find(std::string_view wanted) {
   const std::vector<PathSlot>& paths = Paths();
-  const std::string_view wanted(name);  // measured once, not once a path
   for (size_t i = 0; i < paths.size(); ++i) {
     if (paths[i].path && paths[i].name && *paths[i].name == wanted) return int32_t(i);
   }

@@ -218,9 +218,9 @@ bool Room_Exists(int32_t index) { return index >= 0 && index < Room_Count() && R
 CRoom* Room_Get(int32_t index) { return Room_Exists(index) ? Rooms()[index].get() : nullptr; }
 const char* Room_Name(int32_t index) { return Room_Exists(index) ? Rooms()[index]->name.c_str() : "<undefined>"; }
 
-int32_t Room_Find(const char* name) {
-  if (name == nullptr) return -1;
-  const std::string_view wanted(name);  // measured once, not once a room
+int32_t Room_Find(const char* name) { return name != nullptr ? Room_Find(std::string_view(name)) : -1; }
+
+int32_t Room_Find(std::string_view wanted) {
   for (int32_t i = 0; i < Room_Count(); ++i) {
     if (Rooms()[i] != nullptr && Rooms()[i]->name == wanted) return i;
   }

@@ -109,9 +109,9 @@ const char* TimeLine_Name(int32_t index) {
   return t != nullptr ? t->name.c_str() : "<undefined>";
 }
 
-int32_t TimeLine_Find(const char* name) {
-  if (name == nullptr) return -1;
-  const std::string_view wanted(name);  // measured once, not once a time line
+int32_t TimeLine_Find(const char* name) { return name != nullptr ? TimeLine_Find(std::string_view(name)) : -1; }
+
+int32_t TimeLine_Find(std::string_view wanted) {
   for (int32_t i = 0; i < TimeLine_Count(); ++i) {
     if (g_timelines[i] != nullptr && g_timelines[i]->name == wanted) return i;
   }

@@ -18,8 +18,9 @@ from collections import namedtuple
 
 from fixtures import GameCase, World, action, hold_timed_traffic, message, monster_spawn, player_spawn
 
-ITEM_DROP, MONSTER_HIT, PLAYER_HURT, PLAYER_DIED, BALLOON_USED, BALLOON_MERCHANT, CREDITS_AT, MERCHANT_SPAWN = (
-    15, 24, 27, 32, 53, 57, 61, 62)
+ITEM_DROP, MONSTER_HIT, PLAYER_HURT, PLAYER_DIED, PLAYER_LOGGED_OUT, BALLOON_USED, BALLOON_MERCHANT, CREDITS_AT = (
+    15, 24, 27, 32, 41, 53, 57, 61)
+MERCHANT_SPAWN = 62
 DROP_AT, MERCHANT_AT, DEPLOYABLE_PLACED = 129, 144, 170
 PAST = 10  # messages sent past each bound
 
@@ -129,6 +130,45 @@ def finisher_parts_setup(case, b):
     fill_by_calling(case, b, "none", "instance_create", 1, case.x, case.y, case.index("obj_finisher_part"))
 
 
+FLOOR = (5000, 2000)  # a floor laid in the open sky of the grassland
+
+
+def lay_floor(case):
+    """A floor whose top is 5 pixels above FLOOR's y, for walkers to walk on."""
+    x, y = FLOOR
+    floor = case.game.instance("obj_step_on", x - 2000, y - 5)
+    for name, value in (("sprite_index", case.index("spr_block1")), ("image_xscale", 200), ("image_yscale", 2)):
+        case.game.set(floor, name, value)
+    case.addCleanup(case.game.call, "none", "instance_destroy", floor)
+
+
+def trail_images_setup(case, b):
+    """Flowers a trail left fill the room (each stands some fifty steps)."""
+    fill_by_calling(case, b, "none", "instance_create", 1, case.x, case.y, case.index("obj_trailimage"))
+    case.game.set("obj_trailimage", "skin", "flower")
+    lay_floor(case)
+    # Walkers far from the player are shown (and trail) within a range this wide.
+    shown = case.game.get("obj_client", "__dit_range")
+    case.addCleanup(case.game.set, "obj_client", "__dit_range", shown)
+    case.game.set("obj_client", "__dit_range", 100000)
+
+
+def walker(n):
+    return "Walker%d" % n
+
+
+def walking_with_flowers(case, n):
+    """A player who walks on the ground with the flower trail on: it drops a
+    flower every ten steps."""
+    return player_spawn(character=walker(n), x=FLOOR[0], y=FLOOR[1], hspd=-4, vspd=0, state="standing", mounted=0,
+                        mount="", trailskin="spr_trailskin_flower_icon")
+
+
+def walkers_leave(case):
+    for n in range(PAST):
+        case.game.inject(message(PLAYER_LOGGED_OUT, "s", walker(n)))
+
+
 def hurt(case, n):
     return message(PLAYER_HURT, "u16 s", 100, "4:6")
 
@@ -136,6 +176,8 @@ def hurt(case, n):
 ENDS = [
     Ends("projectiles", ["obj_projectile"], 2000, seeds_setup, throw_seed, 1, 1,
          "Projectile not shown: 2000 projectiles fly", None),
+    Ends("trail images", ["obj_trailimage"], 2000, trail_images_setup, walking_with_flowers, 11, 1,
+         "Trail image not shown: 2000 trail images show", walkers_leave),
     Ends("mini-boss notices", ["obj_mn"], 1000, notices_setup, lambda case, n: monster_spawn("spr_bleep", "boss%d" % n),
          1, 1, "Mini-boss notice not shown: 1000",
          lambda case: case.assertEqual(case.count(["obj_monster"]), case.monsters + PAST)),
@@ -196,6 +238,60 @@ class MessageBounds(GameCase):
                 for name in b.objects:
                     game.call("none", "instance_destroy", self.index(name))
                 game.step()
+
+    def test_shots_fired_in_the_shooters_steps_count_towards_the_projectiles_bound(self):
+        """Ten players on a floor whose bows reach their firing frame in one
+        step, the air full of seeds: none fires, each with one line, and
+        each attack goes on as fired (once an attack)."""
+        game = self.game
+        game.call("obj_client", "save_items_to_array_json_hardcoded")  # as the server's document fills it
+        bow = len(game.get("global", "items"))
+        for column, value in ((1, "spr_testweapon_bow"), (4, "Weapon"), (24, "3"), (26, "xpa")):
+            game.set("global", "items", value, bow * 32000 + column)
+        lay_floor(self)
+        shooters = [game.instance("obj_player_dummy", FLOOR[0] + 50 * n, FLOOR[1]) for n in range(PAST)]
+        for shooter in shooters:
+            for name, value in (("equipped_weaponskin", "no_skin"), ("hat", ""), ("direction", 0), ("sd", 1)):
+                game.set(shooter, name, value)
+        game.step(2)  # they stand on the floor
+        seeds_setup(self, ENDS[0])
+        for shooter in shooters:
+            for name, value in (("weapon", "spr_testweapon_bow"), ("attacking", 1), ("shot", 0), ("possessed", 0),
+                                ("sprite_index", self.index("spr_cannon_attack")), ("image_speed", 0),
+                                ("image_index", 4)):  # the bow's firing frame
+                game.set(shooter, name, value)
+        refused = "Projectile not shown: 2000 projectiles fly"
+        lines = self.debug_lines(refused)
+        game.step()
+        self.assertEqual(self.debug_lines(refused) - lines, PAST)
+        self.assertLessEqual(self.count(["obj_projectile"]), 2000)
+        self.assertEqual([game.get(shooter, "shot") for shooter in shooters], [1] * PAST)
+        for made in shooters + [self.index("obj_projectile")]:
+            game.call("none", "instance_destroy", made)
+
+    def test_snowballs_bursting_within_one_step_stop_at_two_thousand_puffs(self):
+        """Snowballs thrown together land together on a block, twenty puffs
+        each: the ten past the bound show none."""
+        game = self.game
+        x, y = -3000, -3000  # a quiet strip far above the map's blocks
+        block = game.instance("obj_step_on", x - 100, y + 200)
+        for name, value in (("sprite_index", self.index("spr_block1")), ("image_xscale", 20)):
+            game.set(block, name, value)
+        sprite = self.index("spr_snowball1")
+        held = self.count(["obj_snowball_poof"])
+        balls = -(-(2000 - held) // 20) + PAST
+        for _ in range(balls):
+            ball = game.instance("obj_projectile", x, y)
+            for name, value in (("type", "snowball"), ("sprite_index", sprite), ("hspd", 1), ("init", 1),
+                                ("sd", 1)):
+                game.set(ball, name, value)
+        refused = "Snowball puff not shown: 2000 snowball puffs show"
+        lines = self.debug_lines(refused)
+        game.step_until(lambda: self.count(["obj_snowball_poof"]) > held, limit=100)  # all burst in one step
+        self.assertEqual(self.debug_lines(refused) - lines, PAST)
+        self.assertEqual(self.count(["obj_snowball_poof"]), 2000)
+        for made in (block, self.index("obj_snowball_poof")):
+            game.call("none", "instance_destroy", made)
 
     def test_each_kind_stops_at_its_bound_with_one_line_a_message_past_it(self):
         game = self.game

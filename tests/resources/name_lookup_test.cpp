@@ -33,12 +33,19 @@ namespace {
 // measure texts of their own meanwhile.
 thread_local bool t_counting = false;
 thread_local size_t t_measured = 0;
+// Of them, the texts of at least kLongName bytes.
+constexpr size_t kLongName = 4096;
+thread_local size_t t_measured_long = 0;
 
 }  // namespace
 
 extern "C" size_t __wrap_strlen(const char* text) {
-  if (t_counting) ++t_measured;
-  return __real_strlen(text);
+  const size_t length = __real_strlen(text);
+  if (t_counting) {
+    ++t_measured;
+    if (length >= kLongName) ++t_measured_long;
+  }
+  return length;
 }
 
 namespace {
@@ -47,10 +54,18 @@ namespace {
 template <typename LookUp>
 size_t MeasuredBy(LookUp lookUp) {
   t_measured = 0;
+  t_measured_long = 0;
   t_counting = true;
   lookUp();
   t_counting = false;
   return t_measured;
+}
+
+// How many texts of at least kLongName bytes `lookUp` measures.
+template <typename LookUp>
+size_t LongMeasuredBy(LookUp lookUp) {
+  MeasuredBy(lookUp);
+  return t_measured_long;
 }
 
 // A container of `count` sounds named "snd_0", "snd_1", ..., written by our
@@ -154,6 +169,32 @@ TEST_F(NameLookups, AssetGetIndexMeasuresALongNameAsOftenAmongFortyAssetsOfEachK
   const size_t forty = measured();
   EXPECT_EQ(forty, one);
   EXPECT_GT(one, 0u);  // the counter sees the finders measure at all
+}
+
+// One long name is measured once for all the kinds together (and once more
+// by the sprites' hash), not once a kind; every kind is still found, at the
+// index and type it always had.
+TEST_F(NameLookups, AssetGetIndexAndTypeMeasureALongNameOnceForEveryKindAndStillFindEach) {
+  Fill(8);
+  const Value name(std::string(kLongName, 'n').c_str());  // made before counting
+  for (const char* builtin : {"asset_get_index", "asset_get_type"}) {
+    SCOPED_TRACE(builtin);
+    EXPECT_EQ(LongMeasuredBy([&] { EXPECT_EQ(CallBuiltin(builtin, {name}).Real(), -1); }), 2u);
+  }
+  struct Named {
+    const char* name;
+    double index, type;
+  };
+  const Named named[] = {{Audio_GetSoundName(7), 7, 2},  {Background_GetName(7), 7, 4}, {Path_Name(7), 7, 5},
+                         {Font_GetName(7), 7, 7},        {TimeLine_Name(7), 7, 8},      {Room_Name(7), 7, 3},
+                         {"sh_7", 7, 10}};
+  for (const Named& n : named) {
+    SCOPED_TRACE(n.name);
+    EXPECT_EQ(CallBuiltin("asset_get_index", {Value(n.name)}).Real(), n.index);
+    EXPECT_EQ(CallBuiltin("asset_get_type", {Value(n.name)}).Real(), n.type);
+  }
+  EXPECT_EQ(CallBuiltin("asset_get_index", {Value("kConstant7")}).Real(), 7);
+  EXPECT_EQ(CallBuiltin("asset_get_index", {Value((std::string(Room_Name(7)) + "x").c_str())}).Real(), -1);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The ranged kinds fire out of their attack animation: the server only
 // starts the attack, and the monster makes the projectile when the frame's
 // whole part reaches the kind's firing frame, once per attack (`shot`).
+#include "combat/missiles.h"
 #include "monsters/obj_monster/monster.h"
 #include "systems/game_code.h"
 
@@ -27,7 +28,7 @@ bool AtFiringFrame(Me me, double frame) {
 }  // namespace
 
 void ShipCannonShot(Me me) {
-  if (!AtFiringFrame(me, 2)) return;
+  if (!AtFiringFrame(me, 2) || !RoomToFire(me)) return;
   me[cgpx] = me[x] - 35;
   me[cgpy] = me[y] - 23;
   me[cghs] = -30;
@@ -47,7 +48,7 @@ void CastleGuardShot(Me me) {
   if (!(all_whole({me[attacking]}) && IsCastleMonster(me[sprite]))) return;
   const bool bow = !me[shot] && me[cga] == "recurvebow" && floor(me[image_index]) == 4;
   const bool cannon = !bow && !me[shot] && me[cga] == "cannon" && floor(me[image_index]) == 10;
-  if (!bow && !cannon) return;
+  if ((!bow && !cannon) || !RoomToFire(me)) return;
   const double facing = real(me[atkdir]) == 1 ? 1 : -1;
   me[cgpx] = me[x] + facing * (bow ? 14 : 46);
   me[cgpy] = me[y] - (bow ? 52 : 43);
@@ -68,7 +69,7 @@ void CastleGuardShot(Me me) {
 }
 
 void CaptainShotAndShield(Me me) {
-  if (AtFiringFrame(me, 10)) {
+  if (AtFiringFrame(me, 10) && RoomToFire(me)) {
     const bool right = me[sd] == 1;
     me[ca_x] = me[x] + (right ? 35 : -35);
     me[ca_y] = me[y] - 45;

@@ -132,7 +132,7 @@ void WeaponShot(Me me) {
   if (!me[attacking] || me[shot] || of(obj_player)[possessed]) return;
   me[wex] = get_item_info(of(obj_player)[cwep], "extras");
   const Missile* kind = PickedMissile(me[wex], kMissiles);
-  if (kind != nullptr && floor(me[image_index]) == kind->frame) Fire(me, *kind);
+  if (kind != nullptr && floor(me[image_index]) == kind->frame && RoomToFire(me)) Fire(me, *kind);
 }
 
 }  // namespace game

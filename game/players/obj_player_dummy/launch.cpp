@@ -162,7 +162,7 @@ void LaunchProjectile(Me me) {
   if (!all_whole({me[attacking]}) || me[shot] || me[possessed]) return;
   me[wex] = get_item_info(me[weapon], "extras");
   const Missile* kind = PickedMissile(me[wex], kMissiles);
-  if (kind != nullptr && floor(me[image_index]) == kind->frame) Launch(me, *kind);
+  if (kind != nullptr && floor(me[image_index]) == kind->frame && RoomToFire(me)) Launch(me, *kind);
 }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 // their page entry, as sprite frames do.
 #pragma once
 
+#include <string_view>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -48,6 +49,7 @@ CBackground* Background_Get(int32_t index);
 const char* Background_GetName(int32_t index);
 // The first valid index with exactly that name; -1 when none.
 int32_t Background_Find(const char* name);
+int32_t Background_Find(std::string_view name);
 
 // --- Slots of backgrounds made at run time --------------------------------------
 // A new last slot holding an empty background named "__newbackground<index>".

@@ -4,6 +4,7 @@
 // Everything here runs on the main thread unless said otherwise.
 #pragma once
 
+#include <string_view>
 #include <cstdint>
 
 class ChunkView;
@@ -63,6 +64,7 @@ void Audio_StopSound(int32_t id);
 void Audio_StopAll(bool hard);
 bool Audio_Exists(int32_t id);
 int32_t Audio_FindSoundByName(const char* name);
+int32_t Audio_FindSoundByName(std::string_view name);
 int32_t Audio_GetSoundCount();
 const char* Audio_GetSoundName(int32_t index);
 const char* Audio_GetDeviceName();

@@ -11,6 +11,7 @@
 // Main thread only.
 #pragma once
 
+#include <string_view>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -147,7 +148,8 @@ CFontKD* Font_Get(int32_t index);       // null for an invalid index
 // else its own texture, -1 for neither (sprite fonts); false for no font.
 bool Font_TextureHandle(int32_t index, int32_t* handle);
 const char* Font_GetName(int32_t index);  // "<undefined>" for an invalid index
-int32_t Font_Find(const char* name);    // first valid exact match, -1
+int32_t Font_Find(const char* name);
+int32_t Font_Find(std::string_view name);    // first valid exact match, -1
 
 // Additions return the new index, named "__newfont<index>".
 int32_t Font_Add(const char* fileName, int32_t size, bool bold, bool italic, int32_t first, int32_t last);

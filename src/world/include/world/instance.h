@@ -18,6 +18,7 @@
 //                             part without the rest.
 #pragma once
 
+#include <string_view>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -497,6 +498,7 @@ const uint32_t& Object_ChainGeneration();
 void Object_ChainsChanged();
 // The first object of that name in table order, -1 when none.
 int32_t Object_Find(const char* name);
+int32_t Object_Find(std::string_view name);
 // A new empty object named "__newobject<index>"; returns its index.
 int32_t Object_Add();
 

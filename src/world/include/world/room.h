@@ -10,6 +10,7 @@
 //                     values game code reads as global variables.
 #pragma once
 
+#include <string_view>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -449,6 +450,7 @@ CRoom* Room_Get(int32_t index);
 const char* Room_Name(int32_t index);
 // The first room of that exact name, -1 when none.
 int32_t Room_Find(const char* name);
+int32_t Room_Find(std::string_view name);
 
 // The room order of the game header.
 void Room_SetOrder(const std::vector<int32_t>& order);
@@ -543,6 +545,7 @@ bool TimeLine_Exists(int32_t index);
 // "<undefined>" for an empty or out-of-range slot.
 const char* TimeLine_Name(int32_t index);
 int32_t TimeLine_Find(const char* name);
+int32_t TimeLine_Find(std::string_view name);
 CTimeLine* TimeLine_Data(int32_t index);
 // Appends "__newtimeline<count>".
 int32_t TimeLine_Add();

@@ -5,6 +5,7 @@
 // table and the argument list of the running script.
 #pragma once
 
+#include <string_view>
 #include <cstdint>
 
 #include "core/program/calls.h"
@@ -183,6 +184,10 @@ const char* Script_GetName(int32_t index);
 CScript* Script_Data(int32_t index);
 // The highest index of a script named `name`, -1 when none.
 int32_t Script_Find(const char* name);
+int32_t Script_Find(std::string_view name);
+// Whether the stored name is exactly `wanted`, read only as far as the two
+// agree (a long `wanted` is not measured again).
+bool Code_NameIs(const char* stored, std::string_view wanted);
 // The script a code entry's locals belong to: the highest index whose code
 // holds as many bytes of bytecode as the entry named `codeName` and does not
 // share another entry's code. -1 when there is none.

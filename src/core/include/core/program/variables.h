@@ -7,6 +7,7 @@
 // variable in slot n.
 #pragma once
 
+#include <string_view>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -179,6 +180,7 @@ bool Code_Constant_Prepare(const ConstantDefinition* definitions, size_t count);
 // there is none. Resource names come first where game code names an asset
 // (the resources area's asset lookup).
 bool Code_Constant_FindExact(const char* name, RValue* result);
+bool Code_Constant_FindExact(std::string_view name, RValue* result);
 
 // Frees every entry (shut-down).
 void Code_Constant_Clear();

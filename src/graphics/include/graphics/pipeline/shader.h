@@ -8,6 +8,7 @@
 // the uniform writers that pack script values into registers.
 #pragma once
 
+#include <string_view>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -46,6 +47,7 @@ ShaderRecord* Shader_Get(int32_t index);
 bool Shader_Exists(int32_t index);
 int32_t Shader_Count();
 int32_t Shader_FindByName(const char* name);
+int32_t Shader_FindByName(std::string_view name);
 
 // "_" + name first, then the name itself; -1 when nothing matches.
 int32_t Shader_FindUniform(const ShaderRecord* record, const char* name);

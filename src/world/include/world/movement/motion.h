@@ -4,6 +4,7 @@
 // the motion builtins' shared cores.
 #pragma once
 
+#include <string_view>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -95,6 +96,7 @@ CPath* Path_Data(int32_t index);
 bool Path_Exists(int32_t index);
 const char* Path_Name(int32_t index);  // "<undefined>" for a hole or out of range
 int32_t Path_Find(const char* name);
+int32_t Path_Find(std::string_view name);
 int32_t Path_Add();
 bool Path_Delete(int32_t index);
 int32_t Path_Duplicate(int32_t index);
