@@ -49,13 +49,16 @@ from busy import start_busy, stop_busy  # noqa: E402
 from playfixture import World  # noqa: E402  (the play tests' server on a thread)
 
 NAME, PASSWORD = "Watcher", "watching1"
-# Where the crowd stands: the one block of ground by the world's spawn
+# Where the crowd stands: the one block of ground near the world's spawn
 # (x 1312) that lies between these x, 736 pixels wide, so that the whole
-# crowd fits in a view of 1280. The spawn itself stands on a ledge 384
-# pixels above that ground, from where the view shows none of it, so the
+# crowd fits in a view of 1280. Its neighbours are ground a step below and
+# above it: a player walking off its ends lands there, in the view (the
+# block before the spawn's ends at a pit, where the others who walk off it
+# fall out of the view for good). The spawn itself stands on a ledge 384
+# pixels above the ground, from where the view shows none of it, so the
 # client's player starts on the crowd's ground instead (PLAYER_ABOVE over
 # its top, as a spawn flag puts a player).
-CROWD_FROM, CROWD_TO = 1100, 1800
+CROWD_FROM, CROWD_TO = 1900, 2500
 PLAYER_ABOVE = 100
 # The view keeps its player about three quarters across (940 of 1280
 # pixels): a player this far from the ground's right end has it all in view.
