@@ -14,10 +14,11 @@ paced by its own wait, and the plain C program replays the kept frame
 there at the same pace (vesk_frame_replay), as bench/frame/frame_ratios.py
 does for the empty scenes.
 
-For each round: the steps per second against the room's pace, the
-process's CPU per step against the replay's (the ratio), the main thread's
-and the rasteriser threads' CPU per step, the rasteriser's share of the
-process, and the resident memory. With --cycles N the crowd then leaves
+The kept frame and each round say how many of the others and the
+monsters stood in the client's view. For each round: the steps per second
+against the room's pace, the process's CPU per step against the replay's
+(the ratio), the main thread's and the rasteriser threads' CPU per step,
+the rasteriser's share of the process, and the resident memory. With --cycles N the crowd then leaves
 and comes back N times (every bot logs out and every monster dies, then
 they return), the client standing in the world all along; the resident
 memory is given after each cycle, empty and crowded.
@@ -53,8 +54,8 @@ NAME, PASSWORD = "Watcher", "watching1"
 # (x 1312) that lies between these x, 736 pixels wide, so that the whole
 # crowd fits in a view of 1280. Its neighbours are ground a step below and
 # above it: a player walking off its ends lands there, in the view (the
-# block before the spawn's ends at a pit, where the others who walk off it
-# fall out of the view for good). The spawn itself stands on a ledge 384
+# spawn's own block ends at a pit on its left, where the others who walk
+# off it fall out of the view for good). The spawn itself stands on a ledge 384
 # pixels above the ground, from where the view shows none of it, so the
 # client's player starts on the crowd's ground instead (PLAYER_ABOVE over
 # its top, as a spawn flag puts a player).
@@ -63,6 +64,9 @@ PLAYER_ABOVE = 100
 # The view keeps its player about three quarters across (940 of 1280
 # pixels): a player this far from the ground's right end has it all in view.
 PLAYER_FROM_RIGHT = 120
+# The share of the crowd in the view below which a round says that it
+# measured less of the crowd (a few of the others jump above the view's top).
+SEEN_ENOUGH = 0.9
 TOUGHNESS = 13000   # vitality: about 65,000 health, the most the messages carry
 MONSTER_KINDS = ("spr_blig", "spr_bleep", "spr_truffle", "spr_ninja")
 WARMUP = 240            # frames in the world before measuring
@@ -118,8 +122,11 @@ def run_in_crowd(command, env):
     fields, crowd = run(command, env, "client", last="crowd")
     if crowd is None:
         sys.exit("the client said nothing of the crowd")
-    return fields, "%s of %s players and %s of %s monsters" % (crowd["others_in_view"], crowd["others"],
-                                                             crowd["monsters_in_view"], crowd["monsters"])
+    seen = int(crowd["others_in_view"]) + int(crowd["monsters_in_view"])
+    short = "" if seen >= SEEN_ENOUGH * (int(crowd["others"]) + int(crowd["monsters"])) else \
+        " (too few of the crowd in the view: the figures measure less of it)"
+    return fields, "%s of %s players and %s of %s monsters%s" % (crowd["others_in_view"], crowd["others"],
+                                                               crowd["monsters_in_view"], crowd["monsters"], short)
 
 
 def crowd_count(world):

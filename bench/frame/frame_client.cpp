@@ -32,11 +32,13 @@
 // device_textures=D device_mib=B"; R is the time since the program started,
 // as a heap profiler's clock counts it, P the resident pages of files and
 // shared memory, F the memory the allocator holds free). --report-crowd N
-// prints every N frames in the world where the view, the local player and
-// the others stand ("crowd frame=N view=X,Y,W,H player=X,Y players=P
-// in_view=V monsters=M in_view=W first=X,Y ...", the first few of each kind
-// after "others" and "monsters"), so a benchmark can tell that the crowd it
-// measures is on the screen.
+// prints every N frames in the world where the view stands in the room and
+// how many of the local player, the other players and the monsters stand
+// in it, with the places of the first four of each ("crowd frame=N
+// view=X,Y,W,H player=1 player_in_view=1 player_at=X,Y others=P
+// others_in_view=V others_at=X,Y;X,Y... monsters=M monsters_in_view=W
+// monsters_at=..."), so a benchmark can tell that the crowd it measures is
+// on the screen.
 #include <malloc.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -242,7 +244,8 @@ void PrintInstances(const char* label, const char* objectName, const float view[
                                 std::to_string(int(instance->y));
     }
   }
-  std::printf(" %s=%d %s_in_view=%d %s_at=%s", label, count, label, inView, label, places.empty() ? "-" : places.c_str());
+  std::printf(" %s=%d %s_in_view=%d %s_at=%s", label, count, label, inView, label,
+              places.empty() ? "-" : places.c_str());
 }
 
 void ReportCrowd(int frame) {
