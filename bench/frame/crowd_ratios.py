@@ -14,10 +14,11 @@ paced by its own wait, and the plain C program replays the kept frame
 there at the same pace (vesk_frame_replay), as bench/frame/frame_ratios.py
 does for the empty scenes.
 
-For each round: the steps per second against the room's pace, the
-process's CPU per step against the replay's (the ratio), the main thread's
-and the rasteriser threads' CPU per step, the rasteriser's share of the
-process, and the resident memory. With --cycles N the crowd then leaves
+The kept frame and each round say how many of the others and the
+monsters stood in the client's view. For each round: the steps per second
+against the room's pace, the process's CPU per step against the replay's
+(the ratio), the main thread's and the rasteriser threads' CPU per step,
+the rasteriser's share of the process, and the resident memory. With --cycles N the crowd then leaves
 and comes back N times (every bot logs out and every monster dies, then
 they return), the client standing in the world all along; the resident
 memory is given after each cycle, empty and crowded.
@@ -49,9 +50,24 @@ from busy import start_busy, stop_busy  # noqa: E402
 from playfixture import World  # noqa: E402  (the play tests' server on a thread)
 
 NAME, PASSWORD = "Watcher", "watching1"
-# Where the crowd stands: the ground by the world's spawn (x 1312), about a
-# view wide.
-CROWD_FROM, CROWD_TO = 900, 1900
+# Where the crowd stands: the one block of ground near the world's spawn
+# (x 1312) that lies between these x, 736 pixels wide, so that the whole
+# crowd fits in a view of 1280. Its neighbours are ground a step below and
+# above it: a player walking off its ends lands there, in the view (the
+# spawn's own block ends at a pit on its left, where the others who walk
+# off it fall out of the view for good). The spawn itself stands on a ledge 384
+# pixels above the ground, from where the view shows none of it, so the
+# client's player starts on the crowd's ground instead (PLAYER_ABOVE over
+# its top, as a spawn flag puts a player).
+CROWD_FROM, CROWD_TO = 1900, 2500
+PLAYER_ABOVE = 100
+# The view keeps its player about three quarters across (940 of 1280
+# pixels): a player this far from the ground's right end has it all in view.
+PLAYER_FROM_RIGHT = 120
+# The share of the crowd in the view below which a round says that it
+# measured less of the crowd (a few of the others jump above the view's top).
+SEEN_ENOUGH = 0.9
+TOUGHNESS = 13000   # vitality: about 65,000 health, the most the messages carry
 MONSTER_KINDS = ("spr_blig", "spr_bleep", "spr_truffle", "spr_ninja")
 WARMUP = 240            # frames in the world before measuring
 CYCLE_SECONDS = 15      # the crowd's time away, and back, in a cycle
@@ -64,10 +80,27 @@ def crowd_world(players, monsters):
              for n in range(len(MONSTER_KINDS))]
     groups = [{"kind": kind, "x_from": CROWD_FROM, "x_to": CROWD_TO, "count": count}
               for kind, count in zip(MONSTER_KINDS, share) if count > 0]
+    # The monsters strike without knocking back: thirty blows' knocks add up
+    # and throw the player thousands of pixels away from the crowd.
+    still = {"monsters__kinds__%s__%s" % (kind, knock): "0" for kind in MONSTER_KINDS for knock in ("knockx", "knocky")}
     world = World(bots=players, bots__x_from=CROWD_FROM, bots__x_to=CROWD_TO, bots__stay_seconds=[3600, 3600],
-                  monsters__groups=groups)
-    world.query(lambda server: server.store.register(NAME, PASSWORD))
+                  monsters__groups=groups, **still)
+    world.query(lambda server: stand_on_the_crowds_ground(server))
     return world
+
+
+def stand_on_the_crowds_ground(server):
+    """The client's account, its character on the crowd's ground."""
+    server.store.register(NAME, PASSWORD)
+    blocks = server.world.ground_near(CROWD_FROM, CROWD_TO, 300)
+    if len(blocks) != 1:
+        sys.exit("the crowd's ground is %d blocks, not one: %s" % (len(blocks), blocks))
+    left, right, top = blocks[0]
+    c = server.store.character(NAME)
+    c.update(x=right - PLAYER_FROM_RIGHT, y=top - PLAYER_ABOVE)
+    # Health enough to stand among the monsters' blows for the whole run: a
+    # player who fell would stand again at the spawn flag, out of the view.
+    c["stats"]["vit"] = TOUGHNESS
 
 
 def environment(world, folder):
@@ -79,7 +112,21 @@ def environment(world, folder):
 
 
 def crowd_command(build, frames, wait, headless=False, more=()):
-    return client_command(build, frames, WARMUP, wait, headless, ["--log-in", NAME, PASSWORD] + list(more))
+    return client_command(build, frames, WARMUP, wait, headless,
+                          ["--log-in", NAME, PASSWORD, "--report-crowd", str(WARMUP)] + list(more))
+
+
+def run_in_crowd(command, env):
+    """The client's fields, and how many of the others and the monsters stood
+    in its view when it ended (the client's last crowd line)."""
+    fields, crowd = run(command, env, "client", last="crowd")
+    if crowd is None:
+        sys.exit("the client said nothing of the crowd")
+    seen = int(crowd["others_in_view"]) + int(crowd["monsters_in_view"])
+    short = "" if seen >= SEEN_ENOUGH * (int(crowd["others"]) + int(crowd["monsters"])) else \
+        " (too few of the crowd in the view: the figures measure less of it)"
+    return fields, "%s of %s players and %s of %s monsters%s" % (crowd["others_in_view"], crowd["others"],
+                                                               crowd["monsters_in_view"], crowd["monsters"], short)
 
 
 def crowd_count(world):
@@ -204,20 +251,23 @@ def main():
     try:
         env = environment(world, work.name)
         kept = os.path.join(work.name, "crowd.frame")
-        run(crowd_command(args.build, 20, args.wait, headless=True, more=["--keep-frame", kept]), env, "client")
+        _, in_view = run_in_crowd(crowd_command(args.build, 20, args.wait, headless=True, more=["--keep-frame", kept]),
+                                  env)
         if not os.path.exists(kept):
             sys.exit("the recording device kept no frame of the crowd")
+        print("in the kept frame's view: %s" % in_view, flush=True)
         if args.keep_frame:
             shutil.copyfile(kept, args.keep_frame)
         print("the crowd (players in the world, monsters alive): %s" % (crowd_count(world),), flush=True)
         before = os.getloadavg()
         busy = start_busy(args.busy)
         for n in range(1, args.rounds + 1):
-            ours = run(xvfb(crowd_command(args.build, args.frames, args.wait)), env, "client")
+            ours, in_view = run_in_crowd(xvfb(crowd_command(args.build, args.frames, args.wait)), env)
             replay = run(xvfb([os.path.join(args.build, "bench", "vesk_frame_replay"), kept, "--frames",
                                str(args.frames), "--warmup", "30", "--fps", ours["fps"]]), env, "replay")
             rounds.append((ours, replay))
             print("round %d ours: %s" % (n, " ".join("%s=%s" % kv for kv in ours.items())))
+            print("round %d in the view at the end: %s" % (n, in_view))
             print("round %d replay: %s" % (n, " ".join("%s=%s" % kv for kv in replay.items())), flush=True)
         if args.cycles > 0:
             cycles(args, world, env, args.cycles)

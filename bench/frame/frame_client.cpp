@@ -6,6 +6,7 @@
 //   vesk_frame_client [--frames N] [--warmup N] [--wait naps|spin|none]
 //                     [--headless WxH] [--log-in NAME PASSWORD]
 //                     [--keep-frame PATH] [--report-every N]
+//                     [--report-crowd N]
 //                     [-- RUNNER ARGUMENTS...]
 //
 // The frames are paced by the frame's own wait ("naps", the default: the
@@ -30,7 +31,14 @@
 // rss_mib=M file_mib=P heap_mib=H free_mib=F surfaces=S spare_targets=T
 // device_textures=D device_mib=B"; R is the time since the program started,
 // as a heap profiler's clock counts it, P the resident pages of files and
-// shared memory, F the memory the allocator holds free).
+// shared memory, F the memory the allocator holds free). --report-crowd N
+// prints every N frames in the world where the view stands in the room and
+// how many of the local player, the other players and the monsters stand
+// in it, with the places of the first four of each ("crowd frame=N
+// view=X,Y,W,H player=1 player_in_view=1 player_at=X,Y others=P
+// others_in_view=V others_at=X,Y;X,Y... monsters=M monsters_in_view=W
+// monsters_at=..."), so a benchmark can tell that the crowd it measures is
+// on the screen.
 #include <malloc.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -56,6 +64,7 @@
 #include "runner/frame.h"
 #include "runner/process_entry.h"
 #include "runner/runner_state.h"
+#include "scene/camera.h"
 #include "world/instance.h"
 #include "world/room.h"
 
@@ -69,6 +78,7 @@ const char* g_logInPassword = nullptr;
 const char* g_keptFrame = nullptr;
 int g_loginFrames = 0;  // frames on the way to the world
 int g_reportEvery = 0;
+int g_reportCrowd = 0;
 double g_startedMs = 0;  // the monotonic clock at main's start
 
 double NowMs(clockid_t clock) {
@@ -202,6 +212,53 @@ void PrintDeviceTextures() {
   std::printf(" device_textures=%d device_mib=%.1f\n", count, bytes / (1 << 20));
 }
 
+// The first view's rectangle in the room: its camera's when it has one.
+void ViewRectangle(float out[4]) {
+  out[0] = out[1] = out[2] = out[3] = 0;
+  const CRoom* room = Room_Current();
+  if (room == nullptr) return;
+  const RoomView& view = room->views[0];
+  const CCamera* camera = view.camera >= 0 ? Camera_Manager().GetCamera(view.camera) : nullptr;
+  if (camera != nullptr) {
+    out[0] = camera->viewX, out[1] = camera->viewY, out[2] = camera->viewWidth, out[3] = camera->viewHeight;
+  } else {
+    out[0] = view.xview, out[1] = view.yview, out[2] = view.wview, out[3] = view.hview;
+  }
+}
+
+// The instances of `objectName`: how many, how many stand in the view, and
+// the places of the first few (" name=N in_view=V at=X,Y;X,Y...").
+void PrintInstances(const char* label, const char* objectName, const float view[4]) {
+  const int32_t object = Object_Find(objectName);
+  int count = 0, inView = 0;
+  std::string places;
+  if (object >= 0) {
+    CInstanceIterator it;
+    for (it.Begin(object, nullptr, nullptr, false); it.Current() != nullptr; it.Advance()) {
+      const CInstance* instance = it.Current();
+      ++count;
+      if (instance->x >= view[0] && instance->x < view[0] + view[2] && instance->y >= view[1] &&
+          instance->y < view[1] + view[3])
+        ++inView;
+      if (count <= 4) places += (count > 1 ? ";" : "") + std::to_string(int(instance->x)) + "," +
+                                std::to_string(int(instance->y));
+    }
+  }
+  std::printf(" %s=%d %s_in_view=%d %s_at=%s", label, count, label, inView, label,
+              places.empty() ? "-" : places.c_str());
+}
+
+void ReportCrowd(int frame) {
+  float view[4];
+  ViewRectangle(view);
+  std::printf("crowd frame=%d view=%.0f,%.0f,%.0f,%.0f", frame, view[0], view[1], view[2], view[3]);
+  PrintInstances("player", "obj_player", view);
+  PrintInstances("others", "obj_player_dummy", view);
+  PrintInstances("monsters", "obj_monster", view);
+  std::printf("\n");
+  std::fflush(stdout);
+}
+
 // Each frame starts at its wait: time it, count, and end the run after the
 // frames measured.
 void AtFrame(int64_t us) {
@@ -231,6 +288,7 @@ void AtFrame(int64_t us) {
     PrintDeviceTextures();
     std::fflush(stdout);
   }
+  if (g_reportCrowd > 0 && g_frame % g_reportCrowd == 0) ReportCrowd(g_frame);
   if (g_frame == g_warmup + g_frames) {
     g_lateUs.pop_back();  // the last frame's wait is not measured's
     Report();
@@ -259,6 +317,8 @@ int main(int argc, char** argv) {
       g_logInPassword = argv[++i];
     } else if (a == "--report-every" && i + 1 < argc) {
       g_reportEvery = std::max(0, std::atoi(argv[++i]));
+    } else if (a == "--report-crowd" && i + 1 < argc) {
+      g_reportCrowd = std::max(0, std::atoi(argv[++i]));
     } else if (a == "--keep-frame" && i + 1 < argc) {
       g_keptFrame = argv[++i];
     } else if (a == "--") {

@@ -89,12 +89,18 @@ def xvfb(command):
     return ["xvfb-run", "-a", "-s", "-screen 0 %dx%dx24" % SCREEN] + command
 
 
-def run(command, env, tag, timeout=300):
+def run(command, env, tag, timeout=300, last=None):
+    """The fields of the command's first line tagged `tag`; with `last`, also
+    those of its last line tagged so (None when it printed none)."""
     done = subprocess.run(command, env=env, capture_output=True, text=True, timeout=timeout)
-    for line in done.stdout.splitlines():
-        if line.startswith(tag + " "):
-            return fields_of(line)
-    raise RuntimeError("%s gave no result (code %d):\n%s" % (command[0], done.returncode, done.stderr[-2000:]))
+    lines = done.stdout.splitlines()
+    tagged = [line for line in lines if line.startswith(tag + " ")]
+    if not tagged:
+        raise RuntimeError("%s gave no result (code %d):\n%s" % (command[0], done.returncode, done.stderr[-2000:]))
+    if last is None:
+        return fields_of(tagged[0])
+    others = [line for line in lines if line.startswith(last + " ")]
+    return fields_of(tagged[0]), fields_of(others[-1]) if others else None
 
 
 def client_command(build, frames, warmup, wait, headless=False, more=()):
