@@ -73,7 +73,9 @@ TEST(Hash512, FindsRemovesAndVisitsAsChainsInInsertionOrder) {
         const int* expected = model.Find(key);
         const int* found = table.Find(key);
         ASSERT_EQ(found == nullptr, expected == nullptr) << key;
-        if (found != nullptr) ASSERT_EQ(*found, *expected) << key;
+        if (found != nullptr) {
+          ASSERT_EQ(*found, *expected) << key;
+        }
       }
       ASSERT_EQ(VisitHashTable(table), model.Visit());
       ASSERT_EQ(table.Count(), int32_t(model.Visit().size()));
