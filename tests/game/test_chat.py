@@ -658,7 +658,7 @@ class StaffToolsAndEscape(ChatTestCase):
         self.assertEqual(self.game.get(CLIENT, "alarm", 2), 300)
         self.assertEqual(self.game.chat_messages(rows),
                          [("", 4, "Leaving world in 10 seconds. Press escape again to cancel.")])
-        self.assertIn(SAVE_STATE, ids(self.server.received()))
+        self.assertIn(SAVE_STATE, ids(sent_so_far(self.game, self.server)))
         # A third press 30 or more steps after the first cancels.
         self.game.step(40)
         self.key(ESCAPE, up=False)

@@ -9,7 +9,7 @@ table is the one the client carries ("/reloaditems")."""
 import struct
 import unittest
 
-from fixtures import InPlayCase, message
+from fixtures import InPlayCase, message, sent_so_far
 
 PICKUP_TO_SERVER = 46
 RIGHT = 39
@@ -185,7 +185,7 @@ class GroundItems(DropCase):
             game.set(self.player, "x", game.get(item, "x"))
             game.step_until(lambda: not self.instances("obj_item"), limit=30)
         game.step(3)
-        report = [m for m in self.server.received() if m[0] == PICKUP_TO_SERVER]
+        report = [m for m in sent_so_far(game, self.server) if m[0] == PICKUP_TO_SERVER]
         self.assertEqual(len(report), 1)
         fields = report[0][1:].split(b"\0", 3)
         self.assertEqual([f.decode() for f in fields[:3]] + list(struct.unpack("<I", fields[3])),

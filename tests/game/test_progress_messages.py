@@ -11,7 +11,7 @@ session, stands in the world; its item table is the one the client carries
 ("/reloaditems")."""
 import unittest
 
-from fixtures import clear_sent, document_items, encode, first, message
+from fixtures import clear_sent, document_items, encode, first, message, sent_so_far
 from fixtures.play import InPlayCase
 
 SAVE_STATE, PLAYER_EQUIP, PICKUP_TO_SERVER, CLAIM_ITEMS_ACK = 44, 23, 46, 79
@@ -486,7 +486,7 @@ class Claims(ProgressCase):
         self.send(79, "spr_newspaper:1:9;>10>2>ack")
         self.assertEqual(self.of_player("gold", "credits"), [15, 3])
         self.game.step(4)
-        received = self.server.received()
+        received = sent_so_far(self.game, self.server)
         self.assertEqual([m[0] for m in received], [PICKUP_TO_SERVER, CLAIM_ITEMS_ACK])
         self.assertEqual(texts(received[0])[:3], ["spr_newspaper", "ItemClaim", "9"])
         self.assertEqual(received[1], b"\x4f" + b"ack\x00")
@@ -630,7 +630,7 @@ class Sends(ProgressCase):
         clear_sent(self.game, self.server)
         self.send(92, LOCAL, 2)
         self.game.step(4)
-        self.assertEqual(self.server.received()[0], bytes([PLAYER_EQUIP]) + b"spr_bithat\0\0")
+        self.assertEqual(sent_so_far(self.game, self.server)[0], bytes([PLAYER_EQUIP]) + b"spr_bithat\0\0")
         # While not in play nothing is saved (the save waits for `connected`).
         game.set("global", "connected", 0)
         clear_sent(self.game, self.server)
