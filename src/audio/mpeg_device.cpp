@@ -18,17 +18,19 @@ namespace {
 constexpr int32_t kBufferCount = 4;
 constexpr int32_t kBufferBytes = 16384;
 
-enum class PlayState : int32_t { Stopped, Playing, Paused };
-
-// What the main thread asks of the worker; taken whole once a cycle.
-struct Requests {
-  bool play = false, repeat = false, pause = false, resume = false, stop = false;
-  int64_t seekFrame = -1;  // -1: no seek
-};
-
 }  // namespace
 
 struct MpegDevice::State {
+  // Nested rather than file-local: a class the header declares may not hold
+  // members of internal-linkage types once the file sits in a unity batch.
+  enum class PlayState : int32_t { Stopped, Playing, Paused };
+
+  // What the main thread asks of the worker; taken whole once a cycle.
+  struct Requests {
+    bool play = false, repeat = false, pause = false, resume = false, stop = false;
+    int64_t seekFrame = -1;  // -1: no seek
+  };
+
   mpg123_handle* decoder = nullptr;
   int32_t rate = 0;
   int32_t channels = 0;
@@ -312,7 +314,7 @@ void MpegDevice::Resume() {
 
 void MpegDevice::Stop() {
   std::lock_guard<Mutex> hold(state_->lock);
-  state_->requests = Requests{};
+  state_->requests = State::Requests{};
   state_->requests.stop = true;
 }
 
@@ -320,7 +322,7 @@ void MpegDevice::Seek(int64_t ms) {
   std::lock_guard<Mutex> hold(state_->lock);
   int64_t frame = ms * state_->rate / 1000;
   if (state_->lengthFrames > 0) frame = std::min(frame, state_->lengthFrames);
-  state_->requests = Requests{};
+  state_->requests = State::Requests{};
   state_->requests.seekFrame = std::max<int64_t>(frame, 0);
 }
 
@@ -329,8 +331,9 @@ void MpegDevice::SetVolume(int32_t level) { alSourcef(state_->source, AL_GAIN, f
 // A request not yet taken already counts: a play is "playing" at once, as
 // MCI answers right after its play command.
 const char* MpegDevice::Mode() const {
+  using PlayState = State::PlayState;
   std::lock_guard<Mutex> hold(state_->lock);
-  const Requests& r = state_->requests;
+  const State::Requests& r = state_->requests;
   PlayState mode = state_->mode;
   if (r.stop || r.seekFrame >= 0) mode = PlayState::Stopped;
   if (r.play && mode != PlayState::Playing) mode = PlayState::Playing;
@@ -351,7 +354,7 @@ int64_t MpegDevice::LengthMs() const { return state_->lengthFrames * 1000 / stat
 int64_t MpegDevice::PositionMs() const {
   const State& s = *state_;
   ALint offset = 0, processed = 0;
-  if (s.mode != PlayState::Stopped) {
+  if (s.mode != State::PlayState::Stopped) {
     alGetSourcei(s.source, AL_SAMPLE_OFFSET, &offset);
     alGetSourcei(s.source, AL_BUFFERS_PROCESSED, &processed);
   }

@@ -33,8 +33,6 @@ class GLPixelsDevice : public GLPixels {
 
 uint32_t BlockCode(int32_t x, int32_t y) { return 0xFF000000u | uint32_t(40 * x + 20) << 16 | uint32_t(40 * y + 20) << 8; }
 
-}  // namespace
-
 TEST_F(GLPixelsDevice, StretchRectScalesByPointAndByLine) {
   const GR_Texture source = Target(4, 2, BlockCode);
   const GR_Texture doubled = Target(8, 4, [](int32_t, int32_t) { return 0u; });
@@ -310,3 +308,5 @@ TEST_F(GLPixelsDevice, TheScreenCopiedToABitmapMatchesItsPixels) {
     for (int32_t x = 0; x < 40; ++x) ASSERT_EQ(EngineOf(bitmap->At(x, y)), Pixel(x, 2 + y)) << x << "," << y;
   EXPECT_EQ(GR_Screen_CopyToBitmap(64, 0, 4, 4), nullptr);
 }
+
+}  // namespace

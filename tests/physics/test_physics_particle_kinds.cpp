@@ -266,7 +266,6 @@ TEST_F(ParticleKindTest, ABodyThrownIntoParticlesPushesThem) {
   EXPECT_NEAR((box->GetMass() * box->GetLinearVelocity().x + carried) / start, 1.0, 0.01);
 }
 
-}  // namespace
 
 // Without gravity, two blocks of each kind run at each other, side by side
 // with a pair of the same kind whose groups are solid: the solid pairs never
@@ -319,3 +318,5 @@ TEST_F(ParticleKindTest, SolidGroupsDoNotPassThroughEachOther) {
     }
   }
 }
+
+}  // namespace
