@@ -141,9 +141,11 @@ class Seams(unittest.TestCase):
         self.world.freeze()
         try:
             g.step(300)
-            before = resident_kb(g.process.pid)
-            g.step(600)
-            unanswered = resident_kb(g.process.pid) - before
+            # Peak against peak: every few seconds the client gives free
+            # memory back to the system, and its next frames fault some of it
+            # in again, so one reading may fall just after such a trim.
+            quiet = peak_resident_kb(g, 600)
+            unanswered = peak_resident_kb(g, 600) - quiet
             # Answered play may give memory back (a negative growth): the
             # bound is what play grows by, never less than nothing.
             self.assertLess(unanswered, max(answered, 0) + 8 * 1024, "the client grows while the server is silent")
@@ -151,7 +153,7 @@ class Seams(unittest.TestCase):
                 # Without the sanitizer freed memory is used again: a few
                 # MiB at most, whatever play does.
                 self.assertLess(unanswered, SILENT_GROWTH_KB, "the client grows while the server is silent")
-            frames = 900
+            frames = 1500
             while TIMED_OUT not in g.chat_lines():
                 g.step(10)
                 frames += 10
@@ -166,6 +168,15 @@ class Seams(unittest.TestCase):
             self.assertEqual(g.close(), 0)
         finally:
             self.world.thaw()
+
+
+def peak_resident_kb(game, frames, every=50):
+    """The most resident memory seen while the client runs `frames` frames."""
+    peak = 0
+    for _ in range(frames // every):
+        game.step(every)
+        peak = max(peak, resident_kb(game.process.pid))
+    return peak
 
 
 def resident_kb(pid):
