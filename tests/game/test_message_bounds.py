@@ -291,12 +291,13 @@ class MessageBounds(GameCase):
         held = self.count(["obj_snowball_poof"])
         throwers = -(-(2000 - held) // 20) + PAST
         places = [(FLOOR[0] - 2000 + 50 * n, FLOOR[1]) for n in range(throwers)]
+        shown = lambda: self.count(["obj_player_dummy"])
+        before = shown()
         for n, (x, y) in enumerate(places):
             self.server.send(player_spawn(character=thrower(n), x=x, y=y, hspd=0, vspd=0, state="standing",
                                           mounted=0, mount="", hat="", weaponskin="no_skin", facing="1",
                                           possession="0", balloons="", emoting="0"))
-        shown = lambda: self.count(["obj_player_dummy"])
-        game.step_until(lambda: shown() >= throwers, limit=300)
+        game.step_until(lambda: shown() >= before + throwers, limit=300)
         game.step(2)  # they stand on the floor
         self.server.send_together([message(PLAYER_ATTACK, "s s u32 u16 s s", thrower(n), "spr_snowball", x, y, "0.5",
                                            "") for n, (x, y) in enumerate(places)])
