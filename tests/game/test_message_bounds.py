@@ -18,8 +18,8 @@ from collections import namedtuple
 
 from fixtures import GameCase, World, action, hold_timed_traffic, message, monster_spawn, player_spawn
 
-ITEM_DROP, MONSTER_HIT, PLAYER_HURT, PLAYER_DIED, PLAYER_LOGGED_OUT, BALLOON_USED, BALLOON_MERCHANT, CREDITS_AT = (
-    15, 24, 27, 32, 41, 53, 57, 61)
+ITEM_DROP, PLAYER_ATTACK, MONSTER_HIT, PLAYER_HURT, PLAYER_DIED, PLAYER_LOGGED_OUT, BALLOON_USED, BALLOON_MERCHANT, \
+    CREDITS_AT = (15, 18, 24, 27, 32, 41, 53, 57, 61)
 MERCHANT_SPAWN = 62
 DROP_AT, MERCHANT_AT, DEPLOYABLE_PLACED = 129, 144, 170
 PAST = 10  # messages sent past each bound
@@ -157,6 +157,21 @@ def walker(n):
     return "Walker%d" % n
 
 
+def thrower(n):
+    return "Thrower%d" % n
+
+
+def add_weapon(case, key, extras):
+    """A weapon row of the item table as the server's document fills it:
+    "p" in its extras and a kind letter make it shoot (the test's own rows:
+    the game's document has no such weapon)."""
+    game = case.game
+    game.call("obj_client", "save_items_to_array_json_hardcoded")
+    row = len(game.get("global", "items"))
+    for column, value in ((1, key), (4, "Weapon"), (24, "3"), (26, extras)):
+        game.set("global", "items", value, row * 32000 + column)
+
+
 def walking_with_flowers(case, n):
     """A player who walks on the ground with the flower trail on: it drops a
     flower every ten steps."""
@@ -244,10 +259,7 @@ class MessageBounds(GameCase):
         step, the air full of seeds: none fires, each with one line, and
         each attack goes on as fired (once an attack)."""
         game = self.game
-        game.call("obj_client", "save_items_to_array_json_hardcoded")  # as the server's document fills it
-        bow = len(game.get("global", "items"))
-        for column, value in ((1, "spr_testweapon_bow"), (4, "Weapon"), (24, "3"), (26, "xpa")):
-            game.set("global", "items", value, bow * 32000 + column)
+        add_weapon(self, "spr_testweapon_bow", "xpa")
         lay_floor(self)
         shooters = [game.instance("obj_player_dummy", FLOOR[0] + 50 * n, FLOOR[1]) for n in range(PAST)]
         for shooter in shooters:
@@ -270,28 +282,34 @@ class MessageBounds(GameCase):
             game.call("none", "instance_destroy", made)
 
     def test_snowballs_bursting_within_one_step_stop_at_two_thousand_puffs(self):
-        """Snowballs thrown together land together on a block, twenty puffs
-        each: the ten past the bound show none."""
+        """Players on a floor throw snowballs together, their attacks read in
+        one network poll: the snowballs fly and land together, twenty puffs
+        each, and the ten past the bound show none."""
         game = self.game
-        x, y = -3000, -3000  # a quiet strip far above the map's blocks
-        block = game.instance("obj_step_on", x - 100, y + 200)
-        for name, value in (("sprite_index", self.index("spr_block1")), ("image_xscale", 20)):
-            game.set(block, name, value)
-        sprite = self.index("spr_snowball1")
+        add_weapon(self, "spr_snowball", "xpl")  # its attack animation is the game's
+        lay_floor(self)
         held = self.count(["obj_snowball_poof"])
-        balls = -(-(2000 - held) // 20) + PAST
-        for _ in range(balls):
-            ball = game.instance("obj_projectile", x, y)
-            for name, value in (("type", "snowball"), ("sprite_index", sprite), ("hspd", 1), ("init", 1),
-                                ("sd", 1)):
-                game.set(ball, name, value)
+        throwers = -(-(2000 - held) // 20) + PAST
+        places = [(FLOOR[0] - 2000 + 50 * n, FLOOR[1]) for n in range(throwers)]
+        shown = lambda: self.count(["obj_player_dummy"])
+        before = shown()
+        for n, (x, y) in enumerate(places):
+            self.server.send(player_spawn(character=thrower(n), x=x, y=y, hspd=0, vspd=0, state="standing",
+                                          mounted=0, mount="", hat="", weaponskin="no_skin", facing="1",
+                                          possession="0", balloons="", emoting="0"))
+        game.step_until(lambda: shown() >= before + throwers, limit=300)
+        game.step(2)  # they stand on the floor
+        self.server.send_together([message(PLAYER_ATTACK, "s s u32 u16 s s", thrower(n), "spr_snowball", x, y, "0.5",
+                                           "") for n, (x, y) in enumerate(places)])
         refused = "Snowball puff not shown: 2000 snowball puffs show"
         lines = self.debug_lines(refused)
         game.step_until(lambda: self.count(["obj_snowball_poof"]) > held, limit=100)  # all burst in one step
         self.assertEqual(self.debug_lines(refused) - lines, PAST)
         self.assertEqual(self.count(["obj_snowball_poof"]), 2000)
-        for made in (block, self.index("obj_snowball_poof")):
-            game.call("none", "instance_destroy", made)
+        game.call("none", "instance_destroy", self.index("obj_snowball_poof"))
+        for n in range(throwers):
+            game.inject(message(PLAYER_LOGGED_OUT, "s", thrower(n)))
+        game.step()
 
     def test_each_kind_stops_at_its_bound_with_one_line_a_message_past_it(self):
         game = self.game

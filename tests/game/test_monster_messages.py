@@ -965,6 +965,21 @@ class OverTheConnection(Case):
         self.assertEqual(self.get(bleep, "remove"), [1])
         g.step_until(lambda: g.count("instances:obj_monster") == 0, limit=60)  # its own death
 
+    def test_a_ship_cannon_told_to_attack_fires_one_ball_as_its_attack_plays(self):
+        g, server = self.game, self.server
+        server.send(existing("spr_shipcannon", "77778", hp=10, x=2100, y=2900))
+        g.step_until(lambda: g.count("instances:obj_monster") == 1)
+        cannon = self.monster("77778")
+        server.send(action("77778", "a_shipcon", "-1"))
+        g.step_until(lambda: g.get(str(cannon), "cga") == "shipcannon")
+        # The attack plays to its end, where the cannon stands idle again.
+        g.step_until(lambda: g.get(str(cannon), "sprite_index") == self.asset("spr_shipcannon"), limit=60)
+        balls = self.instances("obj_projectile")
+        self.assertEqual(len(balls), 1)
+        self.assertEqual(self.get(balls[0], "type", "owner", "sprite_index"),
+                         ["shipcannon", cannon, self.asset("spr_cannonball1")])
+        self.assertEqual(self.get(cannon, "shot", "attacking"), [1, 0])
+
 
 if __name__ == "__main__":
     unittest.main()

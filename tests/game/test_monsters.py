@@ -746,8 +746,10 @@ class Monsters(GameCase):
         cannon = self.spawn("spr_shipcannon", FIELD_X, FIELD_Y)
         g.set(cannon, "attacking", 1)
         g.set(cannon, "shot", 1)
-        g.set(cannon, "sprite_index", self.sprite("spr_shipcannon_attack"))
+        attack = self.sprite("spr_shipcannon_attack")
+        g.set(cannon, "sprite_index", attack)
         g.set(cannon, "image_speed", 1)
+        g.set(cannon, "image_index", g.call("none", "sprite_get_number", attack) - 1)  # its last frame
         g.set(cannon, "enraging", 0.5)
         g.step()
         self.assertEqual(self.get(cannon, "attacking", "image_speed", "image_index", "sprite_index", "enraged"),

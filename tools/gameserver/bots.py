@@ -1,7 +1,13 @@
 """Server-driven players (`--bots N`): they walk the ground near the start,
 jump, chat, change hats, wave, and now and then log out and come back, so
 a lone player sees a world with people in it. A bot is a Player without a
-session; its character is made up and never saved."""
+session; its character is made up and never saved.
+
+A client moves the others between their reports by its own physics, and
+takes their heights only from position reports: a bot walks and jumps
+at the pace a client's own player does (a tick is a frame) and reports
+where it is as often and in the same values as a client does, so that
+what a client shows of it comes back to where the server has it."""
 import logging
 
 from . import character, world
@@ -18,6 +24,7 @@ class Bot:
         self.player = world_player(server, c)
         self.ground = ground
         self.act_at = 0
+        self.report_at = 0
         self.say_at = 0
         self.leave_at = 0
         self.back_at = None
@@ -49,6 +56,7 @@ class Bots:
     def schedule(self, bot):
         now = self.server.tick_count
         bot.act_at = now + self.between(self.rules["act_seconds"])
+        bot.report_at = now + self.between(self.rules["report_seconds"])
         bot.say_at = now + self.between(self.rules["say_seconds"])
         bot.leave_at = now + self.between(self.rules["stay_seconds"])
 
@@ -67,9 +75,13 @@ class Bots:
                 continue
             if p.hspd:
                 walk(server, bot)
+            fall(server, bot)
             if now >= bot.act_at:
                 bot.act_at = now + self.between(self.rules["act_seconds"])
                 act(server, bot)
+            if now >= bot.report_at:
+                bot.report_at = now + self.between(self.rules["report_seconds"])
+                world.report_position(server, p, position_report(p))
             if now >= bot.say_at:
                 bot.say_at = now + self.between(self.rules["say_seconds"])
                 server.send_all("CHAT_MESSAGE", p.name, 0, server.random.choice(self.rules["lines"]))
@@ -80,10 +92,48 @@ class Bots:
 
 def walk(server, bot):
     p = bot.player
-    p.x += p.hspd
+    p.x += stepped(p.hspd)
     if not bot.ground[0] + 10 <= p.x <= bot.ground[1] - 10:
         p.x = min(max(p.x, bot.ground[0] + 10), bot.ground[1] - 10)
         world.move(server, p, world.LEFT if p.hspd < 0 else world.RIGHT, 0, int(p.x), int(p.y), p.facing)
+
+
+def stepped(speed):
+    """How far a player walking at `speed` goes in a frame: the game steps
+    it by the speed, then by one less, and so on while that is above 0."""
+    size, way = abs(speed), 1 if speed > 0 else -1
+    distance = 0.0
+    while size > 0:
+        distance += size
+        size -= 1
+    return way * distance
+
+
+def fall(server, bot):
+    """A jump's rise and fall back onto the bot's ground, by the session's
+    gravity a tick."""
+    p = bot.player
+    if not p.vspd and p.y >= bot.ground[2]:
+        return
+    p.vspd += float(server.rules["session"]["movement"]["gravity"])
+    p.y += p.vspd
+    if p.y >= bot.ground[2]:
+        p.y, p.vspd = bot.ground[2], 0.0
+
+
+def jump(server, bot):
+    p = bot.player
+    if not p.vspd:
+        world.move(server, p, world.JUMP, 1, int(p.x), int(p.y), p.facing)
+        p.vspd = -float(server.rules["session"]["movement"]["jump"])
+
+
+def position_report(p):
+    """SEND_UDP_POS's values as a client sends them for its own player:
+    name, place, speeds, knock-back, facing and seated flag, the numbers
+    after the place as the game's `string` writes them."""
+    return [p.name, int(p.x), int(p.y), world.fmt(p.hspd), world.fmt(p.vspd), "0", world.fmt(p.facing),
+            world.fmt(p.sitting)]
 
 
 def act(server, bot):
@@ -99,7 +149,7 @@ def act(server, bot):
         if p.hspd:
             world.move(server, p, world.LEFT if p.hspd < 0 else world.RIGHT, 0, int(p.x), int(p.y), p.facing)
     elif choice < 0.8:
-        world.move(server, p, world.JUMP, 1, int(p.x), int(p.y), p.facing)
+        jump(server, bot)
     elif choice < 0.9:
         old = p.c["hat"]
         hat = server.random.choice(rules["hats"])

@@ -182,12 +182,16 @@ def move(server, p, key, state, x, y, facing):
 
 
 def on_udp_pos(server, session, values):
-    """The periodic position report, relayed as REMOTE_POSITION (its fifth
-    value, the seated flag, last)."""
     p = session.player
-    name, x, y, hspd, vspd, _knock, facing, sitting = values
-    if p is None or not p.in_world:
-        return
+    if p is not None and p.in_world:
+        report_position(server, p, values)
+
+
+def report_position(server, p, values):
+    """A player's periodic position report, in SEND_UDP_POS's values,
+    relayed to its room as REMOTE_POSITION (its fifth value, the seated
+    flag, last)."""
+    _name, x, y, hspd, vspd, _knock, _facing, sitting = values
     p.x, p.y = x, y
     p.sitting = 1 if sitting.strip() == "1" else 0
     server.send_room(p.room, "REMOTE_POSITION", p.name, int(x), int(y), character.clean(hspd, 12),

@@ -13,7 +13,9 @@ origin at the middle of its bottom edge, as the hat tables put the head 62
 pixels above the origin. The entries the manifest already holds for the
 kinds, their companions and the body poses the code names in full (POSES)
 keep their index and frame count and take that shape, unless they hold a
-shape of their own (anything but the 32 x 32 placeholder from (0, 0)). The
+shape of their own (anything but the 32 x 32 placeholder from (0, 0)); an
+attack whose shot leaves at a frame it does not reach (FIRING_FRAMES) takes
+the kind's attack frames, so that the shot is fired. The
 companions the manifest lacks are generated in their own band of places,
 PLACES, one entry a line at the end of the manifest, in name order.
 
@@ -64,6 +66,10 @@ ATTACK_FRAMES = {"spr_dd": 6, "spr_de": 6, "spr_dr": 7, "spr_desperado": 7, "spr
                  "spr_mordwick": 17, "spr_captain": 12, "spr_pirate_1": 6, "spr_pirate_2": 6, "spr_pirate_3": 6,
                  "spr_pirate_4": 6, "spr_pirate_5": 6, "spr_pirate_6": 6}
 DEFAULT_ATTACK_FRAMES = 6
+# The attacks that let their shot go at a frame of their own (the ship
+# cannon's ball at 2, the captain's at 10). One held with no more frames
+# than that never reaches it: it takes the kind's attack frames.
+FIRING_FRAMES = {"spr_shipcannon_attack": 2, "spr_captain_attack": 10}
 
 
 class SpriteError(Exception):
@@ -89,6 +95,15 @@ def companions(kind, by_name):
     return out
 
 
+def reaching_its_shot(entry):
+    """The entry, with the frames its shot needs where it lacks them."""
+    frame = FIRING_FRAMES.get(entry["name"])
+    if frame is None or entry.get("frame_count", 1) > frame:
+        return entry
+    kind = entry["name"][:-len("_attack")]
+    return dict(entry, frame_count=ATTACK_FRAMES.get(kind, DEFAULT_ATTACK_FRAMES))
+
+
 def is_placeholder(entry):
     return all(entry.get(key, PLACEHOLDER[key]) == value for key, value in PLACEHOLDER.items())
 
@@ -107,7 +122,7 @@ def planned(entries):
             bodies.add(name)
             if name not in by_name:
                 wanted[name] = frames
-    kept = [dict(e, **BODY) if e["name"] in bodies and is_placeholder(e) else e for e in outside]
+    kept = [reaching_its_shot(dict(e, **BODY) if e["name"] in bodies and is_placeholder(e) else e) for e in outside]
     taken = {e["index"] for e in outside}
     free = [i for i in PLACES if i not in taken]
     if len(wanted) > len(free):

@@ -78,6 +78,11 @@ class GameServer:
         conn = self.wait_connected()
         conn.sendall(frame(payload))
 
+    def send_together(self, payloads):
+        """Sends messages in one write, so that they arrive together: the
+        client's network poll of one frame reads them all."""
+        self.send_raw(b"".join(frame(payload) for payload in payloads))
+
     def send_raw(self, data):
         """Bytes as they are, framing and all (for broken framing)."""
         self.wait_connected().sendall(data)

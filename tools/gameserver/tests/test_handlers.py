@@ -212,6 +212,52 @@ class World(unittest.TestCase):
         self.assertEqual(message(self.ann.new(), 13), b"\x0dBob\x00\x02hi circle\x00")
 
 
+class Bots(unittest.TestCase):
+    def test_a_bot_walks_jumps_and_reports_its_place_as_a_client_does(self):
+        from gameserver import bots, world
+        h = Harness(bots__x_from=2600, bots__x_to=3290, bots__act_seconds=[3600, 3600],
+                    bots__say_seconds=[3600, 3600], bots__stay_seconds=[3600, 3600])
+        self.addCleanup(h.close)
+        bots.install(h.server, 1)
+        bot = h.server.bots.bots[0]
+        p, ground = bot.player, bot.ground[2]
+        ann = h.client("ann")
+        ann.log_in("Ann")
+
+        def reports(ticks):
+            """(tick, x, y, hspd, vspd, seated) of the bot's reports Ann is sent."""
+            out = []
+            for tick in range(ticks):
+                h.ticks(1)
+                for payload in ann.new():
+                    if payload[0] == 222:
+                        name_end = payload.index(b"\0")
+                        self.assertEqual(payload[1:name_end], p.name.encode())
+                        x, y = struct.unpack_from("<II", payload, name_end + 1)
+                        out.append((tick, x, y, *texts(payload, name_end + 9)))
+            return out
+
+        # Standing: as often as a client reports its own player (every 10
+        # to 22 frames, a tick each), where the server has it.
+        standing = reports(300)
+        gaps = [b[0] - a[0] for a, b in zip(standing, standing[1:])]
+        self.assertTrue(len(standing) > 10 and all(10 <= gap <= 22 for gap in gaps), gaps)
+        self.assertEqual(set(r[1:] for r in standing), {(int(p.x), ground, "0", "0", "0")})
+        # Walking right at 4.2 a frame goes 4.2 + 3.2 + 2.2 + 1.2 + 0.2 pixels
+        # a tick, as a client's player walks.
+        x = p.x
+        world.move(h.server, p, world.RIGHT, 1, int(p.x), int(p.y), 1)
+        h.ticks(3)
+        self.assertAlmostEqual(p.x - x, 3 * 11.0)
+        world.move(h.server, p, world.RIGHT, 0, int(p.x), int(p.y), 1)
+        # A jump rises and falls back onto the ground, reported on the way.
+        bots.jump(h.server, bot)
+        jumping = reports(60)
+        self.assertTrue(any(r[2] < ground - 20 for r in jumping), jumping)
+        self.assertEqual((p.y, p.vspd), (ground, 0.0))
+        self.assertEqual(jumping[-1][2:], (ground, "0", "0", "0"))
+
+
 class Fights(unittest.TestCase):
     def setUp(self):
         self.h = Harness(monsters__drop_chance_scale=1000.0)

@@ -83,6 +83,22 @@ class MonsterSprites(unittest.TestCase):
         with self.assertRaises(tool.SpriteError):
             tool.rewritten(text_of(kinds[1:] + weapons))  # a kind with no sprite
 
+    def test_an_attack_held_too_short_for_its_shot_takes_the_kind_s_frames(self):
+        kinds = [{"index": n, "name": k, "width": 40, "height": 62, "origin": [20, 62], "frame_count": 1}
+                 for n, k in enumerate(tool.KINDS)]
+        weapons = [{"index": 500 + n, "name": "spr_%s_attack" % w, "width": 40, "height": 62, "origin": [20, 62],
+                    "frame_count": 6} for n, w in enumerate(sorted(set(tool.CASTLE_WEAPONS.values())))]
+        # name, frames held, frames after: the ship cannon fires at frame 2,
+        # the captain at 10; the bleep's attack fires nothing.
+        cases = [("spr_shipcannon_attack", 1, 6), ("spr_shipcannon_attack", 2, 6), ("spr_shipcannon_attack", 3, 3),
+                 ("spr_captain_attack", 10, 12), ("spr_captain_attack", 11, 11), ("spr_bleep_attack", 1, 1)]
+        for name, held, frames in cases:
+            with self.subTest(name=name, held=held):
+                entry = {"index": 700, "name": name, "width": 40, "height": 62, "origin": [20, 62],
+                         "frame_count": held}
+                by_name = {e["name"]: e for e in json.loads(tool.rewritten(text_of(kinds + weapons + [entry])))}
+                self.assertEqual(by_name[name], dict(entry, frame_count=frames))
+
 
 if __name__ == "__main__":
     unittest.main()
