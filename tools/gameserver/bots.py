@@ -43,7 +43,7 @@ class Bots:
         blocks = server.world.ground_near(self.rules["x_from"], self.rules["x_to"], 300)
         self.bots = []
         for n in range(count):
-            name = names[n % len(names)] + ("" if n < len(names) else str(n // len(names) + 1))
+            name = bot_name(names, n)
             bot = Bot(server, name, blocks[n % len(blocks)])
             self.bots.append(bot)
             self.schedule(bot)
@@ -88,6 +88,12 @@ class Bots:
             if now >= bot.leave_at:
                 world.remove(server, p)
                 bot.back_at = now + self.between(self.rules["act_seconds"]) * 10
+
+
+def bot_name(names, n):
+    """The nth bot's name: the names of the rules in turn, numbered from
+    their second round on."""
+    return names[n % len(names)] + ("" if n < len(names) else str(n // len(names) + 1))
 
 
 def walk(server, bot):
