@@ -213,6 +213,15 @@ class World(unittest.TestCase):
 
 
 class Bots(unittest.TestCase):
+    def test_a_player_arriving_sees_every_bot_named_from_the_rules_in_turn(self):
+        from gameserver import bots
+        h = Harness()
+        self.addCleanup(h.close)
+        names = h.rules["bots"]["names"]
+        bots.install(h.server, len(names) + 2)
+        arrivals = [texts(p)[0] for p in h.client("ann").log_in("Ann") if p[0] == 7]
+        self.assertEqual(arrivals, names + [names[0] + "2", names[1] + "2"])
+
     def test_a_bot_walks_jumps_and_reports_its_place_as_a_client_does(self):
         from gameserver import bots, world
         h = Harness(bots__x_from=2600, bots__x_to=3290, bots__act_seconds=[3600, 3600],
