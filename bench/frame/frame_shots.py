@@ -239,8 +239,9 @@ def main():
     c.add_argument("--differences", default=None, help="a folder for a picture of each scene's differing pixels")
     args = parser.parse_args()
     if args.command == "shoot":
-        os.environ["VESK_GAME_PROBE"] = args.probe
-        os.environ["VESK_GAME_CONTAINER"] = args.container
+        # The probe runs in a folder of its own: the paths as from here.
+        os.environ["VESK_GAME_PROBE"] = os.path.abspath(args.probe)
+        os.environ["VESK_GAME_CONTAINER"] = os.path.abspath(args.container)
         shoot(args.folder)
         return 0
     return compare(args.before, args.after, args.differences)
