@@ -491,15 +491,20 @@ class Client(GameClient):
         self.type_keys(name)
         self.key(TAB)
         self.type_keys(password)
-        registered = lambda: str(self.get("obj_welcome_control", "info")).startswith("Successfully registered")
+        self.press_until(lambda: str(self.get("obj_welcome_control", "info")).startswith("Successfully registered"),
+                         "registration")
+
+    def press_until(self, answered, what):
+        """Presses the action button, and again while no answer comes: a
+        press before the connection to the server stands sends nothing."""
         for _ in range(LOGIN_WAIT // ANSWER_WAIT):
             self.click(*ACTION_BUTTON)
             try:
-                return self.until(registered, ANSWER_WAIT)
+                return self.until(answered, ANSWER_WAIT)
             except ProbeError:
                 continue
-        raise ProbeError("no registration: the screen says %r\n%s" % (self.get("obj_welcome_control", "info"),
-                                                                      self.log()[-2000:]))
+        raise ProbeError("no %s: the screen says %r\n%s" % (what, self.get("obj_welcome_control", "info"),
+                                                           self.log()[-2000:]))
 
     def log_in(self, name, password, typed_name=True):
         """The login; after a registration the name is still there and only

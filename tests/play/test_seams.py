@@ -116,8 +116,7 @@ class Seams(unittest.TestCase):
         second.type_keys(NAME.lower())
         second.key(TAB)
         second.type_keys(PASSWORD)
-        second.click(*ACTION_BUTTON)
-        second.until(lambda: second.get("obj_welcome_control", "info") == "Character already online.", ANSWER_WAIT)
+        second.press_until(lambda: second.get("obj_welcome_control", "info") == "Character already online.", "refusal")
         self.assertEqual(second.room(), "rm_welcome")
         first = self.first
         x = first.get("obj_player", "x")
