@@ -301,8 +301,8 @@ TEST_F(BoxGridTest, TheCollisionPassMeetsTheSamePairsInTheSameOrder) {
 // The pass keeps each pair's lists from step to step while they stay as
 // they were: after every kind of change between passes (instances made,
 // removed, turned into another object, deactivated, moved; the objects
-// made again with lists as long as before) it meets the pairs the lists as
-// they stand give.
+// made again, their lists as long as before) it meets the pairs the lists
+// as they stand give.
 TEST_F(BoxGridTest, TheCollisionPassFollowsEveryChangeOfItsLists) {
   Build(31);
   std::mt19937 random(9);
@@ -311,7 +311,7 @@ TEST_F(BoxGridTest, TheCollisionPassFollowsEveryChangeOfItsLists) {
     for (InstanceNode* n = list.head; n != nullptr; n = n->next) members.push_back(n->instance);
     return members[std::uniform_int_distribution<size_t>(0, members.size() - 1)(random)];
   };
-  auto walkerPlace = [&] { return pick(Object_Lookup(kWalker)->ownInstances); };
+  auto walker = [&] { return pick(Object_Lookup(kWalker)->ownInstances); };
   auto block = [&] { return pick(Object_Lookup(kBlock)->ownInstances); };
   auto put = [](CInstance* in, const CInstance* where) {
     in->SetPosition(where->x + 3, where->y + 2);
@@ -335,14 +335,15 @@ TEST_F(BoxGridTest, TheCollisionPassFollowsEveryChangeOfItsLists) {
     const std::vector<std::pair<int32_t, int32_t>> expected = Overlapping();
     HandleCollision();
     ASSERT_EQ(g_met, expected);
-    put(block(), walkerPlace());
-    CInstance* w = walkerPlace();
+    put(block(), walker());
+    CInstance* w = walker();
     CInstance* b = block();
     change(pass % 7, w, b);
   }
   EXPECT_FALSE(g_met.empty());
-  // Objects made again at the places of the old ones, their lists as long
-  // as the old ones were at the last pass: the pass lists the new ones.
+  // Objects made again (a new object's list may lie where an old one's
+  // did), their lists as long as the old ones were at the last pass: the
+  // pass lists the new ones.
   for (int again = 0; again < 2; ++again) {
     SCOPED_TRACE(again);
     MakeTheObjectsAgain();
