@@ -141,11 +141,11 @@ Value& Value::operator/=(const Value& b) {
   return *this;
 }
 
-Value operator+(const Value& a, const Value& b) {
+Value Value_Add(const Value& a, const Value& b) {
   Value r = a;
   return r += b;
 }
-Value operator-(const Value& a, const Value& b) {
+Value Value_Subtract(const Value& a, const Value& b) {
   Value r = a;
   return r -= b;
 }
@@ -175,8 +175,8 @@ Value div(const Value& a, const Value& b) {
   return Value(double(n / d));
 }
 
-bool operator==(const Value& a, const Value& b) { return Value_Compare(a.Raw(), b.Raw(), Math_GetEpsilon()) == 0; }
-bool operator<(const Value& a, const Value& b) { return Value_Compare(a.Raw(), b.Raw(), Math_GetEpsilon()) < 0; }
+bool Value_Equal(const Value& a, const Value& b) { return Value_Compare(a.Raw(), b.Raw(), Math_GetEpsilon()) == 0; }
+bool Value_Less(const Value& a, const Value& b) { return Value_Compare(a.Raw(), b.Raw(), Math_GetEpsilon()) < 0; }
 
 bool Value_EqualsText(const Value& a, const char* text) { return RValue_EqualsText(a.Raw(), text); }
 

@@ -170,7 +170,8 @@ CInstance* Collision_QueryRectangle(CInstance* self, float x1, float y1, float x
                                     bool precise, bool notMe, InstanceHits* list) {
   const int32_t method = Collision_ChooseMethod(target);
   if (method < 0) return nullptr;
-  const RTreeRect rect = TruncRect(x1, y1, x2, y2);
+  // Only a search of the index reads the rectangle in whole pixels.
+  const RTreeRect rect = method == 1 ? TruncRect(x1, y1, x2, y2) : RTreeRect{};
   GridArea area;
   const bool bounded = AreaAround(x1, y1, x2, y2, &area);
   return Query(self, target, notMe, list, method == 1, &rect, nullptr, bounded ? &area : nullptr,
@@ -242,7 +243,8 @@ CInstance* Instance_Place(CInstance* self, float x, float y, int32_t target, Ins
   const BoxAtHome home(self);
   self->SetPosition(x, y);
   Instance_FreshBoundingBox(self);
-  const RTreeRect rect = TruncRect(self->bboxLeft, self->bboxTop, self->bboxRight, self->bboxBottom);
+  const RTreeRect rect =
+      method == 1 ? TruncRect(self->bboxLeft, self->bboxTop, self->bboxRight, self->bboxBottom) : RTreeRect{};
   // Another instance meets self only where self's box is (a skeleton's
   // self takes its box from its animation: it is tested against all).
   GridArea area;

@@ -166,14 +166,40 @@ void PairWithCandidates(CInstance* a, const std::vector<CInstance*>& bs, const I
   }
 }
 
+// An object's own instances in order, as the pass last listed them for one
+// side of one pair. The list is walked again only once it has changed (its
+// version) or an object has come or gone (the chain generation, so that a
+// list at a freed object's place is not taken for it): terrain that stays
+// is not followed node by node, a miss to memory each, every step.
+struct ListedMembers {
+  const InstanceNodeList* list = nullptr;
+  uint32_t version = 0;
+  uint32_t chains = 0;
+  std::vector<CInstance*> members;
+};
+// Both sides of each pair of the table, by the pair's place in it.
+std::vector<std::pair<ListedMembers, ListedMembers>> g_listed;
+
+const std::vector<CInstance*>& MembersOf(const InstanceNodeList& list, ListedMembers& listed) {
+  const uint32_t chains = Object_ChainGeneration();
+  if (listed.list == &list && listed.version == list.version && listed.chains == chains) return listed.members;
+  listed.members.clear();
+  for (InstanceNode* n = list.head; n != nullptr; n = n->next) listed.members.push_back(n->instance);
+  listed.list = &list, listed.version = list.version, listed.chains = chains;
+  return listed.members;
+}
+
 void HandleCollisionScan() {
-  std::vector<CInstance*> as, bs;
-  for (const CollisionPair& pair : ObjectLists_CollisionPairs()) {
+  const std::vector<CollisionPair>& table = ObjectLists_CollisionPairs();
+  for (size_t p = 0; p < table.size(); ++p) {
+    const CollisionPair pair = table[p];  // events may build the table again
+    if (g_listed.size() < table.size()) g_listed.resize(table.size());
     if (!pair.active || pair.a == nullptr || pair.b == nullptr || pair.a->ownInstances.count == 0) continue;
     const uint64_t counter = Instance_StepCounter()++;
-    as.clear(), bs.clear();
-    for (InstanceNode* n = pair.a->ownInstances.head; n != nullptr; n = n->next) as.push_back(n->instance);
-    for (InstanceNode* n = pair.b->ownInstances.head; n != nullptr; n = n->next) bs.push_back(n->instance);
+    // Events change the lists, never these copies: they are the lists as
+    // the pair began.
+    const std::vector<CInstance*>& as = MembersOf(pair.a->ownInstances, g_listed[p].first);
+    const std::vector<CInstance*>& bs = MembersOf(pair.b->ownInstances, g_listed[p].second);
     // A grid of the partners' boxes answers while it still files them as
     // they were listed when the pair began.
     const InstanceBoxGrid* grid = BoxGrid_For(pair.b, GridList::kOwn);

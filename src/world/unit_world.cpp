@@ -57,12 +57,30 @@ Value VarRef::GetElsewhere() const {
   return result;
 }
 
+const RValue* VarRef::OwnSlot() const {
+  if (place_.kind != Place::Kind::Instance || index_ != ARRAY_INDEX_NONE || var_.Builtin() != nullptr ||
+      place_.instance == nullptr)
+    return nullptr;
+  return Variable_OwnSlotOnInstance(place_.instance, var_.Id());
+}
+
 bool VarRef::EqualsText(const char* text) const {
-  if (place_.kind == Place::Kind::Instance && index_ == ARRAY_INDEX_NONE && var_.Builtin() == nullptr &&
-      place_.instance != nullptr) {
-    if (const RValue* slot = Variable_OwnSlotOnInstance(place_.instance, var_.Id())) return RValue_EqualsText(slot, text);
-  }
+  if (const RValue* slot = OwnSlot()) return RValue_EqualsText(slot, text);
   return Value_EqualsText(get(), text);
+}
+
+int VarRef::MatchText(std::span<const char* const> texts) const {
+  Value read;
+  const RValue* value = OwnSlot();
+  if (value == nullptr) {
+    read = get();
+    value = read.Raw();
+  }
+  if (value->Kind() != VALUE_STRING) return -1;
+  for (size_t k = 0; k < texts.size(); ++k) {
+    if (RValue_EqualsText(value, texts[k])) return int(k);
+  }
+  return -1;
 }
 
 void VarRef::SetElsewhere(const Value& value) const {

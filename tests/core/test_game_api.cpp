@@ -7,12 +7,14 @@
 
 #include <map>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "core/builtins.h"
 #include "core/program.h"
 #include "core/game_api.h"
+#include "core/operators.h"
 #include "support/error_capture.h"
 #include "script_table.h"
 
@@ -328,6 +330,39 @@ TEST(GameValue, ArithmeticAndComparisonFollowTheRunnersRules) {
   RValue seven = RValue_MakeReal(7);
   RValue_SetIndexed(array.Raw(), &seven, 1 * ARRAY_ROW_STRIDE + 2);
   EXPECT_EQ(array.at(1, 2).Real(), 7);
+}
+
+// Two reals take the inline path, every other mix the runner's operators:
+// both answer as the runner's compare and compound operators do, at the
+// epsilon's edges, with infinities and values that are not numbers, under
+// the default epsilon, a wide one, none and one that is not a number.
+TEST(GameValue, RealsAddAndCompareAsTheRunnerDoes) {
+  using game::Value;
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  const Value values[] = {0.0, -0.0, 1.0, 1.0 + 1e-10, 1.0 + 2e-10, 1.0 - 2e-10, 1.0 + 0.5, 3.0, -3.0, inf, -inf, nan,
+                          Value(int64_t(3)), Value(true)};
+  const double epsilons[] = {1e-10, 0.5, 0.0, nan};
+  const double before = Math_GetEpsilon();
+  for (const double epsilon : epsilons) {
+    Math_SetEpsilon(epsilon);
+    for (const Value& a : values) {
+      for (const Value& b : values) {
+        SCOPED_TRACE(testing::Message() << a.Real() << " vs " << b.Real() << ", epsilon " << epsilon);
+        const int order = Value_Compare(a.Raw(), b.Raw(), Math_GetEpsilon());
+        EXPECT_EQ(a == b, order == 0);
+        EXPECT_EQ(a < b, order < 0);
+        RValue sum = *a.Raw(), difference = *a.Raw();
+        RValue_AddAssign(&sum, const_cast<RValue*>(b.Raw()));
+        RValue_SubAssign(&difference, const_cast<RValue*>(b.Raw()));
+        const Value plus = a + b, minus = a - b;
+        EXPECT_EQ(plus.Raw()->kind, sum.kind);
+        EXPECT_EQ(minus.Raw()->kind, difference.kind);
+        EXPECT_EQ(std::memcmp(&plus.Raw()->real, &sum.real, sizeof sum.real), 0);
+        EXPECT_EQ(std::memcmp(&minus.Raw()->real, &difference.real, sizeof difference.real), 0);
+      }
+    }
+  }
+  Math_SetEpsilon(before);
 }
 
 }  // namespace

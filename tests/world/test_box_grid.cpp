@@ -52,6 +52,14 @@ class BoxGridTest : public WorldTest {
     Collision_Settings() = CollisionSettings{false, false};
     square = AddBoxSprite(16, 16);
     tall = AddBoxSprite(8, 40, BBox{1, 2, 6, 37});
+    MakeObjects();
+    g_met.clear();
+    g_answer = 0;
+    g_makeBlock = [](float x, float y) { return Current()->At(kBlock, x, y)->id; };
+    g_anotherWalker = [](size_t n) { return Current()->walkers[n * 7 % Current()->walkers.size()]; };
+    current = this;
+  }
+  void MakeObjects() {
     AddObject(kWalker, "walker")->spriteIndex = square;
     AddObject(kBlock, "block")->spriteIndex = square;
     CObject* ledge = AddObject(kLedge, "ledge", kBlock);
@@ -62,11 +70,6 @@ class BoxGridTest : public WorldTest {
     event->code->compiled = &kMeet;
     event->name = "";
     ObjectLists_Build();
-    g_met.clear();
-    g_answer = 0;
-    g_makeBlock = [](float x, float y) { return Current()->At(kBlock, x, y)->id; };
-    g_anotherWalker = [](size_t n) { return Current()->walkers[n * 7 % Current()->walkers.size()]; };
-    current = this;
   }
   void TearDown() override {
     BoxGrid_SetEnabled(true);
@@ -152,6 +155,42 @@ class BoxGridTest : public WorldTest {
       places.emplace_back(in->id, in->x, in->y, in->marked);
     std::sort(places.begin(), places.end());
     return places;
+  }
+
+  // The pairs a pass meets, worked out from the lists as they stand: for
+  // each pair of objects of the table, each instance of the first with each
+  // of the second that it overlaps, in list order.
+  static std::vector<std::pair<int32_t, int32_t>> Overlapping() {
+    std::vector<std::pair<int32_t, int32_t>> pairs;
+    for (const CollisionPair& pair : ObjectLists_CollisionPairs()) {
+      for (InstanceNode* a = pair.a->ownInstances.head; a != nullptr; a = a->next) {
+        for (InstanceNode* b = pair.b->ownInstances.head; b != nullptr; b = b->next) {
+          if (a->instance->IsActive() && b->instance->IsActive() &&
+              Instance_CollisionInstance(a->instance, b->instance, true))
+            pairs.emplace_back(a->instance->id, b->instance->id);
+        }
+      }
+    }
+    return pairs;
+  }
+
+  // The objects made afresh, the old ones and their instances gone.
+  void MakeTheObjectsAgain() {
+    Instance_DeleteAll();
+    ObjectLists_Free();
+    Object_FreeAll();
+    MakeObjects();
+  }
+
+  void Remove(CInstance* in) {
+    InstanceList_Unlink(Room_ActiveList(), in);
+    Instance_MapRemove(in->id);
+    delete in;
+  }
+
+  void TurnInto(CInstance* in, int32_t object) {
+    in->ChangeObject(object);
+    in->ApplyObjectChange();
   }
 
   int32_t square = -1, tall = -1;
@@ -256,6 +295,64 @@ TEST_F(BoxGridTest, TheCollisionPassMeetsTheSamePairsInTheSameOrder) {
     EXPECT_FALSE(met[0].empty());
     EXPECT_EQ(met[1], met[0]);
     EXPECT_EQ(after[1], after[0]);
+  }
+}
+
+// The pass keeps each pair's lists from step to step while they stay as
+// they were: after every kind of change between passes (instances made,
+// removed, turned into another object, deactivated, moved; the objects
+// made again, their lists as long as before) it meets the pairs the lists
+// as they stand give.
+TEST_F(BoxGridTest, TheCollisionPassFollowsEveryChangeOfItsLists) {
+  Build(31);
+  std::mt19937 random(9);
+  auto pick = [&](const InstanceNodeList& list) {
+    std::vector<CInstance*> members;
+    for (InstanceNode* n = list.head; n != nullptr; n = n->next) members.push_back(n->instance);
+    return members[std::uniform_int_distribution<size_t>(0, members.size() - 1)(random)];
+  };
+  auto walker = [&] { return pick(Object_Lookup(kWalker)->ownInstances); };
+  auto block = [&] { return pick(Object_Lookup(kBlock)->ownInstances); };
+  auto put = [](CInstance* in, const CInstance* where) {
+    in->SetPosition(where->x + 3, where->y + 2);
+    in->xprevious = in->x, in->yprevious = in->y;
+  };
+  // One change of each kind in turn, at a walker `w` and a block `b`.
+  auto change = [&](int kind, CInstance* w, CInstance* b) {
+    switch (kind) {
+      case 0: At(kBlock, w->x + 4, w->y + 4); break;
+      case 1: At(kWalker, w->x + 5, w->y); break;
+      case 2: Remove(b); break;
+      case 3: Remove(w); break;
+      case 4: TurnInto(b, kWalker); break;
+      case 5: TurnInto(w, kBlock); break;
+      default: b->SetDeactivated(!b->deactivated); break;
+    }
+  };
+  for (int pass = 0; pass < 60; ++pass) {
+    SCOPED_TRACE(pass);
+    g_met.clear();
+    const std::vector<std::pair<int32_t, int32_t>> expected = Overlapping();
+    HandleCollision();
+    ASSERT_EQ(g_met, expected);
+    put(block(), walker());
+    CInstance* w = walker();
+    CInstance* b = block();
+    change(pass % 7, w, b);
+  }
+  EXPECT_FALSE(g_met.empty());
+  // Objects made again (a new object's list may lie where an old one's
+  // did), their lists as long as the old ones were at the last pass: the
+  // pass lists the new ones.
+  for (int again = 0; again < 2; ++again) {
+    SCOPED_TRACE(again);
+    MakeTheObjectsAgain();
+    Build(again == 0 ? 31 : 47);
+    g_met.clear();
+    const std::vector<std::pair<int32_t, int32_t>> expected = Overlapping();
+    HandleCollision();
+    EXPECT_FALSE(expected.empty());
+    EXPECT_EQ(g_met, expected);
   }
 }
 

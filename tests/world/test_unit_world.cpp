@@ -161,6 +161,27 @@ TEST_F(UnitWorld, AVariableComparesWithATextPointerAsItsValueDoes) {
   EXPECT_TRUE(me[hp] == 0);
 }
 
+// Which of several texts a variable holds: the first equal one, read where
+// the variable lies or through any other place, as each comparison would say.
+TEST_F(UnitWorld, AVariableMatchesTheFirstTextItEquals) {
+  BindVariables();
+  AddObject(0, "obj_hero");
+  CInstance* hero = Place(0);
+  const game::Me me(hero);
+  static constexpr const char* kTexts[] = {"arrows", "arrow", "", "arrow", "0"};
+  struct Case {
+    game::Value held;
+    int found;
+  } cases[] = {{"arrow", 1}, {"arrows", 0}, {"", 2}, {"arro", -1}, {"arrow ", -1}, {0, -1}, {game::Value(), -1}};
+  for (const Case& c : cases) {
+    me[hp] = c.held;
+    EXPECT_EQ(me[hp].MatchText(kTexts), c.found) << c.held.Text();
+    EXPECT_EQ(game::of(0)[hp].MatchText(kTexts), c.found) << "through the object";
+  }
+  me[hp] = "arrow";
+  EXPECT_EQ(me[hp].MatchText({}), -1);
+}
+
 // The collision questions a unit asks directly answer as the builtins'
 // cores do, for every kind of target; the asking instance stays in place.
 TEST_F(UnitWorld, CollisionQuestionsAnswerAsTheBuiltinsDo) {

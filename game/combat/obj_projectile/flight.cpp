@@ -12,7 +12,7 @@
 //   seed                        ends          passes    passes
 //   spiritforce                 passes (it glides, meeting nothing)
 #include <initializer_list>
-#include <utility>
+#include <iterator>
 
 #include "combat/obj_projectile/projectile.h"
 #include "systems/game_code.h"
@@ -119,21 +119,19 @@ void MoveUpOrDown(Me me, K k) {
 }  // namespace
 
 ShotKind KindOf(Me me) {
-  static constexpr std::pair<const char*, ShotKind> kNames[] = {
-      {"arrow", K::kArrow},   {"cannon", K::kCannon},       {"shipcannon", K::kShipcannon},
-      {"shipcannonFlat", K::kShipcannonFlat}, {"firework", K::kFirework}, {"pie", K::kPie},
-      {"snowball", K::kSnowball}, {"noark", K::kNoark}, {"gravityglitch", K::kGravityglitch},
-      {"stone", K::kStone},   {"forestbirdpoo", K::kForestbirdpoo}, {"seed", K::kSeed},
-      {"spiritforce", K::kSpiritforce},
+  static constexpr const char* kNames[] = {
+      "arrow", "cannon", "shipcannon", "shipcannonFlat", "firework", "pie", "snowball",
+      "noark", "gravityglitch", "stone", "forestbirdpoo", "seed", "spiritforce",
   };
-  // The names are compared where they lie: a name made into a value would
-  // be a new string for each comparison.
-  const Value kind = me[type];
-  if (!kind.IsString()) return K::kOther;
-  for (const auto& [name, k] : kNames) {
-    if (Value_EqualsText(kind, name)) return k;
-  }
-  return K::kOther;
+  static constexpr ShotKind kKinds[] = {
+      K::kArrow, K::kCannon, K::kShipcannon, K::kShipcannonFlat, K::kFirework, K::kPie, K::kSnowball,
+      K::kNoark, K::kGravityglitch, K::kStone, K::kForestbirdpoo, K::kSeed, K::kSpiritforce,
+  };
+  static_assert(std::size(kNames) == std::size(kKinds));
+  // The names are compared where the text lies: a name made into a value
+  // would be a new string for each comparison.
+  const int found = me[type].MatchText(kNames);
+  return found < 0 ? K::kOther : kKinds[found];
 }
 
 GAME_EVENT(obj_projectile, Step, 1) {

@@ -158,9 +158,19 @@ class Value {
 static_assert(sizeof(Value) == sizeof(RValue) && std::is_standard_layout_v<Value>);
 
 // Arithmetic with the runner's rules: numbers compute as doubles, two
-// strings joined by + concatenate, other mixes are runtime errors.
-Value operator+(const Value& a, const Value& b);
-Value operator-(const Value& a, const Value& b);
+// strings joined by + concatenate, other mixes are runtime errors. Two reals
+// (what units add and subtract nearly always) are settled inline; every
+// other mix takes the runner's operators (Value_Add, Value_Subtract).
+Value Value_Add(const Value& a, const Value& b);
+Value Value_Subtract(const Value& a, const Value& b);
+inline Value operator+(const Value& a, const Value& b) {
+  if (a.Raw()->kind == VALUE_REAL && b.Raw()->kind == VALUE_REAL) return Value(a.Raw()->real + b.Raw()->real);
+  return Value_Add(a, b);
+}
+inline Value operator-(const Value& a, const Value& b) {
+  if (a.Raw()->kind == VALUE_REAL && b.Raw()->kind == VALUE_REAL) return Value(a.Raw()->real - b.Raw()->real);
+  return Value_Subtract(a, b);
+}
 Value operator*(const Value& a, const Value& b);
 Value operator/(const Value& a, const Value& b);
 Value operator%(const Value& a, const Value& b);  // the remainder, as fmod
@@ -171,8 +181,20 @@ Value div(const Value& a, const Value& b);
 // Comparisons with the runner's rules: numbers equal within the maths
 // epsilon (1e-10 unless the game sets another), strings byte by byte, a
 // number never equals a string, undefined equals undefined.
-bool operator==(const Value& a, const Value& b);
-bool operator<(const Value& a, const Value& b);
+// Two reals are compared inline, as the runner compares them (within the
+// epsilon: a difference that is not a number is no match and not below).
+bool Value_Equal(const Value& a, const Value& b);
+bool Value_Less(const Value& a, const Value& b);
+inline bool operator==(const Value& a, const Value& b) {
+  if (a.Raw()->kind != VALUE_REAL || b.Raw()->kind != VALUE_REAL) return Value_Equal(a, b);
+  const double d = a.Raw()->real - b.Raw()->real;
+  return (d < 0 ? -d : d) <= Math_GetEpsilon();
+}
+inline bool operator<(const Value& a, const Value& b) {
+  if (a.Raw()->kind != VALUE_REAL || b.Raw()->kind != VALUE_REAL) return Value_Less(a, b);
+  const double d = a.Raw()->real - b.Raw()->real;
+  return d < 0 && !(-d <= Math_GetEpsilon());
+}
 inline bool operator!=(const Value& a, const Value& b) { return !(a == b); }
 // The same against a text, which only a string of the same bytes equals:
 // the text is read where it lies, never made into a value.

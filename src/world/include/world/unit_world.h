@@ -121,6 +121,10 @@ class VarRef {
   // variable is read where it lies, not copied first); the comparisons with
   // texts (core/game_api.h) take it.
   bool EqualsText(const char* text) const;
+  // The place in `texts` of the first text the value equals, -1 for none
+  // (a value that is no string equals none): one read of the variable,
+  // where EqualsText for each text would read it again each time.
+  int MatchText(std::span<const char* const> texts) const;
 
   explicit operator bool() const { return get().Bool(); }
   double Real() const { return get().Real(); }
@@ -132,6 +136,9 @@ class VarRef {
  private:
   Value GetElsewhere() const;
   void SetElsewhere(const Value& value) const;
+  // The slot of an instance's own whole variable, or null for any other
+  // place (read through get() then).
+  const RValue* OwnSlot() const;
 
   Place place_;
   const Var& var_;
