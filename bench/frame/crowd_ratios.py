@@ -21,7 +21,8 @@ against the room's pace, the process's CPU per step against the replay's
 the rasteriser's share of the process, and the resident memory. With --cycles N the crowd then leaves
 and comes back N times (every bot logs out and every monster dies, then
 they return), the client standing in the world all along; the resident
-memory is given after each cycle, empty and crowded.
+memory is given after each cycle, empty and crowded (each half's row of
+median resident memory over its last five seconds).
 
     python3 bench/frame/crowd_ratios.py [--build build/release] [--rounds 3]
         [--frames 300] [--players 50] [--monsters 30] [--cycles 0] [--busy N]
@@ -71,6 +72,10 @@ TOUGHNESS = 13000   # vitality: about 65,000 health, the most the messages carry
 MONSTER_KINDS = ("spr_blig", "spr_bleep", "spr_truffle", "spr_ninja")
 WARMUP = 240            # frames in the world before measuring
 CYCLE_SECONDS = 15      # the crowd's time away, and back, in a cycle
+# A half's memory is the median of its rows over its last seconds: a single
+# row may fall while the rasteriser holds a frame's drawing or just after
+# the allocator gave its free memory back, some megabytes either way.
+HALF_MEDIAN_SECONDS = 5
 
 
 def crowd_world(players, monsters):
@@ -181,10 +186,12 @@ def run_cycles(args, world, env, count, wrap=xvfb):
     for n in range(count):
         for leave in (True, False):
             away_and_back(world, leave)
-            time.sleep(CYCLE_SECONDS)
-            if client.poll() is not None or not rows:
+            time.sleep(CYCLE_SECONDS - HALF_MEDIAN_SECONDS)
+            first = len(rows)
+            time.sleep(HALF_MEDIAN_SECONDS)
+            if client.poll() is not None or len(rows) <= first:
                 sys.exit("the client ended during the cycles")
-            row = dict(rows[-1], cycle=n + 1, empty=leave)
+            row = dict(median_row(rows[first:]), cycle=n + 1, empty=leave)
             halves.append(row)
             print("cycle %d %s: resident %s MiB (%s of files and shared), heap %s MiB (%s free), %s surfaces,"
                   " %s spare targets, %s device textures (%s MiB) (players in the world, monsters alive: %s)" % (
@@ -193,6 +200,13 @@ def run_cycles(args, world, env, count, wrap=xvfb):
                       row["device_mib"], crowd_count(world)), flush=True)
     end_client(client)
     return halves
+
+
+def median_row(rows):
+    """The row of the median resident memory (the lower of the two middle
+    ones for an even count)."""
+    ordered = sorted(rows, key=lambda row: float(row["rss_mib"]))
+    return ordered[(len(ordered) - 1) // 2]
 
 
 def end_client(wrapper):

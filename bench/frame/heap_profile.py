@@ -18,8 +18,11 @@ program's own pages and the allocator's slack.
 
 --cycles N profiles the crowd's cycles instead (the crowd leaving and
 coming back N times, as crowd_ratios.py --cycles runs them): the heap alive
-at each empty world, and what the second and the last empty world hold more
-or less than the first, by holder, with the stacks grown most.
+at each empty world with what the largest modules hold of it (the program
+itself, the driver's library: the innermost module of each allocation that
+is not the C library's, the C++ runtime's or the profiler's), and what the
+second and the last empty world hold more or less than the first, by
+module and by holder, with the stacks grown most.
 """
 import argparse
 import collections
@@ -119,13 +122,17 @@ def profile_cycles(args, out):
         sys.exit("the profile ends at %.0f s, before the last empty world" % (heap.end_ms / 1e3))
     heap.demangle_all()
     for row, alive in zip(empties, heap.snapshots):
-        print("empty world %d: heap %.1f MiB by the profile (%s MiB by the allocator's count), resident %s MiB" % (
-            row["cycle"], sum(alive.values()) / 2**20, row["heap_mib"], row["rss_mib"]))
+        print("empty world %d: heap %.1f MiB by the profile (%s MiB by the allocator's count; %s), resident %s MiB" % (
+            row["cycle"], sum(alive.values()) / 2**20, row["heap_mib"], modules_text(heap, alive), row["rss_mib"]))
     for later in sorted({1, len(empties) - 1}):
         change = heap.holders(heap.snapshots[later])
         change.subtract(heap.holders(heap.snapshots[0]))
-        print("the empty world %d over the first: %+.2f MiB; the largest changes by holder:" % (
-            empties[later]["cycle"], sum(change.values()) / 2**20))
+        by_module = heap.modules_holding(heap.snapshots[later])
+        by_module.subtract(heap.modules_holding(heap.snapshots[0]))
+        print("the empty world %d over the first: %+.2f MiB (%s); the largest changes by holder:" % (
+            empties[later]["cycle"], sum(change.values()) / 2**20,
+            ", ".join("%s %+.2f" % (module, size / 2**20)
+                      for module, size in sorted(by_module.items(), key=lambda held: -abs(held[1]))[:3])))
         print_holders(sorted(change.items(), key=lambda held: -abs(held[1]))[:args.top])
         grown = collections.Counter(heap.snapshots[later])
         grown.subtract(heap.snapshots[0])
@@ -133,6 +140,13 @@ def profile_cycles(args, out):
         for trace, size in grown.most_common(3):
             print("%9.2f MiB  %s" % (size / 2**20, " <- ".join(heap.frames(trace, depth=14))[:900]))
     print("the profile: %s" % profile_file(profile))
+
+
+def modules_text(heap, alive, top=2):
+    """The MiB the largest modules hold of a snapshot: the program's own
+    memory apart from a driver's, say."""
+    return ", ".join("%s %.1f" % (module, size / 2**20)
+                     for module, size in heap.modules_holding(alive).most_common(top))
 
 
 def profile_file(prefix):

@@ -26,6 +26,10 @@ import subprocess
 PASSING = ("operator new", "malloc", "calloc", "realloc", "std::", "__gnu", "void std", "aligned_alloc",
            "posix_memalign", "GR_CommandList", "GR_RenderWorker")
 
+# Modules that only pass an allocation on: the C library, the C++ runtime
+# and the profiler's own.
+PASSING_MODULES = ("libc.so", "libstdc++.so", "libheaptrack", "ld-linux")
+
 
 def holder_of(frames):
     """The innermost named frame of a stack (innermost first) that is not
@@ -49,6 +53,7 @@ class Profile:
     def __init__(self, path, moments):
         self.strings = [""]
         self.ips = [()]          # function string indices, innermost first
+        self.modules = [0]       # the module string index of each pointer
         self.traces = [(0, 0)]   # (ip, parent)
         sizes, stacks, alive = [], [], []
         self.snapshots = []
@@ -71,8 +76,9 @@ class Profile:
                 _, ip, parent = line.split()
                 self.traces.append((int(ip, 16), int(parent, 16)))
             elif kind == 105:   # i
-                fields = line.split()[3:]
-                self.ips.append(tuple(int(f, 16) for f in fields[0::3]))
+                fields = line.split()
+                self.modules.append(int(fields[2], 16))
+                self.ips.append(tuple(int(f, 16) for f in fields[3:][0::3]))
             elif kind == 115:   # s
                 self.strings.append(line.rstrip(b"\n").split(b" ", 2)[2].decode("utf-8", "replace"))
             elif kind == 99:    # c
@@ -108,6 +114,24 @@ class Profile:
         """Every function name demangled at once (one c++filt for all)."""
         used = sorted({f for ip in self.ips for f in ip if f} - set(self._names))
         self._names.update(zip(used, demangled([self.strings[f] for f in used])))
+
+    def module_of(self, trace):
+        """The file name of the innermost module of a stack that is not
+        one of PASSING_MODULES: the program itself or the library (a
+        driver's, say) that asked for the memory."""
+        while trace:
+            ip, trace = self.traces[trace]
+            module = self.strings[self.modules[ip]].rpartition("/")[2]
+            if module and not module.startswith(PASSING_MODULES):
+                return module
+        return "(no module)"
+
+    def modules_holding(self, by_stack):
+        """Bytes by stack as bytes by module (module_of each stack)."""
+        held = collections.Counter()
+        for trace, size in by_stack.items():
+            held[self.module_of(trace)] += size
+        return held
 
     def holders(self, by_stack):
         """Bytes by stack as bytes by holder (holder_of each stack)."""
