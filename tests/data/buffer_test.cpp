@@ -431,60 +431,55 @@ TEST_F(BufferTest, WritesToMemoryATextSharesGoToTheBuffersOwnCopy) {
   const std::string text(100000, 't');
   struct Writer {
     const char* name;
-    int32_t kind;
+    bool fastToo;  // a fast buffer writes its own way too
     void (*write)(BufferTest& test, IBuffer* b, int32_t id);
   };
   const Writer writers[] = {
-      {"write", buffer_fixed, [](BufferTest&, IBuffer* b, int32_t) {
+      {"write", true, [](BufferTest&, IBuffer* b, int32_t) {
          RValue v = Num('A');
          b->Write(buffer_u8, &v);
        }},
-      {"poke", buffer_fixed, [](BufferTest&, IBuffer* b, int32_t) {
+      {"poke", true, [](BufferTest&, IBuffer* b, int32_t) {
          RValue v = Num('A');
          b->Poke(0, buffer_u8, &v);
        }},
-      {"fill", buffer_fixed, [](BufferTest&, IBuffer* b, int32_t) {
+      {"fill", false, [](BufferTest&, IBuffer* b, int32_t) {
          RValue v = Num('A');
          b->Fill(0, 1, buffer_u8, &v);
        }},
-      {"raw", buffer_fixed, [](BufferTest&, IBuffer* b, int32_t) { b->WriteRaw("A", 1, 1); }},
-      {"copy in", buffer_fixed, [](BufferTest&, IBuffer* b, int32_t) { b->CopyMemoryIn("A", 1, 0, 1, 0); }},
-      {"copy from a buffer", buffer_fixed, [](BufferTest&, IBuffer* b, int32_t) {
+      {"raw", false, [](BufferTest&, IBuffer* b, int32_t) { b->WriteRaw("A", 1, 1); }},
+      {"copy in", false, [](BufferTest&, IBuffer* b, int32_t) { b->CopyMemoryIn("A", 1, 0, 1, 0); }},
+      {"copy from a buffer", false, [](BufferTest&, IBuffer* b, int32_t) {
          Buffer_Standard from(const_cast<char*>("A"), 1, buffer_fixed, 1, false);
          from.Copy(0, 1, b, 0);
        }},
-      {"base64", buffer_fixed, [](BufferTest&, IBuffer* b, int32_t) { b->Base64Decode("QQ==", 0, 1); }},
-      {"resized, then poked", buffer_fixed, [](BufferTest&, IBuffer* b, int32_t) {
+      {"base64", false, [](BufferTest&, IBuffer* b, int32_t) { b->Base64Decode("QQ==", 0, 1); }},
+      {"resized, then poked", false, [](BufferTest&, IBuffer* b, int32_t) {
          b->Resize(b->m_Size + 10);
          RValue v = Num('A');
          b->Poke(0, buffer_u8, &v);
        }},
-      {"through its address", buffer_fixed, [](BufferTest& test, IBuffer*, int32_t id) {
+      {"through its address", false, [](BufferTest& test, IBuffer*, int32_t id) {
          *static_cast<char*>(test.Call(F_buffer_get_address, {Num(id)}).ptr) = 'A';
-       }},
-      {"fast write", buffer_fast, [](BufferTest&, IBuffer* b, int32_t) {
-         RValue v = Num('A');
-         b->Write(buffer_u8, &v);
-       }},
-      {"fast poke", buffer_fast, [](BufferTest&, IBuffer* b, int32_t) {
-         RValue v = Num('A');
-         b->Poke(0, buffer_u8, &v);
        }},
   };
   for (const Writer& w : writers) {
-    SCOPED_TRACE(w.name);
-    const SharedText shared = ShareAText(text, w.kind);
-    w.write(*this, shared.buffer, shared.id);
-    EXPECT_EQ(shared.buffer->GetData()[0], 'A');
-    EXPECT_NE(static_cast<void*>(shared.buffer->GetData()), static_cast<void*>(shared.record->text));
-    EXPECT_EQ(shared.record->text, text);
-    // Written again: the buffer owns its memory now.
-    uint8_t* const own = shared.buffer->GetData();
-    RValue v = Num('B');
-    shared.buffer->Poke(1, buffer_u8, &v);
-    EXPECT_EQ(shared.buffer->GetData(), own);
-    Buffer_Free(shared.id);
-    StringRef_Release(shared.record);
+    for (const int32_t kind : {buffer_fixed, buffer_fast}) {
+      if (kind == buffer_fast && !w.fastToo) continue;
+      SCOPED_TRACE(std::string(w.name) + (kind == buffer_fast ? " (fast)" : ""));
+      const SharedText shared = ShareAText(text, kind);
+      w.write(*this, shared.buffer, shared.id);
+      EXPECT_EQ(shared.buffer->GetData()[0], 'A');
+      EXPECT_NE(static_cast<void*>(shared.buffer->GetData()), static_cast<void*>(shared.record->text));
+      EXPECT_EQ(shared.record->text, text);
+      // Written again: the buffer owns its memory now.
+      uint8_t* const own = shared.buffer->GetData();
+      RValue v = Num('B');
+      shared.buffer->Poke(1, buffer_u8, &v);
+      EXPECT_EQ(shared.buffer->GetData(), own);
+      Buffer_Free(shared.id);
+      StringRef_Release(shared.record);
+    }
   }
 }
 

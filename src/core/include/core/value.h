@@ -264,9 +264,7 @@ StringRef* StringRef_ReleaseNull(StringRef* record);
 // A block of the managed heap held by several owners (a buffer and the
 // records of texts in it), freed with the last of them. Its bytes do not
 // change while more than one holds it: an owner that would write them
-// takes a copy of its own first.
-struct SharedBytes;
-// `block` held by its first owner.
+// takes a copy of its own first. `block` held by its first owner.
 SharedBytes* SharedBytes_Create(void* block);
 void SharedBytes_Hold(SharedBytes* shared);
 void SharedBytes_Release(SharedBytes* shared);
