@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -142,5 +143,29 @@ void BM_StdMapIntFind(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kKeys);
 }
 BENCHMARK(BM_StdMapIntFind);
+
+// A text key's hash, its length measured first (the key read twice) against
+// the hash read in one pass, for a variable's name, a line and a long text.
+std::string TextKey(size_t length) {
+  std::string key(length, 'k');
+  for (size_t i = 0; i < length; ++i) key[i] = char('a' + i % 26);
+  return key;
+}
+
+void BM_TextKeyHash_MeasuredFirst(benchmark::State& state) {
+  const std::string key = TextKey(size_t(state.range(0)));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(MurmurHash3_x86_32(key.c_str(), std::strlen(key.c_str()), 0));
+  }
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_TextKeyHash_MeasuredFirst)->Arg(11)->Arg(200)->Arg(1 << 22);
+
+void BM_TextKeyHash_OnePass(benchmark::State& state) {
+  const std::string key = TextKey(size_t(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(MurmurHash3_x86_32_Text(key.c_str(), 0));
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_TextKeyHash_OnePass)->Arg(11)->Arg(200)->Arg(1 << 22);
 
 }  // namespace

@@ -64,7 +64,7 @@ bool Outgoing::ConnectionClosed() {
 // ---------------------------------------------------------------------------
 // Incoming
 
-Incoming::Incoming(int32_t buffer, int32_t size) : bytes_(BufferBytes(buffer)) {
+Incoming::Incoming(int32_t buffer, int32_t size) : bytes_(BufferBytes(buffer)), buffer_(buffer), found_(buffer) {
   if (size >= 0 && size_t(size) < bytes_.size()) bytes_ = bytes_.first(size_t(size));
 }
 
@@ -111,9 +111,9 @@ Value Incoming::str() {
     return found;
   }
   // Searched and copied in one pass, from the message into the string the
-  // value holds.
+  // value holds (a long text shares the message's memory instead).
   size_t length = 0;
-  if (at_ >= bytes_.size() || !Value::OfTextBeforeZero(bytes_.subspan(at_), &found, &length)) {
+  if (at_ >= bytes_.size() || !BufferTextBeforeZero(buffer_, bytes_.subspan(at_), &found, &length)) {
     Take(bytes_.size() - at_ + 1);  // a text without its end: the message is short
     return Value("");
   }
@@ -125,7 +125,7 @@ size_t Incoming::FoundTexts::Text(std::span<const uint8_t> bytes, size_t start) 
   if (count_ == kMost) return text_end(bytes, start);
   Value text;
   size_t length = 0;
-  if (start >= bytes.size() || !Value::OfTextBeforeZero(bytes.subspan(start), &text, &length)) return bytes.size();
+  if (start >= bytes.size() || !BufferTextBeforeZero(buffer_, bytes.subspan(start), &text, &length)) return bytes.size();
   starts_[count_] = start;
   zeros_[count_] = start + length;
   new (At(count_)) Value(std::move(text));

@@ -213,7 +213,7 @@ class Outgoing {
 class Incoming {
  public:
   Incoming(int32_t buffer, int32_t size);
-  explicit Incoming(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+  explicit Incoming(std::span<const uint8_t> bytes) : bytes_(bytes), found_(-1) {}
 
   Value u8() { return Number(1, false); }
   Value s8() { return Number(1, true); }
@@ -241,15 +241,19 @@ class Incoming {
  private:
   // The strings of the first texts the check found, each copied as its end
   // is searched for (a megabytes-long text is read from memory once, not
-  // once to check and again to copy), handed out by the reads in order. A
-  // message of more texts has the rest searched and copied as they are read.
+  // once to check and again to copy; one that is a good part of the message
+  // shares the message's memory instead), handed out by the reads in order.
+  // A message of more texts has the rest searched and copied as they are
+  // read.
   class FoundTexts final : public TextSink {
    public:
     static constexpr size_t kMost = 64;
-    FoundTexts() = default;
     ~FoundTexts() { Clear(); }
     FoundTexts(const FoundTexts&) = delete;
     FoundTexts& operator=(const FoundTexts&) = delete;
+
+    // The buffer whose bytes the texts lie in (-1: none).
+    explicit FoundTexts(int32_t buffer) : buffer_(buffer) {}
 
     size_t Text(std::span<const uint8_t> bytes, size_t start) override;
     void Clear();
@@ -266,6 +270,7 @@ class Incoming {
     alignas(Value) unsigned char values_[kMost * sizeof(Value)];
     size_t count_ = 0;
     size_t next_ = 0;
+    int32_t buffer_;
   };
 
   Value Number(size_t width, bool isSigned);
@@ -273,6 +278,7 @@ class Incoming {
   std::span<const uint8_t> bytes_;
   size_t at_ = 0;
   bool short_ = false;
+  int32_t buffer_ = -1;
   // What the check found in the bytes, not a change to the message.
   mutable FoundTexts found_;
 };

@@ -101,6 +101,8 @@ int32_t Audio_CreateBufferSound(int32_t bufferId, int32_t format, int32_t rate, 
   const int32_t slot = TakeSlot(Audio_Engine().bufferSounds, 16);
   Audio_Engine().bufferSounds[size_t(slot)] = std::make_unique<CSoundAsset>();
   CSoundAsset& sound = *Audio_Engine().bufferSounds[size_t(slot)];
+  // The memory played in place is the buffer's alone (its writes are heard).
+  buffer->OwnStorage();
   ALuint name = 0;
   alGenBuffers(1, &name);
   Audio_CheckError("Audio_CreateBufferSound(1)");

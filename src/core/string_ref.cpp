@@ -97,6 +97,19 @@ StringRef* StringRef_CreateBounded(const char* bytes, size_t most, size_t* lengt
   return record;
 }
 
+StringRef* StringRef_CreateOver(const char* text, size_t length, SharedBytes* shared) {
+  if (length > kStringMostBytes) [[unlikely]] RefuseLongString(length);
+  // The record and, after it, the block it holds.
+  void* block = MEM_ALLOC(sizeof(StringRef) + sizeof(SharedBytes*));
+  StringRef* record = new (block) StringRef();
+  record->text = const_cast<char*>(text);
+  record->length = int32_t(length);
+  record->textShared = true;
+  SharedBytes_Hold(shared);
+  *reinterpret_cast<SharedBytes**>(record + 1) = shared;
+  return record;
+}
+
 StringRef* StringRef::Create(const char* text) {
   if (text == nullptr) return new (MEM_ALLOC(sizeof(StringRef))) StringRef();
   const size_t size = std::strlen(text);
@@ -112,6 +125,7 @@ void StringRef_Release(StringRef* record) {
   for (std::atomic<const StringRef*>& slot : g_rememberedStrings) {
     if (slot.load(std::memory_order_relaxed) == record) slot.store(nullptr, std::memory_order_relaxed);
   }
+  if (record->textShared) SharedBytes_Release(*reinterpret_cast<SharedBytes**>(record + 1));
   delete record;
 }
 

@@ -203,9 +203,38 @@ IBuffer::IBuffer(void* data, int32_t size, int32_t kind, int32_t alignment, bool
 }
 
 IBuffer::~IBuffer() {
-  if (m_OwnsStorage && m_RawStorage) MEM_FREE(m_RawStorage);
+  ReleaseStorage();
   m_RawStorage = m_Data = nullptr;
   RValue_Destruct(&m_Scratch);
+}
+
+void IBuffer::ReleaseStorage() {
+  if (m_Shared != nullptr) {
+    SharedBytes_Release(m_Shared);
+    m_Shared = nullptr;
+  } else if (m_OwnsStorage && m_RawStorage) {
+    MEM_FREE(m_RawStorage);
+  }
+}
+
+SharedBytes* IBuffer::ShareStorage() {
+  // Memory a sound plays in place stays the buffer's alone.
+  if (m_RefCount > 0) return nullptr;
+  if (m_Shared == nullptr && m_OwnsStorage && m_RawStorage != nullptr) m_Shared = SharedBytes_Create(m_RawStorage);
+  return m_Shared;
+}
+
+void IBuffer::TakeStorageBack() {
+  if (SharedBytes_Holders(m_Shared) == 1) {
+    SharedBytes_TakeBack(m_Shared);
+  } else {
+    auto* copy = static_cast<uint8_t*>(MEM_ALLOC(size_t(m_AllocatedSize)));
+    std::memcpy(copy, m_RawStorage, size_t(m_AllocatedSize));
+    m_Data = copy + (m_Data - m_RawStorage);
+    m_RawStorage = copy;
+    SharedBytes_Release(m_Shared);
+  }
+  m_Shared = nullptr;
 }
 
 // ===========================================================================
@@ -226,6 +255,7 @@ void IBuffer::AlignPosition() {
 }
 
 int IBuffer::PutBytes(const uint8_t* bytes, int32_t n) {
+  OwnStorage();
   const int64_t end = int64_t(m_Position) + n;
   if (end > m_Size) {
     if (m_Type == buffer_grow) {
@@ -365,6 +395,7 @@ void IBuffer::Peek(int32_t offset, int32_t type, RValue* result) {
 
 void IBuffer::Poke(int32_t offset, int32_t type, RValue* value) {
   if (offset < 0) return;
+  OwnStorage();
   EncodedValue e;
   if (!EncodeValue(type, value, &e, false)) return;
   if (Wraps()) {
@@ -410,6 +441,7 @@ int32_t IBuffer::WriteRaw(const void* data, int32_t elementSize, int32_t count) 
   const int64_t total = int64_t(elementSize) * count;
   if (total <= 0 || !data) return 0;
   if (total > BUFFER_MAX_SIZE) return 0;
+  OwnStorage();
   int64_t n = total;
   const auto* src = static_cast<const uint8_t*>(data);
   if (m_Type == buffer_grow) {
@@ -486,6 +518,7 @@ int IBuffer::CopyMemoryIn(const void* data, int32_t length, int32_t srcOffset, i
 int32_t Buffer_CopyMemoryToBuffer(IBuffer* dst, const uint8_t* src, int32_t srcLen, int32_t srcOff, int32_t count,
                                   int32_t dstOff, bool grow, bool dstWraps, bool srcWraps) {
   if (!dst || !src || srcLen <= 0) return -1;
+  dst->OwnStorage();
   int64_t n = count < 0 ? srcLen : count;
   int64_t so = srcOff;
   int64_t d = dstOff;
@@ -585,7 +618,7 @@ bool IBuffer::Resize(int32_t newSize) {
   uint8_t* data = AlignPointer(raw, m_Alignment);
   const int32_t keep = std::min(m_Size, newSize);
   if (keep > 0 && m_Data) memcpy(data, m_Data, size_t(keep));
-  if (m_OwnsStorage && m_RawStorage) MEM_FREE(m_RawStorage);
+  ReleaseStorage();
   m_RawStorage = raw;
   m_AllocatedSize = allocated;
   m_Data = data;
@@ -601,6 +634,7 @@ bool IBuffer::Resize(int32_t newSize) {
 
 void IBuffer::Fill(int32_t offset, int32_t size, int32_t type, RValue* value) {
   if (m_Size <= 0) return;
+  OwnStorage();
   EncodedValue e;
   if (!EncodeValue(type, value, &e, false) || e.length <= 0) return;
   int64_t total = size < 0 ? m_Size : size;
@@ -827,6 +861,7 @@ bool IBuffer::Load(const char* name, int32_t srcOffset, int32_t count, int32_t d
 int Buffer_Fast::Write(int32_t type, RValue* value) {
   if (type != buffer_u8) return -4;
   if (m_Position >= m_Size) return -2;
+  OwnStorage();
   m_Data[m_Position++] = uint8_t(Arg_Int32(value, 0));
   return 0;
 }
@@ -845,5 +880,7 @@ void Buffer_Fast::Peek(int32_t offset, int32_t type, RValue* result) {
 }
 
 void Buffer_Fast::Poke(int32_t offset, int32_t type, RValue* value) {
-  if (type == buffer_u8 && offset >= 0 && offset < m_Size) m_Data[offset] = uint8_t(Arg_Int32(value, 0));
+  if (type != buffer_u8 || offset < 0 || offset >= m_Size) return;
+  OwnStorage();
+  m_Data[offset] = uint8_t(Arg_Int32(value, 0));
 }

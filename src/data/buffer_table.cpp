@@ -382,7 +382,11 @@ void F_buffer_get_address(RValue& result, CInstance*, CInstance*, int, RValue* a
   RValue_Destruct(&result);
   result.flags = 0;
   result.kind = VALUE_PTR;
-  if (IBuffer* b = ArgBuffer(args, 0)) result.ptr = b->GetData();
+  // Whoever has the address may write through it.
+  if (IBuffer* b = ArgBuffer(args, 0)) {
+    b->OwnStorage();
+    result.ptr = b->GetData();
+  }
 }
 
 void F_buffer_compress(RValue& result, CInstance*, CInstance*, int, RValue* args) {

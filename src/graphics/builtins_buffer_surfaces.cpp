@@ -54,6 +54,7 @@ void F_buffer_get_surface(RValue&, CInstance*, CInstance*, int, RValue* args) {
   std::unique_ptr<uint32_t[]> pixels = GR_Texture_ReadPixels(SurfaceTexture(surface), 0, 0, w, h);
   if (pixels == nullptr) return;
   const auto* bytes = reinterpret_cast<const uint8_t*>(pixels.get());
+  b->OwnStorage();
   for (int32_t y = 0; y < h; ++y) std::memcpy(b->m_Data + offset + y * (row + rowGap), bytes + y * row, size_t(row));
   b->UpdateUsed(int64_t(offset) + row * h + int64_t(rowGap) * (h - 1));
 }

@@ -14,8 +14,6 @@
 // unlock's recorded call copies into the device's buffer.
 #include "graphics/graphics_setup.h"
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -28,24 +26,13 @@
 
 namespace {
 
-constexpr int kKeptFreeBytes = 128 << 20;
-// The largest block the allocator's own sliding threshold would come to take
-// from its heap rather than map (glibc's most on 64 bits).
-constexpr int kLargestHeapBlock = 32 << 20;
 // Kept free memory is looked at every few seconds, and the free pages go
 // back to the system: what start-up, a room's loading or a crowd that left
 // (its players' surfaces and particles) freed stays free, and in the world
 // it is a tenth of what the client holds. A frame's own memory given back
 // with it faults in once again at the next frame, once a look: a few
-// thousand pages every five seconds, not every frame. Less than a few
-// megabytes free is not worth the walk through the allocator's free lists.
+// thousand pages every five seconds, not every frame.
 constexpr uint64_t kFreeLookEvery = 150;  // presents: five seconds at 30 a second
-constexpr size_t kLongFreeBytes = size_t{4} << 20;
-
-void GiveBackLongFreeMemory() {
-  const struct mallinfo2 held = mallinfo2();
-  if (held.fordblks > kLongFreeBytes) malloc_trim(0);
-}
 
 class GR_ThreadedDevice final : public GraphicsDevice {
  public:
@@ -383,7 +370,7 @@ void GR_ThreadedDevice::Present() {
     d.Present();
     const uint64_t completed = d.FramesCompleted();
     completed_.store(completed > before ? completed - before : 0, std::memory_order_release);
-    if (lookAtFreeMemory) GiveBackLongFreeMemory();
+    if (lookAtFreeMemory) MemoryManager_GiveBackLongFreePages();
   });
   ++presented_;
   worker_.Submit();
@@ -692,17 +679,6 @@ std::unique_ptr<GraphicsDevice> GR_DriveFromRenderThread(std::unique_ptr<Graphic
   if (device == nullptr) return device;
   auto threaded = std::make_unique<GR_ThreadedDevice>(std::move(device));
   if (!threaded->Start()) return threaded->Release();
-  // A driver working on a thread of its own allocates from an arena of its
-  // own, and frees most of it at the end of each frame: with the allocator's
-  // default, those pages go back to the system and fault in again at the next
-  // frame (Mesa's software rasteriser: every frame, a frame's worth of
-  // drawing). Kept, they are used again.
-  mallopt(M_TRIM_THRESHOLD, kKeptFreeBytes);
-  // Setting the trim threshold also stops the allocator raising its mapping
-  // threshold from 128 KiB as large blocks come and go: every block past it
-  // (a long text from the server, an image) would be mapped afresh and fault
-  // in page by page each time. Large blocks come from the kept heap instead.
-  mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
   return threaded;
 }
 

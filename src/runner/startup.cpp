@@ -218,6 +218,7 @@ void Runner_RunStart() {
 bool Runner_StartUp() {
   Label("Create Error Form");
   MemoryManager_SetPooling(true);
+  MemoryManager_KeepFreedPages();
   DebugConsole()->Output(
       "\n***************************************\n*     Zarn Games Runner v%d.%d(%d)[r%d]    *\n"
       "***************************************\t \n",

@@ -1,7 +1,9 @@
 #include "world/unit_world.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "core/builtins.h"
 #include "core/program.h"
 #include "data/buffer_table.h"
 #include "ds/ds.h"
@@ -137,6 +139,41 @@ void MapFindValues(const Value& map, std::span<const MapKey* const> keys, Value*
     for (size_t k = 0; k < count; ++k) raw[k] = keys[done + k]->Key();
     DS_MapFindValues(map.Raw(), int32_t(count), raw, results[done].Raw());
   }
+}
+
+namespace {
+
+// A shorter text is copied, as fast as it is searched.
+constexpr size_t kSharedTextLeast = 64 << 10;
+// A text shared keeps the buffer's whole block: only a text of at least a
+// part of it this large shares it, so that what the game keeps of a message
+// (a server's, say) is never more than this many times what it chose to.
+constexpr size_t kBlockPerSharedText = 4;
+
+}  // namespace
+
+bool BufferTextBeforeZero(int32_t buffer, std::span<const uint8_t> bytes, Value* text, size_t* zero) {
+  IBuffer* b = Buffer_GetFromIndex(buffer);
+  const size_t block = b != nullptr ? size_t(b->m_AllocatedSize) : 0;
+  const size_t least = std::max(kSharedTextLeast, block / kBlockPerSharedText);
+  const uint8_t* start = bytes.data();
+  const bool inBuffer = b != nullptr && b->GetData() != nullptr && start >= b->GetData() &&
+                        start + bytes.size() <= b->GetData() + b->m_Size;
+  if (!inBuffer || bytes.size() <= least) return Value::OfTextBeforeZero(bytes, text, zero);
+  // Searched before it is taken: a text too short to share is copied next,
+  // while the caches still hold it.
+  const void* end = std::memchr(start, 0, least);
+  if (end == nullptr) end = std::memchr(start + least, 0, bytes.size() - least);
+  if (end == nullptr) return false;
+  *zero = size_t(static_cast<const uint8_t*>(end) - start);
+  const auto* chars = reinterpret_cast<const char*>(start);
+  SharedBytes* shared = *zero >= least ? b->ShareStorage() : nullptr;
+  if (shared == nullptr) {
+    *text = Value::OfWholeText({chars, *zero});
+  } else {
+    ResultRecord(*text->Raw(), StringRef_CreateOver(chars, *zero, shared));
+  }
+  return true;
 }
 
 std::span<const uint8_t> BufferBytes(int32_t buffer) {

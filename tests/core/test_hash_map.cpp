@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
+#include <memory>
 #include <cstdint>
 #include <map>
 #include <random>
@@ -42,6 +44,29 @@ TEST(MurmurHash3, PublishedVectors) {
   for (const Case& c : cases) {
     EXPECT_EQ(MurmurHash3_x86_32(c.data.data(), c.data.size(), c.seed), c.hash)
         << "length " << c.data.size() << " seed " << c.seed;
+    // A text ends at its first zero: only the vectors without one are texts.
+    if (c.data.find('\0') == std::string::npos) {
+      EXPECT_EQ(MurmurHash3_x86_32_Text(c.data.c_str(), c.seed), c.hash)
+          << "text of length " << c.data.size() << " seed " << c.seed;
+    }
+  }
+}
+
+// A text hashes as its bytes do, whatever its length and alignment, and its
+// hash reads nothing past its end (a text that ends its block: the sanitised
+// build reports a read beyond it).
+TEST(MurmurHash3, ATextHashesAsItsBytes) {
+  std::string sentence;  // long enough to be hashed in more than two pieces
+  for (int i = 0; i < 5; ++i) sentence += "The quick brown fox jumps over the lazy dog. ";
+  for (size_t start = 0; start < 4; ++start) {
+    for (size_t length = 0; start + length <= sentence.size(); ++length) {
+      auto block = std::make_unique<char[]>(length + 1);
+      std::memcpy(block.get(), sentence.data() + start, length);
+      block[length] = 0;
+      EXPECT_EQ(MurmurHash3_x86_32_Text(block.get(), 0x9747B28C),
+                MurmurHash3_x86_32(sentence.data() + start, length, 0x9747B28C))
+          << "start " << start << " length " << length;
+    }
   }
 }
 

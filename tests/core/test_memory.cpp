@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -366,6 +367,31 @@ TEST_F(MemoryTest, FrameCounter) {
   uint64_t frame = MemoryManager_Frame();
   MemoryManager_AdvanceFrame();
   EXPECT_EQ(MemoryManager_Frame(), frame + 1);
+}
+
+// ---------------------------------------------------------------------------
+// The C heap's policy
+// ---------------------------------------------------------------------------
+
+// Keeping free memory must not leave every large block (a long text from the
+// server) mapped afresh: one freed is used again, its pages already in.
+TEST(HeapPolicy, ALargeBlockFreedIsUsedAgainWithoutFaultingIn) {
+#if defined(VESK_ADDRESS_SANITISED)
+  GTEST_SKIP() << "the sanitiser's allocator maps its own large blocks";
+#endif
+  MemoryManager_KeepFreedPages();
+  constexpr size_t kBlock = size_t{8} << 20;
+  const auto pagesFaultedByAUse = [&] {
+    rusage before{}, after{};
+    getrusage(RUSAGE_THREAD, &before);
+    void* block = std::malloc(kBlock);
+    std::memset(block, 1, kBlock);
+    std::free(block);
+    getrusage(RUSAGE_THREAD, &after);
+    return after.ru_minflt - before.ru_minflt;
+  };
+  pagesFaultedByAUse();
+  EXPECT_LT(pagesFaultedByAUse(), long(kBlock / size_t(sysconf(_SC_PAGESIZE)) / 16));
 }
 
 // ---------------------------------------------------------------------------

@@ -1,8 +1,10 @@
-// String records: a text searched for its end and copied in one pass, and
-// the length a record may hold.
+// String records: a text searched for its end and copied in one pass, a
+// text left where it lies in a block shared with others, and the length a
+// record may hold.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "core/value.h"
@@ -63,6 +65,39 @@ TEST(StringRecords, ALongBoundedTextHoldsItsOwnBytesNotTheBound) {
   EXPECT_EQ(length, 100000u);
   EXPECT_LE(MemoryManager_BytesInUse() - before, sizeof(StringRef) + 100001);
   StringRef_Release(record);
+  EXPECT_EQ(MemoryManager_BytesInUse(), before);
+}
+
+// A record over a shared block reads the text where it lies, and keeps the
+// block after its first holder lets go; the last record to go frees it.
+TEST(StringRecords, ARecordOverSharedBytesHoldsThemUntilItGoes) {
+  const uint64_t before = MemoryManager_BytesInUse();
+  const std::string words = Words(1 << 20);
+  auto* block = static_cast<char*>(MEM_ALLOC(words.size() + 8));
+  std::memcpy(block + 7, words.c_str(), words.size() + 1);
+  SharedBytes* shared = SharedBytes_Create(block);
+  StringRef* whole = StringRef_CreateOver(block + 7, words.size(), shared);
+  StringRef* tail = StringRef_CreateOver(block + 107, words.size() - 100, shared);
+  EXPECT_EQ(SharedBytes_Holders(shared), 3);
+  SharedBytes_Release(shared);  // the block's first holder (a buffer) lets go
+  EXPECT_EQ(whole->text, block + 7);
+  EXPECT_EQ(whole->length, int32_t(words.size()));
+  EXPECT_EQ(whole->refCount, 1);
+  StringRef_Release(whole);
+  EXPECT_EQ(std::string(tail->text, size_t(tail->length)), words.substr(100));
+  EXPECT_GT(MemoryManager_BytesInUse(), before + words.size());
+  StringRef_Release(tail);
+  EXPECT_EQ(MemoryManager_BytesInUse(), before);
+}
+
+// Its only holder takes the block back as it is, and owns it again.
+TEST(StringRecords, TheOnlyHolderTakesTheBlockBack) {
+  const uint64_t before = MemoryManager_BytesInUse();
+  void* block = MEM_ALLOC(1 << 20);
+  SharedBytes* shared = SharedBytes_Create(block);
+  EXPECT_EQ(SharedBytes_Block(shared), block);
+  EXPECT_EQ(SharedBytes_TakeBack(shared), block);
+  MEM_FREE(block);
   EXPECT_EQ(MemoryManager_BytesInUse(), before);
 }
 

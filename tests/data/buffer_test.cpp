@@ -405,4 +405,110 @@ TEST_F(BufferTest, ZlibBombIsRefusedAtTheCap) {
   EXPECT_EQ(length, 0);
 }
 
+// ---------------------------------------------------------------------------
+// A buffer whose memory texts share
+
+// A buffer of a text and its zero, the record of that text made over the
+// buffer's own memory (as a long text of a received message is).
+struct SharedText {
+  int32_t id;
+  IBuffer* buffer;
+  StringRef* record;
+};
+
+SharedText ShareAText(const std::string& text, int32_t kind = buffer_fixed) {
+  const int32_t id = Buffer_Create(int32_t(text.size() + 1), kind, 1);
+  IBuffer* b = Buffer_GetFromIndex(id);
+  std::memcpy(b->GetData(), text.c_str(), text.size() + 1);
+  SharedBytes* shared = b->ShareStorage();
+  EXPECT_NE(shared, nullptr);
+  return {id, b, StringRef_CreateOver(reinterpret_cast<char*>(b->GetData()), text.size(), shared)};
+}
+
+// Every way of writing a buffer's bytes writes to the buffer's own copy: the
+// text made over them stays as it was.
+TEST_F(BufferTest, WritesToMemoryATextSharesGoToTheBuffersOwnCopy) {
+  const std::string text(100000, 't');
+  struct Writer {
+    const char* name;
+    bool fastToo;  // a fast buffer writes its own way too
+    void (*write)(BufferTest& test, IBuffer* b, int32_t id);
+  };
+  const Writer writers[] = {
+      {"write", true, [](BufferTest&, IBuffer* b, int32_t) {
+         RValue v = Num('A');
+         b->Write(buffer_u8, &v);
+       }},
+      {"poke", true, [](BufferTest&, IBuffer* b, int32_t) {
+         RValue v = Num('A');
+         b->Poke(0, buffer_u8, &v);
+       }},
+      {"fill", false, [](BufferTest&, IBuffer* b, int32_t) {
+         RValue v = Num('A');
+         b->Fill(0, 1, buffer_u8, &v);
+       }},
+      {"raw", false, [](BufferTest&, IBuffer* b, int32_t) { b->WriteRaw("A", 1, 1); }},
+      {"copy in", false, [](BufferTest&, IBuffer* b, int32_t) { b->CopyMemoryIn("A", 1, 0, 1, 0); }},
+      {"copy from a buffer", false, [](BufferTest&, IBuffer* b, int32_t) {
+         Buffer_Standard from(const_cast<char*>("A"), 1, buffer_fixed, 1, false);
+         from.Copy(0, 1, b, 0);
+       }},
+      {"base64", false, [](BufferTest&, IBuffer* b, int32_t) { b->Base64Decode("QQ==", 0, 1); }},
+      {"resized, then poked", false, [](BufferTest&, IBuffer* b, int32_t) {
+         b->Resize(b->m_Size + 10);
+         RValue v = Num('A');
+         b->Poke(0, buffer_u8, &v);
+       }},
+      {"through its address", false, [](BufferTest& test, IBuffer*, int32_t id) {
+         *static_cast<char*>(test.Call(F_buffer_get_address, {Num(id)}).ptr) = 'A';
+       }},
+  };
+  for (const Writer& w : writers) {
+    for (const int32_t kind : {buffer_fixed, buffer_fast}) {
+      if (kind == buffer_fast && !w.fastToo) continue;
+      SCOPED_TRACE(std::string(w.name) + (kind == buffer_fast ? " (fast)" : ""));
+      const SharedText shared = ShareAText(text, kind);
+      w.write(*this, shared.buffer, shared.id);
+      EXPECT_EQ(shared.buffer->GetData()[0], 'A');
+      EXPECT_NE(static_cast<void*>(shared.buffer->GetData()), static_cast<void*>(shared.record->text));
+      EXPECT_EQ(shared.record->text, text);
+      // Written again: the buffer owns its memory now.
+      uint8_t* const own = shared.buffer->GetData();
+      RValue v = Num('B');
+      shared.buffer->Poke(1, buffer_u8, &v);
+      EXPECT_EQ(shared.buffer->GetData(), own);
+      Buffer_Free(shared.id);
+      StringRef_Release(shared.record);
+    }
+  }
+}
+
+// The buffer goes, the text stays; the text goes, the memory is freed. A
+// buffer whose texts are all gone writes in place.
+TEST_F(BufferTest, MemoryTextsShareOutlivesTheBufferAndGoesWithTheLastText) {
+  const uint64_t before = MemoryManager_BytesInUse();
+  const std::string text(1 << 20, 't');
+  const SharedText gone = ShareAText(text);
+  Buffer_Free(gone.id);
+  EXPECT_EQ(gone.record->text, text);
+  StringRef_Release(gone.record);
+  EXPECT_EQ(MemoryManager_BytesInUse(), before);
+
+  const SharedText kept = ShareAText(text);
+  uint8_t* const memory = kept.buffer->GetData();
+  StringRef_Release(kept.record);
+  RValue v = Num('A');
+  kept.buffer->Poke(0, buffer_u8, &v);
+  EXPECT_EQ(kept.buffer->GetData(), memory);
+}
+
+// A sound plays its buffer's memory in place: that memory is never shared.
+TEST_F(BufferTest, MemoryASoundPlaysIsNotShared) {
+  Buffer_Standard b(64, buffer_fixed, 1);
+  ++b.m_RefCount;
+  EXPECT_EQ(b.ShareStorage(), nullptr);
+  --b.m_RefCount;
+  EXPECT_NE(b.ShareStorage(), nullptr);
+}
+
 }  // namespace

@@ -6,6 +6,7 @@ Python's struct from each id's layout and delivered into the event as the
 network poll delivers them (GameClient.inject), or sent by the scripted
 server over the real connection. Every client has logged in to a local
 session and stands in the world, as a player's does."""
+import threading
 import unittest
 
 from fixtures import (ROW, GameCase, LayoutChecks, ServerMessageCase, World, clear_sent, first, hold_timed_traffic,
@@ -434,6 +435,27 @@ class StartOfPlay(GameCase):
 
 # ---------------------------------------------------------------------------
 # The server's own forms after a real login
+
+
+class LongTexts(ServerMessageCase):
+    def test_a_long_text_the_client_keeps_stays_whole_after_the_next_long_message(self):
+        """Two messages of long texts over the connection, one after the
+        other (each a good part of its message, which arrives in memory of
+        its own): the text the first left in the client's variables is
+        whole after the second has come through the same memory."""
+        self.game.set("global", "connected", 1)
+        unlocks = "".join(chr(97 + n % 26) for n in range(300000))
+        error = "not one word " * 25000
+        for payload in (message(241, "s", unlocks), message(237, "s", error)):
+            events = self.var("howmanyevents")
+            # The server's send may wait for the client to read.
+            sending = threading.Thread(target=self.server.send, args=(payload,))
+            sending.start()
+            self.game.step_until(lambda: self.var("howmanyevents") > events)
+            sending.join()
+        self.assertEqual(self.var("ca_err"), error)
+        self.assertEqual(self.var("cul_list"), unlocks)
+        self.assertEqual(self.game.get(str(self.player), "circle_unlocks"), unlocks)
 
 
 class ServerFormsAfterTheLogin(ServerMessageCase):

@@ -2,7 +2,6 @@
 // itself does, while its calls are made on a thread of their own.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -13,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/value/memory.h"
 #include "graphics/device_recording.h"
 #include "graphics/graphics_setup.h"
 #include "support/heap_bytes.h"
@@ -344,6 +344,7 @@ TEST(RenderThread, MemoryLeftFreeGoesBackWithinAFewSecondsOfFrames) {
 #if defined(VESK_ADDRESS_SANITISED)
   GTEST_SKIP() << "the sanitiser's allocator keeps its own free memory";
 #endif
+  MemoryManager_KeepFreedPages();  // as the runner's start-up sets it
   Whereabouts where;
   std::unique_ptr<GraphicsDevice> threaded =
       GR_DriveFromRenderThread(std::make_unique<MovableRecording>(64, 64, &where));
@@ -366,30 +367,6 @@ TEST(RenderThread, MemoryLeftFreeGoesBackWithinAFewSecondsOfFrames) {
     presents(150);
     EXPECT_LT(ResidentBytes() + kBlock * blockCount / 2, full);
   }
-}
-
-// Keeping free memory must not leave every large block (a long text from the
-// server) mapped afresh: one freed is used again, its pages already in.
-TEST(RenderThread, ALargeBlockFreedIsUsedAgainWithoutFaultingIn) {
-#if defined(VESK_ADDRESS_SANITISED)
-  GTEST_SKIP() << "the sanitiser's allocator maps its own large blocks";
-#endif
-  Whereabouts where;
-  std::unique_ptr<GraphicsDevice> threaded =
-      GR_DriveFromRenderThread(std::make_unique<MovableRecording>(64, 64, &where));
-  constexpr size_t kBlock = size_t{8} << 20;
-  const auto pagesFaultedByAUse = [&] {
-    rusage before{}, after{};
-    getrusage(RUSAGE_THREAD, &before);
-    void* block = std::malloc(kBlock);
-    std::memset(block, 1, kBlock);
-    std::free(block);
-    getrusage(RUSAGE_THREAD, &after);
-    return after.ru_minflt - before.ru_minflt;
-  };
-  pagesFaultedByAUse();
-  EXPECT_LT(pagesFaultedByAUse(), long(kBlock / size_t(sysconf(_SC_PAGESIZE)) / 16));
-  threaded->Finish();
 }
 
 TEST(RenderThread, ADeviceThatCannotMoveIsGivenBackAsItIs) {

@@ -171,15 +171,15 @@ TEST_F(NameLookups, AssetGetIndexMeasuresALongNameAsOftenAmongFortyAssetsOfEachK
   EXPECT_GT(one, 0u);  // the counter sees the finders measure at all
 }
 
-// One long name is measured once for all the kinds together (and once more
-// by the sprites' hash), not once a kind; every kind is still found, at the
-// index and type it always had.
+// One long name is measured once for all the kinds together (the sprites'
+// hash reads it as it hashes, measuring it no more), not once a kind; every
+// kind is still found, at the index and type it always had.
 TEST_F(NameLookups, AssetGetIndexAndTypeMeasureALongNameOnceForEveryKindAndStillFindEach) {
   Fill(8);
   const Value name(std::string(kLongName, 'n').c_str());  // made before counting
   for (const char* builtin : {"asset_get_index", "asset_get_type"}) {
     SCOPED_TRACE(builtin);
-    EXPECT_EQ(LongMeasuredBy([&] { EXPECT_EQ(CallBuiltin(builtin, {name}).Real(), -1); }), 2u);
+    EXPECT_EQ(LongMeasuredBy([&] { EXPECT_EQ(CallBuiltin(builtin, {name}).Real(), -1); }), 1u);
   }
   struct Named {
     const char* name;

@@ -1,10 +1,12 @@
 // The world half of the unit vocabulary: variables and the with-loop as game
 // units use them.
+#include <span>
 #include <string>
 #include <vector>
 
 #include "assets/sprite.h"
 #include "core/program.h"
+#include "data/buffer_table.h"
 #include "support/box_sprite.h"
 #include "world/movement.h"
 #include "world/unit_world.h"
@@ -246,6 +248,51 @@ TEST_F(UnitWorld, WithLoopOverNothingRunsNothing) {
   GAME_WITH(7) { ++runs; }  // object 7 does not exist
   EXPECT_EQ(runs, 0);
   EXPECT_NE(self, nullptr);
+}
+
+// A text of a buffer's bytes is its bytes up to the first zero; a long one
+// that is a good part of the buffer's memory is not copied but shares it,
+// and stays whole after the buffer is gone.
+TEST(BufferTexts, ALongTextMostOfItsBufferSharesItsMemory) {
+  struct Case {
+    size_t before, length, after;  // the buffer's bytes around the text and its zero
+    bool shared;
+  };
+  const Case cases[] = {
+      {1, 1 << 20, 0, true},           // a message of one long text
+      {1, 600000, 1 << 20, true},      // a third of it
+      {1, 300000, 1 << 20, false},     // less than a quarter
+      {1, 40000, 0, false},            // not long
+      {1, 5, 2 << 20, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.length) + " of " + std::to_string(c.before + c.length + 1 + c.after));
+    std::string bytes(c.before + c.length + 1 + c.after, 'b');
+    for (size_t i = 0; i < c.length; ++i) bytes[c.before + i] = char('a' + i % 26);
+    bytes[c.before + c.length] = '\0';
+    const int32_t buffer = Buffer_CreateCopy(reinterpret_cast<const uint8_t*>(bytes.data()), int32_t(bytes.size()));
+    const std::span<const uint8_t> inBuffer = game::BufferBytes(buffer);
+    game::Value text;
+    size_t zero = 0;
+    ASSERT_TRUE(game::BufferTextBeforeZero(buffer, inBuffer.subspan(c.before), &text, &zero));
+    EXPECT_EQ(zero, c.length);
+    const char* held = text.Raw()->str->text;
+    EXPECT_EQ(held == reinterpret_cast<const char*>(inBuffer.data() + c.before), c.shared);
+    Buffer_Free(buffer);
+    EXPECT_EQ(std::string(text.Raw()->str->text, size_t(text.Raw()->str->length)), bytes.substr(c.before, c.length));
+  }
+}
+
+TEST(BufferTexts, ATextWithoutItsZeroIsNone) {
+  for (const size_t length : {size_t(10), size_t(1) << 20}) {
+    const std::string bytes(length, 'a');
+    const int32_t buffer = Buffer_CreateCopy(reinterpret_cast<const uint8_t*>(bytes.data()), int32_t(bytes.size()));
+    game::Value text;
+    size_t zero = 7;
+    EXPECT_FALSE(game::BufferTextBeforeZero(buffer, game::BufferBytes(buffer), &text, &zero));
+    EXPECT_EQ(zero, 7u);
+    Buffer_Free(buffer);
+  }
 }
 
 }  // namespace

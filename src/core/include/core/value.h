@@ -23,6 +23,7 @@
 #include "core/value/memory.h"
 
 struct StringRef;
+struct SharedBytes;
 struct ArrayRef;
 struct ZRObjectBase;
 
@@ -225,6 +226,9 @@ struct StringRef {
   // record is shared, and map keys are hashed again on every look-up.
   uint32_t hash = 0;
   bool hashKnown = false;
+  // The text lies in a block shared with others (StringRef_CreateOver)
+  // rather than right after the record.
+  bool textShared = false;
 
   // A record holding a copy of `text` (null gives a record without text).
   // Records come and go with every string value: each is one block of the
@@ -236,6 +240,7 @@ struct StringRef {
 
  private:
   friend StringRef* StringRef_Allocate(size_t length);
+  friend StringRef* StringRef_CreateOver(const char* text, size_t length, SharedBytes* shared);
   StringRef() : text(nullptr), refCount(1), length(0) {}
   static void* operator new(size_t, void* block) { return block; }
 };
@@ -255,6 +260,24 @@ StringRef* StringRef_Allocate(size_t length);
 StringRef* StringRef_CreateBounded(const char* bytes, size_t most, size_t* length);
 void StringRef_Release(StringRef* record);
 StringRef* StringRef_ReleaseNull(StringRef* record);
+
+// A block of the managed heap held by several owners (a buffer and the
+// records of texts in it), freed with the last of them. Its bytes do not
+// change while more than one holds it: an owner that would write them
+// takes a copy of its own first. `block` held by its first owner.
+SharedBytes* SharedBytes_Create(void* block);
+void SharedBytes_Hold(SharedBytes* shared);
+void SharedBytes_Release(SharedBytes* shared);
+// How many hold it; 1 when the caller is the only one.
+int32_t SharedBytes_Holders(const SharedBytes* shared);
+void* SharedBytes_Block(const SharedBytes* shared);
+// The block handed back to its only holder, which owns it again; the
+// holder record is freed.
+void* SharedBytes_TakeBack(SharedBytes* shared);
+// A record of the `length` bytes at `text`, which lie in `shared`'s block
+// with a zero byte after them: the text is not copied, the record holds
+// the block.
+StringRef* StringRef_CreateOver(const char* text, size_t length, SharedBytes* shared);
 
 // The records whose character positions the string builtins remember between
 // calls (stdlib's text index keeps what it learnt of each beside its slot

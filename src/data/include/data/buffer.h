@@ -113,6 +113,18 @@ class IBuffer {
   // A managed-heap copy of the next buffer_string, or null.
   char* ReadString();
 
+  // The buffer's block, held from now on by the buffer and by the records
+  // of texts made over its bytes; null (nothing shared) when the buffer
+  // does not own its memory or a sound plays it in place.
+  SharedBytes* ShareStorage();
+  // Called before the bytes are written, by the buffer's own writes and by
+  // whoever writes through GetData(): a block still held by others is left
+  // to them, and the buffer goes on in a copy of its own.
+  void OwnStorage() {
+    if (m_Shared != nullptr) [[unlikely]]
+      TakeStorageBack();
+  }
+
   // Marks the used size as covering up to `end` (never beyond the size).
   void UpdateUsed(int64_t end) {
     if (end > m_UsedSize) m_UsedSize = int32_t(end < m_Size ? end : m_Size);
@@ -132,12 +144,17 @@ class IBuffer {
   int32_t m_RefCount = 0;
   RValue m_Scratch = RValue_MakeReal(0.0);
   bool m_OwnsStorage = true;
+  // The holder of m_RawStorage while the block is shared (ShareStorage).
+  SharedBytes* m_Shared = nullptr;
   // Unique for the process's life: a buffer freed and another made at the
   // same address and id is still told apart from the first.
   const uint64_t m_Serial = NextSerial();
 
  private:
   static uint64_t NextSerial();
+  void TakeStorageBack();
+  // Frees the block, or lets go of it while it is shared.
+  void ReleaseStorage();
 
  protected:
   bool Wraps() const { return m_Type == buffer_wrap && m_Size > 0; }

@@ -205,6 +205,11 @@ std::array<Value, N> MapFindValues(const Value& map, const MapKey* const (&keys)
 // The bytes of a buffer, valid until the buffer changes; empty for an id
 // that names no buffer.
 std::span<const uint8_t> BufferBytes(int32_t buffer);
+// The text at the start of `bytes` (bytes of `buffer`, from BufferBytes) up
+// to its first zero, and where that zero lies, as Value::OfTextBeforeZero
+// makes them (false: no zero). A long text that is a good part of the
+// buffer's memory is not copied: the string shares that memory.
+bool BufferTextBeforeZero(int32_t buffer, std::span<const uint8_t> bytes, Value* text, size_t* zero);
 
 // The with-statement as a scoped loop: each turn rebinds `self` (and `other`
 // to the old self); both are restored when the loop ends, on every exit.

@@ -41,6 +41,14 @@ uint64_t MemoryManager_BytesInUse();
 void MemoryManager_SetPooling(bool enabled);
 // Number of large (C-heap) blocks currently held.
 uint64_t MemoryManager_BlockCount();
+// The C heap's policy for the process, set once at start-up: freed memory
+// (up to 128 MiB) is kept for the blocks that follow rather than given back
+// at once, and blocks up to 32 MiB come from that kept memory rather than
+// from mappings of their own, which would fault in afresh at each use.
+void MemoryManager_KeepFreedPages();
+// What has stayed free gives back its pages when there are more than a few
+// megabytes of them (a frame's own memory then faults in once again).
+void MemoryManager_GiveBackLongFreePages();
 // The frame loop advances this once per frame.
 void MemoryManager_AdvanceFrame();
 uint64_t MemoryManager_Frame();
@@ -92,6 +100,9 @@ inline void MemoryTag_Pop() {}
 
 // MurmurHash3, x86 32-bit variant.
 uint32_t MurmurHash3_x86_32(const void* data, size_t length, uint32_t seed);
+// The same of a zero-terminated text's bytes (the terminator left out), read
+// in one pass rather than measured first.
+uint32_t MurmurHash3_x86_32_Text(const char* text, uint32_t seed);
 
 // The stored hash that stands in for a key hash of 0.
 inline constexpr int32_t kHashMapZeroHash = 0x7FFFFFFF;
@@ -110,7 +121,7 @@ struct CHashMapKey;
 template <>
 struct CHashMapKey<const char*> {
   static int32_t Hash(const char* key) {
-    return HashMap_StoredHash(MurmurHash3_x86_32(key, std::strlen(key), 0));
+    return HashMap_StoredHash(MurmurHash3_x86_32_Text(key, 0));
   }
   static bool Same(const char* a, const char* b) { return a == b; }
   static bool Equal(const char* a, const char* b) { return a == b || std::strcmp(a, b) == 0; }
