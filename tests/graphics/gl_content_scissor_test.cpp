@@ -1,12 +1,14 @@
 // A large draw of a mostly transparent picture into a surface, held by the
 // scissor to the part of the picture that shows, puts the very pixels the
 // whole draw puts: scaled, at places off whole pixels, filtered, mirrored,
-// tiled, see-through and added, over a pattern.
+// tiled, see-through and added, over a pattern; the room's sprite run hands
+// such a picture to the drawers that hold it.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
+#include "assets/sprite.h"
 #include "gl_fixture.h"
 #include "graphics/content_scissor.h"
 #include "graphics/draw.h"
@@ -92,6 +94,59 @@ TEST_F(GLPixelsContentScissor, AHeldDrawPutsTheWholeDrawsPixels) {
   }
   GR_ContentScissor_SetEnabled(true);
   GR_Surface_Free(under, false);
+}
+
+// A backdrop drawn as an instance's own sprite, at its size or scaled, goes
+// through the run the room's walk draws with; a small sprite stays in the
+// run's batch.
+TEST_F(GLPixelsContentScissor, TheSpriteRunHoldsALargeSpriteAsTheGeneralDrawersDo) {
+  const std::vector<uint32_t> page = GroundStripPage();
+  const int32_t id = GR_Texture_CreateFromData(64, 64, reinterpret_cast<const uint8_t*>(page.data()), page.size() * 4);
+  ASSERT_GE(id, 0);
+  auto backdrop = std::make_unique<CSprite>();
+  backdrop->numFrames = 1;
+  backdrop->width = 310, backdrop->height = 320;  // the page's picture drawn five times its size
+  backdrop->xOrigin = 10, backdrop->yOrigin = 20;
+  backdrop->cullRadius = 500;
+  backdrop->ownsPageEntries = true;
+  backdrop->ownPageEntries = {TexturePageEntry{2, 0, 62, 64, 0, 0, 310, 320, 310, 320, int16_t(id)}};
+  const int32_t sprite = Sprite_Append(std::move(backdrop));
+  const int32_t under = GR_Surface_Create(320, 240, -1);
+  struct Case {
+    const char* name;
+    float x, y, xscale, yscale;
+    bool simple, held;
+  };
+  const Case cases[] = {
+      {"at its size", 12, -150, 1, 1, true, true},
+      {"scaled", 4.5f, -300, 1.25f, 1.5f, false, true},
+      {"small", 40, 100, 0.1f, 0.1f, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint32_t> pixels[2];
+    for (int k = 0; k < 2; ++k) {
+      GR_ContentScissor_SetEnabled(k == 0);
+      const int64_t held = GR_ContentScissor_HeldCount();
+      ASSERT_TRUE(GR_Surface_SetTarget(under));
+      GR_D3D_Clear(0xFF406080u, 1.0f, 1);
+      Fill(0, 0, 150, 240, 0xFF102030u);
+      GR_SpriteRun run;
+      ASSERT_TRUE(c.simple ? run.DrawSimple(sprite, 0, c.x, c.y)
+                           : run.Draw(sprite, 0, c.x, c.y, c.xscale, c.yscale, 0, 0xFFFFFF, 1));
+      ASSERT_TRUE(GR_Surface_ResetTarget());
+      GR_Batch_Flush();
+      EXPECT_EQ(GR_ContentScissor_HeldCount() - held, k == 0 && c.held ? 1 : 0);
+      std::unique_ptr<uint32_t[]> read =
+          GR_Texture_ReadPixels(GR_Texture_GetD3D(GR_Surface_GetTexture(under)), 0, 0, 320, 240);
+      ASSERT_NE(read, nullptr);
+      pixels[k].assign(read.get(), read.get() + 320 * 240);
+    }
+    EXPECT_TRUE(pixels[0] == pixels[1]);
+  }
+  GR_ContentScissor_SetEnabled(true);
+  GR_Surface_Free(under, false);
+  Sprite_ResetTable();
 }
 
 }  // namespace
