@@ -16,7 +16,37 @@
 
 namespace {
 
-using GLPixelsContentScissor = GLPixels;
+class GLPixelsContentScissor : public GLPixels {
+ protected:
+  // `draw` made into a 320 x 240 surface over a pattern with the scissor on
+  // and then off: the pixels of each must be the same, and the draw held
+  // once with it on if `held`.
+  template <typename Draw>
+  void ExpectTheSamePixelsHeld(int32_t surface, bool held, Draw draw) {
+    std::vector<uint32_t> pixels[2];
+    for (int k = 0; k < 2; ++k) {
+      GR_ContentScissor_SetEnabled(k == 0);
+      const int64_t before = GR_ContentScissor_HeldCount();
+      ASSERT_TRUE(GR_Surface_SetTarget(surface));
+      GR_D3D_Clear(0xFF406080u, 1.0f, 1);
+      Fill(0, 0, 150, 240, 0xFF102030u);
+      Fill(200, 0, 320, 240, 0x80F0E0D0u);
+      draw();
+      ASSERT_TRUE(GR_Surface_ResetTarget());
+      GR_Batch_Flush();
+      EXPECT_EQ(GR_ContentScissor_HeldCount() - before, k == 0 && held ? 1 : 0);
+      std::unique_ptr<uint32_t[]> read =
+          GR_Texture_ReadPixels(GR_Texture_GetD3D(GR_Surface_GetTexture(surface)), 0, 0, 320, 240);
+      ASSERT_NE(read, nullptr);
+      pixels[k].assign(read.get(), read.get() + 320 * 240);
+    }
+    GR_ContentScissor_SetEnabled(true);
+    int differ = 0, first = -1;
+    for (size_t i = 0; i < pixels[0].size(); ++i)
+      if (pixels[0][i] != pixels[1][i]) first = first < 0 ? int(i) : first, ++differ;
+    EXPECT_EQ(differ, 0) << "first at " << first % 320 << "," << first / 320;
+  }
+};
 
 // A 64 x 64 page, transparent black but for a band of rows 40 to 45 (see-
 // through in part) and a texel at (6, 50): the picture of a ground strip
@@ -60,39 +90,20 @@ TEST_F(GLPixelsContentScissor, AHeldDrawPutsTheWholeDrawsPixels) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<uint32_t> pixels[2];
-    for (int k = 0; k < 2; ++k) {
-      GR_ContentScissor_SetEnabled(k == 0);
-      const int64_t held = GR_ContentScissor_HeldCount();
-      ASSERT_TRUE(GR_Surface_SetTarget(under));
-      GR_D3D_Clear(0xFF406080u, 1.0f, 1);
-      Fill(0, 0, 150, 240, 0xFF102030u);
-      Fill(200, 0, 320, 240, 0x80F0E0D0u);
+    ExpectTheSamePixelsHeld(under, c.held, [&] {
       GR_SetTextureInterpolation(c.linear);
       if (c.blend >= 0) GR_SetBlendMode(c.blend);
       else GR_SetBlendFactors(2, 2);
       if (c.tiled) {
-        ASSERT_TRUE(
+        EXPECT_TRUE(
             GR_Texture_DrawTPETiled(&entry, 0, 0, c.x, c.y, c.xscale, c.yscale, true, false, 0xFFFFFF, c.alpha));
       } else {
-        ASSERT_TRUE(GR_Texture_DrawTPEExt(&entry, 0, 0, c.x, c.y, c.xscale, c.yscale, 0, 0xFFFFFF, c.alpha));
+        EXPECT_TRUE(GR_Texture_DrawTPEExt(&entry, 0, 0, c.x, c.y, c.xscale, c.yscale, 0, 0xFFFFFF, c.alpha));
       }
       GR_SetBlendMode(0);
       GR_SetTextureInterpolation(false);
-      ASSERT_TRUE(GR_Surface_ResetTarget());
-      GR_Batch_Flush();
-      EXPECT_EQ(GR_ContentScissor_HeldCount() - held, k == 0 && c.held ? 1 : 0);
-      std::unique_ptr<uint32_t[]> read =
-          GR_Texture_ReadPixels(GR_Texture_GetD3D(GR_Surface_GetTexture(under)), 0, 0, 320, 240);
-      ASSERT_NE(read, nullptr);
-      pixels[k].assign(read.get(), read.get() + 320 * 240);
-    }
-    int differ = 0, first = -1;
-    for (size_t i = 0; i < pixels[0].size(); ++i)
-      if (pixels[0][i] != pixels[1][i]) first = first < 0 ? int(i) : first, ++differ;
-    EXPECT_EQ(differ, 0) << "first at " << first % 320 << "," << first / 320;
+    });
   }
-  GR_ContentScissor_SetEnabled(true);
   GR_Surface_Free(under, false);
 }
 
@@ -124,27 +135,12 @@ TEST_F(GLPixelsContentScissor, TheSpriteRunHoldsALargeSpriteAsTheGeneralDrawersD
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<uint32_t> pixels[2];
-    for (int k = 0; k < 2; ++k) {
-      GR_ContentScissor_SetEnabled(k == 0);
-      const int64_t held = GR_ContentScissor_HeldCount();
-      ASSERT_TRUE(GR_Surface_SetTarget(under));
-      GR_D3D_Clear(0xFF406080u, 1.0f, 1);
-      Fill(0, 0, 150, 240, 0xFF102030u);
+    ExpectTheSamePixelsHeld(under, c.held, [&] {
       GR_SpriteRun run;
-      ASSERT_TRUE(c.simple ? run.DrawSimple(sprite, 0, c.x, c.y)
+      EXPECT_TRUE(c.simple ? run.DrawSimple(sprite, 0, c.x, c.y)
                            : run.Draw(sprite, 0, c.x, c.y, c.xscale, c.yscale, 0, 0xFFFFFF, 1));
-      ASSERT_TRUE(GR_Surface_ResetTarget());
-      GR_Batch_Flush();
-      EXPECT_EQ(GR_ContentScissor_HeldCount() - held, k == 0 && c.held ? 1 : 0);
-      std::unique_ptr<uint32_t[]> read =
-          GR_Texture_ReadPixels(GR_Texture_GetD3D(GR_Surface_GetTexture(under)), 0, 0, 320, 240);
-      ASSERT_NE(read, nullptr);
-      pixels[k].assign(read.get(), read.get() + 320 * 240);
-    }
-    EXPECT_TRUE(pixels[0] == pixels[1]);
+    });
   }
-  GR_ContentScissor_SetEnabled(true);
   GR_Surface_Free(under, false);
   Sprite_ResetTable();
 }
