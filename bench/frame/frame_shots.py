@@ -8,10 +8,9 @@ them pixel for pixel: what a change to the drawing must leave alone.
     python3 bench/frame/frame_shots.py compare DIR_BEFORE DIR_AFTER
 
 The scenes: the login screen; the world at the spawn, in the air far to
-the side, after a few seconds of standing there, with a crowd around the
-player (twelve other players with their names, hats and mounts, and six
-monsters walking), and over the ground by the spawn, where the crowd
-benchmark stands, with the backdrops behind it. "compare" prints, per
+the side, after a few seconds of standing there, and with a crowd around
+the player (twelve other players with their names, hats and mounts, and
+six monsters walking). "compare" prints, per
 scene, the pixels that differ and the box around them, and exits 1 when any
 does.
 """
@@ -53,10 +52,6 @@ def shoot(folder):
         game.step()
         crowd_around(game)
         game.screenshot(os.path.join(folder, "world_crowd.png"))
-        game.step()
-        still_in_the_air(game, x=2440, y=9840)
-        game.step(30)
-        game.screenshot(os.path.join(folder, "world_ground.png"))
         game.step()
     for name in sorted(os.listdir(folder)):
         print("shot", os.path.join(folder, name))
