@@ -29,6 +29,8 @@ QUADS = 7
 
 
 def read_frame(path):
+    """The back buffer's size, the textures by handle, the commands (kind,
+    payload) and the file's bytes before the first command."""
     data = open(path, "rb").read()
     magic, version, width, height, texture_count, command_count = HEADER.unpack_from(data, 0)
     if magic != b"VESKFRM1":
@@ -39,13 +41,14 @@ def read_frame(path):
         handle, w, h, flags = TEXTURE.unpack_from(data, at)
         at += TEXTURE.size + w * h * 4
         textures[handle] = (w, h, bool(flags & 1))
+    head = data[:at]
     commands = []
     for _ in range(command_count):
         kind, size = COMMAND.unpack_from(data, at)
         at += COMMAND.size
         commands.append((kind, data[at:at + size]))
         at += size
-    return (width, height), textures, commands
+    return (width, height), textures, commands, head
 
 
 def triangles(kind, count, vertices):
@@ -113,7 +116,7 @@ def main():
     parser.add_argument("frame")
     parser.add_argument("--draws", action="store_true", help="list every draw")
     args = parser.parse_args()
-    (width, height), textures, commands = read_frame(args.frame)
+    (width, height), textures, commands, _ = read_frame(args.frame)
     size = {0: (width, height)}
     size.update({h: (w, hh) for h, (w, hh, _) in textures.items()})
 

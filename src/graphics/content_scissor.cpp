@@ -11,9 +11,6 @@
 
 namespace {
 
-// Less than this many pixels drawn: a draw of its own costs more than the
-// pixels it would spare.
-constexpr float kLeastPixels = 32768;
 // The texels of a page a bit stands for, a side: one, as the pictures of a
 // page lie side by side, and a block across a picture's edge would take in
 // its neighbour's texels.
@@ -170,7 +167,7 @@ GR_ContentScissor::GR_ContentScissor(const TextureSlot& slot, const float texels
            std::max(0.0f, std::min(b[3], vy1) - std::max(b[1], vy0));
   };
   const float pixels = area(drawn);
-  if (pixels < kLeastPixels) return;
+  if (pixels < GR_CONTENT_SCISSOR_LEAST_PIXELS) return;
   PageContent* content = ContentOf(*slot.texture);
   if (content == nullptr) return;
   // A texel past the picture's edges too: at an edge, a sample may take

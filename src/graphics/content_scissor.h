@@ -15,6 +15,17 @@
 
 #include "graphics/texture.h"
 
+// Less than this many pixels drawn: a draw of its own costs more than the
+// pixels it would spare.
+inline constexpr float GR_CONTENT_SCISSOR_LEAST_PIXELS = 32768;
+
+// Whether a drawer that places its quads itself (the room's sprite run)
+// should hand a picture drawn over a box of this many units to the general
+// drawers, which may hold it: nearly every sprite is turned away by this one
+// multiply, and only pictures that a view showing a unit as at most two
+// pixels a side would not hold either.
+inline bool GR_ContentScissor_MayHold(float units) { return units * 4 >= GR_CONTENT_SCISSOR_LEAST_PIXELS; }
+
 // Whether the blend and the state now leave the destination as it was
 // where the source is transparent black: a source factor of the source's
 // alpha, colour or less, and a destination factor of one, or one minus the

@@ -76,6 +76,11 @@ struct GLDepthStencil {
 // copy into the window is a plain memory copy. Eight bits a channel either way.
 constexpr GLint kColourFormat = GL_RGBA;
 
+// Rectangles go as points only where the points' squares shade at most this
+// many times the rectangles' pixels (graphics_setup.h): tiles and other
+// squarish sprites, not text or tall figures.
+constexpr float kMostPointShade = 1.5f;
+
 GLint InternalFormat(const GLTexture& t) {
   return t.usage == GR_TEXTURE_COMPRESSED ? GL_COMPRESSED_RGBA_S3TC_DXT5_EXT : kColourFormat;
 }
@@ -1635,10 +1640,14 @@ void GR_OpenGLDevice::SetPackedAttributes(uint32_t offset, const Packed2DForm& f
 // depends on them being triangles: the plain state, no culling (a point has
 // no winding) or fill mode, one sample, a plane drawn a pixel a unit without
 // turning, shear or perspective, and every rectangle within the largest
-// point. In the window's framebuffer as in ours: the program works in the
+// point (and, as a rule, the rectangles filling most of their points). In
+// the window's framebuffer as in ours: the program works in the
 // framebuffer's rows, as the rasteriser does, whichever way they run.
 bool GR_OpenGLDevice::DrawsRectsAsPoints(const Packed2DForm& form, float viewport[4]) {
-  if (!GR_GL_RectsAsPointsAllowed() || !GR_GL_IsPlain(fixed_) || rs_[D3DRS_CULLMODE] != D3DCULL_NONE ||
+  const GR_GLRectPoints mode = GR_GL_RectPointsMode();
+  if (mode == GR_GLRectPoints::kNever ||
+      (mode == GR_GLRectPoints::kWhereTheyFill && form.squares > kMostPointShade * form.area) ||
+      !GR_GL_IsPlain(fixed_) || rs_[D3DRS_CULLMODE] != D3DCULL_NONE ||
       rs_[D3DRS_FILLMODE] != D3DFILL_SOLID || (TargetTexture() != nullptr && TargetTexture()->ms.samples > 0))
     return false;
   float m[16];

@@ -2,7 +2,9 @@
 // rectangles drawn as points (graphics_setup.h gives tests the other side).
 #pragma once
 
-// Whether rectangles may go as points (tests turn that off).
-bool GR_GL_RectsAsPointsAllowed();
+#include "graphics/graphics_setup.h"
+
+// Where rectangles may go as points (tests switch that).
+GR_GLRectPoints GR_GL_RectPointsMode();
 // One draw of rectangles as points made, into the window's framebuffer or one of ours.
 void GR_GL_CountRectPointDraw(bool intoWindow);

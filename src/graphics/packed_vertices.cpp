@@ -223,7 +223,7 @@ bool BoxByValue(const GR_VertexTextured* q) {
 }
 
 // Whether quad `q` of a quad list (top-left, top-right, bottom-right,
-// bottom-left) goes as a record, and its longer side; false where it is not
+// bottom-left) goes as a record, and its sides; false where it is not
 // an axis-aligned rectangle in one colour and one z with axis-aligned texture
 // coordinates that pack exactly, one texel to a unit each way (a sprite
 // drawn at its own size: what a device draws in its cheaper way lands on the
@@ -232,7 +232,7 @@ bool BoxByValue(const GR_VertexTextured* q) {
 // centre meets a texel edge, its triangles settle the tie on the side other
 // than a point's exact coordinate does (a texel row or column over).
 bool PacksAsRect(const GR_VertexTextured* q, uint32_t z, float texelsWide, float texelsHigh, TextureCorners* t,
-                 float* longer) {
+                 float* wideOut, float* highOut) {
   // Bits alike are values alike but for NaN, which the order below refuses.
   if (!WrittenAsBox(q) && !BoxByValue(q)) return false;
   if (!(q[0].x <= q[2].x && q[0].y <= q[2].y && q[0].u <= q[2].u && q[0].v <= q[2].v)) return false;
@@ -253,7 +253,7 @@ bool PacksAsRect(const GR_VertexTextured* q, uint32_t z, float texelsWide, float
   // Within the rasteriser's 1/256 pixel: a corner at a fractional place
   // plus a whole size rounds to the float grid there.
   const float wide = std::fabs(q[2].x - q[0].x), high = std::fabs(q[2].y - q[0].y);
-  *longer = std::max(wide, high);
+  *wideOut = wide, *highOut = high;
   return std::fabs(wide - t->wide) <= kSizeSlack && std::fabs(high - t->high) <= kSizeSlack &&
          wide <= kLongestSide && high <= kLongestSide;  // false for a NaN or infinite side
 }
@@ -279,7 +279,7 @@ bool GR_PackRects2D(void* vertices, int32_t count, int32_t texelsWide, int32_t t
   const auto first = Load<GR_VertexTextured>(bytes, 0);
   const uint32_t z = Bits(first.z);
   bool oneColour = true, halfUnitColumns = false;
-  float largest = 0;
+  float largest = 0, area = 0, squares = 0;
   const float unitsToTexels = float(texelsWide) / kUnits;
   TextureCorners corners;
   const int32_t quads = count / 4;
@@ -287,12 +287,15 @@ bool GR_PackRects2D(void* vertices, int32_t count, int32_t texelsWide, int32_t t
     // Read in place, as the batch wrote them: nothing is stored over quad i
     // before the record is made.
     const auto* q = reinterpret_cast<const GR_VertexTextured*>(bytes + size_t(i) * 4 * sizeof(GR_VertexTextured));
-    float longer;
-    if (!PacksAsRect(q, z, float(texelsWide), float(texelsHigh), &corners, &longer)) {
+    float wide, high;
+    if (!PacksAsRect(q, z, float(texelsWide), float(texelsHigh), &corners, &wide, &high)) {
       RestoreQuads(bytes, i, oneColour, first.colour, first.z);
       return false;
     }
+    const float longer = std::max(wide, high);
     largest = std::max(largest, longer);
+    area += wide * high;
+    squares += (longer + 2) * (longer + 2);
     // u0 is the low half of the top-left word (the record's u0, v0).
     const float u0 = float(corners.topLeftWord & 0xFFFF);
     halfUnitColumns = halfUnitColumns || OnHalfUnit(q[0].x - u0 * unitsToTexels);
@@ -316,7 +319,7 @@ bool GR_PackRects2D(void* vertices, int32_t count, int32_t texelsWide, int32_t t
     if (!oneColour) std::memcpy(at + offsetof(Rect, colour), &colour, sizeof colour);
   }
   *form = GraphicsDevice::Packed2DForm{first.z, oneColour, oneColour ? first.colour : 0, true, largest,
-                                       halfUnitColumns};
+                                       halfUnitColumns, area, squares};
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content_scissor.h"
 #include "core/diagnostics.h"
 #include "graphics/pipeline.h"
 
@@ -132,7 +133,7 @@ void GR_Sprite_DrawSimple(const CSprite& sprite, int32_t frame, float x, float y
 const GR_SpriteRun::Frame* GR_SpriteRun::Find(int32_t spriteIndex, int32_t frame) {
   Frame& f = frames_[(uint32_t(spriteIndex) * 31u + uint32_t(frame)) % kFrames];
   if (f.generation != generation_ || f.spriteIndex != spriteIndex || f.frame != frame) {
-    f = Frame{generation_, spriteIndex, frame, nullptr, GR_EntryQuad{}};
+    f = Frame{generation_, spriteIndex, frame, nullptr, nullptr, GR_EntryQuad{}};
     const CSprite* sprite = Sprite_Get(spriteIndex);
     GR_Image image;
     // Vector and skeleton sprites, frames without image or in textures of
@@ -140,6 +141,7 @@ const GR_SpriteRun::Frame* GR_SpriteRun::Find(int32_t spriteIndex, int32_t frame
     if (sprite != nullptr && Bitmap(*sprite) && GR_Sprite_FrameImage(*sprite, frame, &image) &&
         image.entry != nullptr && GR_EntryQuad_Resolve(image.entry, &f.quad)) {
       f.sprite = sprite;
+      f.entry = image.entry;
       f.xOrigin = float(sprite->xOrigin), f.yOrigin = float(sprite->yOrigin);
       f.cullRadius = sprite->cullRadius;
     }
@@ -167,7 +169,12 @@ bool GR_SpriteRun::DrawSimple(int32_t spriteIndex, int32_t frame, float x, float
   if (f == nullptr) return false;
   const View& view = CurrentView();
   if (!view.skipCulling && !Reaches(view, x, y, f->cullRadius)) return true;
-  if (!GR_EntryQuad_DrawPlain(f->quad, x - f->xOrigin, y - f->yOrigin, view.plainColours)) ReportFailure(*f->sprite);
+  // A large picture (a backdrop) is drawn the general way, which may hold it
+  // to the part of it that shows.
+  const bool drawn = GR_ContentScissor_MayHold(f->quad.width * f->quad.height)
+                         ? GR_Texture_DrawTPE(f->entry, x - f->xOrigin, y - f->yOrigin)
+                         : GR_EntryQuad_DrawPlain(f->quad, x - f->xOrigin, y - f->yOrigin, view.plainColours);
+  if (!drawn) ReportFailure(*f->sprite);
   return true;
 }
 
@@ -180,10 +187,13 @@ bool GR_SpriteRun::Draw(int32_t spriteIndex, int32_t frame, float x, float y, fl
   if (!view.mode3d && !view.skipCulling && !Reaches(view, x, y, ScaledCullRadius(sprite, xscale, yscale))) {
     return true;
   }
-  if (!GR_EntryQuad_DrawExt(f->quad, float(sprite.xOrigin), float(sprite.yOrigin), x, y, xscale, yscale,
-                            GR_DegreesToQuadRadians(angle), colour, alpha)) {
-    ReportFailure(sprite);
-  }
+  const float xOrigin = float(sprite.xOrigin), yOrigin = float(sprite.yOrigin);
+  const float radians = GR_DegreesToQuadRadians(angle);
+  const bool drawn =
+      GR_ContentScissor_MayHold(std::fabs(f->quad.width * f->quad.height * xscale * yscale))
+          ? GR_Texture_DrawTPEExt(f->entry, xOrigin, yOrigin, x, y, xscale, yscale, radians, colour, alpha)
+          : GR_EntryQuad_DrawExt(f->quad, xOrigin, yOrigin, x, y, xscale, yscale, radians, colour, alpha);
+  if (!drawn) ReportFailure(sprite);
   return true;
 }
 

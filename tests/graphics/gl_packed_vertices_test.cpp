@@ -267,7 +267,7 @@ TEST_F(GLPixelsPacked, RectanglesAsPointsLandAsTheirTrianglesInEitherRowOrder) {
         uint64_t intoWindow, intoOurs;
       };
       auto draw = [&](bool points) {
-        GR_GL_SetRectsAsPoints(points);
+        GR_GL_SetRectPoints(points ? GR_GLRectPoints::kAlways : GR_GLRectPoints::kNever);
         std::vector<Drawn> drawn;
         for (const bool inSurface : {true, false, true}) {
           if (inSurface) {
@@ -284,7 +284,7 @@ TEST_F(GLPixelsPacked, RectanglesAsPointsLandAsTheirTrianglesInEitherRowOrder) {
           }
           drawn.push_back({pixels, after.intoWindow - before.intoWindow, after.intoOurs - before.intoOurs});
         }
-        GR_GL_SetRectsAsPoints(true);
+        GR_GL_SetRectPoints(GR_GLRectPoints::kWhereTheyFill);
         return drawn;
       };
       const std::vector<Drawn> points = draw(true), triangles = draw(false);
@@ -307,6 +307,45 @@ TEST_F(GLPixelsPacked, RectanglesAsPointsLandAsTheirTrianglesInEitherRowOrder) {
       }
     }
   }
+  GR_Batch_SetVertexBufferMethod(GR_VB_METHOD_DEFAULT);
+}
+
+// As the process starts, rectangles go as points only where the points'
+// squares (the longer side and two pixels more) shade at most half again
+// their pixels; the rest as their triangles, on the same pixels.
+TEST_F(GLPixelsPacked, RectanglesGoAsPointsOnlyWhereTheyFillThem) {
+  const GR_Texture texture = Texture(256, 256, [](int i, int j) {
+    return 0xFF000000u | uint32_t(i * 31 % 256) << 16 | uint32_t(j * 73 % 256) << 8 | uint32_t((i + j) * 7 % 256);
+  });
+  const struct {
+    const char* name;
+    std::vector<Rect> rects;
+    bool points;
+  } cases[] = {
+      {"tiles", {{2, 3, 18, 19, 0, 0, 16, 16}, {20, 3, 36, 19, 16, 0, 32, 16}, {40, 20, 60, 38, 5, 5, 25, 23}}, true},
+      {"a tall figure", {{10, 2, 26, 40, 0, 0, 16, 38}}, false},
+      {"text", {{2, 2, 8, 12, 0, 0, 6, 10}, {9, 2, 14, 12, 6, 0, 11, 10}, {15, 2, 22, 12, 11, 0, 18, 10}}, false},
+      {"tiles and one long bar", {{2, 3, 18, 19, 0, 0, 16, 16}, {20, 3, 36, 19, 16, 0, 32, 16},
+                                  {0, 40, 64, 44, 0, 100, 64, 104}}, false},
+  };
+  GR_Batch_SetVertexBufferMethod(GR_VB_METHOD_RING);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint32_t> pixels[2];
+    for (const GR_GLRectPoints mode : {GR_GLRectPoints::kWhereTheyFill, GR_GLRectPoints::kNever}) {
+      GR_GL_SetRectPoints(mode);
+      GR_D3D_Clear(kBackground, 1.0f, 7);
+      const GR_GLRectPointDraws before = GR_GL_RectPointDraws();
+      DrawRects(texture, c.rects, 256);
+      const GR_GLRectPointDraws after = GR_GL_RectPointDraws();
+      const uint64_t asPoints = after.intoWindow + after.intoOurs - before.intoWindow - before.intoOurs;
+      EXPECT_EQ(asPoints, mode == GR_GLRectPoints::kWhereTheyFill && c.points ? 1u : 0u);
+      pixels[mode == GR_GLRectPoints::kNever].resize(64 * 48);
+      EXPECT_TRUE(device->ReadPixels(0, 0, 64, 48, pixels[mode == GR_GLRectPoints::kNever].data()));
+    }
+    EXPECT_TRUE(pixels[0] == pixels[1]);
+  }
+  GR_GL_SetRectPoints(GR_GLRectPoints::kWhereTheyFill);
   GR_Batch_SetVertexBufferMethod(GR_VB_METHOD_DEFAULT);
 }
 

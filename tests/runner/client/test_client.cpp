@@ -192,10 +192,10 @@ void F_TestDeviceTextures(RValue& result, CInstance*, CInstance*, int, RValue* a
 }
 
 // The OpenGL device's sprite rectangles drawn as points: (on) lets them go
-// so or sends them as triangles; the draws made so far, argument 0 into the
-// window's framebuffer, 1 into ours.
+// so where they fill their points or sends them as triangles; the draws made
+// so far, argument 0 into the window's framebuffer, 1 into ours.
 void F_TestRectsAsPoints(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  GR_GL_SetRectsAsPoints(RValue_ToReal(&args[0]) != 0);
+  GR_GL_SetRectPoints(RValue_ToReal(&args[0]) != 0 ? GR_GLRectPoints::kWhereTheyFill : GR_GLRectPoints::kNever);
   result = RValue_MakeReal(0);
 }
 void F_TestRectPointDraws(RValue& result, CInstance*, CInstance*, int, RValue* args) {

@@ -459,6 +459,9 @@ class GraphicsDevice {
     // Some rectangle's texel columns start half a unit past a whole x: in a
     // view at whole pixels each column edge then meets pixel centres.
     bool halfUnitColumns = false;
+    // The rectangles' area, and that of the squares of their longer sides
+    // and two units more (what points over them shade), in x y units squared.
+    float area = 0, squares = 0;
   };
   virtual bool DrawsPacked2D() { return false; }
   virtual void DrawPrimitivePacked2D(uint32_t /*type*/, uint32_t /*primitiveCount*/, GR_VertexBuffer /*buffer*/,

@@ -290,6 +290,7 @@ class GR_SpriteRun {
     uint32_t generation = 0;
     int32_t spriteIndex = -1, frame = 0;
     const CSprite* sprite = nullptr;  // null: not drawn by the run
+    const TexturePageEntry* entry = nullptr;
     GR_EntryQuad quad;
     float xOrigin = 0, yOrigin = 0;
     double cullRadius = 0;

@@ -66,8 +66,13 @@ void GR_RunWithDeviceContext(GraphicsDevice* device, void (*call)());
 // Sprite rectangles drawn as points
 //
 // The OpenGL device draws plain sprite rectangles as points where those cover
-// the very pixels of the rectangles' two triangles. Tests count those draws,
-// and turn them off to draw the triangles they compare with.
+// the very pixels of the rectangles' two triangles. A point shades the
+// square of its rectangle's longer side and two pixels more, so it goes only
+// where the squares shade at most half again the rectangles' pixels: a
+// software rasteriser fills a rectangle's two triangles at a cost per pixel
+// far below that of a point's fragments, which it shades whole and then
+// discards around the rectangle. Tests count those draws, and switch them
+// off to draw the triangles they compare with, or on for any rectangle.
 
 struct GR_GLRectPointDraws {
   uint64_t intoWindow = 0;  // into the window's framebuffer
@@ -75,8 +80,12 @@ struct GR_GLRectPointDraws {
 };
 // The draws every OpenGL device of the process has made so far.
 GR_GLRectPointDraws GR_GL_RectPointDraws();
-// Off: rectangles go as their triangles (on as the process starts).
-void GR_GL_SetRectsAsPoints(bool on);
+enum class GR_GLRectPoints {
+  kNever,          // every rectangle as its triangles
+  kWhereTheyFill,  // as the process starts
+  kAlways,         // wherever the points land as the triangles would
+};
+void GR_GL_SetRectPoints(GR_GLRectPoints mode);
 
 // ---------------------------------------------------------------------------
 // Registering the builtins
