@@ -23,6 +23,7 @@ struct Registry {
   std::vector<VariableNameEntry*> variables;
   std::vector<bool (*)()> checks;
   std::vector<void (*)()> startUps;
+  const ObjectVariableCount* objectVariables = nullptr;
 };
 
 // Function-local: units register from static initialisers in any order.
@@ -265,6 +266,8 @@ LoadCheck::LoadCheck(bool (*check)()) { TheRegistry().checks.push_back(check); }
 
 StartUp::StartUp(void (*start)()) { TheRegistry().startUps.push_back(start); }
 
+ObjectVariables::ObjectVariables(const ObjectVariableCount* table) { TheRegistry().objectVariables = table; }
+
 UnitRegistration::UnitRegistration(const char* name, CompiledEventFunction event) {
   TheRegistry().units.push_back({name, event, nullptr});
 }
@@ -329,6 +332,7 @@ CompiledGameInfo* GameUnits_Info() {
   info.units = units.data();
   info.callStackHead = &CallStack_Head();
   info.loadCheck = nullptr;
+  info.objectVariables = registry.objectVariables;
   if (!registry.checks.empty()) {
     info.loadCheck = [] {
       bool passed = true;

@@ -78,6 +78,10 @@ GAME_SCRIPT(greet) {
   return join_all("Hello, ", args[0], "!");
 }
 
+// What tools/gamevars writes for a game: the hero's events name two variables.
+constexpr ObjectVariableCount kHeroVariables[] = {{"obj_hero", 2}, {nullptr, 0}};
+static const game::ObjectVariables kHeroVariablesGiven(kHeroVariables);
+
 GAME_EVENT(obj_hero, Create, 0) {
   UNIT_LINE(1);
   test_set_var(hp.Id(), 100);
@@ -138,6 +142,9 @@ TEST_F(GameApi, UnitsAreNumberedByName) {
   EXPECT_EQ(GameUnits_CodeIndex("nope"), -1);
   EXPECT_EQ(info->callStackHead, &CallStack_Head());
   EXPECT_EQ(info->instanceVariableCount, 2);
+  ASSERT_NE(info->objectVariables, nullptr);
+  EXPECT_STREQ(info->objectVariables[0].object, "obj_hero");
+  EXPECT_EQ(info->objectVariables[0].variables, 2);
 }
 
 TEST_F(GameApi, SlotsAndVariablesWereResolvedAtLoad) {

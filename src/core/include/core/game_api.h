@@ -400,6 +400,13 @@ struct StartUp {
   explicit StartUp(void (*start)());
 };
 
+// How many variables the code of each object's events names, a table ended
+// by a null name (tools/gamevars writes it from the game's declarations): the
+// loader gives each object's first instance room for them in one run.
+struct ObjectVariables {
+  explicit ObjectVariables(const ObjectVariableCount* table);
+};
+
 // ---------------------------------------------------------------------------
 // Units
 
