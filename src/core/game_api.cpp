@@ -125,11 +125,11 @@ void ReportIndexError() {
   }
 }
 
-Value& Value::operator+=(const Value& b) {
+Value& Value::AddAny(const Value& b) {
   RValue_AddAssign(&v_, const_cast<RValue*>(b.Raw()));
   return *this;
 }
-Value& Value::operator-=(const Value& b) {
+Value& Value::SubtractAny(const Value& b) {
   RValue_SubAssign(&v_, const_cast<RValue*>(b.Raw()));
   return *this;
 }
@@ -142,14 +142,6 @@ Value& Value::operator/=(const Value& b) {
   return *this;
 }
 
-Value operator+(const Value& a, const Value& b) {
-  Value r = a;
-  return r += b;
-}
-Value operator-(const Value& a, const Value& b) {
-  Value r = a;
-  return r -= b;
-}
 Value operator*(const Value& a, const Value& b) {
   Value r = a;
   return r *= b;
@@ -176,8 +168,8 @@ Value div(const Value& a, const Value& b) {
   return Value(double(n / d));
 }
 
-bool operator==(const Value& a, const Value& b) { return Value_Compare(a.Raw(), b.Raw(), Math_GetEpsilon()) == 0; }
-bool operator<(const Value& a, const Value& b) { return Value_Compare(a.Raw(), b.Raw(), Math_GetEpsilon()) < 0; }
+bool Value_EqualsAny(const Value& a, const Value& b) { return Value_Compare(a.Raw(), b.Raw(), Math_GetEpsilon()) == 0; }
+bool Value_LessAny(const Value& a, const Value& b) { return Value_Compare(a.Raw(), b.Raw(), Math_GetEpsilon()) < 0; }
 
 bool Value_EqualsText(const Value& a, const char* text) { return RValue_EqualsText(a.Raw(), text); }
 

@@ -5,14 +5,17 @@
 
 #include "core/value.h"
 
-#include <map>
+#include <cmath>
 #include <cstring>
+#include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "core/builtins.h"
 #include "core/program.h"
 #include "core/game_api.h"
+#include "core/operators.h"
 #include "support/error_capture.h"
 #include "script_table.h"
 
@@ -335,6 +338,45 @@ TEST(GameValue, ArithmeticAndComparisonFollowTheRunnersRules) {
   RValue seven = RValue_MakeReal(7);
   RValue_SetIndexed(array.Raw(), &seven, 1 * ARRAY_ROW_STRIDE + 2);
   EXPECT_EQ(array.at(1, 2).Real(), 7);
+}
+
+// The game's comparisons, sums and differences give what the runner's own
+// comparison and compound operators give, for every pair of a table of
+// numbers (at and past the epsilon, infinities, not-a-number), under the
+// default epsilon and one the game set.
+TEST(GameValue, ComparisonsAndSumsAgreeWithTheRunnersOperators) {
+  using game::Value;
+  RValue int32 = RValue_MakeReal(0);
+  int32.kind = VALUE_INT32;
+  int32.i32 = 3;
+  const double inf = std::numeric_limits<double>::infinity();
+  const Value values[] = {Value(0), Value(1e-10), Value(-1e-10), Value(2e-10), Value(0.25), Value(0.5), Value(3),
+                          Value(3 + 1e-11), Value(-3), Value(inf), Value(-inf), Value(std::nan("")), Value(true),
+                          Value(int64_t(3)), Value::CopyOf(int32), Value(), Value("3")};
+  const auto same = [](const RValue& a, const RValue& b) {
+    return a.kind == b.kind && (a.real == b.real || (std::isnan(a.real) && std::isnan(b.real)));
+  };
+  const double saved = Math_GetEpsilon();
+  int32_t wrong = 0;
+  for (const double epsilon : {saved, 0.3}) {
+    Math_SetEpsilon(epsilon);
+    for (const Value& a : values) {
+      for (const Value& b : values) {
+        const int order = Value_Compare(a.Raw(), b.Raw(), epsilon);
+        wrong += (a == b) != (order == 0) || (a != b) != (order != 0) || (a < b) != (order < 0) ? 1 : 0;
+        if (!a.IsNumber() || !b.IsNumber()) continue;
+        RValue sum = *a.Raw();
+        RValue difference = *a.Raw();
+        RValue_AddAssign(&sum, const_cast<RValue*>(b.Raw()));
+        RValue_SubAssign(&difference, const_cast<RValue*>(b.Raw()));
+        Value compound = a;
+        compound += b;
+        wrong += !same(*(a + b).Raw(), sum) || !same(*compound.Raw(), sum) || !same(*(a - b).Raw(), difference) ? 1 : 0;
+      }
+    }
+  }
+  Math_SetEpsilon(saved);
+  EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace
