@@ -417,10 +417,6 @@ std::vector<JSResourceEntry> ResourceEntries() {
   return entries;
 }
 
-}  // namespace
-
-namespace {
-
 // Each object's first instance keeps in one run as many variables as the
 // code of the object's events names (by the units' declarations).
 void SizeFirstInstancesByNamedVariables() {

@@ -12,8 +12,9 @@ can only be one variable.
 
 It also counts, for each object whose events a file defines
 (GAME_EVENT(obj_x, Event, n)), the names that the files of its events
-declare: at most what the object's code names, and so the room its first
-instance needs for its variables in one run (ObjectVariables, core/game_api.h)."""
+declare: every variable those events name, globals among them, and so the
+room its first instance takes for its variables in one run
+(ObjectVariables, core/game_api.h)."""
 import os
 import re
 import sys
@@ -87,7 +88,8 @@ def main(argv):
         print("\n".join(faults), file=sys.stderr)
         return 1
     lines = ["// Written by tools/gamevars from the game's GAME_VARS and GAME_VAR_AS: each game",
-             "// variable, defined once.", '#include "systems/vars.h"', "", "namespace game {", ""]
+             "// variable, defined once, and how many each object's events name.", '#include "systems/vars.h"',
+             "", "namespace game {", ""]
     lines += [f'GAME_VAR_DEFINITION({identifier}, "{names[identifier]}");' for identifier in sorted(names)]
     lines += ["", "// For each object, how many names the files of its events declare.",
               "constexpr ObjectVariableCount kObjectVariables[] = {"]

@@ -139,9 +139,9 @@ struct BuiltinSlotEntry {
   int32_t slot;
 };
 
-// How many variables the code of one object's events names (an upper bound:
-// what the units' files declare), so that the object's first instance can
-// keep them all in its first run of cells from the start.
+// How many variables the code of one object's events names (what the files
+// of those units declare, globals among them), so that the object's first
+// instance can keep them in its first run of cells from the start.
 struct ObjectVariableCount {
   const char* object;
   int32_t variables;
