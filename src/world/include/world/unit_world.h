@@ -112,8 +112,22 @@ class VarRef {
     return VarRef(place_, var_, index > INT32_MIN && index <= INT32_MAX ? int32_t(index) : -1);
   }
 
-  const VarRef& operator+=(const Value& v) const { return *this = get() + v; }
-  const VarRef& operator-=(const Value& v) const { return *this = get() - v; }
+  // A real added to an instance's own real (every counter) steps its cell
+  // in place; the rest reads, computes and writes.
+  const VarRef& operator+=(const Value& v) const {
+    if (RValue* cell = OwnRealFor(v)) {
+      cell->real += v.Raw()->real;
+      return *this;
+    }
+    return *this = get() + v;
+  }
+  const VarRef& operator-=(const Value& v) const {
+    if (RValue* cell = OwnRealFor(v)) {
+      cell->real -= v.Raw()->real;
+      return *this;
+    }
+    return *this = get() - v;
+  }
   const VarRef& operator*=(const Value& v) const { return *this = get() * v; }
   const VarRef& operator/=(const Value& v) const { return *this = get() / v; }
 
@@ -132,6 +146,15 @@ class VarRef {
  private:
   Value GetElsewhere() const;
   void SetElsewhere(const Value& value) const;
+  // The cell of this instance's own whole variable while it holds a real,
+  // when `v` is a real too; null otherwise.
+  RValue* OwnRealFor(const Value& v) const {
+    if (place_.kind != Place::Kind::Instance || index_ != ARRAY_INDEX_NONE || place_.instance == nullptr ||
+        v.Raw()->kind != VALUE_REAL || var_.Builtin() != nullptr) {
+      return nullptr;
+    }
+    return Variable_OwnRealOnInstance(place_.instance, var_.Id());
+  }
 
   Place place_;
   const Var& var_;

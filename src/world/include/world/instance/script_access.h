@@ -28,6 +28,10 @@ bool Variable_GetOwnOnInstance(CInstance* instance, int32_t id, int32_t arrayInd
 // new, as a read makes it); null for an id that names none.
 const RValue* Variable_OwnSlotOnInstance(CInstance* instance, int32_t id);
 bool Variable_SetOwnOnInstance(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* value);
+// The cell of an instance's own variable while it holds a real, for a step
+// in place (a counter's += 1: what the read, the sum and the write would
+// leave); null for an id that names none or a value of any other kind.
+RValue* Variable_OwnRealOnInstance(CInstance* instance, int32_t id);
 inline bool Variable_GetOnInstance(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* result) {
   if (id >= BUILTIN_VARIABLE_LIMIT) return Variable_GetOwnOnInstance(instance, id, arrayIndex, result);
   const BuiltinVariableEntry* entry = BuiltinVariable_Entry(id);
