@@ -12,7 +12,9 @@ object of game/ may have a dynamic initialiser only when it is one of:
   in systems/builtins.cpp);
 - a unit's registration (GAME_EVENT, GAME_SCRIPT, GAME_ROOM_CODE,
   GAME_INSTANCE_CODE);
-- the load check (a LoadCheck) or the start-up (a StartUp).
+- the load check (a LoadCheck), the start-up (a StartUp) or the count of
+  the variables each object's code names (ObjectVariables, which
+  tools/gamevars writes).
 
 The compiler tells which objects have dynamic initialisers: clang compiles
 every game source (with the game's own include path, from the build's
@@ -39,9 +41,10 @@ import sys
 import tempfile
 
 # The constructors an initialiser may call: a name the load binds, a unit's
-# registration and its callable, the load check and the start-up.
+# registration and its callable, the load check, the start-up and the
+# objects' variable counts.
 ALLOWED_CONSTRUCTORS = ("_ZN4game3VarC", "_ZN4game7BuiltinC", "_ZN4game6ScriptC", "_ZN4game16UnitRegistrationC",
-                        "_ZN4game9LoadCheckC", "_ZN4game7StartUpC")
+                        "_ZN4game9LoadCheckC", "_ZN4game7StartUpC", "_ZN4game15ObjectVariablesC")
 # A constant object that owns memory has its destructor registered at start:
 # no initialiser of its own runs.
 DESTRUCTOR_REGISTRATION = "__cxa_atexit"

@@ -23,6 +23,7 @@ struct Registry {
   std::vector<VariableNameEntry*> variables;
   std::vector<bool (*)()> checks;
   std::vector<void (*)()> startUps;
+  const ObjectVariableCount* objectVariables = nullptr;
 };
 
 // Function-local: units register from static initialisers in any order.
@@ -124,11 +125,11 @@ void ReportIndexError() {
   }
 }
 
-Value& Value::operator+=(const Value& b) {
+Value& Value::AddAny(const Value& b) {
   RValue_AddAssign(&v_, const_cast<RValue*>(b.Raw()));
   return *this;
 }
-Value& Value::operator-=(const Value& b) {
+Value& Value::SubtractAny(const Value& b) {
   RValue_SubAssign(&v_, const_cast<RValue*>(b.Raw()));
   return *this;
 }
@@ -141,14 +142,6 @@ Value& Value::operator/=(const Value& b) {
   return *this;
 }
 
-Value Value_Add(const Value& a, const Value& b) {
-  Value r = a;
-  return r += b;
-}
-Value Value_Subtract(const Value& a, const Value& b) {
-  Value r = a;
-  return r -= b;
-}
 Value operator*(const Value& a, const Value& b) {
   Value r = a;
   return r *= b;
@@ -175,8 +168,8 @@ Value div(const Value& a, const Value& b) {
   return Value(double(n / d));
 }
 
-bool Value_Equal(const Value& a, const Value& b) { return Value_Compare(a.Raw(), b.Raw(), Math_GetEpsilon()) == 0; }
-bool Value_Less(const Value& a, const Value& b) { return Value_Compare(a.Raw(), b.Raw(), Math_GetEpsilon()) < 0; }
+bool Value_EqualsAny(const Value& a, const Value& b) { return Value_Compare(a.Raw(), b.Raw(), Math_GetEpsilon()) == 0; }
+bool Value_LessAny(const Value& a, const Value& b) { return Value_Compare(a.Raw(), b.Raw(), Math_GetEpsilon()) < 0; }
 
 bool Value_EqualsText(const Value& a, const char* text) { return RValue_EqualsText(a.Raw(), text); }
 
@@ -265,6 +258,8 @@ LoadCheck::LoadCheck(bool (*check)()) { TheRegistry().checks.push_back(check); }
 
 StartUp::StartUp(void (*start)()) { TheRegistry().startUps.push_back(start); }
 
+ObjectVariables::ObjectVariables(const ObjectVariableCount* table) { TheRegistry().objectVariables = table; }
+
 UnitRegistration::UnitRegistration(const char* name, CompiledEventFunction event) {
   TheRegistry().units.push_back({name, event, nullptr});
 }
@@ -329,6 +324,7 @@ CompiledGameInfo* GameUnits_Info() {
   info.units = units.data();
   info.callStackHead = &CallStack_Head();
   info.loadCheck = nullptr;
+  info.objectVariables = registry.objectVariables;
   if (!registry.checks.empty()) {
     info.loadCheck = [] {
       bool passed = true;

@@ -24,7 +24,8 @@ int32_t g_gcMarked = 0;
 
 constexpr int32_t kPropertyHashCapacity = 8;
 // An instance's first run covers as many places as its object has given out
-// when it makes its first variable: at least 8, at most 1024.
+// when it makes its first variable, or for the object's first instance as
+// many as its code names: at least 8, at most 1024.
 constexpr int32_t kFirstBlockCells = 8;
 constexpr int32_t kLargestFirstBlockCells = 1024;
 
@@ -202,8 +203,12 @@ void ZRObjectBase::DropPropertyHash() {
 
 RValue* ZRObjectBase::NewCell(int32_t index) {
   if (kind != OBJECT_KIND_INSTANCE || layout == nullptr || index < 0) return PropertyPool_Take(defaultSlotKind);
+  // Taken before the place: the first instance finds none given out.
+  const int32_t named = layout->count == 0 ? layout->named : 0;
   const int32_t place = layout->PlaceOf(index);
-  if (cellBlocks == nullptr) cellBlocks = NewRun(std::clamp(layout->count, kFirstBlockCells, kLargestFirstBlockCells));
+  if (cellBlocks == nullptr) {
+    cellBlocks = NewRun(std::clamp(std::max(layout->count, named), kFirstBlockCells, kLargestFirstBlockCells));
+  }
   PropertyBlock* run = cellBlocks;
   int32_t at = place;
   if (place >= run->capacity) {

@@ -88,7 +88,7 @@ void CopyPayload(RValue* dst, const RValue* src) {
 
 }  // namespace
 
-RValue* RValue_Assign(RValue* dst, const RValue* src) {
+RValue* RValue_AssignAny(RValue* dst, const RValue* src) {
   if (dst == src) return dst;
   if (src->Kind() == VALUE_ARRAY && src->arr != nullptr) {
     // Hold the source array while the target is released: `a = b` where both

@@ -79,7 +79,21 @@ bool CDS_Map::LocateInOrder(const RValue* key, Position* at) const {
   return false;
 }
 
-CDS_MapEntry* CDS_Map::Find(const RValue* key) const { return FindHashed(key, Value_Hash(key)); }
+CDS_MapEntry* CDS_Map::Find(const RValue* key) const {
+  if (CDS_MapEntry* refilled = RefilledUnder(key)) return refilled;
+  return FindHashed(key, Value_Hash(key));
+}
+
+CDS_MapEntry* CDS_Map::RefilledUnder(const RValue* key) const {
+  if (m_refill == nullptr || m_refill->shape != m_shape || key->Kind() != VALUE_STRING || key->str == nullptr) return nullptr;
+  // The refill's keys are one entry each (its count is -1 otherwise), and
+  // only a string equals a string: the record's entry is the key's.
+  for (int32_t k = 0; k < m_refill->count; ++k) {
+    CDS_MapEntry* entry = m_refill->entries[k];
+    if (entry->key.Kind() == VALUE_STRING && entry->key.str == key->str) return entry;
+  }
+  return nullptr;
+}
 
 CDS_MapEntry* CDS_Map::FindHashed(const RValue* key, uint32_t hash) const {
   Position at;

@@ -417,6 +417,16 @@ std::vector<JSResourceEntry> ResourceEntries() {
   return entries;
 }
 
+// Each object's first instance keeps in one run as many variables as the
+// code of the object's events names (by the units' declarations).
+void SizeFirstInstancesByNamedVariables() {
+  const ObjectVariableCount* counts = CompiledGame_Info()->objectVariables;
+  for (; counts != nullptr && counts->object != nullptr; ++counts) {
+    const int32_t index = Object_Find(counts->object);
+    if (index >= 0) PropertyLayout_Of(index)->named = counts->variables;
+  }
+}
+
 }  // namespace
 
 // A file that names none of the game's units (one without code) runs none
@@ -444,5 +454,6 @@ void Loader_FinishChunks() {
   // The game's own check of its names applies to a file built for its units,
   // not to another game's file (one without code runs none of them).
   if (CompiledGame_BindBuiltinSlots() && g_fileNamesUnits) CompiledGame_RunLoadCheck();
+  if (g_fileNamesUnits) SizeFirstInstancesByNamedVariables();
   g_fileNamesUnits = false;
 }

@@ -59,13 +59,6 @@ Value VarRef::GetElsewhere() const {
   return result;
 }
 
-const RValue* VarRef::OwnSlot() const {
-  if (place_.kind != Place::Kind::Instance || index_ != ARRAY_INDEX_NONE || var_.Builtin() != nullptr ||
-      place_.instance == nullptr)
-    return nullptr;
-  return Variable_OwnSlotOnInstance(place_.instance, var_.Id());
-}
-
 bool VarRef::EqualsText(const char* text) const {
   if (const RValue* slot = OwnSlot()) return RValue_EqualsText(slot, text);
   return Value_EqualsText(get(), text);

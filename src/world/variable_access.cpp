@@ -84,7 +84,7 @@ bool Variable_GetOwnOnInstance(CInstance* instance, int32_t id, int32_t arrayInd
   return RValue_GetIndexed(result, slot, arrayIndex);
 }
 
-const RValue* Variable_OwnSlotOnInstance(CInstance* instance, int32_t id) {
+RValue* Variable_OwnSlotOnInstance(CInstance* instance, int32_t id) {
   if (id < VARIABLE_ID_BASE || instance->slotCount <= 0 || !Variable_SlotNamed(id - VARIABLE_ID_BASE)) return nullptr;
   return ZRObjectBase_SlotRef(instance, id - VARIABLE_ID_BASE);
 }

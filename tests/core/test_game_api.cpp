@@ -5,9 +5,10 @@
 
 #include "core/value.h"
 
-#include <map>
+#include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,10 @@ GAME_SCRIPT(greet) {
   return join_all("Hello, ", args[0], "!");
 }
 
+// What tools/gamevars writes for a game: the hero's events name two variables.
+constexpr ObjectVariableCount kHeroVariables[] = {{"obj_hero", 2}, {nullptr, 0}};
+static const game::ObjectVariables kHeroVariablesGiven(kHeroVariables);
+
 GAME_EVENT(obj_hero, Create, 0) {
   UNIT_LINE(1);
   test_set_var(hp.Id(), 100);
@@ -140,6 +145,9 @@ TEST_F(GameApi, UnitsAreNumberedByName) {
   EXPECT_EQ(GameUnits_CodeIndex("nope"), -1);
   EXPECT_EQ(info->callStackHead, &CallStack_Head());
   EXPECT_EQ(info->instanceVariableCount, 2);
+  ASSERT_NE(info->objectVariables, nullptr);
+  EXPECT_STREQ(info->objectVariables[0].object, "obj_hero");
+  EXPECT_EQ(info->objectVariables[0].variables, 2);
 }
 
 TEST_F(GameApi, SlotsAndVariablesWereResolvedAtLoad) {
@@ -332,37 +340,52 @@ TEST(GameValue, ArithmeticAndComparisonFollowTheRunnersRules) {
   EXPECT_EQ(array.at(1, 2).Real(), 7);
 }
 
-// Two reals take the inline path, every other mix the runner's operators:
-// both answer as the runner's compare and compound operators do, at the
-// epsilon's edges, with infinities and values that are not numbers, under
-// the default epsilon, a wide one, none and one that is not a number.
-TEST(GameValue, RealsAddAndCompareAsTheRunnerDoes) {
+// Two reals take the inline path, every other pair the runner's own: the
+// game's comparisons, sums and differences answer as the runner's compare
+// and compound operators do, bit for bit, for every pair of a table of
+// values (at and past the epsilon, signed zeros, infinities, values that are
+// not numbers, other kinds), under the default epsilon, a wide one, none and
+// one that is not a number.
+TEST(GameValue, ComparisonsAndSumsAgreeWithTheRunnersOperators) {
   using game::Value;
+  RValue int32 = RValue_MakeReal(0);
+  int32.kind = VALUE_INT32;
+  int32.i32 = 3;
   const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
-  const Value values[] = {0.0, -0.0, 1.0, 1.0 + 1e-10, 1.0 + 2e-10, 1.0 - 2e-10, 1.0 + 0.5, 3.0, -3.0, inf, -inf, nan,
-                          Value(int64_t(3)), Value(true)};
-  const double epsilons[] = {1e-10, 0.5, 0.0, nan};
-  const double before = Math_GetEpsilon();
-  for (const double epsilon : epsilons) {
+  const Value values[] = {Value(0.0),   Value(-0.0),   Value(1e-10),         Value(-1e-10),         Value(2e-10),
+                          Value(0.5),   Value(1.0),    Value(1.0 + 1e-10),   Value(1.0 + 2e-10),   Value(1.0 - 2e-10),
+                          Value(3.0),   Value(-3.0),   Value(3 + 1e-11),     Value(inf),           Value(-inf),
+                          Value(nan),   Value(true),   Value(int64_t(3)),    Value::CopyOf(int32), Value(),
+                          Value("3")};
+  const auto same = [](const RValue& a, const RValue& b) {
+    return a.kind == b.kind && std::memcmp(&a.real, &b.real, sizeof a.real) == 0;
+  };
+  const double saved = Math_GetEpsilon();
+  for (const double epsilon : {saved, 0.5, 0.0, nan}) {
     Math_SetEpsilon(epsilon);
     for (const Value& a : values) {
       for (const Value& b : values) {
-        SCOPED_TRACE(testing::Message() << a.Real() << " vs " << b.Real() << ", epsilon " << epsilon);
+        SCOPED_TRACE(testing::Message() << a.Real() << " (kind " << a.Raw()->kind << ") vs " << b.Real() << " (kind "
+                                        << b.Raw()->kind << "), epsilon " << epsilon);
         const int order = Value_Compare(a.Raw(), b.Raw(), Math_GetEpsilon());
         EXPECT_EQ(a == b, order == 0);
+        EXPECT_EQ(a != b, order != 0);
         EXPECT_EQ(a < b, order < 0);
+        if (!a.IsNumber() || !b.IsNumber()) continue;
         RValue sum = *a.Raw(), difference = *a.Raw();
         RValue_AddAssign(&sum, const_cast<RValue*>(b.Raw()));
         RValue_SubAssign(&difference, const_cast<RValue*>(b.Raw()));
-        const Value plus = a + b, minus = a - b;
-        EXPECT_EQ(plus.Raw()->kind, sum.kind);
-        EXPECT_EQ(minus.Raw()->kind, difference.kind);
-        EXPECT_EQ(std::memcmp(&plus.Raw()->real, &sum.real, sizeof sum.real), 0);
-        EXPECT_EQ(std::memcmp(&minus.Raw()->real, &difference.real, sizeof difference.real), 0);
+        Value added = a, taken = a;
+        added += b;
+        taken -= b;
+        EXPECT_TRUE(same(*(a + b).Raw(), sum));
+        EXPECT_TRUE(same(*added.Raw(), sum));
+        EXPECT_TRUE(same(*(a - b).Raw(), difference));
+        EXPECT_TRUE(same(*taken.Raw(), difference));
       }
     }
   }
-  Math_SetEpsilon(before);
+  Math_SetEpsilon(saved);
 }
 
 }  // namespace

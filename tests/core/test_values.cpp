@@ -90,6 +90,53 @@ TEST(Value, OwnedPointerIsDestroyedWithItsValue) {
   EXPECT_EQ(v.real, 3.0);
 }
 
+// Assigning leaves what releasing the target and copying with counts
+// leaves, for every pair of a table of values: reals (with flags, marks,
+// not-a-number) over and under strings, arrays, owned pointers and plain
+// kinds; the strings' counts and the pointers' owners come out the same.
+TEST(Value, AssignOfEveryPairIsAReleaseThenACountedCopy) {
+  int deaths = 0;
+  const auto make = [&](int which) {
+    RValue v = RValue_MakeReal(2.5);
+    switch (which) {
+      case 1: v.flags = 3; break;
+      case 2: v.kind |= 0x01000000u; break;  // a data structure's mark
+      case 3: v.real = std::nan(""); break;
+      case 4: RValue_CreateString(&v, "text"); break;
+      case 5: RValue_SetIndexed(&(v = RValue_MakeUndefined()), &(const RValue&)RValue_MakeReal(1), 0); break;
+      case 6: RValue_InitOwnedPointer(&v, new Counted(&deaths)); break;
+      case 7: v = RValue_MakeUndefined(); break;
+      case 8: v = RValue_MakeBool(true); break;
+      case 9: v.kind = VALUE_INT64, v.i64 = 7; break;
+      default: break;
+    }
+    return v;
+  };
+  constexpr int kKinds = 10;
+  int32_t wrong = 0;
+  for (int d = 0; d < kKinds; ++d) {
+    // An owned pointer has one owner: it is only ever assigned over.
+    for (int s = 0; s < kKinds; ++s) {
+      if (s == 6) continue;
+      RValue src = make(s);
+      RValue inlineTarget = make(d), generalTarget = make(d);
+      const int before = deaths;
+      RValue_Assign(&inlineTarget, &src);
+      const int inlineDeaths = deaths - before;
+      RValue_AssignAny(&generalTarget, &src);
+      const int generalDeaths = deaths - before - inlineDeaths;
+      const bool same = inlineTarget.kind == generalTarget.kind && inlineTarget.flags == generalTarget.flags &&
+                        inlineTarget.i64 == generalTarget.i64;
+      const bool counted = src.Kind() != VALUE_STRING || src.str->refCount == 3;
+      wrong += same && counted && inlineDeaths == generalDeaths ? 0 : 1;
+      RValue_FreeToUndefined(&inlineTarget);
+      RValue_FreeToUndefined(&generalTarget);
+      RValue_FreeToUndefined(&src);
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
 TEST(Value, StringNotEqual) {
   RValue s = Str("abc");
   RValue nullText = Str(nullptr);

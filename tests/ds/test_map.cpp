@@ -294,6 +294,38 @@ TEST_F(MapTest, RefillWithTheSameKeysAfterAnyChangeIsStillClearThenAdd) {
   EXPECT_EQ(contents(m), expected(20));
 }
 
+// A find by the very key strings of the last refill gives what a find by
+// equal texts in strings of their own gives, after the refill and after any
+// change of the map since (the entries it left may be gone or moved).
+TEST_F(MapTest, AFindByTheRefillsOwnKeysIsAFindByTheirTexts) {
+  const std::vector<Value> keys = {Value("type"), Value("id"), Value("buffer"), Value("size")};
+  const std::vector<Value> texts = {Value("type"), Value("id"), Value("buffer"), Value("size"), Value("ip")};
+  const Value ip("ip"), one(1);
+  const std::vector<std::pair<const char*, std::function<void(CDS_Map&)>>> changes = {
+      {"nothing", [](CDS_Map&) {}},
+      {"a key deleted", [&](CDS_Map& m) { m.Delete(keys[2].get()); }},
+      {"a key taken out and put back", [&](CDS_Map& m) { m.Delete(keys[0].get()), m.Add(texts[0].get(), one.get()); }},
+      {"a key stored over by an equal string", [&](CDS_Map& m) { m.Set(texts[1].get(), one.get()); }},
+      {"emptied and filled anew", [&](CDS_Map& m) { m.Clear(), m.Add(ip.get(), one.get()); }},
+      {"refilled with a key twice", [&](CDS_Map& m) { RefillCounting(m, {keys[0], keys[0]}, 5); }},
+  };
+  int32_t wrong = 0;
+  for (const auto& [what, change] : changes) {
+    CDS_Map m(2);
+    RefillCounting(m, keys, 0);
+    RefillCounting(m, keys, 10);
+    change(m);
+    for (size_t k = 0; k < texts.size(); ++k) {
+      const CDS_MapEntry* byText = m.Find(texts[k].get());
+      const CDS_MapEntry* byRecord = m.Find(k < keys.size() ? keys[k].get() : ip.get());
+      const bool same = byText == byRecord && (byText == nullptr || Value(byText->value) == Value(byRecord->value));
+      wrong += same ? 0 : 1;
+      EXPECT_TRUE(same) << what << ": " << RValue_StringText(texts[k].get());
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(MapTest, OddBucketCounts) {
   for (int n : {0, -3, 6, 1}) {
     CDS_Map m(n);

@@ -1,5 +1,6 @@
 // The world half of the unit vocabulary: variables and the with-loop as game
 // units use them.
+#include <cmath>
 #include <span>
 #include <string>
 #include <vector>
@@ -63,6 +64,44 @@ TEST_F(UnitWorld, VariablesOnInstancesAndTargets) {
   EXPECT_EQ(game::GetOn(hp, enemy2->id).Raw()->real, 3);
   game::Set(hp, hero, "text");
   EXPECT_STREQ(RValue_StringText(game::Get(hp, hero).Raw()), "text");
+}
+
+// Stepping a variable by a value leaves what reading it, adding and writing
+// back leaves, for values of every kind on both sides, whole variables and
+// elements, own and builtin.
+TEST_F(UnitWorld, SteppingAVariableLeavesWhatTheReadTheSumAndTheWriteLeave) {
+  BindVariables();
+  AddObject(0, "obj_counter");
+  RValue int64 = RValue_MakeReal(0);
+  int64.kind = VALUE_INT64;
+  int64.i64 = 5;
+  const game::Value values[] = {game::Value(2), game::Value(-0.25), game::Value(std::nan("")), game::Value(true),
+                                game::Value::CopyOf(int64), game::Value("ab")};
+  const auto same = [](const game::Value& a, const game::Value& b) {
+    return a.Raw()->kind == b.Raw()->kind && a.Raw()->flags == b.Raw()->flags &&
+           (a.IsString() ? a == b : a.Raw()->i64 == b.Raw()->i64);
+  };
+  int32_t wrong = 0;
+  for (const game::Value& start : values) {
+    for (const game::Value& step : values) {
+      // A text only adds to a text, a number only to a number.
+      if (start.IsString() != step.IsString()) continue;
+      for (const game::Var* var : {&hp, &x}) {
+        if (var == &x && start.IsString()) continue;  // x holds a number
+        for (const int32_t index : {ARRAY_INDEX_NONE, 2}) {
+          CInstance* stepped = Place(0);
+          CInstance* summed = Place(0);
+          for (CInstance* i : {stepped, summed}) game::of(i)[*var][index] = start;
+          game::of(stepped)[*var][index] += step;
+          game::of(summed)[*var][index] = game::of(summed)[*var][index] + step;
+          if (!start.IsString()) game::of(stepped)[*var][index] -= step;
+          if (!start.IsString()) game::of(summed)[*var][index] = game::of(summed)[*var][index] - step;
+          wrong += same(game::of(stepped)[*var][index], game::of(summed)[*var][index]) ? 0 : 1;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 // An element past the rows a combined index can name (row * 32000 + column

@@ -191,6 +191,33 @@ TEST_F(VariableAccessTest, VariablesReadRightWhereverTheirObjectPlacesThem) {
   EXPECT_EQ(second->propertyHash->Count(), moved->propertyHash->Count());
 }
 
+// The first instance of an object whose code names many variables keeps
+// them all in its first run from its first variable on, where the inline
+// look-up finds them, in whatever order it makes them; an instance made
+// after it covers the places its object has given out. Both read right.
+TEST_F(VariableAccessTest, AnObjectsFirstInstanceKeepsTheVariablesItsCodeNamesInItsFirstRun) {
+  constexpr int32_t kNamed = 300;
+  Code_Variable_Init(0, kNamed);
+  AddObject(8, "obj_named");
+  PropertyLayout_Of(8)->named = kNamed;
+  CInstance* first = Place(8);
+  for (int32_t n = kNamed - 1; n >= 0; n -= 2) Write(first, VARIABLE_ID_BASE + n, n);
+  for (int32_t n = 0; n < kNamed; n += 2) Write(first, VARIABLE_ID_BASE + n, n);
+  CInstance* later = Place(8);
+  for (int32_t n = 0; n < kNamed; ++n) Write(later, VARIABLE_ID_BASE + n, 1000 + n);
+
+  int32_t outsideTheFirstRun = 0;
+  int32_t wrong = 0;
+  for (CInstance* i : {first, later}) {
+    for (int32_t n = 0; n < kNamed; ++n) {
+      outsideTheFirstRun += i->FirstRunCell(n) == nullptr ? 1 : 0;
+      wrong += Read(i, VARIABLE_ID_BASE + n) != (i == first ? n : 1000 + n) ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(outsideTheFirstRun, 0);
+  EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(VariableAccessTest, ReadThroughTargets) {
   CInstance* base = Place(0);
   CInstance* child = Place(1);

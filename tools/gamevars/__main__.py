@@ -8,7 +8,13 @@ declare them (systems/vars.h), so that files compiled together in one batch
 may name the same variable. This tool finds every such name in GAME_DIR and
 writes their definitions, each once, sorted by identifier. An identifier
 that two files give two different names is refused (exit code 1), since it
-can only be one variable."""
+can only be one variable.
+
+It also counts, for each object whose events a file defines
+(GAME_EVENT(obj_x, Event, n)), the names that the files of its events
+declare: every variable those events name, globals among them, and so the
+room its first instance takes for its variables in one run
+(ObjectVariables, core/game_api.h)."""
 import os
 import re
 import sys
@@ -19,16 +25,20 @@ TOKENS = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])
 DECLARATION = re.compile(r"^[ \t]*(GAME_VARS|GAME_VAR_AS)\s*\(([^()]*)\)", re.M)
 IDENTIFIER = re.compile(r"^[A-Za-z_]\w*$")
 NAME = re.compile(r'^"([^"\\]*)"$')
+EVENT = re.compile(r"^[ \t]*GAME_EVENT\s*\(\s*(\w+)\s*,", re.M)
 
 
 def without_comments(source):
     return TOKENS.sub(lambda m: m.group(0) if m.group(0)[0] in "\"'" else " ", source)
 
 
-def declared(path):
-    """(identifier, name, line) for every game variable the file declares."""
+def read_source(path):
     with open(path, encoding="utf-8") as f:
-        source = without_comments(f.read())
+        return without_comments(f.read())
+
+
+def declared(path, source):
+    """(identifier, name, line) for every game variable the file declares."""
     found = []
     for match in DECLARATION.finditer(source):
         line = source.count("\n", 0, match.start()) + 1
@@ -61,8 +71,13 @@ def main(argv):
     game, out = argv
     names, first = {}, {}
     faults = []
+    object_names = {}  # object -> the names its events' files declare
     for path in game_sources(game):
-        for identifier, name, line in declared(path):
+        source = read_source(path)
+        found = declared(path, source)
+        for obj in EVENT.findall(source):
+            object_names.setdefault(obj, set()).update(name for _, name, _ in found)
+        for identifier, name, line in found:
             where = f"{os.path.relpath(path, game)}:{line}"
             if identifier not in names:
                 names[identifier], first[identifier] = name, where
@@ -73,8 +88,13 @@ def main(argv):
         print("\n".join(faults), file=sys.stderr)
         return 1
     lines = ["// Written by tools/gamevars from the game's GAME_VARS and GAME_VAR_AS: each game",
-             "// variable, defined once.", '#include "systems/vars.h"', "", "namespace game {", ""]
+             "// variable, defined once, and how many each object's events name.", '#include "systems/vars.h"',
+             "", "namespace game {", ""]
     lines += [f'GAME_VAR_DEFINITION({identifier}, "{names[identifier]}");' for identifier in sorted(names)]
+    lines += ["", "// For each object, how many names the files of its events declare.",
+              "constexpr ObjectVariableCount kObjectVariables[] = {"]
+    lines += [f'    {{"{obj}", {len(object_names[obj])}}},' for obj in sorted(object_names)]
+    lines += ["    {nullptr, 0},", "};", "const ObjectVariables kObjectVariablesGiven(kObjectVariables);"]
     lines += ["", "}  // namespace game", ""]
     text = "\n".join(lines)
     # Written only when it changes, so a change elsewhere in a game file

@@ -1,6 +1,7 @@
 """The game variables' definitions: each declared name defined once, however
 many files (and lines, and comments) declare it, and an identifier that two
-files give two names refused; the game's own files pass."""
+files give two names refused, each object given the count of the names its
+events' files declare; the game's own files pass."""
 
 import os
 import subprocess
@@ -25,7 +26,7 @@ def write_tree(root, files):
 
 
 class Definitions(unittest.TestCase):
-    def definitions(self, files):
+    def definitions(self, files, counts=False):
         with tempfile.TemporaryDirectory() as temp:
             write_tree(os.path.join(temp, "game"), files)
             out = os.path.join(temp, "out", "game_vars.cpp")
@@ -34,6 +35,8 @@ class Definitions(unittest.TestCase):
             if result.returncode == 0:
                 with open(out, encoding="utf-8") as f:
                     text = f.read()
+            if counts:
+                return result, [line.strip() for line in text.splitlines() if line.startswith("    {")]
             return result, [line for line in text.splitlines() if line.startswith("GAME_VAR_DEFINITION")]
 
     def test_each_name_once_in_order_whatever_declares_it(self):
@@ -61,6 +64,16 @@ class Definitions(unittest.TestCase):
                 result, _ = self.definitions(files)
                 self.assertNotEqual(result.returncode, 0)
                 self.assertIn(message, result.stderr)
+
+    def test_each_object_counts_the_names_its_events_files_declare(self):
+        result, rows = self.definitions({
+            "a/obj_a.cpp": "GAME_VARS(x, y);\nGAME_EVENT(obj_a, Create, 0) {}\n",
+            "a/obj_a_step.cpp": "GAME_VARS(y, z);\nGAME_VAR_AS(w_, \"w\");\nGAME_VAR_AS(y2, \"y\");\n"
+                                "GAME_EVENT(obj_a, Step, 0) {}\n  GAME_EVENT( obj_b , Step, 2) {}\n",
+            "c.cpp": "GAME_VARS(q);\n// GAME_EVENT(obj_c, Step, 0)\nconst char* t = \"GAME_EVENT(obj_d, Step, 0)\";\n",
+        }, counts=True)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(rows, ['{"obj_a", 4},', '{"obj_b", 3},', "{nullptr, 0},"])
 
     def test_the_games_own_files(self):
         with tempfile.TemporaryDirectory() as temp:

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -138,8 +139,21 @@ class Value {
   bool EqualsText(const char* text) const;
 
   // Compound operators with the runner's rules (see the free operators).
-  Value& operator+=(const Value& b);
-  Value& operator-=(const Value& b);
+  // Two reals (the counters every event keeps) are settled inline.
+  Value& operator+=(const Value& b) {
+    if (v_.kind == VALUE_REAL && b.v_.kind == VALUE_REAL) {
+      v_.real += b.v_.real;
+      return *this;
+    }
+    return AddAny(b);
+  }
+  Value& operator-=(const Value& b) {
+    if (v_.kind == VALUE_REAL && b.v_.kind == VALUE_REAL) {
+      v_.real -= b.v_.real;
+      return *this;
+    }
+    return SubtractAny(b);
+  }
   Value& operator*=(const Value& b);
   Value& operator/=(const Value& b);
 
@@ -151,6 +165,8 @@ class Value {
     v_ = RValue_MakeUndefined();
     RValue_Assign(&v_, &other.v_);
   }
+  Value& AddAny(const Value& b);
+  Value& SubtractAny(const Value& b);
   RValue v_;
 };
 // Values lie in an array as the runner's values do: an array of them is
@@ -158,18 +174,16 @@ class Value {
 static_assert(sizeof(Value) == sizeof(RValue) && std::is_standard_layout_v<Value>);
 
 // Arithmetic with the runner's rules: numbers compute as doubles, two
-// strings joined by + concatenate, other mixes are runtime errors. Two reals
-// (what units add and subtract nearly always) are settled inline; every
-// other mix takes the runner's operators (Value_Add, Value_Subtract).
-Value Value_Add(const Value& a, const Value& b);
-Value Value_Subtract(const Value& a, const Value& b);
+// strings joined by + concatenate, other mixes are runtime errors.
 inline Value operator+(const Value& a, const Value& b) {
-  if (a.Raw()->kind == VALUE_REAL && b.Raw()->kind == VALUE_REAL) return Value(a.Raw()->real + b.Raw()->real);
-  return Value_Add(a, b);
+  Value r = a;
+  r += b;
+  return r;
 }
 inline Value operator-(const Value& a, const Value& b) {
-  if (a.Raw()->kind == VALUE_REAL && b.Raw()->kind == VALUE_REAL) return Value(a.Raw()->real - b.Raw()->real);
-  return Value_Subtract(a, b);
+  Value r = a;
+  r -= b;
+  return r;
 }
 Value operator*(const Value& a, const Value& b);
 Value operator/(const Value& a, const Value& b);
@@ -181,19 +195,21 @@ Value div(const Value& a, const Value& b);
 // Comparisons with the runner's rules: numbers equal within the maths
 // epsilon (1e-10 unless the game sets another), strings byte by byte, a
 // number never equals a string, undefined equals undefined.
-// Two reals are compared inline, as the runner compares them (within the
-// epsilon: a difference that is not a number is no match and not below).
-bool Value_Equal(const Value& a, const Value& b);
-bool Value_Less(const Value& a, const Value& b);
+// Two reals are compared inline, as Value_Compare compares them.
+bool Value_EqualsAny(const Value& a, const Value& b);
+bool Value_LessAny(const Value& a, const Value& b);
 inline bool operator==(const Value& a, const Value& b) {
-  if (a.Raw()->kind != VALUE_REAL || b.Raw()->kind != VALUE_REAL) return Value_Equal(a, b);
-  const double d = a.Raw()->real - b.Raw()->real;
-  return (d < 0 ? -d : d) <= Math_GetEpsilon();
+  if (a.Raw()->kind == VALUE_REAL && b.Raw()->kind == VALUE_REAL) {
+    return std::fabs(a.Raw()->real - b.Raw()->real) <= Math_GetEpsilon();
+  }
+  return Value_EqualsAny(a, b);
 }
 inline bool operator<(const Value& a, const Value& b) {
-  if (a.Raw()->kind != VALUE_REAL || b.Raw()->kind != VALUE_REAL) return Value_Less(a, b);
-  const double d = a.Raw()->real - b.Raw()->real;
-  return d < 0 && !(-d <= Math_GetEpsilon());
+  if (a.Raw()->kind == VALUE_REAL && b.Raw()->kind == VALUE_REAL) {
+    const double d = a.Raw()->real - b.Raw()->real;
+    return !(std::fabs(d) <= Math_GetEpsilon()) && d < 0;
+  }
+  return Value_LessAny(a, b);
 }
 inline bool operator!=(const Value& a, const Value& b) { return !(a == b); }
 // The same against a text, which only a string of the same bytes equals:
@@ -420,6 +436,13 @@ struct LoadCheck {
 // builtin: nothing is loaded yet.
 struct StartUp {
   explicit StartUp(void (*start)());
+};
+
+// How many variables the code of each object's events names, a table ended
+// by a null name (tools/gamevars writes it from the game's declarations): the
+// loader gives each object's first instance room for them in one run.
+struct ObjectVariables {
+  explicit ObjectVariables(const ObjectVariableCount* table);
 };
 
 // ---------------------------------------------------------------------------

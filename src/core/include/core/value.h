@@ -149,7 +149,17 @@ inline void RValue_FreeToUndefined(RValue* v) {
   v->flags = 0;
   v->kind = VALUE_UNDEFINED;
 }
-RValue* RValue_Assign(RValue* dst, const RValue* src);
+// Copies `src` over `dst`, counting references, after releasing what `dst`
+// held. A real over a value that holds no reference (most stores) is
+// copied whole inline.
+RValue* RValue_AssignAny(RValue* dst, const RValue* src);
+inline RValue* RValue_Assign(RValue* dst, const RValue* src) {
+  if (src->kind == VALUE_REAL && !dst->HoldsReference()) {
+    *dst = *src;
+    return dst;
+  }
+  return RValue_AssignAny(dst, src);
+}
 // As RValue_Assign into raw storage: nothing is released first.
 void RValue_CopyConstruct(RValue* dst, const RValue* src);
 RValue* RValue_InitCopy(RValue* dst, const RValue* src);

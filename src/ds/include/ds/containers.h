@@ -383,6 +383,11 @@ class CDS_Map {
   };
   std::unique_ptr<RefillMemo> m_refill;
   bool RefillsAsBefore(int32_t count, const RValue* keys) const;
+  // The entry the last refill left under the very string record `key`
+  // holds, while the shape stands: a reader holding the filler's shared key
+  // (the networking event's) neither hashes it nor scans a bucket. Null
+  // when there is none, and then the key is looked up.
+  CDS_MapEntry* RefilledUnder(const RValue* key) const;
 };
 
 // ============================================================================

@@ -112,8 +112,22 @@ class VarRef {
     return VarRef(place_, var_, index > INT32_MIN && index <= INT32_MAX ? int32_t(index) : -1);
   }
 
-  const VarRef& operator+=(const Value& v) const { return *this = get() + v; }
-  const VarRef& operator-=(const Value& v) const { return *this = get() - v; }
+  // A real added to an instance's own real (every counter) steps its cell
+  // in place; the rest reads, computes and writes.
+  const VarRef& operator+=(const Value& v) const {
+    if (RValue* cell = OwnRealFor(v)) {
+      cell->real += v.Raw()->real;
+      return *this;
+    }
+    return *this = get() + v;
+  }
+  const VarRef& operator-=(const Value& v) const {
+    if (RValue* cell = OwnRealFor(v)) {
+      cell->real -= v.Raw()->real;
+      return *this;
+    }
+    return *this = get() - v;
+  }
   const VarRef& operator*=(const Value& v) const { return *this = get() * v; }
   const VarRef& operator/=(const Value& v) const { return *this = get() / v; }
 
@@ -138,7 +152,21 @@ class VarRef {
   void SetElsewhere(const Value& value) const;
   // The slot of an instance's own whole variable, or null for any other
   // place (read through get() then).
-  const RValue* OwnSlot() const;
+  RValue* OwnSlot() const {
+    if (place_.kind != Place::Kind::Instance || index_ != ARRAY_INDEX_NONE || place_.instance == nullptr ||
+        var_.Builtin() != nullptr) {
+      return nullptr;
+    }
+    return Variable_OwnSlotOnInstance(place_.instance, var_.Id());
+  }
+  // The cell of this instance's own whole variable while it holds a real,
+  // when `v` is a real too, for a step in place (what the read, the sum and
+  // the write would leave); null otherwise.
+  RValue* OwnRealFor(const Value& v) const {
+    if (v.Raw()->kind != VALUE_REAL) return nullptr;
+    RValue* slot = OwnSlot();
+    return slot != nullptr && slot->kind == VALUE_REAL ? slot : nullptr;
+  }
 
   Place place_;
   const Var& var_;

@@ -139,6 +139,14 @@ struct BuiltinSlotEntry {
   int32_t slot;
 };
 
+// How many variables the code of one object's events names (what the files
+// of those units declare, globals among them), so that the object's first
+// instance can keep them in its first run of cells from the start.
+struct ObjectVariableCount {
+  const char* object;
+  int32_t variables;
+};
+
 struct CompiledGameInfo {
   const uint8_t* container;        // embedded container, null when none
   uint32_t containerSize;          // including its 8-byte "FORM" header
@@ -152,6 +160,8 @@ struct CompiledGameInfo {
   // Run once the names are bound: the game checks its own tables against
   // the container's and the runner's (null: nothing to check).
   bool (*loadCheck)();
+  // Per object by name, ended by a null name (null: none known).
+  const ObjectVariableCount* objectVariables = nullptr;
 };
 
 // Installs the record (null removes it). A record with a unit table puts game

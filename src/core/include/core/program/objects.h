@@ -61,6 +61,10 @@ inline constexpr int32_t PROPERTY_LATER_RUN_CELLS = 64;
 struct PropertyLayout {
   std::vector<int32_t> places;  // by slot; -1: none given yet
   int32_t count = 0;            // places given out
+  // How many variables the object's code names, when the game says: the
+  // first instance to make a variable, for which no places are given out
+  // yet, has a first run that covers that many (0: none said).
+  int32_t named = 0;
 
   // The place of slot `n`, given out now if it has none.
   int32_t PlaceOf(int32_t n);

@@ -26,7 +26,7 @@ struct CInstance;
 bool Variable_GetOwnOnInstance(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* result);
 // The value of an instance's own variable where it lies (made unset when
 // new, as a read makes it); null for an id that names none.
-const RValue* Variable_OwnSlotOnInstance(CInstance* instance, int32_t id);
+RValue* Variable_OwnSlotOnInstance(CInstance* instance, int32_t id);
 bool Variable_SetOwnOnInstance(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* value);
 inline bool Variable_GetOnInstance(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* result) {
   if (id >= BUILTIN_VARIABLE_LIMIT) return Variable_GetOwnOnInstance(instance, id, arrayIndex, result);
