@@ -41,19 +41,47 @@ const TimingSource kRealSource{RealNow, RealSleepMs, RealNapUs};
 // The margin is slept in naps of at most this long, so the window's messages
 // are pumped between them as the spin pumped them.
 constexpr int64_t kNapStepUs = 1000;
-// How late a nap wakes, as the waits have found it: the high-water mark of
-// recent naps' lateness, decaying by an eighth a nap. The last stretch of a
-// wait, that long and a little more, is spun.
+// How late a nap wakes, as the waits have found it: the second latest of the
+// last kNapsKept naps, so that one nap held up by a busy processor does not
+// leave a long spin in every wait after it, while a timer that wakes late
+// all the time lengthens the spin from its second nap on. The last stretch
+// of a wait, that long and a little more, is spun.
 constexpr int64_t kSpinFloorUs = 50, kSpinCeilingUs = 2000;
-std::atomic<int64_t> g_napLatenessUs{200};
+constexpr int kNapsKept = 16;
+
+class NapLateness {
+ public:
+  NapLateness() {
+    for (auto& l : recent_) l.store(200, std::memory_order_relaxed);
+  }
+  // Waits on several threads may note at once: each entry is whole, which
+  // is all the estimate needs.
+  void Note(int64_t lateUs) {
+    const uint32_t at = next_.fetch_add(1, std::memory_order_relaxed) % kNapsKept;
+    recent_[at].store(std::clamp<int64_t>(lateUs, 0, kSpinCeilingUs), std::memory_order_relaxed);
+  }
+  int64_t SecondLatest() const {
+    int64_t latest = 0, second = 0;
+    for (const auto& entry : recent_) {
+      const int64_t l = entry.load(std::memory_order_relaxed);
+      if (l > latest) {
+        second = latest;
+        latest = l;
+      } else if (l > second) {
+        second = l;
+      }
+    }
+    return second;
+  }
+
+ private:
+  std::atomic<int64_t> recent_[kNapsKept];
+  std::atomic<uint32_t> next_{0};
+};
+NapLateness g_napLateness;
 
 int64_t SpinStretchUs() {
-  return std::clamp(g_napLatenessUs.load(std::memory_order_relaxed) + kSpinFloorUs, kSpinFloorUs, kSpinCeilingUs);
-}
-
-void NoteNapLateness(int64_t lateUs) {
-  const int64_t was = g_napLatenessUs.load(std::memory_order_relaxed);
-  g_napLatenessUs.store(std::max(std::max<int64_t>(lateUs, 0), was - was / 8), std::memory_order_relaxed);
+  return std::clamp(g_napLateness.SecondLatest() + kSpinFloorUs, kSpinFloorUs, kSpinCeilingUs);
 }
 
 std::atomic<const TimingSource*> g_source{&kRealSource};
@@ -116,7 +144,7 @@ void Timing_Wait(int64_t us) {
     const int64_t nap = std::min(left - spin, kNapStepUs);
     source.napUs(nap);
     const uint64_t woke = Timing_Time();
-    if (woke >= now) NoteNapLateness(static_cast<int64_t>(woke - now) - nap);
+    if (woke >= now) g_napLateness.Note(static_cast<int64_t>(woke - now) - nap);
   }
   // The last stretch reads only the clock: the window was pumped as it
   // began, and a pump on every turn (an X11 round of queue checks) is most

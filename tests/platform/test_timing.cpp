@@ -24,12 +24,18 @@ struct FakeClock {
     sleeps.push_back(ms);
     now += static_cast<uint64_t>(ms * 1000 + jumpAfterSleep);
   }
-  // Naps wake `napLate` microseconds after they were due.
+  // Naps wake `napLate` microseconds after they were due, the one at
+  // `heldUpNap` in `naps` `heldUpBy` more; `napEnded` is when the last woke.
   static inline std::vector<int64_t> naps;
   static inline int64_t napLate = 0;
+  static inline int heldUpNap = -1;
+  static inline int64_t heldUpBy = 0;
+  static inline uint64_t napEnded = 0;
   static void NapUs(int64_t us) {
+    const bool heldUp = int(naps.size()) == heldUpNap;
     naps.push_back(us);
-    now += static_cast<uint64_t>(us + napLate);
+    now += static_cast<uint64_t>(us + napLate + (heldUp ? heldUpBy : 0));
+    napEnded = now;
   }
 };
 const TimingSource kFake{FakeClock::Now, FakeClock::SleepMs};
@@ -47,6 +53,7 @@ class TimingTest : public ::testing::Test {
     FakeClock::jumpAfterSleep = 0;
     FakeClock::naps.clear();
     FakeClock::napLate = 0;
+    FakeClock::heldUpNap = -1;
     g_pumps = 0;
     Timing_SetSource(&kFake);
     Timing_SetSleepMargin(10);
@@ -164,6 +171,32 @@ TEST_F(TimingTest, NapsThatWakeLateLeaveALongerSpin) {
       }
       EXPECT_FALSE(FakeClock::naps.empty());
     }
+  }
+}
+
+// One nap held up for long (a busy processor), the last of a wait, among
+// punctual ones leaves the waits after it spinning no longer than the
+// punctual naps ask, and they still end on time.
+TEST_F(TimingTest, OneLateNapLeavesNoLongSpinBehind) {
+  Timing_SetSource(&kFakeWithNaps);
+  FakeClock::tick = 1;
+  FakeClock::napLate = 10;
+  for (int i = 0; i < 3; ++i) Waited(20000);  // every nap kept is punctual
+  FakeClock::naps.clear();
+  Waited(20000);
+  FakeClock::heldUpNap = int(FakeClock::naps.size()) - 1;
+  FakeClock::heldUpBy = 1500;
+  FakeClock::naps.clear();
+  Waited(20000);
+  ASSERT_EQ(int(FakeClock::naps.size()), FakeClock::heldUpNap + 1);
+  FakeClock::heldUpNap = -1;
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(::testing::Message() << "wait " << i << " after the late nap");
+    const uint64_t started = FakeClock::now;
+    const uint64_t waited = Waited(20000);
+    EXPECT_GE(waited, 20000u);
+    EXPECT_LT(waited, 20000u + 2u);
+    EXPECT_LE(started + waited - FakeClock::napEnded, 10u + 50u + 10u);  // the spun stretch
   }
 }
 
