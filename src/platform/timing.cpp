@@ -44,11 +44,15 @@ constexpr int64_t kNapStepUs = 1000;
 // How late a nap wakes, as the waits have found it: the second latest of the
 // last kNapsKept naps, so that one nap held up by a busy processor does not
 // leave a long spin in every wait after it, while a timer that wakes late
-// all the time lengthens the spin from its second nap on. The last stretch
-// of a wait, that long and a little more, is spun.
+// all the time lengthens the spin from its second nap on. The margin's naps
+// stop that long (and a little more) before the end.
+//
+// That stretch is napped again in short steps, which wake far closer to
+// their time than naps of a millisecond on a busy processor, and their own
+// lateness, found the same way, is the last stretch, spun.
+constexpr int64_t kShortNapStepUs = 100;
 constexpr int64_t kSpinFloorUs = 50, kSpinCeilingUs = 2000;
 constexpr int kNapsKept = 16;
-
 class NapLateness {
  public:
   NapLateness() {
@@ -78,10 +82,11 @@ class NapLateness {
   std::atomic<int64_t> recent_[kNapsKept];
   std::atomic<uint32_t> next_{0};
 };
-NapLateness g_napLateness;
+NapLateness g_napLateness, g_shortNapLateness;
 
-int64_t SpinStretchUs() {
-  return std::clamp(g_napLateness.SecondLatest() + kSpinFloorUs, kSpinFloorUs, kSpinCeilingUs);
+// How long before the end naps of this kind must stop.
+int64_t StretchBefore(const NapLateness& naps) {
+  return std::clamp(naps.SecondLatest() + kSpinFloorUs, kSpinFloorUs, kSpinCeilingUs);
 }
 
 std::atomic<const TimingSource*> g_source{&kRealSource};
@@ -129,9 +134,10 @@ void Timing_Wait(int64_t us) {
   const int64_t ms = (us - margin * 1000) / 1000;
   if (ms > 0) source.sleepMs(ms);
 
-  // The margin: pump, nap while more than the spin's stretch is left, and
-  // spin through the stretch, so the wait ends as exactly as a spin through
-  // the whole margin would end it while the processor is idle.
+  // The margin: pump, nap while more than the naps' stretch is left, nap
+  // that in short steps, and spin through the short naps' stretch, so the
+  // wait ends as exactly as a spin through the whole margin would end it
+  // while the processor is idle.
   void (*pump)() = (std::this_thread::get_id() == g_mainThread.load()) ? g_ports.messagePump : nullptr;
   for (;;) {
     if (pump) pump();
@@ -139,12 +145,18 @@ void Timing_Wait(int64_t us) {
     if (now >= end || now < start) return;
     // Without naps the whole margin is spun, pumping on every turn.
     if (source.napUs == nullptr) continue;
-    const int64_t left = static_cast<int64_t>(end - now), spin = SpinStretchUs();
-    if (left <= spin) break;
-    const int64_t nap = std::min(left - spin, kNapStepUs);
+    const int64_t left = static_cast<int64_t>(end - now);
+    const int64_t stretch = StretchBefore(g_napLateness), last = StretchBefore(g_shortNapLateness);
+    NapLateness* kind = &g_napLateness;
+    int64_t nap = std::min(left - stretch, kNapStepUs);
+    if (left <= stretch) {
+      kind = &g_shortNapLateness;
+      nap = std::min(left - last, kShortNapStepUs);
+    }
+    if (nap <= 0) break;
     source.napUs(nap);
     const uint64_t woke = Timing_Time();
-    if (woke >= now) g_napLateness.Note(static_cast<int64_t>(woke - now) - nap);
+    if (woke >= now) kind->Note(static_cast<int64_t>(woke - now) - nap);
   }
   // The last stretch reads only the clock: the window was pumped as it
   // began, and a pump on every turn (an X11 round of queue checks) is most

@@ -24,17 +24,20 @@ struct FakeClock {
     sleeps.push_back(ms);
     now += static_cast<uint64_t>(ms * 1000 + jumpAfterSleep);
   }
-  // Naps wake `napLate` microseconds after they were due, the one at
-  // `heldUpNap` in `naps` `heldUpBy` more; `napEnded` is when the last woke.
+  // Naps wake `napLate` microseconds after they were due (those of more
+  // than 100 us `longNapLate`, when that is set), the one at `heldUpNap` in
+  // `naps` `heldUpBy` more; `napEnded` is when the last woke.
   static inline std::vector<int64_t> naps;
   static inline int64_t napLate = 0;
+  static inline int64_t longNapLate = -1;
   static inline int heldUpNap = -1;
   static inline int64_t heldUpBy = 0;
   static inline uint64_t napEnded = 0;
   static void NapUs(int64_t us) {
     const bool heldUp = int(naps.size()) == heldUpNap;
     naps.push_back(us);
-    now += static_cast<uint64_t>(us + napLate + (heldUp ? heldUpBy : 0));
+    const int64_t late = us > 100 && longNapLate >= 0 ? longNapLate : napLate;
+    now += static_cast<uint64_t>(us + late + (heldUp ? heldUpBy : 0));
     napEnded = now;
   }
 };
@@ -54,6 +57,7 @@ class TimingTest : public ::testing::Test {
     FakeClock::naps.clear();
     FakeClock::napLate = 0;
     FakeClock::heldUpNap = -1;
+    FakeClock::longNapLate = -1;
     g_pumps = 0;
     Timing_SetSource(&kFake);
     Timing_SetSleepMargin(10);
@@ -197,6 +201,29 @@ TEST_F(TimingTest, OneLateNapLeavesNoLongSpinBehind) {
     EXPECT_GE(waited, 20000u);
     EXPECT_LT(waited, 20000u + 2u);
     EXPECT_LE(started + waited - FakeClock::napEnded, 10u + 50u + 10u);  // the spun stretch
+  }
+}
+
+// Where naps of a millisecond wake late (a busy processor) and short ones
+// do not, the stretch the long naps leave is napped in short steps and only
+// the short naps' lateness is spun, the wait still ending on time.
+TEST_F(TimingTest, TheLongNapsStretchIsNappedInShortSteps) {
+  Timing_SetSource(&kFakeWithNaps);
+  FakeClock::tick = 1;
+  FakeClock::napLate = 10;
+  FakeClock::longNapLate = 600;
+  for (int i = 0; i < 3; ++i) Waited(20000);  // both kinds of nap learnt
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(::testing::Message() << "wait " << i);
+    FakeClock::naps.clear();
+    const uint64_t started = FakeClock::now;
+    const uint64_t waited = Waited(20000);
+    EXPECT_GE(waited, 20000u);
+    EXPECT_LT(waited, 20000u + 2u);
+    EXPECT_LE(started + waited - FakeClock::napEnded, 10u + 50u + 10u);  // the spun stretch
+    ASSERT_GE(FakeClock::naps.size(), 3u);
+    EXPECT_LE(FakeClock::naps.back(), 100);
+    EXPECT_LE(FakeClock::naps[FakeClock::naps.size() - 2], 100);
   }
 }
 
