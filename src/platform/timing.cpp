@@ -53,6 +53,7 @@ constexpr int64_t kNapStepUs = 1000;
 constexpr int64_t kShortNapStepUs = 100;
 constexpr int64_t kSpinFloorUs = 50, kSpinCeilingUs = 2000;
 constexpr int kNapsKept = 16;
+
 class NapLateness {
  public:
   NapLateness() {

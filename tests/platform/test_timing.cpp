@@ -76,6 +76,15 @@ class TimingTest : public ::testing::Test {
     Timing_Wait(us);
     return FakeClock::now - before;
   }
+  // Waits 20 ms on a clock of 1 us ticks: the wait ends within a tick of its
+  // end, having spun at most `spin` us after its last nap.
+  static void WaitEndsOnTimeSpinningAtMost(uint64_t spin) {
+    const uint64_t started = FakeClock::now;
+    const uint64_t waited = Waited(20000);
+    EXPECT_GE(waited, 20000u);
+    EXPECT_LT(waited, 20000u + 2u);
+    EXPECT_LE(started + waited - FakeClock::napEnded, spin);
+  }
 };
 
 TEST_F(TimingTest, WaitIsCappedAtThreeSeconds) {
@@ -196,11 +205,7 @@ TEST_F(TimingTest, OneLateNapLeavesNoLongSpinBehind) {
   FakeClock::heldUpNap = -1;
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(::testing::Message() << "wait " << i << " after the late nap");
-    const uint64_t started = FakeClock::now;
-    const uint64_t waited = Waited(20000);
-    EXPECT_GE(waited, 20000u);
-    EXPECT_LT(waited, 20000u + 2u);
-    EXPECT_LE(started + waited - FakeClock::napEnded, 10u + 50u + 10u);  // the spun stretch
+    WaitEndsOnTimeSpinningAtMost(10u + 50u + 10u);
   }
 }
 
@@ -216,11 +221,7 @@ TEST_F(TimingTest, TheLongNapsStretchIsNappedInShortSteps) {
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(::testing::Message() << "wait " << i);
     FakeClock::naps.clear();
-    const uint64_t started = FakeClock::now;
-    const uint64_t waited = Waited(20000);
-    EXPECT_GE(waited, 20000u);
-    EXPECT_LT(waited, 20000u + 2u);
-    EXPECT_LE(started + waited - FakeClock::napEnded, 10u + 50u + 10u);  // the spun stretch
+    WaitEndsOnTimeSpinningAtMost(10u + 50u + 10u);
     ASSERT_GE(FakeClock::naps.size(), 3u);
     EXPECT_LE(FakeClock::naps.back(), 100);
     EXPECT_LE(FakeClock::naps[FakeClock::naps.size() - 2], 100);
