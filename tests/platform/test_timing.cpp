@@ -217,7 +217,7 @@ TEST_F(TimingTest, TheLongNapsStretchIsNappedInShortSteps) {
   FakeClock::tick = 1;
   FakeClock::napLate = 10;
   FakeClock::longNapLate = 600;
-  for (int i = 0; i < 3; ++i) Waited(20000);  // both kinds of nap learnt
+  for (int i = 0; i < 10; ++i) Waited(20000);  // both kinds of nap learnt
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(::testing::Message() << "wait " << i);
     FakeClock::naps.clear();
