@@ -49,8 +49,11 @@ constexpr int64_t kNapStepUs = 1000;
 //
 // That stretch is napped again in short steps, which wake far closer to
 // their time than naps of a millisecond on a busy processor, and their own
-// lateness, found the same way, is the last stretch, spun.
-constexpr int64_t kShortNapStepUs = 100;
+// lateness, found the same way, is the last stretch, spun. A short nap
+// saves no more spinning than its length and may still wake late: one of
+// less than kShortestNapUs is not taken, so on an idle processor, where
+// the naps' stretch is short, the wait spins it as before.
+constexpr int64_t kShortNapStepUs = 100, kShortestNapUs = 50;
 constexpr int64_t kSpinFloorUs = 50, kSpinCeilingUs = 2000;
 constexpr int kNapsKept = 16;
 
@@ -152,7 +155,7 @@ void Timing_Wait(int64_t us) {
     int64_t nap = std::min(left - stretch, kNapStepUs);
     if (left <= stretch) {
       kind = &g_shortNapLateness;
-      nap = std::min(left - last, kShortNapStepUs);
+      nap = left - last < kShortestNapUs ? 0 : std::min(left - last, kShortNapStepUs);
     }
     if (nap <= 0) break;
     source.napUs(nap);

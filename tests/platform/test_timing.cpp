@@ -33,9 +33,11 @@ struct FakeClock {
   static inline int heldUpNap = -1;
   static inline int64_t heldUpBy = 0;
   static inline uint64_t napEnded = 0;
+  static inline std::vector<uint64_t> napStarts;  // the clock as each nap began
   static void NapUs(int64_t us) {
     const bool heldUp = int(naps.size()) == heldUpNap;
     naps.push_back(us);
+    napStarts.push_back(now);
     const int64_t late = us > 100 && longNapLate >= 0 ? longNapLate : napLate;
     now += static_cast<uint64_t>(us + late + (heldUp ? heldUpBy : 0));
     napEnded = now;
@@ -76,13 +78,13 @@ class TimingTest : public ::testing::Test {
     Timing_Wait(us);
     return FakeClock::now - before;
   }
-  // Waits 20 ms on a clock of 1 us ticks: the wait ends within a tick of its
-  // end, having spun at most `spin` us after its last nap.
-  static void WaitEndsOnTimeSpinningAtMost(uint64_t spin) {
+  // Waits `us` (20 ms or so) on a clock of 1 us ticks: the wait ends within
+  // a tick of its end, having spun at most `spin` us after its last nap.
+  static void WaitEndsOnTimeSpinningAtMost(uint64_t spin, int64_t us = 20000) {
     const uint64_t started = FakeClock::now;
-    const uint64_t waited = Waited(20000);
-    EXPECT_GE(waited, 20000u);
-    EXPECT_LT(waited, 20000u + 2u);
+    const uint64_t waited = Waited(us);
+    EXPECT_GE(waited, uint64_t(us));
+    EXPECT_LT(waited, uint64_t(us) + 2u);
     EXPECT_LE(started + waited - FakeClock::napEnded, spin);
   }
 };
@@ -211,20 +213,31 @@ TEST_F(TimingTest, OneLateNapLeavesNoLongSpinBehind) {
 
 // Where naps of a millisecond wake late (a busy processor) and short ones
 // do not, the stretch the long naps leave is napped in short steps and only
-// the short naps' lateness is spun, the wait still ending on time.
+// the short naps' lateness is spun (and what is left below the shortest
+// nap), the wait still ending on time.
 TEST_F(TimingTest, TheLongNapsStretchIsNappedInShortSteps) {
   Timing_SetSource(&kFakeWithNaps);
   FakeClock::tick = 1;
   FakeClock::napLate = 10;
   FakeClock::longNapLate = 600;
-  for (int i = 0; i < 10; ++i) Waited(20000);  // both kinds of nap learnt
-  for (int i = 0; i < 3; ++i) {
-    SCOPED_TRACE(::testing::Message() << "wait " << i);
+  for (int i = 0; i < 40; ++i) Waited(20000);  // both kinds of nap learnt
+  // Waits of lengths that leave each remainder of the short naps' steps.
+  for (int64_t us = 20000; us < 20000 + 120; us += 7) {
+    SCOPED_TRACE(::testing::Message() << "a wait of " << us << " us");
     FakeClock::naps.clear();
-    WaitEndsOnTimeSpinningAtMost(10u + 50u + 10u);
+    FakeClock::napStarts.clear();
+    const uint64_t end = FakeClock::now + 1 + uint64_t(us);  // the wait reads the clock once as it starts
+    WaitEndsOnTimeSpinningAtMost(10u + 50u + 50u + 10u, us);
     ASSERT_GE(FakeClock::naps.size(), 3u);
     EXPECT_LE(FakeClock::naps.back(), 100);
     EXPECT_LE(FakeClock::naps[FakeClock::naps.size() - 2], 100);
+    // No short nap of less than 50 us: it would save less spinning than it
+    // risks (the long naps' stretch is 600 + 50 us).
+    for (size_t k = 0; k < FakeClock::naps.size(); ++k) {
+      if (end - FakeClock::napStarts[k] <= 650) {
+        EXPECT_GE(FakeClock::naps[k], 50) << "nap " << k;
+      }
+    }
   }
 }
 
