@@ -2,8 +2,9 @@
 // work before its wait, paced by Timing_Wait (naps through the sleep margin)
 // and by the reference, the same sleep followed by a spin through the whole
 // margin. Both rounds run one after the other in the same process; compare
-// their CPU time per frame and how far past its due time each frame starts
-// (late_*_us counters: mean, median, 99th percentile and worst).
+// their CPU time per frame, the wait's own share of it (wait_cpu_us) and how
+// far past its due time each frame starts (late_*_us counters: mean, median,
+// 99th percentile and worst).
 #include <benchmark/benchmark.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -21,11 +22,12 @@ namespace {
 constexpr int64_t kFrameUs = 33333;
 constexpr int64_t kWorkUs = 1000;
 
-uint64_t NowUs() {
+uint64_t ClockUs(clockid_t clock) {
   timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
+  clock_gettime(clock, &t);
   return uint64_t(t.tv_sec) * 1000000u + uint64_t(t.tv_nsec) / 1000u;
 }
+uint64_t NowUs() { return ClockUs(CLOCK_MONOTONIC); }
 
 void Spin(int64_t us) {
   const uint64_t end = NowUs() + uint64_t(us);
@@ -49,11 +51,14 @@ void SpinThroughMargin(int64_t us) {
 void PaceFrames(benchmark::State& state, void (*wait)(int64_t)) {
   Timing_Init();
   std::vector<double> late;
+  uint64_t waitCpuUs = 0;
   uint64_t due = NowUs() + kFrameUs;
   for (auto _ : state) {
     Spin(kWorkUs);
     const uint64_t now = NowUs();
+    const uint64_t cpuBefore = ClockUs(CLOCK_THREAD_CPUTIME_ID);
     wait(due > now ? int64_t(due - now) : 0);
+    waitCpuUs += ClockUs(CLOCK_THREAD_CPUTIME_ID) - cpuBefore;
     const uint64_t started = NowUs();
     late.push_back(double(int64_t(started - due)));
     due = std::max(due + kFrameUs, started);
@@ -65,6 +70,7 @@ void PaceFrames(benchmark::State& state, void (*wait)(int64_t)) {
   state.counters["late_p50_us"] = late.empty() ? 0 : late[late.size() / 2];
   state.counters["late_p99_us"] = late.empty() ? 0 : late[std::min(late.size() - 1, late.size() * 99 / 100)];
   state.counters["late_max_us"] = late.empty() ? 0 : late.back();
+  state.counters["wait_cpu_us"] = late.empty() ? 0 : double(waitCpuUs) / double(late.size());
 }
 
 // The window's pump as the X11 layer runs it with nothing queued: a look at

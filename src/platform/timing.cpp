@@ -41,19 +41,56 @@ const TimingSource kRealSource{RealNow, RealSleepMs, RealNapUs};
 // The margin is slept in naps of at most this long, so the window's messages
 // are pumped between them as the spin pumped them.
 constexpr int64_t kNapStepUs = 1000;
-// How late a nap wakes, as the waits have found it: the high-water mark of
-// recent naps' lateness, decaying by an eighth a nap. The last stretch of a
-// wait, that long and a little more, is spun.
+// How late a nap wakes, as the waits have found it: the second latest of the
+// last kNapsKept naps, so that one nap held up by a busy processor does not
+// leave a long spin in every wait after it, while a timer that wakes late
+// all the time lengthens the spin from its second nap on. The margin's naps
+// stop that long (and a little more) before the end.
+//
+// That stretch is napped again in short steps, which wake far closer to
+// their time than naps of a millisecond on a busy processor, and their own
+// lateness, found the same way, is the last stretch, spun. A short nap
+// saves no more spinning than its length and may still wake late: one of
+// less than kShortestNapUs is not taken, so on an idle processor, where
+// the naps' stretch is short, the wait spins it as before.
+constexpr int64_t kShortNapStepUs = 100, kShortestNapUs = 50;
 constexpr int64_t kSpinFloorUs = 50, kSpinCeilingUs = 2000;
-std::atomic<int64_t> g_napLatenessUs{200};
+constexpr int kNapsKept = 16;
 
-int64_t SpinStretchUs() {
-  return std::clamp(g_napLatenessUs.load(std::memory_order_relaxed) + kSpinFloorUs, kSpinFloorUs, kSpinCeilingUs);
-}
+class NapLateness {
+ public:
+  NapLateness() {
+    for (auto& l : recent_) l.store(200, std::memory_order_relaxed);
+  }
+  // Waits on several threads may note at once: each entry is whole, which
+  // is all the estimate needs.
+  void Note(int64_t lateUs) {
+    const uint32_t at = next_.fetch_add(1, std::memory_order_relaxed) % kNapsKept;
+    recent_[at].store(std::clamp<int64_t>(lateUs, 0, kSpinCeilingUs), std::memory_order_relaxed);
+  }
+  int64_t SecondLatest() const {
+    int64_t latest = 0, second = 0;
+    for (const auto& entry : recent_) {
+      const int64_t l = entry.load(std::memory_order_relaxed);
+      if (l > latest) {
+        second = latest;
+        latest = l;
+      } else if (l > second) {
+        second = l;
+      }
+    }
+    return second;
+  }
 
-void NoteNapLateness(int64_t lateUs) {
-  const int64_t was = g_napLatenessUs.load(std::memory_order_relaxed);
-  g_napLatenessUs.store(std::max(std::max<int64_t>(lateUs, 0), was - was / 8), std::memory_order_relaxed);
+ private:
+  std::atomic<int64_t> recent_[kNapsKept];
+  std::atomic<uint32_t> next_{0};
+};
+NapLateness g_napLateness, g_shortNapLateness;
+
+// How long before the end naps of this kind must stop.
+int64_t StretchBefore(const NapLateness& naps) {
+  return std::clamp(naps.SecondLatest() + kSpinFloorUs, kSpinFloorUs, kSpinCeilingUs);
 }
 
 std::atomic<const TimingSource*> g_source{&kRealSource};
@@ -101,9 +138,10 @@ void Timing_Wait(int64_t us) {
   const int64_t ms = (us - margin * 1000) / 1000;
   if (ms > 0) source.sleepMs(ms);
 
-  // The margin: pump, nap while more than the spin's stretch is left, and
-  // spin through the stretch, so the wait ends as exactly as a spin through
-  // the whole margin would end it while the processor is idle.
+  // The margin: pump, nap while more than the naps' stretch is left, nap
+  // that in short steps, and spin through the short naps' stretch, so the
+  // wait ends as exactly as a spin through the whole margin would end it
+  // while the processor is idle.
   void (*pump)() = (std::this_thread::get_id() == g_mainThread.load()) ? g_ports.messagePump : nullptr;
   for (;;) {
     if (pump) pump();
@@ -111,12 +149,18 @@ void Timing_Wait(int64_t us) {
     if (now >= end || now < start) return;
     // Without naps the whole margin is spun, pumping on every turn.
     if (source.napUs == nullptr) continue;
-    const int64_t left = static_cast<int64_t>(end - now), spin = SpinStretchUs();
-    if (left <= spin) break;
-    const int64_t nap = std::min(left - spin, kNapStepUs);
+    const int64_t left = static_cast<int64_t>(end - now);
+    const int64_t stretch = StretchBefore(g_napLateness), last = StretchBefore(g_shortNapLateness);
+    NapLateness* kind = &g_napLateness;
+    int64_t nap = std::min(left - stretch, kNapStepUs);
+    if (left <= stretch) {
+      kind = &g_shortNapLateness;
+      nap = left - last < kShortestNapUs ? 0 : std::min(left - last, kShortNapStepUs);
+    }
+    if (nap <= 0) break;
     source.napUs(nap);
     const uint64_t woke = Timing_Time();
-    if (woke >= now) NoteNapLateness(static_cast<int64_t>(woke - now) - nap);
+    if (woke >= now) kind->Note(static_cast<int64_t>(woke - now) - nap);
   }
   // The last stretch reads only the clock: the window was pumped as it
   // began, and a pump on every turn (an X11 round of queue checks) is most

@@ -24,12 +24,23 @@ struct FakeClock {
     sleeps.push_back(ms);
     now += static_cast<uint64_t>(ms * 1000 + jumpAfterSleep);
   }
-  // Naps wake `napLate` microseconds after they were due.
+  // Naps wake `napLate` microseconds after they were due (those of more
+  // than 100 us `longNapLate`, when that is set), the one at `heldUpNap` in
+  // `naps` `heldUpBy` more; `napEnded` is when the last woke.
   static inline std::vector<int64_t> naps;
   static inline int64_t napLate = 0;
+  static inline int64_t longNapLate = -1;
+  static inline int heldUpNap = -1;
+  static inline int64_t heldUpBy = 0;
+  static inline uint64_t napEnded = 0;
+  static inline std::vector<uint64_t> napStarts;  // the clock as each nap began
   static void NapUs(int64_t us) {
+    const bool heldUp = int(naps.size()) == heldUpNap;
     naps.push_back(us);
-    now += static_cast<uint64_t>(us + napLate);
+    napStarts.push_back(now);
+    const int64_t late = us > 100 && longNapLate >= 0 ? longNapLate : napLate;
+    now += static_cast<uint64_t>(us + late + (heldUp ? heldUpBy : 0));
+    napEnded = now;
   }
 };
 const TimingSource kFake{FakeClock::Now, FakeClock::SleepMs};
@@ -47,6 +58,8 @@ class TimingTest : public ::testing::Test {
     FakeClock::jumpAfterSleep = 0;
     FakeClock::naps.clear();
     FakeClock::napLate = 0;
+    FakeClock::heldUpNap = -1;
+    FakeClock::longNapLate = -1;
     g_pumps = 0;
     Timing_SetSource(&kFake);
     Timing_SetSleepMargin(10);
@@ -64,6 +77,15 @@ class TimingTest : public ::testing::Test {
     const uint64_t before = FakeClock::now;
     Timing_Wait(us);
     return FakeClock::now - before;
+  }
+  // Waits `us` (20 ms or so) on a clock of 1 us ticks: the wait ends within
+  // a tick of its end, having spun at most `spin` us after its last nap.
+  static void WaitEndsOnTimeSpinningAtMost(uint64_t spin, int64_t us = 20000) {
+    const uint64_t started = FakeClock::now;
+    const uint64_t waited = Waited(us);
+    EXPECT_GE(waited, uint64_t(us));
+    EXPECT_LT(waited, uint64_t(us) + 2u);
+    EXPECT_LE(started + waited - FakeClock::napEnded, spin);
   }
 };
 
@@ -163,6 +185,58 @@ TEST_F(TimingTest, NapsThatWakeLateLeaveALongerSpin) {
         EXPECT_LT(waited, 20000u + 2u * uint64_t(FakeClock::tick));
       }
       EXPECT_FALSE(FakeClock::naps.empty());
+    }
+  }
+}
+
+// One nap held up for long (a busy processor), the last of a wait, among
+// punctual ones leaves the waits after it spinning no longer than the
+// punctual naps ask, and they still end on time.
+TEST_F(TimingTest, OneLateNapLeavesNoLongSpinBehind) {
+  Timing_SetSource(&kFakeWithNaps);
+  FakeClock::tick = 1;
+  FakeClock::napLate = 10;
+  for (int i = 0; i < 3; ++i) Waited(20000);  // every nap kept is punctual
+  FakeClock::naps.clear();
+  Waited(20000);
+  FakeClock::heldUpNap = int(FakeClock::naps.size()) - 1;
+  FakeClock::heldUpBy = 1500;
+  FakeClock::naps.clear();
+  Waited(20000);
+  ASSERT_EQ(int(FakeClock::naps.size()), FakeClock::heldUpNap + 1);
+  FakeClock::heldUpNap = -1;
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(::testing::Message() << "wait " << i << " after the late nap");
+    WaitEndsOnTimeSpinningAtMost(10u + 50u + 10u);
+  }
+}
+
+// Where naps of a millisecond wake late (a busy processor) and short ones
+// do not, the stretch the long naps leave is napped in short steps and only
+// the short naps' lateness is spun (and what is left below the shortest
+// nap), the wait still ending on time.
+TEST_F(TimingTest, TheLongNapsStretchIsNappedInShortSteps) {
+  Timing_SetSource(&kFakeWithNaps);
+  FakeClock::tick = 1;
+  FakeClock::napLate = 10;
+  FakeClock::longNapLate = 600;
+  for (int i = 0; i < 40; ++i) Waited(20000);  // both kinds of nap learnt
+  // Waits of lengths that leave each remainder of the short naps' steps.
+  for (int64_t us = 20000; us < 20000 + 120; us += 7) {
+    SCOPED_TRACE(::testing::Message() << "a wait of " << us << " us");
+    FakeClock::naps.clear();
+    FakeClock::napStarts.clear();
+    const uint64_t end = FakeClock::now + 1 + uint64_t(us);  // the wait reads the clock once as it starts
+    WaitEndsOnTimeSpinningAtMost(10u + 50u + 50u + 10u, us);
+    ASSERT_GE(FakeClock::naps.size(), 3u);
+    EXPECT_LE(FakeClock::naps.back(), 100);
+    EXPECT_LE(FakeClock::naps[FakeClock::naps.size() - 2], 100);
+    // No short nap of less than 50 us: it would save less spinning than it
+    // risks (the long naps' stretch is 600 + 50 us).
+    for (size_t k = 0; k < FakeClock::naps.size(); ++k) {
+      if (end - FakeClock::napStarts[k] <= 650) {
+        EXPECT_GE(FakeClock::naps[k], 50) << "nap " << k;
+      }
     }
   }
 }
