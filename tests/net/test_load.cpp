@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 
+#include <atomic>
 #include <thread>
 
 #include "net_fixture.h"
@@ -206,22 +207,27 @@ TEST_F(Load, PeersThatStallInsideLargeMessagesHoldBackNoOneElse) {
   const int32_t server = int32_t(Call("network_create_server_raw", {R(SOCKET_TCP), R(port), R(kStallers + 2)}));
   ASSERT_GE(server, 0);
   std::vector<std::thread> peers;
+  std::atomic<int> partsSent{0};
   for (int i = 0; i < kStallers; ++i) {
-    peers.emplace_back([port] {
+    peers.emplace_back([port, &partsSent] {
       const int s = Loopback_Connect(port);
       std::vector<uint8_t> part = Frame(256u << 10);
       WriteU32(part.data() + 8, kDeclared);
       Loopback_SendAll(s, part.data(), part.size());
+      partsSent.fetch_add(1);
       char byte;
       recv(s, &byte, 1, 0);  // until the test ends the connection
       close(s);
     });
   }
   // Every staller's part is read or waits for budget; the clock stands still.
+  // How many hold budget depends on whose part came first, so every part is
+  // sent before the holders are counted.
   const uint64_t holderSize = uint64_t(kDeclared) + kFrameHeaderSize;
-  ASSERT_TRUE(PollUntil([&] { return CountOfType(1) == size_t(kStallers) && Network_HeldForMessages() >= holderSize; },
-                        0))
-      << Log();
+  ASSERT_TRUE(PollUntil([&] {
+    return partsSent.load() == kStallers && CountOfType(1) == size_t(kStallers) &&
+           Network_HeldForMessages() >= holderSize;
+  }, 0)) << Log();
   for (int i = 0; i < 50; ++i) Network_Poll();
   const uint64_t held = Network_HeldForMessages();
   EXPECT_EQ(held % holderSize, 0u);
