@@ -53,7 +53,7 @@ TEST(ResourcesRun, SpritesFromFilesSurfacesAndDownloadsThroughTheBuiltins) {
   const std::string game = dir / "game.win";
   ASSERT_TRUE(BuildGameFile(ResourceGame(), game));
   const GatheredRun run =
-      RunGathered(dir, game, 2000, "XDG_DATA_HOME=" + Quote(dir / "data") + " VESK_TEST_URL=" + Quote(url));
+      RunGathered(dir, game, 1 << 30, "XDG_DATA_HOME=" + Quote(dir / "data") + " VESK_TEST_URL=" + Quote(url));
   const std::string& out = run.out;
   EXPECT_EQ(run.exitCode, 0) << out;
   EXPECT_EQ(out.find("runtime error:"), std::string::npos) << out;  // UBSan

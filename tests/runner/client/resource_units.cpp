@@ -40,11 +40,16 @@ game::Builtin path_add_point{"path_add_point"};
 game::Builtin path_get_length{"path_get_length"};
 game::Builtin room_add{"room_add"};
 game::Builtin room_instance_add{"room_instance_add"};
+game::Builtin get_timer{"get_timer"};
 game::Var async_load{"async_load"};
 game::Var argument_count{"argument_count"};
 
 int g_resourceSteps = 0;
 int g_imageEvents = 0;
+// The downloads answer in their own time: the game waits for both image
+// events, this long of real time at most (microseconds).
+constexpr double kDownloadsWait = 30e6;
+double g_firstStepAt = 0;
 
 void Say(const std::string& text) { show_debug_message(text); }
 std::string Text(const game::Value& value) {
@@ -103,6 +108,7 @@ GAME_EVENT(obj_resources, Create, 0) {
 // The surface is drawn into inside a frame: at the first step.
 GAME_EVENT(obj_resources, Step, 0) {
   if (g_resourceSteps == 0) {
+    g_firstStepAt = get_timer().Real();
     const game::Value surface = surface_create(8, 4);
     surface_set_target(surface);
     draw_clear_alpha(0xFF0000, 1);  // blue
@@ -119,7 +125,8 @@ GAME_EVENT(obj_resources, Step, 0) {
         Text(sprite_get_height(screen)));
     sprite_save_strip(screen, "screen_strip.png");
   }
-  if (g_imageEvents >= 2 || ++g_resourceSteps > 600) game_end();
+  ++g_resourceSteps;
+  if (g_imageEvents >= 2 || get_timer().Real() - g_firstStepAt > kDownloadsWait) game_end();
 }
 
 GAME_EVENT(obj_resources, Draw, 0) {
