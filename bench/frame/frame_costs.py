@@ -48,10 +48,10 @@ def target_groups(commands):
     return groups
 
 
-def given_groups(specs, commands):
+def given_groups(named_spans, commands):
     groups = []
-    for spec in specs:
-        name, _, span = spec.partition("=")
+    for named_span in named_spans:
+        name, _, span = named_span.partition("=")
         first, _, last = span.partition("-")
         indices = range(int(first), int(last or first) + 1)
         groups.append((name, {i for i in indices if commands[i][0] in (CLEAR, DRAW)}))
