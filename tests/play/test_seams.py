@@ -128,10 +128,10 @@ class Seams(unittest.TestCase):
     def test_5_a_server_that_stops_answering_ends_the_game_by_the_watchdog_without_growth(self):
         g = self.first
         # What the client's memory does in 600 frames of play answered (the
-        # sanitizer keeps freed memory a while, so the measure is relative).
-        before = resident_kb(g.process.pid)
-        g.step(600)
-        answered = resident_kb(g.process.pid) - before
+        # sanitizer keeps freed memory a while, so the measure is relative),
+        # peak against peak as the silence is measured below.
+        quiet = peak_resident_kb(g, 300)
+        answered = 2 * (peak_resident_kb(g, 300) - quiet)
         # A second at the game's pace: the last data before the freeze then
         # comes a frame or two before it, however fast the frames run.
         for _ in range(GAME_PACE):
