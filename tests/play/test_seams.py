@@ -102,7 +102,10 @@ class Seams(unittest.TestCase):
 
     def test_3_after_the_restart_a_new_client_finds_the_character_as_it_was(self):
         self.world.start()
-        g = self.world.client()
+        # This client's memory is measured in the last case: under the
+        # sanitizer it keeps no freed memory aside, so what it holds is what
+        # the game holds, as in a build without it.
+        g = self.world.client(ASAN_OPTIONS=without_quarantine(os.environ.get("ASAN_OPTIONS", "")))
         g.log_in(NAME, PASSWORD)
         found = lambda: {k: g.get("obj_player", k) for k in ("gold", "credits")}
         g.until(lambda: found() == self.kept, ANSWER_WAIT)
@@ -127,9 +130,8 @@ class Seams(unittest.TestCase):
 
     def test_5_a_server_that_stops_answering_ends_the_game_by_the_watchdog_without_growth(self):
         g = self.first
-        # What the client's memory does in 600 frames of play answered (the
-        # sanitizer keeps freed memory a while, so the measure is relative),
-        # peak against peak as the silence is measured below.
+        # What the client's memory does in 600 frames of play answered, peak
+        # against peak as the silence is measured below.
         quiet = peak_resident_kb(g, 300)
         answered = 2 * (peak_resident_kb(g, 300) - quiet)
         # A second at the game's pace: the last data before the freeze then
@@ -176,6 +178,11 @@ def peak_resident_kb(game, frames, every=50):
         game.step(every)
         peak = max(peak, resident_kb(game.process.pid))
     return peak
+
+
+def without_quarantine(options):
+    """Sanitizer options that keep everything else as given."""
+    return ":".join([o for o in options.split(":") if o and not o.startswith("quarantine_size_mb=")] + ["quarantine_size_mb=0"])
 
 
 def resident_kb(pid):
