@@ -614,11 +614,10 @@ class Updater(unittest.TestCase):
         for site in [WebSite("1.4.0:VeskClient.exe", status=404), WebSite("", status=200)]:
             with self.subTest(status=site.status, reply=site.version_reply):
                 game = self.start(site)
-                game.step_until(lambda: site.paths, limit=200)
-                game.step(20)
+                # The reply comes through the web thread in its own time.
+                game.until(lambda: "The client version check got no answer" in game.log())
                 self.assertEqual(game.get(SCREEN, "version_update"), 0)
                 self.assertEqual([c for c in game.traced() if c[0] in ("get_save_filename", "game_end")], [])
-                self.assertIn("The client version check got no answer", game.log())
                 game.close()
 
 

@@ -20,7 +20,7 @@ REPO = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
 # same names).
 sys.path += [os.path.join(REPO, "tools"), os.path.join(REPO, "tests"), os.path.join(REPO, "tests", "game")]
 
-from fixtures.probe import GameClient, ProbeError  # noqa: E402
+from fixtures.probe import GAME_PACE, GameClient, ProbeError  # noqa: E402
 from gameserver.server import Server, load_rules  # noqa: E402
 from support.png_pixels import read_png  # noqa: E402
 
@@ -31,7 +31,6 @@ ACTION_BUTTON = (682, 330)
 TAB, ENTER, SHIFT, CONTROL, ESCAPE, LEFT, RIGHT = 9, 13, 16, 17, 27, 37, 39
 JUMP, ATTACK, POTION = ord("A"), ord("S"), 9
 SCREEN = (1280, 720)
-GAME_PACE = 30      # frames a second
 # The frames (at least a minute at the game's pace) a registration or a
 # login may take: the server hashes the password, and a busy machine starts
 # several clients at once.
@@ -242,23 +241,6 @@ class Client(GameClient):
             self.step()
         except ProbeError:
             pass
-
-    def until(self, condition, limit=600, every=1):
-        """Frames until the condition holds: `limit` frames, and never less
-        than the real time they take at the game's pace (30 a second): what
-        the server does comes in its own time, however fast the frames run."""
-        import time
-        started = time.monotonic()
-        for _ in range(0, limit, every):
-            self.step(every)
-            if condition():
-                return
-        while time.monotonic() - started < limit / GAME_PACE:
-            self.step()
-            if condition():
-                return
-            time.sleep(1 / GAME_PACE)
-        raise ProbeError("still not so after %d frames" % limit)
 
     def chat_lines(self):
         """The texts of the chat log's rows."""
