@@ -7,6 +7,7 @@
 
 #include "core/game_api.h"
 #include "systems/messages.h"
+#include "systems/vars.h"
 
 namespace game {
 
@@ -19,6 +20,7 @@ using MessageHandler = void (*)(CInstance*& self, CInstance*& other, Me me, Inco
 #define SERVER_MESSAGE(handler)                                                                                       \
   void handler([[maybe_unused]] CInstance*& self, [[maybe_unused]] CInstance*& other, [[maybe_unused]] ::game::Me me, \
                [[maybe_unused]] ::game::Incoming& in)
+GAME_UNITS_ON(SERVER_MESSAGE, obj_client);
 
 struct ServerMessage {
   const char* name = "";             // "" for an id the client does not know

@@ -46,7 +46,7 @@ const char* LadderTier(const Ladder& ladder, const Value& magnitude) {
 // Whether the item's codes hold the letter. The letters are ASCII, which in
 // UTF-8 is never part of a longer character, so a byte found is the
 // character string_pos would find.
-bool HasCode(const Value& extras, char letter) { return std::string_view(extras.Text()).find(letter) != std::string_view::npos; }
+bool HasCode(std::string_view codes, char letter) { return codes.find(letter) != std::string_view::npos; }
 
 // The rows being collected.
 class TraitRows {
@@ -77,14 +77,13 @@ class TraitRows {
     Add(whole >= 2 && whole <= 7 ? kTiers[size_t(whole) - 2] : kTiers[6], name);
   }
 
-  void Flag(const Value& extras, char letter, const char* tier, const char* name) {
-    if (HasCode(extras, letter)) Add(tier, name);
+  void Flag(std::string_view codes, char letter, const char* tier, const char* name) {
+    if (HasCode(codes, letter)) Add(tier, name);
   }
 
   // The letter's first place followed by its level, "1" ("Basic") to "7"
   // ("Hyper"). A letter with no such level has no tier and is left out.
-  void Leveled(const Value& extras, char letter, const char* name) {
-    const std::string_view codes = extras.Text();
+  void Leveled(std::string_view codes, char letter, const char* name) {
     const size_t at = codes.find(letter);
     if (at == std::string_view::npos || at + 1 >= codes.size()) return;
     const char level = codes[at + 1];
@@ -120,6 +119,8 @@ GAME_SCRIPT(set_item_traits) {
   const Value hit_count = real(string_count("-", text(field(ItemTable::kHitImage))));
   const Value knockback = real(field(ItemTable::kKnockbackX)) + real(field(ItemTable::kKnockbackY));
   const Value extras = text(field(ItemTable::kExtras));
+  // Measured once: every code test below reads it.
+  const std::string_view codes = extras.Text();
   const Value addedgravity = real(field(ItemTable::kAddedGravity));
   const Value addedjump = real(field(ItemTable::kAddedJump));
   const Value addedspeed = real(field(ItemTable::kAddedSpeed));
@@ -137,42 +138,42 @@ GAME_SCRIPT(set_item_traits) {
   rows.SignedLadder(addedenergy, "Caffeine", kStatLadder, "Decaf", kStatLadder);
   rows.CountSwitch(targets, "Piercing");
   // A lasting strike repeats its hit images; they are not echoes then.
-  if (!HasCode(extras, 'l')) rows.CountSwitch(hit_count, "Echo");
+  if (!HasCode(codes, 'l')) rows.CountSwitch(hit_count, "Echo");
   if (knockback > 0) rows.SignedLadder(knockback, "Force", kKnockbackLadder, nullptr, kKnockbackLadder);
-  rows.Flag(extras, 'p', "Basic", "Entity");
-  rows.Flag(extras, 'v', "Basic", "Vaccum");
-  rows.Flag(extras, 'e', "Basic", "Explosive");
-  rows.Flag(extras, 'l', "Basic", "Lasting Strike");
-  rows.Flag(extras, 'q', "Basic", "Unyielding");
-  rows.Flag(extras, 'Q', "Greater", "Unyielding");
-  rows.Flag(extras, 'w', "Hyper", "Unyielding");
-  rows.Flag(extras, 'b', "Basic", "Hop");
-  rows.Flag(extras, 'n', "Basic", "Plant");
+  rows.Flag(codes, 'p', "Basic", "Entity");
+  rows.Flag(codes, 'v', "Basic", "Vaccum");
+  rows.Flag(codes, 'e', "Basic", "Explosive");
+  rows.Flag(codes, 'l', "Basic", "Lasting Strike");
+  rows.Flag(codes, 'q', "Basic", "Unyielding");
+  rows.Flag(codes, 'Q', "Greater", "Unyielding");
+  rows.Flag(codes, 'w', "Hyper", "Unyielding");
+  rows.Flag(codes, 'b', "Basic", "Hop");
+  rows.Flag(codes, 'n', "Basic", "Plant");
   rows.SignedLadder(addedgravity, "Light Foot", kGravityLadder, "Heavy Foot", kGravityLadder);
   rows.SignedLadder(addedjump, "Launch", kLaunchLadder, "Sticky Foot", kStickyLadder);
   rows.SignedLadder(addedspeed, "Boost", kBoostLadder, "Drag", kDragLadder);
 
   // Effects (lower case, on weapons) and their resistances (capitals, on hats).
-  rows.Leveled(extras, 'u', "Burn");
-  rows.Leveled(extras, 'o', "Poison");
-  rows.Leveled(extras, 'r', "Freeze");
-  rows.Leveled(extras, 'd', "Bleed");
-  rows.Leveled(extras, 'y', "Blind");
-  rows.Leveled(extras, 'i', "Fear");
-  rows.Leveled(extras, 't', "Stun");
-  rows.Leveled(extras, 'j', "Soak");
-  rows.Flag(extras, 'g', "Basic", "Stagger");
-  rows.Leveled(extras, 'U', "Aloe Vera");
-  rows.Leveled(extras, 'O', "Antidote");
-  rows.Leveled(extras, 'R', "Layers");
-  rows.Leveled(extras, 'D', "Pressure");
+  rows.Leveled(codes, 'u', "Burn");
+  rows.Leveled(codes, 'o', "Poison");
+  rows.Leveled(codes, 'r', "Freeze");
+  rows.Leveled(codes, 'd', "Bleed");
+  rows.Leveled(codes, 'y', "Blind");
+  rows.Leveled(codes, 'i', "Fear");
+  rows.Leveled(codes, 't', "Stun");
+  rows.Leveled(codes, 'j', "Soak");
+  rows.Flag(codes, 'g', "Basic", "Stagger");
+  rows.Leveled(codes, 'U', "Aloe Vera");
+  rows.Leveled(codes, 'O', "Antidote");
+  rows.Leveled(codes, 'R', "Layers");
+  rows.Leveled(codes, 'D', "Pressure");
 
   // Combat, hat and cooldown traits.
-  rows.Leveled(extras, 'Y', "Specs");
-  rows.Leveled(extras, 'I', "Bravery");
-  rows.Leveled(extras, 'T', "React");
-  rows.Leveled(extras, 'J', "Dive");
-  rows.Flag(extras, 'G', "Basic", "Focus");
+  rows.Leveled(codes, 'Y', "Specs");
+  rows.Leveled(codes, 'I', "Bravery");
+  rows.Leveled(codes, 'T', "React");
+  rows.Leveled(codes, 'J', "Dive");
+  rows.Flag(codes, 'G', "Basic", "Focus");
   if (field(ItemTable::kType) == "Hat") {
     if (attackspeed > 0) {
       rows.Steps(attackspeed, 0.01, "Blitz");
@@ -181,13 +182,13 @@ GAME_SCRIPT(set_item_traits) {
     }
   }
   if (addeddefence < 0) rows.Steps(addeddefence, -1, "Humble");
-  rows.Leveled(extras, 'K', "Advantage");
-  rows.Flag(extras, 'F', "Basic", "Blessing");
-  rows.Flag(extras, 'z', "Basic", "Gravity Glitch");
-  rows.Flag(extras, 'Z', "Basic", "Patched");
+  rows.Leveled(codes, 'K', "Advantage");
+  rows.Flag(codes, 'F', "Basic", "Blessing");
+  rows.Flag(codes, 'z', "Basic", "Gravity Glitch");
+  rows.Flag(codes, 'Z', "Basic", "Patched");
   rows.SignedLadder(cooldown, "Glutton", kCooldownLadder, "Frenzy", kCooldownLadder);
-  rows.Leveled(extras, '!', "Shock");
-  rows.Leveled(extras, '~', "Calm");
+  rows.Leveled(codes, '!', "Shock");
+  rows.Leveled(codes, '~', "Calm");
   return rows.Result();
 }
 

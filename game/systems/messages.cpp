@@ -64,7 +64,10 @@ bool Outgoing::ConnectionClosed() {
 // ---------------------------------------------------------------------------
 // Incoming
 
-Incoming::Incoming(int32_t buffer, int32_t size) : bytes_(BufferBytes(buffer)), buffer_(buffer), found_(buffer) {
+Incoming::Incoming(int32_t buffer, int32_t size) : Incoming(buffer, BufferBytes(buffer), size) {}
+
+Incoming::Incoming(int32_t buffer, std::span<const uint8_t> bytes, int32_t size)
+    : bytes_(bytes), buffer_(buffer), found_(buffer) {
   if (size >= 0 && size_t(size) < bytes_.size()) bytes_ = bytes_.first(size_t(size));
 }
 
@@ -79,13 +82,9 @@ bool Incoming::Take(size_t width) {
   return false;
 }
 
-Value Incoming::Number(size_t width, bool isSigned) {
-  if (!Take(width)) return Value(0);
-  uint64_t bits = 0;
-  for (size_t i = 0; i < width; ++i) bits |= uint64_t(bytes_[at_ + i]) << (8 * i);
-  at_ += width;
-  if (isSigned && width < 8 && (bits >> (8 * width - 1)) != 0) return Value(double(int64_t(bits) - (int64_t(1) << (8 * width))));
-  return Value(double(bits));
+Value Incoming::ShortNumber(size_t width) {
+  Take(width);
+  return Value(0);
 }
 
 Value Incoming::f32() {

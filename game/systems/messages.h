@@ -213,6 +213,8 @@ class Outgoing {
 class Incoming {
  public:
   Incoming(int32_t buffer, int32_t size);
+  // The same with the buffer's bytes found beforehand (BufferBytes').
+  Incoming(int32_t buffer, std::span<const uint8_t> bytes, int32_t size);
   explicit Incoming(std::span<const uint8_t> bytes) : bytes_(bytes), found_(-1) {}
 
   Value u8() { return Number(1, false); }
@@ -273,7 +275,20 @@ class Incoming {
     int32_t buffer_;
   };
 
-  Value Number(size_t width, bool isSigned);
+  // Inline, with the width known where it is called: every number field of
+  // every message is read here.
+  Value Number(size_t width, bool isSigned) {
+    if (at_ + width > bytes_.size()) return ShortNumber(width);
+    uint64_t bits = 0;
+    for (size_t i = 0; i < width; ++i) bits |= uint64_t(bytes_[at_ + i]) << (8 * i);
+    at_ += width;
+    if (isSigned && width < 8 && (bits >> (8 * width - 1)) != 0) {
+      return Value(double(int64_t(bits) - (int64_t(1) << (8 * width))));
+    }
+    return Value(double(bits));
+  }
+  // A number field past the message's end: 0, the read reported (Take).
+  Value ShortNumber(size_t width);
   bool Take(size_t width);
   std::span<const uint8_t> bytes_;
   size_t at_ = 0;

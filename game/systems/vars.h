@@ -17,6 +17,13 @@
 #define GAME_VAR_DEFINITION(identifier, name) extern const ::game::Var identifier { name }
 #define GAME_VAR_ONE_(name) GAME_VAR_AS(name, #name);
 
+// Says that the units `macro` defines run with an instance of `object` as
+// self, as the object's events do: tools/gamevars counts the variables the
+// files of those units declare among the object's, so that its first
+// instance has room for them in its first run. Written once, beside the
+// macro.
+#define GAME_UNITS_ON(macro, object) static_assert(true, #macro " units run on " #object)
+
 // A for-each over up to 256 names (C++20 __VA_OPT__ recursion).
 #define GAME_VARS_PARENS_ ()
 #define GAME_VARS_EXPAND_(...) GAME_VARS_EXPAND3_(GAME_VARS_EXPAND3_(GAME_VARS_EXPAND3_(GAME_VARS_EXPAND3_(__VA_ARGS__))))

@@ -37,17 +37,35 @@ size_t CharactersBefore(std::string_view text, size_t end) {
   return n;
 }
 
+// Whether the count of fields read so far is the field asked for, as
+// Value(count) == field: a real field within the epsilon, read once.
+class FieldNumber {
+ public:
+  explicit FieldNumber(const RValue& field) : field_(field), epsilon_(Math_GetEpsilon()) {}
+  bool Is(int count) const {
+    if (field_.IsReal()) return std::fabs(double(count) - field_.real) <= epsilon_;
+    return Value(count) == Value::CopyOf(field_);
+  }
+
+ private:
+  const RValue& field_;
+  double epsilon_;
+};
+
 // get_word for a one-byte delimiter, the game's every use: the delimiters
 // are found by strchr, and characters are counted only up to the field
 // returned (for `s`). The text ends at its first zero byte, so a field is
 // copied out without a search for one. A delimiter byte followed by
-// continuation bytes is no character of its own, so no delimiter.
-Value FieldAtByte(Me me, const Value& text, char delimiter, const Value& field) {
+// continuation bytes is no character of its own, so no delimiter. `text`
+// (a string) and `field` are read where they lie, the field made before `s`
+// is written.
+Value FieldAtByte(Me me, const RValue& text, char delimiter, const RValue& field) {
   // One scan finds the delimiters and the text's end alike: a text without
   // a delimiter, its own one field, is read once and never measured.
-  const char* const whole = text.Text();
-  if (*whole == 0) return 0;
-  if (delimiter == 0) return text;
+  const char* const whole = RValue_StringText(&text);
+  if (whole == nullptr || *whole == 0) return 0;
+  if (delimiter == 0) return Value::CopyOf(text);
+  const FieldNumber wanted(field);
   int count = 0;
   bool delimitedWithin = false;
   size_t wordStart = 0;
@@ -56,19 +74,21 @@ Value FieldAtByte(Me me, const Value& text, char delimiter, const Value& field) 
     const size_t p = size_t(d - whole);
     delimitedWithin = true;
     ++count;
-    if (Value(count) == field) {
+    if (wanted.Is(count)) {
+      Value found = Value::OfWholeText(std::string_view(whole + wordStart, p - wordStart));
       me[s] = double(CharactersBefore(std::string_view(whole, p + 1), p + 1));
-      return Value::OfWholeText(std::string_view(whole + wordStart, p - wordStart));
+      return found;
     }
     wordStart = p + 1;
   }
-  if (!delimitedWithin) return text;  // the text is its one field
+  if (!delimitedWithin) return Value::CopyOf(text);  // the text is its one field
   const std::string_view t(whole, wordStart + std::strlen(whole + wordStart));
   // The appended delimiter closes the last field.
   const size_t characters = CharactersBefore(t, t.size()) + 1;
-  if (Value(count + 1) == field) {
+  if (wanted.Is(count + 1)) {
+    Value found = Value::OfWholeText(t.substr(wordStart));
     me[s] = double(characters);
-    return Value::OfWholeText(t.substr(wordStart));
+    return found;
   }
   me[s] = double(characters + 1);
   return 0;
@@ -81,24 +101,29 @@ namespace {
 // The one-byte delimiter that a delimiter code names without going through
 // its text form: a whole real code of an ASCII character (the game's every
 // call), whose text form reads back as itself. 0 for any other code.
-char AsciiDelimiter(const Value& code) {
-  if (!code.Raw()->IsReal()) return 0;
-  const double c = code.Real();
+char AsciiDelimiter(const RValue& code) {
+  if (!code.IsReal()) return 0;
+  const double c = code.real;
   return c >= 1 && c < 0x80 && c == std::trunc(c) ? char(c) : 0;
 }
 
 }  // namespace
 
 GAME_SCRIPT(get_word) {
+  // The game's every call, a text and an ASCII delimiter's code, is read
+  // where its arguments lie, uncopied.
+  if (RValue* const* raw = args.raw(); args.count() >= 3 && raw[0]->Kind() == VALUE_STRING) {
+    if (const char byte = AsciiDelimiter(*raw[2])) return FieldAtByte(me, *raw[0], byte, *raw[1]);
+  }
   const Value code = args[2];
   const Value field = args[1];
   const Value given = args[0];
   const Value text = given.IsString() ? given : string(given);
-  if (const char byte = AsciiDelimiter(code)) return FieldAtByte(me, text, byte, field);
+  if (const char byte = AsciiDelimiter(*code.Raw())) return FieldAtByte(me, *text.Raw(), byte, *field.Raw());
   // The delimiter code is read back from its text form, as the game does.
   const std::string delimiter = chr(Value(string(code)).Real()).Text();
   if (delimiter.size() == 1 && static_cast<unsigned char>(delimiter[0]) < 0x80) {
-    return FieldAtByte(me, text, delimiter[0], field);
+    return FieldAtByte(me, *text.Raw(), delimiter[0], *field.Raw());
   }
   // A delimiter appended to the text closes its last field.
   const std::string scanned = std::string(text.Text()) + delimiter;
@@ -205,6 +230,8 @@ Fields::Fields(const Value& text, char delimiter) {
   // the delimiter, its one field, is shared rather than copied.
   const std::string_view all(whole.Text());
   if (all.empty()) return;
+  // Counted first, so the fields are kept in one allocation.
+  fields_.reserve(size_t(std::count(all.begin(), all.end(), delimiter)) + 1);
   size_t start = 0;
   for (size_t at = all.find(delimiter); at != std::string_view::npos; at = all.find(delimiter, start)) {
     fields_.push_back(Value::OfWholeText(all.substr(start, at - start)));

@@ -23,7 +23,7 @@ struct Registry {
   std::vector<VariableNameEntry*> variables;
   std::vector<bool (*)()> checks;
   std::vector<void (*)()> startUps;
-  const ObjectVariableCount* objectVariables = nullptr;
+  std::vector<const ObjectVariableCount*> objectVariableTables;
 };
 
 // Function-local: units register from static initialisers in any order.
@@ -33,6 +33,27 @@ Registry& TheRegistry() {
 }
 
 bool NameLess(const char* a, const char* b) { return std::strcmp(a, b) < 0; }
+
+// The registered tables of variable counts as one, ended by a null name
+// (empty when none was registered). Each table counts the names of its own
+// files, so an object named in several has the sum: room for every name,
+// however many of them the tables share.
+std::vector<ObjectVariableCount> MergedObjectVariables(const std::vector<const ObjectVariableCount*>& tables) {
+  std::vector<ObjectVariableCount> merged;
+  for (const ObjectVariableCount* table : tables) {
+    for (const ObjectVariableCount* entry = table; entry->object != nullptr; ++entry) {
+      auto same = std::find_if(merged.begin(), merged.end(),
+                               [&](const ObjectVariableCount& m) { return std::strcmp(m.object, entry->object) == 0; });
+      if (same != merged.end()) {
+        same->variables += entry->variables;
+      } else {
+        merged.push_back(*entry);
+      }
+    }
+  }
+  if (!tables.empty()) merged.push_back({nullptr, 0});
+  return merged;
+}
 
 }  // namespace
 
@@ -258,7 +279,9 @@ LoadCheck::LoadCheck(bool (*check)()) { TheRegistry().checks.push_back(check); }
 
 StartUp::StartUp(void (*start)()) { TheRegistry().startUps.push_back(start); }
 
-ObjectVariables::ObjectVariables(const ObjectVariableCount* table) { TheRegistry().objectVariables = table; }
+ObjectVariables::ObjectVariables(const ObjectVariableCount* table) {
+  TheRegistry().objectVariableTables.push_back(table);
+}
 
 UnitRegistration::UnitRegistration(const char* name, CompiledEventFunction event) {
   TheRegistry().units.push_back({name, event, nullptr});
@@ -275,6 +298,7 @@ CompiledGameInfo* GameUnits_Info() {
   static bool built = false;
   static std::vector<VariableNameEntry*> variables;
   static std::vector<BuiltinSlotEntry*> slots;
+  static std::vector<ObjectVariableCount> objectVariables;
   if (built) return &info;
   built = true;
 
@@ -324,7 +348,8 @@ CompiledGameInfo* GameUnits_Info() {
   info.units = units.data();
   info.callStackHead = &CallStack_Head();
   info.loadCheck = nullptr;
-  info.objectVariables = registry.objectVariables;
+  objectVariables = MergedObjectVariables(registry.objectVariableTables);
+  info.objectVariables = objectVariables.empty() ? nullptr : objectVariables.data();
   if (!registry.checks.empty()) {
     info.loadCheck = [] {
       bool passed = true;

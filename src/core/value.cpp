@@ -90,6 +90,12 @@ void CopyPayload(RValue* dst, const RValue* src) {
 
 RValue* RValue_AssignAny(RValue* dst, const RValue* src) {
   if (dst == src) return dst;
+  // The same string record with the same kind word and flags: the release
+  // and the counted copy would leave it all as it is (a text written again
+  // each message, the peer's address say).
+  if (src->kind == VALUE_STRING && dst->kind == src->kind && dst->flags == src->flags && dst->str == src->str) {
+    return dst;
+  }
   if (src->Kind() == VALUE_ARRAY && src->arr != nullptr) {
     // Hold the source array while the target is released: `a = b` where both
     // share one record must never free it in between.

@@ -20,7 +20,7 @@ void Dispatch(int32_t mapId) { Async_PerformEvent(ASYNC_NETWORKING, mapId); }
 // same shared key finds its entry by the record.
 enum Key { kType, kId, kSocket, kBuffer, kSize, kIp, kPort, kOtherPort, kSucceeded, kKeyCount };
 
-const RValue& KeyText(Key key) {
+const RValue* const* KeyTexts() {
   static const RValue* const* const keys = [] {
     static const char* const kTexts[kKeyCount] = {"type", "id",   "socket",     "buffer",   "size",
                                                   "ip",   "port", "other_port", "succeeded"};
@@ -28,7 +28,7 @@ const RValue& KeyText(Key key) {
     for (int k = 0; k < kKeyCount; ++k) shared[k] = RValue_SharedText(kTexts[k]);
     return shared;
   }();
-  return *keys[key];
+  return keys;
 }
 
 // The last text an event carried (the peer's address, the same for every
@@ -59,12 +59,12 @@ bool EventMapMade() {
 class EventPairs {
  public:
   EventPairs& Put(Key key, double number) {
-    keys_[count_] = KeyText(key);
+    keys_[count_] = *texts_[key];
     values_[count_++] = RValue_MakeReal(number);
     return *this;
   }
   EventPairs& Put(Key key, const char* text) {
-    keys_[count_] = KeyText(key);
+    keys_[count_] = *texts_[key];
     values_[count_] = RValue_MakeUndefined();
     RValue_Assign(&values_[count_++], &SharedText(text != nullptr ? text : ""));
     return *this;
@@ -79,6 +79,7 @@ class EventPairs {
   }
 
  private:
+  const RValue* const* texts_ = KeyTexts();  // found once for the event's pairs
   RValue keys_[kKeyCount];
   RValue values_[kKeyCount];
   int count_ = 0;

@@ -91,17 +91,23 @@ RValue* Variable_OwnSlotOnInstance(CInstance* instance, int32_t id) {
 
 namespace {
 
+// A write into a variable's cell: a whole real over a value that holds no
+// reference (the common write) is a plain copy, as the general form would
+// make it.
+[[gnu::always_inline]] inline void StoreInCell(RValue* slot, RValue* value, int32_t arrayIndex) {
+  if (arrayIndex == ARRAY_INDEX_NONE && value->kind == VALUE_REAL && !slot->HoldsReference()) {
+    *slot = *value;
+  } else {
+    RValue_SetIndexed(slot, value, arrayIndex);
+  }
+}
+
 // The own-variable write, kept inline also where a target's writes call it
 // for each instance they reach.
 [[gnu::always_inline]] inline bool SetOwn(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* value) {
   if (id < VARIABLE_ID_BASE) return false;
   if (instance->slotCount > 0 && Variable_SlotNamed(id - VARIABLE_ID_BASE)) {
-    RValue* slot = ZRObjectBase_SlotRef(instance, id - VARIABLE_ID_BASE);
-    if (arrayIndex == ARRAY_INDEX_NONE && value->kind == VALUE_REAL && !slot->HoldsReference()) {
-      *slot = *value;
-    } else {
-      RValue_SetIndexed(slot, value, arrayIndex);
-    }
+    StoreInCell(ZRObjectBase_SlotRef(instance, id - VARIABLE_ID_BASE), value, arrayIndex);
   }
   return true;
 }
@@ -160,8 +166,8 @@ bool Variable_SetOnTarget(int32_t target, int32_t id, int32_t arrayIndex, RValue
 }
 
 void Variable_SetSlotOnTarget(int32_t target, int32_t slot, int32_t arrayIndex, RValue* value) {
-  auto write = [&](CInstance* i) {
-    RValue_SetIndexed(ZRObjectBase_SlotRef(i, slot), value, arrayIndex);
+  auto write = [&](CInstance* i) __attribute__((always_inline)) {
+    StoreInCell(ZRObjectBase_SlotRef(i, slot), value, arrayIndex);
     return true;
   };
   if (target == TARGET_ALL) {

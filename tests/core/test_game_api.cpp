@@ -84,6 +84,9 @@ GAME_SCRIPT(greet) {
 // What tools/gamevars writes for a game: the hero's events name two variables.
 constexpr ObjectVariableCount kHeroVariables[] = {{"obj_hero", 2}, {nullptr, 0}};
 static const game::ObjectVariables kHeroVariablesGiven(kHeroVariables);
+// A second table, of other files: its counts add to the first's.
+constexpr ObjectVariableCount kMoreVariables[] = {{"obj_sidekick", 4}, {"obj_hero", 3}, {nullptr, 0}};
+static const game::ObjectVariables kMoreVariablesGiven(kMoreVariables);
 
 GAME_EVENT(obj_hero, Create, 0) {
   UNIT_LINE(1);
@@ -147,7 +150,10 @@ TEST_F(GameApi, UnitsAreNumberedByName) {
   EXPECT_EQ(info->instanceVariableCount, 2);
   ASSERT_NE(info->objectVariables, nullptr);
   EXPECT_STREQ(info->objectVariables[0].object, "obj_hero");
-  EXPECT_EQ(info->objectVariables[0].variables, 2);
+  EXPECT_EQ(info->objectVariables[0].variables, 5);
+  EXPECT_STREQ(info->objectVariables[1].object, "obj_sidekick");
+  EXPECT_EQ(info->objectVariables[1].variables, 4);
+  EXPECT_EQ(info->objectVariables[2].object, nullptr);
 }
 
 TEST_F(GameApi, SlotsAndVariablesWereResolvedAtLoad) {

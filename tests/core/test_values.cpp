@@ -137,6 +137,30 @@ TEST(Value, AssignOfEveryPairIsAReleaseThenACountedCopy) {
   EXPECT_EQ(wrong, 0);
 }
 
+// A string assigned over a value that holds its very record leaves the
+// record counted as before, and a value of another kind word keeps none of
+// its own.
+TEST(Value, AssignOfAStringOverItsOwnRecordChangesNothing) {
+  RValue text = RValue_MakeUndefined();
+  RValue_CreateString(&text, "peer");
+  RValue copy = RValue_MakeUndefined();
+  RValue_Assign(&copy, &text);
+  ASSERT_EQ(text.str->refCount, 2);
+  RValue_Assign(&copy, &text);
+  EXPECT_EQ(text.str->refCount, 2);
+  EXPECT_EQ(copy.str, text.str);
+  RValue marked = RValue_MakeUndefined();
+  RValue_Assign(&marked, &text);
+  marked.kind |= 0x01000000u;  // a data structure's mark
+  RValue_Assign(&marked, &text);
+  EXPECT_EQ(marked.kind, uint32_t(VALUE_STRING));
+  EXPECT_EQ(text.str->refCount, 3);
+  RValue_FreeToUndefined(&marked);
+  RValue_FreeToUndefined(&copy);
+  EXPECT_EQ(text.str->refCount, 1);
+  RValue_FreeToUndefined(&text);
+}
+
 TEST(Value, StringNotEqual) {
   RValue s = Str("abc");
   RValue nullText = Str(nullptr);

@@ -104,6 +104,52 @@ TEST_F(UnitWorld, SteppingAVariableLeavesWhatTheReadTheSumAndTheWriteLeave) {
   EXPECT_EQ(wrong, 0);
 }
 
+// A write through a target (an instance id, an object) leaves in each
+// instance it reaches what the runner's indexed write leaves in a value
+// that held the same, for old values that do and do not hold a reference.
+TEST_F(UnitWorld, AWriteThroughATargetLeavesWhatTheIndexedWriteLeaves) {
+  BindVariables();
+  const game::Value olds[] = {game::Value(2), game::Value("old text"), game::Value()};
+  const game::Value written[] = {game::Value(3.5), game::Value("new text")};
+  const auto same = [](const RValue& a, const RValue& b) {
+    if (a.Kind() != b.Kind()) return false;
+    if (a.Kind() == VALUE_STRING) return std::string(RValue_StringText(&a)) == RValue_StringText(&b);
+    return a.Kind() == VALUE_ARRAY || a.i64 == b.i64;
+  };
+  int32_t object = 0;
+  int32_t wrong = 0;
+  for (const game::Value& old : olds) {
+    for (const game::Value& value : written) {
+      for (const int32_t index : {ARRAY_INDEX_NONE, 1}) {
+        RValue expected = RValue_MakeUndefined();
+        RValue_Assign(&expected, old.Raw());
+        RValue_SetIndexed(&expected, value.Raw(), index);
+        AddObject(object, ("obj_written_" + std::to_string(object)).c_str());
+        CInstance* byId = Place(object);
+        CInstance* byObject = Place(object);
+        game::Set(hp, byId, old);
+        game::Set(hp, byObject, old);
+        game::of(byId->id)[hp][index] = value;
+        game::of(object)[hp][index] = value;  // both instances
+        for (CInstance* instance : {byId, byObject}) {
+          const game::Value whole = game::Get(hp, instance);
+          bool alike = same(*whole.Raw(), expected);
+          if (alike && index != ARRAY_INDEX_NONE) {
+            RValue element = RValue_MakeUndefined();
+            RValue_GetIndexed(&element, &expected, index);
+            alike = same(*game::Get(hp, instance, index).Raw(), element);
+            RValue_FreeToUndefined(&element);
+          }
+          wrong += alike ? 0 : 1;
+        }
+        RValue_FreeToUndefined(&expected);
+        ++object;
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
 // An element past the rows a combined index can name (row * 32000 + column
 // beyond 32 bits) is one no array has, never another element: a chat log of
 // 67,109 rows once overflowed the sum.

@@ -14,7 +14,10 @@ It also counts, for each object whose events a file defines
 (GAME_EVENT(obj_x, Event, n)), the names that the files of its events
 declare: every variable those events name, globals among them, and so the
 room its first instance takes for its variables in one run
-(ObjectVariables, core/game_api.h)."""
+(ObjectVariables, core/game_api.h). Units of another kind that run with an
+instance of one object as self say so once, GAME_UNITS_ON(MACRO, obj_x)
+(systems/vars.h): a file that defines such units (MACRO(name) {) counts
+for obj_x as one of its events' files does."""
 import os
 import re
 import sys
@@ -26,6 +29,7 @@ DECLARATION = re.compile(r"^[ \t]*(GAME_VARS|GAME_VAR_AS)\s*\(([^()]*)\)", re.M)
 IDENTIFIER = re.compile(r"^[A-Za-z_]\w*$")
 NAME = re.compile(r'^"([^"\\]*)"$')
 EVENT = re.compile(r"^[ \t]*GAME_EVENT\s*\(\s*(\w+)\s*,", re.M)
+UNITS_ON = re.compile(r"^[ \t]*GAME_UNITS_ON\s*\(\s*(\w+)\s*,\s*(\w+)\s*\)", re.M)
 
 
 def without_comments(source):
@@ -65,6 +69,18 @@ def game_sources(game):
                 yield os.path.join(root, name)
 
 
+def unit_definition(macro):
+    """A definition of one unit by `macro`, not its declaration."""
+    return re.compile(r"^[ \t]*" + re.escape(macro) + r"\s*\(\s*\w+\s*\)\s*\{", re.M)
+
+
+def objects_run_on(source, units_on):
+    """Every object whose instance is self in a unit the file defines."""
+    objects = set(EVENT.findall(source))
+    objects.update(obj for definition, obj in units_on if definition.search(source))
+    return objects
+
+
 def main(argv):
     if len(argv) != 2:
         raise SystemExit(__doc__)
@@ -72,10 +88,12 @@ def main(argv):
     names, first = {}, {}
     faults = []
     object_names = {}  # object -> the names its events' files declare
-    for path in game_sources(game):
-        source = read_source(path)
+    sources = [(path, read_source(path)) for path in game_sources(game)]
+    units_on = sorted({(macro, obj) for _, source in sources for macro, obj in UNITS_ON.findall(source)})
+    units_on = [(unit_definition(macro), obj) for macro, obj in units_on]
+    for path, source in sources:
         found = declared(path, source)
-        for obj in EVENT.findall(source):
+        for obj in objects_run_on(source, units_on):
             object_names.setdefault(obj, set()).update(name for _, name, _ in found)
         for identifier, name, line in found:
             where = f"{os.path.relpath(path, game)}:{line}"

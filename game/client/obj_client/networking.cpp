@@ -5,6 +5,8 @@
 // short for its fields is dropped whole before its handler runs, and a
 // runtime error its handler raises drops the message with one debug line
 // naming it (no dialog opens, the game goes on).
+#include <cstdint>
+#include <span>
 #include <string>
 
 #include "client/server_connection.h"
@@ -32,8 +34,11 @@ GAME_EVENT(obj_client, Other, 68) {
   // The counters count every data event, whatever becomes of it.
   me[timesincelast] = 0;
   me[buff] = buffer;
-  const Value bufferSize = buffer_get_size(buffer);
-  Incoming in(buffer.Int(), bufferSize.Int());
+  // A message's buffer is measured where it lies; only an id that names no
+  // buffer of bytes takes the builtin, for its answer and its report.
+  const std::span<const uint8_t> bytes = buffer.Raw()->IsReal() ? BufferBytes(buffer.Int()) : std::span<const uint8_t>();
+  const Value bufferSize = !bytes.empty() ? Value(double(bytes.size())) : buffer_get_size(buffer);
+  Incoming in(buffer.Int(), bytes, bufferSize.Int());
   const Value messageId = in.u8();
   me[event] = messageId;
   if (messageId != from_server::PLAYER_VITALS && messageId != from_server::MONSTER_SYNC) me[showthisevent] = messageId;

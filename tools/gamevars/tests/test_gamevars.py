@@ -1,7 +1,8 @@
 """The game variables' definitions: each declared name defined once, however
 many files (and lines, and comments) declare it, and an identifier that two
 files give two names refused, each object given the count of the names its
-events' files declare; the game's own files pass."""
+events' files declare (and the files of the units said to run on it); the
+game's own files pass."""
 
 import os
 import subprocess
@@ -74,6 +75,19 @@ class Definitions(unittest.TestCase):
         }, counts=True)
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(rows, ['{"obj_a", 4},', '{"obj_b", 3},', "{nullptr, 0},"])
+
+    def test_units_said_to_run_on_an_object_count_for_it(self):
+        result, rows = self.definitions({
+            "a/obj_a.cpp": "GAME_VARS(x);\nGAME_EVENT(obj_a, Create, 0) {}\n",
+            "a/messages.h": "#define HANDLER(name) void name()\nGAME_UNITS_ON(HANDLER, obj_a);\n"
+                            "GAME_VARS(declared_only);\nHANDLER(on_one);\nHANDLER(on_two);\n",
+            "b/one.cpp": "GAME_VARS(x, y);\nGAME_VAR_AS(z_, \"z\");\nHANDLER(on_one) {}\n",
+            "b/two.cpp": "GAME_VARS(w);\n  HANDLER( on_two ) {\n}\n",
+            "c/not.cpp": "GAME_VARS(n);\n// HANDLER(on_three) {}\nconst char* t = \"HANDLER(on_four) {\";\n"
+                         "OTHER_HANDLER(on_five) {}\n",
+        }, counts=True)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(rows, ['{"obj_a", 4},', "{nullptr, 0},"])
 
     def test_the_games_own_files(self):
         with tempfile.TemporaryDirectory() as temp:

@@ -440,7 +440,8 @@ struct StartUp {
 
 // How many variables the code of each object's events names, a table ended
 // by a null name (tools/gamevars writes it from the game's declarations): the
-// loader gives each object's first instance room for them in one run.
+// loader gives each object's first instance room for them in one run. The
+// counts of several tables for one object add up.
 struct ObjectVariables {
   explicit ObjectVariables(const ObjectVariableCount* table);
 };
