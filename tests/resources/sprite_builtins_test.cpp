@@ -270,7 +270,9 @@ TEST_F(SpriteBuiltins, TheBoxesOfTheInstancesASpriteShapesFollowItsChanges) {
       EXPECT_EQ(Box(in), Box(ShapedInstance(in->sprite_index, in->mask_index)))
           << change.builtin << (in == shown ? ", shown" : ", masked");
     }
-    if (change.moves) EXPECT_NE(Box(shown), before) << change.builtin << " changed nothing to see";
+    if (change.moves) {
+      EXPECT_NE(Box(shown), before) << change.builtin << " changed nothing to see";
+    }
   }
   Instance_DeleteAll();
   Code_Variable_Free();
