@@ -230,10 +230,10 @@ void CInstance::SetImageIndex(float value) {
   NoteFrameLeft(previous);
 }
 
-void CInstance::NoteFrameLeft(float previous) {
+void CInstance::NoteFrameChange(float previous) {
+  if (!BoxGrid_InUse()) return;
   // Collision tests read the whole frame only (its mask); NaN counts as a change.
-  const bool newFrame = !(std::floor(image_index) == std::floor(previous));
-  if (newFrame && BoxGrid_InUse()) BoxGrid_NoteStateChange(this);
+  if (!(std::floor(image_index) == std::floor(previous))) BoxGrid_NoteStateChange(this);
 }
 
 void CInstance::SetSpriteIndex(int32_t sprite) {

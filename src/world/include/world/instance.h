@@ -200,8 +200,11 @@ struct alignas(64) CInstance final : ZRObjectBase {
   // image_index written by everything but the sprite's own reset: a change
   // of whole frame is counted for remembered answers.
   void SetImageIndex(float value);
-  // The same for image_index already written, over `previous`.
-  void NoteFrameLeft(float previous);
+  // The same for image_index already written, over `previous` (most
+  // instances' steps leave it as it was: that costs a comparison).
+  void NoteFrameLeft(float previous) {
+    if (!(image_index == previous)) NoteFrameChange(previous);
+  }
   void SetPosition(float nx, float ny);
   void SetImageXScale(float value);
   void SetImageYScale(float value);
@@ -231,6 +234,9 @@ struct alignas(64) CInstance final : ZRObjectBase {
   void StartPath(int32_t path, float pathSpeed, float scale, float orientation, bool relative, int32_t endAction);
   // True when the path's end (or start, going backwards) was reached.
   bool AdvancePath();
+
+ private:
+  void NoteFrameChange(float previous);
 };
 
 // The instances a walk of a list visited, in order, as it last found them.
