@@ -1,6 +1,7 @@
 // The sprite builtins of the resource family on sprites made at run time:
 // strips cut from image files, the refusals and their messages, copies,
-// merges, alpha, deletion, and PNG strips read back by Python alone.
+// merges, alpha, deletion, the boxes of the instances a sprite shapes, and
+// PNG strips read back by Python alone.
 #include <gtest/gtest.h>
 
 #include <array>
