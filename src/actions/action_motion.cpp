@@ -157,7 +157,7 @@ void F_ChangeObject(RValue&, CInstance* self, CInstance*, int, RValue* args) {
 void F_SpriteSet(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   if (self == nullptr) return;
   Command_SetSprite(self, Arg_Int32(args, 0));
-  if (Arg_Int32(args, 1) >= 0) self->image_index = Arg_Float(args, 1);
+  if (Arg_Int32(args, 1) >= 0) self->SetImageIndex(Arg_Float(args, 1));
   self->image_speed = Arg_Float(args, 2);
 }
 void F_SetSprite(RValue&, CInstance* self, CInstance*, int, RValue* args) {

@@ -52,10 +52,12 @@ void Sprite_RebuildFromBitmaps(CSprite& sprite) {
   sprite.BuildPreciseMasks();
 }
 
+// An instance's box is shaped by its mask sprite, which is its own sprite
+// unless a mask names another: both kinds of user follow the change.
 void Sprite_MarkInstancesDirty(int32_t index) {
   for (InstanceList* list : {&Room_ActiveList(), &Room_DeactivatedList()}) {
     for (CInstance* instance = list->head; instance != nullptr; instance = instance->next) {
-      if (instance->sprite_index == index) instance->MarkMoved();
+      if (instance->sprite_index == index || instance->mask_index == index) instance->MarkMoved();
     }
   }
 }
@@ -224,5 +226,8 @@ bool Sprite_Delete(int32_t index) {
   CSprite* sprite = Sprite_Get(index);
   if (sprite == nullptr) return false;
   Sprite_FreeTextures(*sprite);
-  return Sprite_FreeSlot(index);
+  if (!Sprite_FreeSlot(index)) return false;
+  // Its users are left without a shape: their boxes shrink to their positions.
+  Sprite_MarkInstancesDirty(index);
+  return true;
 }

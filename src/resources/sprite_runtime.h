@@ -42,10 +42,12 @@ int32_t Sprite_AddEmpty();
 // -1 for an invalid index or an empty slot.
 int32_t Sprite_Duplicate(int32_t index);
 bool Sprite_Assign(int32_t destination, int32_t source);
-// Frees the sprite and its textures; the slot stays, empty.
+// Frees the sprite and its textures; the slot stays, empty. The instances
+// it shaped are marked as moved.
 bool Sprite_Delete(int32_t index);
-// The bounding boxes of the current room's instances showing this sprite
-// are out of date (active instances, then deactivated ones).
+// The bounding boxes of the current room's instances showing this sprite,
+// or masked by it, are out of date (active instances, then deactivated
+// ones): each is marked as moved.
 void Sprite_MarkInstancesDirty(int32_t index);
 
 // --- One sprite -----------------------------------------------------------------

@@ -38,7 +38,7 @@ SKELETON_BUILTIN(F_AnimationSet) {
   CSkeletonInstance* r = Self(self);
   if (r == nullptr) return;
   r->SetAnimation(ArgText(args, 0));
-  self->image_index = 0;
+  self->SetImageIndex(0);
   ResultReal(result, 1);
 }
 
@@ -48,7 +48,7 @@ SKELETON_BUILTIN(F_AnimationSetExt) {
   if (r == nullptr) return;
   const int32_t track = Arg_Int32(args, 1);
   r->SetAnimationOnTrack(ArgText(args, 0), track);
-  if (track == 0) self->image_index = 0;
+  if (track == 0) self->SetImageIndex(0);
   ResultReal(result, 1);
 }
 

@@ -47,9 +47,15 @@ InstanceNodeList& ListOf(CObject* object, GridList which) {
   return which == GridList::kOwn ? object->ownInstances : object->instancesWithDescendants;
 }
 
-void CountMoves(CObject* object) {
+// One more on `counter` of the object and of each of its ancestors.
+void CountOnChain(CObject* object, uint64_t CObject::*counter) {
   int32_t steps = Object_Count() + 1;  // a parent cycle in bad data must not hang
-  for (CObject* o = object; o != nullptr && steps-- > 0; o = o->parent) ++o->boxMoves;
+  for (CObject* o = object; o != nullptr && steps-- > 0; o = o->parent) ++(o->*counter);
+}
+
+void CountOnChains(const CInstance* instance, uint64_t CObject::*counter) {
+  CountOnChain(instance->object, counter);
+  if (instance->previousObject != nullptr) CountOnChain(instance->previousObject, counter);
 }
 
 }  // namespace
@@ -176,10 +182,9 @@ bool BoxGrid_StillValid(const CObject* object, GridList which, const InstanceBox
          grid->chains == Object_ChainGeneration();
 }
 
-void BoxGrid_NoteMove(const CInstance* instance) {
-  CountMoves(instance->object);
-  if (instance->previousObject != nullptr) CountMoves(instance->previousObject);
-}
+void BoxGrid_NoteMove(const CInstance* instance) { CountOnChains(instance, &CObject::boxMoves); }
+void BoxGrid_NoteStateChange(const CInstance* instance) { CountOnChains(instance, &CObject::stateChanges); }
 
 bool BoxGrid_InUse() { return g_inUse; }
+void BoxGrid_StartCounting() { g_inUse = true; }
 void BoxGrid_SetEnabled(bool enabled) { g_enabled = enabled; }

@@ -117,8 +117,14 @@ bool BoxGrid_StillValid(const CObject* object, GridList which, const InstanceBox
 // An instance was marked as moved: the moves of its object, of the object
 // it is leaving and of their ancestors count one more.
 void BoxGrid_NoteMove(const CInstance* instance);
-// Whether any grid was ever made (until then, moves are not counted).
+// The same for the state changes of those objects (CObject::stateChanges).
+void BoxGrid_NoteStateChange(const CInstance* instance);
+// Whether any grid or remembered answer was ever made (until then, moves
+// and state changes are not counted).
 bool BoxGrid_InUse();
+// From now on moves and state changes are counted (a remembered answer
+// relies on them).
+void BoxGrid_StartCounting();
 // Off, no grid answers and every list is scanned: tests compare the two.
 void BoxGrid_SetEnabled(bool enabled);
 

@@ -359,8 +359,7 @@ void Instance_DestroyTargets(CInstance* self, CInstance* other, int32_t target, 
       Command_DestroyInstance(in);
     } else {
       Instance_PerformEvent(in, in, EVENT_CLEANUP, 0);
-      in->marked = 1;
-      ++Instance_MarkedCount();
+      in->MarkDestroyed();
     }
   }
 }

@@ -90,8 +90,7 @@ void Command_DestroyInstance(CInstance* instance) {
   instance->destroying = 1;
   Instance_PerformEvent(instance, instance, EVENT_DESTROY, 0);
   Instance_PerformEvent(instance, instance, EVENT_CLEANUP, 0);
-  instance->marked = 1;
-  ++Instance_MarkedCount();
+  instance->MarkDestroyed();
 }
 
 void Command_ChangeInstance(CInstance* instance, int32_t object, bool performEvents) {

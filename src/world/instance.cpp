@@ -1,5 +1,6 @@
 #include "world/instance.h"
 
+#include <cmath>
 #include <cstddef>
 
 #include "assets/sprite.h"
@@ -8,6 +9,7 @@
 #include "core/value.h"
 #include "hash_table.h"
 #include "instance_arena.h"
+#include "remembered_collision.h"
 #include "world/instance/hooks.h"
 #include "world/instance/script_access.h"
 #include "world/movement/collision.h"
@@ -103,6 +105,7 @@ CInstance::~CInstance() {
   WorldSkeleton_Free(this);
   ObjectTable_Unregister(this);
   GatherList_Remove(this);
+  RememberedCollision_Forget(this);
 }
 
 void CInstance::SetObjectIndex(int32_t index, bool addToObjectLists) {
@@ -154,6 +157,7 @@ void CInstance::ApplyObjectChange() {
 
 void CInstance::CopyFrom(const CInstance& s, bool addToObjectLists) {
   if (object != nullptr) object->RemoveInstance(this);
+  RememberedCollision_Forget(this);  // what it answered was of its old self
   carriedMark = 0;
   id = s.id;
   sprite_index = s.sprite_index;
@@ -200,6 +204,7 @@ void CInstance::CopyFrom(const CInstance& s, bool addToObjectLists) {
 
 void CInstance::MarkMoved() {
   bboxDirty = 1;
+  ++shapeChanges;
   Collision_MarkInstanceMoved(this);
   if (BoxGrid_InUse()) BoxGrid_NoteMove(this);
 }
@@ -208,8 +213,27 @@ void CInstance::SetDeactivated(bool flag) {
   const bool reactivated = deactivated != 0 && !flag;
   const bool changed = (deactivated != 0) != flag;
   deactivated = flag ? 1 : 0;
+  if (changed && BoxGrid_InUse()) BoxGrid_NoteStateChange(this);
   if (changed && onLayer) Layer_RepositionInstance(Room_Current(), this);
   if (reactivated) Collision_MarkInstanceMoved(this);
+}
+
+void CInstance::MarkDestroyed() {
+  marked = 1;
+  ++Instance_MarkedCount();
+  if (BoxGrid_InUse()) BoxGrid_NoteStateChange(this);
+}
+
+void CInstance::SetImageIndex(float value) {
+  const float previous = image_index;
+  image_index = value;
+  NoteFrameLeft(previous);
+}
+
+void CInstance::NoteFrameChange(float previous) {
+  if (!BoxGrid_InUse()) return;
+  // Collision tests read the whole frame only (its mask); NaN counts as a change.
+  if (!(std::floor(image_index) == std::floor(previous))) BoxGrid_NoteStateChange(this);
 }
 
 void CInstance::SetSpriteIndex(int32_t sprite) {

@@ -101,14 +101,14 @@ GET(bbox_bottom, (in->UpdateBoundingBox(), in->bboxBottom))
 GET(sprite_index, in->sprite_index)
 SET(sprite_index, in->SetSpriteIndex(RValue_ToInt32(v)))
 GET(image_index, in->image_index)
-SET(image_index, in->image_index = Variable_Float(v))
+SET(image_index, in->SetImageIndex(Variable_Float(v)))
 GET(image_single, in->image_speed != 0 ? -1.0 : double(in->image_index))
 bool Set_image_single(CInstance* in, int32_t, RValue* v) {
   const double n = RValue_AsReal(v);
   if (n < 0) {
     in->image_speed = 1;
   } else {
-    in->image_index = static_cast<float>(n);
+    in->SetImageIndex(static_cast<float>(n));
     in->image_speed = 0;
   }
   return true;

@@ -22,8 +22,7 @@ void DropInstancesMadeAfter(int32_t lastId) {
     if (made == nullptr || !made->IsActive()) continue;
     ApplyOutsideInput("the clean-up of a dropped instance",
                       [made] { Instance_PerformEvent(made, made, EVENT_CLEANUP, 0); });
-    made->marked = 1;
-    ++Instance_MarkedCount();
+    made->MarkDestroyed();
   }
 }
 

@@ -50,8 +50,7 @@ void CarryPersistent(CRoom& room) {
     auto* copy = new CInstance(instance->x, instance->y, instance->id, instance->object_index, false);
     copy->CopyFrom(*instance, false);
     g_carried.push_back(copy);
-    instance->marked = 1;
-    ++Instance_MarkedCount();
+    instance->MarkDestroyed();
   }
   room.RemoveMarkedInstances();
 }

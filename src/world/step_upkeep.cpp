@@ -113,16 +113,19 @@ class AnimationEndObjects {
 // the game's setting (read once by a walk: it holds for the whole game).
 void AdvanceAnimation(CInstance* instance, bool endEventListed, bool secondGeneration,
                       SpriteFramesMemo* memo = nullptr) {
+  const float previous = instance->image_index;
   instance->image_index += AnimationStep(instance, secondGeneration);
   const int32_t n = memo != nullptr ? memo->ImageNumber(instance) : instance->GetImageNumber();
+  bool wrapped = true;
   if (static_cast<int32_t>(instance->image_index) >= n) {
     instance->image_index -= static_cast<float>(n);
   } else if (instance->image_index < 0) {
     instance->image_index += static_cast<float>(n);
   } else {
-    return;
+    wrapped = false;
   }
-  if (endEventListed) Instance_PerformEvent(instance, instance, EVENT_OTHER, OTHER_ANIMATION_END);
+  instance->NoteFrameLeft(previous);
+  if (wrapped && endEventListed) Instance_PerformEvent(instance, instance, EVENT_OTHER, OTHER_ANIMATION_END);
 }
 
 }  // namespace

@@ -261,6 +261,36 @@ class Projectiles(Placing, GameCase):
         g.step()
         self.assertFalse(self.exists(low))
 
+    def test_a_waiting_arrow_feels_its_ground_come_and_go(self):
+        """Without gravity an arrow hangs where it is, asking every step
+        whether anything holds it up; a block over it holds it, and whatever
+        takes the block away, the next step finds it in the air again."""
+        g = self.game
+        x, y = FIELD
+        g.set("global", "settings_gravity", 0)
+        self.addCleanup(g.set, "global", "settings_gravity", self.gravity)
+        goes = {"destroyed": lambda block: g.call(block, "instance_destroy"),
+                "moved away": lambda block: g.set(block, "x", x - 9000),
+                "deactivated": lambda block: g.call("none", "instance_deactivate_object", block)}
+        for k, (how, take_away) in enumerate(goes.items()):
+            with self.subTest(how):
+                at = x - 3000 - 400 * k
+                arrow = self.shot("arrow", at, y)
+                g.step(2)
+                self.assertEqual(g.get(arrow, "inair"), 1)
+                block = self.block(at - 64, y - 64, width=4, height=4)  # over the whole arrow
+                g.step()
+                self.assertEqual(g.get(arrow, "inair"), 0)
+                g.step(2)
+                take_away(block)
+                g.step()
+                self.assertEqual(g.get(arrow, "inair"), 1)
+                self.assertEqual([g.get(arrow, "x"), g.get(arrow, "y")], [at, y])
+                if how == "deactivated":
+                    g.call("none", "instance_activate_object", block)
+                    g.step()
+                    self.assertEqual(g.get(arrow, "inair"), 0)
+
     def test_seeds_spin_both_ways(self):
         g = self.game
         up = self.shot("seed", rot=1)

@@ -1,8 +1,10 @@
 // The sprite builtins of the resource family on sprites made at run time:
 // strips cut from image files, the refusals and their messages, copies,
-// merges, alpha, deletion, and PNG strips read back by Python alone.
+// merges, alpha, deletion, the boxes of the instances a sprite shapes, and
+// PNG strips read back by Python alone.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -23,6 +25,7 @@
 #include "support/error_capture.h"
 #include "support/python_png.h"
 #include "support/scratch_dir.h"
+#include "world/instance.h"
 
 namespace {
 
@@ -219,6 +222,61 @@ TEST_F(SpriteBuiltins, ADeletedSpriteIsGoneButItsSlotStays) {
   EXPECT_EQ(Sprite_Find(("__newsprite" + std::to_string(sprite)).c_str()), -1);
   // The next sprite takes a new slot.
   EXPECT_EQ(AddStrip("one.png", 1), count);
+}
+
+// An instance at (50, 60) in the room, shown with `sprite` and masked by
+// `mask` (-1: its own sprite), its box brought up to date.
+CInstance* ShapedInstance(int32_t sprite, int32_t mask) {
+  static int32_t nextId = 100000;
+  auto* instance = new CInstance(50, 60, nextId++, -1, false);
+  Instance_MapInsert(instance->id, instance);
+  InstanceList_InsertByDepth(Room_ActiveList(), instance);
+  instance->SetSpriteIndex(sprite);
+  instance->SetMaskIndex(mask);
+  instance->UpdateBoundingBox();
+  return instance;
+}
+
+std::array<int32_t, 4> Box(const CInstance* in) { return {in->bboxLeft, in->bboxTop, in->bboxRight, in->bboxBottom}; }
+
+// The boxes of the instances a sprite shapes, as their sprite or as the mask
+// over another sprite, follow each change of it (a deleted sprite leaves
+// them the box of their position): after each, their boxes are those of
+// instances made afresh with the same sprite and mask.
+TEST_F(SpriteBuiltins, TheBoxesOfTheInstancesASpriteShapesFollowItsChanges) {
+  Code_Variable_Init(0, 4);
+  WriteStripPng("one.png", 8, 8);
+  WriteStripPng("wide.png", 20, 4);
+  const double shape = AddStrip("one.png", 1), other = AddStrip("wide.png", 1);
+  const struct {
+    const char* builtin;
+    std::vector<double> args;
+    bool moves = true;  // the box it gives differs from the one before
+  } changes[] = {
+      {"sprite_set_offset", {shape, 4, 3}},
+      {"sprite_collision_mask", {shape, 0, 2, 1, 2, 5, 6, 1, 0}},
+      {"sprite_set_bbox_mode", {shape, 1}},
+      {"sprite_set_bbox_mode", {shape, 2}, false},
+      {"sprite_set_bbox", {shape, 0, 0, 3, 3}},
+      {"sprite_assign", {shape, other}},
+      {"sprite_delete", {shape}},
+  };
+  CInstance* shown = ShapedInstance(int32_t(shape), -1);
+  CInstance* masked = ShapedInstance(int32_t(other), int32_t(shape));
+  for (const auto& change : changes) {
+    const std::array<int32_t, 4> before = Box(shown);
+    CallBuiltin(change.builtin, std::vector<Value>(change.args.begin(), change.args.end()));
+    for (CInstance* in : {shown, masked}) {
+      in->UpdateBoundingBox();
+      EXPECT_EQ(Box(in), Box(ShapedInstance(in->sprite_index, in->mask_index)))
+          << change.builtin << (in == shown ? ", shown" : ", masked");
+    }
+    if (change.moves) {
+      EXPECT_NE(Box(shown), before) << change.builtin << " changed nothing to see";
+    }
+  }
+  Instance_DeleteAll();
+  Code_Variable_Free();
 }
 
 TEST_F(SpriteBuiltins, CopiesOwnTheirPixels) {

@@ -1,6 +1,7 @@
 // The world half of the unit vocabulary: variables and the with-loop as game
 // units use them.
 #include <cmath>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -302,6 +303,89 @@ TEST_F(UnitWorld, CollisionQuestionsAnswerAsTheBuiltinsDo) {
                                                    Target_Resolve(r.target, self, other), false, r.notMe) != nullptr;
     EXPECT_EQ(game::RectangleMeets(me, r.x1, r.y1, r.x2, r.y2, r.target, false, r.notMe), expected)
         << r.x1 << "," << r.y1 << " " << r.target;
+  }
+}
+
+// The questions a remembered answer stands for, counting how often they are
+// asked: a floor (object 0) one pixel below the asking instance.
+int g_asked = 0;
+bool FloorBelow(game::Me me) {
+  ++g_asked;
+  const CInstance* in = me.instance();
+  return game::PlaceMeeting(me, in->x, in->y + 1, 0);
+}
+bool FloorBelowAskedOtherwise(game::Me me) { return FloorBelow(me); }
+
+// A remembered answer is asked once while nothing changes, and asked again
+// after each change of what it reads, then answering as the question does:
+// each case's change turns the answer over. A shot (object 1, a 32-pixel
+// box at 0, 0) asks about floors (object 0) at 0, 32 just below it.
+TEST_F(UnitWorld, ARememberedAnswerIsAskedAgainAfterEachChangeItReads) {
+  BindVariables();
+  const int32_t box32 = AddBoxSprite(32, 32), blinking = AddSolidThenEmptySprite(32, 32);
+  struct World {
+    CInstance* shot;
+    CInstance* floor;
+  };
+  const struct Case {
+    const char* change;
+    bool floorBlinks, shotBlinks, floorAway;
+    std::function<void(const World&)> make;
+  } cases[] = {
+      {"a floor comes", false, false, true,
+       [this](const World&) { At(0, 0, 32); }},
+      {"the floor moves", false, false, false, [](const World& w) { w.floor->SetPosition(0, 40); }},
+      {"the floor is destroyed", false, false, false,
+       [](const World& w) { Command_DestroyInstance(w.floor); }},
+      {"the floor's record is freed, as a room's end frees it", false, false, false,
+       [](const World& w) {
+         InstanceList_Unlink(Room_ActiveList(), w.floor);
+         Instance_MapRemove(w.floor->id);
+         delete w.floor;
+       }},
+      {"the floor is deactivated", false, false, false,
+       [](const World& w) { w.floor->SetDeactivated(true); }},
+      {"the floor turns to an empty frame", true, false, false,
+       [](const World& w) { game::Set(image_index, w.floor, 1.5); }},
+      {"the floor's animation reaches an empty frame", true, false, false,
+       [](const World& w) { Instance_AdvanceAnimation(w.floor); }},
+      {"the shot moves", false, false, false, [](const World& w) { w.shot->SetPosition(0, -5); }},
+      {"the shot turns to an empty frame", false, true, false,
+       [](const World& w) { game::Set(image_index, w.shot, 1); }},
+      {"the shot is destroyed", false, false, false,
+       [](const World& w) { Command_DestroyInstance(w.shot); }},
+      {"a rock becomes a floor", false, false, true,
+       [this](const World&) {
+         CInstance* rock = At(2, 0, 32);
+         Command_ChangeInstance(rock, 0, false);
+         World_ApplyDeferred();
+       }},
+  };
+  AddObject(0, "floor");
+  AddObject(1, "shot");
+  AddObject(2, "rock")->spriteIndex = box32;
+  static constexpr int32_t kFloors[] = {0};
+  for (const Case& c : cases) {
+    Object_Lookup(0)->spriteIndex = c.floorBlinks ? blinking : box32;
+    Object_Lookup(1)->spriteIndex = c.shotBlinks ? blinking : box32;
+    const World world{At(1, 0, 0), c.floorAway ? nullptr : At(0, 0, 32)};
+    CInstance* self = world.shot;
+    const game::Me me(self);
+    g_asked = 0;
+    const bool before = game::RememberedAnswer(me, kFloors, FloorBelow);
+    EXPECT_EQ(game::RememberedAnswer(me, kFloors, FloorBelow), before) << c.change;
+    EXPECT_EQ(g_asked, 1) << c.change << ": asked again while nothing changed";
+    c.make(world);
+    g_asked = 0;
+    const bool after = game::RememberedAnswer(me, kFloors, FloorBelow);
+    EXPECT_EQ(g_asked, 1) << c.change << ": not asked again";
+    EXPECT_NE(after, before) << c.change << ": the case changes nothing";
+    EXPECT_EQ(after, FloorBelow(me)) << c.change;
+    // Another question of the same instance is asked for itself.
+    g_asked = 0;
+    game::RememberedAnswer(me, kFloors, FloorBelowAskedOtherwise);
+    EXPECT_EQ(g_asked, 1) << c.change;
+    Instance_DeleteAll();
   }
 }
 

@@ -46,10 +46,17 @@ bool EndsAtRest(K k) {
 bool FallsLate(K k) { return IsKind(k, {K::kSnowball, K::kNoark, K::kGravityglitch}); }
 
 // A floor one pixel below, or a platform on the projectile's own row.
-bool Supported(Me me) {
+bool AskSupported(Me me) {
   const Value at_x = me[x], at_y = me[y];
   if (PlaceMeeting(me, at_x, at_y + 1, obj_step_on)) return true;
   return RectangleMeets(me, at_x - 1, at_y, at_x + 1, at_y, obj_jump_through, false, false);
+}
+
+// Asked every step and again on each pixel of a fall: a shot that waits, on
+// terrain that never moves, is answered from what it was told before.
+bool Supported(Me me) {
+  static constexpr int32_t kGround[] = {obj_step_on, obj_jump_through};
+  return RememberedAnswer(me, kGround, AskSupported);
 }
 
 void MoveSideways(Me me, K k) {

@@ -55,6 +55,7 @@ struct PhysicsObject;
 struct InstanceNode;
 struct SpriteFrames;
 class CSkeletonInstance;
+struct RememberedCollision;
 
 struct alignas(64) CInstance final : ZRObjectBase {
   // The fields that every step's passes and the room's drawing read of each
@@ -147,6 +148,12 @@ struct alignas(64) CInstance final : ZRObjectBase {
   // Its body in the room's physics world (owned by the physics layer), null
   // when it has none.
   PhysicsObject* physics = nullptr;
+  // Counts its marks as moved: what it was when a remembered answer was
+  // taken tells whether its place or shape changed since.
+  uint64_t shapeChanges = 0;
+  // The collision answer the game remembers of it (owned; world/unit_world.h),
+  // null until one is asked.
+  RememberedCollision* remembered = nullptr;
 
   // Claims as many slots as there are instance-variable ids; registers in
   // the object table. Lists other than the object's are the caller's.
@@ -166,6 +173,8 @@ struct alignas(64) CInstance final : ZRObjectBase {
   void CopyFrom(const CInstance& source, bool addToObjectLists);
   // A reactivated instance is queued for the spatial index again.
   void SetDeactivated(bool flag);
+  // Marked as destroyed (and counted), after its events have run.
+  void MarkDestroyed();
   // Neither marked deleted nor deactivated.
   bool IsActive() const { return marked == 0 && deactivated == 0; }
 
@@ -188,6 +197,14 @@ struct alignas(64) CInstance final : ZRObjectBase {
   }
   void SetSpriteIndex(int32_t sprite);
   void SetMaskIndex(int32_t mask);
+  // image_index written by everything but the sprite's own reset: a change
+  // of whole frame is counted for remembered answers.
+  void SetImageIndex(float value);
+  // The same for image_index already written, over `previous` (most
+  // instances' steps leave it as it was: that costs a comparison).
+  void NoteFrameLeft(float previous) {
+    if (!(image_index == previous)) NoteFrameChange(previous);
+  }
   void SetPosition(float nx, float ny);
   void SetImageXScale(float value);
   void SetImageYScale(float value);
@@ -217,6 +234,9 @@ struct alignas(64) CInstance final : ZRObjectBase {
   void StartPath(int32_t path, float pathSpeed, float scale, float orientation, bool relative, int32_t endAction);
   // True when the path's end (or start, going backwards) was reached.
   bool AdvancePath();
+
+ private:
+  void NoteFrameChange(float previous);
 };
 
 // The instances a walk of a list visited, in order, as it last found them.
@@ -449,10 +469,14 @@ struct CObject {
   // Those of this object and of every object that has it as an ancestor.
   InstanceNodeList instancesWithDescendants;
   // Counts the instances of this object and its descendants marked as moved
-  // while the box grids are in use, and the grids of the two lists (both
-  // world/box_grid.h).
+  // from the first box grid or remembered answer on, and the grids of the
+  // two lists (both world/box_grid.h).
   uint64_t boxMoves = 0;
   std::unique_ptr<ObjectBoxGrids> boxGrids;
+  // Counts what else of those instances a collision test reads: a change of
+  // whole frame, a destruction, a deactivation or reactivation, while
+  // remembered answers are in use (world/unit_world.h).
+  uint64_t stateChanges = 0;
 
   explicit CObject(int32_t index);
   ~CObject();

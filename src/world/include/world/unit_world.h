@@ -279,6 +279,16 @@ bool PlaceMeeting(Me me, const Value& x, const Value& y, int32_t target);
 bool RectangleMeets(Me me, const Value& x1, const Value& y1, const Value& x2, const Value& y2, int32_t target,
                     bool precise, bool notMe);
 
+// What `ask` answers of the running instance, asked again only once
+// something it reads may have changed: the instance's place, shape, whole
+// frame or destruction, or the instances of `objects` (object indexes, at
+// most four, their descendants' instances included) coming, going, moving,
+// changing shape, whole frame or activity, or being destroyed, or any
+// object's parents. `ask` must read nothing else: it asks collision
+// questions of the instance against those objects, at places set from its
+// own. Each instance remembers the answer of its last question.
+bool RememberedAnswer(Me me, std::span<const int32_t> objects, bool (*ask)(Me));
+
 // ---------------------------------------------------------------------------
 // Outside input
 
