@@ -23,7 +23,7 @@ struct FoundBox {
   int32_t box[4];
 };
 
-// Whether every texel of a picture is opaque, found once (OpaquePicture).
+// Whether every texel of a picture is opaque, found once (GR_PageContent_Opaque).
 struct FoundOpaque {
   int32_t texels[4];
   bool opaque;

@@ -92,9 +92,6 @@ bool AnyObjectHasEvent(int32_t subtype) {
   return false;
 }
 
-// The event on every drawable instance that has it, deepest first (in rooms
-// with layers, layer by layer, with the layers' own scripts); `beforeEvent`,
-// when given, runs before each instance's event.
 // Whether DrawEventPass (classic rooms) would run any instance's event.
 bool AnyInstanceDraws(const CRoom& room, int32_t subtype) {
   if (!AnyObjectHasEvent(subtype)) return false;
@@ -103,6 +100,9 @@ bool AnyInstanceDraws(const CRoom& room, int32_t subtype) {
   return false;
 }
 
+// The event on every drawable instance that has it, deepest first (in rooms
+// with layers, layer by layer, with the layers' own scripts); `beforeEvent`,
+// when given, runs before each instance's event.
 void DrawEventPass(const CRoom& room, int32_t subtype, void (*beforeEvent)() = nullptr) {
   GR_ViewBounds_Invalidate();
   if (room.layers.count > 0) return GR_Layers_EventPass(subtype, beforeEvent);
