@@ -14,7 +14,10 @@ A group is a range of command indices, as `frame_summary.py --draws` lists
 them (a draw's number there is its index). Without --group, the draws and
 clears from each setting of a target to the next are a group. The replay draws every draw
 whole, as the recording device saw it: a draw the client holds to a part
-of its target costs the client less than the replay says.
+of its target costs the client less than the replay says, and the
+application surface's quad over the whole window, which the client copies
+where the quad would be a copy, costs the client a memory copy on its render
+thread and nothing of the rasteriser.
 """
 import argparse
 import os

@@ -70,3 +70,10 @@ bool GR_Background_DrawTiled(const CBackground& background, float x, float y, fl
          GR_Image_DrawTiled(image, 0, 0, x, y, xscale, yscale, tileX, tileY, regionLeft, regionTop, regionWidth,
                             regionHeight, colour, alpha);
 }
+
+bool GR_Background_TiledHidesTheView(const CBackground& background, float x, float y, float xscale, float yscale,
+                                     bool tileX, bool tileY, uint32_t colour, float alpha) {
+  GR_Image image;
+  return GR_Background_Image(background, &image) &&
+         GR_Texture_TPETiledHidesTheView(image.entry, x, y, xscale, yscale, tileX, tileY, colour, alpha);
+}

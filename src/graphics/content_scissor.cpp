@@ -23,16 +23,24 @@ struct FoundBox {
   int32_t box[4];
 };
 
-// Which texels of a page are not transparent black, and which have an alpha
-// that is not 0; the boxes of its pictures found so far.
+// Whether every texel of a picture is opaque, found once (GR_PageContent_Opaque).
+struct FoundOpaque {
+  int32_t texels[4];
+  bool opaque;
+};
+
+// Which texels of a page are not transparent black, which have an alpha
+// that is not 0, and which are wholly opaque; the boxes of its pictures
+// found so far.
 struct PageContent {
   int32_t columns = 0, rows = 0;
-  std::vector<uint64_t> anyBits, alphaBits;
+  std::vector<uint64_t> anyBits, alphaBits, opaqueBits;
   std::vector<FoundBox> found;
+  std::vector<FoundOpaque> foundOpaque;
   static void Mark(std::vector<uint64_t>& bits, size_t at) { bits[at / 64] |= uint64_t{1} << (at % 64); }
+  static bool Bit(const std::vector<uint64_t>& bits, size_t at) { return (bits[at / 64] >> (at % 64)) & 1u; }
   bool Shows(bool alphaAlone, int32_t column, int32_t row) const {
-    const size_t at = size_t(row) * size_t(columns) + size_t(column);
-    return ((alphaAlone ? alphaBits : anyBits)[at / 64] >> (at % 64)) & 1u;
+    return Bit(alphaAlone ? alphaBits : anyBits, size_t(row) * size_t(columns) + size_t(column));
   }
 };
 std::unordered_map<const TextureD3D*, PageContent> g_pages;
@@ -54,6 +62,7 @@ PageContent* ContentOf(const TextureD3D& texture) {
   c.columns = (w + kBlock - 1) / kBlock, c.rows = (h + kBlock - 1) / kBlock;
   c.anyBits.assign((size_t(c.columns) * size_t(c.rows) + 63) / 64, 0);
   c.alphaBits = c.anyBits;
+  c.opaqueBits = c.anyBits;
   for (int32_t y = 0; y < h; ++y) {
     const uint32_t* row = pixels.data() + size_t(y) * size_t(w);
     for (int32_t x = 0; x < w; ++x) {
@@ -61,6 +70,7 @@ PageContent* ContentOf(const TextureD3D& texture) {
       const size_t at = size_t(y / kBlock) * size_t(c.columns) + size_t(x / kBlock);
       PageContent::Mark(c.anyBits, at);
       if ((row[x] >> 24) != 0) PageContent::Mark(c.alphaBits, at);
+      if ((row[x] >> 24) == 0xFF) PageContent::Mark(c.opaqueBits, at);
     }
   }
   return &g_pages.emplace(&texture, std::move(c)).first->second;
@@ -97,6 +107,16 @@ bool ShowingBox(PageContent& c, bool alphaAlone, const int32_t texels[4], int32_
   c.found.push_back(f);
   std::copy(f.box, f.box + 4, box);
   return f.shows;
+}
+
+bool AllOpaque(const PageContent& c, const int32_t texels[4]) {
+  if (texels[0] < 0 || texels[1] < 0 || texels[2] > c.columns || texels[3] > c.rows || texels[2] <= texels[0] ||
+      texels[3] <= texels[1])
+    return false;
+  for (int32_t row = texels[1]; row < texels[3]; ++row)
+    for (int32_t column = texels[0]; column < texels[2]; ++column)
+      if (!PageContent::Bit(c.opaqueBits, size_t(row) * size_t(c.columns) + size_t(column))) return false;
+  return true;
 }
 
 // The part of a quad's box of positions over texels `part` of its picture.
@@ -139,6 +159,34 @@ bool GR_KeepsDestinationWhereClear() {
   if (!keeps(rs.GetRenderState(GR_RS_SRCBLEND), rs.GetRenderState(GR_RS_DESTBLEND))) return false;
   return rs.GetRenderState(GR_RS_SEPALPHAENABLE) == 0 ||
          keeps(rs.GetRenderState(GR_RS_SRCBLENDALPHA), rs.GetRenderState(GR_RS_DESTBLENDALPHA));
+}
+
+bool GR_OpaqueSourceReplacesDestination() {
+  const CRenderStateManager& rs = GR_RenderStates();
+  // Zero or one minus the source's alpha for the destination, the source's
+  // alpha or one for the source: with an alpha of one, the source alone.
+  const auto replaces = [](uint32_t source, uint32_t destination) {
+    return (source == 2 || source == 5) && (destination == 1 || destination == 6);
+  };
+  if (rs.GetRenderState(GR_RS_FOGENABLE) != 0 || rs.GetRenderState(GR_RS_STENCILENABLE) != 0 ||
+      rs.GetRenderState(GR_RS_ZENABLE) != 0 || rs.GetRenderState(GR_RS_ALPHATESTENABLE) != 0 ||
+      (rs.GetRenderState(GR_RS_COLORWRITEENABLE) & 0xF) != 0xF || Shader_Active() != nullptr ||
+      Shader_Requested() != nullptr || GR_GetCornerIdEnabled() || GR_D3D_Get3DMode())
+    return false;
+  if (rs.GetRenderState(GR_RS_BLENDENABLE) == 0) return true;
+  return replaces(rs.GetRenderState(GR_RS_SRCBLEND), rs.GetRenderState(GR_RS_DESTBLEND)) &&
+         (rs.GetRenderState(GR_RS_SEPALPHAENABLE) == 0 ||
+          replaces(rs.GetRenderState(GR_RS_SRCBLENDALPHA), rs.GetRenderState(GR_RS_DESTBLENDALPHA)));
+}
+
+bool GR_PageContent_Opaque(const TextureSlot& slot, const int32_t texels[4]) {
+  PageContent* content = slot.texture != nullptr ? ContentOf(*slot.texture) : nullptr;
+  if (content == nullptr) return false;
+  for (const FoundOpaque& f : content->foundOpaque)
+    if (std::equal(texels, texels + 4, f.texels)) return f.opaque;
+  const FoundOpaque f{{texels[0], texels[1], texels[2], texels[3]}, AllOpaque(*content, texels)};
+  content->foundOpaque.push_back(f);
+  return f.opaque;
 }
 
 void GR_PageContent_Forget(const TextureD3D* texture) { g_pages.erase(texture); }

@@ -33,6 +33,17 @@ inline bool GR_ContentScissor_MayHold(float units) { return units * 4 >= GR_CONT
 // game shader changes that.
 bool GR_KeepsDestinationWhereClear();
 
+// Whether the state now draws an opaque source as it is, whatever lies
+// under it: blending off, or a source factor of one or the source's alpha
+// and a destination factor of zero or one minus it (for the alpha too);
+// every colour channel written, and no depth, stencil or alpha test, fog,
+// corner ids, 3D or game shader that could keep or change a pixel.
+bool GR_OpaqueSourceReplacesDestination();
+
+// Whether every texel of the box (left, top, right, bottom) of the slot's
+// page is wholly opaque; false when the page cannot be read back.
+bool GR_PageContent_Opaque(const TextureSlot& slot, const int32_t texels[4]);
+
 // What is known of a texture's texels goes (written, copied into, freed).
 void GR_PageContent_Forget(const TextureD3D* texture);
 void GR_PageContent_ForgetAll();

@@ -399,6 +399,32 @@ bool GR_Texture_DrawTPEGeneral(const TexturePageEntry* entry, float left, float 
               (entry->sourceX + p.left + p.width) * tw, (entry->sourceY + p.top + p.height) * th, argb, true);
 }
 
+// Tiled both ways, a picture drawn a texel to a pixel from whole positions
+// and unfiltered puts under each pixel's centre the very texel beneath it
+// (never a texel's edge), and its tiles meet edge to edge (no trimmed
+// border between them) over the view's bounds and more: where every texel
+// of the picture is opaque, its colour at full alpha, and the state draws
+// such a source as it is, each pixel of the view is written from its texel
+// alone.
+bool GR_Texture_TPETiledHidesTheView(const TexturePageEntry* entry, float x, float y, float xscale, float yscale,
+                                     bool tileX, bool tileY, uint32_t colour, float alpha) {
+  EntryPage e;
+  if (entry == nullptr || !tileX || !tileY || xscale != 1 || yscale != 1 || x != std::floor(x) ||
+      y != std::floor(y) || !EntryPageOf(entry, &e))
+    return false;
+  const CRenderStateManager& rs = GR_RenderStates();
+  if (entry->targetX != 0 || entry->targetY != 0 || entry->targetWidth != entry->boundingWidth ||
+      entry->targetHeight != entry->boundingHeight || entry->sourceWidth != entry->targetWidth ||
+      entry->sourceHeight != entry->targetHeight || entry->sourceWidth < 1 || entry->sourceHeight < 1 ||
+      (Colour_ToARGB(colour, alpha) >> 24) != 0xFF || !GR_Batch_PixelExact() ||
+      rs.GetSamplerState(0, GR_SS_MAGFILTER) != 0 || rs.GetSamplerState(0, GR_SS_MINFILTER) != 0 ||
+      !GR_OpaqueSourceReplacesDestination())
+    return false;
+  const int32_t texels[4] = {entry->sourceX, entry->sourceY, entry->sourceX + entry->sourceWidth,
+                             entry->sourceY + entry->sourceHeight};
+  return GR_PageContent_Opaque(*e.page.slot, texels);
+}
+
 bool GR_Texture_DrawTPETiled(const TexturePageEntry* entry, float xorigin, float yorigin, float x, float y,
                              float xscale, float yscale, bool tileX, bool tileY, uint32_t colour, float alpha) {
   EntryPage e;

@@ -58,6 +58,20 @@ void ClearToWindowColour() {
   GR_D3D_Clear(0xFF000000u | (GR_Display().windowColour & 0xFFFFFFu), 1.0f, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL);
 }
 
+// Whether depth z at the corners of the box (left, top, right, bottom) lies
+// inside the view's depth range (what is drawn there is clipped away
+// otherwise).
+bool DepthInsideView(const Matrix4x4& worldViewProjection, float z, const float box[4]) {
+  for (const float x : {box[0], box[2]})
+    for (const float y : {box[1], box[3]}) {
+      const Matrix4x4& m = worldViewProjection;
+      const float clipZ = x * m(0, 2) + y * m(1, 2) + z * m(2, 2) + m(3, 2);
+      const float clipW = x * m(0, 3) + y * m(1, 3) + z * m(2, 3) + m(3, 3);
+      if (!(clipZ >= 0.0f && clipZ <= clipW)) return false;
+    }
+  return true;
+}
+
 // ---------------------------------------------------------------------------
 // Draw events
 // ---------------------------------------------------------------------------
@@ -75,6 +89,14 @@ bool AnyObjectHasEvent(int32_t subtype) {
     const CObject* o = Object_Lookup(i);
     if (o != nullptr && o->HasEvent(EVENT_DRAW, subtype)) return true;
   }
+  return false;
+}
+
+// Whether DrawEventPass (classic rooms) would run any instance's event.
+bool AnyInstanceDraws(const CRoom& room, int32_t subtype) {
+  if (!AnyObjectHasEvent(subtype)) return false;
+  for (const CInstance* in = room.active.tail; in != nullptr; in = in->previous)
+    if (Drawable(in) && HasEvent(in, subtype)) return true;
   return false;
 }
 
@@ -227,13 +249,42 @@ void DrawBackgrounds(const CRoom& room, bool foreground, const GR_Rect& r) {
   }
 }
 
+// Whether the first background the view draws writes each of its pixels
+// from its own opaque texels, with nothing drawn or changed before it: no
+// draw-begin event runs between the room's clear and it, the room has no
+// layers, and it is tiled both ways at a depth the view
+// keeps (GR_Background_TiledHidesTheView).
+uint64_t g_hiddenRoomColours = 0;
+bool FirstBackdropHidesTheView(const CRoom& room) {
+  if (room.layers.count > 0 || AnyInstanceDraws(room, DRAW_BEGIN)) return false;
+  for (const RoomBackground& b : room.backgrounds) {
+    if (!b.visible || b.foreground) continue;
+    const CBackground* background = Background_Get(b.index);
+    if (background == nullptr) continue;  // drawn as nothing
+    const GR_Rect& r = GR_View_VisibleRegion();
+    const float box[4] = {float(r.left), float(r.top), float(r.right), float(r.bottom)};
+    Matrix4x4 worldViewProjection;
+    GR_D3D_GetMatrix(GR_MATRIX_WORLD_VIEW_PROJECTION, worldViewProjection);
+    return DepthInsideView(worldViewProjection, kBackgroundDepth, box) &&
+           GR_Background_TiledHidesTheView(*background, b.x, b.y, b.xscale, b.yscale, b.tileH, b.tileV,
+                                           uint32_t(b.blend), b.alpha);
+  }
+  return false;
+}
+
 void DrawView(CRoom& room) {
   GR_ViewBounds_Invalidate();
   // The room's colour when it shows one; depth for drawing that uses it.
   uint32_t clear = room.showColour ? uint32_t(D3DCLEAR_TARGET) : 0u;
   if (GR_D3D_Get3DMode() || Game_Settings().secondGeneration) clear |= D3DCLEAR_ZBUFFER;
   if (clear != 0) {
-    GR_D3D_Clear(0xFF000000u | (room.colour & 0xFFFFFFu), 1.0f, clear | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL);
+    uint32_t buffers = clear | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL;
+    // The colour would never show: the rasteriser is spared a fill of the view.
+    if ((clear & D3DCLEAR_TARGET) != 0 && FirstBackdropHidesTheView(room)) {
+      buffers &= ~uint32_t(D3DCLEAR_TARGET);
+      ++g_hiddenRoomColours;
+    }
+    GR_D3D_Clear(0xFF000000u | (room.colour & 0xFFFFFFu), 1.0f, buffers);
   }
   DrawEventPass(room, DRAW_BEGIN);
   const GR_Rect region = GR_View_VisibleRegion();
@@ -406,19 +457,7 @@ bool SameView(const WindowView& a, const WindowView& b) {
          std::memcmp(a.matrices.slots, b.matrices.slots, sizeof a.matrices.slots) == 0;
 }
 
-// Whether the depth the quad is drawn at lies inside the view's depth range
-// (the quad is clipped away otherwise).
-bool DepthInsideView(const Matrix4x4& worldViewProjection, int32_t width, int32_t height) {
-  const float z = GR_D3D_GetDepth();
-  for (const float x : {0.0f, float(width)})
-    for (const float y : {0.0f, float(height)}) {
-      const Matrix4x4& m = worldViewProjection;
-      const float clipZ = x * m(0, 2) + y * m(1, 2) + z * m(2, 2) + m(3, 2);
-      const float clipW = x * m(0, 3) + y * m(1, 3) + z * m(2, 3) + m(3, 3);
-      if (!(clipZ >= 0.0f && clipZ <= clipW)) return false;
-    }
-  return true;
-}
+
 
 // Whether the surface's quad, over the whole back buffer (PresentCoversBackBuffer),
 // writes each pixel its own texel: the surface the window's size, in the
@@ -430,13 +469,14 @@ bool DepthInsideView(const Matrix4x4& worldViewProjection, int32_t width, int32_
 // as it is.
 bool PresentIsACopy(int32_t id, int32_t width, int32_t height, const WindowView& windowView) {
   const WindowView now = CurrentView();
+  const float whole[4] = {0, 0, float(width), float(height)};
   const CRenderStateManager& states = GR_RenderStates();
   const uint32_t fill = states.GetRenderState(GR_RS_FILLMODE);
   const bool nearest =
       states.GetSamplerState(0, GR_SS_MAGFILTER) == 0 && states.GetSamplerState(0, GR_SS_MINFILTER) == 0;
   return GR_Surface_GetWidth(id) == width && GR_Surface_GetHeight(id) == height && windowView.halfPixel && nearest &&
          SameView(now, windowView) && fill != D3DFILL_POINT && fill != D3DFILL_WIREFRAME &&
-         DepthInsideView(now.matrices.slots[GR_MATRIX_WORLD_VIEW_PROJECTION], width, height);
+         DepthInsideView(now.matrices.slots[GR_MATRIX_WORLD_VIEW_PROJECTION], GR_D3D_GetDepth(), whole);
 }
 
 uint64_t g_appSurfaceCopies = 0;
@@ -517,6 +557,7 @@ void DrawCursor() {
 
 
 uint64_t Scene_AppSurfaceCopies() { return g_appSurfaceCopies; }
+uint64_t Scene_HiddenRoomColours() { return g_hiddenRoomColours; }
 
 void Scene_PortScale(float* sx, float* sy) {
   *sx = g_sx;

@@ -26,13 +26,15 @@ std::string Events(const std::string& object, std::initializer_list<int> subtype
   return out;
 }
 
-// Pages: a red 32 x 16 bar, then green, blue, yellow and white squares of 16.
+// Pages: a red 32 x 16 bar, then green, blue, yellow and white squares of 16,
+// then a blue square of 16 at half alpha.
 const char* kImages = R"(
     "textures": [{"png": {"width": 32, "height": 16, "rgba": [255, 0, 0, 255]}},
                  {"png": {"width": 16, "height": 16, "rgba": [0, 255, 0, 255]}},
                  {"png": {"width": 16, "height": 16, "rgba": [0, 0, 255, 255]}},
                  {"png": {"width": 16, "height": 16, "rgba": [255, 255, 0, 255]}},
-                 {"png": {"width": 16, "height": 16, "rgba": [255, 255, 255, 255]}}],
+                 {"png": {"width": 16, "height": 16, "rgba": [255, 255, 255, 255]}},
+                 {"png": {"width": 16, "height": 16, "rgba": [0, 0, 255, 128]}}],
     "texture_pages": [{"width": 32, "height": 16, "target_width": 32, "target_height": 16,
                        "bound_width": 32, "bound_height": 16, "page": 0},
                       {"width": 16, "height": 16, "target_width": 16, "target_height": 16,
@@ -42,13 +44,15 @@ const char* kImages = R"(
                       {"width": 16, "height": 16, "target_width": 16, "target_height": 16,
                        "bound_width": 16, "bound_height": 16, "page": 3},
                       {"width": 16, "height": 16, "target_width": 16, "target_height": 16,
-                       "bound_width": 16, "bound_height": 16, "page": 4}],
+                       "bound_width": 16, "bound_height": 16, "page": 4},
+                      {"width": 16, "height": 16, "target_width": 16, "target_height": 16,
+                       "bound_width": 16, "bound_height": 16, "page": 5}],
     "sprites": [{"name": "spr_bar", "width": 32, "height": 16, "origin": [16, 8], "frames": [0]},
                 {"name": "spr_tri", "width": 16, "height": 16, "frames": [1, 2, 4]},
                 {"name": "spr_bar_copy", "width": 32, "height": 16, "origin": [16, 8], "frames": [0]},
                 {"name": "spr_green", "width": 16, "height": 16, "frames": [1]}],
     "background_images": [{"name": "bg_yellow", "page": 3}, {"name": "bg_white", "page": 4},
-                          {"name": "bg_bar", "page": 0}],)";
+                          {"name": "bg_bar", "page": 0}, {"name": "bg_glass", "page": 5}],)";
 
 // `room` is the room's JSON object without its braces.
 std::string SceneGame(const std::string& room, int windowWidth = 320, int windowHeight = 240, int flags = 0) {
@@ -68,7 +72,9 @@ std::string SceneGame(const std::string& room, int windowWidth = 320, int window
                 {"name": "obj_box_near", "sprite": 0, "depth": -20},
                 {"name": "obj_restorer", "depth": 20, "events": [)" + Events("obj_restorer", {0}) + R"(]},
                 {"name": "obj_changer", "depth": -10, "events": [)" + Events("obj_changer", {0}) + R"(]},
-                {"name": "obj_flusher", "depth": -10, "events": [)" + Events("obj_flusher", {0}) + R"(]}],
+                {"name": "obj_flusher", "depth": -10, "events": [)" + Events("obj_flusher", {0}) + R"(]},
+                {"name": "obj_hidden", "events": [)" + Events("obj_hidden", {64}) + R"(]},
+                {"name": "obj_red_masker", "events": [)" + Events("obj_red_masker", {72, 73}) + R"(]}],
     "rooms": [{)" + room + R"(}]
   })";
 }
@@ -215,6 +221,49 @@ TEST(RoomDrawingWindow, InstancesDrawnAfterADrawEventShowWhatItChanged) {
   EXPECT_EQ(f.At(50, 96), 0xFF0000u);
   EXPECT_EQ(f.At(150, 96), 0xFF0000u);
   EXPECT_EQ(f.At(170, 104), 0xFF0000u);
+}
+
+// A backdrop tiled over the whole view after the room's colour: where its
+// picture is opaque and nothing changes the drawing before it, the colour
+// would never show and the clear leaves it out; the frame is the backdrop's
+// alone. Seen through (half alpha), or drawn without red by the draw-begin
+// pass, the colour shows and is cleared every frame (the surface starts
+// transparent black: left out, it would show that and what each frame drew).
+TEST(RoomDrawingWindow, TheRoomsColourIsLeftOutOnlyUnderABackdropThatHidesIt) {
+  if (!DisplayOrSkip()) GTEST_SKIP() << "no display (ctest runs this under xvfb-run)";
+  struct Case {
+    const char* name;
+    int background;  // bg_yellow 0, bg_glass 3
+    const char* more;
+    uint32_t colour;  // every pixel of the room
+    bool hidden;
+  };
+  const Case cases[] = {
+      {"opaque", 0, "", 0xFFFF00u, true},
+      {"seen through", 3, "", 0x2020A0u, false},
+      {"red masked before it", 0, R"(, {"x": 0, "y": 0, "object": "obj_red_masker"})", 0x40FF00u, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Frame f;
+    std::string output;
+    ASSERT_TRUE(Shoot(SceneGame(R"("name": "rm_backdrop", "width": 320, "height": 240, "colour": 4210752,
+        "backgrounds": [{"visible": true, "index": )" + std::to_string(c.background) + R"(, "tile_x": true, "tile_y": true}],
+        "instances": [{"x": 0, "y": 0, "object": "obj_hidden"}, {"x": 0, "y": 0, "object": "obj_shooter"})" +
+                                c.more + "]"),
+                      &f, &output, 4));
+    ASSERT_EQ(f.image.width, 320);
+    int wrong = 0;
+    for (int y = 0; y < 240; y += 7)
+      for (int x = 0; x < 320; x += 7) {
+        // Half alpha rounds either way: a unit off in a channel is the same blend.
+        const uint32_t got = f.At(x, y);
+        for (int shift = 0; shift < 24; shift += 8)
+          wrong += std::abs(int((got >> shift) & 0xFF) - int((c.colour >> shift) & 0xFF)) > 1 ? 1 : 0;
+      }
+    EXPECT_EQ(wrong, 0) << std::hex << "at the corner " << f.At(0, 0) << ", in the middle " << f.At(160, 120);
+    EXPECT_EQ(output.find("hidden room colours 0\n") == std::string::npos, c.hidden) << output;
+  }
 }
 
 }  // namespace

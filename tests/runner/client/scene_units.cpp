@@ -2,6 +2,7 @@
 // sprites in its draw event, one that draws in the GUI pass, one with every
 // draw pass (the trace shows their order), one that resizes the window and
 // moves the pointer, and one that saves the frame at the end of the GUI pass.
+#include <cstdint>
 #include <cstdio>
 
 #include "core/game_api.h"
@@ -27,8 +28,11 @@ game::Builtin tile_get_id{"tile_get_id"};
 game::Builtin tile_get_count{"tile_get_count"};
 game::Builtin sprite_assign{"sprite_assign"};
 game::Builtin background_flush{"background_flush"};
+game::Builtin draw_set_colour_write_enable{"draw_set_colour_write_enable"};
 int g_sizerSteps = 0;
 }  // namespace
+
+uint64_t TestClient_HiddenRoomColours();  // app_surface_copies.cpp
 
 // Sprite 0 is a 32 x 16 bar with its origin in the middle; sprite 1 has three
 // frames (green, blue, white).
@@ -50,6 +54,15 @@ GAME_EVENT(obj_gui, Draw, 64) {
   draw_set_colour(0xFF00FF);
   draw_rectangle(0, 0, 9, 9, false);
 }
+
+// How many views so far left the room's colour out of their clear.
+GAME_EVENT(obj_hidden, Draw, 64) {
+  std::printf("hidden room colours %llu\n", static_cast<unsigned long long>(TestClient_HiddenRoomColours()));
+}
+
+// Red is not written between the draw-begin pass and the draw-end pass.
+GAME_EVENT(obj_red_masker, Draw, 72) { draw_set_colour_write_enable(false, true, true, true); }
+GAME_EVENT(obj_red_masker, Draw, 73) { draw_set_colour_write_enable(true, true, true, true); }
 
 GAME_EVENT(obj_passes, Draw, 76) {}
 GAME_EVENT(obj_passes, Draw, 72) {}

@@ -166,6 +166,12 @@ bool GR_Texture_DrawTPEPart(const TexturePageEntry* entry, float left, float top
 bool GR_Texture_DrawTPEGeneral(const TexturePageEntry* entry, float left, float top, float width, float height,
                                float x, float y, float xscale, float yscale, float angle, const uint32_t colours[4],
                                float alpha);
+// Whether GR_Texture_DrawTPETiled, called now with these, would write every
+// pixel of the view from the picture alone, whatever lay there before (a
+// backdrop over a colour that would never show): true only where that is
+// sure, the picture's texels all opaque among it.
+bool GR_Texture_TPETiledHidesTheView(const TexturePageEntry* entry, float x, float y, float xscale, float yscale,
+                                     bool tileX, bool tileY, uint32_t colour, float alpha);
 // Tiles over the visible region of the current view.
 bool GR_Texture_DrawTPETiled(const TexturePageEntry* entry, float xorigin, float yorigin, float x, float y,
                              float xscale, float yscale, bool tileX, bool tileY, uint32_t colour, float alpha);
@@ -373,6 +379,10 @@ bool GR_Background_DrawGeneral(const CBackground& background, float left, float 
 bool GR_Background_DrawTiled(const CBackground& background, float x, float y, float xscale, float yscale, bool tileX,
                              bool tileY, float regionLeft, float regionTop, float regionWidth, float regionHeight,
                              uint32_t colour, float alpha);
+// GR_Texture_TPETiledHidesTheView for the background's picture, drawn by
+// GR_Background_DrawTiled (false for a picture of its own texture).
+bool GR_Background_TiledHidesTheView(const CBackground& background, float x, float y, float xscale, float yscale,
+                                     bool tileX, bool tileY, uint32_t colour, float alpha);
 
 // ---------------------------------------------------------------------------
 // What the drawing builtins share

@@ -17,6 +17,9 @@ void GR_Room_Draw();
 // How many frames showed the application surface by a copy in place of
 // its quad (tests read it).
 uint64_t Scene_AppSurfaceCopies();
+// How many views left the room's colour out of their clear, as the first
+// backdrop would hide all of it (tests read it).
+uint64_t Scene_HiddenRoomColours();
 
 // Moves classic views to their follow targets and works out the factors from
 // the ports' bounding box to the application surface.
