@@ -460,9 +460,14 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   static constexpr uint32_t kIdentityIndices = 65532;
   static constexpr uint32_t kIndexedQuads = 16384;
   GLuint identity_ = 0;
-  // Vertices drawn from memory stream through this dynamic buffer as a ring.
+  // Vertices drawn from memory stream through this dynamic buffer as a ring,
+  // which doubles for a draw larger than it. Each time it comes round while
+  // the frames in flight still read its store it moves to another store of
+  // its size, and one drawn from every few seconds is kept: a ring of a few
+  // frames' worth keeps those stores small (a 4 MiB ring of the world's
+  // text and particles kept two, 8 MiB).
   GR_VertexBuffer stream_ = 0;
-  uint32_t streamSize_ = uint32_t{4} << 20, streamOffset_ = 0;
+  uint32_t streamSize_ = uint32_t{1} << 20, streamOffset_ = 0;
   GLuint samplers_[8] = {};
   GR_GLFixedState fixed_;
   bool fixedDirty_ = true;
