@@ -12,19 +12,22 @@ std::string ChunkTagText(uint32_t tag) {
   return text;
 }
 
+Container::Container(std::vector<uint8_t> bytes)
+    : file_(std::make_shared<const std::vector<uint8_t>>(std::move(bytes))) {}
+
 bool Container::FramingValid() const {
-  if (bytes_.size() < 8 || bytes_.size() > UINT32_MAX) return false;
-  if (std::memcmp(bytes_.data(), "FORM", 4) != 0) return false;
-  return U32(4) == bytes_.size() - 8;
+  if (Length() < 8 || Length() > UINT32_MAX) return false;
+  if (std::memcmp(Base(), "FORM", 4) != 0) return false;
+  return U32(4) == Length() - 8;
 }
 
 std::vector<Chunk> Container::Chunks() const {
   std::vector<Chunk> chunks;
   uint64_t at = 8;
-  while (at < bytes_.size()) {
-    if (at + 8 > bytes_.size()) throw ContainerError{"truncated chunk header at " + std::to_string(at)};
+  while (at < Length()) {
+    if (at + 8 > Length()) throw ContainerError{"truncated chunk header at " + std::to_string(at)};
     Chunk chunk{U32(at), uint32_t(at + 8), U32(at + 4)};
-    if (uint64_t(chunk.offset) + chunk.length > bytes_.size()) {
+    if (uint64_t(chunk.offset) + chunk.length > Length()) {
       throw ContainerError{"chunk " + ChunkTagText(chunk.tag) + " runs past the end of the file"};
     }
     chunks.push_back(chunk);
@@ -34,7 +37,7 @@ std::vector<Chunk> Container::Chunks() const {
 }
 
 void Container::Require(uint64_t offset, uint64_t length) const {
-  if (offset > bytes_.size() || length > bytes_.size() - offset) {
+  if (offset > Length() || length > Length() - offset) {
     throw ContainerError{"offset " + std::to_string(offset) + " (+" + std::to_string(length) +
                          ") lies outside the file"};
   }
@@ -43,35 +46,39 @@ void Container::Require(uint64_t offset, uint64_t length) const {
 uint32_t Container::U32(uint64_t offset) const {
   Require(offset, 4);
   uint32_t v;
-  std::memcpy(&v, bytes_.data() + offset, 4);
+  std::memcpy(&v, Base() + offset, 4);
   return v;
 }
 
 uint64_t Container::U64(uint64_t offset) const {
   Require(offset, 8);
   uint64_t v;
-  std::memcpy(&v, bytes_.data() + offset, 8);
+  std::memcpy(&v, Base() + offset, 8);
   return v;
 }
 
 float Container::F32(uint64_t offset) const {
   Require(offset, 4);
   float v;
-  std::memcpy(&v, bytes_.data() + offset, 4);
+  std::memcpy(&v, Base() + offset, 4);
   return v;
 }
 
 const uint8_t* Container::Bytes(uint64_t offset, uint64_t length) const {
   Require(offset, length);
-  return bytes_.data() + offset;
+  return Base() + offset;
+}
+
+std::shared_ptr<const uint8_t> Container::Share(uint64_t offset, uint64_t length) const {
+  return std::shared_ptr<const uint8_t>(file_, Bytes(offset, length));
 }
 
 const char* Container::String(uint32_t offset) const {
   if (offset == 0) return nullptr;
   Require(offset, 1);
-  const void* end = std::memchr(bytes_.data() + offset, 0, bytes_.size() - offset);
+  const void* end = std::memchr(Base() + offset, 0, Length() - offset);
   if (end == nullptr) throw ContainerError{"string at " + std::to_string(offset) + " is not terminated"};
-  return reinterpret_cast<const char*>(bytes_.data() + offset);
+  return reinterpret_cast<const char*>(Base() + offset);
 }
 
 const char* Container::RequiredString(uint32_t offset) const {

@@ -344,7 +344,7 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   // rows run the other way (the window's after ours, or back), it counts them
   // the old way. So each way has point programs of its own, and the program
   // changes whenever the rows turn over.
-  const GR_GLProgram& PointProgram(bool oneColour) const {
+  GR_GLProgram& PointProgram(bool oneColour) {
     if (DrawingIntoWindow()) return oneColour ? windowPointsOneColour_ : windowPoints_;
     return oneColour ? pointsOneColour_ : points_;
   }
@@ -460,9 +460,14 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   static constexpr uint32_t kIdentityIndices = 65532;
   static constexpr uint32_t kIndexedQuads = 16384;
   GLuint identity_ = 0;
-  // Vertices drawn from memory stream through this dynamic buffer as a ring.
+  // Vertices drawn from memory stream through this dynamic buffer as a ring,
+  // which doubles for a draw larger than it. Each time it comes round while
+  // the frames in flight still read its store it moves to another store of
+  // its size, and one drawn from every few seconds is kept: a ring of a few
+  // frames' worth keeps those stores small (a 4 MiB ring of the world's
+  // text and particles kept two, 8 MiB).
   GR_VertexBuffer stream_ = 0;
-  uint32_t streamSize_ = uint32_t{4} << 20, streamOffset_ = 0;
+  uint32_t streamSize_ = uint32_t{1} << 20, streamOffset_ = 0;
   GLuint samplers_[8] = {};
   GR_GLFixedState fixed_;
   bool fixedDirty_ = true;
@@ -541,10 +546,17 @@ bool GR_OpenGLDevice::Start(const GR_DeviceDef& def) {
     while (glGetError() != GL_NO_ERROR) continue;  // a missing buffer answers with an error
     windowMatches_ = alpha == 8 && depth == 24 && stencil == 8 && multisampled == 0;
   }
-  if (!smooth_.Build(false) || !flat_.Build(true) || !plain_.Build(false, true) || !oneColour_.Build(false, true, true) ||
-      !points_.Build(false, true, false, true) || !pointsOneColour_.Build(false, true, true, true) ||
-      !windowPoints_.Build(false, true, false, true) || !windowPointsOneColour_.Build(false, true, true, true))
-    return false;
+  // The plain program, which nearly every 2D draw takes, is built now: a
+  // driver that cannot build it cannot draw. The others are built when a
+  // draw first takes them.
+  if (!plain_.Build(false, true)) return false;
+  smooth_.Define(false);
+  flat_.Define(true);
+  oneColour_.Define(false, true, true);
+  points_.Define(false, true, false, true);
+  pointsOneColour_.Define(false, true, true, true);
+  windowPoints_.Define(false, true, false, true);
+  windowPointsOneColour_.Define(false, true, true, true);
   GLfloat pointSizes[2] = {1, 1};
   glGetFloatv(GL_POINT_SIZE_RANGE, pointSizes);
   pointSizeMost_ = pointSizes[1];
@@ -1517,11 +1529,11 @@ void GR_OpenGLDevice::DrawArrays(uint32_t type, uint32_t vertices, const float* 
     // reaches the full program as every vertex's colour.
     const bool plain = GR_GL_IsPlain(fixed_);
     const bool points = pointsViewport != nullptr;
-    const GR_GLProgram& program = points                        ? PointProgram(oneColour != nullptr)
-                                  : oneColour != nullptr && plain ? oneColour_
-                                  : flatShading_                ? flat_
-                                  : plain                       ? plain_
-                                                                : smooth_;
+    GR_GLProgram& program = points                          ? PointProgram(oneColour != nullptr)
+                            : oneColour != nullptr && plain ? oneColour_
+                            : flatShading_                  ? flat_
+                            : plain                         ? plain_
+                                                            : smooth_;
     program.Use();
     if (fixedDirty_ || uploaded_ != &program) {
       if (fixed_.lighting) PrepareLights();

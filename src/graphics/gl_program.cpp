@@ -251,7 +251,14 @@ void GR_GL_LinkAndReleaseShaders(GLuint program, GLuint vertexShader, GLuint fra
   glDeleteShader(fragmentShader);
 }
 
+void GR_GLProgram::Define(bool flat, bool plain, bool oneColour, bool points) {
+  Destroy();
+  variant_ = Variant{flat, plain, oneColour, points};
+  awaitsBuild_ = true;
+}
+
 bool GR_GLProgram::Build(bool flat, bool plain, bool oneColour, bool points) {
+  awaitsBuild_ = false;
   plain = plain || oneColour || points;
   GLuint vs = CompileVariant(GL_VERTEX_SHADER, kVertexSource, flat, plain, oneColour, points);
   GLuint fs = CompileVariant(GL_FRAGMENT_SHADER, kFragmentSource, flat, plain, oneColour, points);
@@ -310,9 +317,13 @@ bool GR_GLProgram::Build(bool flat, bool plain, bool oneColour, bool points) {
 void GR_GLProgram::Destroy() {
   if (program_ != 0) glDeleteProgram(program_);
   program_ = 0;
+  awaitsBuild_ = false;
 }
 
-void GR_GLProgram::Use() const { glUseProgram(program_); }
+void GR_GLProgram::Use() {
+  if (awaitsBuild_) Build(variant_.flat, variant_.plain, variant_.oneColour, variant_.points);
+  glUseProgram(program_);
+}
 
 void GR_GLProgram::UploadColour(const float colour[4]) const { glUniform4fv(uColour, 1, colour); }
 

@@ -73,8 +73,13 @@ class GR_GLProgram {
   // Points draws packed rectangles (GraphicsDevice::Packed2DRect), one a
   // point, in the plain state; UploadViewport gives it the viewport.
   bool Build(bool flat, bool plain = false, bool oneColour = false, bool points = false);
+  // The same variant, built at its first Use instead: the driver holds a
+  // linked program's compiled form for as long as the program lives, so a
+  // variant no draw asks for costs nothing. One that fails to build is said
+  // once and draws nothing.
+  void Define(bool flat, bool plain = false, bool oneColour = false, bool points = false);
   void Destroy();
-  void Use() const;
+  void Use();
   void Upload(const GR_GLFixedState& s) const;
   void UploadColour(const float colour[4]) const;
   // Clip x and y to window pixels: scale x, y, then offset x, y.
@@ -82,7 +87,12 @@ class GR_GLProgram {
   GLuint id() const { return program_; }
 
  private:
+  struct Variant {
+    bool flat = false, plain = false, oneColour = false, points = false;
+  };
   GLuint program_ = 0;
+  Variant variant_;
+  bool awaitsBuild_ = false;  // defined, not built yet
   GLint uWorldView = -1, uProjection = -1, uWorldViewProjection = -1, uPixel = -1, uMirrorY = -1, uFogSource = -1, uColourOp = -1, uAlphaOp = -1,
         uHasTexture = -1, uAlphaTest = -1, uAlphaRef = -1, uFogMode = -1, uFogColour = -1, uFogParams = -1,
         uLighting = -1, uAmbient = -1, uLightCount = -1, uLightType = -1, uLightVector = -1, uLightDiffuse = -1,

@@ -95,9 +95,10 @@ void TakeMemoryImage(TextureD3D* texture, DecodedImage& image) {
 bool DecodeSource(TextureD3D* texture) {
   DecodedImage image;
   std::string message;
-  if (!DecodeImage(texture->source.data(), texture->source.size(), texture->sourceScale, &image, &message)) {
+  const TextureSource& source = texture->source;
+  if (!DecodeImage(source.Data(), source.Size(), source.Scale(), &image, &message)) {
     ErrorConsole()->Output("A texture made on demand could not be read: %s\n", message.c_str());
-    std::vector<uint8_t>().swap(texture->source);
+    texture->source = {};
     return false;
   }
   TakeMemoryImage(texture, image);
@@ -181,9 +182,16 @@ TextureD3D* NewRecord(int32_t width, int32_t height, bool renderTarget, int32_t 
   return g_textures.records.back().get();
 }
 
+// The encoded image a record keeps: a view of the bytes when their holder is
+// given, else a copy.
+TextureSource SourceOf(const uint8_t* bytes, size_t length, const std::shared_ptr<const uint8_t>& holder) {
+  return holder != nullptr ? TextureSource(holder, length, g_textures.scale)
+                           : TextureSource::CopyOf(bytes, length, g_textures.scale);
+}
+
 // Made on demand: the size from the image's header, the bytes kept.
-TextureD3D* RecordOfSource(const uint8_t* bytes, size_t length, TextureInfo* info, int32_t format, bool compressed,
-                           std::string* error) {
+TextureD3D* RecordOfSource(const uint8_t* bytes, size_t length, const std::shared_ptr<const uint8_t>& holder,
+                           TextureInfo* info, int32_t format, bool compressed, std::string* error) {
   int32_t width = 0, height = 0, bits = 32;
   std::string message;
   if (!ImageSize(bytes, length, g_textures.scale, &width, &height, &bits, &message)) {
@@ -197,30 +205,14 @@ TextureD3D* RecordOfSource(const uint8_t* bytes, size_t length, TextureInfo* inf
     if (error != nullptr) *error = "the image is larger than a texture can be";
     return nullptr;
   }
-  record->source.assign(bytes, bytes + length);
-  record->sourceScale = g_textures.scale;
+  record->source = SourceOf(bytes, length, holder);
   if (info != nullptr) *info = TextureInfo{width, height, bits, 0, raw ? recordFormat : format, -1, recordFormat};
   return record;
 }
 
-}  // namespace
-
-void GR_Texture_SetCreation(const GR_TextureCreation& creation) { g_creation = creation; }
-
-TextureD3D* GR_Texture_Create(int32_t width, int32_t height, bool renderTarget, int32_t format) {
-  return NewRecord(width, height, renderTarget, format, false, false);
-}
-
-TextureD3D* GR_Texture_CreateFromPixels(const uint32_t* pixels, int32_t width, int32_t height, TextureInfo* info) {
-  TextureD3D* record = GR_Texture_Create(width, height, false, GR_FORMAT_A8R8G8B8);
-  if (info != nullptr) *info = TextureInfo{record ? record->width : 0, record ? record->height : 0, 32, 0, 6, -1, 6};
-  if (record == nullptr) return nullptr;
-  GR_Texture_UploadImage(record, 0, width, height, pixels);
-  return record;
-}
-
-TextureD3D* GR_Texture_CreateFromImage(const uint8_t* bytes, size_t length, TextureInfo* info, int32_t format,
-                                       std::string* error) {
+// GR_Texture_CreateFromImage, the bytes held by `holder` when it is given.
+TextureD3D* CreateFromImage(const uint8_t* bytes, size_t length, const std::shared_ptr<const uint8_t>& holder,
+                            TextureInfo* info, int32_t format, std::string* error) {
   const ImageFormat kind = Image_Sniff(bytes, length);
   const bool raw = kind == ImageFormat::RAW;
   // The runner fills "RAW " pages itself; the others may be compressed.
@@ -228,7 +220,7 @@ TextureD3D* GR_Texture_CreateFromImage(const uint8_t* bytes, size_t length, Text
   const bool compressed = g_creation.compress && !raw && kind != ImageFormat::Unknown && device != nullptr &&
                           device->OffersCompressedTextures();
   if (g_creation.onDemand && kind != ImageFormat::Unknown)
-    return RecordOfSource(bytes, length, info, format, compressed, error);
+    return RecordOfSource(bytes, length, holder, info, format, compressed, error);
   DecodedImage image;
   std::string message;
   // PNG pages honour the global texture scale.
@@ -253,8 +245,7 @@ TextureD3D* GR_Texture_CreateFromImage(const uint8_t* bytes, size_t length, Text
   // stand for them, as a page made on demand does, and not a decoded copy
   // (a read decodes the bytes again).
   if (!raw && record->device != 0) {
-    record->source.assign(bytes, bytes + length);
-    record->sourceScale = g_textures.scale;
+    record->source = SourceOf(bytes, length, holder);
     PixelBuffer().swap(record->memory);
   }
   if (info != nullptr) {
@@ -266,10 +257,38 @@ TextureD3D* GR_Texture_CreateFromImage(const uint8_t* bytes, size_t length, Text
   return record;
 }
 
+}  // namespace
+
+TextureSource TextureSource::CopyOf(const uint8_t* bytes, size_t length, int32_t scale) {
+  if (bytes == nullptr || length == 0) return {};
+  std::shared_ptr<uint8_t[]> copy = std::make_shared_for_overwrite<uint8_t[]>(length);
+  std::memcpy(copy.get(), bytes, length);
+  return TextureSource(std::shared_ptr<const uint8_t>(copy, copy.get()), length, scale);
+}
+
+void GR_Texture_SetCreation(const GR_TextureCreation& creation) { g_creation = creation; }
+
+TextureD3D* GR_Texture_Create(int32_t width, int32_t height, bool renderTarget, int32_t format) {
+  return NewRecord(width, height, renderTarget, format, false, false);
+}
+
+TextureD3D* GR_Texture_CreateFromImage(const uint8_t* bytes, size_t length, TextureInfo* info, int32_t format,
+                                       std::string* error) {
+  return CreateFromImage(bytes, length, nullptr, info, format, error);
+}
+
+TextureD3D* GR_Texture_CreateFromPixels(const uint32_t* pixels, int32_t width, int32_t height, TextureInfo* info) {
+  TextureD3D* record = GR_Texture_Create(width, height, false, GR_FORMAT_A8R8G8B8);
+  if (info != nullptr) *info = TextureInfo{record ? record->width : 0, record ? record->height : 0, 32, 0, 6, -1, 6};
+  if (record == nullptr) return nullptr;
+  GR_Texture_UploadImage(record, 0, width, height, pixels);
+  return record;
+}
+
 bool GR_Texture_UploadImage(TextureD3D* texture, int32_t, int32_t width, int32_t height, const uint32_t* pixels) {
   if (texture == nullptr || pixels == nullptr) return false;
   // New pixels: the memory image is what the texture holds from now on.
-  std::vector<uint8_t>().swap(texture->source);
+  texture->source = {};
   if (texture->memory.empty()) texture->memory.assign(size_t(texture->width) * texture->height, 0);
   const int32_t rows = std::min(height, texture->height), columns = std::min(width, texture->width);
   for (int32_t y = 0; y < rows; ++y)
@@ -320,7 +339,7 @@ bool GR_Texture_MakeDeviceCopy(TextureD3D* texture) {
   if (texture == nullptr || device == nullptr) return false;
   if (texture->device != 0) return true;
   if (texture->renderTarget) return false;  // its pixels live on the device alone
-  const bool fromSource = !texture->source.empty();
+  const bool fromSource = !texture->source.Empty();
   if (fromSource && texture->memory.empty() && !DecodeSource(texture)) return false;
   texture->device = NewDeviceTexture(device, *texture);
   // A new device texture: nothing queued can read it yet.
@@ -332,8 +351,8 @@ bool GR_Texture_MakeDeviceCopy(TextureD3D* texture) {
 
 bool GR_Texture_EnsureMemory(TextureD3D* texture, bool forWriting) {
   if (texture == nullptr) return false;
-  if (texture->memory.empty() && !texture->source.empty() && !DecodeSource(texture)) return false;
-  if (forWriting) std::vector<uint8_t>().swap(texture->source);
+  if (texture->memory.empty() && !texture->source.Empty() && !DecodeSource(texture)) return false;
+  if (forWriting) texture->source = {};
   return !texture->memory.empty() || texture->renderTarget;
 }
 
@@ -352,7 +371,7 @@ void GR_Texture_ReleaseDeviceCopy(TextureD3D* texture) {
   device->ReleaseTexture(texture->device);
   if (g_textures.lastBound == texture->device) g_textures.lastBound = 0;
   texture->device = 0;
-  if (!texture->source.empty()) PixelBuffer().swap(texture->memory);
+  if (!texture->source.Empty()) PixelBuffer().swap(texture->memory);
 }
 
 void GR_Texture_ReleaseAllDeviceCopies(bool force) {
@@ -419,11 +438,24 @@ int32_t GR_Texture_CreateFromData(int32_t width, int32_t height, const uint8_t* 
   return SlotFor(record, width, height, info.width, info.height);
 }
 
-int32_t GR_Texture_LoadFromMemory(const uint8_t* bytes, size_t length, std::string* error) {
+namespace {
+
+int32_t LoadFromMemory(const uint8_t* bytes, size_t length, const std::shared_ptr<const uint8_t>& holder,
+                       std::string* error) {
   TextureInfo info;
-  TextureD3D* record = GR_Texture_CreateFromImage(bytes, length, &info, GR_FORMAT_A8R8G8B8, error);
+  TextureD3D* record = CreateFromImage(bytes, length, holder, &info, GR_FORMAT_A8R8G8B8, error);
   if (record == nullptr) return -1;
   return SlotFor(record, info.width, info.height, record->width, record->height);
+}
+
+}  // namespace
+
+int32_t GR_Texture_LoadFromMemory(const uint8_t* bytes, size_t length, std::string* error) {
+  return LoadFromMemory(bytes, length, nullptr, error);
+}
+
+int32_t GR_Texture_LoadFromMemory(std::shared_ptr<const uint8_t> bytes, size_t length, std::string* error) {
+  return LoadFromMemory(bytes.get(), length, bytes, error);
 }
 
 int32_t GR_Texture_CreateFromBitmap32(const CBitmap32* bitmap) {

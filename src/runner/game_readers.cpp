@@ -181,7 +181,8 @@ void CreatePageTextures(const ChunkView& body, uint32_t pages, uint64_t entrySiz
       continue;
     }
     std::string error;
-    slotOfPage[i] = GR_Texture_LoadFromMemory(body.Data().Bytes(starts[i], end - starts[i]), end - starts[i], &error);
+    // A page's image is held where the file holds it, not copied.
+    slotOfPage[i] = GR_Texture_LoadFromMemory(body.Data().Share(starts[i], end - starts[i]), end - starts[i], &error);
     if (slotOfPage[i] < 0) ErrorConsole()->Output("Texture page %u could not be read: %s\n", i, error.c_str());
   }
   GR_PageEntries_BindPages(slotOfPage);

@@ -63,6 +63,39 @@ TEST_F(GLPixels, AlphaTestDiscardsAtOrBelowTheReference) {
   EXPECT_EQ(Pixel(3, 1), 0xFFFF0000u);
 }
 
+// The programs alive in the device's context, counted where it is current.
+int LivePrograms(GraphicsDevice* device) {
+  static int live;
+  live = 0;
+  GR_RunWithDeviceContext(device, [] {
+    for (GLuint name = 1; name < 4096; ++name) live += glIsProgram(name) == GL_TRUE;
+  });
+  return live;
+}
+
+// The driver holds each linked program's compiled form while the program
+// lives, so a variant of the built-in program is built when a draw first
+// takes it: the plain one alone stands at the start, and the full one (an
+// alpha test) is built at its first draw, once, drawing as it always does.
+TEST_F(GLPixels, AProgramIsBuiltWhenADrawFirstTakesIt) {
+  EXPECT_EQ(LivePrograms(device.get()), 1);
+  GR_Texture t = Texture(2, 1, [](int i, int) { return i == 0 ? 0x400000FFu : 0xFF0000FFu; });
+  GR_RenderStates().SetRenderState(GR_RS_BLENDENABLE, 0);
+  Quad(t, 0, 0, 2, 2);
+  GR_Batch_Flush();
+  const int before = LivePrograms(device.get());
+  GR_SetAlphaTest(true);
+  GR_SetAlphaTestRef(0x80);
+  for (float x : {4, 8}) {
+    Quad(t, x, 0, x + 2, 2);
+    GR_Batch_Flush();
+    EXPECT_EQ(LivePrograms(device.get()), before + 1) << "at x " << x;
+  }
+  EXPECT_EQ(Pixel(4, 1), kBackground);
+  EXPECT_EQ(Pixel(5, 1), 0xFFFF0000u);
+  EXPECT_EQ(Pixel(9, 1), 0xFFFF0000u);
+}
+
 TEST_F(GLPixels, LinearFogBlendsByDistance) {
   GR_RenderStates().SetRenderState(GR_RS_BLENDENABLE, 0);
   GR_SetFog(true, 0x0000FF, 8000, 24000);  // red fog; eye distance is z + 16000

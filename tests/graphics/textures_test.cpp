@@ -295,41 +295,51 @@ uint32_t Gradient(int x, int y) { return 0xFF000000u | uint32_t(x) << 16 | uint3
 // PNG's (written by Python) wherever the image lies and clear beyond it:
 // pages of whole sides and pages rounded up, made at once and on demand.
 // Either way the page keeps its encoded bytes and no decoded copy: the
-// device holds the pixels.
+// device holds the pixels. Bytes given with their holder (a page of the
+// loaded game file) are kept where they are, alive while the page needs
+// them, not copied.
 TEST_F(Textures, PagesHoldTheirImagesPixelsAndClearBeyondThem) {
   struct Case {
     int w, h;      // the image
     int side, up;  // the page
   };
   const Case cases[] = {{8, 4, 8, 4}, {16, 16, 16, 16}, {1, 1, 1, 1}, {5, 3, 8, 4}, {8, 3, 8, 4}, {17, 2, 32, 2}};
-  for (bool onDemand : {false, true})
-    for (const Case& c : cases) {
-      SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << (onDemand ? ", on demand" : ", at once"));
-      GR_Texture_SetCreation({.onDemand = onDemand});
-      const std::vector<uint8_t> png = GradientPng(c.w, c.h);
-      const int32_t id = GR_Texture_LoadFromMemory(png.data(), png.size());
-      ASSERT_GE(id, 0);
-      TextureD3D* page = GR_Texture_GetD3D(id);
-      ASSERT_EQ(page->width, c.side);
-      ASSERT_EQ(page->height, c.up);
-      if (onDemand) {
-        ASSERT_TRUE(GR_Texture_MakeDeviceCopy(page));
-      }
-      ASSERT_NE(page->device, 0u);
-      const std::vector<uint32_t>& onDevice = *device->TexturePixels(page->device);
-      ASSERT_EQ(onDevice.size(), size_t(c.side) * size_t(c.up));
-      EXPECT_TRUE(page->memory.empty());
-      EXPECT_EQ(page->source, png);
-      std::unique_ptr<uint32_t[]> read = GR_Texture_ReadPixels(page, 0, 0, c.side, c.up);
-      ASSERT_NE(read, nullptr);
-      for (int y = 0; y < c.up; ++y)
-        for (int x = 0; x < c.side; ++x) {
-          const uint32_t want = x < c.w && y < c.h ? Gradient(x, y) : 0u;
-          ASSERT_EQ(onDevice[size_t(y) * size_t(c.side) + size_t(x)], want) << x << "," << y;
-          ASSERT_EQ(read[size_t(y) * size_t(c.side) + size_t(x)], want) << x << "," << y;
+  for (bool held : {false, true})
+    for (bool onDemand : {false, true})
+      for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << (onDemand ? ", on demand" : ", at once")
+                                        << (held ? ", held" : ", copied"));
+        GR_Texture_SetCreation({.onDemand = onDemand});
+        const std::vector<uint8_t> png = GradientPng(c.w, c.h);
+        auto file = std::make_shared<const std::vector<uint8_t>>(png);
+        const uint8_t* inFile = file->data();
+        const int32_t id = held ? GR_Texture_LoadFromMemory(std::shared_ptr<const uint8_t>(file, inFile), png.size())
+                                : GR_Texture_LoadFromMemory(png.data(), png.size());
+        file.reset();  // held, the page is the bytes' only holder now
+        ASSERT_GE(id, 0);
+        TextureD3D* page = GR_Texture_GetD3D(id);
+        ASSERT_EQ(page->width, c.side);
+        ASSERT_EQ(page->height, c.up);
+        if (onDemand) {
+          ASSERT_TRUE(GR_Texture_MakeDeviceCopy(page));
         }
-      GR_Texture_Free(id);
-    }
+        ASSERT_NE(page->device, 0u);
+        const std::vector<uint32_t>& onDevice = *device->TexturePixels(page->device);
+        ASSERT_EQ(onDevice.size(), size_t(c.side) * size_t(c.up));
+        EXPECT_TRUE(page->memory.empty());
+        const TextureSource& source = page->source;
+        EXPECT_EQ(std::vector<uint8_t>(source.Data(), source.Data() + source.Size()), png);
+        EXPECT_EQ(source.Data() == inFile, held);
+        std::unique_ptr<uint32_t[]> read = GR_Texture_ReadPixels(page, 0, 0, c.side, c.up);
+        ASSERT_NE(read, nullptr);
+        for (int y = 0; y < c.up; ++y)
+          for (int x = 0; x < c.side; ++x) {
+            const uint32_t want = x < c.w && y < c.h ? Gradient(x, y) : 0u;
+            ASSERT_EQ(onDevice[size_t(y) * size_t(c.side) + size_t(x)], want) << x << "," << y;
+            ASSERT_EQ(read[size_t(y) * size_t(c.side) + size_t(x)], want) << x << "," << y;
+          }
+        GR_Texture_Free(id);
+      }
 }
 
 // On demand, a page keeps its encoded bytes: the device copy is made when
@@ -401,7 +411,7 @@ TEST_F(Textures, OnDemandRawPagesAndBrokenImages) {
   ASSERT_GE(broken, 0);
   TextureD3D* record = GR_Texture_GetD3D(broken);
   EXPECT_FALSE(GR_Texture_MakeDeviceCopy(record));
-  EXPECT_TRUE(record->source.empty());
+  EXPECT_TRUE(record->source.Empty());
   ASSERT_TRUE(GR_Texture_Draw(broken, 0, 0));
   GR_Batch_Flush();
   ASSERT_NE(record->device, 0u);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "assets/sprite.h"
@@ -37,6 +38,26 @@ enum : uint32_t {
   GR_TEXTURE_KEEP = 0x40,
 };
 
+// The encoded image a record made from one stands for: a view of bytes that
+// stay alive as long as it holds them (a page of the loaded game file is not
+// copied), or a copy of its own of bytes that would not.
+class TextureSource {
+ public:
+  TextureSource() = default;
+  TextureSource(std::shared_ptr<const uint8_t> bytes, size_t length, int32_t scale)
+      : bytes_(std::move(bytes)), length_(bytes_ != nullptr ? length : 0), scale_(scale) {}
+  static TextureSource CopyOf(const uint8_t* bytes, size_t length, int32_t scale);
+  const uint8_t* Data() const { return bytes_.get(); }
+  size_t Size() const { return length_; }
+  bool Empty() const { return length_ == 0; }
+  int32_t Scale() const { return scale_; }  // the texture scale it is decoded at
+
+ private:
+  std::shared_ptr<const uint8_t> bytes_;
+  size_t length_ = 0;
+  int32_t scale_ = 1;
+};
+
 struct TextureD3D {
   GR_Texture device = 0;  // 0 while there is no device copy
   int32_t width = 0;      // size of the device texture (power-of-two rounded)
@@ -49,8 +70,7 @@ struct TextureD3D {
   // Textures made on demand keep the encoded image they came from instead of
   // its pixels: the device copy is made from it at the first use, and a
   // flush drops the copy (memory stays empty while the source stands).
-  std::vector<uint8_t> source;
-  int32_t sourceScale = 1;  // the texture scale the source is decoded at
+  TextureSource source;
 };
 
 struct TextureSlot {
@@ -151,7 +171,10 @@ int32_t GR_Texture_AddD3D(TextureD3D* texture, int32_t width, int32_t height);
 // Raw 32-bit pixels when length is width x height x 4, else an encoded image.
 int32_t GR_Texture_CreateFromData(int32_t width, int32_t height, const uint8_t* bytes, size_t length);
 // A texture page of the game file; -1 (with a message) when it cannot be read.
+// Given the bytes' holder, a record that keeps the encoded image holds them
+// instead of a copy.
 int32_t GR_Texture_LoadFromMemory(const uint8_t* bytes, size_t length, std::string* error = nullptr);
+int32_t GR_Texture_LoadFromMemory(std::shared_ptr<const uint8_t> bytes, size_t length, std::string* error = nullptr);
 int32_t GR_Texture_CreateFromBitmap32(const CBitmap32* bitmap);
 // Width x height white pixels whose alpha is the coverage byte of each.
 int32_t GR_Texture_CreateFromAlpha(int32_t width, int32_t height, const uint8_t* coverage);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -104,11 +105,11 @@ struct ContainerError {
 class Container {
  public:
   Container() = default;
-  explicit Container(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  explicit Container(std::vector<uint8_t> bytes);
 
-  const uint8_t* Base() const { return bytes_.data(); }
-  uint32_t Size() const { return uint32_t(bytes_.size()); }
-  bool Empty() const { return bytes_.empty(); }
+  const uint8_t* Base() const { return file_ ? file_->data() : nullptr; }
+  uint32_t Size() const { return uint32_t(Length()); }
+  bool Empty() const { return Length() == 0; }
   // True when the "FORM" length equals the size less 8.
   bool FramingValid() const;
   // The chunks in file order. Framing must be valid; a chunk running past the
@@ -122,6 +123,9 @@ class Container {
   uint64_t U64(uint64_t offset) const;
   float F32(uint64_t offset) const;
   const uint8_t* Bytes(uint64_t offset, uint64_t length) const;
+  // As Bytes, for a holder that may outlive the container: the file's
+  // memory stays alive as long as the pointer returned or a copy of it.
+  std::shared_ptr<const uint8_t> Share(uint64_t offset, uint64_t length) const;
   // A NUL-terminated string at `offset` that ends inside the container; offset
   // 0 (none) gives null.
   const char* String(uint32_t offset) const;
@@ -130,7 +134,10 @@ class Container {
   void Require(uint64_t offset, uint64_t length) const;
 
  private:
-  std::vector<uint8_t> bytes_;
+  // Shared with those that keep parts of the file (texture pages' images);
+  // copies of a container share it too. Never written after loading.
+  size_t Length() const { return file_ ? file_->size() : 0; }
+  std::shared_ptr<const std::vector<uint8_t>> file_;
 };
 
 // A view of one chunk body with reads relative to the body, bounded by it.
