@@ -421,6 +421,16 @@ class StartUp(GameCase):
                 self.forget(client)
         self.game.set("global", "event_christmas", 0)
 
+    def test_the_runner_s_start_up_keeps_large_blocks_in_the_c_heap(self):
+        """The C heap's policy is the process's, set as the runner starts:
+        a block of some megabytes comes from the kept heap, where the
+        allocator's default would map it afresh (and fault it in page by
+        page at each use)."""
+        mapped = self.game.command("large_block_mapped")
+        if mapped is None:
+            self.skipTest("the address sanitiser's allocator maps its own blocks")
+        self.assertIs(mapped, False)
+
 
 class PeriodicTraffic(GameCase):
     """3,000 steps in the world from the start-up, the character counted as
