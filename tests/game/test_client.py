@@ -359,7 +359,8 @@ class WorldEntry(GameCase):
 
 class StartUp(GameCase):
     """The start-up's edge cases: further client objects made in the world
-    of one logged-in client, each with the login globals of its case."""
+    of one logged-in client, each with the login globals of its case; and
+    what the runner's own start-up set for the process."""
 
     world = in_world()
 

@@ -653,7 +653,9 @@ bool Run(const std::string& line) {
 #if defined(VESK_ADDRESS_SANITISED)
     Answer("null");
 #else
-    // Held past the call that counts the mappings, so the pair is not elided.
+    // Just under the 32 MiB the kept heap serves, far past the allocator's
+    // own threshold (128 KiB, sliding up only to the largest mapped block
+    // freed so far). Held past the count of mappings, so the pair is not elided.
     static void* volatile held = nullptr;
     const size_t mappedBefore = mallinfo2().hblks;
     held = std::malloc(size_t{31} << 20);
