@@ -318,11 +318,12 @@ class MessageBounds(GameCase):
             self.assert_none_fires_into_full_air([hitbox], {**held, "image_index": 5})
 
     def test_monsters_shots_count_towards_the_projectiles_bound(self):
-        """Ten monsters of each shooting kind, standing and chasing, their
-        attacks at their firing frames in one step (the table names the
-        castle guard a castle monster)."""
+        """Ten live monsters of each shooting kind, standing and chasing,
+        their attacks at their firing frames in one step (the table names
+        the castle guard a castle monster)."""
         game = self.game
-        game.inject(definition([row("spr_scg", name="Shield Castle Guard")]))
+        game.inject(definition([row(kind, hp=10, name=name) for kind, name in (
+            ("spr_shipcannon", "Ship Cannon"), ("spr_scg", "Shield Castle Guard"), ("spr_captain", "Captain"))]))
         cases = [("spr_shipcannon", {"sprite_index": self.index("spr_shipcannon_attack"), "image_index": 2}),
                  ("spr_scg", {"cga": "recurvebow", "sprite_index": self.index("spr_scg_attack_recurvebow"),
                               "image_index": 4}),
