@@ -217,6 +217,7 @@ class MessageBounds(GameCase):
         # Beside the player, near enough that a drop stays, too far to be taken.
         self.x = int(self.game.get("obj_player", "x")) + 600
         self.y = int(self.game.get("obj_player", "y"))
+        self.seeds_kept = False  # the seeds a case's shooters meet go at its end
 
     def count(self, objects):
         return sum(self.game.count("instances:" + name) for name in objects)
@@ -258,8 +259,12 @@ class MessageBounds(GameCase):
     def assert_none_fires_into_full_air(self, shooters, armed):
         """The air filled with seeds, each shooter armed (its attack at its
         firing frame, the frame held) and one step run: none fires, each
-        with one line, and each attack goes on as fired (once an attack)."""
+        with one line, and each attack goes on as fired (once an attack).
+        The seeds stay for the next shooters (topped up), unless too many fly."""
         game = self.game
+        if not self.seeds_kept:
+            self.seeds_kept = True
+            self.addCleanup(game.call, "none", "instance_destroy", self.index("obj_projectile"))
         seeds_setup(self, ENDS[0])
         for shooter in shooters:
             for name, value in armed.items():
@@ -272,7 +277,8 @@ class MessageBounds(GameCase):
             self.assertLessEqual(self.count(["obj_projectile"]), 2000)
             self.assertEqual([game.get(shooter, "shot") for shooter in shooters], [1] * len(shooters))
         finally:
-            game.call("none", "instance_destroy", self.index("obj_projectile"))
+            if self.count(["obj_projectile"]) > 2000:
+                game.call("none", "instance_destroy", self.index("obj_projectile"))
             for shooter in shooters:
                 game.set(shooter, "attacking", 0)
 
