@@ -359,7 +359,8 @@ class WorldEntry(GameCase):
 
 class StartUp(GameCase):
     """The start-up's edge cases: further client objects made in the world
-    of one logged-in client, each with the login globals of its case."""
+    of one logged-in client, each with the login globals of its case; and
+    what the runner's own start-up set for the process."""
 
     world = in_world()
 
@@ -420,6 +421,16 @@ class StartUp(GameCase):
                 self.assertEqual(snow, [["effect_create_below", 11, 0, 0, 1, 8421504]] * made)
                 self.forget(client)
         self.game.set("global", "event_christmas", 0)
+
+    def test_the_runner_s_start_up_keeps_large_blocks_in_the_c_heap(self):
+        """The C heap's policy is the process's, set as the runner starts:
+        a block of some megabytes comes from the kept heap, where the
+        allocator's default would map it afresh (and fault it in page by
+        page at each use)."""
+        mapped = self.game.command("large_block_mapped")
+        if mapped is None:
+            self.skipTest("the address sanitiser's allocator maps its own blocks")
+        self.assertIs(mapped, False)
 
 
 class PeriodicTraffic(GameCase):

@@ -17,6 +17,7 @@ import unittest
 from collections import namedtuple
 
 from fixtures import GameCase, World, action, hold_timed_traffic, message, monster_spawn, player_spawn
+from fixtures.monsters import definition, row
 
 ITEM_DROP, PLAYER_ATTACK, MONSTER_HIT, PLAYER_HURT, PLAYER_DIED, PLAYER_LOGGED_OUT, BALLOON_USED, BALLOON_MERCHANT, \
     CREDITS_AT = (15, 18, 24, 27, 32, 41, 53, 57, 61)
@@ -216,6 +217,7 @@ class MessageBounds(GameCase):
         # Beside the player, near enough that a drop stays, too far to be taken.
         self.x = int(self.game.get("obj_player", "x")) + 600
         self.y = int(self.game.get("obj_player", "y"))
+        self.seeds_kept = False  # the seeds a case's shooters meet go at its end
 
     def count(self, objects):
         return sum(self.game.count("instances:" + name) for name in objects)
@@ -254,10 +256,35 @@ class MessageBounds(GameCase):
                     game.call("none", "instance_destroy", self.index(name))
                 game.step()
 
+    def assert_none_fires_into_full_air(self, shooters, armed):
+        """The air filled with seeds, each shooter armed (its attack at its
+        firing frame, the frame held) and one step run: none fires, each
+        with one line, and each attack goes on as fired (once an attack).
+        The seeds stay for the next shooters (topped up), unless too many fly."""
+        game = self.game
+        if not self.seeds_kept:
+            self.seeds_kept = True
+            self.addCleanup(game.call, "none", "instance_destroy", self.index("obj_projectile"))
+        seeds_setup(self, ENDS[0])
+        for shooter in shooters:
+            for name, value in armed.items():
+                game.set(shooter, name, value)
+        refused = "Projectile not shown: 2000 projectiles fly"
+        lines = self.debug_lines(refused)
+        try:
+            game.step()
+            self.assertEqual(self.debug_lines(refused) - lines, len(shooters))
+            self.assertLessEqual(self.count(["obj_projectile"]), 2000)
+            self.assertEqual([game.get(shooter, "shot") for shooter in shooters], [1] * len(shooters))
+        finally:
+            if self.count(["obj_projectile"]) > 2000:
+                game.call("none", "instance_destroy", self.index("obj_projectile"))
+            for shooter in shooters:
+                game.set(shooter, "attacking", 0)
+
     def test_shots_fired_in_the_shooters_steps_count_towards_the_projectiles_bound(self):
         """Ten players on a floor whose bows reach their firing frame in one
-        step, the air full of seeds: none fires, each with one line, and
-        each attack goes on as fired (once an attack)."""
+        step, the air full of seeds."""
         game = self.game
         add_weapon(self, "spr_testweapon_bow", "xpa")
         lay_floor(self)
@@ -266,20 +293,62 @@ class MessageBounds(GameCase):
             for name, value in (("equipped_weaponskin", "no_skin"), ("hat", ""), ("direction", 0), ("sd", 1)):
                 game.set(shooter, name, value)
         game.step(2)  # they stand on the floor
-        seeds_setup(self, ENDS[0])
+        self.assert_none_fires_into_full_air(shooters, {
+            "weapon": "spr_testweapon_bow", "attacking": 1, "shot": 0, "possessed": 0,
+            "sprite_index": self.index("spr_cannon_attack"), "image_speed": 0,
+            "image_index": 4})  # the bow's firing frame
         for shooter in shooters:
-            for name, value in (("weapon", "spr_testweapon_bow"), ("attacking", 1), ("shot", 0), ("possessed", 0),
-                                ("sprite_index", self.index("spr_cannon_attack")), ("image_speed", 0),
-                                ("image_index", 4)):  # the bow's firing frame
-                game.set(shooter, name, value)
-        refused = "Projectile not shown: 2000 projectiles fly"
-        lines = self.debug_lines(refused)
-        game.step()
-        self.assertEqual(self.debug_lines(refused) - lines, PAST)
-        self.assertLessEqual(self.count(["obj_projectile"]), 2000)
-        self.assertEqual([game.get(shooter, "shot") for shooter in shooters], [1] * PAST)
-        for made in shooters + [self.index("obj_projectile")]:
-            game.call("none", "instance_destroy", made)
+            game.call("none", "instance_destroy", shooter)
+
+    def test_the_local_player_s_shot_and_its_hitbox_s_count_towards_the_projectiles_bound(self):
+        """The local player on a floor, its bow at the firing frame of its
+        swing; then its attack hitbox at its own."""
+        game = self.game
+        add_weapon(self, "spr_testweapon_bow", "xpa")
+        lay_floor(self)
+        kept = {name: game.get("obj_player", name) for name in ("x", "y", "cwep", "weapon", "equipped_weapon")}
+        self.addCleanup(lambda: [game.set("obj_player", name, value) for name, value in kept.items()])
+        game.set("obj_player", "x", FLOOR[0])
+        game.set("obj_player", "y", FLOOR[1])
+        game.step(2)  # it stands on the floor
+        held = {"attacking": 1, "shot": 0, "sprite_index": self.index("spr_cannon_attack"), "image_speed": 0}
+        with self.subTest("the player's own swing"):
+            for name in ("cwep", "weapon"):
+                game.set("obj_player", name, "spr_testweapon_bow")
+            self.assert_none_fires_into_full_air([game.get("obj_player", "id")], {
+                **held, "possessed": 0, "image_index": 4})
+        with self.subTest("the attack hitbox"):
+            game.set("obj_player", "equipped_weapon", "spr_testweapon_bow")
+            hitbox = game.instance("obj_attack", 0, 0)
+            self.addCleanup(game.call, "none", "instance_destroy", hitbox)
+            self.assert_none_fires_into_full_air([hitbox], {**held, "image_index": 5})
+
+    def test_monsters_shots_count_towards_the_projectiles_bound(self):
+        """Ten live monsters of each shooting kind, standing and chasing,
+        their attacks at their firing frames in one step (the table names
+        the castle guard a castle monster)."""
+        game = self.game
+        game.inject(definition([row(kind, hp=10, name=name) for kind, name in (
+            ("spr_shipcannon", "Ship Cannon"), ("spr_scg", "Shield Castle Guard"), ("spr_captain", "Captain"))]))
+        cases = [("spr_shipcannon", {"sprite_index": self.index("spr_shipcannon_attack"), "image_index": 2}),
+                 ("spr_scg", {"cga": "recurvebow", "sprite_index": self.index("spr_scg_attack_recurvebow"),
+                              "image_index": 4}),
+                 ("spr_scg", {"cga": "cannon", "sprite_index": self.index("spr_scg_attack_cannon"), "image_index": 10}),
+                 ("spr_captain", {"sprite_index": self.index("spr_captain_attack"), "image_index": 10})]
+        for kind, attack in cases:
+            with self.subTest(kind, **attack):
+                mids = ["%s%d" % (kind, n) for n in range(PAST)]
+                for n, mid in enumerate(mids):
+                    game.inject(monster_spawn(kind, mid, x=FLOOR[0] + 50 * n, y=FLOOR[1]))
+                shooters = [int(game.call("obj_client", "get_monster_instance_from_mid", mid)) for mid in mids]
+                try:
+                    # Standing (in the air the jump would play instead of the attack).
+                    self.assert_none_fires_into_full_air(shooters, {
+                        "inair": 0, "target": "Tester", "attacking": 1, "shot": 0, "image_speed": 0, **attack})
+                finally:
+                    for shooter in shooters:
+                        game.call("none", "ds_map_delete", game.get("obj_client", "livemonsters"), shooter)
+                        game.call("none", "instance_destroy", shooter)
 
     def test_snowballs_bursting_within_one_step_stop_at_two_thousand_puffs(self):
         """Players on a floor throw snowballs together, their attacks read in

@@ -46,6 +46,9 @@
 //   screenshot PATH                writes the next drawn frame as a PNG (a
 //                                  window's device only: run with VESK_WINDOW=sdl)
 //   room                           the current room's name
+//   large_block_mapped             whether a block of 31 MiB the C heap hands out
+//                                  now is a mapping of its own (null under the
+//                                  address sanitiser, whose allocator is its own)
 //   inject JSON                    delivers a message to the client object's
 //                                  networking event as the network poll does:
 //                                  {"hex": payload, "socket": id (the global
@@ -69,6 +72,7 @@
 // list of rows). A command the probe cannot do answers {"error": "..."}.
 // When the game ends the pipe closes.
 #include <json-c/json.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -85,6 +89,7 @@
 #include "core/builtins.h"
 #include "core/game_api.h"
 #include "core/program.h"
+#include "core/sanitised.h"
 #include "core/value.h"
 #include "data/buffer_table.h"
 #include "ds/ds.h"
@@ -642,6 +647,23 @@ bool Run(const std::string& line) {
     std::string text = "[";
     for (size_t i = 0; i < groups.size(); ++i) text += (i > 0 ? ", " : "") + std::to_string(groups[i]);
     Answer(text + "]");
+    return false;
+  }
+  if (verb == "large_block_mapped") {
+#if defined(VESK_ADDRESS_SANITISED)
+    Answer("null");
+#else
+    // Just under the 32 MiB the kept heap serves, far past the allocator's
+    // own threshold (128 KiB, sliding up only to the largest mapped block
+    // freed so far). Held past the count of mappings, so the pair is not elided.
+    static void* volatile held = nullptr;
+    const size_t mappedBefore = mallinfo2().hblks;
+    held = std::malloc(size_t{31} << 20);
+    const bool mapped = mallinfo2().hblks > mappedBefore;
+    std::free(held);
+    held = nullptr;
+    Answer(mapped ? "true" : "false");
+#endif
     return false;
   }
   if (verb == "trace" || verb == "untrace") {
