@@ -34,6 +34,7 @@
 #include "gl_program.h"
 #include "gl_rect_points.h"
 #include "gl_shader.h"
+#include "gl_target_clears.h"
 #include "gl_vertex_buffers.h"
 #include "packed_vertices.h"
 #include "handle_table.h"
@@ -59,6 +60,10 @@ struct GLTexture {
   // which holds its depth-stencil surface; its texture (`id`, through
   // `fbo`) is the resolved picture.
   GR_GLMultisample ms;
+  // A render target's whole clear (colour `heldColour`, its own depth far,
+  // stencil 0) waiting for the target's first use (see HoldWholeClear).
+  bool clearHeld = false;
+  uint32_t heldColour = 0;
 };
 
 struct GLDepthStencil {
@@ -154,6 +159,12 @@ void NormalMatrixOf(const float m[16], float out[9]) {
   // inverse(r, c) = cofactor(c, r) / det
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 3; ++c) out[3 * r + c] = cofactor[c][r] * scale;
+}
+
+// Whether a clear's box (left, bottom, width, height) takes in every pixel
+// of a buffer of the size.
+bool Covers(const GLint box[4], int32_t width, int32_t height) {
+  return box[0] <= 0 && box[1] <= 0 && box[0] + box[2] >= width && box[1] + box[3] >= height;
 }
 
 bool OffersExtension(const char* wanted) {
@@ -358,6 +369,22 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   // Every pixel of a render target `colour`, its own depth far and stencil
   // 0, whatever the masks and the scissor.
   void ClearFramebuffer(GLTexture& t, uint32_t colour);
+  // A whole clear of a render target (a new one's, a spare's) waits until
+  // the target is first drawn into, read, copied, sampled or cleared in
+  // part, and a whole clear of its colour (and of the depth and stencil it
+  // has made) takes its place: a target made and freed unused costs the
+  // driver nothing (Mesa's software rasteriser was seen keeping memory
+  // under the first clears of targets long deleted), one cleared whole as
+  // it is first drawn into costs one clear. Held only on a target no
+  // texture stage holds, so that a draw finds every target it samples
+  // cleared; a depth-stencil surface not made yet takes its values at once.
+  void HoldWholeClear(GLTexture& t, uint32_t colour);
+  // The held clear made, before the target's first use; binds the current
+  // target.
+  void ApplyWholeClear(GLTexture& t);
+  bool HeldByAStage(GR_Texture texture) const {
+    return std::count(std::begin(bound_), std::end(bound_), texture) != 0;
+  }
   void ApplyCulling();
   void ApplyFog();
   void PrepareLights();
@@ -376,6 +403,7 @@ class GR_OpenGLDevice final : public GraphicsDevice {
       ApplyHeldClear();
       if (inWindow_) return 0;
     }
+    ApplyWholeClear(*t);
     Resolve(*t);
     return t->fbo;
   }
@@ -384,6 +412,7 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   // Copies and uploads write a target's texture: for a multisampled one,
   // resolved first, and its samples filled from it after (Refilled).
   GLuint WriteFbo(GLTexture* t) {
+    ApplyWholeClear(*t);  // the copy may write a part of it
     if (t->ms.fbo == 0) return DrawFbo(t);
     Resolve(*t);
     return t->fbo;
@@ -1137,7 +1166,7 @@ GR_Texture GR_OpenGLDevice::AddTexture(int32_t width, int32_t height, GR_Texture
   if (usage == GR_TEXTURE_RENDERTARGET) {
     MakeFramebuffer(t, true);
     if (samples_ > 1) MakeMultisampled(t, samples_);
-    ClearFramebuffer(t, 0);
+    HoldWholeClear(t, 0);
     RebindTarget();
   }
   GR_Texture handle = textures_.Add(std::move(t));
@@ -1147,10 +1176,11 @@ GR_Texture GR_OpenGLDevice::AddTexture(int32_t width, int32_t height, GR_Texture
 
 bool GR_OpenGLDevice::UpdateTexture(GR_Texture source, GR_Texture destination) {
   const GLTexture* from = textures_.Find(source);
-  const GLTexture* to = textures_.Find(destination);
+  GLTexture* to = textures_.Find(destination);
   if (from == nullptr || to == nullptr || from->pool != GR_POOL_SYSTEMMEM || to->pool != GR_POOL_DEFAULT ||
       from->width != to->width || from->height != to->height)
     return false;
+  ApplyWholeClear(*to);  // a target's depth and stencil
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, to->id);
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, to->width, to->height, GL_BGRA, GL_UNSIGNED_BYTE, from->memory.data());
@@ -1193,6 +1223,7 @@ bool GR_OpenGLDevice::SetDepthStencilSurface(GR_DepthStencil surface) {
     const GLDepthStencil* d = depthStencils_.Find(surface);
     if (d == nullptr || d->width < t->width || d->height < t->height || d->samples != t->ms.samples) return false;
   }
+  ApplyWholeClear(*t);  // into the target's own depth-stencil surface
   // The window's framebuffer has its own depth-stencil buffer only: the
   // frame goes on in the back buffer's framebuffer object.
   if (t == &backBuffer_ && inWindow_ && surface != backBuffer_.depth) LeaveWindow();
@@ -1311,6 +1342,7 @@ void GR_OpenGLDevice::SetTexture(uint32_t stage, GR_Texture texture) {
   if (t != nullptr && t->id == 0) t = nullptr;  // system memory: not drawn from
   GR_Texture handle = t != nullptr ? texture : 0;
   if (bound_[stage] == handle) return;
+  if (t != nullptr) ApplyWholeClear(*t);  // to be sampled
   bound_[stage] = handle;
   glActiveTexture(GL_TEXTURE0 + stage);
   glBindTexture(GL_TEXTURE_2D, t != nullptr ? t->id : 0);
@@ -1364,8 +1396,9 @@ bool GR_OpenGLDevice::SetRenderTargetAt(uint32_t slot, GR_Texture target) {
   GLTexture* current = target_ != 0 ? textures_.Find(target_) : nullptr;
   if (slot < 1 || slot > 3 || current == nullptr) return false;
   // Targets drawn together have one sample count, as in Direct3D.
-  const GLTexture* extra = target != 0 ? RenderTargetOf(target) : nullptr;
+  GLTexture* extra = target != 0 ? RenderTargetOf(target) : nullptr;
   if (target != 0 && (target == target_ || extra == nullptr || extra->ms.samples != current->ms.samples)) return false;
+  if (extra != nullptr) ApplyWholeClear(*extra);  // drawn and cleared with the current target
   extras_[slot - 1] = target;
   AttachExtras(*current, true);
   glBindFramebuffer(GL_FRAMEBUFFER, DrawFbo(current));
@@ -1504,6 +1537,7 @@ void GR_OpenGLDevice::SetHasNormal(bool hasNormal) {
 void GR_OpenGLDevice::DrawArrays(uint32_t type, uint32_t vertices, const float* oneColour,
                                  const float* pointsViewport) {
   const bool depthOrStencil = rs_[D3DRS_ZENABLE] != 0 || rs_[D3DRS_STENCILENABLE] != 0;
+  if (GLTexture* t = target_ != 0 ? TargetTexture() : nullptr) ApplyWholeClear(*t);
   if (target_ == 0) {
     ApplyHeldClear(depthOrStencil ? kAllBuffers : GLbitfield{GL_COLOR_BUFFER_BIT});
   } else if (depthOrStencil) {
@@ -1769,12 +1803,20 @@ void GR_OpenGLDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t s
     box[0] = left, box[1] = bottom;
   }
   if (target_ != 0) {
-    // A clear of the whole of a depth-stencil surface not made yet gives it
-    // the values it stands for; a clear of part of it needs it made.
     const GLbitfield depthBits = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
     GLTexture* target = TargetTexture();
+    // A clear of the whole target's colour, and of the depth and stencil it
+    // has made, takes the place of its held clear.
+    if (target->clearHeld) {
+      const bool whole = Covers(box, target->width, target->height) && (c.mask & GL_COLOR_BUFFER_BIT) != 0 &&
+                         (DepthNotMade(target) != nullptr || (c.mask & depthBits) == depthBits);
+      if (whole) target->clearHeld = false;
+      else ApplyWholeClear(*target);
+    }
+    // A clear of the whole of a depth-stencil surface not made yet gives it
+    // the values it stands for; a clear of part of it needs it made.
     if (GLDepthStencil* d = DepthNotMade(target); d != nullptr && (c.mask & depthBits) != 0) {
-      if (box[0] <= 0 && box[1] <= 0 && box[0] + box[2] >= d->width && box[1] + box[3] >= d->height) {
+      if (Covers(box, d->width, d->height)) {
         if (c.mask & GL_DEPTH_BUFFER_BIT) d->z = c.z;
         if (c.mask & GL_STENCIL_BUFFER_BIT) d->stencil = c.stencil;
         c.mask &= ~depthBits;
@@ -1826,9 +1868,29 @@ bool GR_OpenGLDevice::ClearRenderTarget(GR_Texture target, uint32_t colour) {
   GLTexture* t = target != 0 ? RenderTargetOf(target) : nullptr;
   if (t == nullptr || t->fbo == 0 || target == target_ || std::count(std::begin(extras_), std::end(extras_), target))
     return false;
-  ClearFramebuffer(*t, colour);
+  if (HeldByAStage(target)) ClearFramebuffer(*t, colour);  // the next draw samples it
+  else HoldWholeClear(*t, colour);
   RebindTarget();
   return true;
+}
+
+void GR_OpenGLDevice::HoldWholeClear(GLTexture& t, uint32_t colour) {
+  if (!GR_GL_HoldsTargetClears()) {
+    ClearFramebuffer(t, colour);
+    return;
+  }
+  // Its own, which another surface may stand in for now.
+  if (GLDepthStencil* own = depthStencils_.Find(t.depth); own != nullptr && own->renderbuffer == 0)
+    own->z = 1.0f, own->stencil = 0;
+  t.clearHeld = true;
+  t.heldColour = colour;
+}
+
+void GR_OpenGLDevice::ApplyWholeClear(GLTexture& t) {
+  if (!t.clearHeld) return;
+  t.clearHeld = false;
+  ClearFramebuffer(t, t.heldColour);
+  RebindTarget();
 }
 
 // Through the target's own framebuffer, which holds its colour and, put
@@ -1844,6 +1906,7 @@ void GR_OpenGLDevice::ClearFramebuffer(GLTexture& t, uint32_t colour) {
   }
   float c[4];
   ColourOf(colour, c);
+  GR_GL_CountTargetClear();
   glClearColor(c[0], c[1], c[2], c[3]);
   glClearDepth(1.0);
   glClearStencil(0);

@@ -22,6 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/value.h"
 #include "render_worker.h"
 
 namespace {

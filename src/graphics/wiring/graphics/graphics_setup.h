@@ -88,6 +88,22 @@ enum class GR_GLRectPoints {
 void GR_GL_SetRectPoints(GR_GLRectPoints mode);
 
 // ---------------------------------------------------------------------------
+// Render targets' whole clears
+//
+// The OpenGL device holds a render target's whole clear (a new target's, and
+// ClearRenderTarget's) until the target is first drawn into, read, copied,
+// sampled or cleared in part, and drops it for a whole clear made in its
+// place, with the same pixels as a clear made at once. Tests count the whole
+// clears the driver was given, and switch the holding off to draw what they
+// compare with.
+
+// The whole clears of render targets every OpenGL device of the process has
+// made so far.
+uint64_t GR_GL_TargetClearsMade();
+// On as the process starts; off: each is made at once.
+void GR_GL_SetHoldTargetClears(bool hold);
+
+// ---------------------------------------------------------------------------
 // Registering the builtins
 //
 // The graphics builtin families, each registered by the runner's start-up in
