@@ -44,7 +44,8 @@ int32_t FontTexture(const CFontKD& font, const TexturePageEntry** entry) {
 struct GlyphUVs {
   float u0, v0, u1, v1;
 };
-GlyphUVs UVsOf(const CFontKD& font, const TextureSlot& slot, const TexturePageEntry* entry, const FontGlyph& g) {
+[[gnu::always_inline]] inline GlyphUVs UVsOf(const CFontKD& font, const TextureSlot& slot,
+                                             const TexturePageEntry* entry, const FontGlyph& g) {
   const float b = font.border, w = g.width, h = g.height;
   const float tw = slot.texelWidth, th = slot.texelHeight;
   if (entry != nullptr) {
@@ -70,8 +71,8 @@ bool EmitGlyph(int32_t texture, const GR_QuadCorners& q, const GlyphUVs& uv, uin
 }
 
 // An unturned glyph's quad at pen (px, py), its font's border around it.
-bool EmitUnturnedGlyph(int32_t texture, float border, const GlyphSides& sides, const GlyphUVs& uv, float px,
-                       float py, uint32_t argb) {
+[[gnu::always_inline]] inline bool EmitUnturnedGlyph(int32_t texture, float border, const GlyphSides& sides,
+                                                     const GlyphUVs& uv, float px, float py, uint32_t argb) {
   const float b = border;
   const float left = px + sides.offset - b, top = py - b, right = px + sides.offset + sides.width + b,
               bottom = py + sides.height + b;
@@ -146,11 +147,13 @@ class GlyphCulling {
   double Reach(const FontGlyph& g) const {
     return (std::abs(int(g.offset)) + std::abs(int(g.width)) + std::abs(int(g.height)) + border_) * scale_;
   }
-  bool Outside(const FontGlyph& g, float px, float py) const { return Outside(Reach(g), px, py); }
+  // Far from the view no glyph reaches it; near it, this glyph's reach
+  // (worked out only there, or kept).
+  bool Outside(const FontGlyph& g, float px, float py) const {
+    return on_ && (Beyond(widest_, px, py) || Beyond(Reach(g), px, py));
+  }
   bool Outside(double reach, float px, float py) const {
-    if (!on_) return false;
-    // Far from the view no glyph reaches it; near it, this glyph's reach.
-    return Beyond(widest_, px, py) || Beyond(reach, px, py);
+    return on_ && (Beyond(widest_, px, py) || Beyond(reach, px, py));
   }
   // Whether no glyph after one outside at (px, py) can be drawn.
   bool RestOutside(float px, float py) const {
