@@ -6,7 +6,8 @@
 // outline (nine passes, as the game draws names) across the view, against
 // the same label cut to the 64 characters that fit the view and the long one
 // with every glyph drawn, in the same round: what is outside the view should
-// cost little beside what is in it; and a banner of 1 and 4 MiB centred as
+// cost little beside what is in it; fifty short names so outlined in the
+// built-in font; and a banner of 1 and 4 MiB centred as
 // the game centres one, beside plain C++ summing its advances.
 #include <benchmark/benchmark.h>
 
@@ -112,6 +113,27 @@ void DrawOutlinedLabel(benchmark::State& state, size_t characters, bool culling 
   GR_SetSkipViewCulling(false);
 }
 
+// Fifty names of a crowd, each drawn as the game draws one (eight outline
+// passes a pixel around it, then the name), in a font of the game's kind
+// (the built-in one: glyphs of a sheet, not a TrueType cache).
+void BM_Text_OutlinedNames_BuiltInFont(benchmark::State& state) {
+  TextBench bench(0, true);
+  if (SkippedWithout(bench, state)) return;
+  Text_SetHAlign(1);
+  for (auto _ : state) {
+    GR_D3D_StartFrame();
+    for (int name = 0; name < 50; ++name) {
+      const std::string text = "Wanderer" + std::to_string(name);
+      const float x = float(20 + name * 24) + 0.37f, y = float(200 + name % 5 * 30) + 0.81f;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) Text_Draw(x + float(dx), y + float(dy), text.c_str(), -1, -1);
+    }
+    GR_D3D_EndFrame(true);
+  }
+  Text_SetHAlign(0);
+  state.counters["names/s"] = benchmark::Counter(50.0 * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 void BM_Text_OutlinedLabel_262144(benchmark::State& s) { DrawOutlinedLabel(s, 262144); }
 void BM_Text_OutlinedLabel_64(benchmark::State& s) { DrawOutlinedLabel(s, 64); }
 // Every glyph drawn, as before glyphs outside the view were skipped.
@@ -169,6 +191,7 @@ BENCHMARK(BM_Text_Glyphs_CacheHits);
 BENCHMARK(BM_Text_Glyphs_CacheMisses);
 BENCHMARK(BM_Text_Glyphs_BuiltInFont);
 BENCHMARK(BM_Text_Wrap1KB);
+BENCHMARK(BM_Text_OutlinedNames_BuiltInFont)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Text_OutlinedLabel_262144)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Text_OutlinedLabel_64)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Text_OutlinedLabel_262144_EveryGlyph)->Unit(benchmark::kMillisecond);

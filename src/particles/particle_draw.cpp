@@ -209,11 +209,13 @@ void ParticleSystem_DrawAtDepth(float depth) {
     if (std::fabs(it->first - depth) < kSameDepth) ids.push_back(it->second);
     else if (it->first < depth - 2 * kSameDepth) break;
   }
-  std::sort(ids.begin(), ids.end());
+  // Nearly always the ids of one depth, already in order.
+  if (!std::is_sorted(ids.begin(), ids.end())) std::sort(ids.begin(), ids.end());
   for (int32_t id : ids) {
-    ParticleSystem* s = ParticleSystem_Get(id);
-    if (g_roomPass != 0 && s->drawnInPass == g_roomPass) continue;
-    s->drawnInPass = g_roomPass;
-    ParticleSystem_DrawRecord(*s);
+    ParticleSystemMarks& marks = ParticleSystem_Marks(id);
+    if (g_roomPass != 0 && marks.drawnInPass == g_roomPass) continue;
+    marks.drawnInPass = g_roomPass;
+    // One not awake has no particles: its record is not read.
+    if (marks.awake) ParticleSystem_DrawRecord(*ParticleSystem_Get(id));
   }
 }

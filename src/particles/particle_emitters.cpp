@@ -97,7 +97,10 @@ void ParticleEmitter_SetStream(int32_t systemId, int32_t index, int32_t type, in
   }
   e->streamType = type;
   e->streamNumber = number;
-  if (number != 0) ParticleSystem_Get(systemId)->mayStream = true;
+  if (number != 0) {
+    ParticleSystem_Get(systemId)->mayStream = true;
+    ParticleSystem_Wake(systemId);
+  }
 }
 
 void ParticleEmitter_Burst(int32_t systemId, int32_t index, int32_t type, int32_t number) {

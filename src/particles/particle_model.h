@@ -72,8 +72,8 @@ struct ParticleEmitter {
 };
 
 // A system: live particles in slots 0..count-1 (oldest first; records past
-// the count are kept for reuse) and its emitters. What the step's walk and
-// the room's drawing test of every system comes first, in one cache line.
+// the count are kept for reuse) and its emitters. What updating and drawing
+// a system look at first comes first, in one cache line.
 struct ParticleSystem {
   int32_t count = 0;
   // Whether an emitter may stream: set with a stream, found again by each
@@ -82,7 +82,6 @@ struct ParticleSystem {
   bool autoUpdate = true;
   bool autoDraw = true;
   bool drawOldToNew = true;
-  uint32_t drawnInPass = 0;  // the room pass that last drew it
   float depth = 0;
   float x = 0, y = 0;
   std::vector<Particle> particles;  // size() is the slot capacity
@@ -165,6 +164,23 @@ class ParticleIdTable {
 ParticleType* ParticleType_Get(int32_t type);
 ParticleSystem* ParticleSystem_Get(int32_t system);
 int32_t ParticleSystem_TableLength();
+
+// What the step's walk and the room's drawing ask of every system, kept by
+// id side by side apart from the records: a crowd holds thousands of
+// systems, nearly all of them without particles, and these marks answer
+// for those without a cache miss on each record.
+struct ParticleSystemMarks {
+  uint32_t drawnInPass = 0;  // the room pass that last drew it (0: none since made or cleared)
+  // Set whenever particles are made in the system or an emitter of it is set
+  // to stream; cleared by the step's walk once it has neither. A system not
+  // awake holds no particles and streams nothing.
+  bool awake = false;
+};
+// The marks of a system that exists (made with it, reset when it is cleared).
+ParticleSystemMarks& ParticleSystem_Marks(int32_t system);
+void ParticleSystem_Wake(int32_t system);
+// The first awake system from `system` on; the table's length when none is.
+int32_t ParticleSystem_NextAwake(int32_t system);
 // Counts the changes to which systems the room draws and at what depth
 // (systems made, destroyed or cleared, a depth or the drawing flag set):
 // the room's depth order is sorted again only after one.

@@ -10,6 +10,7 @@
 namespace {
 
 ParticleIdTable<ParticleSystem> g_systems;
+std::vector<ParticleSystemMarks> g_marks;  // by id, as long as the table
 uint64_t g_drawOrderChanges = 0;
 
 template <typename F>
@@ -97,6 +98,7 @@ void ParticleSystem_CreateParticles(int32_t systemId, float x, float y, int32_t 
   ParticleSystem* system = nullptr;
   const ParticleType* type = nullptr;
   if (!Resolve(systemId, typeId, &system, &type)) return;
+  ParticleSystem_Wake(systemId);
   MakeParticles(*system, x, y, typeId, *type, number);
 }
 
@@ -105,6 +107,7 @@ void ParticleSystem_CreateParticlesColour(int32_t systemId, float x, float y, in
   ParticleSystem* system = nullptr;
   const ParticleType* type = nullptr;
   if (!Resolve(systemId, typeId, &system, &type)) return;
+  ParticleSystem_Wake(systemId);
   const int32_t first = MakeParticles(*system, x, y, typeId, *type, number);
   for (int32_t i = first; i < system->count; ++i) system->particles[size_t(i)].colour = colour;
 }
@@ -125,10 +128,24 @@ uint64_t ParticleSystem_DrawOrderChanges() { return g_drawOrderChanges; }
 
 int32_t ParticleSystem_TableLength() { return g_systems.Length(); }
 
+ParticleSystemMarks& ParticleSystem_Marks(int32_t id) { return g_marks[size_t(id)]; }
+
+void ParticleSystem_Wake(int32_t id) {
+  if (ParticleSystem_Get(id) != nullptr) g_marks[size_t(id)].awake = true;
+}
+
+int32_t ParticleSystem_NextAwake(int32_t id) {
+  const int32_t length = g_systems.Length();
+  while (id < length && !g_marks[size_t(id)].awake) ++id;
+  return id;
+}
+
 int32_t ParticleSystem_Create(int32_t layer, bool persistent) {
   // Rooms with layers give each system an element of a layer; elsewhere
   // both arguments are ignored.
   const int32_t id = g_systems.Add();
+  g_marks.resize(size_t(g_systems.Length()));
+  g_marks[size_t(id)] = ParticleSystemMarks{};
   ++g_drawOrderChanges;
   if (ParticleLayers_Active() && !ParticleLayers_Place(id, layer, persistent)) {
     g_systems.Remove(id);
@@ -150,11 +167,14 @@ void ParticleSystem_Clear(int32_t id) {
     ParticleLayers_RemoveElement(s);
     s = ParticleSystem{};
   });
+  if (ParticleSystem_Get(id) != nullptr) ParticleSystem_Marks(id) = ParticleSystemMarks{};
   ++g_drawOrderChanges;
 }
 
 void ParticleSystem_DestroyAll() {
   g_systems.Clear();
+  g_marks.clear();
+  g_marks.shrink_to_fit();
   ++g_drawOrderChanges;
   Effect_ForgetSystems();
 }

@@ -136,9 +136,13 @@ void ParticleSystem_UpdateAll() {
   // The table may change while systems update (a system's particles never
   // run code, but the length is read again for each system all the same).
   // A system with no particles and no stream has nothing to update: most of
-  // a crowd's thousands are such, and are passed over here.
-  for (int32_t id = 0; id < ParticleSystem_TableLength(); ++id) {
+  // a crowd's thousands are such, and are passed over by their marks
+  // without reading their records. One found so is put to rest.
+  for (int32_t id = ParticleSystem_NextAwake(0); id < ParticleSystem_TableLength();
+       id = ParticleSystem_NextAwake(id + 1)) {
     const ParticleSystem* s = ParticleSystem_Get(id);
-    if (s != nullptr && s->autoUpdate && (s->count > 0 || s->mayStream)) ParticleSystem_Update(id);
+    if (s == nullptr) continue;
+    if (s->count == 0 && !s->mayStream) ParticleSystem_Marks(id).awake = false;
+    else if (s->autoUpdate) ParticleSystem_Update(id);
   }
 }

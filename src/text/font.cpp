@@ -14,9 +14,13 @@
 
 namespace {
 constexpr uint32_t kMissingGlyph = 0x25AF;  // WHITE VERTICAL RECTANGLE
-}
+uint64_t g_fontChanges = 0;
+}  // namespace
 
-CFontKD::CFontKD() = default;
+uint64_t CFontKD::Changes() { return g_fontChanges; }
+void CFontKD::NoteChange() { ++g_fontChanges; }
+
+CFontKD::CFontKD() { NoteChange(); }
 
 CFontKD::~CFontKD() {
   Clear();
@@ -24,6 +28,7 @@ CFontKD::~CFontKD() {
 }
 
 void CFontKD::Clear() {
+  NoteChange();
   fontName.clear();
   xScale = yScale = 1;
   size = 12;

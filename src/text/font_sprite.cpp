@@ -38,6 +38,7 @@ void FrameBounds(const CSprite& s, int32_t j, int32_t* left, int32_t* right) {
 }  // namespace
 
 CFontKD::CFontKD(int32_t spriteIndex, const char* characters, bool proportional, int32_t separation) {
+  NoteChange();
   const CSprite* s = Sprite_Get(spriteIndex);
   if (s == nullptr) return;
   sprite = spriteIndex;

@@ -27,6 +27,7 @@ bool FaceFitsCache(FT_Face face) {
 int32_t& Font_DynamicTextureSize() { return Global_State().fontTexturePageSize; }
 
 CFontKD::CFontKD(const char* fileName, int32_t size_, bool bold_, bool italic_, int32_t first_, int32_t last_) {
+  NoteChange();
   fontName = fileName != nullptr ? fileName : "";
   size = size_;
   bold = bold_;

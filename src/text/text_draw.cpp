@@ -1,8 +1,11 @@
 // Drawing laid-out text: each line placed by the alignment, each glyph a
 // quad written straight into the batch (sprite fonts draw sprite frames).
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "assets/sprite.h"
 #include "graphics/draw.h"
@@ -36,32 +39,59 @@ int32_t FontTexture(const CFontKD& font, const TexturePageEntry** entry) {
   return font.ownTexture;
 }
 
+// A glyph's texture coordinates (left, top, right, bottom) in its font's
+// image.
+struct GlyphUVs {
+  float u0, v0, u1, v1;
+};
+[[gnu::always_inline]] inline GlyphUVs UVsOf(const CFontKD& font, const TextureSlot& slot,
+                                             const TexturePageEntry* entry, const FontGlyph& g) {
+  const float b = font.border, w = g.width, h = g.height;
+  const float tw = slot.texelWidth, th = slot.texelHeight;
+  if (entry != nullptr) {
+    return {(entry->sourceX + g.x - b) * tw, (entry->sourceY + g.y - b) * th, (entry->sourceX + g.x + w + b) * tw,
+            (entry->sourceY + g.y + h + b) * th};
+  }
+  return {g.x * tw, g.y * th, (g.x + w) * tw, (g.y + h) * th};
+}
+
+// An unturned glyph's quad from the pen: its left side (the glyph's offset)
+// and its width and height, scaled.
+struct GlyphSides {
+  float offset, width, height;
+};
+GlyphSides SidesOf(const FontGlyph& g, float xs, float ys) {
+  const float w = g.width, h = g.height, o = g.offset;
+  return {o * xs, w * xs, h * ys};
+}
+
+bool EmitGlyph(int32_t texture, const GR_QuadCorners& q, const GlyphUVs& uv, uint32_t argb) {
+  const uint32_t colours[4] = {argb, argb, argb, argb};
+  return GR_Texture_EmitQuad(texture, q, uv.u0, uv.v0, uv.u1, uv.v1, colours, true);
+}
+
+// An unturned glyph's quad at pen (px, py), its font's border around it.
+[[gnu::always_inline]] inline bool EmitUnturnedGlyph(int32_t texture, float border, const GlyphSides& sides,
+                                                     const GlyphUVs& uv, float px, float py, uint32_t argb) {
+  const float b = border;
+  const float left = px + sides.offset - b, top = py - b, right = px + sides.offset + sides.width + b,
+              bottom = py + sides.height + b;
+  return EmitGlyph(texture, GR_QuadCorners{{left, right, right, left}, {top, top, bottom, bottom}}, uv, argb);
+}
+
 // False when the batch gives no room: the line stops there.
 bool GlyphQuad(const CFontKD& font, int32_t texture, const TexturePageEntry* entry, const FontGlyph& g, float px,
                float py, float xs, float ys, float c, float s, bool rotated, uint32_t argb) {
   const TextureSlot* slot = GR_Texture_GetSlot(texture);
   if (slot == nullptr) return false;
+  const GlyphUVs uv = UVsOf(font, *slot, entry, g);
+  if (!rotated) return EmitUnturnedGlyph(texture, font.border, SidesOf(g, xs, ys), uv, px, py, argb);
   const float b = font.border, w = g.width, h = g.height, o = g.offset;
-  GR_QuadCorners q;
-  if (!rotated) {
-    const float left = px + o * xs - b, top = py - b, right = px + o * xs + w * xs + b, bottom = py + h * ys + b;
-    q = GR_QuadCorners{{left, right, right, left}, {top, top, bottom, bottom}};
-  } else {
-    const float ox = px + xs * c * o, oy = py - xs * s * o;
-    const float ax = w * xs * c, ay = -w * xs * s, dx = h * ys * s, dy = h * ys * c;
-    q = GR_QuadCorners{{ox - b, ox + ax - b, ox + ax + dx + b, ox + dx + b},
-                       {oy - b, oy + ay - b, oy + ay + dy + b, oy + dy + b}};
-  }
-  const float tw = slot->texelWidth, th = slot->texelHeight;
-  float u0, v0, u1, v1;
-  if (entry != nullptr) {
-    u0 = (entry->sourceX + g.x - b) * tw, v0 = (entry->sourceY + g.y - b) * th;
-    u1 = (entry->sourceX + g.x + w + b) * tw, v1 = (entry->sourceY + g.y + h + b) * th;
-  } else {
-    u0 = g.x * tw, v0 = g.y * th, u1 = (g.x + w) * tw, v1 = (g.y + h) * th;
-  }
-  const uint32_t colours[4] = {argb, argb, argb, argb};
-  return GR_Texture_EmitQuad(texture, q, u0, v0, u1, v1, colours, true);
+  const float ox = px + xs * c * o, oy = py - xs * s * o;
+  const float ax = w * xs * c, ay = -w * xs * s, dx = h * ys * s, dy = h * ys * c;
+  const GR_QuadCorners q{{ox - b, ox + ax - b, ox + ax + dx + b, ox + dx + b},
+                         {oy - b, oy + ay - b, oy + ay + dy + b, oy + dy + b}};
+  return EmitGlyph(texture, q, uv, argb);
 }
 
 void DrawSpriteFontLine(CFontKD& font, float x, float y, const char32_t* line, const LineStyle& style, float c,
@@ -113,11 +143,17 @@ class GlyphCulling {
     GR_ViewBounds_Update();
     bounds_ = GR_ViewBounds();
   }
+  // The most a glyph's quad reaches from the pen, in every form.
+  double Reach(const FontGlyph& g) const {
+    return (std::abs(int(g.offset)) + std::abs(int(g.width)) + std::abs(int(g.height)) + border_) * scale_;
+  }
+  // Far from the view no glyph reaches it; near it, this glyph's reach
+  // (worked out only there, or kept).
   bool Outside(const FontGlyph& g, float px, float py) const {
-    if (!on_) return false;
-    // Far from the view no glyph reaches it; near it, this glyph's reach.
-    if (Beyond(widest_, px, py)) return true;
-    return Beyond((std::abs(int(g.offset)) + std::abs(int(g.width)) + std::abs(int(g.height)) + border_) * scale_, px, py);
+    return on_ && (Beyond(widest_, px, py) || Beyond(Reach(g), px, py));
+  }
+  bool Outside(double reach, float px, float py) const {
+    return on_ && (Beyond(widest_, px, py) || Beyond(reach, px, py));
   }
   // Whether no glyph after one outside at (px, py) can be drawn.
   bool RestOutside(float px, float py) const {
@@ -137,6 +173,108 @@ class GlyphCulling {
   GR_Rect bounds_{};
 };
 
+// ---------------------------------------------------------------------------
+// A line drawn again
+//
+// The game draws a name nine times a frame: in the outline colour at the
+// eight neighbouring pixels, then in its own colour. Each draw is the same
+// line of the same font at the same scale, only the pen elsewhere. What each
+// glyph gives every such draw (its advance, how far its quad may reach, the
+// sides of its quad from the pen, its texture coordinates) is worked out
+// when a line is drawn a second time in a row and kept while it is drawn
+// again; each draw places the kept glyphs from its own pen by the same sums a
+// draw glyph by glyph makes, so it writes the same vertices. Kept only for
+// plain lines (unturned, in one colour) of fonts whose glyphs stay put: a
+// TrueType font's glyphs come and go in its cache as they are drawn, and a
+// sprite font draws sprite frames.
+
+struct KeptGlyph {
+  float step;    // the pen's advance
+  double reach;  // for the culling
+  GlyphSides sides;
+  GlyphUVs uv;
+};
+
+class KeptLine {
+ public:
+  // The kept glyphs of `line` drawn so, or null: the first time it is drawn
+  // so (it is noted, and kept if the next line drawn is it again), and for
+  // any line that is not kept.
+  const std::vector<KeptGlyph>* For(const CFontKD& font, int32_t texture, const TexturePageEntry* entry,
+                                    const char32_t* line, const LineStyle& style, const GlyphCulling& culling) {
+    if (style.gradient || style.rotated || font.IsTrueType() || font.IsSpriteFont()) return nullptr;
+    const TextureSlot* slot = GR_Texture_GetSlot(texture);
+    if (slot == nullptr) return nullptr;
+    size_t length = 0;
+    while (line[length] != 0 && length <= kLongestKept) ++length;
+    if (length > kLongestKept) return nullptr;  // a banner: drawn glyph by glyph
+    const Key key{&font,
+                  font.glyphs.data(),
+                  font.glyphs.size(),
+                  CFontKD::Changes(),
+                  texture,
+                  entry != nullptr,
+                  entry != nullptr ? entry->sourceX : int16_t(0),
+                  entry != nullptr ? entry->sourceY : int16_t(0),
+                  std::bit_cast<uint32_t>(slot->texelWidth),
+                  std::bit_cast<uint32_t>(slot->texelHeight),
+                  std::bit_cast<uint32_t>(font.border),
+                  std::bit_cast<uint32_t>(style.xscale),
+                  std::bit_cast<uint32_t>(style.yscale)};
+    if (!(key == key_) || text_.compare(0, std::u32string::npos, line, length) != 0) {
+      key_ = key;
+      text_.assign(line, length);
+      glyphs_.clear();
+      prepared_ = false;
+      return nullptr;
+    }
+    if (!prepared_) {
+      for (const char32_t* c = line; *c != 0; ++c) {
+        const FontGlyph* g = font.Metrics(*c);  // the glyph drawn, of such a font
+        if (g == nullptr) continue;
+        glyphs_.push_back({float(g->shift) * style.xscale, culling.Reach(*g), SidesOf(*g, style.xscale, style.yscale),
+                           UVsOf(font, *slot, entry, *g)});
+      }
+      prepared_ = true;
+    }
+    return &glyphs_;
+  }
+
+ private:
+  // The longest line kept: a name is at most 64 characters.
+  static constexpr size_t kLongestKept = 256;
+  // What the kept glyphs were worked out from (reals by their bits).
+  struct Key {
+    const CFontKD* font = nullptr;
+    const FontGlyph* glyphs = nullptr;
+    size_t glyphCount = 0;
+    uint64_t fontChanges = 0;
+    int32_t texture = -1;
+    bool onEntry = false;
+    int16_t entryX = 0, entryY = 0;
+    uint32_t texelWidth = 0, texelHeight = 0, border = 0, xscale = 0, yscale = 0;
+    bool operator==(const Key&) const = default;
+  };
+  Key key_;
+  std::u32string text_;
+  bool prepared_ = false;
+  std::vector<KeptGlyph> glyphs_;
+};
+KeptLine g_keptLine;
+
+// A kept line at pen (px, py), as DrawLine draws it glyph by glyph.
+void DrawKeptLine(const std::vector<KeptGlyph>& glyphs, int32_t texture, float border, float px, float py, float c,
+                  float s, uint32_t argb, const GlyphCulling& culling) {
+  for (const KeptGlyph& k : glyphs) {
+    if (culling.Outside(k.reach, px, py)) {
+      if (culling.RestOutside(px, py)) return;
+    } else if (!EmitUnturnedGlyph(texture, border, k.sides, k.uv, px, py, argb)) {
+      return;
+    }
+    px += k.step * c, py -= k.step * s;
+  }
+}
+
 // One line at pen (x, y) in the given style.
 void DrawLine(CFontKD& font, float x, float y, const char32_t* line, const LineStyle& style) {
   const float radians = style.rotated ? style.angle * kPi / 180.0f : 0.0f;
@@ -149,6 +287,8 @@ void DrawLine(CFontKD& font, float x, float y, const char32_t* line, const LineS
   const uint32_t argb = Colour_ToARGB(style.colour, style.alpha);
   const bool unscaled = style.gradient && style.penUnscaled;
   const GlyphCulling culling(font, style, unscaled ? 1.0f : style.xscale);
+  if (const std::vector<KeptGlyph>* kept = g_keptLine.For(font, texture, entry, line, style, culling))
+    return DrawKeptLine(*kept, texture, font.border, x, y, c, s, argb, culling);
   float px = x, py = y;
   int32_t t = 0;
   for (; *line != 0; ++line) {

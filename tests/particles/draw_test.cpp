@@ -248,6 +248,49 @@ TEST_F(ParticleDrawing, InARoomPassEverySystemIsDrawnOnce) {
   }
 }
 
+// What a room pass remembers of a system goes with the system: one cleared,
+// or destroyed and made again under its id, in the middle of a pass is drawn
+// again in that pass. Emptied by the step's walk, a system draws nothing
+// until it is given particles again; one that the walk does not update keeps
+// drawing its particles.
+TEST_F(ParticleDrawing, ARoomPassRemembersWhatItDrewOfEachSystemOnly) {
+  const int32_t t = SquareType(), brief = SquareType();
+  ParticleType_SetLife(brief, 1, 1);
+  const auto drawnAt10 = [&] {
+    device->ClearLog();
+    ParticleSystem_DrawAtDepth(10);
+    return Vertices().size() / 6;
+  };
+  const auto madeAt10 = [&](int32_t id, int32_t type) {
+    ParticleSystem_SetDepth(id, 10);
+    ParticleSystem_CreateParticles(id, 0, 0, type, 1);
+  };
+  madeAt10(ps, t);
+  ParticleSystem_BeginRoomPass();
+  EXPECT_EQ(drawnAt10(), 1u);
+  EXPECT_EQ(drawnAt10(), 0u) << "drawn once in a pass";
+  ParticleSystem_Clear(ps);
+  madeAt10(ps, t);
+  EXPECT_EQ(drawnAt10(), 1u) << "cleared";
+  ParticleSystem_Destroy(ps);
+  ASSERT_EQ(ParticleSystem_Create(), ps);
+  madeAt10(ps, t);
+  EXPECT_EQ(drawnAt10(), 1u) << "made again";
+
+  ParticleSystem_ClearParticles(ps);
+  madeAt10(ps, brief);
+  for (int step = 0; step < 2; ++step) ParticleSystem_UpdateAll();
+  ParticleSystem_BeginRoomPass();
+  EXPECT_EQ(drawnAt10(), 0u) << "emptied";
+  ParticleSystem_BeginRoomPass();
+  madeAt10(ps, t);
+  EXPECT_EQ(drawnAt10(), 1u) << "given particles again";
+  ParticleSystem_SetAutoUpdate(ps, false);
+  for (int step = 0; step < 2; ++step) ParticleSystem_UpdateAll();
+  ParticleSystem_BeginRoomPass();
+  EXPECT_EQ(drawnAt10(), 1u) << "not updated";
+}
+
 // The room's walk down the depths, over a table of systems made, hidden,
 // moved and destroyed in any order, draws what a scan of the whole table at
 // every step of the walk draws, in the same order: deepest first, each

@@ -55,7 +55,8 @@ class TwoPlayers(unittest.TestCase):
         self.bob.say("hello Ann")
         self.bob.step(5)
         self.ann.until(lambda: "hello Ann" in self.ann.chat_lines(), 120)
-        self.assertIn("hello Ann", self.bob.chat_lines())
+        # Bob's own line comes back from the server too, in its own time.
+        self.bob.until(lambda: "hello Ann" in self.bob.chat_lines(), 120)
 
     def test_3_a_circle_founded_on_the_wheel_with_the_other_who_says_yes(self):
         ann, bob = self.ann, self.bob

@@ -285,4 +285,84 @@ TEST_F(TextDraw, GlyphsOutsideTheViewAreSkippedInEveryForm) {
   for (size_t i = 0; i < whole.size(); ++i) EXPECT_TRUE(SameQuad(culled[i], whole[i])) << i;
 }
 
+// ---------------------------------------------------------------------------
+// A line drawn again at other pens (the game's outlined names: nine draws of
+// one line) writes quad for quad, bit for bit, what a draw of it alone at
+// each pen writes: in each font, aligned, scaled, at pens between pixels,
+// partly outside the view, with a character the font lacks; and the line
+// drawn after it is drawn as itself.
+
+TEST_F(TextDraw, ALineDrawnAgainAtOtherPensWritesWhatEachDrawAloneWrites) {
+  struct Case {
+    const char* what;
+    const char* text;
+    bool builtIn;
+    int hAlign;
+    float x, y, xscale, yscale;  // xscale 0: the plain form
+  };
+  const Case cases[] = {
+      {"plain", "Wanderer", false, 0, 100, 50, 0, 0},
+      {"centred between pixels", "Hero <Knights>", false, 1, 320.37f, 240.81f, 0, 0},
+      {"the built-in font", "Birch3", true, 1, 100.5f, 60.25f, 0, 0},
+      {"scaled", "Sage", false, 2, 200.2f, 100.7f, 1.5f, 0.75f},
+      {"partly off the view", "Kestrel", false, 0, -33.3f, 10.1f, 0, 0},
+      {"a character the font lacks", "Fern\xC3\xA9Rowan", false, 1, 90, 90, 0, 0},
+  };
+  const float pens[9][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}, {0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto select = [](bool builtIn) { return builtIn ? (Text_SetFont(-1), true) : Text_SetFont(0); };
+    Text_SetHAlign(c.hAlign);
+    const auto draw = [&](const char* text, const float pen[2]) {
+      if (c.xscale == 0) Text_Draw(c.x + pen[0], c.y + pen[1], text, -1, -1);
+      else Text_DrawTransformed(c.x + pen[0], c.y + pen[1], text, -1, -1, c.xscale, c.yscale, 0);
+      return Quads();
+    };
+    std::vector<std::vector<Quad>> alone, again;
+    // A line of the other font between: this one is drawn alone.
+    ASSERT_TRUE(select(!c.builtIn));
+    draw("~", pens[0]);
+    ASSERT_TRUE(select(c.builtIn));
+    const std::vector<Quad> next = draw("~~", pens[0]);
+    for (const auto& pen : pens) {
+      draw("~", pen);  // another line between: each draw is one alone
+      alone.push_back(draw(c.text, pen));
+    }
+    for (const auto& pen : pens) again.push_back(draw(c.text, pen));
+    // And the next line drawn is drawn as itself.
+    alone.push_back(next);
+    again.push_back(draw("~~", pens[0]));
+    for (size_t p = 0; p < alone.size(); ++p) {
+      ASSERT_FALSE(alone[p].empty());
+      ASSERT_EQ(again[p].size(), alone[p].size()) << "pen " << p;
+      for (size_t q = 0; q < alone[p].size(); ++q) EXPECT_TRUE(SameQuad(again[p][q], alone[p][q])) << p << ", " << q;
+    }
+  }
+  Text_SetHAlign(0);
+}
+
+// A font filled again in place between two draws of a line (its glyph table
+// where it was, as long) is read again.
+TEST_F(TextDraw, ALineDrawnAgainAfterItsFontIsLoadedAgainTakesTheNewGlyphs) {
+  std::vector<GlyphSpec> wider = TestGlyphs();
+  for (GlyphSpec& g : wider) g.shift = int16_t(g.shift + 3);
+  const FontFile other(wider);
+  const auto loaded = [](const Container& from) {
+    CFontKD& font = *Font_Get(0);
+    font.LoadFromChunk(from, 16);  // the chunk's one entry
+    font.textureWidth = 160, font.textureHeight = 112;
+    font.CreateTexture();
+    return font.glyphs.data();
+  };
+  Text_Draw(100, 50, "AB", -1, -1);
+  Text_Draw(100, 50, "AB", -1, -1);
+  ASSERT_FLOAT_EQ(Quads()[3].x[0], 111);
+  const FontGlyph* table = loaded(other.File());
+  ASSERT_EQ(table, Font_Get(0)->glyphs.data());  // the same place: only the change count tells
+  Text_Draw(100, 50, "AB", -1, -1);
+  EXPECT_FLOAT_EQ(Quads()[1].x[0], 114);
+  Text_Draw(100, 50, "AB", -1, -1);
+  EXPECT_FLOAT_EQ(Quads()[1].x[0], 114);
+}
+
 }  // namespace

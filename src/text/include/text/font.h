@@ -81,6 +81,11 @@ class CFontKD {
   bool IsTrueType() const { return cache != nullptr; }
   // The texture-page entry of the font's image, or null (then ownTexture).
   const TexturePageEntry* PageEntry() const;
+  // Counts, for the whole process, the fonts made and destroyed and every
+  // font cleared (as a load from the game file first does): a font at the
+  // same place whose glyph table lies where it did, as long, with no change
+  // counted since, holds the same glyphs (but for a TrueType font's cache).
+  static uint64_t Changes();
 
   void CreateTexture();
   void FreeTexture();
@@ -115,6 +120,7 @@ class CFontKD {
     return SearchGlyph(c);
   }
   int32_t SearchGlyph(uint32_t c) const;  // the same, by binary search
+  static void NoteChange();
   const FontGlyph* MissingMetrics(uint32_t c) const;  // the box's, for no glyph of c
   void RefreshTables() const {
     if (tablesFor_ != glyphs.data() || tablesCount_ != glyphs.size()) MakeTables();
