@@ -158,9 +158,13 @@ def decide(server, m, players):
         p = min(seen, key=lambda p: abs(p.x - m.x))
         m.facing = 1 if p.x >= m.x else -1
         if abs(p.x - m.x) <= combat["monster_reach"]:
-            if m.walking or m.target != p.name:
-                m.walking = False
+            m.walking = False
+            if m.target != p.name:
+                # The client's copy plays an attack only while it has a
+                # target: one that stood would hold its blow on its idle
+                # pose, and stand still, until told whom it fights.
                 m.target = p.name
+                act(server, m, p.name)
             if server.tick_count >= m.attack_at:
                 m.attack_at = server.tick_count + server.seconds(combat["monster_attack_every_seconds"])
                 act(server, m, "a")
@@ -187,8 +191,14 @@ def field_seconds(server):
 
 
 def strike(server, m, p):
-    """The monster's blow: its damage less the player's defence, a push away."""
+    """The monster's blow: its damage less the player's defence, a push away.
+    A player struck is spared every blow for a while after (the client shows
+    the hit that long), however many monsters swing at it together."""
     from . import combat
+    grace = server.seconds(server.rules["combat"]["monster_blow_grace_seconds"])
+    if server.tick_count - p.struck_at < grace:
+        return
+    p.struck_at = server.tick_count
     damage = max(1, int(m.number("damage")) - p.c["stats"].get("def", 0))
     knock = "%d:%d" % (m.facing * int(m.number("knockx")), int(m.number("knocky")))
     combat.hurt(server, p, damage, knock)

@@ -25,6 +25,7 @@ class Player:
         self.dead = False
         self.respawn_at = 0
         self.last_hit_at = -10 ** 9
+        self.struck_at = -10 ** 9       # the tick a monster's blow last landed on it
         self.gold_offered = 0           # gold dropped for it and not yet saved as collected
         self.offered = {}               # unique id -> (item key, amount) dropped for it
         self.staff = False

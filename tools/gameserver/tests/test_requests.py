@@ -375,6 +375,42 @@ class MonstersStrike(unittest.TestCase):
                                                                        h.server.world.flags[1][1] - 100)])
         self.assertEqual(p.hp, p.hpmax)
 
+    def test_monsters_about_a_player_strike_it_once_a_second_all_together(self):
+        """Five monsters of a group close about a player and swing often;
+        their blows land on it once a second (its hit shows that long), and
+        each of them turns on it (its target named to the client) before
+        its first swing."""
+        h = Harness(combat__monster_attack_every_seconds=0.1, levels__hp_base=100000)
+        self.addCleanup(h.close)
+        c = h.client()
+        c.log_in("Ann")
+        p = h.server.player("Ann")
+        first = min(h.server.monsters.alive(), key=lambda m: m.x)
+        about = [m for m in h.server.monsters.alive() if m.kind == first.kind][:5]
+        for n, m in enumerate(about):
+            m.x, m.y, m.ground = first.x + 4 * n, first.y, first.ground
+        p.x, p.y = first.x + 8, first.y
+        c.new()
+        hurt_at, actions = [], []
+        for tick in range(h.server.seconds(4)):
+            h.ticks(1)
+            got = c.new()
+            if of(got, 27):
+                hurt_at.append(tick)
+            actions += [monster_action(q) for q in of(got, 11)]
+        self.assertGreaterEqual(len(hurt_at), 3, hurt_at)
+        self.assertGreaterEqual(min(b - a for a, b in zip(hurt_at, hurt_at[1:])), h.server.seconds(1), hurt_at)
+        for m in about:
+            told = [what for mid, what in actions if mid == m.mid]
+            self.assertIn("a", told, m.mid)
+            self.assertEqual(told[:told.index("a")], ["Ann"], m.mid)
+
+
+def monster_action(payload):
+    """MONSTER_ACTION's monster id and action."""
+    mid, rest = payload[1:].split(b"\0", 1)
+    return mid.decode(), rest[6:].split(b"\0")[0].decode()
+
 
 class SlashCommands(unittest.TestCase):
     def test_a_player_founds_lists_and_quits_a_circle_by_command(self):
