@@ -304,7 +304,9 @@ TEST_F(GLPixelsDevice, AnImageGivenToAMultisampledTargetIsWhatEveryUseShows) {
   ASSERT_TRUE(GR_Display_Reset(64, 48, false));
   GR_D3D_StartFrame();
   constexpr int32_t kSide = 16;
-  const auto image = [](int32_t x, int32_t y) { return 0xFF000000u | uint32_t(x * 16) << 16 | uint32_t(y * 16) << 8 | 0x80u; };
+  const auto image = [](int32_t x, int32_t y) {
+    return 0xFF000000u | uint32_t(x * 16) << 16 | uint32_t(y * 16) << 8 | 0x80u;
+  };
   std::vector<uint32_t> expected(size_t(kSide * kSide));
   for (int32_t y = 0; y < kSide; ++y)
     for (int32_t x = 0; x < kSide; ++x) expected[size_t(y * kSide + x)] = image(x, y);
@@ -334,7 +336,8 @@ TEST_F(GLPixelsDevice, AnImageGivenToAMultisampledTargetIsWhatEveryUseShows) {
          EXPECT_TRUE(device->LockRect(t, &locked));
          std::vector<uint32_t> out(size_t(kSide * kSide));
          for (int32_t y = 0; y < kSide; ++y)
-           std::copy_n(reinterpret_cast<const uint32_t*>(locked.bits + y * locked.pitch), kSide, &out[size_t(y * kSide)]);
+           std::copy_n(reinterpret_cast<const uint32_t*>(locked.bits + y * locked.pitch), kSide,
+                       &out[size_t(y * kSide)]);
          device->UnlockRect(t);
          return out;
        }},
