@@ -10,10 +10,11 @@ target and the draw scissor keep.
 Per target: the draws into it, the pixels they cover inside the viewport,
 the target and, for a render target, the draw scissor (a pixel covered by
 two draws counts twice), that over the target's area (the overdraw), and
-the draws that cover no pixel (which cost a draw and no pixel). --draws lists every draw: its target, type, primitives,
-texture (with its size), blending, the pixels covered, and the box of its
-vertices in the target's pixels (a line list covers no area, but its box
-tells whether it reaches the viewport).
+the draws that cover no pixel (which cost a draw and no pixel). --draws
+lists every draw: its target, type, primitives, texture (with its size),
+blending, the pixels covered, and the box of its vertices in the target's
+pixels (a line list covers no area, but its box tells whether it reaches
+the viewport).
 """
 import argparse
 import struct
