@@ -217,11 +217,7 @@ TEST_F(GLPixelsDevice, AMultisampledBackBufferSmoothsEdges) {
   };
   EXPECT_EQ(device->MultisampleType(), 0u);
   EXPECT_EQ(edgePixels(), 0);
-  GR_D3D_EndFrame(false);
-  device->SetMultisampleType(4);
-  ASSERT_TRUE(GR_Display_Reset(64, 48, false));
-  GR_D3D_StartFrame();
-  GR_SetViewProjection(0, 0, 64, 48, 0);
+  ASSERT_TRUE(MultisampleBy4());
   EXPECT_EQ(device->MultisampleType(), 4u);
   EXPECT_GT(edgePixels(), 20);
   if (const char* dir = std::getenv("VESK_SCREENSHOT_DIR")) SaveScreenshot((std::string(dir) + "/msaa.png").c_str());
@@ -246,10 +242,7 @@ TEST_F(GLPixelsDevice, AMultisampledBackBufferSmoothsEdges) {
 TEST_F(GLPixelsDevice, RenderTargetsTakeTheDevicesSamplesAndAreResolvedBeforeUse) {
   if ((device->MultisampleLevels() & 4) == 0) GTEST_SKIP() << "the driver offers no 4-sample buffers";
   const GR_Texture single = Target(32, 32, [](int32_t, int32_t) { return 0u; });
-  GR_D3D_EndFrame(false);
-  device->SetMultisampleType(4);
-  ASSERT_TRUE(GR_Display_Reset(64, 48, false));
-  GR_D3D_StartFrame();
+  ASSERT_TRUE(MultisampleBy4());
   const GR_Texture target = Target(32, 32, [](int32_t, int32_t) { return 0xFF000000u; });
   const GR_Texture companion = Target(32, 32, [](int32_t, int32_t) { return 0u; });
   // The blended pixels of a triangle's edge.
@@ -298,11 +291,7 @@ TEST_F(GLPixelsDevice, RenderTargetsTakeTheDevicesSamplesAndAreResolvedBeforeUse
 // samples too: every later use shows the image, whether the target was new
 // or drawn into before, and drawing goes on over the image.
 TEST_F(GLPixelsDevice, AnImageGivenToAMultisampledTargetIsWhatEveryUseShows) {
-  if ((device->MultisampleLevels() & 4) == 0) GTEST_SKIP() << "the driver offers no 4-sample buffers";
-  GR_D3D_EndFrame(false);
-  device->SetMultisampleType(4);
-  ASSERT_TRUE(GR_Display_Reset(64, 48, false));
-  GR_D3D_StartFrame();
+  if (!MultisampleBy4()) GTEST_SKIP() << "the driver offers no 4-sample buffers";
   constexpr int32_t kSide = 16;
   const auto image = [](int32_t x, int32_t y) {
     return 0xFF000000u | uint32_t(x * 16) << 16 | uint32_t(y * 16) << 8 | 0x80u;

@@ -239,7 +239,9 @@ class GLPixelsTargetClears : public GLPixels {
       const Outcome held = Run(u, true);
       EXPECT_EQ(held.seen, atOnce.seen);
       EXPECT_EQ(atOnce.clears, 1u + u.helpers);
-      if (countHeldClears) EXPECT_EQ(held.clears, u.heldClears + u.helpers);
+      if (countHeldClears) {
+        EXPECT_EQ(held.clears, u.heldClears + u.helpers);
+      }
       ASSERT_GE(held.seen.size(), size_t(kSide * kSide));
       EXPECT_EQ(held.seen[held.seen.size() - size_t(kSide * kSide)], u.corner);
     }
@@ -253,12 +255,7 @@ TEST_F(GLPixelsTargetClears, EveryFirstUseShowsWhatAClearMadeAtOnceShows) { Expe
 // with its samples, so where depth is tested the driver is given other
 // clears than a single-sampled target's.)
 TEST_F(GLPixelsTargetClears, EveryFirstUseOfAMultisampledTargetShowsWhatAClearMadeAtOnceShows) {
-  if ((device->MultisampleLevels() & 4) == 0) GTEST_SKIP() << "the driver offers no 4-sample buffers";
-  GR_D3D_EndFrame(false);
-  device->SetMultisampleType(4);
-  ASSERT_TRUE(GR_Display_Reset(64, 48, false));
-  GR_D3D_StartFrame();
-  GR_SetViewProjection(0, 0, 64, 48, 0);
+  if (!MultisampleBy4()) GTEST_SKIP() << "the driver offers no 4-sample buffers";
   ExpectEveryUseAsAtOnce(false);
 }
 
