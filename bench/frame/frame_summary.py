@@ -2,17 +2,19 @@
 """Where a frame's pixels go: a frame file (src/graphics/frame_file.h,
 written by the recording device with $VESK_RECORDING_FRAME_FILE) read back
 as its targets, clears, copies and draws, each draw with its primitives,
-its texture and the pixels its triangles cover inside the viewport.
+its texture and the pixels its triangles cover that the viewport, the
+target and the draw scissor keep.
 
     python3 bench/frame/frame_summary.py FRAME_FILE [--draws]
 
-Per target: the draws into it, the pixels they cover (a pixel covered by two
-draws counts twice), that over the target's area (the overdraw), and the
-pixels covered by draws wholly outside the viewport (which cost a draw and
-no pixel). --draws lists every draw: its target, type, primitives,
-texture (with its size), blending, the pixels covered, and the box of its
-vertices in the target's pixels (a line list covers no area, but its box
-tells whether it reaches the viewport).
+Per target: the draws into it, the pixels they cover inside the viewport,
+the target and, for a render target, the draw scissor (a pixel covered by
+two draws counts twice), that over the target's area (the overdraw), and
+the draws that cover no pixel (which cost a draw and no pixel). --draws
+lists every draw: its target, type, primitives, texture (with its size),
+blending, the pixels covered, and the box of its vertices in the target's
+pixels (a line list covers no area, but its box tells whether it reaches
+the viewport).
 """
 import argparse
 import struct
@@ -24,7 +26,8 @@ TEXTURE = struct.Struct("<IiiI")
 COMMAND = struct.Struct("<II")
 DRAW = struct.Struct("<" + "I" * 25 + "f" * 16)
 VERTEX = struct.Struct("<fffIff")
-KINDS = {1: "target", 2: "viewport", 3: "clear", 4: "draw", 5: "copy"}
+SCISSOR = struct.Struct("<Iiiii")
+KINDS = {1: "target", 2: "viewport", 3: "clear", 4: "draw", 5: "copy", 6: "scissor"}
 QUADS = 7
 
 
@@ -111,16 +114,15 @@ def area(poly):
     return sum(poly[i - 1][0] * p[1] - p[0] * poly[i - 1][1] for i, p in enumerate(poly)) / 2 if poly else 0.0
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("frame")
-    parser.add_argument("--draws", action="store_true", help="list every draw")
-    args = parser.parse_args()
-    (width, height), textures, commands, _ = read_frame(args.frame)
+def summarise(width, height, textures, commands, listing=None):
+    """The count of each kind of command and, per target in order of first
+    use, its draws, primitives, pixels covered, clears, copies in and draws
+    covering nothing. `listing`, when given, is called with each draw's
+    index, target, type, primitives, texture, blend, pixels and box."""
     size = {0: (width, height)}
     size.update({h: (w, hh) for h, (w, hh, _) in textures.items()})
 
-    target, viewport = 0, (0, 0, width, height)
+    target, viewport, scissor = 0, (0, 0, width, height), None
     per_target = OrderedDict()
     counts = {k: 0 for k in KINDS.values()}
     for index, (kind, payload) in enumerate(commands):
@@ -138,6 +140,9 @@ def main():
             source, destination = struct.unpack_from("<II", payload)
             per_target.setdefault(destination, dict(stats, draws=0, primitives=0, pixels=0.0, clears=0, copies=0,
                                                     outside=0))["copies"] += 1
+        elif kind == 6:
+            on, x0, y0, x1, y1 = SCISSOR.unpack_from(payload)
+            scissor = (x0, y0, x1, y1) if on else None
         elif kind == 4:
             fields = DRAW.unpack_from(payload)
             ptype, primitives, vertex_count, texture = fields[:4]
@@ -148,25 +153,43 @@ def main():
             tw, th = size.get(target, (width, height))
             vx, vy, vw, vh = viewport
             clip = (max(vx, 0), max(vy, 0), min(vx + vw, tw), min(vy + vh, th))
-            pixels = covered(points, triangles(ptype, primitives, vertices), clip)
+            if scissor is not None and target != 0:  # the back buffer is never held to it
+                clip = (max(clip[0], scissor[0]), max(clip[1], scissor[1]),
+                        min(clip[2], scissor[2]), min(clip[3], scissor[3]))
+            pixels = covered(points, triangles(ptype, primitives, vertices), clip) \
+                if clip[0] < clip[2] and clip[1] < clip[3] else 0.0
             stats["draws"] += 1
             stats["primitives"] += primitives
             stats["pixels"] += pixels
             if pixels == 0 and ptype >= 4:
                 stats["outside"] += 1
-            if args.draws:
-                tex = textures.get(texture)
+            if listing is not None:
                 xs, ys = [p[0] for p in points] or [0], [p[1] for p in points] or [0]
-                print("draw %4d  target %-10s type %d  primitives %5d  texture %-10s %-11s blend %d  pixels %9.0f"
-                      "  box %.0f,%.0f %.0f,%.0f" %
-                      (index, hex(target), ptype, primitives, hex(texture),
-                       "%dx%d" % tex[:2] if tex else "-", blend, pixels, min(xs), min(ys), max(xs), max(ys)))
+                listing(index, target, ptype, primitives, texture, blend, pixels,
+                        (min(xs), min(ys), max(xs), max(ys)))
+    return counts, per_target
 
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("frame")
+    parser.add_argument("--draws", action="store_true", help="list every draw")
+    args = parser.parse_args()
+    (width, height), textures, commands, _ = read_frame(args.frame)
+
+    def listing(index, target, ptype, primitives, texture, blend, pixels, box):
+        tex = textures.get(texture)
+        print("draw %4d  target %-10s type %d  primitives %5d  texture %-10s %-11s blend %d  pixels %9.0f"
+              "  box %.0f,%.0f %.0f,%.0f" %
+              ((index, hex(target), ptype, primitives, hex(texture), "%dx%d" % tex[:2] if tex else "-", blend,
+                pixels) + box))
+
+    counts, per_target = summarise(width, height, textures, commands, listing if args.draws else None)
     print("frame %dx%d: %d textures (%d render targets), %s" % (
         width, height, len(textures), sum(1 for t in textures.values() if t[2]),
         ", ".join("%d %ss" % (n, k) for k, n in counts.items() if n)))
     for t, stats in per_target.items():
-        w, h = size.get(t, (width, height))
+        w, h = (width, height) if t == 0 else textures.get(t, (width, height, False))[:2]
         if not (stats["draws"] or stats["clears"] or stats["copies"]):
             continue
         print("target %-10s %5dx%-5d draws %5d  primitives %6d  pixels %10.0f  overdraw %5.2f  "

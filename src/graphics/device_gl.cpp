@@ -1185,6 +1185,7 @@ bool GR_OpenGLDevice::UpdateTexture(GR_Texture source, GR_Texture destination) {
   glBindTexture(GL_TEXTURE_2D, to->id);
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, to->width, to->height, GL_BGRA, GL_UNSIGNED_BYTE, from->memory.data());
   RebindStage0();
+  Refilled(*to);  // a multisampled target's samples take the image, not the texture alone
   return true;
 }
 

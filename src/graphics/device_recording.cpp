@@ -268,6 +268,12 @@ bool GR_RecordingDevice::SetRenderTargetAt(uint32_t slot, GR_Texture target) {
   return true;
 }
 
+void GR_RecordingDevice::SetDrawScissor(const int32_t* box) {
+  if (box != nullptr) drawScissor_ = std::array<int32_t, 4>{box[0], box[1], box[2], box[3]};
+  else drawScissor_.reset();
+  if (capture_) capture_->DrawScissor(box);
+}
+
 void GR_RecordingDevice::SetFVF(uint32_t code) {
   Log({GR_DeviceOp::SetFVF, code});
   fvf = code;
@@ -406,6 +412,9 @@ class GR_RecordingDevice::CaptureView final : public GR_FrameCapture::Device {
   }
   GR_Texture CurrentTarget() override { return device_.target_; }
   GR_Viewport CurrentViewport() override { return device_.viewport; }
+  const int32_t* CurrentDrawScissor() override {
+    return device_.drawScissor_ ? device_.drawScissor_->data() : nullptr;
+  }
   void BackBufferSize(int32_t* width, int32_t* height) override { device_.GetBackBufferSize(width, height); }
 
  private:

@@ -3,6 +3,7 @@
 // and a log of every call for tests to read.
 #pragma once
 
+#include <array>
 #include <bitset>
 #include <memory>
 #include <optional>
@@ -67,6 +68,8 @@ class GR_RecordingDevice : public GraphicsDevice {
   GR_Texture GetRenderTarget() override { return target_; }
   bool SetRenderTargetAt(uint32_t slot, GR_Texture target) override;
   GR_Texture GetRenderTargetAt(uint32_t slot) override { return slot >= 1 && slot <= 3 ? extraTargets_[slot - 1] : 0; }
+  // Draws are not rasterised: the scissor is only kept, for the frame file.
+  void SetDrawScissor(const int32_t* box) override;
   // Logged with the target and the colour.
   bool ClearRenderTarget(GR_Texture target, uint32_t colour) override;
   GR_Texture CreatePoolTexture(int32_t width, int32_t height, GR_TexturePool pool) override;
@@ -234,5 +237,6 @@ class GR_RecordingDevice : public GraphicsDevice {
   GR_DepthStencil depth_ = 0;
   uint32_t samplesWanted_ = 0, samples_ = 0;
   std::unique_ptr<GR_FrameCapture> capture_;
+  std::optional<std::array<int32_t, 4>> drawScissor_;
   std::bitset<GR_D3DRS_COUNT> statesSent_;  // the render states ever set
 };

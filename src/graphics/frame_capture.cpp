@@ -122,9 +122,17 @@ void GR_FrameCapture::Copy(GR_Texture source, const GR_DeviceRect& from, GR_Text
   Command(GR_FRAME_COPY, &c, sizeof c);
 }
 
+void GR_FrameCapture::DrawScissor(const int32_t* box) {
+  if (!Recording()) return;
+  GR_FrameScissor s{box != nullptr ? 1u : 0u, {0, 0, 0, 0}};
+  if (box != nullptr) std::copy(box, box + 4, s.box);
+  Command(GR_FRAME_SCISSOR, &s, sizeof s);
+}
+
 void GR_FrameCapture::Start(Device& device) {
   Target(device.CurrentTarget());
   Viewport(device.CurrentViewport());
+  if (const int32_t* box = device.CurrentDrawScissor()) DrawScissor(box);
 }
 
 bool GR_FrameCapture::Present(Device& device) {

@@ -38,6 +38,8 @@ class GR_FrameCapture {
   void Draw(GR_FrameDraw state, const uint8_t* vertices, uint32_t vertexCount, const VertexLayout& layout);
   void Copy(GR_Texture source, const GR_DeviceRect& from, GR_Texture destination, const GR_DeviceRect& to,
             uint32_t filter);
+  // The draw scissor set (four: left, top, right, bottom) or taken away (null).
+  void DrawScissor(const int32_t* box);
 
   // What the file keeps of a texture the frame used.
   struct TextureContents {
@@ -50,14 +52,16 @@ class GR_FrameCapture {
     virtual bool Contents(GR_Texture texture, TextureContents* out) = 0;
     virtual GR_Texture CurrentTarget() = 0;
     virtual GR_Viewport CurrentViewport() = 0;
+    // The draw scissor standing now, if any.
+    virtual const int32_t* CurrentDrawScissor() = 0;
     virtual void BackBufferSize(int32_t* width, int32_t* height) = 0;
   };
   // The device as the capture starts: a frame kept that starts now starts
-  // with its target and viewport.
+  // with its target, viewport and draw scissor.
   void Start(Device& device);
   // A present: the frame kept is written (false when the file could not
-  // be); the frame kept starts with the target and viewport the one before
-  // it left.
+  // be); the frame kept starts with the target, viewport and draw scissor
+  // the one before it left.
   bool Present(Device& device);
 
  private:

@@ -15,7 +15,8 @@
    The payloads: GR_FRAME_TARGET a GR_FrameTarget; GR_FRAME_VIEWPORT a
    GR_FrameViewport; GR_FRAME_CLEAR a GR_FrameClear; GR_FRAME_DRAW a
    GR_FrameDraw and its vertexCount GR_FrameVertex records; GR_FRAME_COPY a
-   GR_FrameCopy. A reader skips a command of a kind it does not know.
+   GR_FrameCopy; GR_FRAME_SCISSOR a GR_FrameScissor. A reader skips a
+   command of a kind it does not know.
 
    Numbers are the device's, Direct3D 9's (graphics/device.h): primitive
    types (7 a quad list: four vertices a quad, drawn as the triangles 0 1 2
@@ -55,7 +56,8 @@ enum {
   GR_FRAME_VIEWPORT = 2,
   GR_FRAME_CLEAR = 3,
   GR_FRAME_DRAW = 4,
-  GR_FRAME_COPY = 5
+  GR_FRAME_COPY = 5,
+  GR_FRAME_SCISSOR = 6
 };
 typedef struct {
   uint32_t kind;
@@ -105,5 +107,14 @@ typedef struct {
   int32_t from[4], to[4];
   uint32_t filter;
 } GR_FrameCopy;
+
+/* The device's draw scissor from here on: while `on`, draws into a render
+   target (not the back buffer) write only inside the box of its pixels
+   (left, top, right, bottom, the last two exclusive); the pixels it leaves
+   out would have kept their colour. */
+typedef struct {
+  uint32_t on;
+  int32_t box[4];
+} GR_FrameScissor;
 
 #endif

@@ -201,4 +201,33 @@ TEST_F(FrameCapture, KeepsTheFrameAskedForWithItsTexturesAndCommandsInOrder) {
   EXPECT_EQ(second.v, 0.5f);
 }
 
+// The draw scissor as the frame kept starts (set in the frame before) and as
+// it is taken away and set again.
+TEST_F(FrameCapture, KeepsTheDrawScissorFromTheFramesStartOn) {
+  const int32_t first[4] = {1, 2, 30, 40}, second[4] = {5, 6, 7, 8};
+  device.SetDrawScissor(first);
+  device.Present();
+  Quad(1, 1);
+  device.SetDrawScissor(nullptr);
+  Quad(1, 1);
+  device.SetDrawScissor(second);
+  device.Present();
+
+  const FrameFile f = Read(path);
+  std::vector<uint32_t> kinds;
+  for (const Command& c : f.commands) kinds.push_back(c.kind);
+  const std::vector<uint32_t> order = {GR_FRAME_TARGET, GR_FRAME_VIEWPORT, GR_FRAME_SCISSOR, GR_FRAME_DRAW,
+                                       GR_FRAME_SCISSOR, GR_FRAME_DRAW, GR_FRAME_SCISSOR};
+  ASSERT_EQ(kinds, order);
+  const auto expect = [&](size_t at, uint32_t on, const int32_t* box) {
+    const GR_FrameScissor s = f.commands[at].As<GR_FrameScissor>();
+    EXPECT_EQ(s.on, on) << at;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(s.box[i], box[i]) << at << " " << i;
+  };
+  const int32_t none[4] = {0, 0, 0, 0};
+  expect(2, 1, first);
+  expect(4, 0, none);
+  expect(6, 1, second);
+}
+
 }  // namespace

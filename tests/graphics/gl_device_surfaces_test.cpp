@@ -3,6 +3,7 @@
 // default-pool textures filled by UpdateTexture, a multisampled back buffer,
 // and the screen read into a bitmap.
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "gl_fixture.h"
@@ -216,11 +217,7 @@ TEST_F(GLPixelsDevice, AMultisampledBackBufferSmoothsEdges) {
   };
   EXPECT_EQ(device->MultisampleType(), 0u);
   EXPECT_EQ(edgePixels(), 0);
-  GR_D3D_EndFrame(false);
-  device->SetMultisampleType(4);
-  ASSERT_TRUE(GR_Display_Reset(64, 48, false));
-  GR_D3D_StartFrame();
-  GR_SetViewProjection(0, 0, 64, 48, 0);
+  ASSERT_TRUE(MultisampleBy4());
   EXPECT_EQ(device->MultisampleType(), 4u);
   EXPECT_GT(edgePixels(), 20);
   if (const char* dir = std::getenv("VESK_SCREENSHOT_DIR")) SaveScreenshot((std::string(dir) + "/msaa.png").c_str());
@@ -245,10 +242,7 @@ TEST_F(GLPixelsDevice, AMultisampledBackBufferSmoothsEdges) {
 TEST_F(GLPixelsDevice, RenderTargetsTakeTheDevicesSamplesAndAreResolvedBeforeUse) {
   if ((device->MultisampleLevels() & 4) == 0) GTEST_SKIP() << "the driver offers no 4-sample buffers";
   const GR_Texture single = Target(32, 32, [](int32_t, int32_t) { return 0u; });
-  GR_D3D_EndFrame(false);
-  device->SetMultisampleType(4);
-  ASSERT_TRUE(GR_Display_Reset(64, 48, false));
-  GR_D3D_StartFrame();
+  ASSERT_TRUE(MultisampleBy4());
   const GR_Texture target = Target(32, 32, [](int32_t, int32_t) { return 0xFF000000u; });
   const GR_Texture companion = Target(32, 32, [](int32_t, int32_t) { return 0u; });
   // The blended pixels of a triangle's edge.
@@ -291,6 +285,86 @@ TEST_F(GLPixelsDevice, RenderTargetsTakeTheDevicesSamplesAndAreResolvedBeforeUse
   EXPECT_FALSE(device->SetRenderTargetAt(2, single));
   ASSERT_TRUE(device->SetRenderTarget(0));
   for (GR_Texture t : {single, target, companion}) device->ReleaseTexture(t);
+}
+
+// An image given to a multisampled target by UpdateTexture is in its
+// samples too: every later use shows the image, whether the target was new
+// or drawn into before, and drawing goes on over the image.
+TEST_F(GLPixelsDevice, AnImageGivenToAMultisampledTargetIsWhatEveryUseShows) {
+  if (!MultisampleBy4()) GTEST_SKIP() << "the driver offers no 4-sample buffers";
+  constexpr int32_t kSide = 16;
+  const auto image = [](int32_t x, int32_t y) {
+    return 0xFF000000u | uint32_t(x * 16) << 16 | uint32_t(y * 16) << 8 | 0x80u;
+  };
+  std::vector<uint32_t> expected(size_t(kSide * kSide));
+  for (int32_t y = 0; y < kSide; ++y)
+    for (int32_t x = 0; x < kSide; ++x) expected[size_t(y * kSide + x)] = image(x, y);
+  const GR_Texture staging = device->CreatePoolTexture(kSide, kSide, GR_POOL_SYSTEMMEM);
+  GR_LockedRect rect;
+  ASSERT_TRUE(device->LockRect(staging, &rect));
+  std::copy(expected.begin(), expected.end(), reinterpret_cast<uint32_t*>(rect.bits));
+  device->UnlockRect(staging);
+  const auto drawInto = [&](GR_Texture target, float x0, float y0, float x1, uint32_t argb) {
+    ASSERT_TRUE(device->SetRenderTarget(target));
+    GR_SetViewProjection(0, 0, kSide, kSide, 0);
+    Triangle(x0, y0, x1, y0, x0, y0 + (x1 - x0), 0, argb);
+    GR_Batch_Flush();
+    ASSERT_TRUE(device->SetRenderTarget(0));
+    GR_SetViewProjection(0, 0, 64, 48, 0);
+  };
+  // What each use shows of the target, pixel by pixel.
+  struct Use {
+    const char* name;
+    std::function<std::vector<uint32_t>(GR_Texture)> shown;
+  };
+  const Use uses[] = {
+      {"read back", [&](GR_Texture t) { return Read(t, kSide, kSide); }},
+      {"locked",
+       [&](GR_Texture t) {
+         GR_LockedRect locked;
+         EXPECT_TRUE(device->LockRect(t, &locked));
+         std::vector<uint32_t> out(size_t(kSide * kSide));
+         for (int32_t y = 0; y < kSide; ++y)
+           std::copy_n(reinterpret_cast<const uint32_t*>(locked.bits + y * locked.pitch), kSide,
+                       &out[size_t(y * kSide)]);
+         device->UnlockRect(t);
+         return out;
+       }},
+      {"drawn from",
+       [&](GR_Texture t) {
+         Quad(t, 0, 0, kSide, kSide);
+         GR_Batch_Flush();
+         std::vector<uint32_t> out(size_t(kSide * kSide));
+         for (int32_t y = 0; y < kSide; ++y)
+           for (int32_t x = 0; x < kSide; ++x) out[size_t(y * kSide + x)] = EngineOf(Pixel(x, y));
+         return out;
+       }},
+      {"copied out",
+       [&](GR_Texture t) {
+         const GR_Texture copy = device->CreateTexture(kSide, kSide, GR_TEXTURE_RENDERTARGET);
+         EXPECT_TRUE(device->StretchRect(t, {0, 0, kSide, kSide}, copy, {0, 0, kSide, kSide}, D3DTEXF_POINT));
+         std::vector<uint32_t> out = Read(copy, kSide, kSide);
+         device->ReleaseTexture(copy);
+         return out;
+       }},
+      {"drawn on",
+       [&](GR_Texture t) {
+         drawInto(t, 12, 12, 14, 0xFF0000FFu);  // a small triangle in a corner
+         std::vector<uint32_t> out = Read(t, kSide, kSide);
+         for (int32_t y = 11; y < kSide; ++y)
+           for (int32_t x = 11; x < kSide; ++x) out[size_t(y * kSide + x)] = image(x, y);  // not compared
+         return out;
+       }},
+  };
+  for (const bool drawnBefore : {false, true})
+    for (const Use& use : uses) {
+      const GR_Texture target = device->CreateTexture(kSide, kSide, GR_TEXTURE_RENDERTARGET);
+      if (drawnBefore) drawInto(target, 0, 0, 2 * kSide, 0xFFFFFFFFu);
+      ASSERT_TRUE(device->UpdateTexture(staging, target));
+      EXPECT_EQ(use.shown(target), expected) << use.name << (drawnBefore ? ", drawn into before" : ", new");
+      device->ReleaseTexture(target);
+    }
+  device->ReleaseTexture(staging);
 }
 
 TEST_F(GLPixelsDevice, TheScreenCopiedToABitmapMatchesItsPixels) {

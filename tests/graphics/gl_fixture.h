@@ -63,6 +63,19 @@ class GLPixels : public ::testing::Test {
     device.reset();
   }
 
+  // From here on the device takes 4 samples a pixel: the back buffer reset
+  // to them, in a new frame with the 2D view. False, with nothing changed,
+  // where the driver offers no 4-sample buffers.
+  bool MultisampleBy4() {
+    if ((device->MultisampleLevels() & 4) == 0) return false;
+    GR_D3D_EndFrame(false);
+    device->SetMultisampleType(4);
+    EXPECT_TRUE(GR_Display_Reset(64, 48, false));
+    GR_D3D_StartFrame();
+    GR_SetViewProjection(0, 0, 64, 48, 0);
+    return true;
+  }
+
   // Engine colour 0xAABBGGRR of a back-buffer pixel.
   uint32_t Pixel(int x, int y) { return GR_Screen_GetPixel(x, y); }
 

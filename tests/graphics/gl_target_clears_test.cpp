@@ -229,37 +229,34 @@ class GLPixelsTargetClears : public GLPixels {
     };
   }
 
-  // Every first use against the clear made at once: the same pixels; the
-  // clears the driver is given and the corner as the table says unless
-  // `onlyAgainstAtOnce`.
-  void ExpectEveryUseAsAtOnce(bool onlyAgainstAtOnce) {
+  // Every first use against the clear made at once: the same pixels and the
+  // corner the table says; the clears the driver is given as the table says
+  // too with `countHeldClears`.
+  void ExpectEveryUseAsAtOnce(bool countHeldClears) {
     for (const Use& u : Uses()) {
       SCOPED_TRACE(u.name);
       const Outcome atOnce = Run(u, false);
       const Outcome held = Run(u, true);
       EXPECT_EQ(held.seen, atOnce.seen);
       EXPECT_EQ(atOnce.clears, 1u + u.helpers);
-      if (onlyAgainstAtOnce) continue;
-      EXPECT_EQ(held.clears, u.heldClears + u.helpers);
+      if (countHeldClears) {
+        EXPECT_EQ(held.clears, u.heldClears + u.helpers);
+      }
       ASSERT_GE(held.seen.size(), size_t(kSide * kSide));
       EXPECT_EQ(held.seen[held.seen.size() - size_t(kSide * kSide)], u.corner);
     }
   }
 };
 
-TEST_F(GLPixelsTargetClears, EveryFirstUseShowsWhatAClearMadeAtOnceShows) { ExpectEveryUseAsAtOnce(false); }
+TEST_F(GLPixelsTargetClears, EveryFirstUseShowsWhatAClearMadeAtOnceShows) { ExpectEveryUseAsAtOnce(true); }
 
 // The samples of a multisampled target take the held clear as its texture
-// does. (An image given to one lands in its texture alone, under the samples
-// a read resolves: the corners are not the single-sampled ones.)
+// does, and an image given to it as well. (Its depth-stencil surface is made
+// with its samples, so where depth is tested the driver is given other
+// clears than a single-sampled target's.)
 TEST_F(GLPixelsTargetClears, EveryFirstUseOfAMultisampledTargetShowsWhatAClearMadeAtOnceShows) {
-  if ((device->MultisampleLevels() & 4) == 0) GTEST_SKIP() << "the driver offers no 4-sample buffers";
-  GR_D3D_EndFrame(false);
-  device->SetMultisampleType(4);
-  ASSERT_TRUE(GR_Display_Reset(64, 48, false));
-  GR_D3D_StartFrame();
-  GR_SetViewProjection(0, 0, 64, 48, 0);
-  ExpectEveryUseAsAtOnce(true);
+  if (!MultisampleBy4()) GTEST_SKIP() << "the driver offers no 4-sample buffers";
+  ExpectEveryUseAsAtOnce(false);
 }
 
 // New targets made and freed unused, and spares taken and freed unused, give
