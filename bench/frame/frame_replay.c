@@ -106,6 +106,19 @@ static int FrameHasDepth(const uint8_t* data, size_t size) {
   return 0;
 }
 
+/* The payload each kind of command needs (a draw's is checked with its
+   vertices); kinds this program does not know need nothing. */
+static size_t RecordSizeOf(uint32_t kind) {
+  switch (kind) {
+    case GR_FRAME_TARGET: return sizeof(GR_FrameTarget);
+    case GR_FRAME_VIEWPORT: return sizeof(GR_FrameViewport);
+    case GR_FRAME_CLEAR: return sizeof(GR_FrameClear);
+    case GR_FRAME_COPY: return sizeof(GR_FrameCopy);
+    case GR_FRAME_SCISSOR: return sizeof(GR_FrameScissor);
+    default: return 0;
+  }
+}
+
 static void Parse(const uint8_t* data, size_t size) {
   GR_FrameFileHeader header;
   if (size < sizeof header) Fail("not a frame file");
@@ -152,6 +165,8 @@ static void Parse(const uint8_t* data, size_t size) {
       g_vertexCount += d.vertexCount;
       g_depth = g_depth || d.depthTest;
       ++g_drawCount;
+    } else if (c.bytes < RecordSizeOf(c.kind)) {
+      Fail("a command is cut short");
     }
     at += c.bytes;
   }
@@ -323,7 +338,9 @@ typedef struct {
   int depthTest, depthWrite;
   uint32_t depthFunction, colourWrite;
   int cull;
-  int bound; /* a target is bound */
+  int bound;   /* a target is bound */
+  int scissor; /* the draw scissor is on: draws into targets keep to its box */
+  int32_t scissorBox[4];
 } State;
 
 static Program g_plain, g_stages;
@@ -460,11 +477,20 @@ static void Draw(State* s, const Command* c) {
     }
     s->cull = cull;
   }
+  /* As the client's device: the box holds draws into targets, never the
+     window; a target's rows go top first, so the box stands as it is. */
+  const int scissored = s->scissor && s->target != NULL;
+  if (scissored) {
+    const int32_t* b = s->scissorBox;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(b[0], b[1], b[2] > b[0] ? b[2] - b[0] : 0, b[3] > b[1] ? b[3] - b[1] : 0);
+  }
   if (d.type == 7) {
     glDrawElementsBaseVertex(GL_TRIANGLES, (GLsizei)(d.primitives * 6), GL_UNSIGNED_INT, 0, (GLint)c->firstVertex);
   } else {
     glDrawArrays(ModeOf(d.type), (GLint)c->firstVertex, (GLsizei)d.vertexCount);
   }
+  if (scissored) glDisable(GL_SCISSOR_TEST);
 }
 
 static void SetTarget(State* s, uint32_t handle) {
@@ -509,6 +535,13 @@ static void ReplayFrame(GLuint vertexBuffer) {
         break;
       }
       case GR_FRAME_DRAW: Draw(&s, c); break;
+      case GR_FRAME_SCISSOR: {
+        GR_FrameScissor scissor;
+        memcpy(&scissor, c->payload, sizeof scissor);
+        s.scissor = scissor.on != 0;
+        memcpy(s.scissorBox, scissor.box, sizeof s.scissorBox);
+        break;
+      }
       case GR_FRAME_COPY: {
         GR_FrameCopy copy;
         memcpy(&copy, c->payload, sizeof copy);
