@@ -36,6 +36,7 @@
 #include "gl_shader.h"
 #include "gl_target_clears.h"
 #include "gl_vertex_buffers.h"
+#include "gl_zero_texture.h"
 #include "packed_vertices.h"
 #include "handle_table.h"
 #include "platform/window.h"
@@ -286,7 +287,10 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   void Finish() override { presenter_.WaitIdle(); }  // every frame handed over is swapped
 
  private:
-  bool MakeBackBuffer(int32_t width, int32_t height);
+  bool MakeBackBuffer(int32_t width, int32_t height, bool windowHasSize);
+  bool WindowIsOfSize(int32_t width, int32_t height);
+  void NoteWindowBuffers();
+  bool WindowBuffersAre(int32_t width, int32_t height);
   bool WindowCanHoldBackBuffer();
   void PlaceBackBuffer(bool inWindow);
   // The back buffer's own colour and depth-stencil buffers hold its pixels
@@ -464,6 +468,7 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   // The window's framebuffer has a back buffer like ours (alpha, D24S8, one
   // sample), and the back buffer lives there this frame.
   bool windowMatches_ = false;
+  int windowBuffers_[2] = {0, 0};  // see NoteWindowBuffers
   bool inWindow_ = false;
   SDL_GLContext context_ = nullptr;
   bool videoStarted_ = false;
@@ -561,6 +566,7 @@ bool GR_OpenGLDevice::Start(const GR_DeviceDef& def) {
   }
   context_ = SDL_GL_CreateContext(window_);
   if (context_ == nullptr) return false;
+  NoteWindowBuffers();  // made current
   startThread_ = std::this_thread::get_id();
   {
     // The window stands for the back buffer only with the same buffers
@@ -622,7 +628,7 @@ bool GR_OpenGLDevice::Start(const GR_DeviceDef& def) {
   Identity(fixed_.worldView);
   Identity(fixed_.projection);
 
-  if (!MakeBackBuffer(def.width, def.height)) return false;
+  if (!MakeBackBuffer(def.width, def.height, WindowBuffersAre(def.width, def.height))) return false;
   // Direct3D's start state.
   rs_[D3DRS_ZENABLE] = 0;
   rs_[D3DRS_ZWRITEENABLE] = 1;
@@ -798,7 +804,9 @@ void GR_OpenGLDevice::ResolveBoundTargets() {
   }
 }
 
-bool GR_OpenGLDevice::MakeBackBuffer(int32_t width, int32_t height) {
+// `windowHasSize`: the window's buffers are of this size already, so they
+// need not follow at a swap.
+bool GR_OpenGLDevice::MakeBackBuffer(int32_t width, int32_t height, bool windowHasSize) {
   AwaitWindow();   // the window may take the new size
   held_.mask = 0;  // for the buffers about to go
   inWindow_ = false;
@@ -817,9 +825,11 @@ bool GR_OpenGLDevice::MakeBackBuffer(int32_t width, int32_t height) {
   depth_ = backBuffer_.depth;
   viewport_ = GR_Viewport{0, 0, width, height, 0.0f, 1.0f};
   // The window's own buffers may take a while to follow a new size (the
-  // window system resizes them at a swap): the first frame after a reset is
-  // drawn here, and moves to the window at its present.
-  PlaceBackBuffer(false);
+  // window system resizes them at a swap): the first frame after a reset to
+  // a new size is drawn here, and moves to the window at its present. A
+  // window already of the size holds it at once, and the back buffer's own
+  // storage (two window-sized buffers) is given back before it is drawn in.
+  PlaceBackBuffer(windowHasSize && WindowCanHoldBackBuffer());
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, 0);
   bound_[0] = 0;
@@ -828,12 +838,26 @@ bool GR_OpenGLDevice::MakeBackBuffer(int32_t width, int32_t height) {
   return ok;
 }
 
+bool GR_OpenGLDevice::WindowIsOfSize(int32_t width, int32_t height) {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  return w == width && h == height;
+}
+
+// The driver gives the window's buffers the window's size when the context
+// is made current and at each swap, not when the window is asked for a new
+// size: the size they have is the one the window had then.
+void GR_OpenGLDevice::NoteWindowBuffers() {
+  SDL_GL_GetDrawableSize(window_, &windowBuffers_[0], &windowBuffers_[1]);
+}
+bool GR_OpenGLDevice::WindowBuffersAre(int32_t width, int32_t height) {
+  return windowBuffers_[0] == width && windowBuffers_[1] == height && WindowIsOfSize(width, height);
+}
+
 // The window's framebuffer stands for the back buffer when nothing about
 // the back buffer tells them apart.
 bool GR_OpenGLDevice::WindowCanHoldBackBuffer() {
-  int w = 0, h = 0;
-  SDL_GL_GetDrawableSize(window_, &w, &h);
-  return windowMatches_ && backBuffer_.ms.fbo == 0 && w == backBuffer_.width && h == backBuffer_.height &&
+  return windowMatches_ && backBuffer_.ms.fbo == 0 && WindowIsOfSize(backBuffer_.width, backBuffer_.height) &&
          backBuffer_.attached == backBuffer_.depth;
 }
 
@@ -1152,9 +1176,9 @@ GR_Texture GR_OpenGLDevice::AddTexture(int32_t width, int32_t height, GR_Texture
   t.usage = usage;
   t.pool = pool;
   // A render target's pixels live on the device: the memory its lock reads
-  // them back into is made for each lock. A plain texture starts as
-  // zeros, given to the driver from memory held only as long as that.
-  if (pool != GR_POOL_DEFAULT) t.memory.assign(static_cast<size_t>(width) * height, 0);
+  // them back into is made for each lock. A plain texture starts as zeros:
+  // its memory image's when it keeps one, else given to the driver in bands.
+  if (KeepsMemory(t)) t.memory.assign(static_cast<size_t>(width) * height, 0);
   if (pool == GR_POOL_SYSTEMMEM) return textures_.Add(std::move(t));  // never drawn from
   glGenTextures(1, &t.id);
   glActiveTexture(GL_TEXTURE0);
@@ -1162,7 +1186,7 @@ GR_Texture GR_OpenGLDevice::AddTexture(int32_t width, int32_t height, GR_Texture
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   glTexImage2D(GL_TEXTURE_2D, 0, InternalFormat(t), width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
                t.memory.empty() ? nullptr : t.memory.data());
-  if (!KeepsMemory(t)) std::vector<uint32_t>().swap(t.memory);
+  if (pool == GR_POOL_MANAGED && t.memory.empty()) GL_ZeroTexture(width, height);
   if (usage == GR_TEXTURE_RENDERTARGET) {
     MakeFramebuffer(t, true);
     if (samples_ > 1) MakeMultisampled(t, samples_);
@@ -1978,9 +2002,11 @@ void GR_OpenGLDevice::Present() {
     GLsync drawn = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     glFlush();
     presenter_.HandOver(drawn);
+    NoteWindowBuffers();
     windowSwapping_ = true;
   } else {
     SDL_GL_SwapWindow(window_);
+    NoteWindowBuffers();
   }
   if (nextInWindow && !inWindow_) MirrorBackBuffer(true, GL_COLOR_BUFFER_BIT);
   else if (!windowSwapping_) TakeNextWindowBuffer();  // the first draw asks, once the swap is done
@@ -1994,6 +2020,7 @@ void GR_OpenGLDevice::Present() {
 
 bool GR_OpenGLDevice::AttachToThread() {
   if (SDL_GL_MakeCurrent(window_, context_) != 0) return false;
+  NoteWindowBuffers();
   // Only a device driven from a thread of its own swaps from another.
   if (!presenterTried_ && std::this_thread::get_id() != startThread_) StartPresenter();
   return true;
@@ -2042,8 +2069,9 @@ uint32_t GR_OpenGLDevice::MultisampleLevels() {
 
 bool GR_OpenGLDevice::Reset(int32_t width, int32_t height) {
   if (width < 1 || height < 1) return false;
+  const bool windowHasSize = WindowBuffersAre(width, height);
   if (ownWindow_) SDL_SetWindowSize(window_, width, height);
-  return MakeBackBuffer(width, height);
+  return MakeBackBuffer(width, height, windowHasSize);
 }
 
 void GR_OpenGLDevice::GetBackBufferSize(int32_t* width, int32_t* height) {

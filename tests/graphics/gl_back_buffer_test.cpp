@@ -194,6 +194,38 @@ TEST_F(GLPixelsBackBuffer, TheWindowAndAFramebufferOfItsOwnHoldTheSameFrame) {
   EXPECT_TRUE(NextFrameIn(Home::Window));
 }
 
+// A reset to the size the window's buffers already have (since the context
+// was made current, or since the last swap) draws the next frame straight
+// into the window, with no window-sized buffers of its own made for that
+// frame, and it is the same frame; a reset to another size draws into its
+// own buffers until the window's have followed at a swap.
+TEST_F(GLPixelsBackBuffer, AResetToTheWindowsOwnSizeDrawsInTheWindowAtOnce) {
+  if (device == nullptr) return;
+  ASSERT_TRUE(NextFrameIn(Home::Window));
+  const std::vector<uint32_t> before = DrawFrame(Home::Window);
+  struct Case {
+    Home swappedIn;  // the window 64 wide, or 65 (Own)
+    int32_t width;   // of the reset
+    bool inWindow;
+  };
+  const Case cases[] = {{Home::Window, 64, true}, {Home::Own, 65, true}, {Home::Window, 65, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(int(c.swappedIn)) + " " + std::to_string(c.width));
+    ASSERT_TRUE(NextFrameIn(c.swappedIn));
+    GR_D3D_EndFrame(true);
+    ASSERT_TRUE(device->Reset(c.width, 48));
+    GR_D3D_StartFrame();
+    GR_SetViewport(0, 0, 64, 48);
+    GR_SetViewProjection(0, 0, 64, 48, 0);
+    EXPECT_EQ(InWindow(), c.inWindow);
+    EXPECT_EQ(DrawFrame(Home::Window), before);
+    GR_D3D_EndFrame(true);
+    ASSERT_TRUE(device->Reset(64, 48));
+    GR_D3D_StartFrame();
+  }
+  EXPECT_TRUE(NextFrameIn(Home::Window));
+}
+
 // The back buffer's own framebuffer has buffers of the frame's size only
 // while the frame goes there: while it lives in the window they shrink to a
 // pixel, and they are whole again once the frame moves out, mid-frame too.
