@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <atomic>
 #include <cstring>
+#include <typeinfo>
 #include <utility>
 
 #include "core/builtins.h"
@@ -143,7 +144,7 @@ constexpr int32_t kSpareBlockMost = 64 << 10;
 IBuffer* g_spare = nullptr;  // under the table's lock
 
 bool KeepsAsSpare(const IBuffer* b) {
-  return dynamic_cast<const Buffer_Standard*>(b) != nullptr && b->m_OwnsStorage && b->m_Shared == nullptr &&
+  return typeid(*b) == typeid(Buffer_Standard) && b->m_OwnsStorage && b->m_Shared == nullptr &&
          b->m_RefCount == 0 && b->m_RawStorage != nullptr && b->m_AllocatedSize <= kSpareBlockMost;
 }
 
@@ -458,7 +459,7 @@ void F_buffer_decompress(RValue& result, CInstance*, CInstance*, int, RValue* ar
 }
 
 void InitBufferFunctions() {
-  Table();
+  Table();  // the table, before any other thread asks for it
   static const BuiltinSpec kBufferBuiltins[] = {
 #define BUFFER_BUILTIN_SPEC(name, argc) {#name, F_##name, argc, false},
       BUFFER_BUILTINS(BUFFER_BUILTIN_SPEC)

@@ -266,8 +266,14 @@ void CDS_Map::Refill(int32_t count, const RValue* keys, const RValue* values) {
   }
   if (m_refill == nullptr) m_refill = std::make_unique<RefillMemo>();
   CDS_MapEntry** entries = m_refill->entries;
-  if (RefillsAsBefore(count, keys) || HoldsInFillOrder(count, keys, entries)) {
+  const auto storeValues = [&] {
     for (int32_t k = 0; k < count; ++k) DS_SlotStore(&entries[k]->value, &values[k]);
+  };
+  // The same entries under the same key records: the values alone change
+  // (never the shape: none of them holds a structure).
+  if (RefillsAsBefore(count, keys)) return storeValues();
+  if (HoldsInFillOrder(count, keys, entries)) {
+    storeValues();
   } else {
     Clear();
     for (int32_t k = 0; k < count; ++k) {
