@@ -251,7 +251,7 @@ bool CDS_Map::HoldsInFillOrder(int32_t count, const RValue* keys, CDS_MapEntry**
 bool CDS_Map::RefillsAsBefore(int32_t count, const RValue* keys) const {
   if (m_refill == nullptr || m_refill->shape != m_shape || m_refill->count != count) return false;
   for (int32_t k = 0; k < count; ++k) {
-    if (keys[k].kind != VALUE_STRING || m_refill->keyRecords[k] != keys[k].str) return false;
+    if (keys[k].kind != VALUE_STRING || keys[k].str == nullptr || m_refill->keyRecords[k] != keys[k].str) return false;
     if ((m_refill->entries[k]->value.kind & DS_MARKS) != 0) return false;
   }
   return true;

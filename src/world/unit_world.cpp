@@ -171,7 +171,7 @@ bool BufferTextBeforeZero(int32_t buffer, std::span<const uint8_t> bytes, Value*
 
 bool DeleteBufferQuietly(const Value& buffer) {
   const RValue* id = buffer.Raw();
-  if (CallProfile_Sampling() || id->kind != VALUE_REAL || !(id->real >= 0 && id->real <= INT32_MAX) ||
+  if (CallProfile_Sampling() || id->Kind() != VALUE_REAL || !(id->real >= 0 && id->real <= INT32_MAX) ||
       id->real != double(int32_t(id->real))) {
     return false;
   }
