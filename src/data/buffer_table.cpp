@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <typeinfo>
 #include <utility>
 
@@ -148,34 +149,25 @@ bool KeepsAsSpare(const IBuffer* b) {
          b->m_RefCount == 0 && b->m_RawStorage != nullptr && b->m_AllocatedSize <= kSpareBlockMost;
 }
 
-// The spare buffer, or null.
-IBuffer* TakeSpare() {
-  BufferTable& t = Table();
-  std::lock_guard<RecursiveSpinLock> hold(t.lock);
-  return std::exchange(g_spare, nullptr);
-}
-
 }  // namespace
 
 int32_t Buffer_CreateCopy(const uint8_t* bytes, int32_t size) {
   if (size < 0) size = 0;
-  IBuffer* spare = TakeSpare();
-  if (spare == nullptr) {
+  // A message that fits the spare's block is copied into it, and the buffer
+  // placed, under one taking of the lock (a copy of a small block).
+  std::unique_lock<RecursiveSpinLock> hold(Table().lock);
+  IBuffer* spare = std::exchange(g_spare, nullptr);
+  if (spare == nullptr || size > spare->m_AllocatedSize) {
+    hold.unlock();
+    delete spare;
     auto* block = static_cast<uint8_t*>(MEM_ALLOC(size_t(size) + 1));
     if (size > 0) std::memcpy(block, bytes, size_t(size));
     return Buffer_AdoptBlock(block, 0, size);
   }
-  // The same buffer as a new one would be; its block is kept when the
-  // message fits (a block's size is never less than it records).
-  uint8_t* block = spare->m_RawStorage;
-  int32_t blockSize = spare->m_AllocatedSize;
-  if (size > blockSize) {
-    MEM_FREE(block);
-    block = static_cast<uint8_t*>(MEM_ALLOC(size_t(size) + 1));
-    blockSize = size;
-  }
-  if (size > 0) std::memcpy(block, bytes, size_t(size));
-  spare->Reopen(block, blockSize, size);
+  // The same buffer as a new one would be (a block's size is never less
+  // than the buffer records).
+  if (size > 0) std::memcpy(spare->m_RawStorage, bytes, size_t(size));
+  spare->Reopen(spare->m_RawStorage, spare->m_AllocatedSize, size);
   return PlaceInSlot(spare);
 }
 
