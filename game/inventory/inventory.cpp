@@ -54,7 +54,7 @@ void FillTab(const Me& me, const Value& text, const Var& tabVar, const Var* seco
     me[cslot] = get_word(entry, 3, kColon);
     me[cuni] = get_word(entry, 4, kColon);
     if (withLock) me[clok] = get_word(entry, 5, kColon);
-    const Value number = real(me[cslot]);
+    const Value number = real_of(me[cslot]);
     for (const Var* view : {&tabVar, secondView}) {
       if (view == nullptr) continue;
       const Value target = inventory_slot(of(obj_inventory)[*view], number);
@@ -66,9 +66,9 @@ void FillTab(const Me& me, const Value& text, const Var& tabVar, const Var* seco
       const auto s = of(target);
       s[name] = get_item_info(key, "name");
       s[sprite] = key;
-      s[count] = real(amount);
+      s[count] = real_of(amount);
       s[unique] = me[cuni];
-      if (withLock) s[locked] = real(me[clok]);
+      if (withLock) s[locked] = real_of(me[clok]);
     }
   }
 }

@@ -112,24 +112,24 @@ class TraitRows {
 GAME_SCRIPT(set_item_traits) {
   // An item's fields as get_item_info gives them.
   const ItemTable::RowFields field(args[0]);
-  const Value targets = real(field(ItemTable::kTargets));
+  const Value targets = real_of(field(ItemTable::kTargets));
   // The text fields are texts in every table the game fills; a server's
   // table that holds something else there has no codes.
   auto text = [](const Value& v) { return v.IsString() ? v : Value(""); };
-  const Value hit_count = real(string_count("-", text(field(ItemTable::kHitImage))));
-  const Value knockback = real(field(ItemTable::kKnockbackX)) + real(field(ItemTable::kKnockbackY));
+  const Value hit_count = real_of(string_count("-", text(field(ItemTable::kHitImage))));
+  const Value knockback = real_of(field(ItemTable::kKnockbackX)) + real_of(field(ItemTable::kKnockbackY));
   const Value extras = text(field(ItemTable::kExtras));
   // Measured once: every code test below reads it.
   const std::string_view codes = extras.Text();
-  const Value addedgravity = real(field(ItemTable::kAddedGravity));
-  const Value addedjump = real(field(ItemTable::kAddedJump));
-  const Value addedspeed = real(field(ItemTable::kAddedSpeed));
-  const Value addedhealth = real(field(ItemTable::kAddedHealth));
-  const Value addedenergy = real(field(ItemTable::kAddedEnergy));
-  const Value addedpower = real(field(ItemTable::kAddedPower));  // read, as every item's fields are; no trait uses it
-  const Value attackspeed = real(field(ItemTable::kAttackSpeed));
-  const Value addeddefence = real(field(ItemTable::kAddedDefence));
-  const Value cooldown = real(field(ItemTable::kCooldown));
+  const Value addedgravity = real_of(field(ItemTable::kAddedGravity));
+  const Value addedjump = real_of(field(ItemTable::kAddedJump));
+  const Value addedspeed = real_of(field(ItemTable::kAddedSpeed));
+  const Value addedhealth = real_of(field(ItemTable::kAddedHealth));
+  const Value addedenergy = real_of(field(ItemTable::kAddedEnergy));
+  const Value addedpower = real_of(field(ItemTable::kAddedPower));  // read, as every item's fields are; no trait uses it
+  const Value attackspeed = real_of(field(ItemTable::kAttackSpeed));
+  const Value addeddefence = real_of(field(ItemTable::kAddedDefence));
+  const Value cooldown = real_of(field(ItemTable::kCooldown));
   (void)addedpower;
 
   TraitRows rows;

@@ -42,7 +42,7 @@ SERVER_MESSAGE(on_just_connected_info) {
     me[ccount] = get_word(me[citem], 2, kColon);
     me[cslot] = get_word(me[citem], 3, kColon);
     me[clock] = get_word(me[citem], 5, kColon);
-    const Value target = inventory_slot(of(obj_inventory)[iarray], real(me[cslot]));
+    const Value target = inventory_slot(of(obj_inventory)[iarray], real_of(me[cslot]));
     if (target.IsUndefined()) {
       show_debug_message("Inventory entry " + string(me[v]) + " names no slot (" + string(me[cslot]) + "); skipped");
       continue;
@@ -51,8 +51,8 @@ SERVER_MESSAGE(on_just_connected_info) {
     const auto slot = of(me[slt]);
     slot[name] = get_item_info(me[csprite], "name");
     slot[sprite] = me[csprite];
-    slot[count] = real(me[ccount]);
-    slot[locked] = real(me[clock]);
+    slot[count] = real_of(me[ccount]);
+    slot[locked] = real_of(me[clock]);
   }
   const auto player = of(obj_player);
   player[hpmax] = in.u16();

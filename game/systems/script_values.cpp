@@ -15,6 +15,11 @@ Value join(const char* separator, std::initializer_list<Value> parts) {
   return Value(text);
 }
 
+Value real_of(const Value& v) {
+  if (v.IsNumber() || v.IsString()) return v.Real();
+  return real(v);
+}
+
 std::string repeat(const char* text, int count) {
   std::string out;
   for (int i = 0; i < count; ++i) out += text;

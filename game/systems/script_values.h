@@ -33,6 +33,10 @@ inline bool all_whole(std::initializer_list<Value> values) {
   return true;
 }
 
+// real(v), read here for a number or a text (no report can come of them);
+// any other value goes to the builtin, for its conversion and its report.
+Value real_of(const Value& v);
+
 // The texts among `parts`, each followed by `separator` except the last
 // (non-texts add nothing but keep their separators).
 Value join(const char* separator, std::initializer_list<Value> parts);

@@ -202,6 +202,20 @@ IBuffer::IBuffer(void* data, int32_t size, int32_t kind, int32_t alignment, bool
   m_OwnsStorage = owns;
 }
 
+void IBuffer::Reopen(uint8_t* block, int32_t blockSize, int32_t size) {
+  m_RawStorage = m_Data = block;
+  m_AllocatedSize = blockSize;
+  m_Size = m_UsedSize = size;
+  m_Alignment = 1;
+  m_Type = buffer_fixed;
+  m_Position = m_AlignmentPhase = m_RefCount = 0;
+  RValue_Destruct(&m_Scratch);
+  m_Scratch = RValue_MakeReal(0.0);
+  m_OwnsStorage = true;
+  m_Shared = nullptr;
+  m_Serial = NextSerial();
+}
+
 IBuffer::~IBuffer() {
   ReleaseStorage();
   m_RawStorage = m_Data = nullptr;

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <atomic>
 #include <cstring>
+#include <mutex>
+#include <typeinfo>
+#include <utility>
 
 #include "core/builtins.h"
 #include "core/diagnostics.h"
@@ -23,7 +26,9 @@ IBuffer* const kReserved = reinterpret_cast<IBuffer*>(uintptr_t(1));
 // Lookups take no lock: every builtin call resolves its buffer id here.
 // Changes happen under the lock; a grown array replaces the old one, which is
 // kept (never freed, linked from its successor) for readers that loaded it
-// just before.
+// just before. The lock is held for a slot's store or search (or the last
+// clearing of the table), nearly always by the main thread (a buffer made
+// and freed for every message), so it spins rather than taking a mutex.
 struct SlotArray {
   SlotArray(int32_t n, SlotArray* replaced)
       : count(n), slots(new std::atomic<IBuffer*>[size_t(n)]), previous(replaced) {
@@ -34,7 +39,7 @@ struct SlotArray {
   SlotArray* const previous;
 };
 struct BufferTable {
-  Mutex lock{"Buffer_Alloc"};
+  RecursiveSpinLock lock;
   std::atomic<SlotArray*> current{nullptr};
 };
 BufferTable& Table() {
@@ -67,7 +72,7 @@ __attribute__((format(printf, 2, 3))) void Say(Report how, const char* format, .
 
 void StoreSlot(int32_t id, IBuffer* buffer) {
   BufferTable& t = Table();
-  std::lock_guard<Mutex> hold(t.lock);
+  std::lock_guard<RecursiveSpinLock> hold(t.lock);
   t.current.load(std::memory_order_relaxed)->slots[id].store(buffer, std::memory_order_release);
 }
 
@@ -82,7 +87,7 @@ namespace {
 // table when none is: one taking of the lock for a buffer made beforehand.
 int32_t PlaceInSlot(IBuffer* held) {
   BufferTable& t = Table();
-  std::lock_guard<Mutex> hold(t.lock);
+  std::lock_guard<RecursiveSpinLock> hold(t.lock);
   SlotArray* a = t.current.load(std::memory_order_relaxed);
   const int32_t old = a != nullptr ? a->count : 0;
   for (int32_t i = 0; i < old; ++i) {
@@ -104,7 +109,7 @@ int32_t Buffer_AllocSlot() { return PlaceInSlot(kReserved); }
 
 int32_t Buffer_TableCount() {
   BufferTable& t = Table();
-  std::lock_guard<Mutex> hold(t.lock);
+  std::lock_guard<RecursiveSpinLock> hold(t.lock);
   const SlotArray* a = t.current.load(std::memory_order_relaxed);
   return a != nullptr ? a->count : 0;
 }
@@ -129,11 +134,41 @@ int32_t Buffer_AdoptBlock(uint8_t* block, int32_t offset, int32_t size) {
   return PlaceInSlot(b);
 }
 
+namespace {
+
+// The buffer of the last message, kept when it was freed for the next one
+// to be made in: every message the network delivers becomes a buffer that
+// is gone again by the end of its event. Only a buffer nothing else can
+// reach is kept (its own block, not shared, no sound playing it), with a
+// small block, and never more than one.
+constexpr int32_t kSpareBlockMost = 64 << 10;
+IBuffer* g_spare = nullptr;  // under the table's lock
+
+bool KeepsAsSpare(const IBuffer* b) {
+  return typeid(*b) == typeid(Buffer_Standard) && b->m_OwnsStorage && b->m_Shared == nullptr &&
+         b->m_RefCount == 0 && b->m_RawStorage != nullptr && b->m_AllocatedSize <= kSpareBlockMost;
+}
+
+}  // namespace
+
 int32_t Buffer_CreateCopy(const uint8_t* bytes, int32_t size) {
   if (size < 0) size = 0;
-  auto* block = static_cast<uint8_t*>(MEM_ALLOC(size_t(size) + 1));
-  if (size > 0) std::memcpy(block, bytes, size_t(size));
-  return Buffer_AdoptBlock(block, 0, size);
+  // A message that fits the spare's block is copied into it, and the buffer
+  // placed, under one taking of the lock (a copy of a small block).
+  std::unique_lock<RecursiveSpinLock> hold(Table().lock);
+  IBuffer* spare = std::exchange(g_spare, nullptr);
+  if (spare == nullptr || size > spare->m_AllocatedSize) {
+    hold.unlock();
+    delete spare;
+    auto* block = static_cast<uint8_t*>(MEM_ALLOC(size_t(size) + 1));
+    if (size > 0) std::memcpy(block, bytes, size_t(size));
+    return Buffer_AdoptBlock(block, 0, size);
+  }
+  // The same buffer as a new one would be (a block's size is never less
+  // than the buffer records).
+  if (size > 0) std::memcpy(spare->m_RawStorage, bytes, size_t(size));
+  spare->Reopen(spare->m_RawStorage, spare->m_AllocatedSize, size);
+  return PlaceInSlot(spare);
 }
 
 // The one place where a buffer id becomes a buffer.
@@ -147,18 +182,26 @@ IBuffer* Buffer_GetFromIndex(int32_t id) {
 void Buffer_Free(int32_t id) {
   IBuffer* b = Buffer_GetFromIndex(id);
   if (!b) return;
-  StoreSlot(id, nullptr);
+  {
+    std::lock_guard<RecursiveSpinLock> hold(Table().lock);
+    StoreSlot(id, nullptr);
+    if (g_spare == nullptr && KeepsAsSpare(b)) {
+      g_spare = b;
+      return;
+    }
+  }
   delete b;
 }
 
 void Buffer_FreeAll() {
   BufferTable& t = Table();
-  std::lock_guard<Mutex> hold(t.lock);
+  std::lock_guard<RecursiveSpinLock> hold(t.lock);
   SlotArray* a = t.current.load(std::memory_order_relaxed);
   for (int32_t i = 0; a != nullptr && i < a->count; ++i) {
     IBuffer* b = a->slots[i].exchange(nullptr, std::memory_order_acq_rel);
     if (b != nullptr && b != kReserved) delete b;
   }
+  delete std::exchange(g_spare, nullptr);
 }
 
 int Buffer_Write(int32_t id, int32_t type, RValue* value) {
@@ -408,7 +451,7 @@ void F_buffer_decompress(RValue& result, CInstance*, CInstance*, int, RValue* ar
 }
 
 void InitBufferFunctions() {
-  Table();  // the "Buffer_Alloc" lock
+  Table();  // the table, before any other thread asks for it
   static const BuiltinSpec kBufferBuiltins[] = {
 #define BUFFER_BUILTIN_SPEC(name, argc) {#name, F_##name, argc, false},
       BUFFER_BUILTINS(BUFFER_BUILTIN_SPEC)

@@ -89,8 +89,7 @@ CDS_MapEntry* CDS_Map::RefilledUnder(const RValue* key) const {
   // The refill's keys are one entry each (its count is -1 otherwise), and
   // only a string equals a string: the record's entry is the key's.
   for (int32_t k = 0; k < m_refill->count; ++k) {
-    CDS_MapEntry* entry = m_refill->entries[k];
-    if (entry->key.Kind() == VALUE_STRING && entry->key.str == key->str) return entry;
+    if (m_refill->keyRecords[k] == key->str) return m_refill->entries[k];
   }
   return nullptr;
 }
@@ -252,8 +251,7 @@ bool CDS_Map::HoldsInFillOrder(int32_t count, const RValue* keys, CDS_MapEntry**
 bool CDS_Map::RefillsAsBefore(int32_t count, const RValue* keys) const {
   if (m_refill == nullptr || m_refill->shape != m_shape || m_refill->count != count) return false;
   for (int32_t k = 0; k < count; ++k) {
-    const RValue& held = m_refill->entries[k]->key;
-    if (keys[k].kind != VALUE_STRING || held.kind != VALUE_STRING || held.str != keys[k].str) return false;
+    if (keys[k].kind != VALUE_STRING || keys[k].str == nullptr || m_refill->keyRecords[k] != keys[k].str) return false;
     if ((m_refill->entries[k]->value.kind & DS_MARKS) != 0) return false;
   }
   return true;
@@ -268,8 +266,14 @@ void CDS_Map::Refill(int32_t count, const RValue* keys, const RValue* values) {
   }
   if (m_refill == nullptr) m_refill = std::make_unique<RefillMemo>();
   CDS_MapEntry** entries = m_refill->entries;
-  if (RefillsAsBefore(count, keys) || HoldsInFillOrder(count, keys, entries)) {
+  const auto storeValues = [&] {
     for (int32_t k = 0; k < count; ++k) DS_SlotStore(&entries[k]->value, &values[k]);
+  };
+  // The same entries under the same key records: the values alone change
+  // (never the shape: none of them holds a structure).
+  if (RefillsAsBefore(count, keys)) return storeValues();
+  if (HoldsInFillOrder(count, keys, entries)) {
+    storeValues();
   } else {
     Clear();
     for (int32_t k = 0; k < count; ++k) {
@@ -280,6 +284,10 @@ void CDS_Map::Refill(int32_t count, const RValue* keys, const RValue* values) {
   // Only when every key is an entry of its own (the same key twice leaves
   // fewer) do the entries stand for the refill.
   m_refill->count = m_count == count ? count : -1;
+  for (int32_t k = 0; k < count; ++k) {
+    const RValue* key = entries[k] != nullptr ? &entries[k]->key : nullptr;
+    m_refill->keyRecords[k] = key != nullptr && key->Kind() == VALUE_STRING ? key->str : nullptr;
+  }
   m_refill->shape = m_shape;
 }
 

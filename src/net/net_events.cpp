@@ -3,6 +3,7 @@
 // serves every event; it is emptied and refilled before each.
 #include "core/value.h"
 #include "ds/async.h"
+#include "ds/containers.h"
 #include "ds/ds.h"
 #include "net/net.h"
 #include "net_internal.h"
@@ -73,6 +74,8 @@ class EventPairs {
     for (int k = 0; k < count_; ++k) RValue_FreeToUndefined(&values_[k]);
   }
   int32_t Fill() {
+    // One taking of the structures' lock for the map's check and its refill.
+    const DSLockGuard hold;
     EventMapMade();
     DS_MapRefill(g_eventMap, count_, keys_, values_);
     return g_eventMap;

@@ -169,6 +169,19 @@ bool BufferTextBeforeZero(int32_t buffer, std::span<const uint8_t> bytes, Value*
   return true;
 }
 
+bool DeleteBufferQuietly(const Value& buffer) {
+  const RValue* id = buffer.Raw();
+  if (CallProfile_Sampling() || id->Kind() != VALUE_REAL || !(id->real >= 0 && id->real <= INT32_MAX) ||
+      id->real != double(int32_t(id->real))) {
+    return false;
+  }
+  const IBuffer* b = Buffer_GetFromIndex(int32_t(id->real));
+  if (b == nullptr) return true;
+  if (b->m_RefCount > 0) return false;  // the builtin's report
+  Buffer_Free(int32_t(id->real));
+  return true;
+}
+
 std::span<const uint8_t> BufferBytes(int32_t buffer) {
   IBuffer* b = Buffer_GetFromIndex(buffer);
   if (b == nullptr || b->GetData() == nullptr || b->m_Size <= 0) return {};

@@ -511,4 +511,73 @@ TEST_F(BufferTest, MemoryASoundPlaysIsNotShared) {
   EXPECT_NE(b.ShareStorage(), nullptr);
 }
 
+// The next message's buffer may be made in the last one's object and
+// memory: whatever was done to the last one, the next is as a new copy
+// would be (its bytes alone, fixed, alignment 1, at 0, a serial of its own),
+// and memory a text still holds is never written.
+TEST_F(BufferTest, AMessageBufferMadeAfterAFreedOneIsAsNew) {
+  const uint8_t first[] = {5, 1, 2, 3, 4, 5, 6, 7};
+  struct Use {
+    const char* name;
+    void (*use)(BufferTest& test, IBuffer* b, int32_t id);
+  };
+  const Use uses[] = {
+      {"read to its end", [](BufferTest&, IBuffer* b, int32_t) {
+         RValue v = RValue_MakeUndefined();
+         while (b->Read(buffer_u8, &v) == 0) {}
+       }},
+      {"poked", [](BufferTest&, IBuffer* b, int32_t) {
+         RValue v = Num(0xEE);
+         b->Poke(2, buffer_u8, &v);
+       }},
+      {"grown", [](BufferTest&, IBuffer* b, int32_t) { b->Resize(4096); }},
+      {"shrunk", [](BufferTest&, IBuffer* b, int32_t) { b->Resize(1); }},
+      {"emptied", [](BufferTest&, IBuffer* b, int32_t) { b->Resize(0); }},
+      {"its address taken", [](BufferTest& test, IBuffer*, int32_t id) { test.Call(F_buffer_get_address, {Num(id)}); }},
+      {"a text read", [](BufferTest&, IBuffer* b, int32_t) {
+         b->Seek(buffer_seek_start, 1);
+         RValue v = RValue_MakeUndefined();
+         b->Read(buffer_string, &v);
+         RValue_FreeToUndefined(&v);
+       }},
+  };
+  const std::vector<uint8_t> nexts[] = {{}, {9}, {42, 0, 'h', 'i', 0}, std::vector<uint8_t>(300, 0x5A)};
+  for (const Use& u : uses) {
+    for (const std::vector<uint8_t>& next : nexts) {
+      SCOPED_TRACE(std::string(u.name) + ", then " + std::to_string(next.size()) + " bytes");
+      const int32_t last = Buffer_CreateCopy(first, int32_t(sizeof first));
+      IBuffer* b = Buffer_GetFromIndex(last);
+      const uint64_t lastSerial = b->m_Serial;
+      u.use(*this, b, last);
+      Buffer_Free(last);
+      const int32_t id = Buffer_CreateCopy(next.data(), int32_t(next.size()));
+      IBuffer* made = Buffer_GetFromIndex(id);
+      ASSERT_NE(made, nullptr);
+      EXPECT_EQ(Bytes(*made), ToHex(next.data(), next.size()));
+      EXPECT_NE(made->m_Serial, lastSerial);
+      EXPECT_EQ(made->m_UsedSize, int32_t(next.size()));
+      EXPECT_EQ(made->m_RefCount, 0);
+      EXPECT_EQ(Call(F_buffer_get_type, {Num(id)}).real, buffer_fixed);
+      EXPECT_EQ(Call(F_buffer_get_alignment, {Num(id)}).real, 1);
+      EXPECT_EQ(Call(F_buffer_tell, {Num(id)}).real, 0);
+      RValue past = RValue_MakeUndefined();
+      made->Seek(buffer_seek_start, int32_t(next.size()));
+      EXPECT_EQ(made->Read(buffer_u8, &past), -1);  // nothing lies past the message
+      Buffer_Free(id);
+    }
+  }
+
+  // A text over the last buffer's memory keeps it as it was (the buffer
+  // before it still held, so that the last one is the one freed last).
+  const int32_t before = Buffer_CreateCopy(first, int32_t(sizeof first));
+  const SharedText shared = ShareAText("kept");
+  Buffer_Free(shared.id);
+  const uint8_t next[] = {'X', 'X', 'X', 'X', 'X'};
+  const int32_t id = Buffer_CreateCopy(next, int32_t(sizeof next));
+  EXPECT_STREQ(shared.record->text, "kept");
+  Buffer_Free(id);
+  Buffer_Free(before);
+  StringRef_Release(shared.record);
+}
+
 }  // namespace

@@ -308,6 +308,7 @@ TEST_F(MapTest, AFindByTheRefillsOwnKeysIsAFindByTheirTexts) {
       {"a key stored over by an equal string", [&](CDS_Map& m) { m.Set(texts[1].get(), one.get()); }},
       {"emptied and filled anew", [&](CDS_Map& m) { m.Clear(), m.Add(ip.get(), one.get()); }},
       {"refilled with a key twice", [&](CDS_Map& m) { RefillCounting(m, {keys[0], keys[0]}, 5); }},
+      {"refilled with other keys", [&](CDS_Map& m) { RefillCounting(m, {ip, Value("port")}, 20); }},
   };
   int32_t wrong = 0;
   for (const auto& [what, change] : changes) {

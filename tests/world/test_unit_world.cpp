@@ -464,4 +464,43 @@ TEST(BufferTexts, ATextWithoutItsZeroIsNone) {
   }
 }
 
+// A unit deletes a buffer itself only where buffer_delete would report
+// nothing: a buffer no sound plays, or a whole id naming none. Every other
+// value, and every call while calls are profiled, is left to the builtin.
+TEST(BufferTexts, AQuietDeleteIsOnlyWhereTheBuiltinWouldSayNothing) {
+  const uint8_t bytes[] = {1, 2, 3};
+  struct Case {
+    const char* name;
+    std::function<game::Value(int32_t buffer)> id;
+    bool sounding, profiled;
+    bool quiet, gone;  // the answer; whether the buffer went
+  };
+  const Case cases[] = {
+      {"its id", [](int32_t b) { return game::Value(double(b)); }, false, false, true, true},
+      {"an id naming none", [](int32_t b) { return game::Value(double(b + 1000)); }, false, false, true, false},
+      {"its id and a half", [](int32_t b) { return game::Value(b + 0.5); }, false, false, false, false},
+      {"its id as a text", [](int32_t b) { return game::Value(std::to_string(b)); }, false, false, false, false},
+      {"a negative id", [](int32_t) { return game::Value(-1.0); }, false, false, false, false},
+      {"past every id", [](int32_t) { return game::Value(1e10); }, false, false, false, false},
+      {"a sound plays it", [](int32_t b) { return game::Value(double(b)); }, true, false, false, false},
+      {"calls profiled", [](int32_t b) { return game::Value(double(b)); }, false, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32_t buffer = Buffer_CreateCopy(bytes, int32_t(sizeof bytes));
+    IBuffer* b = Buffer_GetFromIndex(buffer);
+    if (c.sounding) ++b->m_RefCount;
+    if (c.profiled) {
+      CallProfile_Bind({[](int32_t, int32_t) {}, [] {}});
+      CallProfile_SetSampling(true);
+    }
+    const bool quiet = game::DeleteBufferQuietly(c.id(buffer));
+    CallProfile_Bind({});
+    EXPECT_EQ(quiet, c.quiet);
+    EXPECT_EQ(Buffer_GetFromIndex(buffer) == nullptr, c.gone);
+    if (c.sounding) --b->m_RefCount;
+    Buffer_Free(buffer);
+  }
+}
+
 }  // namespace

@@ -68,7 +68,7 @@ GAME_EVENT(obj_client, Other, 68) {
     // it. Only the inventory snapshot goes on, to the deletion below.
     if (id != from_server::JUST_CONNECTED_INFO) return;
   }
-  buffer_delete(buffer);
+  if (!DeleteBufferQuietly(buffer)) buffer_delete(buffer);
 }
 
 }  // namespace game

@@ -68,6 +68,11 @@ class IBuffer {
   // (then it must be a managed-heap block).
   IBuffer(void* data, int32_t size, int32_t kind, int32_t alignment, bool owns);
   virtual ~IBuffer();
+  // The buffer made again as a fixed buffer of `size` bytes, alignment 1,
+  // over `block`, a managed-heap block of `blockSize` >= `size` bytes it owns
+  // from now on: a new serial, nothing of its earlier life kept but the
+  // object. Its old storage must be freed or taken over beforehand.
+  void Reopen(uint8_t* block, int32_t blockSize, int32_t size);
   IBuffer(const IBuffer&) = delete;
   IBuffer& operator=(const IBuffer&) = delete;
 
@@ -148,7 +153,7 @@ class IBuffer {
   SharedBytes* m_Shared = nullptr;
   // Unique for the process's life: a buffer freed and another made at the
   // same address and id is still told apart from the first.
-  const uint64_t m_Serial = NextSerial();
+  uint64_t m_Serial = NextSerial();
 
  private:
   static uint64_t NextSerial();

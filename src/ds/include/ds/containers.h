@@ -380,6 +380,9 @@ class CDS_Map {
     uint64_t shape = 0;
     int32_t count = 0;
     CDS_MapEntry* entries[kRefillInPlaceMost] = {};
+    // Each entry's key string record (null for a key of another kind), side
+    // by side: a find by record reads these alone.
+    const StringRef* keyRecords[kRefillInPlaceMost] = {};
   };
   std::unique_ptr<RefillMemo> m_refill;
   bool RefillsAsBefore(int32_t count, const RValue* keys) const;

@@ -233,6 +233,11 @@ std::array<Value, N> MapFindValues(const Value& map, const MapKey* const (&keys)
 // The bytes of a buffer, valid until the buffer changes; empty for an id
 // that names no buffer.
 std::span<const uint8_t> BufferBytes(int32_t buffer);
+// buffer_delete(buffer) without the builtin call where the builtin would
+// report nothing: a whole-number id that names no buffer, or a buffer no
+// sound plays, which goes. False, with nothing done, for every other case
+// (and while calls are profiled): the caller then calls the builtin.
+bool DeleteBufferQuietly(const Value& buffer);
 // The text at the start of `bytes` (bytes of `buffer`, from BufferBytes) up
 // to its first zero, and where that zero lies, as Value::OfTextBeforeZero
 // makes them (false: no zero). A long text that is a good part of the
