@@ -1,10 +1,16 @@
 // 10,000 textured quads a frame through the batcher: one texture (one draw
 // call) and two alternating textures (a draw call per quad), on the recording
-// device and, when a display can be had, on OpenGL.
+// device and, when a display can be had, on OpenGL. And a batch of sprites
+// drawn at their size packed into rectangle records, in one colour and with
+// a second colour met at its last quad (every record before it widened).
 #include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
 
 #include "graphics/device.h"
 #include "graphics/graphics_setup.h"
+#include "graphics/packed_vertices.h"
 #include "graphics/pipeline.h"
 
 namespace {
@@ -57,6 +63,28 @@ void BM_Quads_Recording_AlternatingTextures(benchmark::State& s) { Run(s, "recor
 void BM_Quads_OpenGL_OneTexture(benchmark::State& s) { Run(s, "opengl", false); }
 void BM_Quads_OpenGL_AlternatingTextures(benchmark::State& s) { Run(s, "opengl", true); }
 
+void PackRects(benchmark::State& state, bool secondColourLast) {
+  constexpr int kRects = 2048;
+  std::vector<GR_VertexTextured> quads;
+  for (int i = 0; i < kRects; ++i) {
+    const float x0 = float(i % 64) * 20, y0 = float(i / 64) * 10, x1 = x0 + 16, y1 = y0 + 8;
+    const uint32_t colour = secondColourLast && i == kRects - 1 ? 0xFF00FF00u : 0xFFFFFFFFu;
+    const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1}, us[4] = {0, 16, 16, 0}, vs[4] = {0, 0, 8, 8};
+    for (int k = 0; k < 4; ++k) quads.push_back({xs[k], ys[k], 0, colour, us[k] / 64, vs[k] / 32});
+  }
+  std::vector<GR_VertexTextured> work(quads.size());
+  GraphicsDevice::Packed2DForm form;
+  for (auto _ : state) {
+    std::memcpy(work.data(), quads.data(), quads.size() * sizeof quads[0]);
+    benchmark::DoNotOptimize(GR_PackRects2D(work.data(), int32_t(work.size()), 64, 32, &form));
+  }
+  state.counters["rects/s"] = benchmark::Counter(double(kRects) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+void BM_PackRects2D_OneColour(benchmark::State& s) { PackRects(s, false); }
+void BM_PackRects2D_SecondColourLast(benchmark::State& s) { PackRects(s, true); }
+
+BENCHMARK(BM_PackRects2D_OneColour)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PackRects2D_SecondColourLast)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Quads_Recording_OneTexture)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Quads_Recording_AlternatingTextures)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Quads_OpenGL_OneTexture)->Unit(benchmark::kMillisecond);

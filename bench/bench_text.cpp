@@ -115,15 +115,16 @@ void DrawOutlinedLabel(benchmark::State& state, size_t characters, bool culling 
 
 // Fifty names of a crowd, each drawn as the game draws one (eight outline
 // passes a pixel around it, then the name), in a font of the game's kind
-// (the built-in one: glyphs of a sheet, not a TrueType cache).
-void BM_Text_OutlinedNames_BuiltInFont(benchmark::State& state) {
+// (the built-in one: glyphs of a sheet, not a TrueType cache); `more` lines
+// under each name (a title, a chat line).
+void DrawOutlinedNames(benchmark::State& state, const char* more) {
   TextBench bench(0, true);
   if (SkippedWithout(bench, state)) return;
   Text_SetHAlign(1);
   for (auto _ : state) {
     GR_D3D_StartFrame();
     for (int name = 0; name < 50; ++name) {
-      const std::string text = "Wanderer" + std::to_string(name);
+      const std::string text = "Wanderer" + std::to_string(name) + more;
       const float x = float(20 + name * 24) + 0.37f, y = float(200 + name % 5 * 30) + 0.81f;
       for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx) Text_Draw(x + float(dx), y + float(dy), text.c_str(), -1, -1);
@@ -132,6 +133,10 @@ void BM_Text_OutlinedNames_BuiltInFont(benchmark::State& state) {
   }
   Text_SetHAlign(0);
   state.counters["names/s"] = benchmark::Counter(50.0 * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+void BM_Text_OutlinedNames_BuiltInFont(benchmark::State& s) { DrawOutlinedNames(s, ""); }
+void BM_Text_OutlinedNames_ThreeLines_BuiltInFont(benchmark::State& s) {
+  DrawOutlinedNames(s, "\n<Knights>\nwell met, all");
 }
 
 void BM_Text_OutlinedLabel_262144(benchmark::State& s) { DrawOutlinedLabel(s, 262144); }
@@ -192,6 +197,7 @@ BENCHMARK(BM_Text_Glyphs_CacheMisses);
 BENCHMARK(BM_Text_Glyphs_BuiltInFont);
 BENCHMARK(BM_Text_Wrap1KB);
 BENCHMARK(BM_Text_OutlinedNames_BuiltInFont)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Text_OutlinedNames_ThreeLines_BuiltInFont)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Text_OutlinedLabel_262144)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Text_OutlinedLabel_64)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Text_OutlinedLabel_262144_EveryGlyph)->Unit(benchmark::kMillisecond);

@@ -201,6 +201,9 @@ void Play(Me me, Wearer wearer, const HitSkin& skin) {
 }  // namespace
 
 void HitSkinEffects(Me me, Wearer wearer) {
+  // Every gate wants `hite` as well as the flag, and nothing a skin plays
+  // changes it: a player never hit (most of a crowd) reads no flag.
+  if (!all_whole({me[hite]})) return;
   const auto skins = hit_skins::All();
   for (int turn = 0; turn < int(skins.size()); ++turn) {
     const int skin = wearer == Wearer::kLocalPlayer ? turn : hit_skins::RemoteOrder(turn);

@@ -39,7 +39,7 @@ bool RunHolds(PropertyBlock* run, const RValue* cell) {
 PropertyBlock* NewRun(int32_t capacity) {
   auto* run = static_cast<PropertyBlock*>(MEM_ALLOC(PropertyBlock::Bytes(capacity)));
   *run = PropertyBlock{nullptr, 0, capacity};
-  std::memset(run->Keys(), 0xff, sizeof(int32_t) * static_cast<size_t>(capacity));
+  for (int32_t i = 0; i < capacity; ++i) run->Cells()[i] = RValue{{0}, 0, PROPERTY_FREE_CELL_KIND};
   return run;
 }
 
@@ -208,6 +208,7 @@ RValue* ZRObjectBase::NewCell(int32_t index) {
   const int32_t place = layout->PlaceOf(index);
   if (cellBlocks == nullptr) {
     cellBlocks = NewRun(std::clamp(std::max(layout->count, named), kFirstBlockCells, kLargestFirstBlockCells));
+    firstRunCapacity = cellBlocks->capacity;
   }
   PropertyBlock* run = cellBlocks;
   int32_t at = place;
@@ -216,11 +217,9 @@ RValue* ZRObjectBase::NewCell(int32_t index) {
     run = LaterRun(run, at / PROPERTY_LATER_RUN_CELLS);
     at %= PROPERTY_LATER_RUN_CELLS;
   }
-  int32_t& key = run->Keys()[at];
-  // Taken when the instance changed object: its cells follow the old places.
-  if (key >= 0) return PropertyPool_Take(defaultSlotKind);
-  key = index;
   RValue* cell = run->Cells() + at;
+  // Never taken while the instance keeps the layout its cells follow.
+  if (cell->kind != PROPERTY_FREE_CELL_KIND) return PropertyPool_Take(defaultSlotKind);
   cell->i64 = 0;
   cell->flags = 0;
   cell->kind = defaultSlotKind;
@@ -229,12 +228,13 @@ RValue* ZRObjectBase::NewCell(int32_t index) {
 
 RValue* ZRObjectBase::FoundCell(int32_t n) const {
   if (cellBlocks != nullptr && static_cast<uint32_t>(n) < layout->places.size()) {
-    const int32_t past = layout->places[static_cast<uint32_t>(n)] - cellBlocks->capacity;
+    const int32_t past = layout->places[static_cast<uint32_t>(n)] - firstRunCapacity;
     const int32_t k = past / PROPERTY_LATER_RUN_CELLS;
     if (past >= 0 && k < cellBlocks->laterCount) {
       if (PropertyBlock* run = cellBlocks->later[k]) {
-        const int32_t at = past % PROPERTY_LATER_RUN_CELLS;
-        if (run->Keys()[at] == n) return run->Cells() + at;
+        // A taken cell is the variable's, as in the first run.
+        RValue* cell = run->Cells() + past % PROPERTY_LATER_RUN_CELLS;
+        if (cell->kind != PROPERTY_FREE_CELL_KIND) return cell;
       }
     }
   }
@@ -264,6 +264,7 @@ void ZRObjectBase::FreeCellBlocks() {
   MEM_FREE(first->later);
   MEM_FREE(first);
   cellBlocks = nullptr;
+  firstRunCapacity = 0;
 }
 
 RValue* ZRObjectBase::GetSlot(int32_t index) {

@@ -137,8 +137,15 @@ static_assert(offsetof(Rect, top) == offsetof(Rect, left) + 4 && offsetof(Rect, 
 // Backwards: each lands at or after where it was.
 void WidenRects(unsigned char* bytes, int32_t count, uint32_t colour) {
   for (int32_t i = count - 1; i >= 0; --i) {
-    const auto r = Load<OneColourRect>(bytes, i);
-    Store(bytes, i, Rect{r.left, r.top, r.right, r.bottom, r.u0, r.v0, r.u1, r.v1, colour});
+    // The same fields first (above), moved in whole words, each read before
+    // any is stored: a record built in other widths and read back stalls the
+    // processor at every record.
+    const unsigned char* from = bytes + size_t(i) * sizeof(OneColourRect);
+    unsigned char* to = bytes + size_t(i) * sizeof(Rect);
+    uint64_t words[3];
+    std::memcpy(words, from, sizeof words);
+    std::memcpy(to, words, sizeof words);
+    std::memcpy(to + offsetof(Rect, colour), &colour, sizeof colour);
   }
 }
 

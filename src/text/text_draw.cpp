@@ -1,6 +1,7 @@
 // Drawing laid-out text: each line placed by the alignment, each glyph a
 // quad written straight into the batch (sprite fonts draw sprite frames).
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -178,15 +179,16 @@ class GlyphCulling {
 //
 // The game draws a name nine times a frame: in the outline colour at the
 // eight neighbouring pixels, then in its own colour. Each draw is the same
-// line of the same font at the same scale, only the pen elsewhere. What each
+// line of the same font at the same scale, only the pen elsewhere; a text of
+// several lines is drawn so line after line, nine times over. What each
 // glyph gives every such draw (its advance, how far its quad may reach, the
 // sides of its quad from the pen, its texture coordinates) is worked out
-// when a line is drawn a second time in a row and kept while it is drawn
-// again; each draw places the kept glyphs from its own pen by the same sums a
-// draw glyph by glyph makes, so it writes the same vertices. Kept only for
-// plain lines (unturned, in one colour) of fonts whose glyphs stay put: a
-// TrueType font's glyphs come and go in its cache as they are drawn, and a
-// sprite font draws sprite frames.
+// when a line is drawn a second time among the last few lines drawn and kept
+// while it is drawn again; each draw places the kept glyphs from its own pen
+// by the same sums a draw glyph by glyph makes, so it writes the same
+// vertices. Kept only for plain lines (unturned, in one colour) of fonts
+// whose glyphs stay put: a TrueType font's glyphs come and go in its cache
+// as they are drawn, and a sprite font draws sprite frames.
 
 struct KeptGlyph {
   float step;    // the pen's advance
@@ -195,11 +197,11 @@ struct KeptGlyph {
   GlyphUVs uv;
 };
 
-class KeptLine {
+class KeptLines {
  public:
   // The kept glyphs of `line` drawn so, or null: the first time it is drawn
-  // so (it is noted, and kept if the next line drawn is it again), and for
-  // any line that is not kept.
+  // so among the last lines noted (it is noted, and kept if it is drawn
+  // again before it leaves them), and for any line that is not kept.
   const std::vector<KeptGlyph>* For(const CFontKD& font, int32_t texture, const TexturePageEntry* entry,
                                     const char32_t* line, const LineStyle& style, const GlyphCulling& culling) {
     if (style.gradient || style.rotated || font.IsTrueType() || font.IsSpriteFont()) return nullptr;
@@ -221,28 +223,36 @@ class KeptLine {
                   std::bit_cast<uint32_t>(font.border),
                   std::bit_cast<uint32_t>(style.xscale),
                   std::bit_cast<uint32_t>(style.yscale)};
-    if (!(key == key_) || text_.compare(0, std::u32string::npos, line, length) != 0) {
-      key_ = key;
-      text_.assign(line, length);
-      glyphs_.clear();
-      prepared_ = false;
-      return nullptr;
-    }
-    if (!prepared_) {
-      for (const char32_t* c = line; *c != 0; ++c) {
-        const FontGlyph* g = font.Metrics(*c);  // the glyph drawn, of such a font
-        if (g == nullptr) continue;
-        glyphs_.push_back({float(g->shift) * style.xscale, culling.Reach(*g), SidesOf(*g, style.xscale, style.yscale),
-                           UVsOf(font, *slot, entry, *g)});
+    // The line noted last first: a name's nine draws find it at once.
+    for (size_t turn = 0; turn < kNoted; ++turn) {
+      Noted& noted = noted_[(last_ + kNoted - turn) % kNoted];
+      if (!(noted.key == key) || noted.text.compare(0, std::u32string::npos, line, length) != 0) continue;
+      if (!noted.prepared) {
+        for (const char32_t* c = line; *c != 0; ++c) {
+          const FontGlyph* g = font.Metrics(*c);  // the glyph drawn, of such a font
+          if (g == nullptr) continue;
+          noted.glyphs.push_back({float(g->shift) * style.xscale, culling.Reach(*g),
+                                  SidesOf(*g, style.xscale, style.yscale), UVsOf(font, *slot, entry, *g)});
+        }
+        noted.prepared = true;
       }
-      prepared_ = true;
+      return &noted.glyphs;
     }
-    return &glyphs_;
+    last_ = (last_ + 1) % kNoted;  // in place of the line noted longest ago
+    Noted& noted = noted_[last_];
+    noted.key = key;
+    noted.text.assign(line, length);
+    noted.glyphs.clear();
+    noted.prepared = false;
+    return nullptr;
   }
 
  private:
   // The longest line kept: a name is at most 64 characters.
   static constexpr size_t kLongestKept = 256;
+  // How many lines are noted: each line of a text of up to so many lines
+  // drawn again is found.
+  static constexpr size_t kNoted = 8;
   // What the kept glyphs were worked out from (reals by their bits).
   struct Key {
     const CFontKD* font = nullptr;
@@ -255,12 +265,16 @@ class KeptLine {
     uint32_t texelWidth = 0, texelHeight = 0, border = 0, xscale = 0, yscale = 0;
     bool operator==(const Key&) const = default;
   };
-  Key key_;
-  std::u32string text_;
-  bool prepared_ = false;
-  std::vector<KeptGlyph> glyphs_;
+  struct Noted {
+    Key key;
+    std::u32string text;
+    bool prepared = false;
+    std::vector<KeptGlyph> glyphs;
+  };
+  std::array<Noted, kNoted> noted_;
+  size_t last_ = 0;
 };
-KeptLine g_keptLine;
+KeptLines g_keptLines;
 
 // A kept line at pen (px, py), as DrawLine draws it glyph by glyph.
 void DrawKeptLine(const std::vector<KeptGlyph>& glyphs, int32_t texture, float border, float px, float py, float c,
@@ -287,7 +301,7 @@ void DrawLine(CFontKD& font, float x, float y, const char32_t* line, const LineS
   const uint32_t argb = Colour_ToARGB(style.colour, style.alpha);
   const bool unscaled = style.gradient && style.penUnscaled;
   const GlyphCulling culling(font, style, unscaled ? 1.0f : style.xscale);
-  if (const std::vector<KeptGlyph>* kept = g_keptLine.For(font, texture, entry, line, style, culling))
+  if (const std::vector<KeptGlyph>* kept = g_keptLines.For(font, texture, entry, line, style, culling))
     return DrawKeptLine(*kept, texture, font.border, x, y, c, s, argb, culling);
   float px = x, py = y;
   int32_t t = 0;

@@ -114,7 +114,7 @@ void CInstance::SetObjectIndex(int32_t index, bool addToObjectLists) {
   object = Object_Lookup(index);
   // Only a real object has a layout (an index is script input); an instance
   // keeps the one its variables were laid out by otherwise.
-  if (object != nullptr) layout = PropertyLayout_Of(object_index);
+  if (object != nullptr) UseLayout(PropertyLayout_Of(object_index));
   if (object == nullptr) return;
   if (addToObjectLists) object->AddInstance(this);
   mask_index = object->maskIndex;
@@ -132,7 +132,7 @@ void CInstance::ChangeObject(int32_t index) {
   object_index = index;
   CObject* target = Object_Lookup(index);
   if (target == nullptr) return;
-  layout = PropertyLayout_Of(index);
+  UseLayout(PropertyLayout_Of(index));
   object = target;
   mask_index = target->maskIndex;
   if (!Game_Settings().secondGeneration) depth = static_cast<float>(target->depth);
@@ -184,7 +184,7 @@ void CInstance::CopyFrom(const CInstance& s, bool addToObjectLists) {
   object = s.object;
   if (object != nullptr && addToObjectLists) object->AddInstance(this);
   for (int i = 0; i < 12; ++i) alarms[i] = s.alarms[i];
-  if (s.layout != nullptr) layout = s.layout;
+  if (s.layout != nullptr) UseLayout(s.layout);
   CopyPropertiesFrom(&s);
   marked = s.marked;
   if (marked) ++Instance_MarkedCount();  // a copy of a destroyed instance goes too

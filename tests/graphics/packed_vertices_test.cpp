@@ -253,4 +253,38 @@ TEST(PackedVertices, PlainRectanglesPackOneRecordAQuad) {
   EXPECT_FALSE(GR_PackRects2D(three.data(), 3, 64, 32, &form)) << "not a quad list";
 }
 
+// A second colour met late widens every record made before it in place:
+// each record still holds its own quad, however many came first.
+TEST(PackedVertices, RectanglesMetByASecondColourKeepTheirRecords) {
+  constexpr int kQuads = 41;
+  for (const int second : {1, 5, 6, 7, 40}) {
+    SCOPED_TRACE(second);
+    std::vector<GR_VertexTextured> v;
+    for (int i = 0; i < kQuads; ++i) {
+      const float x0 = float(i * 3), y0 = float(i % 7), x1 = x0 + 16, y1 = y0 + 8;
+      const float u0 = float(i % 4) * 8, v0 = float(i % 3) * 4, u1 = u0 + 16, v1 = v0 + 8;
+      const uint32_t colour = i < second ? kColour : 0xFF000000u + uint32_t(i);
+      const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
+      const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
+      for (int k = 0; k < 4; ++k) v.push_back({xs[k], ys[k], 5, colour, us[k] / 64, vs[k] / 32});
+    }
+    const std::vector<GR_VertexTextured> before = v;
+    GraphicsDevice::Packed2DForm form;
+    ASSERT_TRUE(GR_PackRects2D(v.data(), int32_t(v.size()), 64, 32, &form));
+    ASSERT_FALSE(form.oneColour);
+    int wrong = 0;
+    for (int i = 0; i < kQuads; ++i) {
+      GraphicsDevice::Packed2DRect r;
+      std::memcpy(&r, reinterpret_cast<const unsigned char*>(v.data()) + size_t(i) * sizeof r, sizeof r);
+      const GR_VertexTextured* q = &before[size_t(i) * 4];
+      wrong += r.left != q[0].x || r.top != q[0].y || r.right != q[2].x || r.bottom != q[2].y ||
+                       float(r.u0) / 32768 != q[0].u || float(r.v0) / 32768 != q[0].v ||
+                       float(r.u1) / 32768 != q[2].u || float(r.v1) / 32768 != q[2].v || r.colour != q[0].colour
+                   ? 1
+                   : 0;
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 }  // namespace

@@ -289,8 +289,8 @@ TEST_F(TextDraw, GlyphsOutsideTheViewAreSkippedInEveryForm) {
 // A line drawn again at other pens (the game's outlined names: nine draws of
 // one line) writes quad for quad, bit for bit, what a draw of it alone at
 // each pen writes: in each font, aligned, scaled, at pens between pixels,
-// partly outside the view, with a character the font lacks; and the line
-// drawn after it is drawn as itself.
+// partly outside the view, with a character the font lacks, a text of
+// several lines; and the line drawn after it is drawn as itself.
 
 TEST_F(TextDraw, ALineDrawnAgainAtOtherPensWritesWhatEachDrawAloneWrites) {
   struct Case {
@@ -307,6 +307,8 @@ TEST_F(TextDraw, ALineDrawnAgainAtOtherPensWritesWhatEachDrawAloneWrites) {
       {"scaled", "Sage", false, 2, 200.2f, 100.7f, 1.5f, 0.75f},
       {"partly off the view", "Kestrel", false, 0, -33.3f, 10.1f, 0, 0},
       {"a character the font lacks", "Fern\xC3\xA9Rowan", false, 1, 90, 90, 0, 0},
+      {"several lines", "Hero\nof the\nhill\nof the\nvale", false, 1, 150.5f, 80.25f, 0, 0},
+      {"several lines, scaled", "Sage\n<Owls>\nSage", true, 0, 60.3f, 70.6f, 2, 1.25f},
   };
   const float pens[9][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}, {0, 0}};
   for (const Case& c : cases) {
@@ -324,8 +326,10 @@ TEST_F(TextDraw, ALineDrawnAgainAtOtherPensWritesWhatEachDrawAloneWrites) {
     draw("~", pens[0]);
     ASSERT_TRUE(select(c.builtIn));
     const std::vector<Quad> next = draw("~~", pens[0]);
+    int filler = 0;
     for (const auto& pen : pens) {
-      draw("~", pen);  // another line between: each draw is one alone
+      // More other lines between than are kept: each draw is one alone.
+      for (int k = 0; k < 12; ++k) draw(("~" + std::to_string(filler++)).c_str(), pen);
       alone.push_back(draw(c.text, pen));
     }
     for (const auto& pen : pens) again.push_back(draw(c.text, pen));

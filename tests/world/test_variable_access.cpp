@@ -150,9 +150,10 @@ TEST_F(VariableAccessTest, VariablesReadRightWhateverOrderTheirInstanceMadeThemI
 // An object gives each variable a place the first time any of its instances
 // makes it, and an instance keeps the variable there. An instance made while
 // its object had few places gains variables placed near and far past its
-// first cells; one that changes object keeps what it made under the old
-// places and makes the rest under the new ones, some of them taken; a copy
-// and a second copy of that copy hold the same values.
+// first cells; one that changes object keeps the places its cells follow
+// for the rest it makes (the new object's places would find its old cells
+// at other variables' places); a copy and a second copy of that copy hold
+// the same values.
 TEST_F(VariableAccessTest, VariablesReadRightWhereverTheirObjectPlacesThem) {
   constexpr int32_t kMany = 700;
   Code_Variable_Init(0, kMany);

@@ -33,31 +33,33 @@ using PropertyHash = CHashMap<int32_t, RValue*>;
 static_assert(sizeof(PropertyHash::Entry) == 16, "an instance's variables: four entries to a cache line");
 
 // A run of property values one instance owns (see ZRObjectBase::cellBlocks):
-// the header, the slot each cell holds (-1 while the cell is free), then the
-// cells, the cell of place p at p. The first run covers the places from 0;
-// the places past it lie in later runs of PROPERTY_LATER_RUN_CELLS each,
-// made only where the instance has a variable and listed in the first run.
+// the header, then the cells, the cell of place p at p. A free cell's kind
+// is PROPERTY_FREE_CELL_KIND, so a read needs nothing beside the cell's own
+// line to tell it is taken. The first run covers the places from 0; the
+// places past it lie in later runs of PROPERTY_LATER_RUN_CELLS each, made
+// only where the instance has a variable and listed in the first run.
 struct PropertyBlock {
   PropertyBlock** later;  // the first run's: later run k covers the k-th span past it (or null)
   int32_t laterCount;
   int32_t capacity;
 
-  static size_t KeyBytes(int32_t capacity) { return (sizeof(int32_t) * static_cast<size_t>(capacity) + 15) & ~size_t(15); }
-  static size_t Bytes(int32_t capacity) {
-    return sizeof(PropertyBlock) + KeyBytes(capacity) + sizeof(RValue) * static_cast<size_t>(capacity);
-  }
-  int32_t* Keys() { return reinterpret_cast<int32_t*>(this + 1); }
-  const int32_t* Keys() const { return reinterpret_cast<const int32_t*>(this + 1); }
-  RValue* Cells() { return reinterpret_cast<RValue*>(reinterpret_cast<char*>(this + 1) + KeyBytes(capacity)); }
+  static size_t Bytes(int32_t capacity) { return sizeof(PropertyBlock) + sizeof(RValue) * static_cast<size_t>(capacity); }
+  RValue* Cells() { return reinterpret_cast<RValue*>(this + 1); }
+  const RValue* Cells() const { return reinterpret_cast<const RValue*>(this + 1); }
 };
+// No value a variable holds has this kind (an unset one with every mark
+// bit); one that did would only be looked up in the hash.
+inline constexpr uint32_t PROPERTY_FREE_CELL_KIND = 0xFFFFFFFFu;
 inline constexpr int32_t PROPERTY_LATER_RUN_CELLS = 64;
 
 // Where the instances of one object keep each variable: its place, given
 // out in the order the object's instances first made its variables, the
 // same for every instance of the object. An instance keeps a variable's cell
 // at that place of its runs whatever order it made its own variables in, so
-// a read finds it there (the run's key says it is the one) without the
-// hash's table, whose lines lie far apart. Places are never taken back.
+// a read finds it there without the hash's table, whose lines lie far
+// apart. Places are never taken back, and an instance keeps the layout its
+// cells were placed by while it has them (see ZRObjectBase::UseLayout), so
+// a taken cell at a variable's place is that variable's.
 struct PropertyLayout {
   std::vector<int32_t> places;  // by slot; -1: none given yet
   int32_t count = 0;            // places given out
@@ -107,6 +109,9 @@ struct ZRObjectBase : CInstanceBase {
   int32_t objectTableIndex;
   int32_t kind;
   uint32_t defaultSlotKind;  // given to a property value created on first access
+  // The first run's capacity, beside the slot count every read looks at: a
+  // read of the first run touches no line of the run but its cell's.
+  int32_t firstRunCapacity = 0;
 
   ZRObjectBase(int32_t slotCount, uint32_t defaultSlotKind);
   ~ZRObjectBase() override;
@@ -159,8 +164,15 @@ struct ZRObjectBase : CInstanceBase {
     const std::vector<int32_t>& places = layout->places;
     if (static_cast<uint32_t>(n) >= places.size()) return nullptr;
     const int32_t place = places[static_cast<uint32_t>(n)];
-    if (static_cast<uint32_t>(place) >= static_cast<uint32_t>(run->capacity) || run->Keys()[place] != n) return nullptr;
-    return run->Cells() + place;
+    if (static_cast<uint32_t>(place) >= static_cast<uint32_t>(firstRunCapacity)) return nullptr;
+    RValue* cell = run->Cells() + place;
+    return cell->kind != PROPERTY_FREE_CELL_KIND ? cell : nullptr;
+  }
+  // An instance's layout from now on; one that holds cells keeps the layout
+  // they were placed by (an instance that changes object or takes another's
+  // values), since its reads trust a taken cell at a place to be the one.
+  void UseLayout(PropertyLayout* next) {
+    if (cellBlocks == nullptr) layout = next;
   }
   // The cell made for slot `n`, in a later run or the hash; null when there
   // is none yet.
