@@ -182,6 +182,10 @@ IBuffer* Buffer_GetFromIndex(int32_t id) {
 void Buffer_Free(int32_t id) {
   IBuffer* b = Buffer_GetFromIndex(id);
   if (!b) return;
+  // A sound made over the buffer plays its memory in place: the buffer stays
+  // (a message's, say, made into a sound during its event), and the game
+  // deletes it once its sounds are freed, as `buffer_delete` asks of its own.
+  if (b->m_RefCount > 0) return;
   {
     std::lock_guard<RecursiveSpinLock> hold(Table().lock);
     StoreSlot(id, nullptr);

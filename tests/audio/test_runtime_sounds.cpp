@@ -58,6 +58,23 @@ TEST_F(RuntimeSoundTest, BufferSoundsTakeTheirLengthFromFormatAndLayout) {
   EXPECT_EQ(Audio_FreeBufferSound(kBufferSoundBase), 0);
 }
 
+// A received message's buffer is freed after its event; a sound the game made
+// over it during the event plays on from memory that is still there.
+TEST_F(RuntimeSoundTest, ABufferFreedAfterItsEventStaysWhileASoundPlaysIt) {
+  const std::vector<uint8_t> message(4410, 0xC0);
+  const int32_t buffer = Buffer_CreateCopy(message.data(), int32_t(message.size()));
+  const int32_t sound = Audio_CreateBufferSound(buffer, buffer_u8, 44100, 0, 0, 0);
+  ASSERT_GE(sound, kBufferSoundBase);
+  Buffer_Free(buffer);
+  ASSERT_NE(Buffer_GetFromIndex(buffer), nullptr);
+  ASSERT_GT(Audio_PlaySound(sound, 1, false), 0);
+  const Capture heard = Render(800);
+  EXPECT_GT(heard.Rms(0), 0.1);  // the message's bytes, played
+  EXPECT_EQ(Audio_FreeBufferSound(sound), 1);
+  Buffer_Free(buffer);
+  EXPECT_EQ(Buffer_GetFromIndex(buffer), nullptr);
+}
+
 TEST_F(RuntimeSoundTest, BufferSoundArgumentsAreCheckedClampedAndRefused) {
   const int32_t buffer = FilledBuffer(100);
   const int32_t empty = Buffer_Create(0, buffer_grow, 1);

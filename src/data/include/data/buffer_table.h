@@ -30,6 +30,7 @@ int32_t Buffer_AdoptBlock(uint8_t* block, int32_t offset, int32_t size);
 int32_t Buffer_CreateCopy(const uint8_t* bytes, int32_t size);
 // The buffer of an id, or null for a negative, too large, empty or reserved id.
 IBuffer* Buffer_GetFromIndex(int32_t id);
+// Frees the buffer of an id, unless a sound still plays its memory.
 void Buffer_Free(int32_t id);
 void Buffer_FreeAll();
 // The write entry of compiled game code: -1 with a runtime error for a bad id.
