@@ -5,16 +5,27 @@
 // it would do as well for a program built at the start. Each iteration
 // starts a device of its own, so both happen anew each time; Mesa may still
 // find the shaders in its cache on disk, as on a player's second run: with
-// MESA_SHADER_CACHE_DISABLE=true each is a first run's.
+// MESA_SHADER_CACHE_DISABLE=true none is kept. With empty_cache each
+// iteration's device starts with an empty cache directory of its own, as
+// on a machine's first run (or after a Mesa update): the cache can be
+// written, so code made before the variant's first draw could be loaded
+// there. With into_surface the frames go into a render target of the
+// screen's size, as the runner draws a room into the application surface;
+// else into the back buffer.
 //
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/release/bench/vesk_bench --benchmark_filter=FirstDraw
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
+
 #include <chrono>
+#include <filesystem>
+#include <string>
 
 #include "graphics/device.h"
 #include "graphics/graphics_setup.h"
 #include "graphics/pipeline.h"
+#include "graphics/texture.h"
 
 namespace {
 
@@ -60,24 +71,54 @@ void DrawWith(Variant variant, GR_Texture texture) {
 }
 
 // A frame of sprites (and the variant's one when given), presented and
-// finished by the driver: its milliseconds.
-double Frame(GraphicsDevice& device, GR_Texture texture, const Variant* variant) {
+// finished by the driver: its milliseconds. Drawn into `surface` when one is
+// given (as the runner draws a room into the application surface), else
+// into the back buffer.
+double Frame(GraphicsDevice& device, GR_Texture texture, const Variant* variant, int32_t surface) {
   const auto start = std::chrono::steady_clock::now();
   GR_D3D_StartFrame();
+  if (surface >= 0) GR_Surface_SetTarget(surface);
   GR_SetViewProjection(0, 0, kWidth, kHeight, 0);
   GR_D3D_Clear(0xFF203040u, 1.0f, 7);
   DrawSprites(texture);
   if (variant != nullptr) DrawWith(*variant, texture);
-  GR_D3D_EndFrame(true);
   uint32_t pixel = 0;
-  device.ReadPixels(0, 0, 1, 1, &pixel);  // waits for the frame's pixels
+  if (surface >= 0) {
+    GR_Batch_Flush();
+    device.ReadPixels(0, 0, 1, 1, &pixel);  // waits for the surface's pixels
+    GR_Surface_ResetTarget();
+  }
+  GR_D3D_EndFrame(true);
+  if (surface < 0) device.ReadPixels(0, 0, 1, 1, &pixel);  // waits for the frame's pixels
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// An empty shader cache directory for the driver's next start, gone with it.
+class EmptyShaderCache {
+ public:
+  EmptyShaderCache() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vesk-shader-cache-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return;
+    dir_ = pattern;
+    setenv("MESA_SHADER_CACHE_DIR", dir_.c_str(), 1);
+  }
+  ~EmptyShaderCache() {
+    if (dir_.empty()) return;
+    unsetenv("MESA_SHADER_CACHE_DIR");
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+
+ private:
+  std::string dir_;
+};
+
 void FirstDraw(benchmark::State& state, Variant variant) {
+  const bool emptyCache = state.range(0) != 0, intoSurface = state.range(1) != 0;
   double first = 0, after = 0;
   for (auto _ : state) {
     state.PauseTiming();
+    std::unique_ptr<EmptyShaderCache> cache = emptyCache ? std::make_unique<EmptyShaderCache>() : nullptr;
     GR_DeviceDef def = GR_DefaultDeviceDef();
     def.backend = "opengl";
     def.width = kWidth;
@@ -93,15 +134,18 @@ void FirstDraw(benchmark::State& state, Variant variant) {
     GR_State_ApplyDefaults();
     GR_Batch_SetVertexBufferMethod(GR_VB_METHOD_DEFAULT);
     const GR_Texture texture = device->CreateTexture(32, 32, GR_TEXTURE_PLAIN);
-    for (int warm = 0; warm < 3; ++warm) Frame(*device, texture, nullptr);
-    const double firstMs = Frame(*device, texture, &variant);
-    const double afterMs = Frame(*device, texture, &variant);
+    const int32_t surface = intoSurface ? GR_Surface_Create(kWidth, kHeight, -1) : -1;
+    for (int warm = 0; warm < 3; ++warm) Frame(*device, texture, nullptr, surface);
+    const double firstMs = Frame(*device, texture, &variant, surface);
+    const double afterMs = Frame(*device, texture, &variant, surface);
+    if (surface >= 0) GR_Surface_Free(surface, true);
     state.SetIterationTime(firstMs / 1000);
     first += firstMs;
     after += afterMs;
     device->ReleaseTexture(texture);
     GR_Graphics_Init(nullptr);
     device.reset();
+    cache.reset();
     state.ResumeTiming();
   }
   const double n = double(state.iterations());
@@ -115,9 +159,16 @@ void BM_FirstDraw_AlphaTest(benchmark::State& s) { FirstDraw(s, Variant::kAlphaT
 void BM_FirstDraw_Lights(benchmark::State& s) { FirstDraw(s, Variant::kLights); }
 void BM_FirstDraw_Points(benchmark::State& s) { FirstDraw(s, Variant::kPoints); }
 
-BENCHMARK(BM_FirstDraw_Fog)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FirstDraw_AlphaTest)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FirstDraw_Lights)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FirstDraw_Points)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+// Each with a cache as the environment has it or empty, into the back
+// buffer or a surface.
+void Cases(benchmark::internal::Benchmark* b) {
+  b->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"empty_cache", "into_surface"});
+  b->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_FirstDraw_Fog)->Apply(Cases);
+BENCHMARK(BM_FirstDraw_AlphaTest)->Apply(Cases);
+BENCHMARK(BM_FirstDraw_Lights)->Apply(Cases);
+BENCHMARK(BM_FirstDraw_Points)->Apply(Cases);
 
 }  // namespace

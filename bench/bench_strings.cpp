@@ -2,14 +2,20 @@
 // against the std::string operations that do the same on bytes; and a long
 // text walked by positions (string_copy in 50-character pieces, string_char_at
 // character by character), 1 and 4 MiB, against one plain C++ pass that cuts
-// the same pieces: both should grow with the text, not with its square.
+// the same pieces: both should grow with the text, not with its square; and a
+// long text as a received message makes it, measured once by string_length,
+// string_char_at and string_copy.
 #include <benchmark/benchmark.h>
 
+#include <span>
 #include <string>
 
 #include "core/builtins.h"
+#include "core/game_api.h"
 #include "core/value.h"
+#include "data/buffer_table.h"
 #include "stdlib/stdlib.h"
+#include "world/unit_world.h"
 
 namespace {
 
@@ -198,5 +204,48 @@ void BM_PlainPieceWalk(benchmark::State& state) {
 BENCHMARK(BM_StringCopyWalk)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StringCharAtWalk)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainPieceWalk)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+
+// A message of one 4 MiB text and its end, read as the message reader reads
+// it: copied out of the bytes (range 1 = 0) or sharing the buffer's memory
+// (1). The text is all one-byte characters (range 0 = 0) or the mixed text
+// (1). Range 2 = 1 then asks string_length, string_char_at of its last
+// character and string_copy of 50 from its middle once, as a handler would;
+// 0 times the read alone.
+void BM_LongMessageText(benchmark::State& state) {
+  std::string bytes = state.range(0) == 0 ? std::string(4 << 20, 'a') : LongText(4 << 20);
+  bytes.push_back('\0');
+  const bool shared = state.range(1) == 1;
+  const bool measured = state.range(2) == 1;
+  const int32_t buffer = Buffer_CreateCopy(reinterpret_cast<const uint8_t*>(bytes.data()), int32_t(bytes.size()));
+  const std::span<const uint8_t> message = game::BufferBytes(buffer);
+  BuiltinFunction length = Find("string_length");
+  BuiltinFunction charAt = Find("string_char_at");
+  BuiltinFunction copy = Find("string_copy");
+  RValue result = RValue_MakeUndefined();
+  for (auto _ : state) {
+    game::Value text;
+    size_t zero = 0;
+    const bool read = shared ? game::BufferTextBeforeZero(buffer, message, &text, &zero)
+                             : game::Value::OfTextBeforeZero(message, &text, &zero);
+    if (!read) state.SkipWithError("no text read");
+    if (!measured) continue;
+    BuiltinArgScope scope;
+    RValue args[3] = {*text.Raw(), RValue_MakeReal(0), RValue_MakeReal(50)};
+    length(result, nullptr, nullptr, 1, args);
+    args[1].real = result.real;
+    charAt(result, nullptr, nullptr, 2, args);
+    args[1].real = args[1].real / 2;
+    copy(result, nullptr, nullptr, 3, args);
+    benchmark::DoNotOptimize(result);
+  }
+  RValue_FreeToUndefined(&result);
+  Buffer_Free(buffer);
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+
+BENCHMARK(BM_LongMessageText)
+    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
+    ->ArgNames({"mixed", "shared", "measured"})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

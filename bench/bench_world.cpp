@@ -55,11 +55,16 @@ struct IdsToFind {
   std::vector<int32_t> held, sought;
 };
 
-// One find a round, through the ids in turn.
+// One find a round, through the ids in turn. Each round starts a line of
+// instructions: a find of a nanosecond or two is bound by how the loop
+// falls into lines, which otherwise moves with any change to the code
+// around it (the same find measured 1.5 and 1.85 ns from one build to the
+// next), and builds would not compare.
 template <typename Find>
-void FindInTurn(benchmark::State& state, const std::vector<int32_t>& sought, Find find) {
+[[gnu::noinline]] void FindInTurn(benchmark::State& state, const std::vector<int32_t>& sought, Find find) {
   size_t next = 0;
   for (auto _ : state) {
+    asm volatile(".p2align 6");  // the round's first instruction at a line's start
     benchmark::DoNotOptimize(find(sought[next]));
     if (++next == sought.size()) next = 0;
   }

@@ -12,12 +12,11 @@ whole), with the load average before and after.
 
 A group is a range of command indices, as `frame_summary.py --draws` lists
 them (a draw's number there is its index). Without --group, the draws and
-clears from each setting of a target to the next are a group. The replay draws every draw
-whole, as the recording device saw it: a draw the client holds to a part
-of its target costs the client less than the replay says, and the
-application surface's quad over the whole window, which the client copies
-where the quad would be a copy, costs the client a memory copy on its render
-thread and nothing of the rasteriser.
+clears from each setting of a target to the next are a group. The frame is
+the one the client's OpenGL device is sent: draws into render targets held
+to the draw scissor, the application surface's present a copy where the
+client copies it (a memory copy, nothing of the rasteriser), and without
+the window's clears the client leaves out.
 """
 import argparse
 import os

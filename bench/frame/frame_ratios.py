@@ -43,6 +43,7 @@ SCREEN = (1280, 720)
 # the session, the room's loading and the player's landing).
 WARMUP = {"login": 90, "world": 240}
 ROOMS = {"login": None, "world": "rm_world"}
+SESSION_READY, SESSION_DATA_DONE = 220, 221
 
 
 def fields_of(line):
@@ -63,17 +64,24 @@ class Scene:
             f.write("[Endpoints]\nServerHost=127.0.0.1\nServerPort=%d\nWebHost=http://127.0.0.1:9\n" %
                     self.server.port)
         if name == "world":
+            # Once the client stands in the world room and says it is ready,
+            # the session's end shows the world's view and hides the room's
+            # loading cover, as the game server's end of the session data does.
+            self.server.on(SESSION_READY, lambda server, payload: server.send(bytes([SESSION_DATA_DONE])))
             threading.Thread(target=self._start_sessions, daemon=True).start()
 
     def _start_sessions(self):
-        served = set()
+        # The connections served are held, not their ids: a client's socket,
+        # closed and collected, may leave its id to the next one, which would
+        # then never be sent its session and stand at the login screen.
+        served = []
         while not self.server.closed:
             try:
                 conn = self.server.wait_connected(timeout=1)
             except (TimeoutError, EOFError):
                 continue
-            if id(conn) not in served:
-                served.add(id(conn))
+            if not any(conn is done for done in served):
+                served.append(conn)
                 self.server.send(session_start())
 
     def env(self, **more):

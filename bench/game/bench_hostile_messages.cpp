@@ -15,6 +15,8 @@
 //   after them over what it held before (mallinfo2);
 // - PLAYER_SPAWN, the costliest, with 1 MiB and 4 MiB texts, fifteen times
 //   each: its middle and worst frame;
+// - CIRCLE_ERROR, whose handler counts the spaces of its one text, with a
+//   4 MiB text, 31 times: its middle frame;
 // - the local player's name of 262,144 characters drawn with its labels, a
 //   frame a round, beside the same player named "Tester".
 //
@@ -148,19 +150,35 @@ void BM_HostileMessages_EveryIdWithALongText(benchmark::State& state) {
   state.counters["page_faults"] = faults / double(state.iterations());
 }
 
-// The costliest of them, PLAYER_SPAWN (about 25 texts), alone and again: its
-// middle and worst frame.
-void BM_HostileMessages_PlayerSpawnWithLongTexts(benchmark::State& state) {
+// One id's message with texts of the benchmark's MiB, again and again: its
+// middle and worst frame, and the middle of this thread's processor time.
+void TheSameMessageAgain(benchmark::State& state, int id) {
   testing_support::SetGlobalByName("connected", RValue_MakeReal(1));
   testing_support::GivePhysicsToTheRoom();
   CInstance* const client = Client();
-  const std::vector<uint8_t> message =
-      testing_support::MessageOfLayout(game::from_server::PLAYER_SPAWN, size_t(state.range(0)) * kMiB);
-  std::vector<double> frames;
-  for (auto _ : state) frames.push_back(OneFrame(client, message).ms);
+  const std::vector<uint8_t> message = testing_support::MessageOfLayout(id, size_t(state.range(0)) * kMiB);
+  std::vector<double> frames, cpu;
+  for (auto _ : state) {
+    const FrameCost cost = OneFrame(client, message);
+    frames.push_back(cost.ms);
+    cpu.push_back(cost.cpuMs);
+  }
   std::sort(frames.begin(), frames.end());
+  std::sort(cpu.begin(), cpu.end());
   state.counters["median_ms"] = frames[frames.size() / 2];
   state.counters["worst_ms"] = frames.back();
+  state.counters["median_cpu_ms"] = cpu[cpu.size() / 2];
+}
+
+// The costliest of them, PLAYER_SPAWN (about 25 texts), alone and again.
+void BM_HostileMessages_PlayerSpawnWithLongTexts(benchmark::State& state) {
+  TheSameMessageAgain(state, game::from_server::PLAYER_SPAWN);
+}
+
+// A handler that counts in the text it read (CIRCLE_ERROR: a text with a
+// space in it is not shown): what reading the text again costs.
+void BM_HostileMessages_CircleErrorWithALongText(benchmark::State& state) {
+  TheSameMessageAgain(state, game::from_server::CIRCLE_ERROR);
 }
 
 void BM_HostileMessages_LongTextsInPlainCpp(benchmark::State& state) {
@@ -239,6 +257,7 @@ void BM_HostileMessages_NameOfSixCharacters(benchmark::State& state) { DrawTheNa
 
 BENCHMARK(BM_HostileMessages_EveryIdWithALongText)->Arg(1)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HostileMessages_PlayerSpawnWithLongTexts)->Arg(1)->Arg(4)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileMessages_CircleErrorWithALongText)->Arg(4)->Iterations(31)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HostileMessages_LongTextsInPlainCpp)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HostileMessages_HundredThousandChatLines)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HostileMessages_NameOf262144Characters)->Unit(benchmark::kMicrosecond);

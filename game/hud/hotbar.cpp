@@ -4,6 +4,7 @@
 
 #include "abilities/abilities.h"
 #include "inventory/inventory.h"
+#include "items/item_table.h"
 #include "items/items.h"
 #include "systems/game_code.h"
 #include "text/words.h"
@@ -27,7 +28,7 @@ void ApplyHotbarText(const Value& text) {
   const Fields entries(text, kSemicolon);
   for (int i = 1; i <= n; ++i) {
     const Fields entry(entries(i), kColon);
-    const Value number = real(entry(3));
+    const Value number = real_of(entry(3));
     const Value slot = number >= 1 && number < kHotbarSlots + 1 ? HotbarSlot(number) : Value();
     if (slot.IsUndefined()) {
       show_debug_message("Hotbar entry " + string(entries(i)) + " names no slot from 1 to 10; left out");
@@ -35,9 +36,9 @@ void ApplyHotbarText(const Value& text) {
     }
     const Value key = entry(1);
     const auto s = of(slot);
-    s[name] = get_item_info(key, "name");
+    s[name] = ItemTable::Lookup(key, ItemTable::kName);  // get_item_info(key, "name")
     s[sprite] = key;
-    s[count] = real(entry(2));
+    s[count] = real_of(entry(2));
   }
 }
 

@@ -20,7 +20,7 @@ Value inventory_slot(const Value& tab, const Value& slot) {
   if (!tab.IsArray() || !slot.IsNumber()) return Value();
   // An index is cut to a whole number, as any array index is.
   const double number = std::trunc(slot.Real());
-  if (!(number >= 1 && number < array_length_1d(tab).Real())) return Value();
+  if (!(number >= 1 && number < tab.Length())) return Value();
   const Value instance = tab.at(int32_t(number));
   return is_instance(instance) ? instance : Value();
 }

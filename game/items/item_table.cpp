@@ -157,6 +157,11 @@ void ItemTable::Write(int32_t row, Column column, const Value& value) {
   if (column == kSprite) LearnRowKey(row);
 }
 
+void ItemTable::WriteRow(int32_t row, Column first, std::span<const Value> values) {
+  SetGlobalRow(items, row, first, values);
+  if (first <= kSprite && size_t(kSprite - first) < values.size()) LearnRowKey(row);
+}
+
 void ItemTable::WriteTraits(int32_t row) {
   // After the row's other fields: the traits read them, the cooldown included.
   const Value traits = set_item_traits(Cell(row, kSprite));

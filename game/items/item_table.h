@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "core/game_api.h"
 
@@ -65,6 +66,9 @@ class ItemTable {
 
   // Writes a cell; a new key of the row is learnt at once.
   static void Write(int32_t row, Column column, const Value& value);
+  // Writes cells `first`, `first` + 1 ... of a row, as Write for each in
+  // turn, the table's row reached once.
+  static void WriteRow(int32_t row, Column first, std::span<const Value> values);
   // The row's traits, from its fields as they stand (set_item_traits).
   static void WriteTraits(int32_t row);
   // Before the table is filled afresh from row 0.

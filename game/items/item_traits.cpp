@@ -43,17 +43,44 @@ const char* LadderTier(const Ladder& ladder, const Value& magnitude) {
   return kTiers[6];
 }
 
-// Whether the item's codes hold the letter. The letters are ASCII, which in
-// UTF-8 is never part of a longer character, so a byte found is the
+// The item's codes, with where each ASCII letter first stands found in one
+// pass: the tests below ask after some forty letters. The letters are ASCII,
+// which in UTF-8 is never part of a longer character, so a byte found is the
 // character string_pos would find.
-bool HasCode(std::string_view codes, char letter) { return codes.find(letter) != std::string_view::npos; }
+class Codes {
+ public:
+  static constexpr size_t kAbsent = std::string_view::npos;
+
+  explicit Codes(std::string_view codes) : codes_(codes) {
+    first_.fill(kAbsent);
+    for (size_t at = codes.size(); at-- > 0;) {
+      const auto byte = static_cast<unsigned char>(codes[at]);
+      if (byte < first_.size()) first_[byte] = at;
+    }
+  }
+  bool Has(char letter) const { return First(letter) != kAbsent; }
+  // The letter's first place, kAbsent when it has none.
+  size_t First(char letter) const {
+    const auto byte = static_cast<unsigned char>(letter);
+    return byte < first_.size() ? first_[byte] : kAbsent;
+  }
+  std::string_view Text() const { return codes_; }
+
+ private:
+  std::string_view codes_;
+  std::array<size_t, 128> first_;
+};
 
 // The rows being collected.
 class TraitRows {
  public:
+  // The tiers and names are the program's own texts: shared, not copied
+  // into new strings for every item (and freed with the item's next row).
+  // A row's two cells are written as one, the row grown once.
   void Add(const char* tier, const char* name) {
-    rows_.set(count_, kTraitTier, tier);
-    rows_.set(count_, kTraitName, name);
+    static_assert(kTraitName == kTraitTier + 1);
+    const std::array<Value, 2> row = {Value::OfLiteral(tier), Value::OfLiteral(name)};
+    RValue_SetRow(rows_.Raw(), count_, kTraitTier, row[0].Raw(), int32_t(row.size()));
     ++count_;
   }
   Value Result() const { return count_ > 0 ? rows_ : Value(0); }
@@ -77,16 +104,16 @@ class TraitRows {
     Add(whole >= 2 && whole <= 7 ? kTiers[size_t(whole) - 2] : kTiers[6], name);
   }
 
-  void Flag(std::string_view codes, char letter, const char* tier, const char* name) {
-    if (HasCode(codes, letter)) Add(tier, name);
+  void Flag(const Codes& codes, char letter, const char* tier, const char* name) {
+    if (codes.Has(letter)) Add(tier, name);
   }
 
   // The letter's first place followed by its level, "1" ("Basic") to "7"
   // ("Hyper"). A letter with no such level has no tier and is left out.
-  void Leveled(std::string_view codes, char letter, const char* name) {
-    const size_t at = codes.find(letter);
-    if (at == std::string_view::npos || at + 1 >= codes.size()) return;
-    const char level = codes[at + 1];
+  void Leveled(const Codes& codes, char letter, const char* name) {
+    const size_t at = codes.First(letter);
+    if (at == Codes::kAbsent || at + 1 >= codes.Text().size()) return;
+    const char level = codes.Text()[at + 1];
     if (level >= '1' && level <= '7') Add(kTiers[size_t(level - '1')], name);
   }
 
@@ -119,8 +146,8 @@ GAME_SCRIPT(set_item_traits) {
   const Value hit_count = real_of(string_count("-", text(field(ItemTable::kHitImage))));
   const Value knockback = real_of(field(ItemTable::kKnockbackX)) + real_of(field(ItemTable::kKnockbackY));
   const Value extras = text(field(ItemTable::kExtras));
-  // Measured once: every code test below reads it.
-  const std::string_view codes = extras.Text();
+  // Indexed once: every code test below reads it.
+  const Codes codes(extras.Text());
   const Value addedgravity = real_of(field(ItemTable::kAddedGravity));
   const Value addedjump = real_of(field(ItemTable::kAddedJump));
   const Value addedspeed = real_of(field(ItemTable::kAddedSpeed));
@@ -138,7 +165,7 @@ GAME_SCRIPT(set_item_traits) {
   rows.SignedLadder(addedenergy, "Caffeine", kStatLadder, "Decaf", kStatLadder);
   rows.CountSwitch(targets, "Piercing");
   // A lasting strike repeats its hit images; they are not echoes then.
-  if (!HasCode(codes, 'l')) rows.CountSwitch(hit_count, "Echo");
+  if (!codes.Has('l')) rows.CountSwitch(hit_count, "Echo");
   if (knockback > 0) rows.SignedLadder(knockback, "Force", kKnockbackLadder, nullptr, kKnockbackLadder);
   rows.Flag(codes, 'p', "Basic", "Entity");
   rows.Flag(codes, 'v', "Basic", "Vaccum");

@@ -3,6 +3,8 @@
 // hotbar, abilities, shops, claims, loot boxes and emotes are built, a few
 // server settings and the number of players online. Most handlers only store
 // what they receive; the area that owns a text builds from it.
+#include <array>
+
 #include "abilities/abilities.h"
 #include "chat/chat_log.h"
 #include "client/server_messages.h"
@@ -33,26 +35,38 @@ Value players_online_line(const Value& players) {
 // The first inventory tab and the player's maxima. Each entry of the list is
 // "key:count:slot:unique:locked" followed by ";" (a last entry without its
 // ";" is not read); an entry naming no slot of the tab is skipped.
+// Each field is kept at hand as it is written to its variable, and read
+// from there rather than from the variable: nothing in the loop writes those
+// variables again (get_word writes `s` only; the slots' variables are
+// others).
 SERVER_MESSAGE(on_just_connected_info) {
-  me[inv] = in.str();
-  me[tot_items] = string_count(";", string(me[inv]));
-  for (me[v] = 1; me[v] <= me[tot_items]; me[v] += 1) {
-    me[citem] = get_word(me[inv], me[v], kSemicolon);
-    me[csprite] = get_word(me[citem], 1, kColon);
-    me[ccount] = get_word(me[citem], 2, kColon);
-    me[cslot] = get_word(me[citem], 3, kColon);
-    me[clock] = get_word(me[citem], 5, kColon);
-    const Value target = inventory_slot(of(obj_inventory)[iarray], real_of(me[cslot]));
+  const Value list = in.str();
+  me[inv] = list;
+  const Value entries = string_count(";", string(list));
+  me[tot_items] = entries;
+  for (me[v] = 1; me[v] <= entries; me[v] += 1) {
+    const Value number = me[v];
+    const Value entry = word_of(list, number, kSemicolon);
+    me[citem] = entry;
+    const Value key = word_of(entry, 1, kColon);
+    me[csprite] = key;
+    const Value held = word_of(entry, 2, kColon);
+    me[ccount] = held;
+    const Value slotNumber = word_of(entry, 3, kColon);
+    me[cslot] = slotNumber;
+    const Value lockFlag = word_of(entry, 5, kColon);
+    me[clock] = lockFlag;
+    const Value target = inventory_slot(of(obj_inventory)[iarray], real_of(slotNumber));
     if (target.IsUndefined()) {
-      show_debug_message("Inventory entry " + string(me[v]) + " names no slot (" + string(me[cslot]) + "); skipped");
+      show_debug_message("Inventory entry " + string(number) + " names no slot (" + string(slotNumber) + "); skipped");
       continue;
     }
     me[slt] = target;
-    const auto slot = of(me[slt]);
-    slot[name] = get_item_info(me[csprite], "name");
-    slot[sprite] = me[csprite];
-    slot[count] = real_of(me[ccount]);
-    slot[locked] = real_of(me[clock]);
+    const auto slot = of(target);
+    slot[name] = ItemTable::Lookup(key, ItemTable::kName);  // get_item_info(csprite, "name")
+    slot[sprite] = key;
+    slot[count] = real_of(held);
+    slot[locked] = real_of(lockFlag);
   }
   const auto player = of(obj_player);
   player[hpmax] = in.u16();
@@ -68,11 +82,13 @@ SERVER_MESSAGE(on_item_definition) {
   const Value rows = in.u16();
   for (me[geti] = 0; me[geti] < rows; me[geti] += 1) {
     const int32_t row = me[geti].Int();
-    for (int32_t column = 0; column < ItemTable::kTraits; ++column)
-      ItemTable::Write(row, ItemTable::Column(column), in.str());
+    std::array<Value, ItemTable::kTraits> fields;
+    for (Value& field : fields) field = in.str();
+    ItemTable::WriteRow(row, ItemTable::kName, fields);
     ItemTable::WriteTraits(row);
-    for (int32_t rank = ItemTable::kFirstRank; rank <= ItemTable::kLastRank; ++rank)
-      ItemTable::Write(row, ItemTable::Column(rank), in.str());
+    std::array<Value, ItemTable::kLastRank - ItemTable::kFirstRank + 1> ranks;
+    for (Value& rank : ranks) rank = in.str();
+    ItemTable::WriteRow(row, ItemTable::kFirstRank, ranks);
   }
 }
 

@@ -29,6 +29,11 @@ std::string repeat(const char* text, int count) {
 // Instance ids start here; below it a number names an object.
 constexpr double kFirstInstanceId = 100000;
 
-bool is_instance(const Value& v) { return v.IsNumber() && v.Real() >= kFirstInstanceId && instance_exists(v).Bool(); }
+bool is_instance(const Value& v) {
+  if (!(v.IsNumber() && v.Real() >= kFirstInstanceId)) return false;
+  bool exists = false;
+  if (InstanceIdExists(v, &exists)) return exists;
+  return instance_exists(v).Bool();
+}
 
 }  // namespace game

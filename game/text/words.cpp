@@ -5,6 +5,7 @@
 #include "text/words.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -12,30 +13,13 @@
 #include <string_view>
 
 #include "systems/game_code.h"
+#include "text/delimited_scan.h"
 
 namespace game {
 
 GAME_VARS(s);
 
 namespace {
-
-bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-// The end of the character that starts at `at`: its lead byte and the
-// continuation bytes (10xxxxxx) after it.
-size_t CharacterEnd(std::string_view text, size_t at) {
-  size_t end = at + 1;
-  while (end < text.size() && IsContinuation(text[end])) ++end;
-  return end;
-}
-
-// The characters of text[0, end): one starts at 0 and at every byte that is
-// no continuation byte.
-size_t CharactersBefore(std::string_view text, size_t end) {
-  size_t n = 0;
-  for (size_t i = 0; i < end; ++i) n += i == 0 || !IsContinuation(text[i]) ? 1 : 0;
-  return n;
-}
 
 // Whether the count of fields read so far is the field asked for, as
 // Value(count) == field: a real field within the epsilon, read once.
@@ -52,13 +36,56 @@ class FieldNumber {
   double epsilon_;
 };
 
+// Whether, from `after` on, a delimiter surely stands among one-byte
+// characters: the next delimiter byte, or the appended one, with no longer
+// character before it. Unsure is no.
+bool DelimiterFollows(const char* after, char delimiter) {
+  const char* next = std::strchr(after, delimiter);
+  return !HasLongerCharacters(next != nullptr ? std::string_view(after, size_t(next - after)) : std::string_view(after));
+}
+
+// get_word over the text with the delimiter appended, read character by
+// character as the string builtins read it: the delimiter's code found
+// among the characters (a delimiter byte inside a longer character is
+// none), each field written as string_char_at gives its characters. It
+// reads up to the field asked for (the first: up to a second delimiter,
+// without which the whole text is the field).
+Value FieldOfScan(Me me, const char* text, std::string_view delimiter, const FieldNumber& wanted) {
+  DelimitedScan scan(text, delimiter);
+  Value first;
+  size_t firstPosition = 0;
+  while (scan.Next()) {
+    if (scan.delimiters() == 2 && firstPosition != 0) break;  // the first field stands
+    if (!wanted.Is(scan.delimiters())) continue;
+    Value found = Value::OfWholeText(scan.field());
+    if (scan.delimiters() == 1) {
+      first = found;
+      firstPosition = scan.position();
+      continue;
+    }
+    me[s] = double(scan.position());
+    return found;
+  }
+  if (firstPosition != 0 && scan.delimiters() >= 2) {
+    me[s] = double(firstPosition);
+    return first;
+  }
+  // Read to the end.
+  if (scan.characters() <= 1) return 0;
+  // One delimiter: the text (less the last character, which may have
+  // taken the appended delimiter in) is its own one field.
+  if (scan.delimiters() == 1) return Value::OfWholeText(scan.WithoutLastCharacter());
+  me[s] = double(scan.characters() + 1);
+  return 0;
+}
+
 // get_word for a one-byte delimiter, the game's every use: the delimiters
-// are found by strchr, and characters are counted only up to the field
-// returned (for `s`). The text ends at its first zero byte, so a field is
-// copied out without a search for one. A delimiter byte followed by
-// continuation bytes is no character of its own, so no delimiter. `text`
-// (a string) and `field` are read where they lie, the field made before `s`
-// is written.
+// are found by strchr. While the bytes read hold none of 0x80 or more, each
+// byte is a character and the delimiter's byte the delimiter; past such a
+// byte the text is read character by character (FieldOfScan). The text ends
+// at its first zero byte, so a field is copied out without a search for
+// one. `text` (a string) and `field` are read where they lie, the field made
+// before `s` is written.
 Value FieldAtByte(Me me, const RValue& text, char delimiter, const RValue& field) {
   // One scan finds the delimiters and the text's end alike: a text without
   // a delimiter, its own one field, is read once and never measured.
@@ -66,27 +93,30 @@ Value FieldAtByte(Me me, const RValue& text, char delimiter, const RValue& field
   if (whole == nullptr || *whole == 0) return 0;
   if (delimiter == 0) return Value::CopyOf(text);
   const FieldNumber wanted(field);
+  const auto by_characters = [&] { return FieldOfScan(me, whole, std::string_view(&delimiter, 1), wanted); };
   int count = 0;
-  bool delimitedWithin = false;
   size_t wordStart = 0;
   for (const char* d = std::strchr(whole, delimiter); d != nullptr; d = std::strchr(d + 1, delimiter)) {
-    if (IsContinuation(d[1])) continue;  // the text's end is no continuation byte
     const size_t p = size_t(d - whole);
-    delimitedWithin = true;
+    if (HasLongerCharacters(std::string_view(whole + wordStart, p - wordStart))) return by_characters();
     ++count;
     if (wanted.Is(count)) {
+      // The first field is the text's first only if a second delimiter
+      // follows: with one alone the whole text is its field.
+      if (count == 1 && !DelimiterFollows(d + 1, delimiter)) return by_characters();
       Value found = Value::OfWholeText(std::string_view(whole + wordStart, p - wordStart));
-      me[s] = double(CharactersBefore(std::string_view(whole, p + 1), p + 1));
+      me[s] = double(p + 1);
       return found;
     }
     wordStart = p + 1;
   }
-  if (!delimitedWithin) return Value::CopyOf(text);  // the text is its one field
-  const std::string_view t(whole, wordStart + std::strlen(whole + wordStart));
+  const std::string_view last(whole + wordStart);
+  if (HasLongerCharacters(last)) return by_characters();
+  if (count == 0) return Value::CopyOf(text);  // the text is its one field
   // The appended delimiter closes the last field.
-  const size_t characters = CharactersBefore(t, t.size()) + 1;
+  const size_t characters = wordStart + last.size() + 1;
   if (wanted.Is(count + 1)) {
-    Value found = Value::OfWholeText(t.substr(wordStart));
+    Value found = Value::OfWholeText(last);
     me[s] = double(characters);
     return found;
   }
@@ -125,39 +155,15 @@ GAME_SCRIPT(get_word) {
   if (delimiter.size() == 1 && static_cast<unsigned char>(delimiter[0]) < 0x80) {
     return FieldAtByte(me, *text.Raw(), delimiter[0], *field.Raw());
   }
-  // A delimiter appended to the text closes its last field.
-  const std::string scanned = std::string(text.Text()) + delimiter;
-  const size_t textBytes = scanned.size() - delimiter.size();
-  // One walk over the characters, left as soon as the field is found: a
-  // field near the start of a long text costs what it reads.
-  int count = 0;
-  bool delimitedWithin = false;  // a delimiter before the appended one
-  size_t wordStart = 0;          // byte offset of the field being read
-  size_t characters = 0;
-  for (size_t at = 0; at < scanned.size();) {
-    const size_t end = CharacterEnd(scanned, at);
-    ++characters;
-    const std::string_view c(scanned.data() + at, end - at);
-    const size_t start = at;
-    at = end;
-    if (c != delimiter) continue;
-    // A text of one character (the appended delimiter alone) has no field.
-    if (start == textBytes && !delimitedWithin) {
-      if (characters <= 1) return 0;
-      return text;  // no delimiter within: the text is its one field
-    }
-    delimitedWithin = true;
-    ++count;
-    if (Value(count) == field) {
-      me[s] = double(characters);
-      return std::string(scanned, wordStart, start - wordStart);
-    }
-    wordStart = end;
-  }
-  // Only an empty delimiter (no character is one) ends the walk here.
-  if (characters <= 1) return 0;
-  me[s] = double(characters + 1);
-  return 0;
+  return FieldOfScan(me, text.Text(), delimiter, FieldNumber(*field.Raw()));
+}
+
+Value word_of(const Value& text, const Value& n, int delimiter) {
+  // The script runs on its caller's instance: the running unit's self.
+  const UnitFrame* const caller = UnitFrame::Current();
+  if (caller != nullptr && !CallProfile_Sampling() && text.IsString() && delimiter > 0 && delimiter < 0x80)
+    return FieldAtByte(Me(caller->self), *text.Raw(), char(delimiter), *n.Raw());
+  return get_word(text, n, delimiter);
 }
 
 namespace {
@@ -230,6 +236,10 @@ Fields::Fields(const Value& text, char delimiter) {
   // the delimiter, its one field, is shared rather than copied.
   const std::string_view all(whole.Text());
   if (all.empty()) return;
+  if (HasLongerCharacters(all)) {
+    SplitByCharacters(all.data(), delimiter);
+    return;
+  }
   // Counted first, so the fields are kept in one allocation.
   fields_.reserve(size_t(std::count(all.begin(), all.end(), delimiter)) + 1);
   size_t start = 0;
@@ -239,6 +249,17 @@ Fields::Fields(const Value& text, char delimiter) {
   }
   whole_ = fields_.empty();
   fields_.push_back(whole_ ? whole : Value::OfWholeText(all.substr(start)));
+}
+
+void Fields::SplitByCharacters(const char* all, char delimiter) {
+  DelimitedScan scan(all, std::string_view(&delimiter, 1));
+  while (scan.Next()) fields_.push_back(Value::OfWholeText(scan.field()));
+  if (scan.characters() <= 1) {
+    fields_.clear();  // no field
+  } else if (scan.delimiters() == 1) {
+    whole_ = true;
+    fields_ = {Value::OfWholeText(scan.WithoutLastCharacter())};
+  }
 }
 
 Value Fields::operator()(const Value& n) const {

@@ -22,17 +22,20 @@ inline constexpr int kBar = '|';
 inline constexpr int kTilde = '~';
 
 // A text cut once at a one-byte delimiter: fields(n) is what
-// get_word(text, n, delimiter) gives (but leaves no `s`). Server texts of
-// many records are read through this, so that they cost one pass rather
-// than one per field.
+// get_word(text, n, delimiter) gives (but leaves no `s`), damaged UTF-8
+// included. Server texts of many records are read through this, so that
+// they cost one pass rather than one per field.
 class Fields {
  public:
   Fields(const Value& text, char delimiter);
   Value operator()(const Value& n) const;
 
  private:
+  // A text with bytes of 0x80 or more, read character by character.
+  void SplitByCharacters(const char* all, char delimiter);
+
   std::vector<Value> fields_;
-  bool whole_ = false;  // no delimiter: every field is the whole text
+  bool whole_ = false;  // one delimiter in all, the appended one: every field is the whole text
 };
 
 // Whether two names are the same but for letter case. Lowering keeps every
@@ -57,6 +60,12 @@ class SameNameIgnoringCase {
 // when there is none. A text without the delimiter comes back whole. Works
 // its position in the caller's `s`.
 extern const Script get_word;
+// get_word(text, n, delimiter) from C++, with the same field and the same
+// `s`: a text split at an ASCII delimiter is read without the script call
+// (its arguments made into values, its frame, its result copied out), which
+// is most of what a short field costs. While calls are profiled it is the
+// script's call, counted as such.
+Value word_of(const Value& text, const Value& n, int delimiter);
 // (text, first, last) -> " word" for each word from first to last + 1.
 extern const Script get_word_range;
 }  // namespace game

@@ -167,9 +167,16 @@ bool RValue_GetIndexed(RValue* dst, RValue* src, int32_t index) {
     const int32_t row = ArrayIndex_Row(index);
     const int32_t column = ArrayIndex_Column(index);
     if (record != nullptr && row >= 0 && row < record->rowCount && column >= 0 && column < record->rows[row].length) {
+      const RValue* const cell = &record->rows[row].items[column];
+      // A `dst` that holds no reference has nothing to release and is no
+      // array holder: the cell is copied into it once.
+      if (!dst->HoldsReference()) {
+        RValue_CopyConstruct(dst, cell);
+        return true;
+      }
       // Copy through a temporary: `dst` may be the element's own array holder.
       RValue element;
-      RValue_CopyConstruct(&element, &record->rows[row].items[column]);
+      RValue_CopyConstruct(&element, cell);
       RValue_Assign(dst, &element);
       RValue_Destruct(&element);
       return true;
@@ -196,6 +203,37 @@ void RValue_SetIndexed(RValue* dst, const RValue* src, int32_t index) {
   ArrayRef_SetValue(dst, src, index);
 }
 
+namespace {
+
+// Frees `element` and moves `value`, a copy taken beforehand, into it: the
+// reference the copy took moves with it, and an array it made owns itself
+// from the element.
+void StoreCopied(RValue* element, RValue* value) {
+  RValue_FreeToUndefined(element);
+  *element = *value;
+  if (element->Kind() == VALUE_ARRAY && element->arr != nullptr && element->arr->owner == value) {
+    element->arr->owner = element;
+  }
+}
+
+}  // namespace
+
+void RValue_SetRow(RValue* dst, int32_t row, int32_t firstColumn, const RValue* values, int32_t count) {
+  if (count <= 0) return;
+  ArrayRef* record = MakeWritable(dst);
+  if (record->owner == nullptr) record->owner = dst;
+  // Grown to the row's last column first: the cells between are written
+  // next, so the row ends as the writes one by one would leave it.
+  GrowToElement(record, row, firstColumn + count - 1);
+  RValue* cells = record->rows[row].items + firstColumn;
+  for (int32_t k = 0; k < count; ++k) {
+    // Copied before the old cell goes: a value may share what the cell holds.
+    RValue value;
+    RValue_CopyConstruct(&value, &values[k]);
+    StoreCopied(&cells[k], &value);
+  }
+}
+
 void ArrayRef_SetValue(RValue* holder, const RValue* src, int32_t index) {
   ArrayRef* record = holder->arr;
   const int32_t row = ArrayIndex_Row(index);
@@ -207,10 +245,5 @@ void ArrayRef_SetValue(RValue* holder, const RValue* src, int32_t index) {
   // `src` may live inside this very array, which growing can move: copy it out first.
   RValue value;
   RValue_CopyConstruct(&value, src);
-  RValue* element = GrowToElement(record, row, column);
-  RValue_FreeToUndefined(element);
-  *element = value;  // the reference taken by the copy moves into the element
-  if (element->Kind() == VALUE_ARRAY && element->arr != nullptr && element->arr->owner == &value) {
-    element->arr->owner = element;
-  }
+  StoreCopied(GrowToElement(record, row, column), &value);
 }

@@ -117,7 +117,18 @@ const RValue* Value::ConstantText(const char* text, size_t length) {
   return shared;
 }
 
+Value Value::OfLiteral(const char* text) {
+  Value shared;
+  RValue_Assign(&shared.v_, ConstantText(text, std::strlen(text)));
+  return shared;
+}
+
 Value Value::at(int32_t i) const { return at(0, i); }
+
+int32_t Value::Length() const {
+  if (v_.Kind() != VALUE_ARRAY || v_.arr == nullptr || v_.arr->rowCount <= 0) return 0;
+  return v_.arr->rows[0].length;
+}
 
 Value Value::at(int32_t row, int32_t column) const {
   Value element;

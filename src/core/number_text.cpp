@@ -30,6 +30,27 @@ const char* NumberEnd(const char* p) {
 
 bool StartsWithHexPrefix(const char* p) { return p[0] == '0' && (p[1] == 'x' || p[1] == 'X'); }
 
+// Whether from_chars could read a number starting at `c`: a digit, a point,
+// its own minus sign (after the one read already), or the first letter of
+// "inf", "infinity" or "nan" in either case.
+bool MayStartNumber(char c) {
+  return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == 'i' || c == 'I' || c == 'n' || c == 'N';
+}
+
+// A whole number of at most 15 digits that the number's end closes (nothing
+// from_chars would read follows it): exact as a double, so read digit by
+// digit. The common text of a number from a server or a file.
+bool ShortWholeNumber(const char* p, const char* end, double* value) {
+  if (end - p > 15) return false;
+  int64_t n = 0;
+  for (const char* q = p; q < end; ++q) {
+    if (*q < '0' || *q > '9') return false;
+    n = n * 10 + (*q - '0');
+  }
+  *value = double(n);
+  return true;
+}
+
 }  // namespace
 
 double Text_ToReal(const char* text) {
@@ -40,8 +61,11 @@ double Text_ToReal(const char* text) {
     negative = *p == '-';
     ++p;
   }
+  // Nothing from_chars reads starts here: no number, which reads as 0.
+  if (!MayStartNumber(*p)) return negative ? -0.0 : 0.0;
   double value = 0.0;
   const char* end = NumberEnd(p);
+  if (end > p && ShortWholeNumber(p, end, &value)) return negative ? -value : value;
   if (StartsWithHexPrefix(p)) {
     auto r = std::from_chars(p + 2, end, value, std::chars_format::hex);
     if (r.ec == std::errc::invalid_argument) value = 0.0;  // "0x" alone reads as 0

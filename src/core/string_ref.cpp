@@ -8,6 +8,7 @@
 
 #include "core/diagnostics.h"
 #include "core/value/memory.h"
+#include "core/zero_search.h"
 
 char* VM_StringCopy(const char* text) {
   if (text == nullptr) return nullptr;
@@ -49,21 +50,31 @@ namespace {
 // The text at `bytes`, whose first zero lies in the first `most` bytes or
 // nowhere, searched in full and then copied.
 StringRef* CreateSearchedFirst(const char* bytes, size_t most, size_t* length) {
-  const void* zero = std::memchr(bytes, 0, most);
+  bool oneByte = true;
+  const char* zero = FindZeroNotingWideBytes(bytes, most, &oneByte);
   if (zero == nullptr) return nullptr;
-  *length = size_t(static_cast<const char*>(zero) - bytes);
-  StringRef* record = StringRef_Allocate(*length);
-  std::memcpy(record->text, bytes, *length + 1);
-  return record;
+  *length = size_t(zero - bytes);
+  return StringRef_CreateSearched(bytes, *length, oneByte);
 }
 
 }  // namespace
 
+StringRef* StringRef_CreateSearched(const char* text, size_t length, bool oneByte) {
+  StringRef* record = StringRef_Allocate(length);
+  std::memcpy(record->text, text, length);
+  record->text[length] = 0;
+  record->lengthIsFirstZero = true;
+  record->oneByteText = oneByte;
+  return record;
+}
+
 StringRef* StringRef_CreateBounded(const char* bytes, size_t most, size_t* length) {
   // A text that ends within the first piece (most do) is made at its size.
   if (most <= kSearchedPiece) return CreateSearchedFirst(bytes, most, length);
-  if (const void* zero = std::memchr(bytes, 0, kSearchedPiece)) {
-    return CreateSearchedFirst(bytes, size_t(static_cast<const char*>(zero) - bytes) + 1, length);
+  bool oneByte = true;
+  if (const char* zero = FindZeroNotingWideBytes(bytes, kSearchedPiece, &oneByte)) {
+    *length = size_t(zero - bytes);
+    return StringRef_CreateSearched(bytes, *length, oneByte);
   }
   // A longer one goes into a block for the most it could be, filled piece by
   // piece as each is searched, and then cut to the text: the untouched end
@@ -77,7 +88,7 @@ StringRef* StringRef_CreateBounded(const char* bytes, size_t most, size_t* lengt
   const char* zero = nullptr;
   while (zero == nullptr && at < most) {
     const size_t piece = std::min(most - at, kSearchedPiece);
-    zero = static_cast<const char*>(std::memchr(bytes + at, 0, piece));
+    zero = FindZeroNotingWideBytes(bytes + at, piece, &oneByte);
     const size_t taken = zero != nullptr ? size_t(zero - bytes) - at + 1 : piece;
     if (at + taken > room + 1) {
       StringRef_Release(record);
@@ -94,10 +105,12 @@ StringRef* StringRef_CreateBounded(const char* bytes, size_t most, size_t* lengt
   record = static_cast<StringRef*>(MemoryManager_Shrink(record, sizeof(StringRef) + *length + 1));
   record->text = reinterpret_cast<char*>(record + 1);
   record->length = int32_t(*length);
+  record->lengthIsFirstZero = true;
+  record->oneByteText = oneByte;
   return record;
 }
 
-StringRef* StringRef_CreateOver(const char* text, size_t length, SharedBytes* shared) {
+StringRef* StringRef_CreateOver(const char* text, size_t length, SharedBytes* shared, bool oneByte) {
   if (length > kStringMostBytes) [[unlikely]] RefuseLongString(length);
   // The record and, after it, the block it holds.
   void* block = MEM_ALLOC(sizeof(StringRef) + sizeof(SharedBytes*));
@@ -105,6 +118,8 @@ StringRef* StringRef_CreateOver(const char* text, size_t length, SharedBytes* sh
   record->text = const_cast<char*>(text);
   record->length = int32_t(length);
   record->textShared = true;
+  record->lengthIsFirstZero = true;
+  record->oneByteText = oneByte;
   SharedBytes_Hold(shared);
   *reinterpret_cast<SharedBytes**>(record + 1) = shared;
   return record;
@@ -115,7 +130,17 @@ StringRef* StringRef::Create(const char* text) {
   const size_t size = std::strlen(text);
   StringRef* record = StringRef_Allocate(size);
   std::memcpy(record->text, text, size + 1);
+  record->lengthIsFirstZero = true;
   return record;
+}
+
+size_t StringRef_Bytes(const StringRef* record, const char* text) {
+  if (record != nullptr && record->lengthIsFirstZero && record->text == text) return size_t(record->length);
+  return std::strlen(text);
+}
+
+bool StringRef_IsOneByteText(const StringRef* record, const char* text) {
+  return record != nullptr && record->oneByteText && record->text == text;
 }
 
 std::atomic<const StringRef*> g_rememberedStrings[kRememberedStringSlots] = {};

@@ -88,12 +88,17 @@ void MakeUnset(RValue* v) {
 
 // Writes `value` into `slot` with `object` on the this-stack; a slot unset
 // before the write becomes a declared global (flags 7), others keep theirs.
-void WriteGlobalSlot(ZRObjectBase* object, RValue* slot, int32_t arrayIndex, RValue* value) {
+template <typename Write>
+void WriteGlobalSlotBy(ZRObjectBase* object, RValue* slot, Write write) {
   ThisStackScope scope(object);
   const bool wasUnset = slot->Kind() == VALUE_UNSET;
   const uint32_t flags = slot->flags;
-  RValue_SetIndexed(slot, value, arrayIndex);
+  write(slot);
   slot->flags = wasUnset ? kDeclaredGlobalFlags : flags;
+}
+
+void WriteGlobalSlot(ZRObjectBase* object, RValue* slot, int32_t arrayIndex, RValue* value) {
+  WriteGlobalSlotBy(object, slot, [&](RValue* into) { RValue_SetIndexed(into, value, arrayIndex); });
 }
 
 // The first object of the scope chain whose slot `n` is set, with the slot.
@@ -308,7 +313,23 @@ bool Variable_GetGlobal(int32_t id, int32_t arrayIndex, RValue* result) {
 void Variable_SetGlobal(int32_t id, int32_t arrayIndex, RValue* value) {
   if (g_globalObject == nullptr) return;
   RValue* slot = SlotOf(g_globalObject, id - VARIABLE_ID_BASE);
-  if (slot != nullptr) WriteGlobalSlot(g_globalObject, slot, arrayIndex, value);
+  if (slot == nullptr) return;
+  // The string record the global holds written again (the peer's address,
+  // every message): the release, the counted copy and the kept flags would
+  // leave the slot as it is.
+  if (arrayIndex == ARRAY_INDEX_NONE && value->kind == VALUE_STRING && slot->kind == VALUE_STRING &&
+      slot->str == value->str) {
+    return;
+  }
+  WriteGlobalSlot(g_globalObject, slot, arrayIndex, value);
+}
+
+void Variable_SetGlobalRow(int32_t id, int32_t row, int32_t firstColumn, const RValue* values, int32_t count) {
+  if (g_globalObject == nullptr || count <= 0) return;
+  RValue* slot = SlotOf(g_globalObject, id - VARIABLE_ID_BASE);
+  if (slot == nullptr) return;
+  WriteGlobalSlotBy(g_globalObject, slot,
+                    [&](RValue* into) { RValue_SetRow(into, row, firstColumn, values, count); });
 }
 
 // ---------------------------------------------------------------------------

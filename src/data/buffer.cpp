@@ -13,6 +13,7 @@
 #include "core/builtins.h"
 #include "core/diagnostics.h"
 #include "core/value.h"
+#include "core/zero_search.h"
 #include "data/hash.h"
 #include "data/save_path.h"
 
@@ -133,17 +134,6 @@ void DecodeValue(int32_t type, const uint8_t* b, RValue* result) {
       *result = RValue_MakeReal(0.0);
       break;
   }
-}
-
-// Makes `result` a new string of `length` bytes of `text` (not terminated).
-void SetResultText(RValue* result, const uint8_t* text, int32_t length) {
-  RValue_Destruct(result);
-  char small[256];
-  char* copy = length < int32_t(sizeof small) ? small : static_cast<char*>(MEM_ALLOC(size_t(length) + 1));
-  if (length > 0) memcpy(copy, text, size_t(length));
-  copy[length] = 0;
-  RValue_CreateString(result, copy);
-  if (copy != small) MEM_FREE(copy);
 }
 
 }  // namespace
@@ -315,14 +305,16 @@ int IBuffer::Read(int32_t type, RValue* result) {
   }
   if (type == buffer_string || type == buffer_text) {
     // Text runs to the first NUL or the used size; text reads never wrap.
+    // Searched once, learning too whether it is all one-byte characters.
     const int32_t end = std::min(m_UsedSize, m_Size);
+    const auto* start = reinterpret_cast<const char*>(m_Data + m_Position);
     int32_t length = 0;
+    bool oneByte = true;
     if (m_Position < end) {
-      const uint8_t* start = m_Data + m_Position;
-      const void* nul = memchr(start, 0, size_t(end - m_Position));
-      length = nul ? int32_t(static_cast<const uint8_t*>(nul) - start) : end - m_Position;
+      const char* nul = FindZeroNotingWideBytes(start, size_t(end - m_Position), &oneByte);
+      length = nul ? int32_t(nul - start) : end - m_Position;
     }
-    SetResultText(result, m_Data + m_Position, length);
+    ResultRecord(*result, StringRef_CreateSearched(start, size_t(length), oneByte));
     m_Position = int32_t(std::min<int64_t>(int64_t(m_Position) + length + 1, INT32_MAX));
     return 0;
   }

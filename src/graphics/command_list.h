@@ -1,7 +1,8 @@
 // Device calls recorded on one thread to be made later on another. A call is
 // a small function object kept, with any bytes it points at, in chunks of
 // memory that the list reuses from one frame to the next, so recording a
-// frame allocates nothing once the chunks have grown to its size.
+// frame allocates nothing once the chunks have grown to its size. What the
+// recordings of the last few seconds did not need is given back.
 #pragma once
 
 #include <cstddef>
@@ -33,7 +34,7 @@ class GR_CommandList {
 
   // Makes the calls in the order they were recorded.
   void Replay(GraphicsDevice& device) const;
-  // Forgets the calls and their memory (kept for the next recording).
+  // Forgets the calls and their memory (kept for the next recordings).
   void Clear();
   bool Empty() const { return calls_.empty(); }
 
@@ -48,8 +49,13 @@ class GR_CommandList {
     size_t used = 0;
   };
   void* Allocate(size_t bytes, size_t alignment);
+  void GiveBackWhatWasNotNeeded();
 
   std::vector<Entry> calls_;
   std::vector<Chunk> chunks_;
   size_t current_ = 0;  // the chunk being filled
+  // Since the last look at what was needed: the recordings' most chunks
+  // reached and most calls.
+  size_t mostChunks_ = 0, mostCalls_ = 0;
+  uint64_t recordings_ = 0;
 };

@@ -471,6 +471,7 @@ void GR_RecordingDevice::GetBackBufferSize(int32_t* width, int32_t* height) {
 
 bool GR_RecordingDevice::ReadPixels(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t* out) {
   Log({GR_DeviceOp::ReadPixels});
+  if (capture_ && target_ == 0) capture_->WindowRead();
   return ReadRect(Target(), x, y, w, h, out);
 }
 
@@ -492,6 +493,7 @@ GR_RecordingDevice::Surface* GR_RecordingDevice::RenderTarget(GR_Texture target)
 bool GR_RecordingDevice::ReadTargetPixels(GR_Texture target, int32_t x, int32_t y, int32_t w, int32_t h,
                                           uint32_t* out) {
   Log({GR_DeviceOp::ReadTargetPixels, target});
+  if (capture_ && target == 0) capture_->WindowRead();
   return ReadRect(RenderTarget(target), x, y, w, h, out);
 }
 
@@ -519,6 +521,21 @@ bool GR_RecordingDevice::StretchRect(GR_Texture source, const GR_DeviceRect& fro
   if (!Stretch(source, from, destination, to)) return false;
   if (capture_) capture_->Copy(source, from, destination, to, filter);
   return true;
+}
+
+bool GR_RecordingDevice::CopyOverBackBuffer(GR_Texture source) {
+  Log({GR_DeviceOp::CopyOverBackBuffer, source});
+  const Surface* s = source != 0 ? RenderTarget(source) : nullptr;
+  if (!CopiesOverBackBuffer() || s == nullptr || s->width != backBuffer_.width || s->height != backBuffer_.height)
+    return false;
+  const GR_DeviceRect whole{0, 0, s->width, s->height};
+  if (!Stretch(source, whole, 0, whole)) return false;
+  capture_->Copy(source, whole, 0, whole, D3DTEXF_POINT);
+  return true;
+}
+
+void GR_RecordingDevice::DiscardBackBufferColour() {
+  if (capture_) capture_->DiscardWindowColour();
 }
 
 bool GR_RecordingDevice::Stretch(GR_Texture source, const GR_DeviceRect& from, GR_Texture destination,

@@ -25,6 +25,7 @@ enum class GR_DeviceOp : uint8_t {
   ReadTexture,
   CreatePoolTexture, UpdateTexture, PreLoad, SetPriority, CreateDepthStencilSurface, ReleaseDepthStencilSurface,
   SetDepthStencilSurface, StretchRect, SetMultisampleType, SetRenderTargetAt, ClearRenderTarget,
+  CopyOverBackBuffer,
 };
 
 struct GR_DeviceCall {
@@ -100,6 +101,12 @@ class GR_RecordingDevice : public GraphicsDevice {
   // Scales by the nearest pixel whatever the filter.
   bool StretchRect(GR_Texture source, const GR_DeviceRect& from, GR_Texture destination, const GR_DeviceRect& to,
                    uint32_t filter) override;
+  // Only while it keeps a frame file, whose frame is then the one the
+  // OpenGL device is sent: the application surface's present as a copy,
+  // and without the window's colour clears that device leaves out.
+  bool CopiesOverBackBuffer() override { return capture_ != nullptr; }
+  bool CopyOverBackBuffer(GR_Texture source) override;
+  void DiscardBackBufferColour() override;
   uint32_t RasterCaps() override { return rasterCaps; }
   uint32_t MultisampleLevels() override { return multisampleLevels; }
   bool OffersCompressedTextures() override { return compressedTextures; }

@@ -39,6 +39,7 @@ void GR_FrameCapture::Uses(GR_Texture texture) {
 }
 
 void GR_FrameCapture::Target(GR_Texture target) {
+  target_ = target;
   if (!Recording()) return;
   Uses(target);
   const GR_FrameTarget t{target};
@@ -46,15 +47,55 @@ void GR_FrameCapture::Target(GR_Texture target) {
 }
 
 void GR_FrameCapture::Viewport(const GR_Viewport& v) {
+  viewport_ = v;
   if (!Recording()) return;
   const GR_FrameViewport out{v.x, v.y, v.width, v.height, v.minZ, v.maxZ};
   Command(GR_FRAME_VIEWPORT, &out, sizeof out);
 }
 
+// A clear of the back buffer waits for the window's next use, as the OpenGL
+// device holds it: one that clears at least the same buffers over at least
+// the same box takes its place.
 void GR_FrameCapture::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) {
   if (!Recording()) return;
   const GR_FrameClear c{flags, colour, z, stencil};
+  if (target_ != 0) {
+    Command(GR_FRAME_CLEAR, &c, sizeof c);
+    return;
+  }
+  const GR_Viewport& v = viewport_;
+  const int32_t box[4] = {v.x, v.y, v.x + v.width, v.y + v.height};
+  WindowClear& w = windowClear_;
+  if (w.waiting && (flags & w.flags) == w.flags && box[0] <= w.box[0] && box[1] <= w.box[1] && box[2] >= w.box[2] &&
+      box[3] >= w.box[3])
+    DropWindowClear();
+  w = WindowClear{true, commands_.size(), flags, {box[0], box[1], box[2], box[3]}};
   Command(GR_FRAME_CLEAR, &c, sizeof c);
+}
+
+// The waiting clear's colour is never made: the clear keeps its other
+// buffers, or goes when it has none left.
+void GR_FrameCapture::DiscardWindowColour() {
+  WindowClear& w = windowClear_;
+  if (!Recording() || target_ != 0 || !w.waiting) return;
+  w.flags &= ~uint32_t{D3DCLEAR_TARGET};
+  if (w.flags == 0) {
+    DropWindowClear();
+    return;
+  }
+  GR_FrameClear c;
+  uint8_t* payload = commands_.data() + w.at + sizeof(GR_FrameFileCommand);
+  std::memcpy(&c, payload, sizeof c);
+  c.flags = w.flags;
+  std::memcpy(payload, &c, sizeof c);
+}
+
+void GR_FrameCapture::DropWindowClear() {
+  WindowClear& w = windowClear_;
+  const auto first = commands_.begin() + std::ptrdiff_t(w.at);
+  commands_.erase(first, first + std::ptrdiff_t(sizeof(GR_FrameFileCommand) + sizeof(GR_FrameClear)));
+  --commandCount_;
+  w.waiting = false;
 }
 
 namespace {
@@ -97,6 +138,7 @@ Offsets OffsetsOf(const GR_FrameCapture::VertexLayout& layout) {
 void GR_FrameCapture::Draw(GR_FrameDraw state, const uint8_t* vertices, uint32_t vertexCount,
                            const VertexLayout& layout) {
   if (!Recording() || vertices == nullptr || layout.stride == 0) return;
+  if (target_ == 0) windowClear_.waiting = false;
   const Offsets o = OffsetsOf(layout);
   const auto fits = [&](int32_t at, uint32_t bytes) { return at >= 0 && uint32_t(at) + bytes <= layout.stride; };
   vertices_.assign(vertexCount, GR_FrameVertex{0, 0, 0, 0xFFFFFFFFu, 0, 0});
@@ -115,6 +157,7 @@ void GR_FrameCapture::Draw(GR_FrameDraw state, const uint8_t* vertices, uint32_t
 void GR_FrameCapture::Copy(GR_Texture source, const GR_DeviceRect& from, GR_Texture destination,
                            const GR_DeviceRect& to, uint32_t filter) {
   if (!Recording()) return;
+  if (source == 0 || destination == 0) windowClear_.waiting = false;
   Uses(source);
   Uses(destination);
   const GR_FrameCopy c{source, destination, {from.left, from.top, from.right, from.bottom},
@@ -143,6 +186,7 @@ bool GR_FrameCapture::Present(Device& device) {
     textures_ = {};
     vertices_ = {};
   }
+  windowClear_.waiting = false;
   ++presents_;
   Start(device);
   return written;

@@ -40,6 +40,10 @@ class GR_FrameCapture {
             uint32_t filter);
   // The draw scissor set (four: left, top, right, bottom) or taken away (null).
   void DrawScissor(const int32_t* box);
+  // The back buffer's colour is about to be covered whole (the device's
+  // DiscardBackBufferColour), and its pixels read back (WindowRead).
+  void DiscardWindowColour();
+  void WindowRead() { windowClear_.waiting = false; }
 
   // What the file keeps of a texture the frame used.
   struct TextureContents {
@@ -66,6 +70,7 @@ class GR_FrameCapture {
 
  private:
   void Command(uint32_t kind, const void* payload, size_t bytes, const void* more = nullptr, size_t moreBytes = 0);
+  void DropWindowClear();
   void Uses(GR_Texture texture);
   bool Write(Device& device) const;
 
@@ -76,4 +81,18 @@ class GR_FrameCapture {
   uint32_t commandCount_ = 0;
   std::vector<GR_Texture> textures_;  // in order of first use
   std::vector<GR_FrameVertex> vertices_;  // a draw's, converted
+  GR_Texture target_ = 0;
+  GR_Viewport viewport_{};
+  // The last clear of the back buffer, while the window has not been drawn
+  // into, copied into or read since: the OpenGL device holds it until then,
+  // and leaves it out where a later clear covers it or the present covers
+  // its colour; the frame kept leaves out what that device does. (That
+  // device holds depth and stencil on until a draw tests them; the frame
+  // keeps their clears where they were asked.)
+  struct WindowClear {
+    bool waiting = false;
+    size_t at = 0;  // its command's first byte in commands_
+    uint32_t flags = 0;
+    int32_t box[4] = {};  // left, top, right, bottom
+  } windowClear_;
 };

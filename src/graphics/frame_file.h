@@ -27,7 +27,11 @@
    normals and the later texture sets are left out, a vertex without a
    colour has opaque white and one without texture coordinates (0, 0).
    Nothing but the draws' own state is kept: no lights, fog, stencil or game
-   shaders. */
+   shaders. The frame is the one the OpenGL device is sent: the application
+   surface's present is a copy over the back buffer where that device copies
+   it, and a clear of the back buffer that device leaves out (one a later
+   clear covers before the back buffer is next drawn into, copied into or
+   read, and the colour of one the present covers) is left out. */
 #ifndef VESK_GRAPHICS_FRAME_FILE_H
 #define VESK_GRAPHICS_FRAME_FILE_H
 

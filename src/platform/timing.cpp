@@ -38,8 +38,8 @@ void RealNapUs(int64_t us) {
 
 const TimingSource kRealSource{RealNow, RealSleepMs, RealNapUs};
 
-// The margin is slept in naps of at most this long, so the window's messages
-// are pumped between them as the spin pumped them.
+// The margin is napped in steps of at most this long, so that naps that
+// wake late teach the wait within the wait itself.
 constexpr int64_t kNapStepUs = 1000;
 // How late a nap wakes, as the waits have found it: the second latest of the
 // last kNapsKept naps, so that one nap held up by a busy processor does not
@@ -56,22 +56,32 @@ constexpr int64_t kNapStepUs = 1000;
 constexpr int64_t kShortNapStepUs = 100, kShortestNapUs = 50;
 constexpr int64_t kSpinFloorUs = 50, kSpinCeilingUs = 2000;
 constexpr int kNapsKept = 16;
+// A nap noted more than this many waits ago no longer counts. Where short
+// naps were found to wake very late, the stretch they leave can be too long
+// for any short nap to fit before the end, so no wait would take one again
+// to find that they wake on time once more: forgotten, the old lateness no
+// longer makes every later wait spin through the whole of the long naps'
+// stretch.
+constexpr uint64_t kWaitsRemembered = 30;
 
 class NapLateness {
  public:
   NapLateness() {
-    for (auto& l : recent_) l.store(200, std::memory_order_relaxed);
+    for (auto& l : recent_) l.store(Entry(200, 0), std::memory_order_relaxed);
   }
-  // Waits on several threads may note at once: each entry is whole, which
-  // is all the estimate needs.
-  void Note(int64_t lateUs) {
+  // Waits on several threads may note at once: each entry (the lateness and
+  // the wait that noted it) is whole, which is all the estimate needs.
+  void Note(int64_t lateUs, uint64_t wait) {
     const uint32_t at = next_.fetch_add(1, std::memory_order_relaxed) % kNapsKept;
-    recent_[at].store(std::clamp<int64_t>(lateUs, 0, kSpinCeilingUs), std::memory_order_relaxed);
+    recent_[at].store(Entry(std::clamp<int64_t>(lateUs, 0, kSpinCeilingUs), wait), std::memory_order_relaxed);
   }
-  int64_t SecondLatest() const {
+  // Of the naps noted in the last kWaitsRemembered waits before `wait`.
+  int64_t SecondLatest(uint64_t wait) const {
     int64_t latest = 0, second = 0;
     for (const auto& entry : recent_) {
-      const int64_t l = entry.load(std::memory_order_relaxed);
+      const uint64_t e = entry.load(std::memory_order_relaxed), notedIn = e >> kWaitShift;
+      if (notedIn < wait && wait - notedIn > kWaitsRemembered) continue;  // a wait begun later may note first
+      const int64_t l = static_cast<int64_t>(e & kLatenessMask);
       if (l > latest) {
         second = latest;
         latest = l;
@@ -83,15 +93,22 @@ class NapLateness {
   }
 
  private:
-  std::atomic<int64_t> recent_[kNapsKept];
+  static constexpr int kWaitShift = 12;  // the ceiling fits below
+  static constexpr uint64_t kLatenessMask = (uint64_t{1} << kWaitShift) - 1;
+  static uint64_t Entry(int64_t lateUs, uint64_t wait) {
+    return (wait << kWaitShift) | static_cast<uint64_t>(lateUs);
+  }
+  std::atomic<uint64_t> recent_[kNapsKept];
   std::atomic<uint32_t> next_{0};
 };
 NapLateness g_napLateness, g_shortNapLateness;
 
 // How long before the end naps of this kind must stop.
-int64_t StretchBefore(const NapLateness& naps) {
-  return std::clamp(naps.SecondLatest() + kSpinFloorUs, kSpinFloorUs, kSpinCeilingUs);
+int64_t StretchBefore(const NapLateness& naps, uint64_t wait) {
+  return std::clamp(naps.SecondLatest(wait) + kSpinFloorUs, kSpinFloorUs, kSpinCeilingUs);
 }
+// The napped waits begun so far, the age of a nap noted.
+std::atomic<uint64_t> g_nappedWaits{0};
 
 std::atomic<const TimingSource*> g_source{&kRealSource};
 std::atomic<uint64_t> g_start{0};
@@ -138,19 +155,30 @@ void Timing_Wait(int64_t us) {
   const int64_t ms = (us - margin * 1000) / 1000;
   if (ms > 0) source.sleepMs(ms);
 
-  // The margin: pump, nap while more than the naps' stretch is left, nap
-  // that in short steps, and spin through the short naps' stretch, so the
-  // wait ends as exactly as a spin through the whole margin would end it
-  // while the processor is idle.
+  // Without naps the whole margin is spun, pumping on every turn.
   void (*pump)() = (std::this_thread::get_id() == g_mainThread.load()) ? g_ports.messagePump : nullptr;
+  if (source.napUs == nullptr) {
+    for (;;) {
+      if (pump) pump();
+      const uint64_t now = Timing_Time();
+      if (now >= end || now < start) return;
+    }
+  }
+
+  const uint64_t wait = g_nappedWaits.fetch_add(1, std::memory_order_relaxed) + 1;
+  // The margin: nap while more than the naps' stretch is left, nap that in
+  // short steps, and spin through the short naps' stretch, so the wait ends
+  // as exactly as a spin through the whole margin would end it while the
+  // processor is idle.
   for (;;) {
-    if (pump) pump();
     const uint64_t now = Timing_Time();
-    if (now >= end || now < start) return;
-    // Without naps the whole margin is spun, pumping on every turn.
-    if (source.napUs == nullptr) continue;
+    if (now >= end || now < start) {
+      if (pump) pump();  // the naps reached the end: the margin's one pump
+      return;
+    }
     const int64_t left = static_cast<int64_t>(end - now);
-    const int64_t stretch = StretchBefore(g_napLateness), last = StretchBefore(g_shortNapLateness);
+    const int64_t stretch = StretchBefore(g_napLateness, wait),
+                  last = StretchBefore(g_shortNapLateness, wait);
     NapLateness* kind = &g_napLateness;
     int64_t nap = std::min(left - stretch, kNapStepUs);
     if (left <= stretch) {
@@ -160,11 +188,13 @@ void Timing_Wait(int64_t us) {
     if (nap <= 0) break;
     source.napUs(nap);
     const uint64_t woke = Timing_Time();
-    if (woke >= now) kind->Note(static_cast<int64_t>(woke - now) - nap);
+    if (woke >= now) kind->Note(static_cast<int64_t>(woke - now) - nap, wait);
   }
-  // The last stretch reads only the clock: the window was pumped as it
-  // began, and a pump on every turn (an X11 round of queue checks) is most
-  // of the stretch's cost and can only end it later.
+  // The window is pumped once, as the last stretch begins: what came during
+  // the margin is still taken before the next step, and a pump (an X11
+  // round of queue checks) before every nap or on every turn of the spin
+  // is most of the margin's cost. The stretch reads only the clock.
+  if (pump) pump();
   for (;;) {
     const uint64_t now = Timing_Time();
     if (now >= end || now < start) return;

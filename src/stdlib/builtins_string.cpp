@@ -37,10 +37,9 @@ void F_StringPos(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 // mostly): a one-byte character matches when it is that byte; only a longer
 // one (an over-long form may be it) is decoded. A text of one-byte
 // characters alone, most of them, is counted in one pass the compiler can
-// do many bytes at a time.
-size_t CountOneByteCharacter(const char* text, unsigned char c) {
+// do many bytes at a time. `length` is the text's strlen.
+size_t CountOneByteCharacter(const char* text, size_t length, unsigned char c) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-  const size_t length = std::strlen(text);
   size_t count = 0;
   unsigned char seen = 0;  // every byte's bits: the top one set by a longer character
   for (size_t i = 0; i < length; ++i) {
@@ -68,7 +67,12 @@ void F_StringCount(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   // Every character is a possible start, so overlapping matches count.
   const unsigned char first = static_cast<unsigned char>(*sub);
   int32_t count = 0;
-  if (n == 1 && first < 0x80) return ResultReal(result, double(CountOneByteCharacter(text, first)));
+  if (n == 1 && first < 0x80) {
+    // A text whose end was found when its string was made (a message's
+    // text, say) is not measured again.
+    const StringRef* record = args[1].Kind() == VALUE_STRING ? args[1].str : nullptr;
+    return ResultReal(result, double(CountOneByteCharacter(text, StringRef_Bytes(record, text), first)));
+  }
   for (int size; (size = UTF8_CharSize(text)) != 0; text += size) {
     if ((first == 0 || UTF8_CanStartMatch(static_cast<unsigned char>(*text), first)) &&
         UTF8_CompareN(text, sub, n) == 0) {

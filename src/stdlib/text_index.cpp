@@ -105,11 +105,17 @@ const char* Walk(Learnt& slot, const char* text, int64_t target) {
 
 TextIndex::TextIndex(RValue* args, int index) : text_(ArgText(args, index)) {
   const RValue& v = args[index];
-  if (v.Kind() == VALUE_STRING && v.str != nullptr && v.str->text != nullptr) slot_ = FindOrTake(v.str);
+  if (v.Kind() != VALUE_STRING || v.str == nullptr || v.str->text == nullptr) return;
+  if (StringRef_IsOneByteText(v.str, text_)) {
+    oneByteLength_ = v.str->length;
+  } else {
+    slot_ = FindOrTake(v.str);
+  }
 }
 
 const char* TextIndex::At(int64_t index) {
   if (index <= 0) return text_;
+  if (oneByteLength_ >= 0) return text_ + std::min(index, oneByteLength_);
   if (slot_ < 0) return UTF8_Skip(text_, index);
   Learnt& slot = g_learnt[slot_];
   if (index < slot.oneBytePrefix) return text_ + index;
@@ -118,6 +124,7 @@ const char* TextIndex::At(int64_t index) {
 }
 
 int32_t TextIndex::Length() {
+  if (oneByteLength_ >= 0) return int32_t(oneByteLength_);
   if (slot_ < 0) return UTF8_Length(text_);
   Learnt& slot = g_learnt[slot_];
   if (slot.length < 0) Walk(slot, text_, INT64_MAX);
@@ -125,9 +132,10 @@ int32_t TextIndex::Length() {
 }
 
 size_t TextIndex::Bytes() {
+  if (oneByteLength_ >= 0) return size_t(oneByteLength_);
   if (slot_ < 0) return std::strlen(text_);
   Learnt& slot = g_learnt[slot_];
-  if (slot.bytes < 0) slot.bytes = int64_t(std::strlen(text_));
+  if (slot.bytes < 0) slot.bytes = int64_t(StringRef_Bytes(slot.record, text_));
   return size_t(slot.bytes);
 }
 

@@ -9,7 +9,9 @@
 // recently used giving way; for each, the places of every kMarkStride-th
 // character reached so far, the length of its one-byte prefix, the place last
 // reached and, once a walk reached the end, its length. A record freed is
-// forgotten (core/value.h). Main thread only, as string values are.
+// forgotten (core/value.h). A record known to hold one-byte characters alone
+// (a received text, say) is answered from its length, with no walk and no
+// slot. Main thread only, as string values are.
 #pragma once
 
 #include <cstddef>
@@ -37,6 +39,7 @@ class TextIndex {
  private:
   const char* text_;
   int slot_ = -1;  // the remembered record's slot, or -1 for a text of no record
+  int64_t oneByteLength_ = -1;  // the length of a text of one-byte characters, or -1
 };
 
 // Forgets every remembered record (tests and benchmarks start clean with it).

@@ -43,6 +43,8 @@ void RememberedCollision_Forget(CInstance* instance) {
 
 namespace {
 
+uint64_t g_answersGiven = 0;  // main thread only
+
 RememberedCollision::ListSeen SeenOf(const CObject* object) {
   if (object == nullptr) return {nullptr, 0, 0, 0};
   return {object, object->instancesWithDescendants.version, object->boxMoves, object->stateChanges};
@@ -72,7 +74,10 @@ bool RememberedAnswer(Me me, std::span<const int32_t> objects, bool (*ask)(Me)) 
   CInstance* self = me.instance();
   const bool& skeletons = WorldSkeleton_AnyAdopted();
   if (self == nullptr || skeletons || objects.size() > RememberedCollision::kMostObjects) return ask(me);
-  if (self->remembered != nullptr && StillHolds(*self->remembered, self, objects, ask)) return self->remembered->answer;
+  if (self->remembered != nullptr && StillHolds(*self->remembered, self, objects, ask)) {
+    ++g_answersGiven;
+    return self->remembered->answer;
+  }
   BoxGrid_StartCounting();
   const bool answer = ask(me);
   // What the question itself did (self tried one pixel lower, say) is taken in.
@@ -89,5 +94,7 @@ bool RememberedAnswer(Me me, std::span<const int32_t> objects, bool (*ask)(Me)) 
   memo.answer = answer;
   return answer;
 }
+
+uint64_t RememberedAnswersGiven() { return g_answersGiven; }
 
 }  // namespace game

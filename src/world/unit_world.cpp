@@ -5,8 +5,10 @@
 
 #include "core/builtins.h"
 #include "core/program.h"
+#include "core/zero_search.h"
 #include "data/buffer_table.h"
 #include "ds/ds.h"
+#include "world/instance.h"
 #include "world/instance/script_access.h"
 #include "builtin_cores.h"
 
@@ -31,6 +33,20 @@ Value GetGlobal(const Var& var, int32_t arrayIndex) {
 
 void SetGlobal(const Var& var, const Value& value, int32_t arrayIndex) {
   Variable_SetGlobal(var.Id(), arrayIndex, Writable(value));
+}
+
+void SetGlobalRow(const Var& var, int32_t row, int32_t firstColumn, std::span<const Value> values) {
+  static_assert(sizeof(Value) == sizeof(RValue) && std::is_standard_layout_v<Value>,
+                "values lie side by side as the runner's values");
+  const int64_t lastColumn = int64_t(firstColumn) + int64_t(values.size()) - 1;
+  const bool whole = row >= 0 && firstColumn >= 0 && lastColumn < ARRAY_ROW_STRIDE &&
+                     int64_t(row) * ARRAY_ROW_STRIDE + lastColumn <= INT32_MAX;
+  if (whole) {
+    Variable_SetGlobalRow(var.Id(), row, firstColumn, values.empty() ? nullptr : values.front().Raw(),
+                          int32_t(values.size()));
+    return;
+  }
+  for (size_t k = 0; k < values.size(); ++k) global[var](row, int32_t(firstColumn + int64_t(k))) = values[k];
 }
 
 // A game's own variable by target goes through its slot, as compiled code
@@ -155,17 +171,27 @@ bool BufferTextBeforeZero(int32_t buffer, std::span<const uint8_t> bytes, Value*
   if (!inBuffer || bytes.size() <= least) return Value::OfTextBeforeZero(bytes, text, zero);
   // Searched before it is taken: a text too short to share is copied next,
   // while the caches still hold it.
-  const void* end = std::memchr(start, 0, least);
-  if (end == nullptr) end = std::memchr(start + least, 0, bytes.size() - least);
-  if (end == nullptr) return false;
-  *zero = size_t(static_cast<const uint8_t*>(end) - start);
   const auto* chars = reinterpret_cast<const char*>(start);
+  bool oneByte = true;
+  const char* end = FindZeroNotingWideBytes(chars, bytes.size(), &oneByte);
+  if (end == nullptr) return false;
+  *zero = size_t(end - chars);
   SharedBytes* shared = *zero >= least ? b->ShareStorage() : nullptr;
-  if (shared == nullptr) {
-    *text = Value::OfWholeText({chars, *zero});
-  } else {
-    ResultRecord(*text->Raw(), StringRef_CreateOver(chars, *zero, shared));
+  StringRef* record = shared == nullptr ? StringRef_CreateSearched(chars, *zero, oneByte)
+                                        : StringRef_CreateOver(chars, *zero, shared, oneByte);
+  ResultRecord(*text->Raw(), record);
+  return true;
+}
+
+bool InstanceIdExists(const Value& id, bool* exists) {
+  const RValue* raw = id.Raw();
+  if (CallProfile_Sampling() || raw->Kind() != VALUE_REAL ||
+      !(raw->real >= INSTANCE_ID_FIRST && raw->real < 2147483648.0)) {
+    return false;
   }
+  // The builtin cuts the id to a whole number and looks it up as a target.
+  const CInstance* instance = Instance_Find(int32_t(raw->real));
+  *exists = instance != nullptr && instance->IsActive();
   return true;
 }
 

@@ -67,6 +67,18 @@ CInstance* FirstForRead(int32_t target, bool ownObjectOnly) {
 // ---------------------------------------------------------------------------
 // One instance
 
+namespace {
+
+// The cell of an instance's slot `n`, as ZRObjectBase_SlotRef finds or makes
+// it. An instance keeps no slot array, so its first run is looked at first,
+// and a taken cell there is told by the kind the access reads anyway.
+[[gnu::always_inline]] inline RValue* OwnCell(CInstance* instance, int32_t n) {
+  RValue* cell = instance->FirstRunPlace(n);
+  return cell != nullptr && cell->kind != PROPERTY_FREE_CELL_KIND ? cell : ZRObjectBase_SlotRef(instance, n);
+}
+
+}  // namespace
+
 // A whole real read into, or written over, a value that holds nothing (the
 // common access) is a plain copy, as the general forms would make it.
 bool Variable_GetOwnOnInstance(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* result) {
@@ -76,7 +88,7 @@ bool Variable_GetOwnOnInstance(CInstance* instance, int32_t id, int32_t arrayInd
     *result = RValue_MakeUnset();
     return true;
   }
-  RValue* slot = ZRObjectBase_SlotRef(instance, id - VARIABLE_ID_BASE);
+  RValue* slot = OwnCell(instance, id - VARIABLE_ID_BASE);
   if (arrayIndex == ARRAY_INDEX_NONE && slot->kind == VALUE_REAL && !result->HoldsReference()) {
     *result = *slot;
     return true;
@@ -86,7 +98,7 @@ bool Variable_GetOwnOnInstance(CInstance* instance, int32_t id, int32_t arrayInd
 
 RValue* Variable_OwnSlotOnInstance(CInstance* instance, int32_t id) {
   if (id < VARIABLE_ID_BASE || instance->slotCount <= 0 || !Variable_SlotNamed(id - VARIABLE_ID_BASE)) return nullptr;
-  return ZRObjectBase_SlotRef(instance, id - VARIABLE_ID_BASE);
+  return OwnCell(instance, id - VARIABLE_ID_BASE);
 }
 
 namespace {
@@ -107,7 +119,7 @@ namespace {
 [[gnu::always_inline]] inline bool SetOwn(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* value) {
   if (id < VARIABLE_ID_BASE) return false;
   if (instance->slotCount > 0 && Variable_SlotNamed(id - VARIABLE_ID_BASE)) {
-    StoreInCell(ZRObjectBase_SlotRef(instance, id - VARIABLE_ID_BASE), value, arrayIndex);
+    StoreInCell(OwnCell(instance, id - VARIABLE_ID_BASE), value, arrayIndex);
   }
   return true;
 }

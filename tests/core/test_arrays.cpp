@@ -177,6 +177,40 @@ TEST(Array, AssigningAnElementOfTheSameArrayWhileGrowing) {
   RValue_FreeToUndefined(&a);
 }
 
+// A cell read out is one more holder of what the cell holds, whatever the
+// value read into held before: nothing, a number, a string of its own, or
+// the very array the cell lies in (then held by it alone).
+TEST(Array, ACellReadIntoAnyValueHoldsTheCellsString) {
+  const struct {
+    const char* label;
+    int before;  // 0 undefined, 1 a real, 2 a string, 3 the array itself
+  } cases[] = {{"undefined", 0}, {"a real", 1}, {"a string", 2}, {"the array", 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    RValue array = RValue_MakeUndefined();
+    RValue text = RValue_MakeUndefined();
+    RValue_CreateString(&text, "cell text");
+    RValue_SetIndexed(&array, &text, Index(1, 2));
+    StringRef* const record = text.str;
+    RValue_FreeToUndefined(&text);
+    ASSERT_EQ(record->refCount, 1);
+
+    RValue read = RValue_MakeUndefined();
+    if (c.before == 1) read = Real(4);
+    if (c.before == 2) RValue_CreateString(&read, "another");
+    RValue* const holder = c.before == 3 ? &array : &read;
+    EXPECT_TRUE(RValue_GetIndexed(holder, &array, Index(1, 2)));
+    ASSERT_EQ(holder->Kind(), VALUE_STRING);
+    EXPECT_EQ(holder->str, record);
+    EXPECT_STREQ(RValue_StringText(holder), "cell text");
+    // Held by the array and the value read, or by the value alone once it
+    // replaced the array.
+    EXPECT_EQ(record->refCount, c.before == 3 ? 1 : 2);
+    RValue_FreeToUndefined(&read);
+    RValue_FreeToUndefined(&array);
+  }
+}
+
 TEST(Array, ReadMissesAndNonArrays) {
   ErrorCapture capture;
   RValue a = RValue_MakeUndefined();

@@ -76,8 +76,8 @@ TEST(StringRecords, ARecordOverSharedBytesHoldsThemUntilItGoes) {
   auto* block = static_cast<char*>(MEM_ALLOC(words.size() + 8));
   std::memcpy(block + 7, words.c_str(), words.size() + 1);
   SharedBytes* shared = SharedBytes_Create(block);
-  StringRef* whole = StringRef_CreateOver(block + 7, words.size(), shared);
-  StringRef* tail = StringRef_CreateOver(block + 107, words.size() - 100, shared);
+  StringRef* whole = StringRef_CreateOver(block + 7, words.size(), shared, false);
+  StringRef* tail = StringRef_CreateOver(block + 107, words.size() - 100, shared, false);
   EXPECT_EQ(SharedBytes_Holders(shared), 3);
   SharedBytes_Release(shared);  // the block's first holder (a buffer) lets go
   EXPECT_EQ(whole->text, block + 7);
@@ -88,6 +88,40 @@ TEST(StringRecords, ARecordOverSharedBytesHoldsThemUntilItGoes) {
   EXPECT_GT(MemoryManager_BytesInUse(), before + words.size());
   StringRef_Release(tail);
   EXPECT_EQ(MemoryManager_BytesInUse(), before);
+}
+
+// A text's byte count is strlen's however its record was made: taken from
+// the record where the record was made by searching for the text's end,
+// counted where its maker filled it (a zero may come before its length) or
+// the text is not the record's own.
+TEST(StringRecords, ATextsByteCountIsWhereItsFirstZeroLies) {
+  const std::string words = Words(100000);
+  auto* block = static_cast<char*>(MEM_ALLOC(words.size() + 1));
+  std::memcpy(block, words.c_str(), words.size() + 1);
+  SharedBytes* shared = SharedBytes_Create(block);
+  size_t length = 0;
+  StringRef* filled = StringRef_Allocate(20);
+  std::memcpy(filled->text, "twelve bytes\0 and more", 21);
+  struct Case {
+    const char* what;
+    StringRef* record;
+    const char* text;  // the text asked about
+  };
+  const Case cases[] = {
+      {"copied", StringRef::Create("copied text"), nullptr},
+      {"searched", StringRef_CreateBounded(words.c_str(), words.size() + 1, &length), nullptr},
+      {"shared", StringRef_CreateOver(block, words.size(), shared, false), nullptr},
+      {"filled with a zero inside", filled, nullptr},
+      {"not the record's text", StringRef::Create("a record"), "another text"},
+      {"of no record", nullptr, "no record's"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const char* text = c.text != nullptr ? c.text : c.record->text;
+    EXPECT_EQ(StringRef_Bytes(c.record, text), std::strlen(text));
+    if (c.record != nullptr) StringRef_Release(c.record);
+  }
+  SharedBytes_Release(shared);
 }
 
 // Its only holder takes the block back as it is, and owns it again.

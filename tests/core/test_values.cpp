@@ -220,6 +220,49 @@ TEST(Value, ConversionTable) {
   }
 }
 
+// A text read as a number reads the longest number at its start (after
+// blanks and one sign) and 0 where none starts. Whole numbers short enough
+// to be exact are read without the general reader; the cases at its edges:
+// a longer run of digits, digits followed by what the general reader takes
+// as part of the number, and a second minus sign, which it reads too.
+TEST(Value, TextsReadAsNumbers) {
+  const struct {
+    const char* text;
+    double real;
+  } cases[] = {
+      {"12", 12},
+      {"007", 7},
+      {" \t-3", -3},
+      {"+4", 4},
+      {"999999999999999", 999999999999999.0},         // 15 digits
+      {"98765432109876543210", 98765432109876543210.0},  // past what 64 bits hold
+      {"12_3", 12},
+      {"12abc", 12},
+      {"12.5", 12.5},
+      {"7.", 7},
+      {"2e3", 2000},
+      {"0x1F", 31},
+      {"--5", 5},
+      {"-+5", -0.0},
+      {".5", 0.5},
+      {"field15", 0},
+      {"-abc", -0.0},
+      {"", 0},
+      {"_1", 0},
+      {"inf", HUGE_VAL},
+      {"-Infinity", -HUGE_VAL},
+      {"1e400", HUGE_VAL},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const double real = Text_ToReal(c.text);
+    EXPECT_EQ(real, c.real);
+    EXPECT_EQ(std::signbit(real), std::signbit(c.real));
+  }
+  EXPECT_TRUE(std::isnan(Text_ToReal("nan")));
+  EXPECT_TRUE(std::isnan(Text_ToReal("-NaN")));
+}
+
 TEST(Value, ConvertingAnArrayReadsElementZeroAndMakesOneWhenEmpty) {
   RValue a = RValue_MakeUndefined();
   a.kind = VALUE_ARRAY;

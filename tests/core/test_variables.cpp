@@ -120,6 +120,37 @@ TEST_F(VariablesTest, GlobalReadWriteAndDeclaredFlags) {
   EXPECT_FALSE(Variable_DeleteGlobalScoped(100002, ARRAY_INDEX_NONE));
 }
 
+// A global written with a string leaves it holding that string's record
+// with its own flags kept, the record counted once for it: whether the
+// string is the record it already holds (with other flags), another record
+// of the same text, or another text.
+TEST_F(VariablesTest, AGlobalWrittenWithAStringHoldsItsRecordAndKeepsItsFlags) {
+  Code_Variable_Define("address", -5, 0);
+  ZRObjectBase* global = Variable_CreateGlobalObject(1);
+  RValue held = RValue_MakeUndefined();
+  RValue_CreateString(&held, "127.0.0.1");
+  Variable_SetGlobal(100000, ARRAY_INDEX_NONE, &held);
+  RValue& slot = global->slots[0];
+  ASSERT_EQ(slot.flags, 7u);
+  RValue sameText = RValue_MakeUndefined();
+  RValue_CreateString(&sameText, "127.0.0.1");
+  RValue otherText = RValue_MakeUndefined();
+  RValue_CreateString(&otherText, "::1");
+  for (RValue* written : {&held, &sameText, &held, &otherText, &held}) {
+    written->flags = 0;
+    const int32_t before = written->str->refCount;
+    const bool holdsItAlready = slot.Kind() == VALUE_STRING && slot.str == written->str;
+    Variable_SetGlobal(100000, ARRAY_INDEX_NONE, written);
+    EXPECT_EQ(slot.Kind(), VALUE_STRING);
+    EXPECT_EQ(slot.str, written->str);
+    EXPECT_EQ(slot.flags, 7u);
+    EXPECT_EQ(written->str->refCount, holdsItAlready ? before : before + 1);
+  }
+  RValue_FreeToUndefined(&held);
+  RValue_FreeToUndefined(&sameText);
+  RValue_FreeToUndefined(&otherText);
+}
+
 TEST_F(VariablesTest, ScopedWriteGoesToFirstObjectHoldingTheSlot) {
   Code_Variable_Define("a", -5, 0);
   ZRObjectBase* global = Variable_CreateGlobalObject(1);

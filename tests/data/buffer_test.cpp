@@ -422,7 +422,7 @@ SharedText ShareAText(const std::string& text, int32_t kind = buffer_fixed) {
   std::memcpy(b->GetData(), text.c_str(), text.size() + 1);
   SharedBytes* shared = b->ShareStorage();
   EXPECT_NE(shared, nullptr);
-  return {id, b, StringRef_CreateOver(reinterpret_cast<char*>(b->GetData()), text.size(), shared)};
+  return {id, b, StringRef_CreateOver(reinterpret_cast<char*>(b->GetData()), text.size(), shared, false)};
 }
 
 // Every way of writing a buffer's bytes writes to the buffer's own copy: the

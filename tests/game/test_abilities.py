@@ -9,7 +9,7 @@ import struct
 import unittest
 
 from net.peer.local_server import character_record
-from fixtures import GameCase, World, item_table, player_spawn, sent_by, what_the_world_sets
+from fixtures import GameCase, World, bytes_of, item_table, player_spawn, sent_by, what_the_world_sets
 from fixtures.messages import ROW
 
 PLAYER, CLIENT = "obj_player", "obj_client"
@@ -17,6 +17,7 @@ SESSION_DATA_DONE = 221
 EMOTES_DATA = 147
 HAT_STATE = 56
 EMOTE = 153
+HOTBAR_DATA = 63
 ABILITY_ACTIVATE, ABILITY_UPGRADE, SEND_COMBO_EQUIP, LEARN_EMOTE, DO_EMOTE = 35, 61, 120, 152, 153
 BOOST_HYBRID, ADD_STAT = 167, 201
 SHIFT = 16
@@ -453,6 +454,37 @@ class Hotbar(Case):
         game.set("obj_abilitymenu", "ab_start", 3)
         self.assertEqual(rows(), ["DEF", "Unlearned", "STR", "Level :1"])
         self.record(LOGIN_ABILITIES.split(";")[:-1])
+
+    def test_a_hotbar_of_damaged_utf8_from_the_server_is_split_as_get_word_splits_it(self):
+        # Per hotbar text, the slots it fills (sprite as bytes, count); the
+        # rest stay open. An entry's fields are the characters the string
+        # builtins read (test_kit's damaged texts).
+        cases = [
+            (b"k\xc3:1:2;", {}),                            # "k\xc3\xba1" and "2": no slot field
+            (b"k:\x801:4;", {4: (b"k", 1)}),                # 80 31 reads as "1"
+            (b"k\xc0\xba1:5;", {5: (b"k", 1)}),             # C0 BA reads as ":"
+            (b"\xe2:a:1:6;", {6: (b"\xe2\xba\xa1", 1)}),    # E2 takes ":a"
+            (b"\xc3\xa9:2:7;", {7: (b"\xc3\xa9", 2)}),       # whole UTF-8 as it is
+        ]
+        game = self.game
+        slots = self.hotbar()
+        kept = [self.entry(slot) for slot in slots]
+        self.addCleanup(self.put_entries, slots, kept)
+        for text, filled in cases:
+            with self.subTest(text=text):
+                for slot in slots:
+                    self.set_entry(slot)
+                game.set(CLIENT, "hbar", "")
+                self.server.send(bytes([HOTBAR_DATA]) + text + b"\0")
+                game.step_until(lambda: bytes_of(game.get(CLIENT, "hbar")) == text)
+                shown = ["open" if game.get(slot, "name") == "open" else
+                         (bytes_of(game.get(slot, "sprite")), game.get(slot, "count")) for slot in slots]
+                self.assertEqual(shown, [filled.get(n, "open") for n in range(1, 11)])
+
+    def put_entries(self, slots, entries):
+        for slot, entry in zip(slots, entries):
+            for var, value in zip(("name", "sprite", "count", "level", "type"), entry):
+                self.game.set(slot, var, value)
 
     def test_the_ability_menu_puts_a_learned_ability_on_the_first_open_slot(self):
         game = self.game

@@ -48,6 +48,9 @@ ATTACK_KEYS = [
     ("spr_candycane_multimint", 9, 5, -2), ("spr_noark", 12, 12, -3), ("spr_snowball", 6, 10, -3),
     ("spr_gravityglitch", 6, 10, -3), ("spr_pieforyou", 6, 10, -3), ("spr_galaxybat", 33, 1, -3),
     ("spr_batterup", 11, 1, -2), ("spr_guardsreach", 22, 2, -7)]
+# The attacks with frames past their rows: the carved axe's was drawn with 6
+# and reaches its cannonball's frame (10) with 11.
+LENGTHENED_ATTACKS = {"spr_carvedaxe": 11}
 
 
 # The hat tables as the game's design gives them, row by row, written out
@@ -483,7 +486,8 @@ class LocalPlayerHat(HatCases):
     def test_every_attack_key_has_a_row_for_each_frame_of_its_attack_sprite(self):
         for key, frames, dx, dy in ATTACK_KEYS:
             with self.subTest(key):
-                self.assertEqual(self.game.call("none", "sprite_get_number", self.index(key + "_attack")), frames)
+                self.assertEqual(self.game.call("none", "sprite_get_number", self.index(key + "_attack")),
+                                 LENGTHENED_ATTACKS.get(key, frames))
                 if key == "spr_blazingedge":
                     dy -= 1  # the remote player's rows of this weapon sit one lower
                 self.place("obj_player", LOCAL_START, dict(attacking=1, wep_base=key, image_index=frames - 1))

@@ -10,12 +10,39 @@ import sys
 import tempfile
 import unittest
 
-from fixtures import GameCase, GameClient, GameServer, ProbeError, World, clear_sent, connect_directly
+from fixtures import (GameCase, GameClient, GameServer, ProbeError, World, bytes_of, clear_sent, connect_directly,
+                      text_of)
 from net.peer.local_server import character_record
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
 WORLD_CALLER = "obj_welcome_control"  # an instance of the first room, to run scripts on
+
+# Damaged UTF-8 read as the string builtins read it: a lead byte of 0x80 or
+# more takes one byte after it (two when its bit 0x20 is set), whatever that
+# byte is, and the character is its decoded code point. Per text (":"
+# delimited): field n from 1 for each n up to one past the last, as bytes
+# (0: none), and `s` after each (None: left as it was).
+DAMAGED_FIELDS = [
+    # C3 takes the ":" after it: one character, U+00FA.
+    (b"k\xc3:1:2", [(b"k\xc3\xba1", 4), (b"2", 6), (0, 7)]),
+    # 80 31 is a longer form of "1": the ":" before it stands alone.
+    (b"k:\x801:4", [(b"k", 2), (b"1", 4), (b"4", 6), (0, 7)]),
+    # C0 BA is a longer form of ":", a delimiter too.
+    (b"k\xc0\xba1:5", [(b"k", 2), (b"1", 4), (b"5", 6), (0, 7)]),
+    # E2 takes ":a" after it: U+2EA1.
+    (b"\xe2:a:1", [(b"\xe2\xba\xa1", 2), (b"1", 4), (0, 5)]),
+    # A four-byte sequence reads as three bytes (U+07D8) and a stray 80,
+    # which takes the ":" after it, read as ":" again.
+    (b"\xf0\x9f\x98\x80:x", [(b"\xdf\x98", 2), (b"x", 4), (0, 5)]),
+    # The last C3 takes the appended delimiter: one delimiter in all, so the
+    # text less that last character is every field.
+    (b"a:b\xc3", [(b"a:b", None)] * 3),
+    # The appended delimiter taken, with none before it: no field at all.
+    (b"ab\xe2", [(0, 4)] * 2),
+    # One character with the appended delimiter in it.
+    (b"\xc3", [(0, None)] * 2),
+]
 
 
 def what_the_login_stores(game):
@@ -60,6 +87,14 @@ class Words(GameCase):
             with self.subTest(text=str(text)[:20], n=n):
                 self.assertEqual(self.word(text, n, code), expected)
 
+    def test_get_word_splits_damaged_utf8_at_the_characters_the_string_builtins_read(self):
+        for text, fields in DAMAGED_FIELDS:
+            for n, (field, position) in enumerate(fields, 1):
+                with self.subTest(text=text, n=n):
+                    self.game.set(WORLD_CALLER, "s", -5)
+                    self.assertEqual(bytes_of(self.word(text_of(text), n)), field)
+                    self.assertEqual(self.game.get(WORLD_CALLER, "s"), -5 if position is None else position)
+
     def test_get_word_reads_every_form_of_a_delimiter_code_as_its_text_form(self):
         # A whole ASCII code is taken as it stands; every other form goes
         # through its text: both ends must agree.
@@ -81,6 +116,17 @@ class Words(GameCase):
         self.assertEqual(self.game.get(WORLD_CALLER, "s"), 7)
         self.word("ab", 1, 0)   # no character is the empty delimiter
         self.assertEqual(self.game.get(WORLD_CALLER, "s"), 3)
+
+    def test_get_word_counts_its_position_in_characters(self):
+        # `s` is the characters up to the field's delimiter, whatever mix of
+        # the one- to three-byte characters script text holds comes before it.
+        fields = ["", "a", "\u00e9" * 9, "ab\u00e9\u20ac\u4e2d" * 5, "\u20ac" * 3 + "x" * 17, "z"]
+        text = ":".join(fields)
+        for n in range(1, len(fields) + 1):
+            with self.subTest(n=n):
+                self.game.set(WORLD_CALLER, "s", -5)
+                self.assertEqual(self.word(text, n), fields[n - 1])
+                self.assertEqual(self.game.get(WORLD_CALLER, "s"), len(":".join(fields[:n])) + 1)
 
     def test_get_word_range(self):
         cases = [((1, 1), " a b"), ((2, 9), " b c d"), ((3, 1), ""), ((0, 0), "  a")]

@@ -223,6 +223,9 @@ class Handlers(ServerMessageCase):
         self.assertEqual([self.game.get(str(s), "count") for n, s in enumerate(slots) if n not in (2, 12)], [-1] * 18)
         self.assertEqual(self.debug_lines("names no slot"), lines + 3)
         self.assertEqual(self.var("tot_items"), 5)
+        # The loop's variables as its last entry read leaves them, get_word's `s` after the last field.
+        self.assertEqual([self.var(n) for n in ("v", "citem", "csprite", "ccount", "cslot", "clock", "slt", "s")],
+                         [6, "spr_e:9:2.7:0:0", "spr_e", "9", "2.7", "0", slots[2], 16])
         self.assertEqual([self.game.get(str(self.player), n) for n in ("hpmax", "nrgmax", "xpmax", "statpoints")],
                          [812, 400, 70000, 6])
         # An empty list changes no slot and still sets the maxima; without
@@ -235,6 +238,16 @@ class Handlers(ServerMessageCase):
         self.assertEqual(self.game.get(str(self.player), "statpoints"), 5)
         for s in slots:
             self.game.call(str(s), "instance_destroy")
+
+    def test_inventory_entries_of_damaged_text_are_read_as_the_string_builtins_read_it(self):
+        # Each lead byte takes the byte after it into its character: 0x80 ";"
+        # is an over-long ";", which ends an entry, 0xC3 ";" is "\u00fb" and
+        # 0xC3 ":" is "\u00fa", which end nothing, and each field is written
+        # back from the characters read.
+        maxima = message(0, "u16 u16 u32 u8", 1, 2, 3, 4)[1:]
+        self.game.inject(bytes([3]) + b"a;\x80;\xc3;b:\xc3:7;" + b"\0" + maxima)
+        self.assertEqual([self.var("tot_items"), self.var("citem")], [3, "\u00fbb:\u00fa7"])
+        self.assertEqual([self.var(n) for n in ("csprite", "ccount", "cslot", "clock")], ["\u00fbb", "\u00fa7", 0, 0])
 
     def test_item_rows(self):
         for column in (0, 30, 32):

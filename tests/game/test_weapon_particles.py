@@ -216,6 +216,11 @@ class Players(GameCase):
         return ((LOCAL, "local"), (self.remote, "remote"))
 
 
+# The attacks with frames past their tables: the carved axe's was drawn with
+# 6 and reaches its cannonball's frame (10) with 11.
+LENGTHENED_ATTACKS = {"spr_carvedaxe": 11}
+
+
 class WeaponScripts(Players):
     def test_every_weapon_has_its_points_for_each_frame_of_its_attack(self):
         g = self.game
@@ -224,7 +229,8 @@ class WeaponScripts(Players):
             counts = [int(n) for n in counts.split()]
             with self.subTest(weapon=weapon):
                 sprite = g.call("none", "asset_get_index", weapon + "_attack")
-                self.assertEqual(g.call("none", "sprite_get_number", sprite), len(counts))
+                self.assertEqual(g.call("none", "sprite_get_number", sprite),
+                                 LENGTHENED_ATTACKS.get(weapon, len(counts)))
                 for frame, count in enumerate(counts):
                     rows = rows_of(g.call("none", "we_point", weapon, frame, 1))
                     self.assertEqual(len(rows), count, "frame %d" % frame)

@@ -5,75 +5,20 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "graphics/device_recording.h"
 #include "graphics/frame_capture.h"
 #include "graphics/pipeline.h"
+#include "support/frame_file_reader.h"
 
 namespace {
 
-struct Command {
-  uint32_t kind;
-  std::vector<uint8_t> payload;
-  template <typename T>
-  T As() const {
-    T out;
-    std::memcpy(&out, payload.data(), sizeof out);
-    return out;
-  }
-  GR_FrameVertex Vertex(size_t i) const {
-    GR_FrameVertex v;
-    std::memcpy(&v, payload.data() + sizeof(GR_FrameDraw) + i * sizeof v, sizeof v);
-    return v;
-  }
-};
-
-struct Texture {
-  GR_FrameFileTexture head;
-  std::vector<uint32_t> pixels;
-};
-
-struct FrameFile {
-  GR_FrameFileHeader header{};
-  std::vector<Texture> textures;
-  std::vector<Command> commands;
-};
-
-FrameFile Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  FrameFile f;
-  size_t at = 0;
-  auto take = [&](void* out, size_t n) {
-    EXPECT_LE(at + n, bytes.size());
-    if (at + n > bytes.size()) return;
-    std::memcpy(out, bytes.data() + at, n);
-    at += n;
-  };
-  take(&f.header, sizeof f.header);
-  for (uint32_t i = 0; i < f.header.textureCount && at < bytes.size(); ++i) {
-    Texture t;
-    take(&t.head, sizeof t.head);
-    t.pixels.resize(size_t(t.head.width) * size_t(t.head.height));
-    take(t.pixels.data(), t.pixels.size() * 4);
-    f.textures.push_back(t);
-  }
-  for (uint32_t i = 0; i < f.header.commandCount && at < bytes.size(); ++i) {
-    GR_FrameFileCommand c;
-    take(&c, sizeof c);
-    Command command{c.kind, std::vector<uint8_t>(c.bytes)};
-    take(command.payload.data(), c.bytes);
-    f.commands.push_back(command);
-  }
-  EXPECT_EQ(at, bytes.size()) << "bytes after the last command";
-  return f;
-}
+using testing_support::FrameFile;
+using Command = testing_support::FrameCommand;
+FrameFile Read(const std::string& path) { return testing_support::ReadFrameFile(path); }
 
 class FrameCapture : public ::testing::Test {
  protected:
@@ -228,6 +173,120 @@ TEST_F(FrameCapture, KeepsTheDrawScissorFromTheFramesStartOn) {
   expect(2, 1, first);
   expect(4, 0, none);
   expect(6, 1, second);
+}
+
+
+// The back buffer's clears the OpenGL device leaves out are left out of the
+// frame kept: one that a later clear of at least the same buffers and box
+// takes the place of before the window is next drawn into, copied into or
+// read, and the colour of one that the present then covers. Each case runs
+// its steps in the frame kept and names the clears that stay.
+TEST_F(FrameCapture, LeavesOutTheBackBuffersClearsTheOpenGLDeviceLeavesOut) {
+  constexpr uint32_t kAll = D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, kColour = D3DCLEAR_TARGET;
+  constexpr uint32_t kDepths = D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL;
+  const GR_Texture target = device.CreateTexture(64, 48, GR_TEXTURE_RENDERTARGET);
+  uint32_t colour = 0xFF000000u;  // each clear its own colour, to tell them apart
+  enum Step { kClear, kClearColour, kClearPart, kDraw, kCopyIn, kRead, kDrawIntoTarget, kDiscard };
+  const auto run = [&](Step step) {
+    switch (step) {
+      case kClear: device.Clear(kAll, ++colour, 1, 0); break;
+      case kClearColour: device.Clear(kColour, ++colour, 1, 0); break;
+      case kClearPart:
+        device.SetViewport(GR_Viewport{8, 8, 16, 16, 0, 1});
+        device.Clear(kAll, ++colour, 1, 0);
+        device.SetViewport(GR_Viewport{0, 0, 64, 48, 0, 1});
+        break;
+      case kDraw: Quad(1, 1); break;
+      case kCopyIn: ASSERT_TRUE(device.CopyRect(target, 0, 0, 0, 0, 0, 8, 8)); break;
+      case kRead: {
+        uint32_t pixel = 0;
+        ASSERT_TRUE(device.ReadPixels(0, 0, 1, 1, &pixel));
+        break;
+      }
+      case kDrawIntoTarget:
+        ASSERT_TRUE(device.SetRenderTarget(target));
+        Quad(1, 1);
+        ASSERT_TRUE(device.SetRenderTarget(0));
+        break;
+      case kDiscard: device.DiscardBackBufferColour(); break;
+    }
+  };
+  struct Kept {
+    uint32_t colour, flags;  // the clear's colour: the nth clear of the case is 0xFF000000 + n
+    bool operator==(const Kept&) const = default;
+  };
+  const struct {
+    const char* name;
+    std::vector<Step> steps;
+    std::vector<Kept> kept;
+  } cases[] = {
+      {"a clear replaced by the next", {kClear, kClear}, {{2, kAll}}},
+      {"drawn into between", {kClear, kDraw, kClear}, {{1, kAll}, {2, kAll}}},
+      {"copied into between", {kClear, kCopyIn, kClear}, {{1, kAll}, {2, kAll}}},
+      {"read between", {kClear, kRead, kClear}, {{1, kAll}, {2, kAll}}},
+      {"a target drawn into between", {kClear, kDrawIntoTarget, kClear}, {{2, kAll}}},
+      {"the next clears less of the box", {kClear, kClearPart}, {{1, kAll}, {2, kAll}}},
+      {"the next clears fewer buffers", {kClear, kClearColour}, {{1, kAll}, {2, kColour}}},
+      {"the next clears more buffers", {kClearColour, kClear}, {{2, kAll}}},
+      {"the colour covered", {kClear, kDiscard}, {{1, kDepths}}},
+      {"nothing left but the colour", {kClearColour, kDiscard}, {}},
+      {"the colour covered after a draw", {kClear, kDraw, kDiscard}, {{1, kAll}}},
+      {"both replaced and covered", {kClear, kClear, kDiscard, kDraw}, {{2, kDepths}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(path);
+    device.CaptureFrames(std::make_unique<GR_FrameCapture>(path, 2));
+    device.Present();
+    colour = 0xFF000000u;
+    for (Step step : c.steps) run(step);
+    device.Present();
+    std::vector<Kept> kept;
+    for (const Command& command : Read(path).commands) {
+      if (command.kind != GR_FRAME_CLEAR) continue;
+      const GR_FrameClear clear = command.As<GR_FrameClear>();
+      kept.push_back({clear.colour - 0xFF000000u, clear.flags});
+    }
+    EXPECT_EQ(kept, c.kept);
+  }
+}
+
+// Keeping a frame file, the recording device takes the application surface's
+// present as a copy, as the OpenGL device does; without one it draws the
+// quad, as Direct3D's device would.
+TEST_F(FrameCapture, TheWholeBackBufferIsCopiedOverWhileAFrameIsKept) {
+  const GR_Texture surface = device.CreateTexture(64, 48, GR_TEXTURE_RENDERTARGET);
+  const GR_Texture smaller = device.CreateTexture(32, 48, GR_TEXTURE_RENDERTARGET);
+  ASSERT_TRUE(device.SetRenderTarget(surface));
+  device.Clear(D3DCLEAR_TARGET, 0xFF405060u, 1, 0);
+  ASSERT_TRUE(device.SetRenderTarget(0));
+  device.Present();
+  ASSERT_TRUE(device.CopiesOverBackBuffer());
+  EXPECT_FALSE(device.CopyOverBackBuffer(smaller));
+  ASSERT_TRUE(device.CopyOverBackBuffer(surface));
+  device.Present();
+  uint32_t corner = 0;
+  ASSERT_TRUE(device.ReadTargetPixels(0, 63, 47, 1, 1, &corner));
+  EXPECT_EQ(corner, 0xFF405060u);
+
+  std::vector<GR_FrameCopy> copies;
+  for (const Command& command : Read(path).commands)
+    if (command.kind == GR_FRAME_COPY) copies.push_back(command.As<GR_FrameCopy>());
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(copies[0].source, surface);
+  EXPECT_EQ(copies[0].destination, 0u);
+  EXPECT_EQ(copies[0].filter, uint32_t{D3DTEXF_POINT});
+  for (const int32_t* rect : {copies[0].from, copies[0].to}) {
+    EXPECT_EQ(rect[0], 0);
+    EXPECT_EQ(rect[1], 0);
+    EXPECT_EQ(rect[2], 64);
+    EXPECT_EQ(rect[3], 48);
+  }
+
+  GR_RecordingDevice plain{64, 48};
+  const GR_Texture other = plain.CreateTexture(64, 48, GR_TEXTURE_RENDERTARGET);
+  EXPECT_FALSE(plain.CopiesOverBackBuffer());
+  EXPECT_FALSE(plain.CopyOverBackBuffer(other));
 }
 
 }  // namespace

@@ -271,6 +271,64 @@ TEST(RenderThread, CallsAreMadeOnTheThreadAndTheDeviceComesBackToEnd) {
   EXPECT_EQ(where.destroyed, std::this_thread::get_id());
 }
 
+// The calls of a frame are kept in memory the thread reuses from frame to
+// frame, grown to what the frames need: frames of a few calls hold little.
+TEST(RenderThread, ASmallFrameHoldsLittleMemory) {
+  Whereabouts where;
+  auto recording = std::make_unique<MovableRecording>(64, 64, &where);
+  const size_t before = HeapBytesInUse();
+  std::unique_ptr<GraphicsDevice> threaded = GR_DriveFromRenderThread(std::move(recording));
+  for (int frame = 0; frame < 3; ++frame) {
+    threaded->Clear(D3DCLEAR_TARGET, 0xFF102030u, 1.0f, 0);
+    threaded->SetRenderState(D3DRS_ZENABLE, 0);
+    threaded->Present();
+  }
+  threaded->Finish();
+  const size_t held = HeapBytesInUse() - before;
+  EXPECT_LT(held, size_t{512} << 10);
+}
+
+// Frames of many draws, and draws of more vertices than the thread keeps
+// in one piece, draw what they were given, in order, frame after frame,
+// in the memory the first frames took.
+TEST(RenderThread, ManyAndLargeDrawsAreDrawnAsGiven) {
+  struct Frame {
+    const char* name;
+    std::vector<size_t> drawBytes;
+  };
+  const Frame frames[] = {
+      {"one small draw", {72}},
+      {"draws past the first pieces", std::vector<size_t>(400, 3000)},
+      {"a draw larger than any piece", {240, 3 << 20, 240}},
+      {"a large draw between small ones", {96, 600 << 10, 96, 900 << 10, 48}},
+  };
+  for (const Frame& frame : frames) {
+    SCOPED_TRACE(frame.name);
+    Whereabouts where;
+    auto owned = std::make_unique<MovableRecording>(64, 64, &where);
+    MovableRecording* recording = owned.get();
+    std::unique_ptr<GraphicsDevice> threaded = GR_DriveFromRenderThread(std::move(owned));
+    threaded->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+    size_t heldAfterFirst = 0;
+    for (int round = 0; round < 4; ++round) {
+      std::vector<std::vector<uint8_t>> given;
+      for (size_t bytes : frame.drawBytes) {
+        std::vector<uint8_t> vertices(bytes / 48 * 48);
+        for (size_t i = 0; i < vertices.size(); ++i) vertices[i] = uint8_t(i * 7 + given.size() + round);
+        threaded->DrawPrimitiveUP(D3DPT_TRIANGLELIST, uint32_t(vertices.size() / 48), vertices.data(), 16);
+        given.push_back(std::move(vertices));
+      }
+      threaded->Finish();
+      ASSERT_EQ(recording->draws.size(), given.size());
+      for (size_t i = 0; i < given.size(); ++i) EXPECT_EQ(recording->draws[i].vertices, given[i]) << "draw " << i;
+      threaded->Present();
+      threaded->Finish();
+      if (round == 1) heldAfterFirst = HeapBytesInUse();  // the thread's two lists have grown
+    }
+    EXPECT_LT(HeapBytesInUse(), heldAfterFirst + (size_t{64} << 10));
+  }
+}
+
 // A device that copies a target over its back buffer, by the GL device's
 // rules, counting the copies it makes.
 class CopyingRecording : public MovableRecording {

@@ -47,7 +47,11 @@ const TimingSource kFake{FakeClock::Now, FakeClock::SleepMs};
 const TimingSource kFakeWithNaps{FakeClock::Now, FakeClock::SleepMs, FakeClock::NapUs};
 
 int g_pumps = 0;
-void Pump() { ++g_pumps; }
+uint64_t g_lastPumpAt = 0;  // the clock at the latest pump
+void Pump() {
+  ++g_pumps;
+  g_lastPumpAt = FakeClock::now;
+}
 
 class TimingTest : public ::testing::Test {
  protected:
@@ -86,6 +90,30 @@ class TimingTest : public ::testing::Test {
     EXPECT_GE(waited, uint64_t(us));
     EXPECT_LT(waited, uint64_t(us) + 2u);
     EXPECT_LE(started + waited - FakeClock::napEnded, spin);
+  }
+  // Waits of lengths that leave each remainder of the short naps' steps,
+  // where long naps wake 600 us late and short ones 10 us: the long naps'
+  // stretch is napped in short steps, none shorter than 50 us, and each wait
+  // ends on time, spinning only the short naps' lateness and what is left
+  // below the shortest nap.
+  static void ExpectTheLongNapsStretchNappedInShortSteps() {
+    for (int64_t us = 20000; us < 20000 + 120; us += 7) {
+      SCOPED_TRACE(::testing::Message() << "a wait of " << us << " us");
+      FakeClock::naps.clear();
+      FakeClock::napStarts.clear();
+      const uint64_t end = FakeClock::now + 1 + uint64_t(us);  // the wait reads the clock once as it starts
+      WaitEndsOnTimeSpinningAtMost(10u + 50u + 50u + 10u, us);
+      ASSERT_GE(FakeClock::naps.size(), 3u);
+      EXPECT_LE(FakeClock::naps.back(), 100);
+      EXPECT_LE(FakeClock::naps[FakeClock::naps.size() - 2], 100);
+      // No short nap of less than 50 us: it would save less spinning than it
+      // risks (the long naps' stretch is 600 + 50 us).
+      for (size_t k = 0; k < FakeClock::naps.size(); ++k) {
+        if (end - FakeClock::napStarts[k] <= 650) {
+          EXPECT_GE(FakeClock::naps[k], 50) << "nap " << k;
+        }
+      }
+    }
   }
 };
 
@@ -127,9 +155,9 @@ TEST_F(TimingTest, SleepsUpToTheMarginThenSpins) {
   }
 }
 
-// The margin is napped in short steps with the pump between them, not spun:
-// a 33 ms frame's wait sleeps 23 ms on the timer, then naps and pumps a few
-// dozen times at most, and still ends on time.
+// The margin is napped in short steps, not spun: a 33 ms frame's wait
+// sleeps 23 ms on the timer, then naps a few dozen times at most, and still
+// ends on time.
 TEST_F(TimingTest, TheMarginIsNappedInShortStepsAndEndsOnTime) {
   Timing_SetSource(&kFakeWithNaps);
   const uint64_t waited = Waited(33333);
@@ -144,27 +172,32 @@ TEST_F(TimingTest, TheMarginIsNappedInShortStepsAndEndsOnTime) {
   EXPECT_GT(napped, 8000);  // most of the 10 ms margin
   EXPECT_GE(waited, 33333u);
   EXPECT_LT(waited, 33333u + 200u);
-  EXPECT_LT(g_pumps, 60);
-  EXPECT_GE(g_pumps, int(FakeClock::naps.size()));
+  EXPECT_LT(FakeClock::naps.size(), 60u);
 }
 
-// The window is pumped once before each nap and once as the spun stretch
-// begins, never on the stretch's turns, and the wait still ends within a
-// clock tick; a fine tick makes the stretch many turns long.
-TEST_F(TimingTest, TheSpunStretchIsPumpedOnceAsItBegins) {
+// The window is pumped once a wait, after the last nap, as the spun stretch
+// begins (what came during the margin is taken before the next step), never
+// on the stretch's turns, and the wait still ends within a clock tick; a
+// fine tick makes the stretch many turns long. Margins of every size pump
+// once.
+TEST_F(TimingTest, TheWindowIsPumpedOnceAsTheSpunStretchBegins) {
   Timing_SetSource(&kFakeWithNaps);
-  for (int64_t tick : {1, 10, 50}) {
-    SCOPED_TRACE(::testing::Message() << "clock tick " << tick << " us");
-    FakeClock::tick = tick;
-    FakeClock::naps.clear();
-    g_pumps = 0;
-    FakeClock::reads = 0;
-    const uint64_t waited = Waited(33333);
-    EXPECT_GE(waited, 33333u);
-    EXPECT_LT(waited, 33333u + 2u * uint64_t(tick));
-    EXPECT_EQ(g_pumps, int(FakeClock::naps.size()) + 1);
-    if (tick == 1) {
-      EXPECT_GT(FakeClock::reads, 40);  // the stretch (50 us at least) was many turns
+  for (int64_t marginMs : {10, 2, 100}) {
+    for (int64_t tick : {1, 10, 50}) {
+      SCOPED_TRACE(::testing::Message() << "margin " << marginMs << " ms, clock tick " << tick << " us");
+      Timing_SetSleepMargin(marginMs);
+      FakeClock::tick = tick;
+      FakeClock::naps.clear();
+      g_pumps = 0;
+      FakeClock::reads = 0;
+      const uint64_t waited = Waited(33333);
+      EXPECT_GE(waited, 33333u);
+      EXPECT_LT(waited, 33333u + 2u * uint64_t(tick));
+      EXPECT_EQ(g_pumps, 1);
+      EXPECT_GE(g_lastPumpAt, FakeClock::napEnded);
+      if (tick == 1) {
+        EXPECT_GT(FakeClock::reads, 40);  // the stretch (50 us at least) was many turns
+      }
     }
   }
 }
@@ -221,24 +254,22 @@ TEST_F(TimingTest, TheLongNapsStretchIsNappedInShortSteps) {
   FakeClock::napLate = 10;
   FakeClock::longNapLate = 600;
   for (int i = 0; i < 40; ++i) Waited(20000);  // both kinds of nap learnt
-  // Waits of lengths that leave each remainder of the short naps' steps.
-  for (int64_t us = 20000; us < 20000 + 120; us += 7) {
-    SCOPED_TRACE(::testing::Message() << "a wait of " << us << " us");
-    FakeClock::naps.clear();
-    FakeClock::napStarts.clear();
-    const uint64_t end = FakeClock::now + 1 + uint64_t(us);  // the wait reads the clock once as it starts
-    WaitEndsOnTimeSpinningAtMost(10u + 50u + 50u + 10u, us);
-    ASSERT_GE(FakeClock::naps.size(), 3u);
-    EXPECT_LE(FakeClock::naps.back(), 100);
-    EXPECT_LE(FakeClock::naps[FakeClock::naps.size() - 2], 100);
-    // No short nap of less than 50 us: it would save less spinning than it
-    // risks (the long naps' stretch is 600 + 50 us).
-    for (size_t k = 0; k < FakeClock::naps.size(); ++k) {
-      if (end - FakeClock::napStarts[k] <= 650) {
-        EXPECT_GE(FakeClock::naps[k], 50) << "nap " << k;
-      }
-    }
-  }
+  ExpectTheLongNapsStretchNappedInShortSteps();
+}
+
+// Short naps that woke very late leave a stretch longer than the long naps
+// leave, so no wait has room for a short nap: once they wake on time again,
+// that lateness is forgotten within a second of waits, and the waits nap
+// the long naps' stretch in short steps again instead of spinning it.
+TEST_F(TimingTest, ShortNapsThatWokeVeryLateAreTakenAgainOnceOnTime) {
+  Timing_SetSource(&kFakeWithNaps);
+  FakeClock::tick = 1;
+  FakeClock::longNapLate = 600;
+  FakeClock::napLate = 1900;
+  for (int i = 0; i < 40; ++i) Waited(20000);
+  FakeClock::napLate = 10;
+  for (int i = 0; i < 40; ++i) Waited(20000);
+  ExpectTheLongNapsStretchNappedInShortSteps();
 }
 
 TEST_F(TimingTest, ZeroOrNegativeWaitReturnsAtOnce) {

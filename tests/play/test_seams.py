@@ -14,9 +14,10 @@ from playfixture import ACTION_BUTTON, ANSWER_WAIT, ESCAPE, GAME_PACE, LOGIN_OPT
 NAME, PASSWORD = "Seamus", "secret1"
 LOST = "Connection to the game server lost."
 TIMED_OUT = "Timed out, closing game in 10 seconds."
-# The most the client's resident memory may grow by in 600 frames with the
-# server silent (kB), in a build without the sanitizer.
-SILENT_GROWTH_KB = 4 * 1024
+# The most the client's heap may grow by in 600 frames with the server
+# silent (KiB): what the client allocates and has not freed, so pages the
+# heaps keep or give back, and the sanitizer's quarantine, do not count.
+SILENT_GROWTH_KIB = 4 * 1024
 # The frames between the server's end and the minute's save: more than the
 # frames the close may take to reach the client.
 SAVE_DUE_AFTER_THE_END = 10
@@ -102,10 +103,7 @@ class Seams(unittest.TestCase):
 
     def test_3_after_the_restart_a_new_client_finds_the_character_as_it_was(self):
         self.world.start()
-        # This client's memory is measured in the last case: under the
-        # sanitizer it keeps no freed memory aside, so what it holds is what
-        # the game holds, as in a build without it.
-        g = self.world.client(ASAN_OPTIONS=without_quarantine(os.environ.get("ASAN_OPTIONS", "")))
+        g = self.world.client()
         g.log_in(NAME, PASSWORD)
         found = lambda: {k: g.get("obj_player", k) for k in ("gold", "credits")}
         g.until(lambda: found() == self.kept, ANSWER_WAIT)
@@ -130,10 +128,6 @@ class Seams(unittest.TestCase):
 
     def test_5_a_server_that_stops_answering_ends_the_game_by_the_watchdog_without_growth(self):
         g = self.first
-        # What the client's memory does in 600 frames of play answered, peak
-        # against peak as the silence is measured below.
-        quiet = peak_resident_kb(g, 300)
-        answered = 2 * (peak_resident_kb(g, 300) - quiet)
         # A second at the game's pace: the last data before the freeze then
         # comes a frame or two before it, however fast the frames run.
         for _ in range(GAME_PACE):
@@ -142,18 +136,9 @@ class Seams(unittest.TestCase):
         self.world.freeze()
         try:
             g.step(300)
-            # Peak against peak: every few seconds the client gives free
-            # memory back to the system, and its next frames fault some of it
-            # in again, so one reading may fall just after such a trim.
-            quiet = peak_resident_kb(g, 600)
-            unanswered = peak_resident_kb(g, 600) - quiet
-            # Answered play may give memory back (a negative growth): the
-            # bound is what play grows by, never less than nothing.
-            self.assertLess(unanswered, max(answered, 0) + 8 * 1024, "the client grows while the server is silent")
-            if os.environ.get("VESK_SANITIZED") == "0":
-                # Without the sanitizer freed memory is used again: a few
-                # MiB at most, whatever play does.
-                self.assertLess(unanswered, SILENT_GROWTH_KB, "the client grows while the server is silent")
+            quiet = peak_heap_kib(g, 600)
+            unanswered = peak_heap_kib(g, 600) - quiet
+            self.assertLess(unanswered, SILENT_GROWTH_KIB, "the client grows while the server is silent")
             frames = 1500
             while TIMED_OUT not in g.chat_lines():
                 g.step(10)
@@ -171,24 +156,13 @@ class Seams(unittest.TestCase):
             self.world.thaw()
 
 
-def peak_resident_kb(game, frames, every=50):
-    """The most resident memory seen while the client runs `frames` frames."""
+def peak_heap_kib(game, frames, every=50):
+    """The most heap the client holds in use while it runs `frames` frames."""
     peak = 0
     for _ in range(frames // every):
         game.step(every)
-        peak = max(peak, resident_kb(game.process.pid))
+        peak = max(peak, game.count("heap_kib"))
     return peak
-
-
-def without_quarantine(options):
-    """Sanitizer options that keep everything else as given."""
-    return ":".join([o for o in options.split(":") if o and not o.startswith("quarantine_size_mb=")] + ["quarantine_size_mb=0"])
-
-
-def resident_kb(pid):
-    """The process's resident memory, in kB."""
-    with open("/proc/%d/status" % pid) as status:
-        return next(int(line.split()[1]) for line in status if line.startswith("VmRSS:"))
 
 
 if __name__ == "__main__":

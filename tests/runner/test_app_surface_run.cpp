@@ -10,7 +10,9 @@
 #include <sstream>
 #include <string>
 
+#include "support/frame_file_reader.h"
 #include "support/game_file.h"
+#include "support/scratch_dir.h"
 #include "window_shot.h"
 
 namespace {
@@ -155,6 +157,46 @@ TEST(AppSurfaceWindow, WithoutTheSurfaceTheRoomIsDrawnStraightIntoTheWindow) {
   EXPECT_EQ(f.At(2, 240), kRoom);
   EXPECT_EQ(f.At(797, 240), kRoom);
   EXPECT_EQ(RowsOf(f, 400, 190, 210, kGreen), 1);
+}
+
+// Headless, keeping a frame file of its second frame, the client sends the
+// recording device what it sends the OpenGL device: the surface of the
+// window's size reaches the window by a copy, and the window's colour is
+// never cleared, the copy covering it; the GUI is drawn over the copy.
+TEST(AppSurfaceFrameFile, TheFrameKeptShowsTheSurfaceByACopyOverAWindowNeverCleared) {
+  ScratchDir dir;
+  const std::string game = dir / "game.win", kept = dir / "kept.frame";
+  ASSERT_TRUE(BuildGameFile(SurfaceGame({"obj_liner", "obj_gui_square"}), game));
+  const RunResult run = testing_support::Run("VESK_RECORDING_FRAME_FILE=" + Quote(kept) + " VESK_RECORDING_FRAME=2 " +
+                            Quote(VESK_TEST_CLIENT) + " --frames 3 -headless -noerrors -game " + Quote(game));
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const FrameFile f = ReadFrameFile(kept);
+  ASSERT_EQ(f.header.width, 320);
+  uint32_t target = 0, copies = 0, windowDrawsAfter = 0;
+  for (const FrameCommand& c : f.commands) {
+    if (c.kind == GR_FRAME_TARGET) target = c.As<GR_FrameTarget>().texture;
+    if (target != 0) continue;
+    if (c.kind == GR_FRAME_CLEAR) {
+      EXPECT_EQ(c.As<GR_FrameClear>().flags & 1u, 0u) << "the window's colour cleared";
+    }
+    if (c.kind == GR_FRAME_DRAW) {
+      const GR_FrameDraw d = c.As<GR_FrameDraw>();
+      for (const FrameTexture& t : f.textures) {
+        EXPECT_FALSE(t.head.handle == d.texture && t.head.flags == GR_FRAME_TEXTURE_RENDER_TARGET)
+            << "a render target drawn into the window";
+      }
+      windowDrawsAfter += copies;
+    }
+    if (c.kind != GR_FRAME_COPY) continue;
+    const GR_FrameCopy copy = c.As<GR_FrameCopy>();
+    ++copies;
+    EXPECT_EQ(copy.destination, 0u);
+    const int32_t whole[4] = {0, 0, 320, 240};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(copy.from[i], whole[i]) << i;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(copy.to[i], whole[i]) << i;
+  }
+  EXPECT_EQ(copies, 1u);
+  EXPECT_GT(windowDrawsAfter, 0u) << "the GUI's square";
 }
 
 // ---------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 // Array builtins: combined indexes, growth, comparison, creation and copying.
+#include "core/game_api.h"
 #include "core/value.h"
 #include "support/error_capture.h"
 #include "stdlib_test_util.h"
@@ -43,6 +44,20 @@ TEST(Arrays, LengthsAndTwoDimensionalIndexes) {
   EXPECT_EQ(Call("array_height_2d", {R(1)}).Real(), 0.0);
   EXPECT_EQ(Call("array_length_1d", {S("x")}).Real(), 0.0);
   EXPECT_TRUE(Call("array_get", {R(1), R(0)})->IsUndefined());
+}
+
+// The game's own length of a value (no builtin call) is what
+// array_length_1d gives, for arrays of every shape and for other kinds.
+TEST(Arrays, TheGamesLengthIsTheBuiltinsOne) {
+  Value rowTwoOnly = Call("array_create", {R(0)});
+  Call("array_set_2D", {rowTwoOnly, R(2), R(4), R(9)});
+  Value rowsOfTwoLengths = Array({1, 2, 3});
+  Call("array_set_2D", {rowsOfTwoLengths, R(1), R(6), R(9)});
+  const Value values[] = {Array({5, 6, 7}), Call("array_create", {R(0)}), rowTwoOnly, rowsOfTwoLengths,
+                          S("abc"), R(3), Value()};
+  for (const Value& v : values) {
+    EXPECT_EQ(game::Value::CopyOf(*v.get()).Length(), Call("array_length_1d", {v}).Real());
+  }
 }
 
 TEST(Arrays, PreAndPostSettersReturnNewAndOldValues) {

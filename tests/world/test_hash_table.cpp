@@ -1,7 +1,7 @@
 // The world's 512-bucket table: what it finds, removes and visits is what
 // plain chains in insertion order give (the order ForEach shows callers),
-// and a lookup reads a bounded number of index entries however many keys
-// the table holds and however they are spaced.
+// and a lookup reads a bounded number of chain nodes or index entries
+// however many keys the table holds and however they are spaced.
 #include "world/hash_table.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +137,30 @@ TEST(Hash512, FindingOneOfAHundredThousandKeysReadsABoundedNumberOfEntries) {
     EXPECT_EQ(table.Count(), int32_t(held.size()));
     measure("half removed");
   }
+}
+
+TEST(Hash512, AChainOfAFewKeysIsWalkedAndALongerOneFoundThroughTheIndex) {
+  // Keys 512 apart share one chain. Up to four are walked, the n-th found
+  // at the n-th node; past four, the index finds each in a few looks,
+  // and a chain cut back to four is walked again.
+  CHash512<int> table;
+  const auto key = [](int n) { return 7 + 512 * n; };
+  const auto looks = [&](int keys) {
+    std::vector<int32_t> read;
+    for (int n = 0; n < keys; ++n) read.push_back(table.LooksToFind(key(n)));
+    return read;
+  };
+  for (int n = 0; n < 4; ++n) table.Insert(key(n), n);
+  EXPECT_EQ(looks(4), (std::vector<int32_t>{1, 2, 3, 4}));
+  for (int n = 4; n < 40; ++n) table.Insert(key(n), n);
+  for (const int32_t read : looks(40)) EXPECT_LE(read, 3);
+  for (int n = 39; n >= 4; --n) ASSERT_TRUE(table.Remove(key(n)));
+  EXPECT_EQ(looks(4), (std::vector<int32_t>{1, 2, 3, 4}));
+  ASSERT_TRUE(table.Remove(key(0)));
+  EXPECT_EQ(looks(4), (std::vector<int32_t>{0, 1, 2, 3})) << "the chain's new head walked first";
+  for (int n = 1; n < 4; ++n) EXPECT_EQ(*table.Find(key(n)), n);
+  EXPECT_EQ(table.Find(key(0)), nullptr);
+  EXPECT_EQ(table.Find(key(4)), nullptr);
 }
 
 }  // namespace

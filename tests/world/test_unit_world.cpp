@@ -4,12 +4,16 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "assets/sprite.h"
 #include "core/program.h"
+#include "core/value.h"
+#include "core/value/memory.h"
 #include "data/buffer_table.h"
 #include "support/box_sprite.h"
+#include "support/builtin_call.h"
 #include "world/movement.h"
 #include "world/unit_world.h"
 #include "world/world_run.h"
@@ -26,28 +30,47 @@ game::Var direction{"direction"};
 game::Var object_index{"object_index"};
 game::Var alarm{"alarm"};
 game::Var image_index{"image_index"};
+game::Var row_written{"row_written"};
+game::Var cells_written{"cells_written"};
 
 class UnitWorld : public WorldTest {
  protected:
   // Binds the file's variables as the loader does: the runner's builtin
-  // variables by their table index, and "hp" as instance slot 1.
+  // variables by their table index, "hp" as instance slot 1, and two
+  // globals as global slots 0 and 1.
   void BindVariables() {
     InstanceVariables_Register();
     Code_Variable_Define("hp", -1, 1);
+    Code_Variable_Define("row_written", -5, 0);
+    Code_Variable_Define("cells_written", -5, 1);
     CompiledGame_Install(GameUnits_Info());
     CompiledGame_BindVariables([](const char* name) {
       const int32_t builtin = BuiltinVariable_Find(name);
       if (builtin >= 0) return builtin;
+      const std::string_view global = name;
+      if (global == "row_written" || global == "cells_written") return global == "row_written" ? 100000 : 100001;
       const int32_t slot = Code_Variable_FindInstance(name);
       return slot < 0 ? -1 : 100000 + slot;
     });
+  }
+  // An object's variable layout is kept for the process: each case gives
+  // the objects it may make (every index below kObjects) back the layouts
+  // they had, so that no later case finds places given out here.
+  static constexpr int32_t kObjects = 12;
+  void SetUp() override {
+    WorldTest::SetUp();
+    for (int32_t i = 0; i < kObjects; ++i) keptLayouts_.push_back(*PropertyLayout_Of(i));
   }
   void TearDown() override {
     CompiledGame_Install(nullptr);
     WorldTest::TearDown();
     Collision_FreeTree();
     Sprite_ResetTable();
+    for (int32_t i = 0; i < kObjects; ++i) *PropertyLayout_Of(i) = keptLayouts_[size_t(i)];
   }
+
+ private:
+  std::vector<PropertyLayout> keptLayouts_;
 };
 
 TEST_F(UnitWorld, VariablesOnInstancesAndTargets) {
@@ -119,6 +142,8 @@ TEST_F(UnitWorld, AWriteThroughATargetLeavesWhatTheIndexedWriteLeaves) {
   };
   int32_t object = 0;
   int32_t wrong = 0;
+  static_assert(sizeof(olds) / sizeof(olds[0]) * (sizeof(written) / sizeof(written[0])) * 2 <= kObjects,
+                "an object of its own for each case");
   for (const game::Value& old : olds) {
     for (const game::Value& value : written) {
       for (const int32_t index : {ARRAY_INDEX_NONE, 1}) {
@@ -166,6 +191,120 @@ TEST_F(UnitWorld, ElementsPastTheCombinedIndexAreNoneOfTheArray) {
   const game::Value array = game::Get(hp, hero);
   ASSERT_TRUE(array.IsArray());
   EXPECT_EQ(array.Raw()->arr->rowCount, 2);
+}
+
+// The text form of a value, arrays row by row (so each row's length shows).
+std::string TextForm(const RValue& v) {
+  if (v.Kind() == VALUE_UNSET) return "(unset)";
+  char* start = nullptr;
+  char* cursor = nullptr;
+  int32_t capacity = 0;
+  RValue_ToText(&cursor, &start, &capacity, &v);
+  std::string text = start != nullptr ? start : "";
+  MEM_FREE(start);
+  return text;
+}
+
+// A row written whole leaves in a global what its cells written one by one
+// through global[var](row, column) leave: over old values of every kind (a
+// shared array is copied, its other holder kept), rows past the end, and
+// rows and columns no combined index can hold.
+TEST_F(UnitWorld, ARowWrittenWholeLeavesWhatItsCellsWrittenOneByOneLeave) {
+  BindVariables();
+  ZRObjectBase* globals = Variable_CreateGlobalObject(2);
+  game::Value shared;
+  shared.set(0, 0, "kept");
+  shared.set(1, 2, 4);
+  const std::string sharedBefore = TextForm(*shared.Raw());
+  struct Old {
+    const char* name;
+    std::function<game::Value()> make;
+  };
+  const Old olds[] = {
+      {"unset", [] { return game::Value::CopyOf(RValue_MakeUnset()); }},
+      {"a real", [] { return game::Value(3); }},
+      {"an array of texts",
+       [] {
+         game::Value a;
+         for (int32_t r = 0; r < 2; ++r)
+           for (int32_t c = 0; c < 4; ++c) a.set(r, c, "old " + std::to_string(r * 4 + c));
+         return a;
+       }},
+      {"a shared array", [&shared] { return shared; }},
+  };
+  game::Value inner;
+  inner.set(0, 1, "inner");
+  const game::Value values[] = {game::Value("new a"), game::Value(7.5), inner, game::Value("new b")};
+  struct Place {
+    int32_t row, firstColumn;
+    size_t count;
+  };
+  const Place places[] = {{1, 2, 4}, {0, 0, 1}, {3, 1, 3}, {-1, 0, 2}, {67109, 0, 2}, {0, 31999, 2}, {2, 0, 0}};
+  for (const Old& old : olds) {
+    for (const Place& place : places) {
+      SCOPED_TRACE(std::string(old.name) + ", row " + std::to_string(place.row) + " from column " +
+                   std::to_string(place.firstColumn) + ", " + std::to_string(place.count) + " values");
+      for (const game::Var* var : {&row_written, &cells_written}) {
+        RValue start = RValue_MakeUndefined();
+        RValue_Assign(&start, old.make().Raw());
+        Variable_SetGlobal(var->Id(), ARRAY_INDEX_NONE, &start);
+        RValue_FreeToUndefined(&start);
+      }
+      const std::span<const game::Value> written(values, place.count);
+      game::SetGlobalRow(row_written, place.row, place.firstColumn, written);
+      for (size_t k = 0; k < written.size(); ++k)
+        game::global[cells_written](place.row, place.firstColumn + int32_t(k)) = written[k];
+      EXPECT_EQ(TextForm(globals->slots[0]), TextForm(globals->slots[1]));
+      EXPECT_EQ(globals->slots[0].Kind(), globals->slots[1].Kind());
+      EXPECT_EQ(globals->slots[0].flags, globals->slots[1].flags);
+      EXPECT_EQ(TextForm(*shared.Raw()), sharedBefore);
+    }
+  }
+  Variable_FreeGlobalObject();
+}
+
+// instance_exists(id) answered without the builtin only for a real id of an
+// instance, and then as the builtin answers: an instance deactivated or
+// destroyed exists no more, a fraction is cut to its whole id.
+TEST_F(UnitWorld, AnInstanceIdIsAnsweredAsTheBuiltinAnswersIt) {
+  InitInstanceAndRoomFunctions(false);
+  AddObject(0, "obj_slot");
+  CInstance* active = Place(0);
+  CInstance* deactivated = Place(0);
+  deactivated->deactivated = 1;
+  CInstance* destroyed = Place(0);
+  destroyed->MarkDestroyed();
+  struct Case {
+    const char* name;
+    game::Value id;
+    bool profiled, answered;
+  };
+  const Case cases[] = {
+      {"an active instance", double(active->id), false, true},
+      {"its id and a half", active->id + 0.5, false, true},
+      {"a deactivated instance", double(deactivated->id), false, true},
+      {"a destroyed instance", double(destroyed->id), false, true},
+      {"an id naming none", double(destroyed->id + 1000), false, true},
+      {"an object index", 0.0, false, false},
+      {"the id as a text", std::to_string(active->id), false, false},
+      {"past 32 bits", 3e9, false, false},
+      {"calls profiled", double(active->id), true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.profiled) {
+      CallProfile_Bind({[](int32_t, int32_t) {}, [] {}});
+      CallProfile_SetSampling(true);
+    }
+    bool exists = false;
+    const bool answered = game::InstanceIdExists(c.id, &exists);
+    CallProfile_Bind({});
+    EXPECT_EQ(answered, c.answered);
+    if (answered) {
+      EXPECT_EQ(exists, CallBuiltinReal("instance_exists", {::Value(*c.id.Raw())}) == 1);
+    }
+  }
+  Builtin_Free();
 }
 
 // A unit's reads and writes of the builtin variables go to the accessors

@@ -39,6 +39,14 @@ class VariableAccessTest : public WorldTest {
     RValue v = RValue_MakeReal(value);
     Variable_SetOnInstance(i, id, kNone, &v);
   }
+  // `count` variable names and an instance of obj_base that makes them all in
+  // order, variable n holding n.
+  CInstance* FirstOfMany(int32_t count) {
+    Code_Variable_Init(0, count);
+    CInstance* first = Place(0);
+    for (int32_t n = 0; n < count; ++n) Write(first, VARIABLE_ID_BASE + n, n);
+    return first;
+  }
 };
 
 TEST_F(VariableAccessTest, OnInstanceByIdBuiltinAndUser) {
@@ -123,9 +131,7 @@ TEST_F(VariableAccessTest, VariablesStayPutAsAnInstanceGainsMoreAndCopyWhole) {
 // object still read exactly what they were given.
 TEST_F(VariableAccessTest, VariablesReadRightWhateverOrderTheirInstanceMadeThemIn) {
   constexpr int32_t kMany = 80;
-  Code_Variable_Init(0, kMany);
-  CInstance* first = Place(0);
-  for (int32_t n = 0; n < kMany; ++n) Write(first, VARIABLE_ID_BASE + n, n);
+  CInstance* first = FirstOfMany(kMany);
   CInstance* reversed = Place(0);
   for (int32_t n = kMany - 1; n >= 0; --n) Write(reversed, VARIABLE_ID_BASE + n, 1000 + n);
   CInstance* some = Place(0);
@@ -145,6 +151,28 @@ TEST_F(VariableAccessTest, VariablesReadRightWhateverOrderTheirInstanceMadeThemI
     wrong += (n % 2 == 1 ? r.Kind() != VALUE_REAL || r.real != 3000 + n : r.Kind() != VALUE_UNSET) ? 1 : 0;
   }
   EXPECT_EQ(wrong, 0);
+}
+
+// An instance made after its object placed many variables has a cell at
+// each of their places in its first run, free until it makes the variable:
+// a write there makes the variable in the instance's table of record (what
+// copies, the names list and saves read), and a read of one never made gives
+// unset.
+TEST_F(VariableAccessTest, AVariableMadeAtAFreeCellOfTheFirstRunIsRecorded) {
+  constexpr int32_t kMany = 40;
+  FirstOfMany(kMany);
+  CInstance* later = Place(0);
+  for (int32_t n : {5, 17, kMany - 1}) Write(later, VARIABLE_ID_BASE + n, -n);
+  ASSERT_NE(later->FirstRunPlace(kMany - 1), nullptr) << "the first run covers every place";
+  ASSERT_NE(later->propertyHash, nullptr);
+  EXPECT_EQ(later->propertyHash->Count(), 3);
+  RValue r = RValue_MakeUndefined();
+  EXPECT_TRUE(Variable_GetOnInstance(later, VARIABLE_ID_BASE + 6, kNone, &r));
+  EXPECT_EQ(r.kind, VALUE_UNSET);
+  EXPECT_EQ(Variable_OwnSlotOnInstance(later, VARIABLE_ID_BASE + 8)->kind, VALUE_UNSET);
+  CInstance* copy = Place(5);
+  copy->CopyPropertiesFrom(later);
+  for (int32_t n : {5, 17, kMany - 1}) EXPECT_EQ(Read(copy, VARIABLE_ID_BASE + n), -n) << "variable " << n;
 }
 
 // An object gives each variable a place the first time any of its instances

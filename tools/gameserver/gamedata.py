@@ -121,6 +121,12 @@ def load_items(rules=None):
     return Items(sources.read_text(sources.ITEMS), added.get("extra"), added.get("plain"))
 
 
+def sprite_frames():
+    """Each sprite's frame count, by name."""
+    with open(sources.SPRITES, encoding="utf-8") as f:
+        return {s["name"]: s.get("frame_count", 1) for s in json.load(f)}
+
+
 def load_world():
     with open(sources.SPRITES, encoding="utf-8") as f:
         sprites = json.load(f)

@@ -6,10 +6,16 @@ The client moves a monster itself from what the server says it does
 server moves its own copy the same way and puts the client's right every
 few seconds (MONSTER_SYNC). A monster wanders on its block of ground, chases
 a player it sees, and strikes one within reach.
+
+The client's copy of a monster with a target walks in its facing at all
+times but while it plays an attack: it stands from the attack ("a") to its
+attack animation's end, then walks on. The server's copy does the same, so
+the two keep together between syncs.
 """
 import logging
+import math
 
-from . import progress
+from . import gamedata, progress
 from .player import clamp_u16
 
 log = logging.getLogger("gameserver")
@@ -38,6 +44,7 @@ class Monster:
         self.walking = False
         self.decide_at = 0
         self.attack_at = 0
+        self.attack_ends = None       # the tick the client's copy ends its attack
         self.alive = True
         self.hit_by = set()
 
@@ -58,6 +65,7 @@ class Monsters:
         self.rules = server.rules["monsters"]
         self.by_id = {}
         self.count = 0
+        self.frames = gamedata.sprite_frames()
 
     def spawn(self, kind, ground, x, announce):
         self.count += 1
@@ -132,9 +140,12 @@ def tick(server):
     for m in list(field.by_id.values()):
         if not m.alive:
             continue
+        if m.attack_ends is not None and now >= m.attack_ends:
+            m.attack_ends = None
+            m.walking = m.target != NOBODY
         if m.walking:
             step(server, m)
-        if now >= m.decide_at:
+        if now >= m.decide_at and m.attack_ends is None:
             m.decide_at = now + DECIDE_TICKS
             decide(server, m, players)
         if sync:
@@ -156,20 +167,23 @@ def decide(server, m, players):
     seen = [p for p in players if abs(p.x - m.x) < sight and abs(p.y - m.y) < 150]
     if seen:
         p = min(seen, key=lambda p: abs(p.x - m.x))
-        m.facing = 1 if p.x >= m.x else -1
+        facing = 1 if p.x >= m.x else -1
         if abs(p.x - m.x) <= combat["monster_reach"]:
-            m.walking = False
-            if m.target != p.name:
+            if m.target != p.name or m.facing != facing:
                 # The client's copy plays an attack only while it has a
                 # target: one that stood would hold its blow on its idle
-                # pose, and stand still, until told whom it fights.
-                m.target = p.name
+                # pose, and stand still, until told whom it fights. Told
+                # again when it turns, it walks the way it faces.
+                m.target, m.facing = p.name, facing
                 act(server, m, p.name)
+            m.walking = True
             if server.tick_count >= m.attack_at:
                 m.attack_at = server.tick_count + server.seconds(combat["monster_attack_every_seconds"])
                 act(server, m, "a")
+                attack(server, m)
                 strike(server, m, p)
             return
+        m.facing = facing
         m.walking, m.target = True, p.name
         act(server, m, p.name)
         return
@@ -184,6 +198,15 @@ def decide(server, m, players):
         low, high = field_seconds(server)
         m.decide_at = server.tick_count + server.seconds(server.random.uniform(low, high))
         act(server, m, m.target)
+
+
+def attack(server, m):
+    """The monster stands while the client's copy plays its attack: the
+    kind's attack sprite, its frames at the kind's attack speed a tick."""
+    speed = m.number("atkspeed")
+    frames = server.monsters.frames.get(m.kind + "_attack", 1)
+    m.walking = False
+    m.attack_ends = server.tick_count + math.ceil(frames / speed) if speed > 0 else math.inf
 
 
 def field_seconds(server):

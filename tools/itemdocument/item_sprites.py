@@ -19,11 +19,21 @@ example of each (VARIANTS): a plain weapon's attack animation
 ("<key>_attack", a weapon's base being its key), and a mount's riding
 poses ("spr_mount_<stem>_run", "_idle", "_jump", the stem being the key's
 third "_"-field).
+
+A projectile weapon lets its shot go at one frame of its attack (the
+player's missile table, MISSILES, read from the game's code: the first kind
+whose letter the item's "extras" holds once, after one "p"). An attack with
+no more frames than that never reaches it, so the weapon would never fire:
+such an attack, generated or stated, gets the frames up to its shot's.
 """
 
 import json
+import os
+import re
 
 PLACES = range(7400, 9400)
+MISSILES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "game", "players", "obj_player",
+                        "weapon_shots.cpp")
 ITEM_SIZE = (40, 40)
 ITEM_ORIGIN = (20, 20)
 
@@ -43,13 +53,47 @@ VARIANTS = (
 
 
 def items_of(document_text):
-    """The (key, type) of every item of the document, in its order."""
-    return [(item["sprite"], item["type"]) for item in json.loads(document_text).values()]
+    """The (key, type, extras) of every item of the document, in its order."""
+    return [(item["sprite"], item["type"], item["extras"]) for item in json.loads(document_text).values()]
 
 
 def item_keys(document_text):
     """The item keys of the document, each once, in the document's order."""
-    return list(dict.fromkeys(key for key, _ in items_of(document_text)))
+    return list(dict.fromkeys(key for key, _, _ in items_of(document_text)))
+
+
+def missile_frames(path=MISSILES):
+    """The player's missiles as (letter, the attack frame that fires), in
+    the order the game tries them, from its table kMissiles."""
+    with open(path, encoding="utf-8") as f:
+        table = re.search(r"kMissiles\[\] = \{(.*?)\n\};", f.read(), re.S)
+    rows = re.findall(r'\{"([^"]+)", "\w+", (\d+),', table.group(1)) if table else []
+    if not rows:
+        raise SpriteError("no missile table in " + path)
+    return [(letter, int(frame)) for letter, frame in rows]
+
+
+def attack_of(key):
+    """The attack sprite a weapon swings: its base's ("spr_" and the key's
+    second field), but a candy cane swings its own."""
+    return key + "_attack" if "candy" in key else "spr_%s_attack" % key.split("_")[1]
+
+
+def shot_frames(items, missiles):
+    """The attacks that let a shot go, by name: the fewest frames that reach it."""
+    out = {}
+    for key, kind, extras in items:
+        if kind != "Weapon" or extras.count("p") != 1 or key.count("_") < 1:
+            continue
+        frame = next((frame for letter, frame in missiles if extras.count(letter) == 1), None)
+        if frame is not None:
+            out[attack_of(key)] = max(out.get(attack_of(key), 0), frame + 1)
+    return out
+
+
+def reaching_its_shot(entry, frames):
+    """The entry, with at least `frames` frames."""
+    return dict(entry, frame_count=frames) if entry.get("frame_count", 1) < frames else entry
 
 
 def shape(entry):
@@ -60,18 +104,19 @@ def shape(entry):
 ITEM_SHAPE = {"width": ITEM_SIZE[0], "height": ITEM_SIZE[1], "origin": list(ITEM_ORIGIN), "frame_count": 1}
 
 
-def wanted(items, entries):
+def wanted(items, entries, missiles):
     """Every sprite the items need, by name: its shape."""
     by_name = {e["name"]: e for e in entries}
-    out = {key: ITEM_SHAPE for key, _ in items}
-    for key, kind in items:
+    shots = shot_frames(items, missiles)
+    out = {key: ITEM_SHAPE for key, _, _ in items}
+    for key, kind, _ in items:
         for of_kind, composes, names, example in VARIANTS:
             if kind != of_kind or not composes(key):
                 continue
             for name in names(key):
                 if example(name) not in by_name:
                     raise SpriteError("%s is shaped as %s, which the manifest lacks" % (name, example(name)))
-                out.setdefault(name, shape(by_name[example(name)]))
+                out.setdefault(name, reaching_its_shot(shape(by_name[example(name)]), shots.get(name, 0)))
     return out
 
 
@@ -83,11 +128,11 @@ def generated(entries):
     return [e for e in entries if e.get("index") in PLACES]
 
 
-def planned(items, entries):
+def planned(items, entries, missiles):
     """The band's entries for the items: those kept at their places, then
     the new sprites at the first free places, in name order."""
     stated = {e["name"] for e in entries if e.get("index") not in PLACES}
-    needed = {name: form for name, form in wanted(items, entries).items() if name not in stated}
+    needed = {name: form for name, form in wanted(items, entries, missiles).items() if name not in stated}
     kept = [e for e in generated(entries)
             if e["name"] in needed and e == placeholder(e["name"], e["index"], needed[e["name"]])]
     taken = {e["index"] for e in kept} | {e.get("index") for e in entries if e.get("index") not in PLACES}
@@ -99,15 +144,28 @@ def planned(items, entries):
                   key=lambda e: e["index"])
 
 
-def faults(items, entries):
+def stated_short(items, entries, missiles):
+    """The entries outside the band, each with the frames its shot needs,
+    where it lacks them."""
+    shots = shot_frames(items, missiles)
+    stated = [e for e in entries if e.get("index") not in PLACES]
+    return [reaching_its_shot(e, shots[e["name"]]) for e in stated
+            if e["name"] in shots and reaching_its_shot(e, shots[e["name"]]) != e]
+
+
+def faults(items, entries, missiles=None):
     """What keeps the manifest out of step with the document."""
+    missiles = missile_frames() if missiles is None else missiles
     names = {e["name"] for e in entries}
-    missing = [name for name in wanted(items, entries) if name not in names]
+    missing = [name for name in wanted(items, entries, missiles) if name not in names]
     out = []
     if missing:
         shown = ", ".join(missing[:8]) + (" ..." if len(missing) > 8 else "")
         out.append("%d item sprites are missing: %s" % (len(missing), shown))
-    if planned(items, entries) != sorted(generated(entries), key=lambda e: e["index"]):
+    for e in stated_short(items, entries, missiles):
+        out.append("%s ends before its shot, which needs %d frames (run python3 tools/itemdocument --sprites)"
+                   % (e["name"], e["frame_count"]))
+    if planned(items, entries, missiles) != sorted(generated(entries), key=lambda e: e["index"]):
         out.append("item sprites in places %d to %d are not the generated ones (run python3 tools/itemdocument "
                    "--sprites)" % (PLACES[0], PLACES[-1]))
     return out
@@ -126,15 +184,22 @@ def read_manifest(path):
         return json.load(f)
 
 
-def write_manifest(path, items):
-    """Rewrites the band's lines of the manifest; every other line stays
-    as it was, in its place."""
+def write_manifest(path, items, missiles=None):
+    """Rewrites the band's lines of the manifest and the attacks too short
+    for their shots; every other line stays as it was, in its place (the
+    band's entries between those below its places and those above)."""
+    missiles = missile_frames() if missiles is None else missiles
     with open(path, encoding="utf-8") as f:
         text = f.read()
     lines = entry_lines(text)
     entries = [json.loads(line.strip().rstrip(",")) for line in lines]
-    kept = [line.strip().rstrip(",") for line, e in zip(lines, entries) if e.get("index") not in PLACES]
-    band = [json.dumps(e) for e in planned(items, entries)]
-    body = ",\n".join("  " + line for line in kept + band)
+    lengthened = {e["name"]: json.dumps(e) for e in stated_short(items, entries, missiles)}
+    kept = [(e.get("index", 0), lengthened.get(e["name"], line.strip().rstrip(",")))
+            for line, e in zip(lines, entries) if e.get("index") not in PLACES]
+    band = [json.dumps(e) for e in planned(items, entries, missiles)]
+    # The band keeps its place among the entries: after those below it.
+    below = [line for index, line in kept if index < PLACES[0]]
+    above = [line for index, line in kept if index >= PLACES[0]]
+    body = ",\n".join("  " + line for line in below + band + above)
     with open(path, "w", encoding="utf-8", newline="\n") as f:
         f.write("[\n" + body + "\n]\n")

@@ -22,7 +22,9 @@ name, so a weapon's points never change when another weapon's do.
 
 The check (--check, and before every write) holds the tables to what the
 game relies on: every weapon has one keyframe and one point frame for each
-frame of its attack sprite (the manifest's "<weapon>_attack"), the 28
+frame of its attack sprite (the manifest's "<weapon>_attack"; an attack
+that the item tool lengthened so that it reaches its shot has them for the
+frames it was drawn with, and none past them), the 28
 weapons have 226 frames and 1,044 points, 1 to 12 a frame, every point is
 whole with x in -130..158 and y in -30..161 but the two plain ones of
 "spr_hstone" (frames 3 and 4, at (0, -2000)), and "spr_oak2x4" has the
@@ -41,12 +43,15 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.abspath(os.path.join(HERE, "..", ".."))
 sys.path.insert(0, os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(os.path.dirname(HERE), "itemdocument"))
+import item_sprites  # noqa: E402
 from tabletools import TableError, header_opening, ints, markdown_sections, wrapped, write_or_check  # noqa: E402
 
 TABLES = os.path.join(HERE, "tables")
 KEYFRAMES_H = os.path.join(ROOT, "game", "weapons", "data", "weapon_keyframes.h")
 POINTS_H = os.path.join(ROOT, "game", "weapons", "data", "weapon_points.h")
 SPRITES = os.path.join(ROOT, "game", "assets", "sprites.json")
+ITEMS = os.path.join(ROOT, "game", "items", "data", "items.json")
 
 TICKED = re.compile(r"`(\w+)`")
 POINT = re.compile(r"(plain )?\((-?\d+), (-?\d+)\)")
@@ -276,14 +281,21 @@ def write_points(weapons):
 
 # --- the check -------------------------------------------------------------
 
-def check(trails, points, frame_counts):
+def check(trails, points, frame_counts, shots):
+    """`shots`: the attacks lengthened to reach their shots, by name, and
+    the frames they were given."""
     problems = []
+
+    def covers(weapon, rows):
+        """Whether the rows are one a frame of the weapon's attack as drawn."""
+        frames = frame_counts.get(weapon + "_attack")
+        return rows == frames or (frames is not None and rows < frames and frames == shots.get(weapon + "_attack"))
 
     def attack_frames(weapon):
         return frame_counts.get(weapon + "_attack")
 
     for weapon, _, frames in trails:
-        if len(frames) != attack_frames(weapon):
+        if not covers(weapon, len(frames)):
             problems.append("%s: %d keyframes, its attack sprite %s frames" % (weapon, len(frames),
                                                                              attack_frames(weapon)))
     all_frames = [frame for _, frames in points for frame in frames]
@@ -292,7 +304,7 @@ def check(trails, points, frame_counts):
         problems.append("%d weapons, %d frames, %d points" % (len(points), len(all_frames), len(all_points)))
     by_name = dict(points)
     for weapon, frames in points:
-        if len(frames) != attack_frames(weapon):
+        if not covers(weapon, len(frames)):
             problems.append("%s: %d frames of points, its attack sprite %s" % (weapon, len(frames),
                                                                              attack_frames(weapon)))
         for frame, frame_points in enumerate(frames):
@@ -312,8 +324,10 @@ def check(trails, points, frame_counts):
 def main(argv):
     with open(SPRITES, encoding="utf-8") as f:
         frame_counts = {s["name"]: s.get("frame_count", 1) for s in json.load(f)}
+    with open(ITEMS, encoding="utf-8") as f:
+        shots = item_sprites.shot_frames(item_sprites.items_of(f.read()), item_sprites.missile_frames())
     trails, points = keyframes(), attack_points()
-    problems = check(trails, points, frame_counts)
+    problems = check(trails, points, frame_counts, shots)
     if problems:
         print("the weapon tables do not hold:\n  " + "\n  ".join(problems), file=sys.stderr)
         return 1

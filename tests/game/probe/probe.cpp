@@ -17,7 +17,9 @@
 //                                  particle_systems, particle_types, emitters,
 //                                  surfaces, buffers, sockets, audio_emitters,
 //                                  fixtures, device_textures (the recording
-//                                  device's), spare_targets (those kept for reuse)
+//                                  device's), spare_targets (those kept for reuse),
+//                                  remembered_answers (collision answers given from memory),
+//                                  heap_kib (the heap's bytes in use, in KiB)
 //   particles SYSTEM               the system's live particles, oldest first:
 //                                  [[x, y, type, direction, speed, age, colour], ...]
 //   trace NAME[,NAME...]           logs every call of these builtins from now on
@@ -49,6 +51,8 @@
 //   large_block_mapped             whether a block of 31 MiB the C heap hands out
 //                                  now is a mapping of its own (null under the
 //                                  address sanitiser, whose allocator is its own)
+//   sanitised                      whether the client runs under the address
+//                                  sanitiser (whose allocator is its own)
 //   inject JSON                    delivers a message to the client object's
 //                                  networking event as the network poll does:
 //                                  {"hex": payload, "socket": id (the global
@@ -69,7 +73,9 @@
 // PLACE is "global", "none" (no instance), an object name (reads take the first
 // instance, writes go to every one), or an instance id. Values are JSON:
 // numbers, strings, null for undefined, arrays (one row: a list; more: a
-// list of rows). A command the probe cannot do answers {"error": "..."}.
+// list of rows); a value given as {"bytes": HEX} is the string of those bytes
+// (damaged UTF-8 too), and a string answered holds the text's bytes as they
+// are. A command the probe cannot do answers {"error": "..."}.
 // When the game ends the pipe closes.
 #include <json-c/json.h>
 #include <malloc.h>
@@ -112,9 +118,11 @@
 #include "runner/frame.h"
 #include "runner/process_entry.h"
 #include "runner/runner_state.h"
+#include "support/heap_bytes.h"
 #include "support/network_event.h"
 #include "world/instance.h"
 #include "world/room.h"
+#include "world/unit_world.h"
 
 namespace {
 
@@ -181,8 +189,22 @@ std::string JsonText(const RValue* v) {
   return text;
 }
 
-// A JSON value as a script value (arrays: one row).
+// The bytes a text of hex digits spells, two digits a byte.
+std::string BytesOfHex(const char* hex) {
+  std::string bytes;
+  for (size_t i = 0; hex[i] != '\0' && hex[i + 1] != '\0'; i += 2) {
+    bytes.push_back(char(std::strtoul(std::string(hex + i, 2).c_str(), nullptr, 16)));
+  }
+  return bytes;
+}
+
+// A JSON value as a script value (arrays: one row). {"bytes": HEX} is the
+// string of those bytes, whether or not they are UTF-8.
 game::Value FromJson(json_object* json) {
+  json_object* hex = nullptr;
+  if (json_object_is_type(json, json_type_object) && json_object_object_get_ex(json, "bytes", &hex)) {
+    return game::Value::OfText(BytesOfHex(json_object_get_string(hex)));
+  }
   if (json_object_is_type(json, json_type_array)) {
     game::Value array;
     const int n = int(json_object_array_length(json));
@@ -388,6 +410,11 @@ bool Count(const std::string& what, int32_t* n) {
     }
   } else if (what == "audio_emitters") {
     *n = CountIn(kIdLimit, Audio_EmitterExists);
+  } else if (what == "remembered_answers") {
+    // Collision answers given from memory so far (wraps past 2^31).
+    *n = int32_t(game::RememberedAnswersGiven() & 0x7fffffff);
+  } else if (what == "heap_kib") {
+    *n = int32_t(HeapBytesInUse() >> 10);
   } else {
     return false;
   }
@@ -470,11 +497,8 @@ bool Inject(const std::string& jsonText) {
     json_object* v = nullptr;
     return json_object_object_get_ex(json, key, &v) ? v : nullptr;
   };
-  std::vector<uint8_t> payload;
-  const char* hex = field("hex") != nullptr ? json_object_get_string(field("hex")) : "";
-  for (size_t i = 0; hex[i] != '\0' && hex[i + 1] != '\0'; i += 2) {
-    payload.push_back(uint8_t(std::strtoul(std::string(hex + i, 2).c_str(), nullptr, 16)));
-  }
+  const std::string bytes = BytesOfHex(field("hex") != nullptr ? json_object_get_string(field("hex")) : "");
+  const std::vector<uint8_t> payload(bytes.begin(), bytes.end());
   testing_support::NetworkDataEvent event;
   if (field("type") != nullptr) event.type = json_object_get_int(field("type"));
   if (field("size") != nullptr) event.size = json_object_get_int(field("size"));
@@ -647,6 +671,14 @@ bool Run(const std::string& line) {
     std::string text = "[";
     for (size_t i = 0; i < groups.size(); ++i) text += (i > 0 ? ", " : "") + std::to_string(groups[i]);
     Answer(text + "]");
+    return false;
+  }
+  if (verb == "sanitised") {
+#if defined(VESK_ADDRESS_SANITISED)
+    Answer("true");
+#else
+    Answer("false");
+#endif
     return false;
   }
   if (verb == "large_block_mapped") {

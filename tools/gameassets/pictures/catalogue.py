@@ -276,7 +276,7 @@ BACKGROUNDS = {
     "bg_tree2": lambda st, bg, size: world.tree(size),
     "fgbush1": lambda st, bg, size: world.bush(size),
     "bg_arenastatueright": lambda st, bg, size: world.sky(size),
-    "bg_loading": lambda st, bg, size: world.plain(size, (24, 34, 60)),
+    "bg_loading": lambda st, bg, size: world.loading(st, size),
 }
 
 

@@ -196,6 +196,16 @@ def welcome(size):
     return image
 
 
+def loading(studio, size):
+    """The world room's cover while the world loads, as large as the view it
+    covers: a deep night blue with the word in the middle."""
+    w, h = size
+    image, draw = canvas(size)
+    draw.rectangle((0, 0, w - 1, h - 1), fill=(24, 34, 60, 255))
+    label(draw, studio, (w * 3 // 8, h * 7 // 16, w * 5 // 8, h * 9 // 16), "Loading", (200, 214, 240, 255))
+    return image
+
+
 def sign(draw, studio, box, text: str, colour=(250, 236, 190, 255)):
     """A wooden sign on a post with a word on it."""
     x0, y0, x1, y1 = box
@@ -315,12 +325,6 @@ def balloon(size, colour):
 def darkness(size, alpha: int = 200):
     image, draw = canvas(size)
     draw.rectangle((0, 0, size[0] - 1, size[1] - 1), fill=(0, 0, 0, alpha))
-    return image
-
-
-def plain(size, colour):
-    image, draw = canvas(size)
-    draw.rectangle((0, 0, size[0] - 1, size[1] - 1), fill=rgba(colour))
     return image
 
 

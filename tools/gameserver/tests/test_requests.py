@@ -380,12 +380,7 @@ class MonstersStrike(unittest.TestCase):
         their blows land on it once a second (its hit shows that long), and
         each of them turns on it (its target named to the client) before
         its first swing."""
-        h = Harness(combat__monster_attack_every_seconds=0.1, levels__hp_base=100000)
-        self.addCleanup(h.close)
-        c = h.client()
-        c.log_in("Ann")
-        p = h.server.player("Ann")
-        first = min(h.server.monsters.alive(), key=lambda m: m.x)
+        h, c, p, first = ann_and_the_westmost_monster(self, combat__monster_attack_every_seconds=0.1)
         about = [m for m in h.server.monsters.alive() if m.kind == first.kind][:5]
         for n, m in enumerate(about):
             m.x, m.y, m.ground = first.x + 4 * n, first.y, first.ground
@@ -404,6 +399,40 @@ class MonstersStrike(unittest.TestCase):
             told = [what for mid, what in actions if mid == m.mid]
             self.assertIn("a", told, m.mid)
             self.assertEqual(told[:told.index("a")], ["Ann"], m.mid)
+
+    def test_a_monster_stands_through_its_attack_then_walks_on_as_the_client_s_copy_does(self):
+        """The client's copy stands from the attack to its animation's end
+        (a blig's attack: 6 frames at 0.3 a step, 20 steps) and then walks
+        on the way it faces, its target kept; so does the server's."""
+        h, c, p, m = ann_and_the_westmost_monster(self, combat__monster_attack_every_seconds=100)
+        self.assertEqual(m.kind, "spr_blig")
+        m.x = (m.ground[0] + m.ground[1]) / 2
+        p.x, p.y = m.x + 10, m.y
+        c.new()
+        for _ in range(h.server.seconds(2)):
+            h.ticks(1)
+            if "a" in [what for mid, what in map(monster_action, of(c.new(), 11)) if mid == m.mid]:
+                break
+        else:
+            self.fail("no attack")
+        struck_at, facing = m.x, m.facing
+        places = []
+        for _ in range(24):
+            h.ticks(1)
+            places.append(m.x)
+        self.assertEqual(places[:19], [struck_at] * 19)
+        self.assertEqual([round(b - a, 6) for a, b in zip(places[18:], places[19:])], [facing * m.speed] * 5)
+        self.assertEqual(m.target, "Ann")
+
+
+def ann_and_the_westmost_monster(test, **rules):
+    """A server of these rules, Ann logged in with health enough to last,
+    and the monster furthest west: (harness, client, player, monster)."""
+    h = Harness(levels__hp_base=100000, **rules)
+    test.addCleanup(h.close)
+    c = h.client()
+    c.log_in("Ann")
+    return h, c, h.server.player("Ann"), min(h.server.monsters.alive(), key=lambda m: m.x)
 
 
 def monster_action(payload):

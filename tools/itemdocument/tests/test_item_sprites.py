@@ -75,7 +75,7 @@ class Places(unittest.TestCase):
         ]
         for keys, places in steps:
             with self.subTest(keys=keys):
-                items = [(key, "Hat") for key in keys]
+                items = [(key, "Hat", "x") for key in keys]
                 item_sprites.write_manifest(self.path, items)
                 self.assertEqual(self.places(), dict(places, spr_stated=3, spr_punch_attack=4))
                 self.assertEqual(item_sprites.faults(items, item_sprites.read_manifest(self.path)), [])
@@ -83,15 +83,54 @@ class Places(unittest.TestCase):
             lines = f.read().split("\n")
         self.assertEqual(lines[1], "  " + json.dumps(self.STATED) + ",")  # untouched, in its place
 
+    def test_the_band_stays_between_the_entries_below_and_above_its_places(self):
+        above = {"index": item_sprites.PLACES[-1] + 1, "name": "spr_above", "width": 8, "height": 8,
+                 "origin": [0, 0], "frame_count": 1}
+        with open(self.path, "w", encoding="utf-8") as f:
+            f.write("[\n" + ",\n".join("  " + json.dumps(e) for e in (self.STATED, self.PUNCH, above)) + "\n]\n")
+        item_sprites.write_manifest(self.path, [("spr_a", "Hat", "x"), ("spr_b", "Hat", "x")])
+        self.assertEqual([e["name"] for e in item_sprites.read_manifest(self.path)],
+                         ["spr_stated", "spr_punch_attack", "spr_a", "spr_b", "spr_above"])
+
     def test_a_plain_weapon_swings_as_punch_does(self):
-        item_sprites.write_manifest(self.path, [("spr_sword", "Weapon"), ("spr_sword_swift", "Weapon")])
+        item_sprites.write_manifest(self.path, [("spr_sword", "Weapon", "x"), ("spr_sword_swift", "Weapon", "x")])
         made = {e["name"]: e for e in item_sprites.read_manifest(self.path)}
         self.assertEqual(made["spr_sword_attack"], dict(self.PUNCH, index=made["spr_sword_attack"]["index"],
                                                         name="spr_sword_attack"))
         self.assertNotIn("spr_sword_swift_attack", made)  # a fused weapon swings as its base
 
+    def test_a_projectile_weapon_s_attack_reaches_the_frame_its_shot_leaves_at(self):
+        # The game's own table: the arrow leaves at frame 4, the cannonball at 10.
+        missiles = dict(item_sprites.missile_frames())
+        self.assertEqual((missiles["a"], missiles["c"]), (4, 10))
+        axe = {"index": 5, "name": "spr_axe_attack", "width": 30, "height": 50, "origin": [10, 50], "frame_count": 6}
+        # key, extras, the attack, its frames after: an attack short of its
+        # shot gets the frames up to it, generated (shaped as punch's) or
+        # stated; a fused weapon's lengthens its base's; "p" twice, or no
+        # kind letter once, fires nothing.
+        cases = [("spr_bow", "xpa", "spr_bow_attack", 5), ("spr_gun", "xpcbg1", "spr_gun_attack", 11),
+                 ("spr_axe", "xpcbg1", "spr_axe_attack", 11), ("spr_axe_mighty", "xpcbg1u4", "spr_axe_attack", 11),
+                 ("spr_axe", "xpa", "spr_axe_attack", 6), ("spr_sword", "x", "spr_sword_attack", 5),
+                 ("spr_pike", "xhpi1", "spr_pike_attack", 5), ("spr_twice", "xppc", "spr_twice_attack", 5),
+                 ("spr_odd", "xpl", "spr_odd_attack", 5), ("spr_double", "xpcc", "spr_double_attack", 5)]
+        for key, extras, attack, frames in cases:
+            with self.subTest(key=key, extras=extras):
+                with open(self.path, "w", encoding="utf-8") as f:
+                    f.write("[\n  " + json.dumps(self.PUNCH) + ",\n  " + json.dumps(axe) + "\n]\n")
+                items = [(key, "Weapon", extras), ("spr_axe", "Weapon", "x")]
+                before = item_sprites.faults(items, item_sprites.read_manifest(self.path))
+                item_sprites.write_manifest(self.path, items)
+                made = {e["name"]: e for e in item_sprites.read_manifest(self.path)}
+                self.assertEqual(made[attack], dict(axe if attack == axe["name"] else self.PUNCH, name=attack,
+                                                    index=made[attack]["index"], frame_count=frames))
+                self.assertEqual(item_sprites.faults(items, item_sprites.read_manifest(self.path)), [])
+                stated_short = attack == axe["name"] and frames > axe["frame_count"]
+                self.assertEqual([f for f in before if "ends before its shot" in f],
+                                 ["spr_axe_attack ends before its shot, which needs 11 frames (run python3 "
+                                  "tools/itemdocument --sprites)"] if stated_short else [])
+
     def test_faults_of_a_manifest_out_of_step(self):
-        item_sprites.write_manifest(self.path, [("spr_a", "Hat"), ("spr_b", "Hat")])
+        item_sprites.write_manifest(self.path, [("spr_a", "Hat", "x"), ("spr_b", "Hat", "x")])
         entries = item_sprites.read_manifest(self.path)
         cases = [
             (["spr_a", "spr_b", "spr_new"], "1 item sprites are missing: spr_new"),
@@ -100,14 +139,14 @@ class Places(unittest.TestCase):
         ]
         for keys, fault in cases:
             with self.subTest(keys=keys):
-                found = item_sprites.faults([(key, "Hat") for key in keys], entries)
+                found = item_sprites.faults([(key, "Hat", "x") for key in keys], entries)
                 if fault is None:
                     self.assertEqual(found, [])
                 else:
                     self.assertTrue(any(fault in f for f in found), found)
 
     def test_a_full_band_is_refused(self):
-        items = [("spr_%d" % n, "Hat") for n in range(len(item_sprites.PLACES) + 1)]
+        items = [("spr_%d" % n, "Hat", "x") for n in range(len(item_sprites.PLACES) + 1)]
         with self.assertRaises(item_sprites.SpriteError):
             item_sprites.write_manifest(self.path, items)
 

@@ -69,6 +69,10 @@ class Value {
   // zero. A long text is searched and copied in one pass.
   static bool OfTextBeforeZero(std::span<const uint8_t> bytes, Value* text, size_t* zero);
   Value(const std::string& text) : Value(OfText(text)) {}
+  // A text the program holds for its whole run (never null), such as a
+  // literal handed on by pointer: made into a string once and shared, as a
+  // literal in the source is, rather than copied on each conversion.
+  static Value OfLiteral(const char* text);
   // A real (the common value) is copied whole inline; every other kind
   // takes the runner's copy, which counts references.
   Value(const Value& other) : v_(other.v_) {
@@ -130,6 +134,9 @@ class Value {
   Value at(int32_t i) const;
   Value at(int32_t row, int32_t column) const;
   Value operator[](int32_t i) const { return at(i); }
+  // What array_length_1d gives, without the builtin call: the length of
+  // row 0 of an array, 0 for an array without rows and for any other kind.
+  int32_t Length() const;
   // Array element (row, column), written as a script writes a local: a value
   // that is not an array becomes one, a shared array is copied first, and
   // the rows and cells grow to reach the element.

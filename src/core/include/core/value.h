@@ -239,6 +239,13 @@ struct StringRef {
   // The text lies in a block shared with others (StringRef_CreateOver)
   // rather than right after the record.
   bool textShared = false;
+  // The text's first zero byte lies at `length`: its end was searched for
+  // when the record was made, so its byte count needs no search again (a
+  // record its caller filled may hold a zero before `length`).
+  bool lengthIsFirstZero = false;
+  // Besides, every byte before that zero is below 0x80, as was learnt in the
+  // same search: each character is one byte, so `length` counts them too.
+  bool oneByteText = false;
 
   // A record holding a copy of `text` (null gives a record without text).
   // Records come and go with every string value: each is one block of the
@@ -250,7 +257,7 @@ struct StringRef {
 
  private:
   friend StringRef* StringRef_Allocate(size_t length);
-  friend StringRef* StringRef_CreateOver(const char* text, size_t length, SharedBytes* shared);
+  friend StringRef* StringRef_CreateOver(const char* text, size_t length, SharedBytes* shared, bool oneByte);
   StringRef() : text(nullptr), refCount(1), length(0) {}
   static void* operator new(size_t, void* block) { return block; }
 };
@@ -268,8 +275,19 @@ StringRef* StringRef_Allocate(size_t length);
 // cache-sized piece: read from memory once, not once to find its end and
 // again to copy it.
 StringRef* StringRef_CreateBounded(const char* bytes, size_t most, size_t* length);
+// A record of a copy of the `length` bytes at `text`, among which the caller
+// found no zero, learning too whether they are all one-byte characters
+// (`oneByte`, from FindZeroNotingWideBytes).
+StringRef* StringRef_CreateSearched(const char* text, size_t length, bool oneByte);
 void StringRef_Release(StringRef* record);
 StringRef* StringRef_ReleaseNull(StringRef* record);
+// The byte count of `text`, the text of `record` (or of no record: null):
+// strlen's, without a search where the record knows it.
+size_t StringRef_Bytes(const StringRef* record, const char* text);
+// Whether `text` is the text of `record` (null: no record) and known to be
+// one-byte characters alone: its length then counts its characters, and
+// character k starts at byte k.
+bool StringRef_IsOneByteText(const StringRef* record, const char* text);
 
 // A block of the managed heap held by several owners (a buffer and the
 // records of texts in it), freed with the last of them. Its bytes do not
@@ -285,9 +303,10 @@ void* SharedBytes_Block(const SharedBytes* shared);
 // holder record is freed.
 void* SharedBytes_TakeBack(SharedBytes* shared);
 // A record of the `length` bytes at `text`, which lie in `shared`'s block
-// with a zero byte after them: the text is not copied, the record holds
-// the block.
-StringRef* StringRef_CreateOver(const char* text, size_t length, SharedBytes* shared);
+// with a zero byte after them and none among them (the caller searched for
+// it, learning `oneByte` as StringRef_CreateSearched's caller does): the
+// text is not copied, the record holds the block.
+StringRef* StringRef_CreateOver(const char* text, size_t length, SharedBytes* shared, bool oneByte);
 
 // The records whose character positions the string builtins remember between
 // calls (stdlib's text index keeps what it learnt of each beside its slot
@@ -377,6 +396,13 @@ RValue* RValue_ArrayElementChecked(RValue* v, int32_t index);
 bool RValue_GetIndexed(RValue* dst, RValue* src, int32_t index);
 void RValue_SetIndexed(RValue* dst, const RValue* src, int32_t index);
 void ArrayRef_SetValue(RValue* holder, const RValue* src, int32_t index);
+// As RValue_SetIndexed for `count` values into row `row`, columns
+// `firstColumn` on, one after another, with the array made writable and the
+// row grown once. The row and columns must make valid combined indexes
+// (0 <= row, 0 <= firstColumn, the last column below ARRAY_ROW_STRIDE and
+// the last index within int32_t), and `values` must not lie in `dst`'s
+// array (growing the row may move it).
+void RValue_SetRow(RValue* dst, int32_t row, int32_t firstColumn, const RValue* values, int32_t count);
 
 // ---------------------------------------------------------------------------
 // Values and numbers as text

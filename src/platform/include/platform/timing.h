@@ -11,8 +11,7 @@ uint64_t Timing_Time();
 // Waits `us` microseconds (at most 3 seconds): sleeps up to the sleep margin
 // before the end; through the margin it naps in short steps and spins only
 // for the last stretch, as long as naps have been found to wake late,
-// pumping window messages before each nap and as the stretch begins on the
-// main thread.
+// pumping window messages once as that stretch begins on the main thread.
 void Timing_Wait(int64_t us);
 inline void Timing_Sleep(int64_t us) { Timing_Wait(us); }
 

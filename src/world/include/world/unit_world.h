@@ -2,7 +2,8 @@
 // variables on instances, targets and the global object, the
 // with-statement, and the bytes of a buffer. It stands on the instance
 // face's script access part alone, so the game never sees the instance
-// record.
+// record. The game reads texts character by character as the string
+// builtins do, through their UTF-8 routines.
 //
 //   static const game::Var hp{"hp"};
 //
@@ -23,6 +24,7 @@
 
 #include "core/game_api.h"
 #include "core/value.h"
+#include "stdlib/utf8.h"
 #include "world/instance/script_access.h"
 
 namespace game {
@@ -53,12 +55,21 @@ inline Value Get(const Var& var, CInstance* instance, int32_t arrayIndex = ARRAY
 inline void Set(const Var& var, CInstance* instance, const Value& value, int32_t arrayIndex = ARRAY_INDEX_NONE) {
   SetOnInstance(var, instance, arrayIndex, Writable(value));
 }
+// instance_exists(id) without the builtin call, for a real id of an
+// instance (from the first instance id up, within int32_t): true with the
+// answer in `exists`. False, with nothing done, for any other value and while
+// calls are profiled: the caller then calls the builtin.
+bool InstanceIdExists(const Value& id, bool* exists);
 // Through a target: an object index, an instance id, or all (-3).
 Value GetOn(const Var& var, int32_t target, int32_t arrayIndex = ARRAY_INDEX_NONE);
 void SetOn(const Var& var, int32_t target, const Value& value, int32_t arrayIndex = ARRAY_INDEX_NONE);
 // A global variable.
 Value GetGlobal(const Var& var, int32_t arrayIndex = ARRAY_INDEX_NONE);
 void SetGlobal(const Var& var, const Value& value, int32_t arrayIndex = ARRAY_INDEX_NONE);
+// What global[var](row, firstColumn + k) = values[k] leaves, for each k in
+// turn: the array reached once for the whole row where every index is one
+// an array can hold, else written cell by cell.
+void SetGlobalRow(const Var& var, int32_t row, int32_t firstColumn, std::span<const Value> values);
 
 // ---------------------------------------------------------------------------
 // Variable references
@@ -293,6 +304,9 @@ bool RectangleMeets(Me me, const Value& x1, const Value& y1, const Value& x2, co
 // questions of the instance against those objects, at places set from its
 // own. Each instance remembers the answer of its last question.
 bool RememberedAnswer(Me me, std::span<const int32_t> objects, bool (*ask)(Me));
+// How many answers RememberedAnswer gave from memory, over the whole run
+// (what a test or a benchmark reads to see that answers are remembered).
+uint64_t RememberedAnswersGiven();
 
 // ---------------------------------------------------------------------------
 // Outside input

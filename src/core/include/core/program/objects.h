@@ -155,18 +155,23 @@ struct ZRObjectBase : CInstanceBase {
   // A new property value for the hash's slot `index`: the default slot
   // kind, payload 0.
   RValue* NewCell(int32_t index);
-  // The cell an instance made for slot `n` at its place in the first run;
-  // null when it is not there. Forced inline: every own-variable read and
-  // write of running code starts here.
-  [[gnu::always_inline]] RValue* FirstRunCell(int32_t n) const {
+  // The cell at slot `n`'s place in an instance's first run, taken or free
+  // (its kind says); null when the slot has no place there. Forced inline:
+  // every own-variable read and write of running code starts here.
+  [[gnu::always_inline]] RValue* FirstRunPlace(int32_t n) const {
     PropertyBlock* run = cellBlocks;  // non-null only on an instance with a layout
     if (run == nullptr) return nullptr;
     const std::vector<int32_t>& places = layout->places;
     if (static_cast<uint32_t>(n) >= places.size()) return nullptr;
     const int32_t place = places[static_cast<uint32_t>(n)];
     if (static_cast<uint32_t>(place) >= static_cast<uint32_t>(firstRunCapacity)) return nullptr;
-    RValue* cell = run->Cells() + place;
-    return cell->kind != PROPERTY_FREE_CELL_KIND ? cell : nullptr;
+    return run->Cells() + place;
+  }
+  // The cell an instance made for slot `n` at its place in the first run;
+  // null when it is not there.
+  [[gnu::always_inline]] RValue* FirstRunCell(int32_t n) const {
+    RValue* cell = FirstRunPlace(n);
+    return cell != nullptr && cell->kind != PROPERTY_FREE_CELL_KIND ? cell : nullptr;
   }
   // An instance's layout from now on; one that holds cells keeps the layout
   // they were placed by (an instance that changes object or takes another's

@@ -97,6 +97,9 @@ void Variable_SetGlobalScoped(int32_t id, int32_t arrayIndex, RValue* value);
 bool Variable_DeleteGlobalScoped(int32_t id, int32_t arrayIndex);
 bool Variable_GetGlobal(int32_t id, int32_t arrayIndex, RValue* result);
 void Variable_SetGlobal(int32_t id, int32_t arrayIndex, RValue* value);
+// Variable_SetGlobal of `count` values into row `row` of the global's array,
+// columns `firstColumn` on (valid combined indexes, as RValue_SetRow takes).
+void Variable_SetGlobalRow(int32_t id, int32_t row, int32_t firstColumn, const RValue* values, int32_t count);
 
 // Callable names for Variable_GetGlobal's method values (the builtin registry
 // installs the resolver): the function named, or null.

@@ -1,0 +1,85 @@
+#include "text/delimited_scan.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "world/unit_world.h"
+
+namespace game {
+
+bool HasLongerCharacters(std::string_view text) {
+  // Every byte's bits gathered, with no early exit: the compiler reads many
+  // bytes at a time.
+  unsigned char seen = 0;
+  for (const char c : text) seen |= static_cast<unsigned char>(c);
+  return seen >= 0x80;
+}
+
+DelimitedScan::DelimitedScan(const char* text, std::string_view delimiter)
+    : text_(text), at_(text), delimiter_(delimiter) {
+  const char* code = delimiter_.c_str();
+  delimiterCode_ = UTF8_DecodeChar(&code);
+  if (delimiter_.size() == 1) oneByteDelimiter_ = delimiter_[0];
+}
+
+bool DelimitedScan::NextCharacter(uint32_t& code) {
+  if (tailAt_ == nullptr) {
+    const auto* p = reinterpret_cast<const unsigned char*>(at_);
+    const int size = p[0] < 0x80 ? 1 : (p[0] & 0x20) != 0 ? 3 : 2;
+    // A character the text's end cuts short takes in the delimiter's
+    // bytes: from here on the rest is read with the delimiter appended.
+    const bool reachesTheEnd = p[0] == 0 || (size > 1 && (p[1] == 0 || (size > 2 && p[2] == 0)));
+    if (!reachesTheEnd) {
+      lastCharacter_ = size_t(at_ - text_);
+      code = UTF8_DecodeChar(&at_);
+      return true;
+    }
+    tailStart_ = size_t(at_ - text_);
+    tail_ = std::string(at_) + delimiter_;
+    tailAt_ = tail_.c_str();
+  }
+  if (*tailAt_ == 0) return false;
+  lastCharacter_ = tailStart_ + size_t(tailAt_ - tail_.c_str());
+  code = UTF8_DecodeChar(&tailAt_);
+  return true;
+}
+
+bool DelimitedScan::Next() {
+  field_.clear();
+  for (uint32_t code = 0;;) {
+    TakeOneByteCharacters();
+    if (!NextCharacter(code)) return false;
+    ++characters_;
+    if (!delimiter_.empty() && code == delimiterCode_) {
+      ++delimiters_;
+      return true;
+    }
+    // Written again from its code point; a character read as code 0 is the
+    // empty text and adds nothing.
+    if (code == 0) continue;
+    char bytes[3];
+    char* end = bytes;
+    UTF8_EncodeChar(&end, code);
+    field_.append(bytes, size_t(end - bytes));
+  }
+}
+
+void DelimitedScan::TakeOneByteCharacters() {
+  if (tailAt_ != nullptr) return;
+  const char* const run = at_;
+  // Bytes 1 to 0x7F: characters of their own, written as they are.
+  while (static_cast<unsigned char>(*at_ - 1) < 0x7F && *at_ != oneByteDelimiter_) ++at_;
+  if (at_ == run) return;
+  characters_ += size_t(at_ - run);
+  lastCharacter_ = size_t(at_ - 1 - text_);
+  field_.append(run, size_t(at_ - run));
+}
+
+std::string DelimitedScan::WithoutLastCharacter() const {
+  const size_t textBytes = tailStart_ + std::strlen(text_ + tailStart_);
+  std::string kept(text_, std::min(lastCharacter_, textBytes));
+  if (lastCharacter_ > textBytes) kept.append(delimiter_, 0, lastCharacter_ - textBytes);
+  return kept;
+}
+
+}  // namespace game
