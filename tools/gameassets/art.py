@@ -1,5 +1,5 @@
 """Texture pages: every placeholder picture packed onto pages of 1024 x 1024,
-one page entry a picture.
+one page entry a picture, tallest first so that the pages are few.
 
 Pictures up to WHOLE_SIDE on a side (the windows, panels and bars, whose
 labels must stay sharp) are stored whole; larger ones (the far scenery,
@@ -38,60 +38,86 @@ def stored_size(width: int, height: int) -> tuple:
 
 
 class Page:
+    """A texture page filled shelf by shelf: rows as tall as the first
+    picture laid on them, pictures one pixel apart."""
+
     def __init__(self, side: int):
         self.side = side
         self.image = Image.new("RGBA", (side, side))
-        self.shelf_y = self.shelf_h = self.cursor_x = 0
+        self.shelves: list[list[int]] = []  # [y, height, next free x]
+        self.top = 0  # the first row below the last shelf
 
     def place(self, w: int, h: int):
-        """A free spot for a w x h picture (one pixel apart), or None."""
-        if self.cursor_x + w > self.side:
-            self.shelf_y += self.shelf_h + 1
-            self.cursor_x = self.shelf_h = 0
-        if self.shelf_y + h > self.side or w > self.side:
+        """A free spot for a w x h picture (one pixel apart), or None: on
+        the first shelf it fits on, else on a new shelf below the last."""
+        if w > self.side:
             return None
-        spot = (self.cursor_x, self.shelf_y)
-        self.cursor_x += w + 1
-        self.shelf_h = max(self.shelf_h, h)
-        return spot
+        for shelf in self.shelves:
+            y, height, x = shelf
+            if h <= height and x + w <= self.side:
+                shelf[2] = x + w + 1
+                return x, y
+        y = self.top
+        if y + h > self.side:
+            return None
+        self.shelves.append([y, h, w + 1])
+        self.top = y + h + 1
+        return 0, y
 
 
 class Atlas:
-    """Texture pages and page entries of every placeholder picture."""
+    """Texture pages and page entries of every placeholder picture.
+
+    Pictures are collected first and laid out when the pages are asked for,
+    tallest first, each on the first page with room for it: every page is
+    decoded and kept whole by the client for as long as the game runs, so
+    the fewer pages the pictures take, the less memory the client holds.
+    An entry's index is known at once; its page and place once laid out."""
 
     def __init__(self, side: int = PAGE_SIDE):
         self.side = side
         self.pages: list[Page] = []
         self.entries: list[dict] = []
+        self._pictures: list = []  # (entry index, image) not yet on a page
 
     def add_image(self, image, width: int, height: int) -> int:
-        """Places a picture (an RGBA image, at most width x height) that is
+        """Takes a picture (an RGBA image, at most width x height) that is
         drawn at width x height, and returns the index of its page entry."""
-        page, x, y = self._place(*image.size)
-        page.image.paste(image, (x, y))
-        return self._entry(x, y, image.size[0], image.size[1], width, height)
+        w, h = image.size
+        self.entries.append({"x": 0, "y": 0, "width": w, "height": h, "offset_x": 0, "offset_y": 0,
+                             "target_width": width, "target_height": height,
+                             "bound_width": width, "bound_height": height, "page": 0})
+        self._pictures.append((len(self.entries) - 1, image))
+        return len(self.entries) - 1
 
     def add_picture(self, width: int, height: int, rgba: bytes) -> int:
-        """Places a finished picture (row by row, 4 bytes a pixel) at its own
+        """Takes a finished picture (row by row, 4 bytes a pixel) at its own
         size and returns the index of its page entry."""
         return self.add_image(Image.frombytes("RGBA", (width, height), rgba), width, height)
 
-    def _place(self, w: int, h: int):
-        """The page and spot for a w x h picture, on a new page when the
-        last one is full."""
-        spot = self.pages[-1].place(w, h) if self.pages else None
-        if spot is None:
-            self.pages.append(Page(self.side))
-            spot = self.pages[-1].place(w, h)
-        return (self.pages[-1], *spot)
+    def lay_out(self) -> None:
+        """Places every picture taken since the last layout on the pages,
+        tallest (then widest) first, in the order taken among equals."""
+        pending = sorted(self._pictures, key=lambda p: (-p[1].size[1], -p[1].size[0], p[0]))
+        self._pictures = []
+        for index, image in pending:
+            page_number, x, y = self._place(*image.size)
+            self.pages[page_number].image.paste(image, (x, y))
+            self.entries[index].update(x=x, y=y, page=page_number)
 
-    def _entry(self, x: int, y: int, w: int, h: int, width: int, height: int) -> int:
-        """A page entry for a w x h picture at (x, y) of the last page,
-        drawn at width x height."""
-        self.entries.append({"x": x, "y": y, "width": w, "height": h, "offset_x": 0, "offset_y": 0,
-                             "target_width": width, "target_height": height,
-                             "bound_width": width, "bound_height": height, "page": len(self.pages) - 1})
-        return len(self.entries) - 1
+    def _place(self, w: int, h: int):
+        """The page number and spot for a w x h picture: the first page with
+        room for it, else a new page."""
+        for number, page in enumerate(self.pages):
+            spot = page.place(w, h)
+            if spot is not None:
+                return (number, *spot)
+        self.pages.append(Page(self.side))
+        spot = self.pages[-1].place(w, h)
+        if spot is None:
+            raise ValueError(f"a {w} x {h} picture does not fit on a page of {self.side}")
+        return (len(self.pages) - 1, *spot)
 
     def textures(self) -> list[dict]:
+        self.lay_out()
         return [{"hex": images.png(p.side, p.side, p.image.tobytes()).hex()} for p in self.pages]
