@@ -11,6 +11,9 @@
 // table of texts). The ratio is what the game's units pay for running on
 // the runner's values, variables and builtins rather than on C++'s own.
 //
+// Beside it, the splitting messages and the split alone by the letters of
+// their texts (one-byte, accented, damaged), to set one against another.
+//
 //   vesk_bench_game [--benchmark_repetitions=5 ...]
 //
 // Runs headless (dummy window, null audio, the fake clock of the frame loop).
@@ -32,6 +35,7 @@
 #include "runner/runner_state.h"
 #include "support/logged_in_client.h"
 #include "support/network_event.h"
+#include "text/words.h"
 #include "world/instance.h"
 
 namespace {
@@ -135,6 +139,71 @@ void BM_ServerMessages_OneOfTheMix(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(testing_support::RaiseNetworkData(g_client, message, event));
   state.SetLabel("id " + std::to_string(message[0]));
   state.SetItemsProcessed(state.iterations());
+}
+
+// ---------------------------------------------------------------------------
+// Splits by the letters of their texts: the mix's two splitting messages
+// with more entries, the hotbar (Fields of Fields, 10 entries) and the
+// inventory snapshot (get_word of get_word, 24 entries), their keys in
+// one-byte letters, in accented ones (two- and three-byte characters), or
+// accented with one damaged character (a four-byte sequence, which reads as
+// a three-byte character and a stray byte) in the first key: each way a
+// text is split. Then the split alone, Fields of Fields over 400 inventory
+// entries in each kind of letters.
+
+constexpr const char* kLetterNames[] = {"one-byte", "accented", "damaged"};
+
+std::string KeyOfLetters(int entry, int letters) {
+  static constexpr const char* kOneByte[] = {"spr_sword", "spr_potion", "spr_water_bomb", "spr_shield"};
+  static constexpr const char* kAccented[] = {"spr_\u00e9p\u00e9e", "spr_poci\u00f3n", "spr_bombe_\u00e0_eau",
+                                              "spr_\u76fe_\u00dfchild"};
+  std::string key = (letters == 0 ? kOneByte : kAccented)[entry % 4];
+  if (letters == 2 && entry == 0) key = "\U0001F5E1" + key;
+  return key + std::to_string(entry);
+}
+
+// "key:count:slot;" with slots 1 to 10 (the hotbar's), or
+// "key:count:slot:unique:locked;" with slots 1 and 2 (the mix's inventory).
+std::string ListOfLetters(int entries, int letters, bool inventory) {
+  std::string list;
+  for (int e = 0; e < entries; ++e) {
+    list += KeyOfLetters(e, letters) + ":" + std::to_string(e % 7 + 1) + ":";
+    list += inventory ? std::to_string(e % 2 + 1) + ":" + std::to_string(900 + e) + ":" + std::to_string(e % 2)
+                      : std::to_string(e % 10 + 1);
+    list += ";";
+  }
+  return list;
+}
+
+std::vector<uint8_t> SplitMessage(bool inventory, int letters) {
+  if (!inventory) return Bytes(63).str(ListOfLetters(10, letters, false)).done();
+  return Bytes(3).str(ListOfLetters(24, letters, true)).u16(500).u16(250).u32(9000).u8(3).done();
+}
+
+// range(0): the hotbar (0) or the inventory snapshot (1); range(1): the
+// letters.
+void BM_ServerMessages_SplitOfLetters(benchmark::State& state) {
+  const std::vector<uint8_t> message = SplitMessage(state.range(0) == 1, int(state.range(1)));
+  testing_support::NetworkDataEvent event;
+  event.socket = 1;
+  for (auto _ : state) benchmark::DoNotOptimize(testing_support::RaiseNetworkData(g_client, message, event));
+  state.SetLabel(std::string(state.range(0) == 1 ? "inventory, " : "hotbar, ") + kLetterNames[state.range(1)]);
+  state.SetItemsProcessed(state.iterations());
+}
+
+// range(0): the letters.
+void BM_ServerMessages_SplitAlone(benchmark::State& state) {
+  const std::string text = ListOfLetters(400, int(state.range(0)), true);
+  const game::Value list = text;
+  for (auto _ : state) {
+    const game::Fields records(list, game::kSemicolon);
+    for (int n = 1; n <= 400; ++n) {
+      const game::Fields fields(records(n), game::kColon);
+      benchmark::DoNotOptimize(fields(1));
+    }
+  }
+  state.SetLabel(kLetterNames[state.range(0)]);
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 
 // ---------------------------------------------------------------------------
@@ -285,6 +354,8 @@ BENCHMARK(BM_ServerMessages_ThroughTheClient);
 BENCHMARK(BM_ServerMessages_Unhandled);
 BENCHMARK(BM_ServerMessages_OneOfTheMix)->DenseRange(0, int(Mix().size()) - 1);
 BENCHMARK(BM_ServerMessages_PlainCpp);
+BENCHMARK(BM_ServerMessages_SplitOfLetters)->ArgsProduct({{0, 1}, {0, 1, 2}});
+BENCHMARK(BM_ServerMessages_SplitAlone)->DenseRange(0, 2);
 
 // ---------------------------------------------------------------------------
 // The benchmarks run inside the client, at the start of its first frame.

@@ -7,12 +7,48 @@
 
 namespace game {
 
+namespace {
+
+// Whether a text holds a byte of 0x80 or more. Without one, every byte is a
+// character of its own.
 bool HasLongerCharacters(std::string_view text) {
   // Every byte's bits gathered, with no early exit: the compiler reads many
   // bytes at a time.
   unsigned char seen = 0;
   for (const char c : text) seen |= static_cast<unsigned char>(c);
   return seen >= 0x80;
+}
+
+}  // namespace
+
+size_t CharactersAsTheyStand(std::string_view text) {
+  if (!HasLongerCharacters(text)) return text.size();
+  size_t characters = 0;
+  for (const char *at = text.data(), *const end = at + text.size(); at < end;) {
+    // One-byte characters, eight at a time where they come eight together.
+    uint64_t eight = 0;
+    if (end - at >= 8 && (std::memcpy(&eight, at, 8), (eight & 0x8080808080808080u) == 0)) {
+      at += 8;
+      characters += 8;
+      continue;
+    }
+    ++characters;
+    if (static_cast<unsigned char>(*at) < 0x80) {
+      ++at;
+      continue;
+    }
+    // A longer character stands when its code written again is its bytes.
+    const char* next = at;
+    const uint32_t code = UTF8_DecodeChar(&next);
+    char written[3];
+    char* writtenEnd = written;
+    UTF8_EncodeChar(&writtenEnd, code);
+    if (next > end || writtenEnd - written != next - at) return kRewrittenCharacters;
+    for (const char* w = written; w != writtenEnd; ++w, ++at) {
+      if (*w != *at) return kRewrittenCharacters;
+    }
+  }
+  return characters;
 }
 
 DelimitedScan::DelimitedScan(const char* text, std::string_view delimiter)
@@ -24,12 +60,11 @@ DelimitedScan::DelimitedScan(const char* text, std::string_view delimiter)
 
 bool DelimitedScan::NextCharacter(uint32_t& code) {
   if (tailAt_ == nullptr) {
-    const auto* p = reinterpret_cast<const unsigned char*>(at_);
-    const int size = p[0] < 0x80 ? 1 : (p[0] & 0x20) != 0 ? 3 : 2;
-    // A character the text's end cuts short takes in the delimiter's
-    // bytes: from here on the rest is read with the delimiter appended.
-    const bool reachesTheEnd = p[0] == 0 || (size > 1 && (p[1] == 0 || (size > 2 && p[2] == 0)));
-    if (!reachesTheEnd) {
+    // The text's last character may be one its end cuts short, which takes
+    // in the delimiter's bytes: from it on the rest is read with the
+    // delimiter appended (a whole last character reads the same either way).
+    const int size = UTF8_CharSize(at_);
+    if (size != 0 && at_[size] != 0) {
       lastCharacter_ = size_t(at_ - text_);
       code = UTF8_DecodeChar(&at_);
       return true;
@@ -44,10 +79,10 @@ bool DelimitedScan::NextCharacter(uint32_t& code) {
   return true;
 }
 
-bool DelimitedScan::Next() {
+bool DelimitedScan::Next(bool keepField) {
   field_.clear();
   for (uint32_t code = 0;;) {
-    TakeOneByteCharacters();
+    TakeOneByteCharacters(keepField);
     if (!NextCharacter(code)) return false;
     ++characters_;
     if (!delimiter_.empty() && code == delimiterCode_) {
@@ -56,7 +91,7 @@ bool DelimitedScan::Next() {
     }
     // Written again from its code point; a character read as code 0 is the
     // empty text and adds nothing.
-    if (code == 0) continue;
+    if (code == 0 || !keepField) continue;
     char bytes[3];
     char* end = bytes;
     UTF8_EncodeChar(&end, code);
@@ -64,7 +99,7 @@ bool DelimitedScan::Next() {
   }
 }
 
-void DelimitedScan::TakeOneByteCharacters() {
+void DelimitedScan::TakeOneByteCharacters(bool keepField) {
   if (tailAt_ != nullptr) return;
   const char* const run = at_;
   // Bytes 1 to 0x7F: characters of their own, written as they are.
@@ -72,7 +107,7 @@ void DelimitedScan::TakeOneByteCharacters() {
   if (at_ == run) return;
   characters_ += size_t(at_ - run);
   lastCharacter_ = size_t(at_ - 1 - text_);
-  field_.append(run, size_t(at_ - run));
+  if (keepField) field_.append(run, size_t(at_ - run));
 }
 
 std::string DelimitedScan::WithoutLastCharacter() const {

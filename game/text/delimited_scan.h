@@ -13,9 +13,17 @@
 
 namespace game {
 
-// Whether a text holds a byte of 0x80 or more. Without one, every byte is a
-// character of its own, and only the delimiter's byte is the delimiter.
-bool HasLongerCharacters(std::string_view text);
+// CharactersAsTheyStand's answer for a text with a character that
+// string_char_at writes otherwise than its bytes stand.
+inline constexpr size_t kRewrittenCharacters = size_t(-1);
+
+// The number of characters of `text` when string_char_at writes each back
+// as its bytes stand (no damaged sequence), else kRewrittenCharacters. Such
+// a text reads as its bytes do: its longer characters hold no byte below
+// 0x80, so a one-byte delimiter's byte is the delimiter wherever it lies,
+// and a field is its bytes. `text` lies in a text that ends at a zero byte
+// (a character at its end may be read on into what follows).
+size_t CharactersAsTheyStand(std::string_view text);
 
 // Read as far as asked: a field near the start of a long text costs what it
 // reads. The text is read where it lies, and must outlive the scan.
@@ -25,10 +33,13 @@ class DelimitedScan {
   // none (then no character is the delimiter).
   DelimitedScan(const char* text, std::string_view delimiter);
 
-  // Reads on to the next delimiter; false once the end is read.
-  bool Next();
+  // Reads on to the next delimiter, keeping the field read unless asked
+  // not to (a field no one reads costs no copy); false once the end is
+  // read.
+  bool Next(bool keepField = true);
   // The characters between the last delimiter read and the one before it,
-  // each as string_char_at writes it (a damaged sequence in its read form).
+  // each as string_char_at writes it (a damaged sequence in its read form),
+  // when Next kept them.
   const std::string& field() const { return field_; }
   // The character position of the last delimiter read, from 1.
   size_t position() const { return characters_; }
@@ -45,8 +56,8 @@ class DelimitedScan {
   // end.
   bool NextCharacter(uint32_t& code);
   // Reads on over a run of one-byte characters that are not the delimiter,
-  // short of the text's end, adding them to the field.
-  void TakeOneByteCharacters();
+  // short of the text's end, adding them to the field when it is kept.
+  void TakeOneByteCharacters(bool keepField);
 
   const char* text_;
   const char* at_;

@@ -36,12 +36,13 @@ class FieldNumber {
   double epsilon_;
 };
 
-// Whether, from `after` on, a delimiter surely stands among one-byte
-// characters: the next delimiter byte, or the appended one, with no longer
-// character before it. Unsure is no.
+// Whether, from `after` on, a delimiter surely stands: the next delimiter
+// byte, or the appended one, with only characters that stand as their bytes
+// do before it. Unsure is no.
 bool DelimiterFollows(const char* after, char delimiter) {
   const char* next = std::strchr(after, delimiter);
-  return !HasLongerCharacters(next != nullptr ? std::string_view(after, size_t(next - after)) : std::string_view(after));
+  const std::string_view before = next != nullptr ? std::string_view(after, size_t(next - after)) : after;
+  return CharactersAsTheyStand(before) != kRewrittenCharacters;
 }
 
 // get_word over the text with the delimiter appended, read character by
@@ -54,7 +55,7 @@ Value FieldOfScan(Me me, const char* text, std::string_view delimiter, const Fie
   DelimitedScan scan(text, delimiter);
   Value first;
   size_t firstPosition = 0;
-  while (scan.Next()) {
+  while (scan.Next(wanted.Is(scan.delimiters() + 1))) {
     if (scan.delimiters() == 2 && firstPosition != 0) break;  // the first field stands
     if (!wanted.Is(scan.delimiters())) continue;
     Value found = Value::OfWholeText(scan.field());
@@ -80,12 +81,12 @@ Value FieldOfScan(Me me, const char* text, std::string_view delimiter, const Fie
 }
 
 // get_word for a one-byte delimiter, the game's every use: the delimiters
-// are found by strchr. While the bytes read hold none of 0x80 or more, each
-// byte is a character and the delimiter's byte the delimiter; past such a
-// byte the text is read character by character (FieldOfScan). The text ends
-// at its first zero byte, so a field is copied out without a search for
-// one. `text` (a string) and `field` are read where they lie, the field made
-// before `s` is written.
+// are found by strchr. While the characters read stand as their bytes do,
+// the delimiter's byte is the delimiter and a field is its bytes; past a
+// character that does not (damaged UTF-8) the text is read character by
+// character (FieldOfScan). The text ends at its first zero byte, so a field
+// is copied out without a search for one. `text` (a string) and `field` are
+// read where they lie, the field made before `s` is written.
 Value FieldAtByte(Me me, const RValue& text, char delimiter, const RValue& field) {
   // One scan finds the delimiters and the text's end alike: a text without
   // a delimiter, its own one field, is read once and never measured.
@@ -96,25 +97,30 @@ Value FieldAtByte(Me me, const RValue& text, char delimiter, const RValue& field
   const auto by_characters = [&] { return FieldOfScan(me, whole, std::string_view(&delimiter, 1), wanted); };
   int count = 0;
   size_t wordStart = 0;
+  size_t charactersBefore = 0;  // the characters before wordStart, for `s`
   for (const char* d = std::strchr(whole, delimiter); d != nullptr; d = std::strchr(d + 1, delimiter)) {
     const size_t p = size_t(d - whole);
-    if (HasLongerCharacters(std::string_view(whole + wordStart, p - wordStart))) return by_characters();
+    const std::string_view word(whole + wordStart, p - wordStart);
+    const size_t wordCharacters = CharactersAsTheyStand(word);
+    if (wordCharacters == kRewrittenCharacters) return by_characters();
     ++count;
     if (wanted.Is(count)) {
       // The first field is the text's first only if a second delimiter
       // follows: with one alone the whole text is its field.
       if (count == 1 && !DelimiterFollows(d + 1, delimiter)) return by_characters();
-      Value found = Value::OfWholeText(std::string_view(whole + wordStart, p - wordStart));
-      me[s] = double(p + 1);
+      Value found = Value::OfWholeText(word);
+      me[s] = double(charactersBefore + wordCharacters + 1);
       return found;
     }
+    charactersBefore += wordCharacters + 1;
     wordStart = p + 1;
   }
   const std::string_view last(whole + wordStart);
-  if (HasLongerCharacters(last)) return by_characters();
+  const size_t lastCharacters = CharactersAsTheyStand(last);
+  if (lastCharacters == kRewrittenCharacters) return by_characters();
   if (count == 0) return Value::CopyOf(text);  // the text is its one field
   // The appended delimiter closes the last field.
-  const size_t characters = wordStart + last.size() + 1;
+  const size_t characters = charactersBefore + lastCharacters + 1;
   if (wanted.Is(count + 1)) {
     Value found = Value::OfWholeText(last);
     me[s] = double(characters);
@@ -236,7 +242,9 @@ Fields::Fields(const Value& text, char delimiter) {
   // the delimiter, its one field, is shared rather than copied.
   const std::string_view all(whole.Text());
   if (all.empty()) return;
-  if (HasLongerCharacters(all)) {
+  // A text whose characters all stand as their bytes do is split at the
+  // delimiter's bytes; a damaged one is read character by character.
+  if (CharactersAsTheyStand(all) == kRewrittenCharacters) {
     SplitByCharacters(all.data(), delimiter);
     return;
   }

@@ -31,7 +31,7 @@ class Fields {
   Value operator()(const Value& n) const;
 
  private:
-  // A text with bytes of 0x80 or more, read character by character.
+  // A text with a damaged character, read character by character.
   void SplitByCharacters(const char* all, char delimiter);
 
   std::vector<Value> fields_;

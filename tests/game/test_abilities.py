@@ -465,6 +465,8 @@ class Hotbar(Case):
             (b"k\xc0\xba1:5;", {5: (b"k", 1)}),             # C0 BA reads as ":"
             (b"\xe2:a:1:6;", {6: (b"\xe2\xba\xa1", 1)}),    # E2 takes ":a"
             (b"\xc3\xa9:2:7;", {7: (b"\xc3\xa9", 2)}),       # whole UTF-8 as it is
+            (b"\xc3\xa9\xe0\x80\xba3:8;", {8: (b"\xc3\xa9", 3)}),  # E0 80 BA reads as ":"
+            (b"spr_abcd\xe0\x80\xba5:9;", {9: (b"spr_abcd", 5)}),  # the same after eight bytes
         ]
         game = self.game
         slots = self.hotbar()

@@ -44,6 +44,32 @@ DAMAGED_FIELDS = [
     (b"\xc3", [(0, None)] * 2),
 ]
 
+# Longer characters written back as their bytes stand, beside forms that
+# only look like them (over-long forms, a lead byte without its
+# continuation bytes), which are written back from their code points: per
+# text as in DAMAGED_FIELDS.
+LONGER_CHARACTER_FIELDS = [
+    # The first and last two- and three-byte forms, and a surrogate: each as
+    # it stands.
+    (b"\xc2\x80:\xdf\xbf:\xe0\xa0\x80:\xef\xbf\xbf:\xed\xa0\x80",
+     [(b"\xc2\x80", 2), (b"\xdf\xbf", 4), (b"\xe0\xa0\x80", 6), (b"\xef\xbf\xbf", 8), (b"\xed\xa0\x80", 10),
+      (0, 11)]),
+    # E0 80 BA is a three-byte over-long ":", a delimiter after the accent.
+    (b"\xc3\xa9\xe0\x80\xba1:5", [(b"\xc3\xa9", 2), (b"1", 4), (b"5", 6), (0, 7)]),
+    # Over-long U+007F and U+07FF, written back in their short forms.
+    (b"\xc3\xa9\xc1\xbf:x", [(b"\xc3\xa9\x7f", 3), (b"x", 5), (0, 6)]),
+    (b"a\xe0\x9f\xbf:b", [(b"a\xdf\xbf", 3), (b"b", 5), (0, 6)]),
+    # C3 takes the "A" after it: U+00C1.
+    (b"\xc3\xa9\xc3A:b", [(b"\xc3\xa9\xc3\x81", 3), (b"b", 5), (0, 6)]),
+    # A C3 that takes the ":" after it, as the eighth byte and the ninth.
+    (b"abcdefg\xc3:x:y", [(b"abcdefg\xc3\xbax", 10), (b"y", 12), (0, 13)]),
+    (b"abcdefgh\xc3:x:y", [(b"abcdefgh\xc3\xbax", 11), (b"y", 13), (0, 14)]),
+    # Whole fields before a last C3, which takes the appended delimiter.
+    (b"\xc3\xa9:b:\xc3", [(b"\xc3\xa9", 2), (b"b", 4), (0, 6), (0, 6)]),
+    # A whole longer character last: the appended delimiter stands alone.
+    (b"a:b\xc3\xa9", [(b"a", 2), (b"b\xc3\xa9", 5), (0, 6)]),
+]
+
 
 def what_the_login_stores(game):
     """The globals the login stores that the local player's creation, its
@@ -87,13 +113,19 @@ class Words(GameCase):
             with self.subTest(text=str(text)[:20], n=n):
                 self.assertEqual(self.word(text, n, code), expected)
 
-    def test_get_word_splits_damaged_utf8_at_the_characters_the_string_builtins_read(self):
-        for text, fields in DAMAGED_FIELDS:
+    def assert_fields(self, table):
+        for text, fields in table:
             for n, (field, position) in enumerate(fields, 1):
                 with self.subTest(text=text, n=n):
                     self.game.set(WORLD_CALLER, "s", -5)
                     self.assertEqual(bytes_of(self.word(text_of(text), n)), field)
                     self.assertEqual(self.game.get(WORLD_CALLER, "s"), -5 if position is None else position)
+
+    def test_get_word_splits_damaged_utf8_at_the_characters_the_string_builtins_read(self):
+        self.assert_fields(DAMAGED_FIELDS)
+
+    def test_get_word_reads_a_longer_character_as_its_bytes_only_where_they_stand(self):
+        self.assert_fields(LONGER_CHARACTER_FIELDS)
 
     def test_get_word_reads_every_form_of_a_delimiter_code_as_its_text_form(self):
         # A whole ASCII code is taken as it stands; every other form goes
