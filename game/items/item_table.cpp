@@ -36,11 +36,13 @@ Index& TheIndex() {
   return index;
 }
 
-double Height(const Value& table) { return array_height_2d(table).Real(); }
+// The table's rows and a row's length, read as array_height_2d and
+// array_length_2d read them.
+double Height(const Value& table) { return table.Height(); }
 
 // The key cell of a row, when the row reaches it.
 void ReadRow(Index& index, const Value& table, int32_t row) {
-  const double length = array_length_2d(table, row).Real();
+  const double length = table.RowLength(row);
   std::string key;
   bool text = false;
   if (length > int32_t(ItemTable::kSprite)) {
@@ -137,14 +139,14 @@ int32_t ItemTable::Find(const Value& key) { return FindIn(global[items], key); }
 
 int32_t ItemTable::Rows() { return int32_t(Height(global[items])); }
 
-bool ItemTable::Reaches(int32_t row, Column column) { return int32_t(column) < array_length_2d(global[items], row).Real(); }
+bool ItemTable::Reaches(int32_t row, Column column) { return int32_t(column) < Value(global[items]).RowLength(row); }
 
 Value ItemTable::Cell(int32_t row, Column column) { return Value(global[items]).at(row, column); }
 
 Value ItemTable::Lookup(const Value& key, Column column) { return RowFields(key)(column); }
 
 ItemTable::RowFields::RowFields(const Value& key) : table_(global[items]), row_(FindIn(table_, key)) {
-  if (row_ >= 0) length_ = int32_t(array_length_2d(table_, row_).Real());
+  if (row_ >= 0) length_ = table_.RowLength(row_);
 }
 
 Value ItemTable::RowFields::operator()(Column column) const {

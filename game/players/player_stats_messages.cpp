@@ -7,6 +7,7 @@
 #include "client/server_messages.h"
 #include "players/stat_values.h"
 #include "systems/game_code.h"
+#include "systems/set_each.h"
 
 namespace game {
 
@@ -31,17 +32,12 @@ void ResetBaseStats(bool withDefence) {
 }  // namespace
 
 // Health and energy, current and maximum, written as they come (a health
-// above the new maximum is not clamped).
+// above the new maximum is not clamped): the client's copies first, then
+// the player's from the same numbers.
 SERVER_MESSAGE(on_player_vitals) {
-  me[re1] = in.u16();
-  me[re2] = in.u16();
-  me[re3] = in.u16();
-  me[re4] = in.u16();
-  const auto player = of(obj_player);
-  player[hp] = me[re1];
-  player[nrg] = me[re2];
-  player[hpmax] = me[re3];
-  player[nrgmax] = me[re4];
+  const Value health = in.u16(), energy = in.u16(), healthMax = in.u16(), energyMax = in.u16();
+  SetEach(me, {{re1, health}, {re2, energy}, {re3, healthMax}, {re4, energyMax}});
+  SetEach(of(obj_player), {{hp, health}, {nrg, energy}, {hpmax, healthMax}, {nrgmax, energyMax}});
 }
 
 // The stats the player object applies, worked out by the server. The agility

@@ -80,20 +80,11 @@ Value FieldOfScan(Me me, const char* text, std::string_view delimiter, const Fie
   return 0;
 }
 
-// get_word for a one-byte delimiter, the game's every use: the delimiters
-// are found by strchr. While the characters read stand as their bytes do,
-// the delimiter's byte is the delimiter and a field is its bytes; past a
-// character that does not (damaged UTF-8) the text is read character by
-// character (FieldOfScan). The text ends at its first zero byte, so a field
-// is copied out without a search for one. `text` (a string) and `field` are
-// read where they lie, the field made before `s` is written.
-Value FieldAtByte(Me me, const RValue& text, char delimiter, const RValue& field) {
-  // One scan finds the delimiters and the text's end alike: a text without
-  // a delimiter, its own one field, is read once and never measured.
-  const char* const whole = RValue_StringText(&text);
-  if (whole == nullptr || *whole == 0) return 0;
-  if (delimiter == 0) return Value::CopyOf(text);
-  const FieldNumber wanted(field);
+// get_word for a one-byte delimiter over a text with longer characters:
+// while the characters read stand as their bytes do, the delimiter's byte
+// is the delimiter and a field is its bytes; past a character that does not
+// (damaged UTF-8) the text is read character by character (FieldOfScan).
+Value FieldOfStandingText(Me me, const RValue& text, const char* whole, char delimiter, const FieldNumber& wanted) {
   const auto by_characters = [&] { return FieldOfScan(me, whole, std::string_view(&delimiter, 1), wanted); };
   int count = 0;
   size_t wordStart = 0;
@@ -123,6 +114,53 @@ Value FieldAtByte(Me me, const RValue& text, char delimiter, const RValue& field
   const size_t characters = charactersBefore + lastCharacters + 1;
   if (wanted.Is(count + 1)) {
     Value found = Value::OfWholeText(last);
+    me[s] = double(characters);
+    return found;
+  }
+  me[s] = double(characters + 1);
+  return 0;
+}
+
+// get_word for a one-byte delimiter, the game's every use. While the bytes
+// read hold none of 0x80 or more, each byte is a character and the
+// delimiter's byte the delimiter; at the first such byte the text is read
+// as one with longer characters (FieldOfStandingText). The game's texts are
+// short, so one walk over the bytes up to the field asked for finds the
+// delimiters, the longer characters and the text's end together. The text
+// ends at its first zero byte, so a field is copied out without a search
+// for one. `text` (a string) and `field` are read where they lie, the field
+// made before `s` is written.
+Value FieldAtByte(Me me, const RValue& text, char delimiter, const RValue& field) {
+  const char* const whole = RValue_StringText(&text);
+  if (whole == nullptr || *whole == 0) return 0;
+  if (delimiter == 0) return Value::CopyOf(text);
+  const FieldNumber wanted(field);
+  int count = 0;
+  size_t wordStart = 0;
+  size_t at = 0;
+  for (;; ++at) {
+    const char byte = whole[at];
+    if (byte == 0) break;
+    if (static_cast<unsigned char>(byte) >= 0x80) return FieldOfStandingText(me, text, whole, delimiter, wanted);
+    if (byte != delimiter) continue;
+    ++count;
+    if (wanted.Is(count)) {
+      // The first field is the text's first only if a second delimiter
+      // follows: with one alone the whole text is its field.
+      if (count == 1 && !DelimiterFollows(whole + at + 1, delimiter)) {
+        return FieldOfStandingText(me, text, whole, delimiter, wanted);
+      }
+      Value found = Value::OfWholeText(std::string_view(whole + wordStart, at - wordStart));
+      me[s] = double(at + 1);
+      return found;
+    }
+    wordStart = at + 1;
+  }
+  if (count == 0) return Value::CopyOf(text);  // the text is its one field
+  // The appended delimiter closes the last field.
+  const size_t characters = at + 1;
+  if (wanted.Is(count + 1)) {
+    Value found = Value::OfWholeText(std::string_view(whole + wordStart, at - wordStart));
     me[s] = double(characters);
     return found;
   }
@@ -274,7 +312,10 @@ Value Fields::operator()(const Value& n) const {
   if (fields_.empty()) return 0;
   if (whole_) return fields_[0];
   const double number = std::round(n.Real());
-  if (!(Value(number) == n) || number < 1 || number > double(fields_.size())) return 0;
+  // A whole real (the game's every field number) is its own field number;
+  // anything else is one when it equals the nearest whole number.
+  const bool whole = n.Raw()->IsReal() && n.Raw()->real == number;
+  if (!(whole || Value(number) == n) || number < 1 || number > double(fields_.size())) return 0;
   return fields_[size_t(number) - 1];
 }
 

@@ -130,6 +130,16 @@ int32_t Value::Length() const {
   return v_.arr->rows[0].length;
 }
 
+int32_t Value::Height() const {
+  if (v_.Kind() != VALUE_ARRAY || v_.arr == nullptr) return 0;
+  return v_.arr->rowCount;
+}
+
+int32_t Value::RowLength(int32_t row) const {
+  if (v_.Kind() != VALUE_ARRAY || v_.arr == nullptr || row < 0 || row >= v_.arr->rowCount) return 0;
+  return v_.arr->rows[row].length;
+}
+
 Value Value::at(int32_t row, int32_t column) const {
   Value element;
   g_ArrayIndexError.pending = false;

@@ -291,6 +291,12 @@ bool Variable_GetGlobal(int32_t id, int32_t arrayIndex, RValue* result) {
     MakeUnset(result);  // a variable no name gives was never set
     return true;
   }
+  // A whole real read into a value that holds nothing (most reads of a
+  // global): a plain copy, as the general form would make it.
+  if (arrayIndex == ARRAY_INDEX_NONE && slot->kind == VALUE_REAL && !result->HoldsReference()) {
+    *result = *slot;
+    return true;
+  }
   if (slot->Kind() == VALUE_UNSET && g_callableResolver != nullptr) {
     const char* name = g_globalNames.At(n);
     void* function = name != nullptr ? g_callableResolver(name) : nullptr;

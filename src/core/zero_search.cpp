@@ -65,24 +65,38 @@ size_t PlainPrefixWords(const char* bytes, size_t size) {
   return at;
 }
 
+namespace {
+
+// Most texts of a message are short: their first bytes are looked at one by
+// one before a block scan is set up.
+constexpr size_t kHead = 16;
+
+// The first of bytes [at, end) that is zero or 0x80 and above (below 1 read
+// as signed), else `end`.
+inline size_t FirstStop(const char* bytes, size_t at, size_t end) {
+  while (at < end && static_cast<signed char>(bytes[at]) > 0) ++at;
+  return at;
+}
+
+}  // namespace
+
 const char* FindZeroNotingWideBytesWith(PlainPrefix scan, const char* bytes, size_t size, bool* oneByte) {
   if (!*oneByte) return static_cast<const char*>(std::memchr(bytes, 0, size));
-  for (size_t at = scan(bytes, size); at < size; ++at) {
-    const auto byte = static_cast<unsigned char>(bytes[at]);
-    if (byte == 0) return bytes + at;
-    if (byte >= 0x80) {
-      *oneByte = false;
-      return static_cast<const char*>(std::memchr(bytes + at, 0, size - at));
-    }
-  }
-  return nullptr;
+  size_t at = FirstStop(bytes, 0, size < kHead ? size : kHead);
+  if (at == kHead) at = FirstStop(bytes, at + scan(bytes + at, size - at), size);
+  if (at == size) return nullptr;
+  if (bytes[at] == 0) return bytes + at;
+  *oneByte = false;
+  return static_cast<const char*>(std::memchr(bytes + at, 0, size - at));
 }
 
 }  // namespace zero_search_detail
 
 const char* FindZeroNotingWideBytes(const char* bytes, size_t size, bool* oneByte) {
   using namespace zero_search_detail;
-  static const PlainPrefix avx2 = PlainPrefixAvx2IfAble();
-  static const PlainPrefix scan = avx2 != nullptr ? avx2 : PlainPrefixWords;
+  static const PlainPrefix scan = [] {
+    const PlainPrefix avx2 = PlainPrefixAvx2IfAble();
+    return avx2 != nullptr ? avx2 : PlainPrefixWords;
+  }();
   return FindZeroNotingWideBytesWith(scan, bytes, size, oneByte);
 }

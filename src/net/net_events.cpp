@@ -55,8 +55,10 @@ bool EventMapMade() {
 }
 
 // One event's pairs, put in the events' map as if it were emptied and each
-// pair added in turn. The keys are views of the shared key texts: the map
-// copies them, and they are never released here.
+// pair added in turn. The keys are views of the shared key texts and a text
+// value a view of the last text an event carried: the map copies them, and
+// they are never released here. An event carries one text at most (the
+// peer's address): the last text stays as it is until the next event's.
 class EventPairs {
  public:
   EventPairs& Put(Key key, double number) {
@@ -66,12 +68,8 @@ class EventPairs {
   }
   EventPairs& Put(Key key, const char* text) {
     keys_[count_] = *texts_[key];
-    values_[count_] = RValue_MakeUndefined();
-    RValue_Assign(&values_[count_++], &SharedText(text != nullptr ? text : ""));
+    values_[count_++] = SharedText(text != nullptr ? text : "");
     return *this;
-  }
-  ~EventPairs() {
-    for (int k = 0; k < count_; ++k) RValue_FreeToUndefined(&values_[k]);
   }
   int32_t Fill() {
     // One taking of the structures' lock for the map's check and its refill.

@@ -7,6 +7,7 @@
 #include "core/program.h"
 #include "core/value.h"
 #include "platform/dialog.h"
+#include "support/error_capture.h"
 
 namespace {
 
@@ -149,6 +150,31 @@ TEST_F(VariablesTest, AGlobalWrittenWithAStringHoldsItsRecordAndKeepsItsFlags) {
   RValue_FreeToUndefined(&held);
   RValue_FreeToUndefined(&sameText);
   RValue_FreeToUndefined(&otherText);
+}
+
+// A real global read as a whole is a plain copy of it whatever the value
+// read into held (a string it held is released); read at an index it is
+// still no array.
+TEST_F(VariablesTest, ARealGlobalReadReleasesWhatItsResultHeldAndIsNoArray) {
+  Code_Variable_Define("speed", -5, 0);
+  Variable_CreateGlobalObject(1);
+  RValue two = RValue_MakeReal(2);
+  Variable_SetGlobal(100000, ARRAY_INDEX_NONE, &two);
+
+  RValue out = RValue_MakeUndefined();
+  RValue_CreateString(&out, "held before");
+  RValue kept = RValue_MakeUndefined();  // a second holder, to see the read release its count
+  RValue_Assign(&kept, &out);
+  ASSERT_EQ(kept.str->refCount, 2);
+  EXPECT_TRUE(Variable_GetGlobal(100000, ARRAY_INDEX_NONE, &out));
+  EXPECT_EQ(out.Kind(), VALUE_REAL);
+  EXPECT_EQ(out.real, 2.0);
+  EXPECT_EQ(kept.str->refCount, 1);
+  RValue_FreeToUndefined(&kept);
+
+  ErrorCapture capture;
+  const std::string report = ErrorCapture::ExpectFatal([&] { Variable_GetGlobal(100000, 0, &out); });
+  EXPECT_NE(report.find("not an array"), std::string::npos) << report;
 }
 
 TEST_F(VariablesTest, ScopedWriteGoesToFirstObjectHoldingTheSlot) {

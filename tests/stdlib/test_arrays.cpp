@@ -46,9 +46,10 @@ TEST(Arrays, LengthsAndTwoDimensionalIndexes) {
   EXPECT_TRUE(Call("array_get", {R(1), R(0)})->IsUndefined());
 }
 
-// The game's own length of a value (no builtin call) is what
-// array_length_1d gives, for arrays of every shape and for other kinds.
-TEST(Arrays, TheGamesLengthIsTheBuiltinsOne) {
+// The game's own length, height and row lengths of a value (no builtin
+// call) are what array_length_1d, array_height_2d and array_length_2d give,
+// for arrays of every shape and for other kinds, at every row and past them.
+TEST(Arrays, TheGamesLengthsAreTheBuiltinsOnes) {
   Value rowTwoOnly = Call("array_create", {R(0)});
   Call("array_set_2D", {rowTwoOnly, R(2), R(4), R(9)});
   Value rowsOfTwoLengths = Array({1, 2, 3});
@@ -56,7 +57,12 @@ TEST(Arrays, TheGamesLengthIsTheBuiltinsOne) {
   const Value values[] = {Array({5, 6, 7}), Call("array_create", {R(0)}), rowTwoOnly, rowsOfTwoLengths,
                           S("abc"), R(3), Value()};
   for (const Value& v : values) {
-    EXPECT_EQ(game::Value::CopyOf(*v.get()).Length(), Call("array_length_1d", {v}).Real());
+    const game::Value value = game::Value::CopyOf(*v.get());
+    EXPECT_EQ(value.Length(), Call("array_length_1d", {v}).Real());
+    EXPECT_EQ(value.Height(), Call("array_height_2d", {v}).Real());
+    for (int32_t row = -1; row <= 3; ++row) {
+      EXPECT_EQ(value.RowLength(row), Call("array_length_2d", {v, R(row)}).Real()) << "row " << row;
+    }
   }
 }
 

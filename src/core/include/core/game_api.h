@@ -137,6 +137,11 @@ class Value {
   // What array_length_1d gives, without the builtin call: the length of
   // row 0 of an array, 0 for an array without rows and for any other kind.
   int32_t Length() const;
+  // What array_height_2d and array_length_2d give, without the builtin
+  // calls: the rows of an array, and the length of its row `row` (0 for a
+  // row it lacks); 0 for any other kind.
+  int32_t Height() const;
+  int32_t RowLength(int32_t row) const;
   // Array element (row, column), written as a script writes a local: a value
   // that is not an array becomes one, a shared array is copied first, and
   // the rows and cells grow to reach the element.
