@@ -4,7 +4,8 @@
 // character by character), 1 and 4 MiB, against one plain C++ pass that cuts
 // the same pieces: both should grow with the text, not with its square; and a
 // long text as a received message makes it, measured once by string_length,
-// string_char_at and string_copy.
+// string_char_at and string_copy; and a received one-byte text searched,
+// and two joined and measured.
 #include <benchmark/benchmark.h>
 
 #include <span>
@@ -247,5 +248,65 @@ BENCHMARK(BM_LongMessageText)
     ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
     ->ArgNames({"mixed", "shared", "measured"})
     ->Unit(benchmark::kMicrosecond);
+
+// The string of `text` as the message reader makes it: searched for its end
+// and copied, learning whether it is all one-byte characters.
+game::Value Received(const std::string& text) {
+  game::Value v;
+  size_t zero = 0;
+  const std::string bytes = text + '\0';
+  game::Value::OfTextBeforeZero(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), &v, &zero);
+  return v;
+}
+
+// About 10 KB of one-byte characters: a long chat line, a list of records.
+const std::string& OneByteText() {
+  static const std::string text = [] {
+    std::string t;
+    while (t.size() < 10 * 1024) t += "name:12:34;other name:56:78; ";
+    return t + "NEEDLE at the end";
+  }();
+  return text;
+}
+
+// string_pos of a word at the end (range 0 = 0), string_count of a
+// one-byte separator (1) and of a two-character sub (2) in a received
+// one-byte text.
+void BM_OneByteTextSearch(benchmark::State& state) {
+  const char* const subs[] = {"NEEDLE", ";", "e:"};
+  const game::Value text = Received(OneByteText());
+  const game::Value sub = game::Value::OfText(subs[state.range(0)]);
+  Args args{*sub.Raw(), *text.Raw()};
+  Run(state, state.range(0) == 0 ? "string_pos" : "string_count", args, 2);
+}
+
+BENCHMARK(BM_OneByteTextSearch)->DenseRange(0, 2)->ArgName("what");
+
+// Two received one-byte texts of 5 KB joined by +, as a handler builds a
+// line, then measured once by string_length, string_copy of 50 from the
+// middle and string_char_at of the last character.
+void BM_JoinedOneByteTextMeasured(benchmark::State& state) {
+  const game::Value left = Received(OneByteText().substr(0, 5 << 10));
+  const game::Value right = Received(OneByteText().substr(5 << 10));
+  BuiltinFunction length = Find("string_length");
+  BuiltinFunction charAt = Find("string_char_at");
+  BuiltinFunction copy = Find("string_copy");
+  RValue result = RValue_MakeUndefined();
+  for (auto _ : state) {
+    const game::Value joined = left + right;
+    BuiltinArgScope scope;
+    RValue args[3] = {*joined.Raw(), RValue_MakeReal(0), RValue_MakeReal(50)};
+    length(result, nullptr, nullptr, 1, args);
+    args[1].real = result.real;
+    charAt(result, nullptr, nullptr, 2, args);
+    args[1].real = args[1].real / 2;
+    copy(result, nullptr, nullptr, 3, args);
+    benchmark::DoNotOptimize(result);
+  }
+  RValue_FreeToUndefined(&result);
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(OneByteText().size()));
+}
+
+BENCHMARK(BM_JoinedOneByteTextMeasured);
 
 }  // namespace

@@ -84,7 +84,8 @@ Value FieldOfScan(Me me, const char* text, std::string_view delimiter, const Fie
 // byte is a character and the delimiter's byte the delimiter; past such a
 // byte the text is read character by character (FieldOfScan). The text ends
 // at its first zero byte, so a field is copied out without a search for
-// one. `text` (a string) and `field` are read where they lie, the field made
+// one, and marked as one-byte characters alone, which it was found to be.
+// `text` (a string) and `field` are read where they lie, the field made
 // before `s` is written.
 Value FieldAtByte(Me me, const RValue& text, char delimiter, const RValue& field) {
   // One scan finds the delimiters and the text's end alike: a text without
@@ -104,7 +105,7 @@ Value FieldAtByte(Me me, const RValue& text, char delimiter, const RValue& field
       // The first field is the text's first only if a second delimiter
       // follows: with one alone the whole text is its field.
       if (count == 1 && !DelimiterFollows(d + 1, delimiter)) return by_characters();
-      Value found = Value::OfWholeText(std::string_view(whole + wordStart, p - wordStart));
+      Value found = Value::OfWholeText(std::string_view(whole + wordStart, p - wordStart), true);
       me[s] = double(p + 1);
       return found;
     }
@@ -116,7 +117,7 @@ Value FieldAtByte(Me me, const RValue& text, char delimiter, const RValue& field
   // The appended delimiter closes the last field.
   const size_t characters = wordStart + last.size() + 1;
   if (wanted.Is(count + 1)) {
-    Value found = Value::OfWholeText(last);
+    Value found = Value::OfWholeText(last, true);
     me[s] = double(characters);
     return found;
   }
@@ -232,8 +233,9 @@ bool SameNameIgnoringCase::operator()(const Value& other) const {
 Fields::Fields(const Value& text, char delimiter) {
   const Value whole = string(text);  // a string shares its record, uncopied
   // Split where it lies: the text ends at its first zero byte, so no field
-  // holds one; each field is copied once, unsearched, and a text without
-  // the delimiter, its one field, is shared rather than copied.
+  // holds one; each field is copied once, unsearched and marked as one-byte
+  // characters alone, and a text without the delimiter, its one field, is
+  // shared rather than copied.
   const std::string_view all(whole.Text());
   if (all.empty()) return;
   if (HasLongerCharacters(all)) {
@@ -244,11 +246,11 @@ Fields::Fields(const Value& text, char delimiter) {
   fields_.reserve(size_t(std::count(all.begin(), all.end(), delimiter)) + 1);
   size_t start = 0;
   for (size_t at = all.find(delimiter); at != std::string_view::npos; at = all.find(delimiter, start)) {
-    fields_.push_back(Value::OfWholeText(all.substr(start, at - start)));
+    fields_.push_back(Value::OfWholeText(all.substr(start, at - start), true));
     start = at + 1;
   }
   whole_ = fields_.empty();
-  fields_.push_back(whole_ ? whole : Value::OfWholeText(all.substr(start)));
+  fields_.push_back(whole_ ? whole : Value::OfWholeText(all.substr(start), true));
 }
 
 void Fields::SplitByCharacters(const char* all, char delimiter) {
