@@ -206,6 +206,22 @@ BENCHMARK(BM_StringCopyWalk)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StringCharAtWalk)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainPieceWalk)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
+// Asks string_length of `text`, string_char_at of its last character and
+// string_copy of 50 from its middle once, as a handler would.
+void MeasureOnce(const game::Value& text, RValue* result) {
+  static const BuiltinFunction length = Find("string_length");
+  static const BuiltinFunction charAt = Find("string_char_at");
+  static const BuiltinFunction copy = Find("string_copy");
+  BuiltinArgScope scope;
+  RValue args[3] = {*text.Raw(), RValue_MakeReal(0), RValue_MakeReal(50)};
+  length(*result, nullptr, nullptr, 1, args);
+  args[1].real = result->real;
+  charAt(*result, nullptr, nullptr, 2, args);
+  args[1].real = args[1].real / 2;
+  copy(*result, nullptr, nullptr, 3, args);
+  benchmark::DoNotOptimize(*result);
+}
+
 // A message of one 4 MiB text and its end, read as the message reader reads
 // it: copied out of the bytes (range 1 = 0) or sharing the buffer's memory
 // (1). The text is all one-byte characters (range 0 = 0) or the mixed text
@@ -219,9 +235,6 @@ void BM_LongMessageText(benchmark::State& state) {
   const bool measured = state.range(2) == 1;
   const int32_t buffer = Buffer_CreateCopy(reinterpret_cast<const uint8_t*>(bytes.data()), int32_t(bytes.size()));
   const std::span<const uint8_t> message = game::BufferBytes(buffer);
-  BuiltinFunction length = Find("string_length");
-  BuiltinFunction charAt = Find("string_char_at");
-  BuiltinFunction copy = Find("string_copy");
   RValue result = RValue_MakeUndefined();
   for (auto _ : state) {
     game::Value text;
@@ -230,14 +243,7 @@ void BM_LongMessageText(benchmark::State& state) {
                              : game::Value::OfTextBeforeZero(message, &text, &zero);
     if (!read) state.SkipWithError("no text read");
     if (!measured) continue;
-    BuiltinArgScope scope;
-    RValue args[3] = {*text.Raw(), RValue_MakeReal(0), RValue_MakeReal(50)};
-    length(result, nullptr, nullptr, 1, args);
-    args[1].real = result.real;
-    charAt(result, nullptr, nullptr, 2, args);
-    args[1].real = args[1].real / 2;
-    copy(result, nullptr, nullptr, 3, args);
-    benchmark::DoNotOptimize(result);
+    MeasureOnce(text, &result);
   }
   RValue_FreeToUndefined(&result);
   Buffer_Free(buffer);
@@ -288,20 +294,9 @@ BENCHMARK(BM_OneByteTextSearch)->DenseRange(0, 2)->ArgName("what");
 void BM_JoinedOneByteTextMeasured(benchmark::State& state) {
   const game::Value left = Received(OneByteText().substr(0, 5 << 10));
   const game::Value right = Received(OneByteText().substr(5 << 10));
-  BuiltinFunction length = Find("string_length");
-  BuiltinFunction charAt = Find("string_char_at");
-  BuiltinFunction copy = Find("string_copy");
   RValue result = RValue_MakeUndefined();
   for (auto _ : state) {
-    const game::Value joined = left + right;
-    BuiltinArgScope scope;
-    RValue args[3] = {*joined.Raw(), RValue_MakeReal(0), RValue_MakeReal(50)};
-    length(result, nullptr, nullptr, 1, args);
-    args[1].real = result.real;
-    charAt(result, nullptr, nullptr, 2, args);
-    args[1].real = args[1].real / 2;
-    copy(result, nullptr, nullptr, 3, args);
-    benchmark::DoNotOptimize(result);
+    MeasureOnce(left + right, &result);
   }
   RValue_FreeToUndefined(&result);
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(OneByteText().size()));
