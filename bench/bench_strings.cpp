@@ -4,7 +4,8 @@
 // character by character), 1 and 4 MiB, against one plain C++ pass that cuts
 // the same pieces: both should grow with the text, not with its square; and a
 // long text as a received message makes it, measured once by string_length,
-// string_char_at and string_copy.
+// string_char_at and string_copy; and a received one-byte text searched,
+// and two joined and measured.
 #include <benchmark/benchmark.h>
 
 #include <span>
@@ -205,6 +206,22 @@ BENCHMARK(BM_StringCopyWalk)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StringCharAtWalk)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainPieceWalk)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
+// Asks string_length of `text`, string_char_at of its last character and
+// string_copy of 50 from its middle once, as a handler would.
+void MeasureOnce(const game::Value& text, RValue* result) {
+  static const BuiltinFunction length = Find("string_length");
+  static const BuiltinFunction charAt = Find("string_char_at");
+  static const BuiltinFunction copy = Find("string_copy");
+  BuiltinArgScope scope;
+  RValue args[3] = {*text.Raw(), RValue_MakeReal(0), RValue_MakeReal(50)};
+  length(*result, nullptr, nullptr, 1, args);
+  args[1].real = result->real;
+  charAt(*result, nullptr, nullptr, 2, args);
+  args[1].real = args[1].real / 2;
+  copy(*result, nullptr, nullptr, 3, args);
+  benchmark::DoNotOptimize(*result);
+}
+
 // A message of one 4 MiB text and its end, read as the message reader reads
 // it: copied out of the bytes (range 1 = 0) or sharing the buffer's memory
 // (1). The text is all one-byte characters (range 0 = 0) or the mixed text
@@ -218,9 +235,6 @@ void BM_LongMessageText(benchmark::State& state) {
   const bool measured = state.range(2) == 1;
   const int32_t buffer = Buffer_CreateCopy(reinterpret_cast<const uint8_t*>(bytes.data()), int32_t(bytes.size()));
   const std::span<const uint8_t> message = game::BufferBytes(buffer);
-  BuiltinFunction length = Find("string_length");
-  BuiltinFunction charAt = Find("string_char_at");
-  BuiltinFunction copy = Find("string_copy");
   RValue result = RValue_MakeUndefined();
   for (auto _ : state) {
     game::Value text;
@@ -229,14 +243,7 @@ void BM_LongMessageText(benchmark::State& state) {
                              : game::Value::OfTextBeforeZero(message, &text, &zero);
     if (!read) state.SkipWithError("no text read");
     if (!measured) continue;
-    BuiltinArgScope scope;
-    RValue args[3] = {*text.Raw(), RValue_MakeReal(0), RValue_MakeReal(50)};
-    length(result, nullptr, nullptr, 1, args);
-    args[1].real = result.real;
-    charAt(result, nullptr, nullptr, 2, args);
-    args[1].real = args[1].real / 2;
-    copy(result, nullptr, nullptr, 3, args);
-    benchmark::DoNotOptimize(result);
+    MeasureOnce(text, &result);
   }
   RValue_FreeToUndefined(&result);
   Buffer_Free(buffer);
@@ -247,5 +254,54 @@ BENCHMARK(BM_LongMessageText)
     ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
     ->ArgNames({"mixed", "shared", "measured"})
     ->Unit(benchmark::kMicrosecond);
+
+// The string of `text` as the message reader makes it: searched for its end
+// and copied, learning whether it is all one-byte characters.
+game::Value Received(const std::string& text) {
+  game::Value v;
+  size_t zero = 0;
+  const std::string bytes = text + '\0';
+  game::Value::OfTextBeforeZero(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), &v, &zero);
+  return v;
+}
+
+// About 10 KB of one-byte characters: a long chat line, a list of records.
+const std::string& OneByteText() {
+  static const std::string text = [] {
+    std::string t;
+    while (t.size() < 10 * 1024) t += "name:12:34;other name:56:78; ";
+    return t + "NEEDLE at the end";
+  }();
+  return text;
+}
+
+// string_pos of a word at the end (range 0 = 0), string_count of a
+// one-byte separator (1) and of a two-character sub (2) in a received
+// one-byte text.
+void BM_OneByteTextSearch(benchmark::State& state) {
+  const char* const subs[] = {"NEEDLE", ";", "e:"};
+  const game::Value text = Received(OneByteText());
+  const game::Value sub = game::Value::OfText(subs[state.range(0)]);
+  Args args{*sub.Raw(), *text.Raw()};
+  Run(state, state.range(0) == 0 ? "string_pos" : "string_count", args, 2);
+}
+
+BENCHMARK(BM_OneByteTextSearch)->DenseRange(0, 2)->ArgName("what");
+
+// Two received one-byte texts of 5 KB joined by +, as a handler builds a
+// line, then measured once by string_length, string_copy of 50 from the
+// middle and string_char_at of the last character.
+void BM_JoinedOneByteTextMeasured(benchmark::State& state) {
+  const game::Value left = Received(OneByteText().substr(0, 5 << 10));
+  const game::Value right = Received(OneByteText().substr(5 << 10));
+  RValue result = RValue_MakeUndefined();
+  for (auto _ : state) {
+    MeasureOnce(left + right, &result);
+  }
+  RValue_FreeToUndefined(&result);
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(OneByteText().size()));
+}
+
+BENCHMARK(BM_JoinedOneByteTextMeasured);
 
 }  // namespace

@@ -128,8 +128,9 @@ Value FieldOfStandingText(Me me, const RValue& text, const char* whole, char del
 // short, so one walk over the bytes up to the field asked for finds the
 // delimiters, the longer characters and the text's end together. The text
 // ends at its first zero byte, so a field is copied out without a search
-// for one. `text` (a string) and `field` are read where they lie, the field
-// made before `s` is written.
+// for one, and marked as one-byte characters alone, which it was found to
+// be. `text` (a string) and `field` are read where they lie, the field made
+// before `s` is written.
 Value FieldAtByte(Me me, const RValue& text, char delimiter, const RValue& field) {
   const char* const whole = RValue_StringText(&text);
   if (whole == nullptr || *whole == 0) return 0;
@@ -150,7 +151,7 @@ Value FieldAtByte(Me me, const RValue& text, char delimiter, const RValue& field
       if (count == 1 && !DelimiterFollows(whole + at + 1, delimiter)) {
         return FieldOfStandingText(me, text, whole, delimiter, wanted);
       }
-      Value found = Value::OfWholeText(std::string_view(whole + wordStart, at - wordStart));
+      Value found = Value::OfWholeText(std::string_view(whole + wordStart, at - wordStart), true);
       me[s] = double(at + 1);
       return found;
     }
@@ -160,7 +161,7 @@ Value FieldAtByte(Me me, const RValue& text, char delimiter, const RValue& field
   // The appended delimiter closes the last field.
   const size_t characters = at + 1;
   if (wanted.Is(count + 1)) {
-    Value found = Value::OfWholeText(std::string_view(whole + wordStart, at - wordStart));
+    Value found = Value::OfWholeText(std::string_view(whole + wordStart, at - wordStart), true);
     me[s] = double(characters);
     return found;
   }
@@ -276,25 +277,29 @@ bool SameNameIgnoringCase::operator()(const Value& other) const {
 Fields::Fields(const Value& text, char delimiter) {
   const Value whole = string(text);  // a string shares its record, uncopied
   // Split where it lies: the text ends at its first zero byte, so no field
-  // holds one; each field is copied once, unsearched, and a text without
-  // the delimiter, its one field, is shared rather than copied.
+  // holds one; each field is copied once, unsearched (and marked as one-byte
+  // characters alone where the text is), and a text without the delimiter,
+  // its one field, is shared rather than copied.
   const std::string_view all(whole.Text());
   if (all.empty()) return;
   // A text whose characters all stand as their bytes do is split at the
   // delimiter's bytes; a damaged one is read character by character.
-  if (CharactersAsTheyStand(all) == kRewrittenCharacters) {
+  const size_t characters = CharactersAsTheyStand(all);
+  if (characters == kRewrittenCharacters) {
     SplitByCharacters(all.data(), delimiter);
     return;
   }
+  // A character for each byte: the fields are one-byte characters alone.
+  const bool oneByte = characters == all.size();
   // Counted first, so the fields are kept in one allocation.
   fields_.reserve(size_t(std::count(all.begin(), all.end(), delimiter)) + 1);
   size_t start = 0;
   for (size_t at = all.find(delimiter); at != std::string_view::npos; at = all.find(delimiter, start)) {
-    fields_.push_back(Value::OfWholeText(all.substr(start, at - start)));
+    fields_.push_back(Value::OfWholeText(all.substr(start, at - start), oneByte));
     start = at + 1;
   }
   whole_ = fields_.empty();
-  fields_.push_back(whole_ ? whole : Value::OfWholeText(all.substr(start)));
+  fields_.push_back(whole_ ? whole : Value::OfWholeText(all.substr(start), oneByte));
 }
 
 void Fields::SplitByCharacters(const char* all, char delimiter) {

@@ -80,9 +80,9 @@ Value Value::OfText(std::string_view text) {
   return made;
 }
 
-Value Value::OfWholeText(std::string_view text) {
+Value Value::OfWholeText(std::string_view text, bool oneByte) {
   Value made;
-  ResultBytes(made.v_, text);
+  ResultBytes(made.v_, text, oneByte);
   return made;
 }
 
@@ -111,7 +111,7 @@ const RValue* Value::ConstantText(const char* text, size_t length) {
       std::memcmp(held->text, text, length) != 0) {
     RValue_Destruct(shared);
     *shared = RValue_MakeUndefined();
-    RValue_CreateString(shared, text);
+    RValue_CreateConstantString(shared, text);
   }
   slot = Recent{text, shared};
   return shared;

@@ -1,7 +1,6 @@
 #include "operators.h"
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #include "core/diagnostics.h"
@@ -180,12 +179,7 @@ RValue* RValue_AddAssign(RValue* a, RValue* b) {
       }
       // Joined straight into the new record: each side is measured and
       // copied once (a long text from the server in a chat line, mostly).
-      const size_t leftBytes = left != nullptr ? std::strlen(left) : 0;
-      const size_t rightBytes = right != nullptr ? std::strlen(right) : 0;
-      StringRef* joined = StringRef_Allocate(leftBytes + rightBytes);
-      if (leftBytes != 0) std::memcpy(joined->text, left, leftBytes);
-      if (rightBytes != 0) std::memcpy(joined->text + leftBytes, right, rightBytes);
-      joined->text[leftBytes + rightBytes] = 0;
+      StringRef* joined = StringRef_Join(a->str, b->str);
       RValue_FreeToUndefined(a);  // only now: `b` may be `a`
       a->kind = VALUE_STRING;
       a->str = joined;

@@ -143,6 +143,22 @@ bool StringRef_IsOneByteText(const StringRef* record, const char* text) {
   return record != nullptr && record->oneByteText && record->text == text;
 }
 
+StringRef* StringRef_Join(const StringRef* left, const StringRef* right) {
+  const char* x = left != nullptr ? left->text : nullptr;
+  const char* y = right != nullptr ? right->text : nullptr;
+  const size_t lx = x != nullptr ? StringRef_Bytes(left, x) : 0;
+  const size_t ly = y != nullptr ? StringRef_Bytes(right, y) : 0;
+  StringRef* joined = StringRef_Allocate(lx + ly);
+  if (lx != 0) std::memcpy(joined->text, x, lx);
+  if (ly != 0) std::memcpy(joined->text + lx, y, ly);
+  joined->text[lx + ly] = 0;
+  // Neither side holds a zero before its end, so the join's first is at its
+  // end; and an empty side takes nothing from the other's mark.
+  joined->lengthIsFirstZero = true;
+  joined->oneByteText = (lx == 0 || StringRef_IsOneByteText(left, x)) && (ly == 0 || StringRef_IsOneByteText(right, y));
+  return joined;
+}
+
 std::atomic<const StringRef*> g_rememberedStrings[kRememberedStringSlots] = {};
 
 void StringRef_Release(StringRef* record) {
@@ -162,6 +178,14 @@ StringRef* StringRef_ReleaseNull(StringRef* record) {
 RValue* RValue_CreateString(RValue* v, const char* text) {
   v->kind = VALUE_STRING;
   v->str = StringRef::Create(text);
+  return v;
+}
+
+RValue* RValue_CreateConstantString(RValue* v, const char* text) {
+  if (text == nullptr) return RValue_CreateString(v, text);
+  size_t length = 0;
+  v->kind = VALUE_STRING;
+  v->str = StringRef_CreateBounded(text, std::strlen(text) + 1, &length);
   return v;
 }
 
@@ -187,7 +211,7 @@ const RValue* RValue_SharedText(const char* text) {
   static auto& strings = *new std::unordered_map<std::string, RValue>();
   const std::lock_guard<std::mutex> hold(lock);
   const auto [at, made] = strings.try_emplace(text, RValue_MakeUndefined());
-  if (made) RValue_CreateString(&at->second, text);
+  if (made) RValue_CreateConstantString(&at->second, text);
   return &at->second;
 }
 

@@ -16,21 +16,19 @@
 namespace stdlib_detail {
 namespace {
 
-// ---------------------------------------------------------------------------
-// Lengths and reading by position
-
-void F_StringLength(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, TextIndex(args, 0).Length());
+// Whether argument `index`, whose text is `text`, is a string known to be
+// one-byte characters alone.
+bool IsOneByteArgument(RValue* args, int index, const char* text) {
+  return args[index].Kind() == VALUE_STRING && StringRef_IsOneByteText(args[index].str, text);
 }
 
-void F_StringByteLength(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, double(TextIndex(args, 0).Bytes()));
-}
-
-void F_StringPos(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const char* sub = Arg_String(args, 0);
-  const char* text = Arg_String(args, 1);
-  ResultReal(result, UTF8_FindPos(sub, text) + 1);
+// The string of a character a builtin wrote (a longer one holds no zero
+// byte), marked as one-byte when it is one byte. A character 0 ends the
+// text before it: the empty text.
+void ResultCharacter(RValue& result, const char* bytes, size_t size) {
+  if (size == 1 && bytes[0] == 0) size = 0;
+  const bool oneByte = size == 0 || (size == 1 && static_cast<unsigned char>(bytes[0]) < 0x80);
+  ResultBytes(result, std::string_view(bytes, size), oneByte);
 }
 
 // How often the one-byte character `c` stands in `text` (a separator,
@@ -60,9 +58,101 @@ size_t CountOneByteCharacter(const char* text, size_t length, unsigned char c) {
   return count;
 }
 
+// ---------------------------------------------------------------------------
+// Searching a text of one-byte characters alone
+//
+// A match starts only where the text's byte could start the sub's first
+// character (UTF8_CanStartMatch): in such a text, nowhere for a sub whose
+// first byte is 0x80 or more. From there on decoded characters are
+// compared, so the sub matches exactly where the text holds the bytes of
+// its code points: a one-byte character stands for itself, an over-long
+// form (or a lead cut short) for the byte its bits spell. A code point of
+// 0x80 or more equals no character there, nor the end, so that sub matches
+// nowhere; a code point 0 matches the end alone, and such a sub is left to
+// the walk by characters. The rest is a search for bytes, a character's
+// place its byte's.
+
+class OneByteSearch {
+ public:
+  OneByteSearch(const char* text, size_t length, const char* sub) : text_(text, length) {
+    const std::string_view whole(sub);
+    if (std::none_of(whole.begin(), whole.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+      sub_ = whole;
+      return;
+    }
+    nowhere_ = static_cast<unsigned char>(*sub) >= 0x80;
+    for (const char* at = sub; *at != 0 && !nowhere_;) {
+      const uint32_t c = UTF8_DecodeChar(&at);
+      nowhere_ = c >= 0x80;
+      walks_ = walks_ || c == 0;
+      own_.push_back(char(c));
+    }
+    sub_ = own_;
+  }
+
+  // Whether the sub holds a code point 0: the caller walks by characters.
+  bool walks() const { return walks_; }
+  // The byte offset of the first match at or after byte `from`, or npos;
+  // a match takes as many bytes as the sub has characters.
+  size_t Find(size_t from) const {
+    if (nowhere_ || sub_.empty() || text_.size() - from < sub_.size()) return std::string_view::npos;
+    const void* at = memmem(text_.data() + from, text_.size() - from, sub_.data(), sub_.size());
+    return at != nullptr ? size_t(static_cast<const char*>(at) - text_.data()) : std::string_view::npos;
+  }
+  size_t MatchBytes() const { return sub_.size(); }
+  std::string_view text() const { return text_; }
+  // The first match's 0-based position, -1 for none (UTF8_FindPos's).
+  int64_t Position() const {
+    const size_t at = Find(0);
+    return at != std::string_view::npos ? int64_t(at) : -1;
+  }
+  // Matches, overlapping ones included; an empty sub matches at every
+  // character.
+  size_t Count() const {
+    if (nowhere_) return 0;
+    if (sub_.empty()) return text_.size();
+    if (sub_.size() == 1) return CountOneByteCharacter(text_.data(), text_.size(), static_cast<unsigned char>(sub_[0]));
+    size_t count = 0;
+    for (size_t at = Find(0); at != std::string_view::npos; at = Find(at + 1)) ++count;
+    return count;
+  }
+
+ private:
+  std::string_view text_;
+  std::string_view sub_;  // the bytes to find: the sub's own or `own_`
+  std::string own_;
+  bool nowhere_ = false;
+  bool walks_ = false;
+};
+
+// ---------------------------------------------------------------------------
+// Lengths and reading by position
+
+void F_StringLength(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  ResultReal(result, TextIndex(args, 0).Length());
+}
+
+void F_StringByteLength(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  ResultReal(result, double(TextIndex(args, 0).Bytes()));
+}
+
+void F_StringPos(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  const char* sub = Arg_String(args, 0);
+  const char* text = Arg_String(args, 1);
+  if (sub != nullptr && IsOneByteArgument(args, 1, text)) {
+    const OneByteSearch search(text, size_t(args[1].str->length), sub);
+    if (!search.walks()) return ResultReal(result, double(search.Position() + 1));
+  }
+  ResultReal(result, UTF8_FindPos(sub, text) + 1);
+}
+
 void F_StringCount(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   const char* sub = ArgText(args, 0);
   const char* text = ArgText(args, 1);
+  if (IsOneByteArgument(args, 1, text)) {
+    const OneByteSearch search(text, size_t(args[1].str->length), sub);
+    if (!search.walks()) return ResultReal(result, double(search.Count()));
+  }
   const int32_t n = UTF8_Length(sub);
   // Every character is a possible start, so overlapping matches count.
   const unsigned char first = static_cast<unsigned char>(*sub);
@@ -88,7 +178,10 @@ void F_StringCopy(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   const int32_t count = Arg_Int32(args, 2);
   const char* start = text.At(index);
   const char* end = text.At(index + std::max(count, 0));
-  ResultText(result, std::string_view(start, size_t(end - start)));
+  const std::string_view piece(start, size_t(end - start));
+  // A piece of a one-byte text holds no zero either.
+  if (text.OneByte()) return ResultBytes(result, piece, true);
+  ResultText(result, piece);
 }
 
 void F_StringCharAt(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -98,7 +191,7 @@ void F_StringCharAt(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   char* out = buffer;
   // Decoding and encoding again writes a damaged sequence in its read form.
   if (*at != 0) UTF8_EncodeChar(&out, UTF8_DecodeChar(&at));
-  ResultText(result, std::string_view(buffer, size_t(out - buffer)));
+  ResultCharacter(result, buffer, size_t(out - buffer));
 }
 
 void F_StringOrdAt(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -141,6 +234,7 @@ void F_StringDelete(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   const int64_t position = int64_t(Arg_Int32(args, 1)) - 1;
   const int32_t count = Arg_Int32(args, 2);
   if (count <= 0 || position < 0 || position >= index.Length()) {
+    if (index.OneByte()) return ResultBytes(result, std::string_view(text, index.Bytes()), true);
     ResultText(result, text);
     return;
   }
@@ -148,6 +242,7 @@ void F_StringDelete(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   const char* to = index.At(position + count);
   std::string out(text, size_t(from - text));
   out.append(to);
+  if (index.OneByte()) return ResultBytes(result, out, true);
   ResultText(result, std::string_view(out));
 }
 
@@ -162,6 +257,7 @@ void F_StringInsert(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   out.append(text, size_t(at - text));
   out.append(sub);
   out.append(at);
+  if (index.OneByte() && IsOneByteArgument(args, 0, sub)) return ResultBytes(result, out, true);
   ResultText(result, std::string_view(out));
 }
 
@@ -187,6 +283,8 @@ void F_StringCase(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   }
   if (ascii == length) {
     record->text[length] = 0;
+    record->lengthIsFirstZero = true;
+    record->oneByteText = true;
     return ResultRecord(result, record);
   }
   // From the first longer character on, every character re-encodes in at
@@ -217,6 +315,7 @@ void F_StringRepeat(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     out.reserve(text.size() * size_t(count));
     for (int32_t i = 0; i < count; ++i) out.append(text);
   }
+  if (IsOneByteArgument(args, 0, text.data())) return ResultBytes(result, out, true);
   ResultText(result, std::string_view(out));
 }
 
@@ -235,7 +334,24 @@ void F_StringFilter(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     const uint32_t c = static_cast<unsigned char>(*text);
     if ((Letters && IsLetter(c)) || (Digits && IsDigit(c))) out.push_back(char(c));
   }
-  ResultText(result, std::string_view(out));
+  ResultBytes(result, out, true);
+}
+
+// string_replace's answer for a text of one-byte characters alone: a
+// search by bytes.
+template <bool All>
+void ResultReplaced(RValue& result, const OneByteSearch& search, RValue* args, const char* replacement) {
+  const std::string_view text = search.text();
+  std::string out;
+  size_t copied = 0;  // the bytes of the text appended so far
+  constexpr size_t kNone = std::string_view::npos;
+  for (size_t at = search.Find(0); at != kNone; at = All ? search.Find(copied) : kNone) {
+    out.append(text.substr(copied, at - copied));
+    out.append(replacement);
+    copied = at + search.MatchBytes();
+  }
+  out.append(text.substr(copied));
+  ResultBytes(result, out, IsOneByteArgument(args, 2, replacement));
 }
 
 // Replaces the first (or every) occurrence of `sub`, scanning left to right
@@ -248,6 +364,10 @@ void F_StringReplace(RValue& result, CInstance*, CInstance*, int, RValue* args) 
   if (*sub == 0) {
     ResultText(result, text);
     return;
+  }
+  if (IsOneByteArgument(args, 0, text)) {
+    const OneByteSearch search(text, size_t(args[0].str->length), sub);
+    if (!search.walks()) return ResultReplaced<All>(result, search, args, replacement);
   }
   const int32_t n = UTF8_Length(sub);
   const unsigned char first = static_cast<unsigned char>(*sub);
@@ -267,6 +387,9 @@ void F_StringReplace(RValue& result, CInstance*, CInstance*, int, RValue* args) 
     p += size;
   }
   out.append(copied);
+  if (IsOneByteArgument(args, 0, text) && IsOneByteArgument(args, 2, replacement)) {
+    return ResultBytes(result, out, true);
+  }
   ResultText(result, std::string_view(out));
 }
 
@@ -275,6 +398,7 @@ void F_StringHashToNewline(RValue& result, CInstance*, CInstance*, int, RValue* 
   const char* text = RValue_StringText(&args[0]);
   if (!args[0].IsString()) text = owned = Value_ToString(&args[0]);
   if (text == nullptr) text = "";
+  const bool oneByte = IsOneByteArgument(args, 0, text);
   std::string out;
   out.reserve(std::strlen(text) + 16);
   uint32_t previous = 0;
@@ -289,6 +413,7 @@ void F_StringHashToNewline(RValue& result, CInstance*, CInstance*, int, RValue* 
     previous = UTF8_DecodeChar(&q);
   }
   if (owned != nullptr) MEM_FREE(owned);
+  if (oneByte) return ResultBytes(result, out, true);
   ResultText(result, std::string_view(out));
 }
 
@@ -308,7 +433,7 @@ void F_StringFormat(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   const auto r = std::to_chars(digits.data(), digits.data() + digits.size(), x, std::chars_format::fixed, decimals);
   digits.resize(r.ec == std::errc() ? size_t(r.ptr - digits.data()) : 0);
   if (int64_t(digits.size()) < width) digits.insert(0, size_t(width - int64_t(digits.size())), ' ');
-  ResultText(result, std::string_view(digits));
+  ResultBytes(result, digits, true);  // digits, signs, points and spaces
 }
 
 // ---------------------------------------------------------------------------
@@ -323,12 +448,12 @@ void F_Chr(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   } else {
     *out++ = char(code & 0x7F);
   }
-  ResultText(result, std::string_view(buffer, size_t(out - buffer)));
+  ResultCharacter(result, buffer, size_t(out - buffer));
 }
 
 void F_AnsiChar(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   const char byte = char(Arg_Int32(args, 0) & 0xFF);
-  ResultText(result, std::string_view(&byte, 1));
+  ResultCharacter(result, &byte, 1);
 }
 
 void F_Ord(RValue& result, CInstance*, CInstance*, int, RValue* args) {

@@ -35,6 +35,9 @@ class TextIndex {
   int32_t Length();
   // Number of bytes: strlen(text()).
   size_t Bytes();
+  // Whether the text is known to be one-byte characters alone (its record
+  // says so): each piece of it is too.
+  bool OneByte() const { return oneByteLength_ >= 0; }
 
  private:
   const char* text_;

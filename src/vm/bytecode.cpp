@@ -8,6 +8,7 @@
 
 #include "core/program.h"
 #include "core/value.h"
+#include "core/zero_search.h"
 #include "interp.h"
 #include "vm/vm.h"
 
@@ -30,6 +31,15 @@ constexpr Mnemonic kMnemonics[] = {
 };
 
 BytecodeSource g_source;
+
+// What each text of the string table is, learnt when it is first pushed:
+// its byte count and whether it is one-byte characters alone. Forgotten
+// with the source.
+struct TextFacts {
+  int64_t bytes = -1;  // not learnt yet
+  bool oneByte = false;
+};
+std::vector<TextFacts> g_textFacts;
 
 // Resolved operand words, by their position in the container.
 struct Patch {
@@ -88,10 +98,14 @@ uint32_t Bytecode_RenumberOldWord(uint32_t word) {
   return word;
 }
 
-void Bytecode_SetSource(const BytecodeSource& source) { g_source = source; }
+void Bytecode_SetSource(const BytecodeSource& source) {
+  g_source = source;
+  g_textFacts.clear();
+}
 
 void Bytecode_Reset() {
   g_source = BytecodeSource{};
+  g_textFacts.clear();
   Bytecode_ResetDebugRecords();
   g_patches.clear();
   g_patchesSorted = true;
@@ -155,6 +169,20 @@ const char* Bytecode_String(int32_t index) {
   } catch (const ContainerError&) {
     return nullptr;
   }
+}
+
+StringRef* Bytecode_NewString(int32_t index) {
+  const char* text = Bytecode_String(index);
+  if (text == nullptr) return nullptr;
+  if (g_textFacts.empty()) g_textFacts.resize(g_source.stringCount);
+  TextFacts& facts = g_textFacts[size_t(index)];
+  if (facts.bytes < 0) {
+    const size_t bytes = std::strlen(text);
+    facts.oneByte = true;
+    FindZeroNotingWideBytes(text, bytes, &facts.oneByte);
+    facts.bytes = int64_t(bytes);
+  }
+  return StringRef_CreateSearched(text, size_t(facts.bytes), facts.oneByte);
 }
 
 const char* Bytecode_OperandName(uint32_t fileOffset) {

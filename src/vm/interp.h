@@ -291,6 +291,9 @@ inline bool VM_CanPop(VMExecFrame* frame, const uint8_t* stack, int32_t bytes) {
 
 // The string of the container's string table at `index`, null when none.
 const char* Bytecode_String(int32_t index);
+// A new record of that string (null when none): a constant pushed again
+// and again is measured, and found one-byte or not, once.
+StringRef* Bytecode_NewString(int32_t index);
 // Gives a newly loaded entry of code index `index` its line table and source
 // text from the debug records, when they hold them.
 void Bytecode_AttachDebugRecords(CCode* code, VMBuffer* buffer, int32_t index);

@@ -163,16 +163,6 @@ struct Result {
   StringRef* s = nullptr;
 };
 
-StringRef* Concat(const StringRef* a, const StringRef* b) {
-  const char* x = a != nullptr && a->text != nullptr ? a->text : "";
-  const char* y = b != nullptr && b->text != nullptr ? b->text : "";
-  const size_t lx = std::strlen(x), ly = std::strlen(y);
-  StringRef* r = StringRef_Allocate(lx + ly);
-  std::memcpy(r->text, x, lx);
-  std::memcpy(r->text + lx, y, ly);
-  r->text[lx + ly] = '\0';
-  return r;
-}
 
 StringRef* Repeat(const StringRef* s, int64_t count) {
   const char* text = s != nullptr && s->text != nullptr ? s->text : "";
@@ -182,6 +172,8 @@ StringRef* Repeat(const StringRef* s, int64_t count) {
   StringRef* r = StringRef_Allocate(length * size_t(count));
   for (int64_t k = 0; k < count; ++k) std::memcpy(r->text + length * size_t(k), text, length);
   r->text[length * size_t(count)] = '\0';
+  r->lengthIsFirstZero = true;
+  r->oneByteText = length == 0 || StringRef_IsOneByteText(s, text);
   return r;
 }
 
@@ -311,7 +303,7 @@ bool Compute(VMExecFrame* frame, uint32_t word, const Operand& left, const Opera
   // The pairs beyond the numbers.
   if (handler == H_ADD && a == P_STRING && b == P_STRING) {
     out->type = P_STRING;
-    out->s = Concat(left.s, right.s);
+    out->s = StringRef_Join(left.s, right.s);
     return true;
   }
   if (handler == H_MUL && (a == P_REAL || a == P_INT) && b == P_STRING) {

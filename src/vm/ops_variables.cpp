@@ -211,9 +211,14 @@ uint8_t* VM_Push(uint32_t word, uint8_t* stack, const uint8_t* operand, VMExecFr
     case VT_DEBUG_STRING: {
       // Debugger strings index the string table of the watch code being run.
       const int32_t index = Slot_Read<int32_t>(operand);
-      const char* text = Word_Type1(word) == VT_STRING ? Bytecode_String(index) : VM_DebuggerString(index);
+      StringRef* record = nullptr;
+      if (Word_Type1(word) == VT_STRING) {
+        record = Bytecode_NewString(index);
+      } else if (const char* text = VM_DebuggerString(index)) {
+        record = StringRef::Create(text);
+      }
       stack -= SLOT_SCALAR;
-      Slot_Write<StringRef*>(stack, text != nullptr ? StringRef::Create(text) : nullptr);
+      Slot_Write<StringRef*>(stack, record);
       return stack;
     }
     case VT_VAR:

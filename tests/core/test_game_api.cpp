@@ -323,6 +323,17 @@ TEST(GameValue, SourceTextsAreSharedAndCheckedAgainstTheirText) {
   EXPECT_STREQ(second.Text(), "xbc");
 }
 
+// Source texts of one-byte characters, and their joins, are known to be so:
+// the string builtins count their characters by their bytes.
+TEST(GameValue, OneByteSourceTextsAndTheirJoinsAreMarked) {
+  const auto marked = [](const game::Value& v) { return StringRef_IsOneByteText(v.Raw()->str, v.Text()); };
+  EXPECT_TRUE(marked(game::Value("plain")));
+  EXPECT_TRUE(marked(game::Value("plain") + game::Value(" and plain")));
+  EXPECT_FALSE(marked(game::Value("caf\xC3\xA9")));
+  EXPECT_FALSE(marked(game::Value("plain") + game::Value("caf\xC3\xA9")));
+  EXPECT_TRUE(marked(game::Value::OfLiteral("a literal")));
+}
+
 TEST(GameValue, ArithmeticAndComparisonFollowTheRunnersRules) {
   using game::Value;
   EXPECT_EQ((Value(7) + 3).Real(), 10);

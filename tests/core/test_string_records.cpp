@@ -6,8 +6,11 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/value.h"
+#include "core/operators.h"
 #include "support/error_capture.h"
 
 namespace {
@@ -144,6 +147,77 @@ TEST(StringRecords, ALengthPastWhatARecordCountsIsRefusedAndNothingIsMade) {
     const std::string report = ErrorCapture::ExpectFatal([&] { StringRef_Allocate(length); });
     EXPECT_NE(report.find("longer than the 2147483647 bytes a string may hold"), std::string::npos) << report;
     EXPECT_EQ(MemoryManager_BytesInUse(), before);
+  }
+}
+
+// Texts made of one-byte texts are known to be one-byte too: a join of two
+// such, and a text made once to be read many times. A text with a byte of
+// 0x80 or more is never marked, nor is a join with one.
+bool OneByte(const StringRef* record) { return record != nullptr && StringRef_IsOneByteText(record, record->text); }
+
+StringRef* Received(const char* text) {
+  size_t length = 0;
+  return StringRef_CreateBounded(text, std::strlen(text) + 1, &length);
+}
+
+TEST(StringRecords, AJoinOfOneByteTextsIsOneByte) {
+  StringRef* noText = StringRef::Create(nullptr);
+  struct Side {
+    const char* what;
+    StringRef* record;
+  };
+  const Side sides[] = {
+      {"received", Received("abc ")},         {"received, accented", Received("caf\xC3\xA9")},
+      {"copied", StringRef::Create("abc ")},  {"received, empty", Received("")},
+      {"copied, empty", StringRef::Create("")}, {"no text", noText},
+      {"no record", nullptr},
+  };
+  for (const Side& left : sides) {
+    for (const Side& right : sides) {
+      SCOPED_TRACE(std::string(left.what) + " + " + right.what);
+      const std::string x = left.record != nullptr && left.record->text != nullptr ? left.record->text : "";
+      const std::string y = right.record != nullptr && right.record->text != nullptr ? right.record->text : "";
+      // Marked exactly when each side is empty or marked.
+      const bool expected = (x.empty() || OneByte(left.record)) && (y.empty() || OneByte(right.record));
+      StringRef* joined = StringRef_Join(left.record, right.record);
+      EXPECT_EQ(std::string(joined->text), x + y);
+      EXPECT_EQ(StringRef_Bytes(joined, joined->text), x.size() + y.size());
+      EXPECT_EQ(OneByte(joined), expected);
+      StringRef_Release(joined);
+    }
+  }
+  for (const Side& side : sides) StringRef_ReleaseNull(side.record);
+}
+
+TEST(StringRecords, AJoinByThePlusOperatorIsOneByteWhenBothSidesAre) {
+  RValue a = RValue_MakeUndefined(), b = RValue_MakeUndefined(), accented = RValue_MakeUndefined();
+  a.kind = b.kind = accented.kind = VALUE_STRING;
+  a.str = Received("left ");
+  b.str = Received("right");
+  accented.str = Received("\xC3\xA9");
+  RValue_AddAssign(&a, &b);
+  EXPECT_STREQ(a.str->text, "left right");
+  EXPECT_TRUE(OneByte(a.str));
+  RValue_AddAssign(&a, &a);
+  EXPECT_STREQ(a.str->text, "left rightleft right");
+  EXPECT_TRUE(OneByte(a.str));
+  RValue_AddAssign(&a, &accented);
+  EXPECT_STREQ(a.str->text, "left rightleft right\xC3\xA9");
+  EXPECT_FALSE(OneByte(a.str));
+  for (RValue* v : {&a, &b, &accented}) RValue_FreeToUndefined(v);
+}
+
+TEST(StringRecords, ConstantTextsAreMarkedWhenOneByte) {
+  for (const auto& [text, oneByte] : std::vector<std::pair<const char*, bool>>{
+           {"a constant", true}, {"", true}, {"\x7F~", true}, {"caf\xC3\xA9", false}, {"\x80", false}}) {
+    SCOPED_TRACE(text);
+    RValue v = RValue_MakeUndefined();
+    RValue_CreateConstantString(&v, text);
+    EXPECT_STREQ(v.str->text, text);
+    EXPECT_EQ(StringRef_Bytes(v.str, v.str->text), std::strlen(text));
+    EXPECT_EQ(OneByte(v.str), oneByte);
+    RValue_FreeToUndefined(&v);
+    EXPECT_EQ(OneByte(RValue_SharedText(text)->str), oneByte);
   }
 }
 

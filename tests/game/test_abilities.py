@@ -482,6 +482,11 @@ class Hotbar(Case):
                 shown = ["open" if game.get(slot, "name") == "open" else
                          (bytes_of(game.get(slot, "sprite")), game.get(slot, "count")) for slot in slots]
                 self.assertEqual(shown, [filled.get(n, "open") for n in range(1, 11)])
+                # Each field counts its characters as the builtins read them
+                # (one taken for one-byte characters alone answers by bytes).
+                for n, (sprite, _) in filled.items():
+                    length = game.get(slots[n - 1], "string_length|sprite")
+                    self.assertEqual(length, len(sprite.decode("utf-8")))
 
     def put_entries(self, slots, entries):
         for slot, entry in zip(slots, entries):

@@ -160,6 +160,14 @@ class Words(GameCase):
                 self.assertEqual(self.word(text, n), fields[n - 1])
                 self.assertEqual(self.game.get(WORLD_CALLER, "s"), len(":".join(fields[:n])) + 1)
 
+    def test_get_word_fields_answer_the_string_builtins_by_their_characters(self):
+        # A field is taken as one-byte characters alone only where it is one:
+        # string_length then answers from its bytes.
+        for text in ["a:bc:def", "\u00e9:\u00fc:\u00df", "ab:\u20acuro:\u4e2d\u6587", "plain:\u00fcn\u00efcode", "\u00fc"]:
+            for n, field in enumerate(text.split(":"), 1):
+                with self.subTest(text=text, n=n):
+                    self.assertEqual(self.game.call(WORLD_CALLER, "string_length|get_word", text, n, 58), len(field))
+
     def test_get_word_range(self):
         cases = [((1, 1), " a b"), ((2, 9), " b c d"), ((3, 1), ""), ((0, 0), "  a")]
         for (first, last), expected in cases:

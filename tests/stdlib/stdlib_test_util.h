@@ -2,6 +2,7 @@
 // expected results.
 #pragma once
 
+#include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
 #include <sstream>
@@ -38,6 +39,17 @@ inline BuiltinFunction FindBuiltin(const char* name) {
 inline Value Call(const char* name, std::vector<Value> args = {}) {
   RegisterStdlibFamilies();
   return CallBuiltin(name, args);
+}
+
+// The bytes of `s` as Python's bytes.fromhex reads them.
+inline std::string Hex(const std::string& s) {
+  std::string out;
+  char b[3];
+  for (unsigned char c : s) {
+    std::snprintf(b, sizeof b, "%02x", c);
+    out += b;
+  }
+  return out;
 }
 
 // Runs a Python 3 script and returns what it printed.

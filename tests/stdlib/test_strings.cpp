@@ -25,16 +25,6 @@ const std::vector<std::string> kValidTexts = {kAscii, kAccented, kCjk, kMixed, "
 
 // Python's answers for one text: length, copies, characters, positions,
 // replacements, overlapping counts, bytes and case mappings.
-std::string Hex(const std::string& s) {
-  std::string out;
-  char b[3];
-  for (unsigned char c : s) {
-    std::snprintf(b, sizeof b, "%02x", c);
-    out += b;
-  }
-  return out;
-}
-
 std::string PythonStringOracle(const std::string& text, const std::string& sub, const std::string& repl) {
   return RunPython("t = bytes.fromhex('" + Hex(text) + "').decode()\n"
                    "sub = bytes.fromhex('" + Hex(sub) + "').decode()\n"

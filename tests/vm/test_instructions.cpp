@@ -82,6 +82,42 @@ TEST_F(Instructions, StringsConcatenateAndRepeat) {
   RValue_Free(&none);
 }
 
+// A constant text is measured once and known to be one-byte characters
+// when it is; a join or a repeat of such texts is too. A code of another
+// container with as many texts gets its own texts' facts.
+TEST_F(Instructions, OneByteConstantTextsAndWhatIsMadeOfThemAreMarked) {
+  const auto marked = [](const RValue& v) {
+    return v.Kind() == VALUE_STRING && StringRef_IsOneByteText(v.str, v.str->text);
+  };
+  struct Case {
+    const char* code;
+    const char* text;
+    bool oneByte;
+  };
+  const Case cases[] = {
+      {"push.s \"plain\"\nconv.s.v\nret.v\n", "plain", true},
+      {"push.s \"h\xC3\xA9llo\"\nconv.s.v\nret.v\n", "h\xC3\xA9llo", false},
+      {"push.s \"\"\nconv.s.v\nret.v\n", "", true},
+      {"push.s \"ab\"\npush.s \"cd\"\nadd.s.s\nconv.s.v\nret.v\n", "abcd", true},
+      {"push.s \"ab\"\npush.s \"\xC3\xA9\"\nadd.s.s\nconv.s.v\nret.v\n", "ab\xC3\xA9", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TestCode code(c.code);
+    for (int run = 0; run < 2; ++run) {
+      RValue got = code.Run();
+      ASSERT_EQ(got.Kind(), uint32_t(VALUE_STRING));
+      EXPECT_STREQ(RValue_StringText(&got), c.text);
+      EXPECT_EQ(StringRef_Bytes(got.str, got.str->text), std::strlen(c.text));
+      EXPECT_EQ(marked(got), c.oneByte);
+      RValue_Free(&got);
+    }
+  }
+  RValue three = RunBinary("mul", RValue_MakeInt32(3), Str("ab"));
+  EXPECT_FALSE(marked(three));  // its text was not known to be one-byte
+  RValue_Free(&three);
+}
+
 TEST_F(Instructions, ComparisonsAgreeWithValueOrderForNumbersAndTexts) {
   const RValue numbers[] = {RValue_MakeReal(0.1 + 0.2), RValue_MakeReal(0.3), RValue_MakeInt32(1), RValue_MakeInt64(-5),
                             RValue_MakeReal(-5)};

@@ -9,9 +9,10 @@
 // until a command runs frames:
 //
 //   step N                         run N frames; answers {"frame": <frames run>}
-//   get PLACE VAR [INDEX]          a variable's value
+//   get PLACE VAR [INDEX]          a variable's value (VAR "f|var": f of it)
 //   set PLACE VAR JSON [INDEX]     sets it; answers null
 //   call PLACE NAME JSON_ARGS      calls a script or builtin with self = PLACE
+//                                  (NAME "f|g": f of g's result)
 //   repeat N PLACE NAME JSON_ARGS  the same call N times in a row; answers the last result
 //   count WHAT                     instances:<object>, ds_map, ds_list, ds_grid,
 //                                  particle_systems, particle_types, emitters,
@@ -546,6 +547,14 @@ bool Run(const std::string& line) {
     if (w.size() < 2) return AnswerError("usage: " + verb + " PLACE VAR ..."), false;
     Place place;
     if (!ParsePlace(w[0], &place)) return AnswerError("no place " + w[0]), false;
+    // "get PLACE f|VAR" answers f of the value, as "call" does f|g.
+    const size_t bar = verb == "get" ? w[1].find('|') : std::string::npos;
+    int32_t through = -1;
+    if (bar != std::string::npos) {
+      const std::string outer = w[1].substr(0, bar);
+      if (!Callable_Resolve(outer.c_str(), &through)) return AnswerError("no script or builtin " + outer), false;
+      w[1].erase(0, bar + 1);
+    }
     const int32_t id = VariableId(w[1]);
     if (id < 0) return AnswerError("no variable " + w[1]), false;
     int32_t index = ARRAY_INDEX_NONE;
@@ -570,6 +579,14 @@ bool Run(const std::string& line) {
         } else {
           Variable_GetOnTarget(place.target, id, index, &value);
         }
+      }
+      if (through >= 0) {
+        RValue* arguments[] = {&value, nullptr};
+        RValue result = RValue_MakeUndefined();
+        CInstance* self = place.kind == Place::Target ? FirstInstance(place.target) : nullptr;
+        Callable_Call(self, self, result, 1, through, arguments);
+        RValue_Destruct(&value);
+        value = result;
       }
       Answer(JsonText(&value));
       RValue_Destruct(&value);
@@ -603,8 +620,19 @@ bool Run(const std::string& line) {
     if (w.size() < 2) return AnswerError("usage: call PLACE NAME [JSON_ARGS]"), false;
     Place place;
     if (!ParsePlace(w[0], &place)) return AnswerError("no place " + w[0]), false;
-    int32_t callable = 0;
-    if (!Callable_Resolve(w[1].c_str(), &callable)) return AnswerError("no script or builtin " + w[1]), false;
+    // "outer|inner" calls inner with the arguments, then outer with its
+    // result alone: what a value is inside the client (a text's marks, say),
+    // which its JSON form does not carry.
+    std::vector<int32_t> callables;
+    for (size_t from = 0; from <= w[1].size();) {
+      const size_t bar = std::min(w[1].find('|', from), w[1].size());
+      const std::string name = w[1].substr(from, bar - from);
+      int32_t callable = 0;
+      if (!Callable_Resolve(name.c_str(), &callable)) return AnswerError("no script or builtin " + name), false;
+      callables.push_back(callable);
+      from = bar + 1;
+    }
+    const int32_t callable = callables.back();
     json_object* list = ParseJson(w.size() > 2 ? w[2] : "[]");
     std::vector<game::Value> values;
     for (size_t i = 0; list != nullptr && i < json_object_array_length(list); ++i)
@@ -633,6 +661,13 @@ bool Run(const std::string& line) {
       RValue_Destruct(&result);
       result = RValue_MakeUndefined();
       Callable_Call(self, self, result, int(values.size()), callable, pointers.data());
+    }
+    for (size_t k = callables.size() - 1; k-- > 0;) {
+      RValue argument = result;
+      RValue* arguments[] = {&argument, nullptr};
+      result = RValue_MakeUndefined();
+      Callable_Call(self, self, result, 1, callables[k], arguments);
+      RValue_Destruct(&argument);
     }
     Answer(JsonText(&result));
     RValue_Destruct(&result);

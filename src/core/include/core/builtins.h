@@ -276,8 +276,12 @@ inline void ResultText(RValue& result, const char* text) {
 // A new string of `text` up to its first NUL, as every string record ends.
 void ResultText(RValue& result, std::string_view text);
 // A new string of `bytes`, which the caller knows hold no NUL (a text whose
-// end it has found): copied without a search.
-void ResultBytes(RValue& result, std::string_view bytes);
+// end it has found): copied without a search. `oneByte`: the caller knows
+// too that every byte is below 0x80 (a piece of a one-byte text, a text it
+// built of such characters), and the string is marked so
+// (StringRef_IsOneByteText): the builtins then count its characters by its
+// bytes.
+void ResultBytes(RValue& result, std::string_view bytes, bool oneByte = false);
 // The string of `record` (from StringRef_Allocate, filled and ended), whose
 // reference the result takes over.
 void ResultRecord(RValue& result, StringRef* record);

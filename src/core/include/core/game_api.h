@@ -62,8 +62,11 @@ class Value {
   // length is known: a long text is not measured again).
   static Value OfText(std::string_view text);
   // The same for a text the caller knows holds no zero byte (it has found
-  // where the text ends): copied without a search.
-  static Value OfWholeText(std::string_view text);
+  // where the text ends): copied without a search. `oneByte`: it knows too
+  // that every byte is below 0x80 (a field of a text it found to hold no
+  // longer character), and the string is marked so: the string builtins
+  // count its characters by its bytes.
+  static Value OfWholeText(std::string_view text, bool oneByte = false);
   // The string of the text at the start of `bytes` up to its first zero
   // byte, with where that zero lies; false (nothing made) when no byte is
   // zero. A long text is searched and copied in one pass.

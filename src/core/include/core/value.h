@@ -243,8 +243,8 @@ struct StringRef {
   // when the record was made, so its byte count needs no search again (a
   // record its caller filled may hold a zero before `length`).
   bool lengthIsFirstZero = false;
-  // Besides, every byte before that zero is below 0x80, as was learnt in the
-  // same search: each character is one byte, so `length` counts them too.
+  // Besides, every byte before that zero is below 0x80, learnt in the same
+  // search or from its making (of such texts): `length` counts characters too.
   bool oneByteText = false;
 
   // A record holding a copy of `text` (null gives a record without text).
@@ -288,6 +288,10 @@ size_t StringRef_Bytes(const StringRef* record, const char* text);
 // one-byte characters alone: its length then counts its characters, and
 // character k starts at byte k.
 bool StringRef_IsOneByteText(const StringRef* record, const char* text);
+// A record of the text of `left` followed by that of `right` (a null record
+// or text counts as empty), each measured through its record
+// (StringRef_Bytes): one-byte characters alone when both are.
+StringRef* StringRef_Join(const StringRef* left, const StringRef* right);
 
 // A block of the managed heap held by several owners (a buffer and the
 // records of texts in it), freed with the last of them. Its bytes do not
@@ -318,6 +322,11 @@ extern std::atomic<const StringRef*> g_rememberedStrings[kRememberedStringSlots]
 // `v` is raw storage: nothing is released. Returns `v`, or null when no record
 // could be made (then `v` is a string with a null record).
 RValue* RValue_CreateString(RValue* v, const char* text);
+// As RValue_CreateString for a text made into a string once and read many
+// times (the program's constant texts, a map's fixed keys): one more pass
+// over it learns whether it is all one-byte characters, so that the string
+// builtins count its characters by its bytes.
+RValue* RValue_CreateConstantString(RValue* v, const char* text);
 // Releases what `v` holds, then stores a new string. Returns 1, or 0 when no
 // record could be made.
 int RValue_SetString(RValue* v, const char* text);
