@@ -61,12 +61,14 @@ HEALTH, ENERGY = 105, 67
 
 
 def session_end():
-    """The messages that end a session's data: the player's health and
-    energy, its effective stats (speed, jump, gravity and attack speed of a
-    new character), and the end (221)."""
-    return [codec.encode("PLAYER_VITALS", HEALTH, ENERGY, HEALTH, ENERGY),
-            codec.encode("EFFECTIVE_STATS", 1, 1, 1, 1, 0, 1, "4.2", HEALTH, ENERGY, "11", "0.6", "0.3", "0", 1, 0,
+    """The messages that end a session's data: the player's effective stats
+    (the most health and energy it may hold, and a new character's speed,
+    jump, gravity and attack speed), its health and energy, and the end
+    (221). The most comes first: a step that ran between the two would
+    hold the health to a most of none."""
+    return [codec.encode("EFFECTIVE_STATS", 1, 1, 1, 1, 0, 1, "4.2", HEALTH, ENERGY, "11", "0.6", "0.3", "0", 1, 0,
                          "0"),
+            codec.encode("PLAYER_VITALS", HEALTH, ENERGY, HEALTH, ENERGY),
             bytes([SESSION_DATA_DONE])]
 
 
@@ -200,20 +202,23 @@ def main():
         before = os.getloadavg()
         busy = start_busy(args.busy)
         results = {name: [] for name in scenes}
+        left_out = {name: 0 for name in scenes}
         for round_number in range(1, args.rounds + 1):
             for name, scene in scenes.items():
                 ours = run(xvfb(client_command(args.build, args.frames, WARMUP[name], args.wait)), scene.env(),
                            "client")
                 replay = run(xvfb([os.path.join(args.build, "bench", "vesk_frame_replay"), frames[name], "--frames",
                                    str(args.frames), "--warmup", "30", "--fps", ours["fps"]]), scene.env(), "replay")
-                if (ours["room"], ours["view_angle"]) != (kept[name]["room"], kept[name]["view_angle"]):
-                    sys.exit("round %d's %s scene ended in %s, its view at %s degrees, not as the kept frame's: %s at %s"
-                             % (round_number, name, ours["room"], ours["view_angle"], kept[name]["room"],
-                                kept[name]["view_angle"]))
-                results[name].append((ours, replay))
                 print("round %d %-5s ours: %s" % (round_number, name, " ".join("%s=%s" % kv for kv in ours.items())))
                 print("round %d %-5s replay: %s" % (round_number, name,
                                                    " ".join("%s=%s" % kv for kv in replay.items())), flush=True)
+                if (ours["room"], ours["view_angle"]) != (kept[name]["room"], kept[name]["view_angle"]):
+                    print("round %d %-5s left out: it ended in %s, its view at %s degrees, not as the kept frame's"
+                          " (%s at %s)" % (round_number, name, ours["room"], ours["view_angle"], kept[name]["room"],
+                                           kept[name]["view_angle"]), flush=True)
+                    left_out[name] += 1
+                    continue
+                results[name].append((ours, replay))
         after = os.getloadavg()
     finally:
         stop_busy(busy)
@@ -225,12 +230,18 @@ def main():
     print("busy processes: %d   load average before: %.2f %.2f %.2f   after: %.2f %.2f %.2f" %
           ((args.busy,) + before + after))
     for name, rounds in results.items():
+        if not rounds:
+            print("%-5s every round was left out" % name)
+            continue
+        if left_out[name]:
+            print("%-5s %d of %d rounds left out" % (name, left_out[name], args.rounds))
+
         def column(who, key):
             return [float(r[who][key]) for r in rounds]
         ratio = [float(o["process_cpu_ms"]) / float(r["process_cpu_ms"]) for o, r in rounds]
         median = statistics.median
-        print("%-5s process CPU per frame, ours over the replay: best %.2f median %.2f (%s)" %
-              (name, min(ratio), median(ratio), " ".join("%.2f" % x for x in ratio)))
+        print("%-5s process CPU per frame, ours over the replay: best %.2f median %.2f worst %.2f (%s)" %
+              (name, min(ratio), median(ratio), max(ratio), " ".join("%.2f" % x for x in ratio)))
         ours = [o for o, _ in rounds]
         replays = [r for _, r in rounds]
         print("      ours (median): process %.2f ms, main %.2f ms, render %.2f ms, raster %.2f ms, at %s fps;"

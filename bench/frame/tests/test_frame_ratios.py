@@ -40,12 +40,13 @@ class WorldScene(unittest.TestCase):
         with connect(scene) as conn:
             self.assertEqual(read_message(conn)[0], codec.SERVER["SESSION_START"].id)
             conn.sendall(frame(bytes([frame_ratios.SESSION_READY, 1])))
-            vitals, stats, end = (read_message(conn) for _ in range(3))
+            stats, vitals, end = (read_message(conn) for _ in range(3))
+        # The most health the player object lets it keep comes first: a step
+        # between the two would otherwise hold the health to none.
+        most = codec.SERVER["EFFECTIVE_STATS"].decode(stats)[7]
         hp, _, hpmax, _ = codec.SERVER["PLAYER_VITALS"].decode(vitals)
         self.assertGreater(hp, 0)
-        self.assertEqual(hp, hpmax)
-        # The most health the player object lets it keep.
-        self.assertEqual(codec.SERVER["EFFECTIVE_STATS"].decode(stats)[7], hp)
+        self.assertEqual((hp, hpmax), (most, most))
         self.assertEqual(end, bytes([frame_ratios.SESSION_DATA_DONE]))
 
     def test_each_client_in_turn_is_sent_its_session(self):
