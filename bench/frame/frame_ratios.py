@@ -24,7 +24,9 @@ and the resident memory, with the load average before and after.
 
 --wait spin paces the client with the reference wait that spins through
 the sleep margin, to measure the frame's wait against it. --busy N runs N
-spinning processes beside the window.
+spinning processes beside the window. Run under taskset with a few cores
+(taskset -c 10-13 python3 ...): both programs, and Mesa's rasteriser
+threads (one a core), then share the same ones.
 """
 import argparse
 import os
