@@ -17,8 +17,9 @@
 // room, the frame rate paced at, the wall time per frame, the CPU time per
 // frame of the process, its main thread, the render and present threads and
 // the driver's rasteriser threads, the frame starts' lateness against their
-// due times (mean, median, 99th percentile, worst) and the resident memory
-// at the end, and at its peak, in MiB.
+// due times (mean, median, 99th percentile, worst), the resident memory at
+// the end, and at its peak, in MiB, and the first view's angle at the end
+// (a view that tilts draws its room otherwise).
 //
 // --log-in plays the login screen as a player would (the name and password
 // in the fields, the Play button pressed every few seconds until the world
@@ -130,6 +131,19 @@ void SpinThroughMargin(int64_t us) {
 
 void NoWait(int64_t) {}
 
+// A view's camera, null when it has none (the view's own fields stand).
+const CCamera* CameraOf(const RoomView& view) {
+  return view.camera >= 0 ? Camera_Manager().GetCamera(view.camera) : nullptr;
+}
+
+// The first view's angle in degrees.
+double ViewAngle() {
+  const CRoom* room = Room_Current();
+  if (room == nullptr) return 0;
+  const CCamera* camera = CameraOf(room->views[0]);
+  return camera != nullptr ? camera->angle : room->views[0].angle;
+}
+
 struct Start {
   double wall, process, main, render, present, raster;
 } g_start;
@@ -151,13 +165,13 @@ void Report() {
   std::printf(
       "client room=%s fps=%d frames=%d mean_ms=%.3f process_cpu_ms=%.3f main_cpu_ms=%.3f render_cpu_ms=%.3f"
       " present_cpu_ms=%.3f raster_cpu_ms=%.3f late_mean_us=%.1f late_p50_us=%.1f late_p99_us=%.1f"
-      " late_max_us=%.1f rss_mib=%.1f rss_peak_mib=%.1f\n",
+      " late_max_us=%.1f rss_mib=%.1f rss_peak_mib=%.1f view_angle=%g\n",
       name != nullptr ? name : "none", Runner_TargetFrameRate(), g_frames, wall / n,
       (ProcessCpuMs() - g_start.process) / n, (NowMs(CLOCK_THREAD_CPUTIME_ID) - g_start.main) / n,
       (ThreadsCpuMs("vesk-render") - g_start.render) / n, (ThreadsCpuMs("vesk-present") - g_start.present) / n,
       (ThreadsCpuMs("llvmpipe-") - g_start.raster) / n, g_lateUs.empty() ? 0 : lateSum / double(g_lateUs.size()),
       Quantile(g_lateUs, 0.5), Quantile(g_lateUs, 0.99), Quantile(g_lateUs, 1.0), StatusMiB("VmRSS:"),
-      StatusMiB("VmHWM:"));
+      StatusMiB("VmHWM:"), ViewAngle());
   std::fflush(stdout);
 }
 
@@ -218,7 +232,7 @@ void ViewRectangle(float out[4]) {
   const CRoom* room = Room_Current();
   if (room == nullptr) return;
   const RoomView& view = room->views[0];
-  const CCamera* camera = view.camera >= 0 ? Camera_Manager().GetCamera(view.camera) : nullptr;
+  const CCamera* camera = CameraOf(view);
   if (camera != nullptr) {
     out[0] = camera->viewX, out[1] = camera->viewY, out[2] = camera->viewWidth, out[3] = camera->viewHeight;
   } else {

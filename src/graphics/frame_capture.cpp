@@ -1,5 +1,7 @@
 // The frame file's writer: the commands of the frame kept in one block of
-// bytes as they come, its textures' pixels added at the present.
+// bytes as they come, its textures' pixels added at the present. Waiting for
+// the scene to settle, each frame's commands are kept so until one ends a
+// run of frames with the same draw list.
 #include "frame_capture.h"
 
 #include <algorithm>
@@ -17,7 +19,12 @@ std::unique_ptr<GR_FrameCapture> GR_FrameCapture::FromEnvironment() {
     const long long asked = std::atoll(n->c_str());
     if (asked > 0) frame = uint64_t(asked);
   }
-  return std::make_unique<GR_FrameCapture>(*path, frame);
+  uint32_t settledFor = 1;
+  if (const auto n = Platform_GetEnv("VESK_RECORDING_FRAME_SETTLED")) {
+    const long long asked = std::atoll(n->c_str());
+    if (asked > 0) settledFor = uint32_t(std::min<long long>(asked, 1 << 20));
+  }
+  return std::make_unique<GR_FrameCapture>(*path, frame, settledFor);
 }
 
 void GR_FrameCapture::Command(uint32_t kind, const void* payload, size_t bytes, const void* more, size_t moreBytes) {
@@ -181,16 +188,113 @@ void GR_FrameCapture::Start(Device& device) {
 bool GR_FrameCapture::Present(Device& device) {
   bool written = true;
   if (Recording()) {
-    written = Write(device);
-    commands_ = {};
-    textures_ = {};
-    vertices_ = {};
+    if (Settled()) {
+      kept_ = presents_ + 1;
+      written = Write(device);
+      if (settledFor_ > 1)
+        std::fprintf(stderr, "frame file %s: present %llu kept, the last of %u with the same draw list\n",
+                     path_.c_str(), static_cast<unsigned long long>(kept_), settledFor_);
+      commands_ = {};
+      textures_ = {};
+      vertices_ = {};
+      lastList_ = {};
+    } else {
+      // The next frame may be the one: its commands start afresh.
+      commands_.clear();
+      commandCount_ = 0;
+      textures_.clear();
+    }
   }
   windowClear_.waiting = false;
   ++presents_;
   Start(device);
   return written;
 }
+
+// ---------------------------------------------------------------------------
+// Settling
+
+namespace {
+
+void Append(std::vector<uint8_t>& list, uint32_t kind, const void* payload, size_t bytes) {
+  const GR_FrameFileCommand head{kind, uint32_t(bytes)};
+  const auto* h = reinterpret_cast<const uint8_t*>(&head);
+  list.insert(list.end(), h, h + sizeof head);
+  const auto* p = static_cast<const uint8_t*>(payload);
+  list.insert(list.end(), p, p + bytes);
+}
+
+template <typename Payload>
+Payload Read(const uint8_t* payload) {
+  Payload p;
+  std::memcpy(&p, payload, sizeof p);
+  return p;
+}
+
+// A frame's draw list: its targets, scissors, copies and draws with their
+// state, the render targets it draws into named by the order it first does
+// (a surface made again under another handle draws alike). What moves over a
+// still view changes none of it: the draws' vertices and counts (a sprite
+// that walks or fades, a cloud that drifts) and the viewports and clears (a
+// target's clear follows the tiles drawn into) are left out.
+std::vector<uint8_t> DrawList(const std::vector<uint8_t>& commands) {
+  GR_FrameFileCommand head;
+  std::vector<GR_Texture> targets;
+  for (size_t at = 0; at + sizeof head <= commands.size(); at += sizeof head + head.bytes) {
+    std::memcpy(&head, commands.data() + at, sizeof head);
+    if (head.kind != GR_FRAME_TARGET) continue;
+    const GR_Texture t = Read<GR_FrameTarget>(commands.data() + at + sizeof head).texture;
+    if (t != 0 && std::find(targets.begin(), targets.end(), t) == targets.end()) targets.push_back(t);
+  }
+  // A target is named by its order, other textures by their handles; a
+  // byte after the payload tells which were targets.
+  uint8_t marks = 0;
+  const auto named = [&](uint32_t& texture, int field) {
+    const auto found = std::find(targets.begin(), targets.end(), texture);
+    if (found == targets.end()) return;
+    texture = uint32_t(found - targets.begin());
+    marks |= uint8_t(1u << field);
+  };
+  std::vector<uint8_t> list;
+  for (size_t at = 0; at + sizeof head <= commands.size(); at += sizeof head + head.bytes) {
+    std::memcpy(&head, commands.data() + at, sizeof head);
+    const uint8_t* payload = commands.data() + at + sizeof head;
+    if (head.kind == GR_FRAME_CLEAR || head.kind == GR_FRAME_VIEWPORT) continue;
+    marks = 0;
+    if (head.kind == GR_FRAME_TARGET) {
+      auto t = Read<GR_FrameTarget>(payload);
+      named(t.texture, 0);
+      Append(list, head.kind, &t, sizeof t);
+    } else if (head.kind == GR_FRAME_DRAW) {
+      auto d = Read<GR_FrameDraw>(payload);
+      named(d.texture, 0);
+      d.primitives = d.vertexCount = 0;
+      Append(list, head.kind, &d, sizeof d);
+    } else if (head.kind == GR_FRAME_COPY) {
+      auto c = Read<GR_FrameCopy>(payload);
+      named(c.source, 0);
+      named(c.destination, 1);
+      Append(list, head.kind, &c, sizeof c);
+    } else {
+      Append(list, head.kind, payload, head.bytes);
+    }
+    list.push_back(marks);
+  }
+  return list;
+}
+
+}  // namespace
+
+bool GR_FrameCapture::Settled() {
+  if (settledFor_ == 1) return true;
+  std::vector<uint8_t> list = DrawList(commands_);
+  alike_ = list == lastList_ ? alike_ + 1 : 1;
+  lastList_ = std::move(list);
+  return alike_ >= settledFor_;
+}
+
+// ---------------------------------------------------------------------------
+// Writing
 
 bool GR_FrameCapture::Write(Device& device) const {
   std::vector<std::pair<GR_FrameFileTexture, const std::vector<uint32_t>*>> textures;

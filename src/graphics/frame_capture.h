@@ -1,7 +1,10 @@
 // One frame of the recording device kept as a frame file (frame_file.h): the
 // device hands the capture its targets, viewports, clears, draws and copies
 // as it takes them, and at each present the capture keeps the frame asked
-// for and writes it with the textures it used.
+// for and writes it with the textures it used. A capture that waits for the
+// scene to settle keeps, from the frame asked for on, the first frame whose
+// draw list the frames before it drew too: not one of a loading, a
+// transition or a view still moving.
 #pragma once
 
 #include <cstdint>
@@ -16,13 +19,19 @@ class GR_FrameCapture {
  public:
   // The capture the environment asks for: $VESK_RECORDING_FRAME_FILE names
   // the file, $VESK_RECORDING_FRAME the present that ends the frame kept (1
-  // the first; 60 when unset). Null when no file is named.
+  // the first; 60 when unset), or with $VESK_RECORDING_FRAME_SETTLED=N the
+  // first present watched. Null when no file is named.
   static std::unique_ptr<GR_FrameCapture> FromEnvironment();
-  GR_FrameCapture(std::string path, uint64_t frame) : path_(std::move(path)), frame_(frame) {}
+  // `settledFor` N: the frame kept is the first, from `frame` on, that ends
+  // a run of N frames with the same draw list (1: `frame` itself).
+  GR_FrameCapture(std::string path, uint64_t frame, uint32_t settledFor = 1)
+      : path_(std::move(path)), frame_(frame), settledFor_(settledFor < 1 ? 1 : settledFor) {}
 
-  // Whether the frame being drawn is the one kept: the calls below note
+  // Whether the frame being drawn may be the one kept: the calls below note
   // nothing otherwise.
-  bool Recording() const { return presents_ + 1 == frame_; }
+  bool Recording() const { return kept_ == 0 && presents_ + 1 >= frame_; }
+  // The present that ended the frame kept (1 the first), 0 before it.
+  uint64_t Kept() const { return kept_; }
 
   // How a draw's vertices are laid out: the flexible vertex format, or the
   // elements of a declaration when there are any.
@@ -73,10 +82,18 @@ class GR_FrameCapture {
   void DropWindowClear();
   void Uses(GR_Texture texture);
   bool Write(Device& device) const;
+  // Whether the frame just drawn ends a run of settledFor_ alike.
+  bool Settled();
 
   std::string path_;
   uint64_t frame_;
+  uint32_t settledFor_;
   uint64_t presents_ = 0;
+  uint64_t kept_ = 0;
+  // The last frame's draw list (GR_FrameDrawList) and how many frames in a
+  // row drew it.
+  std::vector<uint8_t> lastList_;
+  uint32_t alike_ = 0;
   std::vector<uint8_t> commands_;
   uint32_t commandCount_ = 0;
   std::vector<GR_Texture> textures_;  // in order of first use

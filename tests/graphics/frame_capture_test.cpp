@@ -1,5 +1,6 @@
 // The frame file the recording device keeps: the frame asked for and no
-// other, the textures it used with their pixels, and its targets,
+// other (or the first, from it on, that ends a run of frames with the same
+// draw list), the textures it used with their pixels, and its targets,
 // viewports, clears, draws (with their state, and vertices in the file's
 // one layout whatever layout they were drawn with) and copies in order.
 #include <gtest/gtest.h>
@@ -30,13 +31,18 @@ class FrameCapture : public ::testing::Test {
   void TearDown() override { std::filesystem::remove(path); }
 
   // A quad list of one quad at (x, y), 8 x 8, in the textured layout.
-  void Quad(float x, float y) {
+  void Quad(float x, float y) { Quads(x, y, 1); }
+  // A quad list of `count` such quads, each 2 to the right of the last.
+  void Quads(float x, float y, uint32_t count) {
     device.SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1);
-    const GR_VertexTextured v[4] = {{x, y, 0.5f, 0x80FF0000u, 0, 0},
-                                    {x + 8, y, 0.5f, 0x80FF0000u, 1, 0},
-                                    {x + 8, y + 8, 0.5f, 0x80FF0000u, 1, 1},
-                                    {x, y + 8, 0.5f, 0x80FF0000u, 0, 1}};
-    device.DrawPrimitiveUP(GR_PT_QUADLIST, 1, v, sizeof(GR_VertexTextured));
+    std::vector<GR_VertexTextured> v;
+    for (uint32_t q = 0; q < count; ++q, x += 2) {
+      v.insert(v.end(), {{x, y, 0.5f, 0x80FF0000u, 0, 0},
+                         {x + 8, y, 0.5f, 0x80FF0000u, 1, 0},
+                         {x + 8, y + 8, 0.5f, 0x80FF0000u, 1, 1},
+                         {x, y + 8, 0.5f, 0x80FF0000u, 0, 1}});
+    }
+    device.DrawPrimitiveUP(GR_PT_QUADLIST, count, v.data(), sizeof(GR_VertexTextured));
   }
 
   std::string path;
@@ -248,6 +254,71 @@ TEST_F(FrameCapture, LeavesOutTheBackBuffersClearsTheOpenGLDeviceLeavesOut) {
       kept.push_back({clear.colour - 0xFF000000u, clear.flags});
     }
     EXPECT_EQ(kept, c.kept);
+  }
+}
+
+// Waiting for the scene to settle, the frame kept is the first, from the
+// one asked for on, that ends a run of frames with the same draw list (three
+// here). What moves over a still view leaves the list alike: vertices, how
+// many quads a draw holds, clears, a surface made again under another
+// handle. A texture, a blend, a scissor or a draw more makes another. Each
+// case draws its frames from the first present on and names the present
+// kept (0: none).
+TEST_F(FrameCapture, WaitingForTheSceneToSettleKeepsTheFirstFrameOfARunAlike) {
+  const GR_Texture sprites = device.CreateTexture(2, 2, GR_TEXTURE_PLAIN);
+  const GR_Texture others = device.CreateTexture(2, 2, GR_TEXTURE_PLAIN);
+  enum Frame { kStill, kMoved, kMoreQuads, kCleared, kSurfaceMadeAgain, kOtherTexture, kBlended, kScissored,
+               kDrawMore };
+  // Two surfaces of one size, as one surface made again would be.
+  const GR_Texture surfaces[2] = {device.CreateTexture(16, 8, GR_TEXTURE_RENDERTARGET),
+                                  device.CreateTexture(16, 8, GR_TEXTURE_RENDERTARGET)};
+  const auto draw = [&](Frame frame) {
+    const GR_Texture surface = surfaces[frame == kSurfaceMadeAgain ? 1 : 0];
+    ASSERT_TRUE(device.SetRenderTarget(surface));
+    if (frame == kCleared) device.Clear(D3DCLEAR_TARGET, 0, 1, 0);
+    device.SetRenderState(D3DRS_ALPHABLENDENABLE, frame == kBlended ? 1 : 0);
+    if (frame == kScissored) {
+      const int32_t box[4] = {0, 0, 4, 4};
+      device.SetDrawScissor(box);
+    }
+    device.SetTexture(0, frame == kOtherTexture ? others : sprites);
+    Quads(frame == kMoved ? 5.0f : 1.0f, 1, frame == kMoreQuads ? 2 : 1);
+    if (frame == kDrawMore) {
+      device.SetTexture(0, others);
+      Quad(1, 1);
+    }
+    device.SetDrawScissor(nullptr);
+    ASSERT_TRUE(device.SetRenderTarget(0));
+    ASSERT_TRUE(device.CopyRect(surface, 0, 0, 0, 0, 0, 16, 8));
+    device.Present();
+  };
+  const struct {
+    const char* name;
+    std::vector<Frame> frames;
+    uint64_t kept;
+  } cases[] = {
+      {"alike from the first", {kStill, kStill, kStill, kOtherTexture}, 3},
+      {"a change starts the run again", {kStill, kOtherTexture, kOtherTexture, kOtherTexture}, 4},
+      {"a frame of a change within a run", {kStill, kStill, kDrawMore, kStill, kStill, kStill}, 6},
+      {"never alike for long enough", {kStill, kBlended, kStill, kScissored, kStill, kOtherTexture}, 0},
+      {"moved", {kStill, kMoved, kStill}, 3},
+      {"more quads in a draw", {kStill, kMoreQuads, kStill}, 3},
+      {"cleared", {kCleared, kStill, kStill}, 3},
+      {"a surface made again", {kStill, kSurfaceMadeAgain, kStill}, 3},
+      {"another texture", {kStill, kStill, kOtherTexture, kStill, kStill}, 0},
+      {"blended", {kStill, kStill, kBlended, kStill, kStill}, 0},
+      {"scissored", {kStill, kStill, kScissored, kStill, kStill}, 0},
+      {"a draw more", {kStill, kStill, kDrawMore, kStill, kStill}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(path);
+    auto capture = std::make_unique<GR_FrameCapture>(path, 1, 3);
+    const GR_FrameCapture& watched = *capture;
+    device.CaptureFrames(std::move(capture));
+    for (Frame frame : c.frames) draw(frame);
+    EXPECT_EQ(watched.Kept(), c.kept);
+    EXPECT_EQ(std::filesystem::exists(path), c.kept != 0);
   }
 }
 
