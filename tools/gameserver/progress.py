@@ -37,8 +37,11 @@ def send_level(p):
 
 
 def send_all_numbers(p):
-    send_vitals(p)
+    # The effective maxima before the health: the client's player holds its
+    # health to its effective maximum every step, so health that came first
+    # could be cut to the maximum it had before (0 at the start of play).
     send_effective_stats(p)
+    send_vitals(p)
     send_stats(p)
 
 
@@ -58,8 +61,8 @@ def gain_xp(server, p, amount):
         p.hp, p.nrg = p.hpmax, p.nrgmax
         p.send("LEVEL_UP", p.c["level"] & 0xFF, clamp_u16(p.hpmax), clamp_u16(p.nrgmax), p.xp_needed(),
                p.c["stats"]["statpoints"] & 0xFF)
-        send_vitals(p)
         send_effective_stats(p)
+        send_vitals(p)
     server.store.touch()
 
 

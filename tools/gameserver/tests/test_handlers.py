@@ -85,6 +85,8 @@ class StartOfPlay(unittest.TestCase):
         self.assertEqual(ids.index(221), ids.index(197) + 1)
         vitals = struct.unpack("<4H", message(got, 5)[1:])
         self.assertEqual(vitals[0], vitals[2])              # whole health
+        # The effective maxima come first: the client holds health to them.
+        self.assertLess(ids.index(23), ids.index(5))
         self.assertIn(21, ids)                              # the monsters there
         # The room is named once the client has built the world (221 back):
         # the client learns the room it stands in from a room change only.
