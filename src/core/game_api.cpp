@@ -62,18 +62,6 @@ namespace game {
 // ---------------------------------------------------------------------------
 // Values
 
-bool Value::IsNumber() const {
-  switch (v_.Kind()) {
-    case VALUE_REAL:
-    case VALUE_INT32:
-    case VALUE_INT64:
-    case VALUE_BOOL:
-      return true;
-    default:
-      return false;
-  }
-}
-
 Value Value::OfText(std::string_view text) {
   Value made;
   ResultText(made.v_, text);

@@ -23,11 +23,6 @@ int64_t Real_TruncToInt64(double x) {
   return int64_t(x);
 }
 
-int32_t Real_TruncToInt32(double x) {
-  if (!(x > -2147483649.0 && x < 2147483648.0)) return std::numeric_limits<int32_t>::min();
-  return int32_t(x);
-}
-
 // ---------------------------------------------------------------------------
 // Release and copy
 

@@ -79,17 +79,22 @@ bool CDS_Map::LocateInOrder(const RValue* key, Position* at) const {
   return false;
 }
 
-CDS_MapEntry* CDS_Map::Find(const RValue* key) const {
-  if (CDS_MapEntry* refilled = RefilledUnder(key)) return refilled;
+CDS_MapEntry* CDS_Map::Find(const RValue* key) const { return Find(key, 0); }
+
+CDS_MapEntry* CDS_Map::Find(const RValue* key, int32_t near) const {
+  if (CDS_MapEntry* refilled = RefilledUnder(key, near)) return refilled;
   return FindHashed(key, Value_Hash(key));
 }
 
-CDS_MapEntry* CDS_Map::RefilledUnder(const RValue* key) const {
+CDS_MapEntry* CDS_Map::RefilledUnder(const RValue* key, int32_t near) const {
   if (m_refill == nullptr || m_refill->shape != m_shape || key->Kind() != VALUE_STRING || key->str == nullptr) return nullptr;
   // The refill's keys are one entry each (its count is -1 otherwise), and
   // only a string equals a string: the record's entry is the key's.
-  for (int32_t k = 0; k < m_refill->count; ++k) {
+  const int32_t count = m_refill->count;
+  int32_t k = near >= 0 && near < count ? near : 0;
+  for (int32_t looked = 0; looked < count; ++looked) {
     if (m_refill->keyRecords[k] == key->str) return m_refill->entries[k];
+    k = k + 1 < count ? k + 1 : 0;
   }
   return nullptr;
 }

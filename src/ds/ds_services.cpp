@@ -66,16 +66,6 @@ void DS_MapClear(int32_t id) {
   map->Clear();
 }
 
-void DS_MapRefill(int32_t id, int32_t count, const RValue* keys, const RValue* values) {
-  DSLockGuard lock;
-  CDS_Map* map = DS_MapTable().Get(id);
-  if (map == nullptr) {
-    DS_ReportBadId();
-    return;
-  }
-  map->Refill(count, keys, values);
-}
-
 bool DS_MapAdd(int32_t id, const RValue* key, const RValue* value) {
   DSLockGuard lock;
   CDS_Map* map = DS_MapTable().Get(id);

@@ -14,11 +14,6 @@ double g_precision = 1e-08;
 double DS_GetPrecision() { return g_precision; }
 void DS_SetPrecision(double precision) { g_precision = std::fabs(precision); }
 
-void DS_CopyOutUnmarked(RValue* result, const RValue* slot) {
-  RValue_Assign(result, slot);
-  result->kind &= 0x00FFFFFFu;
-}
-
 bool DS_SlotsAllowed(int64_t count, const char* what) {
   if (count <= DS_MAX_SLOTS) return true;
   ErrorConsole()->Output("%s: %lld values is more than a data structure holds (%lld)\n", what, (long long)count,

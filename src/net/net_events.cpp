@@ -45,13 +45,18 @@ const RValue& SharedText(const char* text) {
 }
 
 // The map the events share, made again when the game destroyed it or every
-// data structure went (a new game's map may have its id now); true when it
-// was made (and so is empty).
-bool EventMapMade() {
-  if (g_eventMap >= 0 && g_eventMapEra == DS_DestroyAllCount() && DS_GetMap(g_eventMap) != nullptr) return false;
+// data structure went (a new game's map may have its id now); `made` tells
+// whether it was made (and so is empty). Called with the structures' lock
+// held.
+CDS_Map* EventMap(bool* made) {
+  *made = false;
+  if (g_eventMap >= 0 && g_eventMapEra == DS_DestroyAllCount()) {
+    if (CDS_Map* map = DS_MapTable().Get(g_eventMap)) return map;
+  }
+  *made = true;
   g_eventMap = DS_MapCreate();
   g_eventMapEra = DS_DestroyAllCount();
-  return true;
+  return DS_MapTable().Get(g_eventMap);
 }
 
 // One event's pairs, put in the events' map as if it were emptied and each
@@ -74,8 +79,8 @@ class EventPairs {
   int32_t Fill() {
     // One taking of the structures' lock for the map's check and its refill.
     const DSLockGuard hold;
-    EventMapMade();
-    DS_MapRefill(g_eventMap, count_, keys_, values_);
+    bool made;
+    EventMap(&made)->Refill(count_, keys_, values_);
     return g_eventMap;
   }
 
@@ -89,7 +94,10 @@ class EventPairs {
 }  // namespace
 
 int32_t Network_EventMap() {
-  if (!EventMapMade()) DS_MapClear(g_eventMap);
+  const DSLockGuard hold;
+  bool made;
+  CDS_Map* map = EventMap(&made);
+  if (!made) map->Clear();
   return g_eventMap;
 }
 

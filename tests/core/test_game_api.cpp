@@ -357,6 +357,42 @@ TEST(GameValue, ArithmeticAndComparisonFollowTheRunnersRules) {
   EXPECT_EQ(array.at(1, 2).Real(), 7);
 }
 
+// A real is converted inline, every other kind by the runner: truncation
+// toward zero, the smallest integer outside the range, an integer's or a
+// text's own number; and which kinds are numbers.
+TEST(GameValue, WholeNumbersAndNumberKindsAreTheRunnersOwn) {
+  using game::Value;
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    RValue value;
+    int32_t whole;
+    bool number;
+  } cases[] = {
+      {RValue_MakeReal(0), 0, true},
+      {RValue_MakeReal(-0.0), 0, true},
+      {RValue_MakeReal(1.9), 1, true},
+      {RValue_MakeReal(-1.9), -1, true},
+      {RValue_MakeReal(2147483647.9), 2147483647, true},
+      {RValue_MakeReal(2147483648.0), INT32_MIN, true},
+      {RValue_MakeReal(-2147483648.9), INT32_MIN, true},
+      {RValue_MakeReal(-2147483649.0), INT32_MIN, true},
+      {RValue_MakeReal(1e300), INT32_MIN, true},
+      {RValue_MakeReal(-inf), INT32_MIN, true},
+      {RValue_MakeReal(std::nan("")), INT32_MIN, true},
+      {RValue_MakeInt32(-7), -7, true},
+      {RValue_MakeInt64(int64_t(1) << 32 | 5), 5, true},
+      {RValue_MakeBool(true), 1, true},
+      {RValue_MakeUndefined(), 0, false},
+  };
+  for (const auto& c : cases) {
+    const Value v = Value::CopyOf(c.value);
+    EXPECT_EQ(v.Int(), c.whole) << RValue_KindName(&c.value) << " " << c.value.real;
+    EXPECT_EQ(v.IsNumber(), c.number) << RValue_KindName(&c.value);
+  }
+  EXPECT_EQ(Value("12").Int(), 12);
+  EXPECT_FALSE(Value("12").IsNumber());
+}
+
 // Two reals take the inline path, every other pair the runner's own: the
 // game's comparisons, sums and differences answer as the runner's compare
 // and compound operators do, bit for bit, for every pair of a table of

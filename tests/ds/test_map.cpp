@@ -296,7 +296,9 @@ TEST_F(MapTest, RefillWithTheSameKeysAfterAnyChangeIsStillClearThenAdd) {
 
 // A find by the very key strings of the last refill gives what a find by
 // equal texts in strings of their own gives, after the refill and after any
-// change of the map since (the entries it left may be gone or moved).
+// change of the map since (the entries it left may be gone or moved), at
+// whatever place of the refill the reader guesses the key has (right,
+// wrong, past the last refill's pairs or past any refill's).
 TEST_F(MapTest, AFindByTheRefillsOwnKeysIsAFindByTheirTexts) {
   const std::vector<Value> keys = {Value("type"), Value("id"), Value("buffer"), Value("size")};
   const std::vector<Value> texts = {Value("type"), Value("id"), Value("buffer"), Value("size"), Value("ip")};
@@ -318,10 +320,13 @@ TEST_F(MapTest, AFindByTheRefillsOwnKeysIsAFindByTheirTexts) {
     change(m);
     for (size_t k = 0; k < texts.size(); ++k) {
       const CDS_MapEntry* byText = m.Find(texts[k].get());
-      const CDS_MapEntry* byRecord = m.Find(k < keys.size() ? keys[k].get() : ip.get());
-      const bool same = byText == byRecord && (byText == nullptr || Value(byText->value) == Value(byRecord->value));
-      wrong += same ? 0 : 1;
-      EXPECT_TRUE(same) << what << ": " << RValue_StringText(texts[k].get());
+      const RValue* record = k < keys.size() ? keys[k].get() : ip.get();
+      for (const int32_t near : {-1, 0, 1, 2, 3, 4, CDS_Map::kRefillInPlaceMost}) {
+        const CDS_MapEntry* byRecord = m.Find(record, near);
+        const bool same = byText == byRecord && (byText == nullptr || Value(byText->value) == Value(byRecord->value));
+        wrong += same ? 0 : 1;
+        EXPECT_TRUE(same) << what << ": " << RValue_StringText(texts[k].get()) << " guessed at " << near;
+      }
     }
   }
   EXPECT_EQ(wrong, 0);

@@ -21,11 +21,12 @@ GAME_VARS(eventid, type, port, timesincelast, buff, event, showthisevent, howman
 GAME_VAR_AS(packet_count, "_packet_count");
 
 GAME_EVENT(obj_client, Other, 68) {
-  // The map's fields read in one look-up; reading them has no effect, so
-  // the ones a data event alone needs are read for every event.
-  const auto [socket, eventType, eventPort, address, buffer, size] =
-      MapFindValues(me[async_load], {&kNetworkSocketKey, &kNetworkTypeKey, &kNetworkPortKey, &kNetworkAddressKey,
-                                     &kNetworkBufferKey, &kNetworkSizeKey});
+  // The map's fields read in one look-up, in the order the poll fills them
+  // (each is then found at once); reading them has no effect, so the ones a
+  // data event alone needs are read for every event.
+  const auto [eventType, socket, buffer, size, address, eventPort] =
+      MapFindValues(me[async_load], {&kNetworkTypeKey, &kNetworkSocketKey, &kNetworkBufferKey, &kNetworkSizeKey,
+                                     &kNetworkAddressKey, &kNetworkPortKey});
   me[eventid] = socket;
   me[type] = eventType;
   me[port] = eventPort;

@@ -118,10 +118,10 @@ class Value {
   const RValue* Raw() const { return &v_; }
   bool IsUndefined() const { return v_.IsUndefined(); }
   bool IsString() const { return v_.IsString(); }
-  bool IsNumber() const;  // a real, integer or bool
+  bool IsNumber() const { return v_.IsNumber(); }  // a real, integer or bool
   bool IsArray() const { return v_.Kind() == VALUE_ARRAY; }
   double Real() const { return RValue_AsReal(const_cast<RValue*>(&v_)); }
-  int32_t Int() const { return RValue_ToInt32(const_cast<RValue*>(&v_)); }
+  int32_t Int() const { return RValue_AsInt32(const_cast<RValue*>(&v_)); }
   int64_t Int64() const { return RValue_ToInt64(const_cast<RValue*>(&v_)); }
   // The runner's truth: a number is true above 0.5.
   bool Bool() const { return RValue_ToBool(const_cast<RValue*>(&v_)); }

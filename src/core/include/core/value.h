@@ -195,13 +195,19 @@ int64_t RValue_ToInt64(RValue* v);
 int64_t RValue_ToPtr(RValue* v);
 bool RValue_ToBool(RValue* v);
 
-inline double RValue_AsReal(RValue* v) { return v->Kind() == VALUE_REAL ? v->real : RValue_ToReal(v); }
-inline int32_t RValue_AsInt32(RValue* v) { return RValue_ToInt32(v); }
-
 // Truncation toward zero as the processor does it: a value outside the range
 // (or NaN) gives the smallest integer instead of undefined behaviour.
-int32_t Real_TruncToInt32(double x);
+inline int32_t Real_TruncToInt32(double x) {
+  if (!(x > -2147483649.0 && x < 2147483648.0)) return INT32_MIN;
+  return int32_t(x);
+}
 int64_t Real_TruncToInt64(double x);
+
+// A real (the common argument) is converted inline.
+inline double RValue_AsReal(RValue* v) { return v->Kind() == VALUE_REAL ? v->real : RValue_ToReal(v); }
+inline int32_t RValue_AsInt32(RValue* v) {
+  return v->Kind() == VALUE_REAL ? Real_TruncToInt32(v->real) : RValue_ToInt32(v);
+}
 
 // The maths epsilon that real comparisons use (1e-10 at start).
 double Math_GetEpsilon();

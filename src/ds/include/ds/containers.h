@@ -130,8 +130,11 @@ inline void DS_SlotStore(RValue* slot, const RValue* value) { RValue_Assign(slot
 // Releases and leaves the slot undefined.
 inline void DS_SlotRelease(RValue* slot) { RValue_FreeToUndefined(slot); }
 // Copies a stored value out for a script: the top byte of the kind word (the
-// nested marks) is cleared on the copy.
-void DS_CopyOutUnmarked(RValue* result, const RValue* slot);
+// nested marks) is cleared on the copy. Inline: every find copies out.
+inline void DS_CopyOutUnmarked(RValue* result, const RValue* slot) {
+  RValue_Assign(result, slot);
+  result->kind &= 0x00FFFFFFu;
+}
 
 // The most value slots one container holds (a list's length, a grid's
 // cells): 2^26, 1 GiB of values. Growth past it is refused: `DS_SlotsAllowed`
@@ -282,6 +285,10 @@ class CDS_Map {
   int32_t BucketCount() const { return m_bucketCount; }
 
   CDS_MapEntry* Find(const RValue* key) const;
+  // The same, for a reader that guesses the key was pair `near` of the last
+  // refill (it reads the pairs in the order they were filled): a right
+  // guess is the first record looked at.
+  CDS_MapEntry* Find(const RValue* key, int32_t near) const;
   bool Exists(const RValue* key) const { return Find(key) != nullptr; }
   bool Add(const RValue* key, const RValue* value);
   // A string key with a string value (text given) or the real.
@@ -389,8 +396,9 @@ class CDS_Map {
   // The entry the last refill left under the very string record `key`
   // holds, while the shape stands: a reader holding the filler's shared key
   // (the networking event's) neither hashes it nor scans a bucket. Null
-  // when there is none, and then the key is looked up.
-  CDS_MapEntry* RefilledUnder(const RValue* key) const;
+  // when there is none, and then the key is looked up. The records are
+  // looked at from pair `near` on, round to the first.
+  CDS_MapEntry* RefilledUnder(const RValue* key, int32_t near) const;
 };
 
 // ============================================================================

@@ -50,14 +50,13 @@ bool DS_MapAddRealDirect(int32_t id, const char* key, double real);
 void DS_MapDestroy(int32_t id);
 int32_t DS_MapCreate();
 void DS_MapClear(int32_t id);
-// As DS_MapClear and then DS_MapAdd of each pair, in one hold of the lock;
-// a map refilled with the same keys keeps its entries (CDS_Map::Refill).
-void DS_MapRefill(int32_t id, int32_t count, const RValue* keys, const RValue* values);
 // As ds_map_find_value(map, key) for each of `count` keys, in one hold of
 // the lock and one look-up of the map: results[k] receives a copy of the
 // value held at keys[k], or is made undefined when the map holds none there.
 // An id that names no map is reported once per key, as that many calls of
-// the builtin report it, and the results are left alone.
+// the builtin report it, and the results are left alone. Keys asked in the
+// order of the map's last refill are each found at the first record looked
+// at (the networking map's readers ask in the poll's order).
 void DS_MapFindValues(const RValue* map, int32_t count, const RValue* const* keys, RValue* results);
 // Adds copies; false when the key was present. An invalid id is a fatal
 // runtime error ("Data structure with index %d, does not exist").
