@@ -25,7 +25,7 @@ Value HotbarSlot(const Value& number) { return inventory_slot(of(obj_hotbar)[iar
 // slot wins. The hotbar's table of slots is read once: no slot's fields
 // hold it.
 void ApplyHotbarText(const Value& text) {
-  const double n = string_count(";", text).Real();
+  const double n = count_of(kSemicolon, text).Real();
   const Fields entries(text, kSemicolon);
   const Value slots = of(obj_hotbar)[iarray];
   for (int i = 1; i <= n; ++i) {

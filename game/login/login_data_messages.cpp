@@ -42,7 +42,7 @@ Value players_online_line(const Value& players) {
 SERVER_MESSAGE(on_just_connected_info) {
   const Value list = in.str();
   me[inv] = list;
-  const Value entries = string_count(";", string(list));
+  const Value entries = count_of(kSemicolon, list);
   me[tot_items] = entries;
   const Value tab = of(obj_inventory)[iarray];
   for (me[v] = 1; me[v] <= entries; me[v] += 1) {
