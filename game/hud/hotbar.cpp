@@ -22,20 +22,22 @@ Value HotbarSlot(const Value& number) { return inventory_slot(of(obj_hotbar)[iar
 
 // Each entry names its slot; a slot that is no number from 1 to 10 names
 // none of the ten, and the entry is left out. A later entry for the same
-// slot wins.
+// slot wins. The hotbar's table of slots is read once: no slot's fields
+// hold it.
 void ApplyHotbarText(const Value& text) {
-  const double n = string_count(";", text).Real();
+  const double n = count_of(kSemicolon, text).Real();
   const Fields entries(text, kSemicolon);
+  const Value slots = of(obj_hotbar)[iarray];
   for (int i = 1; i <= n; ++i) {
     const Fields entry(entries(i), kColon);
     const Value number = real_of(entry(3));
-    const Value slot = number >= 1 && number < kHotbarSlots + 1 ? HotbarSlot(number) : Value();
+    const Value slot = number >= 1 && number < kHotbarSlots + 1 ? inventory_slot(slots, number) : Value();
     if (slot.IsUndefined()) {
       show_debug_message("Hotbar entry " + string(entries(i)) + " names no slot from 1 to 10; left out");
       continue;
     }
     const Value key = entry(1);
-    const auto s = of(slot);
+    const auto s = of_found(slot);
     s[name] = ItemTable::Lookup(key, ItemTable::kName);  // get_item_info(key, "name")
     s[sprite] = key;
     s[count] = real_of(entry(2));

@@ -1,5 +1,6 @@
 #include "items/item_table.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -24,11 +25,18 @@ static_assert(std::size(kColumnNames) == ItemTable::kColumns);
 // ---------------------------------------------------------------------------
 // The index of keys
 
+// Keys are looked up by the text a value holds, not copied into a string
+// first.
+struct KeyHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+};
+
 struct Index {
   const void* array = nullptr;            // identity of the table indexed (never dereferenced)
   std::vector<std::string> keys;          // column kSprite of each row; "" for a cell that is not a text
   std::vector<bool> isText;               // whether that cell is a text
-  std::unordered_map<std::string, int32_t> last;  // key -> last row holding it
+  std::unordered_map<std::string, int32_t, KeyHash, std::equal_to<>> last;  // key -> last row holding it
 };
 
 Index& TheIndex() {
@@ -92,7 +100,7 @@ int32_t FindIn(const Value& table, const Value& key) {
   if (!table.IsArray() || !key.IsString()) return -1;
   Index& index = TheIndex();
   Sync(index, table);
-  const auto it = index.last.find(key.Text());
+  const auto it = index.last.find(std::string_view(key.Text()));
   return it == index.last.end() ? -1 : it->second;
 }
 
@@ -154,13 +162,21 @@ Value ItemTable::RowFields::operator()(Column column) const {
   return table_.at(row_, column);
 }
 
+Value ItemTable::RowFields::RealOf(Column column) const {
+  if (row_ < 0 || int32_t(column) >= length_) return 0;  // the field is the real 0
+  const RValue* cell = RValue_ElementForRead(const_cast<RValue*>(table_.Raw()), row_ * ARRAY_ROW_STRIDE + column);
+  // A real or a text is read as real_of reads it; any other kind the same way.
+  if (cell != nullptr && (cell->IsReal() || cell->IsString())) return RValue_AsReal(const_cast<RValue*>(cell));
+  return real_of((*this)(column));
+}
+
 void ItemTable::Write(int32_t row, Column column, const Value& value) {
   global[items](row, column) = value;
   if (column == kSprite) LearnRowKey(row);
 }
 
-void ItemTable::WriteRow(int32_t row, Column first, std::span<const Value> values) {
-  SetGlobalRow(items, row, first, values);
+void ItemTable::TakeRow(int32_t row, Column first, std::span<Value> values) {
+  TakeGlobalRow(items, row, first, values);
   if (first <= kSprite && size_t(kSprite - first) < values.size()) LearnRowKey(row);
 }
 

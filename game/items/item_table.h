@@ -57,6 +57,8 @@ class ItemTable {
    public:
     explicit RowFields(const Value& key);
     Value operator()(Column column) const;
+    // real_of of the field, read where it lies rather than copied out.
+    Value RealOf(Column column) const;
 
    private:
     Value table_;
@@ -67,8 +69,9 @@ class ItemTable {
   // Writes a cell; a new key of the row is learnt at once.
   static void Write(int32_t row, Column column, const Value& value);
   // Writes cells `first`, `first` + 1 ... of a row, as Write for each in
-  // turn, the table's row reached once.
-  static void WriteRow(int32_t row, Column first, std::span<const Value> values);
+  // turn, the table's row reached once; the values are moved in, each left
+  // undefined (a row of texts is not copied and released again).
+  static void TakeRow(int32_t row, Column first, std::span<Value> values);
   // The row's traits, from its fields as they stand (set_item_traits).
   static void WriteTraits(int32_t row);
   // Before the table is filled afresh from row 0.

@@ -13,6 +13,7 @@
 #include "items/item_table.h"
 #include "items/items.h"
 #include "systems/game_code.h"
+#include "text/words.h"
 
 namespace game {
 
@@ -76,11 +77,12 @@ class TraitRows {
  public:
   // The tiers and names are the program's own texts: shared, not copied
   // into new strings for every item (and freed with the item's next row).
-  // A row's two cells are written as one, the row grown once.
+  // A row's two cells are written as one, the row grown once, and the two
+  // values moved in.
   void Add(const char* tier, const char* name) {
     static_assert(kTraitName == kTraitTier + 1);
-    const std::array<Value, 2> row = {Value::OfLiteral(tier), Value::OfLiteral(name)};
-    RValue_SetRow(rows_.Raw(), count_, kTraitTier, row[0].Raw(), int32_t(row.size()));
+    std::array<Value, 2> row = {Value::OfLiteral(tier), Value::OfLiteral(name)};
+    RValue_TakeRow(rows_.Raw(), count_, kTraitTier, row[0].Raw(), int32_t(row.size()));
     ++count_;
   }
   Value Result() const { return count_ > 0 ? rows_ : Value(0); }
@@ -139,24 +141,24 @@ class TraitRows {
 GAME_SCRIPT(set_item_traits) {
   // An item's fields as get_item_info gives them.
   const ItemTable::RowFields field(args[0]);
-  const Value targets = real_of(field(ItemTable::kTargets));
+  const Value targets = field.RealOf(ItemTable::kTargets);
   // The text fields are texts in every table the game fills; a server's
   // table that holds something else there has no codes.
   auto text = [](const Value& v) { return v.IsString() ? v : Value(""); };
-  const Value hit_count = real_of(string_count("-", text(field(ItemTable::kHitImage))));
-  const Value knockback = real_of(field(ItemTable::kKnockbackX)) + real_of(field(ItemTable::kKnockbackY));
+  const Value hit_count = real_of(count_of(kHyphen, text(field(ItemTable::kHitImage))));
+  const Value knockback = field.RealOf(ItemTable::kKnockbackX) + field.RealOf(ItemTable::kKnockbackY);
   const Value extras = text(field(ItemTable::kExtras));
   // Indexed once: every code test below reads it.
   const Codes codes(extras.Text());
-  const Value addedgravity = real_of(field(ItemTable::kAddedGravity));
-  const Value addedjump = real_of(field(ItemTable::kAddedJump));
-  const Value addedspeed = real_of(field(ItemTable::kAddedSpeed));
-  const Value addedhealth = real_of(field(ItemTable::kAddedHealth));
-  const Value addedenergy = real_of(field(ItemTable::kAddedEnergy));
-  const Value addedpower = real_of(field(ItemTable::kAddedPower));  // read, as every item's fields are; no trait uses it
-  const Value attackspeed = real_of(field(ItemTable::kAttackSpeed));
-  const Value addeddefence = real_of(field(ItemTable::kAddedDefence));
-  const Value cooldown = real_of(field(ItemTable::kCooldown));
+  const Value addedgravity = field.RealOf(ItemTable::kAddedGravity);
+  const Value addedjump = field.RealOf(ItemTable::kAddedJump);
+  const Value addedspeed = field.RealOf(ItemTable::kAddedSpeed);
+  const Value addedhealth = field.RealOf(ItemTable::kAddedHealth);
+  const Value addedenergy = field.RealOf(ItemTable::kAddedEnergy);
+  const Value addedpower = field.RealOf(ItemTable::kAddedPower);  // read, as every item's fields are; no trait uses it
+  const Value attackspeed = field.RealOf(ItemTable::kAttackSpeed);
+  const Value addeddefence = field.RealOf(ItemTable::kAddedDefence);
+  const Value cooldown = field.RealOf(ItemTable::kCooldown);
   (void)addedpower;
 
   TraitRows rows;

@@ -38,12 +38,13 @@ Value players_online_line(const Value& players) {
 // Each field is kept at hand as it is written to its variable, and read
 // from there rather than from the variable: nothing in the loop writes those
 // variables again (get_word writes `s` only; the slots' variables are
-// others).
+// others). So is the tab's table of slots, which no slot's fields hold.
 SERVER_MESSAGE(on_just_connected_info) {
   const Value list = in.str();
   me[inv] = list;
-  const Value entries = string_count(";", string(list));
+  const Value entries = count_of(kSemicolon, list);
   me[tot_items] = entries;
+  const Value tab = of(obj_inventory)[iarray];
   for (me[v] = 1; me[v] <= entries; me[v] += 1) {
     const Value number = me[v];
     const Value entry = word_of(list, number, kSemicolon);
@@ -56,13 +57,13 @@ SERVER_MESSAGE(on_just_connected_info) {
     me[cslot] = slotNumber;
     const Value lockFlag = word_of(entry, 5, kColon);
     me[clock] = lockFlag;
-    const Value target = inventory_slot(of(obj_inventory)[iarray], real_of(slotNumber));
+    const Value target = inventory_slot(tab, real_of(slotNumber));
     if (target.IsUndefined()) {
       show_debug_message("Inventory entry " + string(number) + " names no slot (" + string(slotNumber) + "); skipped");
       continue;
     }
     me[slt] = target;
-    const auto slot = of(target);
+    const auto slot = of_found(target);
     slot[name] = ItemTable::Lookup(key, ItemTable::kName);  // get_item_info(csprite, "name")
     slot[sprite] = key;
     slot[count] = real_of(held);
@@ -84,11 +85,11 @@ SERVER_MESSAGE(on_item_definition) {
     const int32_t row = me[geti].Int();
     std::array<Value, ItemTable::kTraits> fields;
     for (Value& field : fields) field = in.str();
-    ItemTable::WriteRow(row, ItemTable::kName, fields);
+    ItemTable::TakeRow(row, ItemTable::kName, fields);
     ItemTable::WriteTraits(row);
     std::array<Value, ItemTable::kLastRank - ItemTable::kFirstRank + 1> ranks;
     for (Value& rank : ranks) rank = in.str();
-    ItemTable::WriteRow(row, ItemTable::kFirstRank, ranks);
+    ItemTable::TakeRow(row, ItemTable::kFirstRank, ranks);
   }
 }
 

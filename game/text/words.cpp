@@ -26,12 +26,16 @@ namespace {
 class FieldNumber {
  public:
   explicit FieldNumber(const RValue& field) : field_(field), epsilon_(Math_GetEpsilon()) {}
-  bool Is(int count) const {
+  // Inline for a real field (the game's every one): it is asked at every
+  // delimiter.
+  [[gnu::always_inline]] bool Is(int count) const {
     if (field_.IsReal()) return std::fabs(double(count) - field_.real) <= epsilon_;
-    return Value(count) == Value::CopyOf(field_);
+    return IsOther(count);
   }
 
  private:
+  [[gnu::noinline]] bool IsOther(int count) const { return Value(count) == Value::CopyOf(field_); }
+
   const RValue& field_;
   double epsilon_;
 };
@@ -209,6 +213,16 @@ Value word_of(const Value& text, const Value& n, int delimiter) {
   if (caller != nullptr && !CallProfile_Sampling() && text.IsString() && delimiter > 0 && delimiter < 0x80)
     return FieldAtByte(Me(caller->self), *text.Raw(), char(delimiter), *n.Raw());
   return get_word(text, n, delimiter);
+}
+
+Value count_of(int character, const Value& text) {
+  if (text.IsString() && character > 0 && character < 0x80 && !CallProfile_Sampling()) {
+    const char* const all = text.Text();
+    const size_t bytes = StringRef_Bytes(text.Raw()->str, all);
+    return double(UTF8_CountOneByteCharacter(all, bytes, static_cast<unsigned char>(character)));
+  }
+  const char sub = char(character);
+  return string_count(Value::OfText(std::string_view(&sub, 1)), text);
 }
 
 namespace {

@@ -66,6 +66,11 @@ extern const Script get_word;
 // is most of what a short field costs. While calls are profiled it is the
 // script's call, counted as such.
 Value word_of(const Value& text, const Value& n, int delimiter);
+// string_count(chr(character), text) for an ASCII character (a separator's
+// code), a string counted without the builtin call: the same count, the
+// text read by its characters as the builtin reads it. While calls are
+// profiled it is the builtin's call.
+Value count_of(int character, const Value& text);
 // (text, first, last) -> " word" for each word from first to last + 1.
 extern const Script get_word_range;
 }  // namespace game

@@ -205,9 +205,9 @@ void RValue_SetIndexed(RValue* dst, const RValue* src, int32_t index) {
 
 namespace {
 
-// Frees `element` and moves `value`, a copy taken beforehand, into it: the
-// reference the copy took moves with it, and an array it made owns itself
-// from the element.
+// Frees `element` and moves `value`, a copy taken beforehand (or a value
+// taken over), into it: the reference it holds moves with it, and an array
+// it owns owns itself from the element.
 void StoreCopied(RValue* element, RValue* value) {
   RValue_FreeToUndefined(element);
   *element = *value;
@@ -216,9 +216,10 @@ void StoreCopied(RValue* element, RValue* value) {
   }
 }
 
-}  // namespace
-
-void RValue_SetRow(RValue* dst, int32_t row, int32_t firstColumn, const RValue* values, int32_t count) {
+// Puts `count` values into row `row` from `firstColumn` on: `take(k, value)`
+// leaves in `value` the k-th value, a reference of its own.
+template <typename Take>
+void PutRow(RValue* dst, int32_t row, int32_t firstColumn, int32_t count, Take take) {
   if (count <= 0) return;
   ArrayRef* record = MakeWritable(dst);
   if (record->owner == nullptr) record->owner = dst;
@@ -227,11 +228,29 @@ void RValue_SetRow(RValue* dst, int32_t row, int32_t firstColumn, const RValue* 
   GrowToElement(record, row, firstColumn + count - 1);
   RValue* cells = record->rows[row].items + firstColumn;
   for (int32_t k = 0; k < count; ++k) {
-    // Copied before the old cell goes: a value may share what the cell holds.
+    // Taken before the old cell goes: a value may share what the cell holds.
     RValue value;
-    RValue_CopyConstruct(&value, &values[k]);
+    take(k, &value);
     StoreCopied(&cells[k], &value);
   }
+}
+
+}  // namespace
+
+void RValue_SetRow(RValue* dst, int32_t row, int32_t firstColumn, const RValue* values, int32_t count) {
+  PutRow(dst, row, firstColumn, count, [&](int32_t k, RValue* value) { RValue_CopyConstruct(value, &values[k]); });
+}
+
+void RValue_TakeRow(RValue* dst, int32_t row, int32_t firstColumn, RValue* values, int32_t count) {
+  PutRow(dst, row, firstColumn, count, [&](int32_t k, RValue* value) {
+    // The reference moves with the value; an array the source owned is
+    // owned from the value then, and from its cell once stored.
+    *value = values[k];
+    values[k] = RValue_MakeUndefined();
+    if (value->Kind() == VALUE_ARRAY && value->arr != nullptr && value->arr->owner == &values[k]) {
+      value->arr->owner = value;
+    }
+  });
 }
 
 void ArrayRef_SetValue(RValue* holder, const RValue* src, int32_t index) {

@@ -330,12 +330,25 @@ void Variable_SetGlobal(int32_t id, int32_t arrayIndex, RValue* value) {
   WriteGlobalSlot(g_globalObject, slot, arrayIndex, value);
 }
 
-void Variable_SetGlobalRow(int32_t id, int32_t row, int32_t firstColumn, const RValue* values, int32_t count) {
+namespace {
+
+// A row written into the global's array by `write` (given the slot).
+template <typename Write>
+void WriteGlobalRow(int32_t id, int32_t count, Write write) {
   if (g_globalObject == nullptr || count <= 0) return;
   RValue* slot = SlotOf(g_globalObject, id - VARIABLE_ID_BASE);
   if (slot == nullptr) return;
-  WriteGlobalSlotBy(g_globalObject, slot,
-                    [&](RValue* into) { RValue_SetRow(into, row, firstColumn, values, count); });
+  WriteGlobalSlotBy(g_globalObject, slot, write);
+}
+
+}  // namespace
+
+void Variable_SetGlobalRow(int32_t id, int32_t row, int32_t firstColumn, const RValue* values, int32_t count) {
+  WriteGlobalRow(id, count, [&](RValue* into) { RValue_SetRow(into, row, firstColumn, values, count); });
+}
+
+void Variable_TakeGlobalRow(int32_t id, int32_t row, int32_t firstColumn, RValue* values, int32_t count) {
+  WriteGlobalRow(id, count, [&](RValue* into) { RValue_TakeRow(into, row, firstColumn, values, count); });
 }
 
 // ---------------------------------------------------------------------------

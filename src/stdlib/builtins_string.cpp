@@ -31,33 +31,6 @@ void ResultCharacter(RValue& result, const char* bytes, size_t size) {
   ResultBytes(result, std::string_view(bytes, size), oneByte);
 }
 
-// How often the one-byte character `c` stands in `text` (a separator,
-// mostly): a one-byte character matches when it is that byte; only a longer
-// one (an over-long form may be it) is decoded. A text of one-byte
-// characters alone, most of them, is counted in one pass the compiler can
-// do many bytes at a time. `length` is the text's strlen.
-size_t CountOneByteCharacter(const char* text, size_t length, unsigned char c) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-  size_t count = 0;
-  unsigned char seen = 0;  // every byte's bits: the top one set by a longer character
-  for (size_t i = 0; i < length; ++i) {
-    seen |= bytes[i];
-    count += bytes[i] == c ? 1 : 0;
-  }
-  if (seen < 0x80) return count;
-  count = 0;
-  for (int size; (size = UTF8_CharSize(text)) != 0; text += size) {
-    const auto lead = static_cast<unsigned char>(*text);
-    if (lead < 0x80) {
-      count += lead == c ? 1 : 0;
-    } else if (size > 1) {
-      const char* at = text;
-      count += UTF8_DecodeChar(&at) == c ? 1 : 0;
-    }
-  }
-  return count;
-}
-
 // ---------------------------------------------------------------------------
 // Searching a text of one-byte characters alone
 //
@@ -111,7 +84,9 @@ class OneByteSearch {
   size_t Count() const {
     if (nowhere_) return 0;
     if (sub_.empty()) return text_.size();
-    if (sub_.size() == 1) return CountOneByteCharacter(text_.data(), text_.size(), static_cast<unsigned char>(sub_[0]));
+    if (sub_.size() == 1) {
+      return UTF8_CountOneByteCharacter(text_.data(), text_.size(), static_cast<unsigned char>(sub_[0]));
+    }
     size_t count = 0;
     for (size_t at = Find(0); at != std::string_view::npos; at = Find(at + 1)) ++count;
     return count;
@@ -161,7 +136,7 @@ void F_StringCount(RValue& result, CInstance*, CInstance*, int, RValue* args) {
     // A text whose end was found when its string was made (a message's
     // text, say) is not measured again.
     const StringRef* record = args[1].Kind() == VALUE_STRING ? args[1].str : nullptr;
-    return ResultReal(result, double(CountOneByteCharacter(text, StringRef_Bytes(record, text), first)));
+    return ResultReal(result, double(UTF8_CountOneByteCharacter(text, StringRef_Bytes(record, text), first)));
   }
   for (int size; (size = UTF8_CharSize(text)) != 0; text += size) {
     if ((first == 0 || UTF8_CanStartMatch(static_cast<unsigned char>(*text), first)) &&

@@ -150,3 +150,29 @@ const char* UTF8_FindLastOf(const char* text, uint32_t c1, uint32_t c2) {
 
 uint32_t UTF8_ToUpper(uint32_t c) { return MapCase(kToUpperRuns, c); }
 uint32_t UTF8_ToLower(uint32_t c) { return MapCase(kToLowerRuns, c); }
+
+// A one-byte character matches where it is that byte; only a longer
+// character (an over-long form may be it) is decoded. A text of one-byte
+// characters alone, most of them, is counted in one pass the compiler can
+// do many bytes at a time.
+size_t UTF8_CountOneByteCharacter(const char* text, size_t length, unsigned char c) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  size_t count = 0;
+  unsigned char seen = 0;  // every byte's bits: the top one set by a longer character
+  for (size_t i = 0; i < length; ++i) {
+    seen |= bytes[i];
+    count += bytes[i] == c ? 1 : 0;
+  }
+  if (seen < 0x80) return count;
+  count = 0;
+  for (int size; (size = UTF8_CharSize(text)) != 0; text += size) {
+    const auto lead = static_cast<unsigned char>(*text);
+    if (lead < 0x80) {
+      count += lead == c ? 1 : 0;
+    } else if (size > 1) {
+      const char* at = text;
+      count += UTF8_DecodeChar(&at) == c ? 1 : 0;
+    }
+  }
+  return count;
+}

@@ -35,18 +35,40 @@ void SetGlobal(const Var& var, const Value& value, int32_t arrayIndex) {
   Variable_SetGlobal(var.Id(), arrayIndex, Writable(value));
 }
 
+namespace {
+
+static_assert(sizeof(Value) == sizeof(RValue) && std::is_standard_layout_v<Value>,
+              "values lie side by side as the runner's values");
+
+// Whether every index of the row's cells is one an array can hold, so the
+// row is reached once.
+bool RowIsWhole(int32_t row, int32_t firstColumn, size_t count) {
+  const int64_t lastColumn = int64_t(firstColumn) + int64_t(count) - 1;
+  return row >= 0 && firstColumn >= 0 && lastColumn < ARRAY_ROW_STRIDE &&
+         int64_t(row) * ARRAY_ROW_STRIDE + lastColumn <= INT32_MAX;
+}
+
+}  // namespace
+
 void SetGlobalRow(const Var& var, int32_t row, int32_t firstColumn, std::span<const Value> values) {
-  static_assert(sizeof(Value) == sizeof(RValue) && std::is_standard_layout_v<Value>,
-                "values lie side by side as the runner's values");
-  const int64_t lastColumn = int64_t(firstColumn) + int64_t(values.size()) - 1;
-  const bool whole = row >= 0 && firstColumn >= 0 && lastColumn < ARRAY_ROW_STRIDE &&
-                     int64_t(row) * ARRAY_ROW_STRIDE + lastColumn <= INT32_MAX;
-  if (whole) {
+  if (RowIsWhole(row, firstColumn, values.size())) {
     Variable_SetGlobalRow(var.Id(), row, firstColumn, values.empty() ? nullptr : values.front().Raw(),
                           int32_t(values.size()));
     return;
   }
   for (size_t k = 0; k < values.size(); ++k) global[var](row, int32_t(firstColumn + int64_t(k))) = values[k];
+}
+
+void TakeGlobalRow(const Var& var, int32_t row, int32_t firstColumn, std::span<Value> values) {
+  if (RowIsWhole(row, firstColumn, values.size())) {
+    Variable_TakeGlobalRow(var.Id(), row, firstColumn, values.empty() ? nullptr : values.front().Raw(),
+                           int32_t(values.size()));
+    return;
+  }
+  for (size_t k = 0; k < values.size(); ++k) {
+    global[var](row, int32_t(firstColumn + int64_t(k))) = values[k];
+    values[k] = Value();
+  }
 }
 
 // A game's own variable by target goes through its slot, as compiled code
@@ -66,6 +88,9 @@ Value VarRef::GetElsewhere() const {
       } else {
         Variable_GetOnTarget(place_.target, id, index_, result.Raw());
       }
+      break;
+    case Place::Kind::Found:
+      Variable_GetOnFoundInstance(place_.instance, id, index_, result.Raw());
       break;
     case Place::Kind::Global:
       Variable_GetGlobal(id, index_, result.Raw());
@@ -106,10 +131,19 @@ void VarRef::SetElsewhere(const Value& value) const {
         Variable_SetOnTarget(place_.target, id, index_, Writable(value));
       }
       break;
+    case Place::Kind::Found:
+      Variable_SetOnFoundInstance(place_.instance, id, index_, Writable(value));
+      break;
     case Place::Kind::Global:
       Variable_SetGlobal(id, index_, Writable(value));
       break;
   }
+}
+
+Of of_found(const Value& id) {
+  const int32_t target = id.Int();
+  CInstance* instance = Variable_FindTargetInstance(target);
+  return instance != nullptr ? Of({Place::Kind::Found, instance, target}) : of(target);
 }
 
 namespace {

@@ -191,6 +191,31 @@ void Variable_SetSlotOnTarget(int32_t target, int32_t slot, int32_t arrayIndex, 
   }
 }
 
+CInstance* Variable_FindTargetInstance(int32_t id) { return id >= INSTANCE_ID_FIRST ? LiveInstance(id) : nullptr; }
+
+// As Variable_GetSlotOnTarget and Variable_GetOnTarget read through the id.
+bool Variable_GetOnFoundInstance(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* result) {
+  const bool live = instance->marked == 0;
+  if (id >= VARIABLE_ID_BASE) {
+    return live && RValue_GetIndexed(result, ZRObjectBase_SlotRef(instance, id - VARIABLE_ID_BASE), arrayIndex);
+  }
+  Variable_NotFound() = !live;
+  return live && Variable_GetOnInstance(instance, id, arrayIndex, result);
+}
+
+// As Variable_SetSlotOnTarget and Variable_SetOnTarget write through the id.
+void Variable_SetOnFoundInstance(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* value) {
+  if (instance->marked != 0) {
+    if (id < VARIABLE_ID_BASE) RuntimeError("Unable to find any instance for object index '%d'", instance->id);
+    return;
+  }
+  if (id >= VARIABLE_ID_BASE) {
+    StoreInCell(ZRObjectBase_SlotRef(instance, id - VARIABLE_ID_BASE), value, arrayIndex);
+  } else {
+    Variable_SetOnInstance(instance, id, arrayIndex, value);
+  }
+}
+
 const char* Variable_TargetObjectName(int32_t target) {
   constexpr const char* kUnknown = "<unknown_object>";
   const CObject* object = nullptr;

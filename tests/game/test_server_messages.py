@@ -6,11 +6,12 @@ Python's struct from each id's layout and delivered into the event as the
 network poll delivers them (GameClient.inject), or sent by the scripted
 server over the real connection. Every client has logged in to a local
 session and stands in the world, as a player's does."""
+import struct
 import threading
 import unittest
 
 from fixtures import (ROW, GameCase, LayoutChecks, ServerMessageCase, World, clear_sent, first, hold_timed_traffic,
-                      in_play, message)
+                      in_play, message, text_of)
 
 # Per ping id: the step count when it went and when its answer came.
 PINGS = {42: (94, 100), 55: (300, 304)}
@@ -203,6 +204,16 @@ class Handlers(ServerMessageCase):
         sent = [n for n, c in enumerate(calls) if c[0] == "network_send_packet"]
         self.assertEqual(len(sent), 1)
         self.assertGreater(sent[0], last_read)
+
+    def test_the_inventory_snapshot_counts_its_entries_as_string_count_does(self):
+        # Its entries are the list's ";" characters: a damaged character may
+        # take ";" bytes in, and an over-long form may be a ";".
+        lists = [b"a:1:1:0:0;b:1:2:0:0;", "\u00e9:1:1:0:0;\u00fc:1:2:0:0;".encode(), b"a:1:1:0:0;\xe2;;b:1:2:0:0;",
+                 b"a:1:1:0:0\xc0\xbbb:1:2:0:0;", b"\xf0;;;x;", b""]
+        for listed in lists:
+            with self.subTest(listed=listed):
+                self.game.inject(bytes([3]) + listed + b"\0" + struct.pack("<HHIB", 1, 2, 3, 4))
+                self.assertEqual(self.var("tot_items"), self.game.call("none", "string_count", ";", text_of(listed)))
 
     def test_the_inventory_snapshot(self):
         inventory = first(self.game, "obj_inventory")

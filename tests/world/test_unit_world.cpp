@@ -14,6 +14,7 @@
 #include "data/buffer_table.h"
 #include "support/box_sprite.h"
 #include "support/builtin_call.h"
+#include "support/error_capture.h"
 #include "world/movement.h"
 #include "world/unit_world.h"
 #include "world/world_run.h"
@@ -32,6 +33,7 @@ game::Var alarm{"alarm"};
 game::Var image_index{"image_index"};
 game::Var row_written{"row_written"};
 game::Var cells_written{"cells_written"};
+game::Var row_taken{"row_taken"};
 
 class UnitWorld : public WorldTest {
  protected:
@@ -43,12 +45,15 @@ class UnitWorld : public WorldTest {
     Code_Variable_Define("hp", -1, 1);
     Code_Variable_Define("row_written", -5, 0);
     Code_Variable_Define("cells_written", -5, 1);
+    Code_Variable_Define("row_taken", -5, 2);
     CompiledGame_Install(GameUnits_Info());
     CompiledGame_BindVariables([](const char* name) {
       const int32_t builtin = BuiltinVariable_Find(name);
       if (builtin >= 0) return builtin;
       const std::string_view global = name;
-      if (global == "row_written" || global == "cells_written") return global == "row_written" ? 100000 : 100001;
+      if (global == "row_written") return 100000;
+      if (global == "cells_written") return 100001;
+      if (global == "row_taken") return 100002;
       const int32_t slot = Code_Variable_FindInstance(name);
       return slot < 0 ? -1 : 100000 + slot;
     });
@@ -208,10 +213,13 @@ std::string TextForm(const RValue& v) {
 // A row written whole leaves in a global what its cells written one by one
 // through global[var](row, column) leave: over old values of every kind (a
 // shared array is copied, its other holder kept), rows past the end, and
-// rows and columns no combined index can hold.
+// rows and columns no combined index can hold. A row taken leaves the same,
+// its values moved in: the values taken are left undefined, each text the
+// very string it was, and an array a taken value owned is owned from its
+// cell.
 TEST_F(UnitWorld, ARowWrittenWholeLeavesWhatItsCellsWrittenOneByOneLeave) {
   BindVariables();
-  ZRObjectBase* globals = Variable_CreateGlobalObject(2);
+  ZRObjectBase* globals = Variable_CreateGlobalObject(3);
   game::Value shared;
   shared.set(0, 0, "kept");
   shared.set(1, 2, 4);
@@ -244,7 +252,7 @@ TEST_F(UnitWorld, ARowWrittenWholeLeavesWhatItsCellsWrittenOneByOneLeave) {
     for (const Place& place : places) {
       SCOPED_TRACE(std::string(old.name) + ", row " + std::to_string(place.row) + " from column " +
                    std::to_string(place.firstColumn) + ", " + std::to_string(place.count) + " values");
-      for (const game::Var* var : {&row_written, &cells_written}) {
+      for (const game::Var* var : {&row_written, &cells_written, &row_taken}) {
         RValue start = RValue_MakeUndefined();
         RValue_Assign(&start, old.make().Raw());
         Variable_SetGlobal(var->Id(), ARRAY_INDEX_NONE, &start);
@@ -254,13 +262,93 @@ TEST_F(UnitWorld, ARowWrittenWholeLeavesWhatItsCellsWrittenOneByOneLeave) {
       game::SetGlobalRow(row_written, place.row, place.firstColumn, written);
       for (size_t k = 0; k < written.size(); ++k)
         game::global[cells_written](place.row, place.firstColumn + int32_t(k)) = written[k];
-      EXPECT_EQ(TextForm(globals->slots[0]), TextForm(globals->slots[1]));
-      EXPECT_EQ(globals->slots[0].Kind(), globals->slots[1].Kind());
-      EXPECT_EQ(globals->slots[0].flags, globals->slots[1].flags);
+      // The taken texts are strings of their own, so a copy left behind
+      // would show; the array is one the taken value owns.
+      game::Value taken[] = {game::Value::OfText("new a"), game::Value(7.5), game::Value(),
+                             game::Value::OfText("new b")};
+      taken[2].set(0, 1, "inner");
+      const StringRef* texts[] = {taken[0].Raw()->str, nullptr, nullptr, taken[3].Raw()->str};
+      game::TakeGlobalRow(row_taken, place.row, place.firstColumn, std::span(taken, place.count));
+      for (const RValue& slot : {globals->slots[0], globals->slots[2]}) {
+        EXPECT_EQ(TextForm(slot), TextForm(globals->slots[1]));
+        EXPECT_EQ(slot.Kind(), globals->slots[1].Kind());
+        EXPECT_EQ(slot.flags, globals->slots[1].flags);
+      }
       EXPECT_EQ(TextForm(*shared.Raw()), sharedBefore);
+      for (size_t k = 0; k < place.count; ++k) EXPECT_TRUE(taken[k].IsUndefined()) << "value " << k;
+      const RValue& table = globals->slots[2];
+      if (place.count == 0 || table.Kind() != VALUE_ARRAY || place.row < 0 || place.row >= table.arr->rowCount) continue;
+      const ArrayRow& row = table.arr->rows[place.row];
+      for (size_t k = 0; k < place.count && place.firstColumn + int32_t(k) < row.length; ++k) {
+        const RValue& cell = row.items[place.firstColumn + int32_t(k)];
+        if (texts[k] != nullptr) {
+          EXPECT_EQ(cell.str, texts[k]) << "value " << k;
+        }
+        if (cell.Kind() == VALUE_ARRAY) {
+          EXPECT_EQ(cell.arr->owner, &cell) << "value " << k;
+        }
+      }
     }
   }
   Variable_FreeGlobalObject();
+}
+
+// An instance found once by its id is read and written as through the id at
+// every access: while it stands, once deactivated, once destroyed after it
+// was found (reached no more), and when the id named a destroyed instance or
+// an object (taken as the target). Its own variables and builtin ones alike,
+// with the errors the id's accesses report.
+TEST_F(UnitWorld, AnInstanceFoundOnceIsReadAndWrittenAsThroughItsId) {
+  BindVariables();
+  ArmReturningErrors();
+  AddObject(0, "obj_slot");
+  enum class Then { Stands, Deactivated, DestroyedAfter, DestroyedBefore, AnObject };
+  const struct {
+    const char* name;
+    Then then;
+  } cases[] = {{"it stands", Then::Stands},
+               {"deactivated after it was found", Then::Deactivated},
+               {"destroyed after it was found", Then::DestroyedAfter},
+               {"destroyed before", Then::DestroyedBefore},
+               {"the id of an object", Then::AnObject}};
+  for (const auto& c : cases) {
+    for (const game::Var* var : {&hp, &x}) {
+      SCOPED_TRACE(std::string(c.name) + ", " + var->Name());
+      CInstance* byId = Place(0);
+      CInstance* found = Place(0);
+      for (CInstance* i : {byId, found}) {
+        game::Set(*var, i, 1);
+        if (c.then == Then::DestroyedBefore) i->MarkDestroyed();
+      }
+      const auto target = [&](CInstance* i) { return c.then == Then::AnObject ? game::Value(0) : game::Value(i->id); };
+      const auto once = game::of_found(target(found));
+      for (CInstance* i : {byId, found}) {
+        if (c.then == Then::Deactivated) i->deactivated = 1;
+        if (c.then == Then::DestroyedAfter) i->MarkDestroyed();
+      }
+      ArmReturningErrors();
+      game::of(target(byId))[*var] = 7;
+      // The same report, naming its own instance.
+      std::string byIdError = LastErrorReport();
+      const std::string id = std::to_string(byId->id);
+      if (const size_t at = byIdError.find(id); at != std::string::npos) {
+        byIdError.replace(at, id.size(), std::to_string(found->id));
+      }
+      ArmReturningErrors();
+      once[*var] = 7;
+      EXPECT_EQ(LastErrorReport(), byIdError);
+      EXPECT_EQ(game::Get(*var, found).Real(), game::Get(*var, byId).Real());
+      const game::Value readById = game::of(target(byId))[*var];
+      const game::Value readOnce = once[*var];
+      EXPECT_EQ(readOnce.Raw()->Kind(), readById.Raw()->Kind());
+      EXPECT_EQ(readOnce.Real(), readById.Real());
+      if (c.then == Then::Stands || c.then == Then::DestroyedAfter) {
+        EXPECT_EQ(game::Get(*var, found).Real(), c.then == Then::Stands ? 7 : 1);
+      }
+      for (CInstance* i : {byId, found}) i->MarkDestroyed();
+    }
+  }
+  Error_ResetState();
 }
 
 // instance_exists(id) answered without the builtin only for a real id of an

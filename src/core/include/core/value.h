@@ -418,6 +418,9 @@ void ArrayRef_SetValue(RValue* holder, const RValue* src, int32_t index);
 // the last index within int32_t), and `values` must not lie in `dst`'s
 // array (growing the row may move it).
 void RValue_SetRow(RValue* dst, int32_t row, int32_t firstColumn, const RValue* values, int32_t count);
+// The same, moving the values in rather than copying them: each of
+// `values` is left undefined, its reference the cell's.
+void RValue_TakeRow(RValue* dst, int32_t row, int32_t firstColumn, RValue* values, int32_t count);
 
 // ---------------------------------------------------------------------------
 // Values and numbers as text

@@ -12,6 +12,7 @@
 // any thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Bytes of the character at `p` (0 at the end of the text).
@@ -61,6 +62,11 @@ const char* UTF8_FindString(const char* text, const char* sub);
 int32_t UTF8_FindPos(const char* sub, const char* text);
 // The last character of `text` equal to `c1` or `c2`, or null.
 const char* UTF8_FindLastOf(const char* text, uint32_t c1, uint32_t c2);
+// How often the one-byte character `c` stands in `text` (a separator,
+// mostly), counted by the text's characters as string_count counts them: on
+// damaged UTF-8 a delimiter byte may lie inside a longer character, and an
+// over-long form may be the character. `length` is the text's strlen.
+size_t UTF8_CountOneByteCharacter(const char* text, size_t length, unsigned char c);
 
 // Simple case mappings of a code point (unchanged when it has none). The
 // tables are built in: the result never depends on the process locale.

@@ -70,15 +70,19 @@ void SetGlobal(const Var& var, const Value& value, int32_t arrayIndex = ARRAY_IN
 // turn: the array reached once for the whole row where every index is one
 // an array can hold, else written cell by cell.
 void SetGlobalRow(const Var& var, int32_t row, int32_t firstColumn, std::span<const Value> values);
+// The same moving the values in rather than copying them: each of `values`
+// is left undefined.
+void TakeGlobalRow(const Var& var, int32_t row, int32_t firstColumn, std::span<Value> values);
 
 // ---------------------------------------------------------------------------
 // Variable references
 
 // Where a variable is read and written: one instance, a target (an object
 // index, an instance id or all, -3: reads take the first instance found,
-// writes go to every one), or the global object.
+// writes go to every one), an instance id's instance found once (`Found`:
+// read and written as through the id), or the global object.
 struct Place {
-  enum class Kind : uint8_t { Instance, Target, Global } kind;
+  enum class Kind : uint8_t { Instance, Target, Found, Global } kind;
   CInstance* instance = nullptr;
   int32_t target = 0;
 };
@@ -198,6 +202,12 @@ class Of {
 inline Of of(CInstance* instance) { return Of({Place::Kind::Instance, instance, 0}); }
 inline Of of(int32_t target) { return Of({Place::Kind::Target, nullptr, target}); }
 inline Of of(const Value& target) { return of(target.Int()); }
+// of(id) for several accesses in a row to one instance named by its id (a
+// slot filled field by field): the instance is found once, not at every
+// access, and each access reads and writes as through the id, reaching
+// nothing once the instance is destroyed. For the rest of the running event
+// only. Any other target is taken as of(target) takes it.
+Of of_found(const Value& id);
 
 // The global variables: `global[connected]`.
 inline constexpr struct GlobalPlace {

@@ -100,6 +100,8 @@ void Variable_SetGlobal(int32_t id, int32_t arrayIndex, RValue* value);
 // Variable_SetGlobal of `count` values into row `row` of the global's array,
 // columns `firstColumn` on (valid combined indexes, as RValue_SetRow takes).
 void Variable_SetGlobalRow(int32_t id, int32_t row, int32_t firstColumn, const RValue* values, int32_t count);
+// The same moving the values in (RValue_TakeRow): each is left undefined.
+void Variable_TakeGlobalRow(int32_t id, int32_t row, int32_t firstColumn, RValue* values, int32_t count);
 
 // Callable names for Variable_GetGlobal's method values (the builtin registry
 // installs the resolver): the function named, or null.

@@ -59,6 +59,15 @@ bool Variable_GetSlotOnTarget(int32_t target, int32_t slot, int32_t arrayIndex, 
 // reports "Unable to find any instance for object index ..." as a runtime error.
 bool Variable_SetOnTarget(int32_t target, int32_t id, int32_t arrayIndex, RValue* value);
 void Variable_SetSlotOnTarget(int32_t target, int32_t slot, int32_t arrayIndex, RValue* value);
+// An instance id's instance found once for several accesses in a row (one
+// event's writes of a slot's fields): the instance, or null when the id
+// names none or one marked destroyed. The accesses through it read and write
+// as those through the id do, and reach nothing once it is marked destroyed.
+// It is valid for the rest of the event: the room frees destroyed instances
+// only between events.
+CInstance* Variable_FindTargetInstance(int32_t id);
+bool Variable_GetOnFoundInstance(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* result);
+void Variable_SetOnFoundInstance(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* value);
 // The object name of a target for messages; "<unknown_object>" when none.
 const char* Variable_TargetObjectName(int32_t target);
 
