@@ -23,11 +23,19 @@ uint32_t g_gcCounter = 0;
 int32_t g_gcMarked = 0;
 
 constexpr int32_t kPropertyHashCapacity = 8;
-// An instance's first run covers as many places as its object has given out
-// when it makes its first variable, or for the object's first instance as
-// many as its code names: at least 8, at most 1024.
 constexpr int32_t kFirstBlockCells = 8;
 constexpr int32_t kLargestFirstBlockCells = 1024;
+
+// The cells of an instance's first run, made with its first variable: the
+// places its object has given out (that one's among them) or the variables
+// its object's code names, whichever is more, and an eighth more for those
+// its object's instances make later (a remote player's labels and hat, made
+// at its first draw, after a crowd of them was made): at least 8, at most
+// 1024. Every read of a place past the first run takes one more look-up.
+int32_t FirstRunCells(const PropertyLayout& layout) {
+  const int32_t expected = std::max(layout.count, layout.named);
+  return std::clamp(expected + expected / 8, kFirstBlockCells, kLargestFirstBlockCells);
+}
 
 bool RunHolds(PropertyBlock* run, const RValue* cell) {
   const auto first = reinterpret_cast<uintptr_t>(run->Cells());
@@ -203,11 +211,9 @@ void ZRObjectBase::DropPropertyHash() {
 
 RValue* ZRObjectBase::NewCell(int32_t index) {
   if (kind != OBJECT_KIND_INSTANCE || layout == nullptr || index < 0) return PropertyPool_Take(defaultSlotKind);
-  // Taken before the place: the first instance finds none given out.
-  const int32_t named = layout->count == 0 ? layout->named : 0;
   const int32_t place = layout->PlaceOf(index);
   if (cellBlocks == nullptr) {
-    cellBlocks = NewRun(std::clamp(std::max(layout->count, named), kFirstBlockCells, kLargestFirstBlockCells));
+    cellBlocks = NewRun(FirstRunCells(*layout));
     firstRunCapacity = cellBlocks->capacity;
   }
   PropertyBlock* run = cellBlocks;
@@ -226,18 +232,14 @@ RValue* ZRObjectBase::NewCell(int32_t index) {
   return cell;
 }
 
-RValue* ZRObjectBase::FoundCell(int32_t n) const {
-  if (cellBlocks != nullptr && static_cast<uint32_t>(n) < layout->places.size()) {
-    const int32_t past = layout->places[static_cast<uint32_t>(n)] - firstRunCapacity;
-    const int32_t k = past / PROPERTY_LATER_RUN_CELLS;
-    if (past >= 0 && k < cellBlocks->laterCount) {
-      if (PropertyBlock* run = cellBlocks->later[k]) {
-        // A taken cell is the variable's, as in the first run.
-        RValue* cell = run->Cells() + past % PROPERTY_LATER_RUN_CELLS;
-        if (cell->kind != PROPERTY_FREE_CELL_KIND) return cell;
-      }
-    }
-  }
+RValue* ZRObjectBase::LaterRunPlace(uint32_t past) const {
+  const uint32_t k = past / PROPERTY_LATER_RUN_CELLS;
+  if (k >= static_cast<uint32_t>(cellBlocks->laterCount)) return nullptr;
+  PropertyBlock* run = cellBlocks->later[k];
+  return run != nullptr ? run->Cells() + past % PROPERTY_LATER_RUN_CELLS : nullptr;
+}
+
+RValue* ZRObjectBase::HashedCell(int32_t n) const {
   if (propertyHash == nullptr) return nullptr;
   RValue** found = propertyHash->Find(n);
   return found != nullptr ? *found : nullptr;

@@ -247,6 +247,47 @@ TEST_F(VariableAccessTest, AnObjectsFirstInstanceKeepsTheVariablesItsCodeNamesIn
   EXPECT_EQ(wrong, 0);
 }
 
+// An instance made while its object had given out few places still keeps in
+// its first run the variables its object's instances make after it, within
+// an eighth more (a crowd made at once, whose members make the rest at their
+// first step), and those its object's code names, however few were placed
+// when it was made.
+TEST_F(VariableAccessTest, AnInstanceMadeEarlyKeepsItsObjectsLaterVariablesInItsFirstRun) {
+  struct Case {
+    const char* what;
+    int32_t named;      // what the object's code names
+    int32_t madeFirst;  // places given out before the instance is made
+    int32_t total;      // places given out in the end, the rest after it
+  };
+  const Case cases[] = {
+      {"places given out after it", 0, 400, 440},
+      {"names its object's code declares", 40, 5, 40},
+  };
+  int32_t objectIndex = 40;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Code_Variable_Init(0, c.total);
+    AddObject(objectIndex, "obj_growing");
+    PropertyLayout_Of(objectIndex)->named = c.named;
+    CInstance* first = Place(objectIndex);
+    for (int32_t n = 0; n < c.madeFirst; ++n) Write(first, VARIABLE_ID_BASE + n, n);
+    CInstance* early = Place(objectIndex);
+    Write(early, VARIABLE_ID_BASE, -1);
+    for (int32_t n = c.madeFirst; n < c.total; ++n) Write(first, VARIABLE_ID_BASE + n, n);
+    for (int32_t n = 0; n < c.total; ++n) Write(early, VARIABLE_ID_BASE + n, 1000 + n);
+    int32_t outsideTheFirstRun = 0;
+    int32_t wrong = 0;
+    for (int32_t n = 0; n < c.total; ++n) {
+      outsideTheFirstRun += early->FirstRunCell(n) == nullptr ? 1 : 0;
+      wrong += Read(early, VARIABLE_ID_BASE + n) != 1000 + n ? 1 : 0;
+      wrong += Read(first, VARIABLE_ID_BASE + n) != n ? 1 : 0;
+    }
+    EXPECT_EQ(outsideTheFirstRun, 0);
+    EXPECT_EQ(wrong, 0);
+    ++objectIndex;
+  }
+}
+
 TEST_F(VariableAccessTest, ReadThroughTargets) {
   CInstance* base = Place(0);
   CInstance* child = Place(1);

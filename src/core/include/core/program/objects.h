@@ -63,9 +63,9 @@ inline constexpr int32_t PROPERTY_LATER_RUN_CELLS = 64;
 struct PropertyLayout {
   std::vector<int32_t> places;  // by slot; -1: none given yet
   int32_t count = 0;            // places given out
-  // How many variables the object's code names, when the game says: the
-  // first instance to make a variable, for which no places are given out
-  // yet, has a first run that covers that many (0: none said).
+  // How many variables the object's code names, when the game says: an
+  // instance's first run covers at least that many, so also the object's
+  // first instance, for which no places are given out yet (0: none said).
   int32_t named = 0;
 
   // The place of slot `n`, given out now if it has none.
@@ -155,22 +155,40 @@ struct ZRObjectBase : CInstanceBase {
   // A new property value for the hash's slot `index`: the default slot
   // kind, payload 0.
   RValue* NewCell(int32_t index);
+  // Slot `n`'s place in an instance's runs; -1 when it has none yet or the
+  // object keeps no runs.
+  [[gnu::always_inline]] int32_t RunPlaceOf(int32_t n) const {
+    if (cellBlocks == nullptr) return -1;  // non-null only on an instance with a layout
+    const std::vector<int32_t>& places = layout->places;
+    return static_cast<uint32_t>(n) < places.size() ? places[static_cast<uint32_t>(n)] : -1;
+  }
   // The cell at slot `n`'s place in an instance's first run, taken or free
   // (its kind says); null when the slot has no place there. Forced inline:
   // every own-variable read and write of running code starts here.
   [[gnu::always_inline]] RValue* FirstRunPlace(int32_t n) const {
-    PropertyBlock* run = cellBlocks;  // non-null only on an instance with a layout
-    if (run == nullptr) return nullptr;
-    const std::vector<int32_t>& places = layout->places;
-    if (static_cast<uint32_t>(n) >= places.size()) return nullptr;
-    const int32_t place = places[static_cast<uint32_t>(n)];
-    if (static_cast<uint32_t>(place) >= static_cast<uint32_t>(firstRunCapacity)) return nullptr;
-    return run->Cells() + place;
+    const int32_t place = RunPlaceOf(n);
+    return static_cast<uint32_t>(place) < static_cast<uint32_t>(firstRunCapacity) ? cellBlocks->Cells() + place
+                                                                                   : nullptr;
   }
   // The cell an instance made for slot `n` at its place in the first run;
   // null when it is not there.
   [[gnu::always_inline]] RValue* FirstRunCell(int32_t n) const {
     RValue* cell = FirstRunPlace(n);
+    return cell != nullptr && cell->kind != PROPERTY_FREE_CELL_KIND ? cell : nullptr;
+  }
+  // The cell at slot `n`'s place in any of an instance's runs, taken or free;
+  // null when the slot has no place yet or its later run is not made. A
+  // place past the first run is reached from the same place look-up, before
+  // the hash is asked.
+  [[gnu::always_inline]] RValue* RunPlace(int32_t n) const {
+    const int32_t place = RunPlaceOf(n);
+    if (static_cast<uint32_t>(place) < static_cast<uint32_t>(firstRunCapacity)) return cellBlocks->Cells() + place;
+    return place >= 0 ? LaterRunPlace(static_cast<uint32_t>(place - firstRunCapacity)) : nullptr;
+  }
+  // The cell an instance made for slot `n` in its runs; null when it is not
+  // there.
+  [[gnu::always_inline]] RValue* RunCell(int32_t n) const {
+    RValue* cell = RunPlace(n);
     return cell != nullptr && cell->kind != PROPERTY_FREE_CELL_KIND ? cell : nullptr;
   }
   // An instance's layout from now on; one that holds cells keeps the layout
@@ -179,11 +197,15 @@ struct ZRObjectBase : CInstanceBase {
   void UseLayout(PropertyLayout* next) {
     if (cellBlocks == nullptr) layout = next;
   }
-  // The cell made for slot `n`, in a later run or the hash; null when there
-  // is none yet.
-  RValue* FoundCell(int32_t n) const;
+  // The cell the hash holds for slot `n` (a cell of the runs or one from
+  // elsewhere); null when there is none yet.
+  RValue* HashedCell(int32_t n) const;
 
  private:
+  // The cell `past` places past the first run, in the later run holding it;
+  // null while that run is not made. Out of line: the inline look-up of the
+  // first run stays as short as every access needs it.
+  RValue* LaterRunPlace(uint32_t past) const;
   RValue* PrepareSet(const char* name);
   void ReleaseCell(RValue* cell) const;
   void FreeCellBlocks();
@@ -224,15 +246,14 @@ void ZRObjectBase_FreePool();
 int32_t ZRObjectBase_PoolCount();
 // Slot n of an object, as GetSlot gives it. Inline, for every variable read
 // and write of running code: a cell of the value array, or a cell already
-// made (an instance's variables: its first run, else its later runs or the
-// hash). A slot past the array or not yet made takes GetSlot, which grows or
-// adds it.
+// made (an instance's variables: its runs, else the hash). A slot past the
+// array or not yet made takes GetSlot, which grows or adds it.
 [[gnu::always_inline]] inline RValue* ZRObjectBase_SlotRef(ZRObjectBase* object, int32_t n) {
   if (object->slots != nullptr) {
     if (n < object->slotCapacity) return &object->slots[n];
-  } else if (RValue* cell = object->FirstRunCell(n)) {
+  } else if (RValue* cell = object->RunCell(n)) {
     return cell;
-  } else if (RValue* cell = object->FoundCell(n)) {
+  } else if (RValue* cell = object->HashedCell(n)) {
     return cell;
   }
   return object->GetSlot(n);
