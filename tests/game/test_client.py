@@ -520,7 +520,8 @@ class LostServer(GameCase):
         game.set(CLIENT, "alarm", 22, 5)  # the position reports' cycle, as it runs after its first round
         server.hang_up()
         lost, timed_out = "Connection to the game server lost.", "Timed out, closing game in 10 seconds."
-        game.step_until(lambda: lost in game.chat_texts(start), limit=60)
+        # The close reaches the client through the network in its own time.
+        game.until(lambda: lost in game.chat_texts(start), 60)
         self.assertEqual(game.chat_texts(start), [lost, timed_out])
         self.assertEqual(game.get(CLIENT, "alarm", 3), 300)
         self.assertEqual(game.get(CLIENT, "timesincelast"), -1)
@@ -535,6 +536,7 @@ class LostServer(GameCase):
 
 
 PARTICLES = ("particle_systems", "particle_types", "emitters")
+NO_VERSION_ANSWER = "The client version check got no answer"
 
 
 def particles(game):
@@ -577,6 +579,7 @@ class LogoutRestart(GameCase):
         g.traced()
 
         # The logout's own path, its ten seconds cut short.
+        refused = g.debug_lines(NO_VERSION_ANSWER)
         g.call(CLIENT, "quit_game", "clean")
         g.set(CLIENT, "logout", 1)
         g.set(CLIENT, "alarm", 1, 2)
@@ -587,7 +590,9 @@ class LogoutRestart(GameCase):
         # way: the runner's HTTP request holds a map for the answer's
         # headers until the answer (here a refusal) has been handed out.
         self.assertEqual(g.count("ds_map"), g.before_login["ds_map"])
-        g.step(5)
+        # The refusal comes from the request's own thread, in its own time,
+        # however fast the frames run.
+        g.until(lambda: g.debug_lines(NO_VERSION_ANSWER) > refused, 150)
         self.assertEqual(particles(g), {what: g.before_login[what] for what in PARTICLES})
         self.assertEqual(g.count("ds_map"), g.before_login["ds_map"] - 1)
 
