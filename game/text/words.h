@@ -2,6 +2,7 @@
 // separated by one character, and a run of space-separated words.
 #pragma once
 
+#include <concepts>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +30,14 @@ class Fields {
  public:
   Fields(const Value& text, char delimiter);
   Value operator()(const Value& n) const;
+  // The same for a whole field number (the game's every loop), with no
+  // value made of it; a double still goes through the value.
+  template <std::same_as<int> N>
+  Value operator()(N n) const {
+    if (fields_.empty()) return 0;
+    if (whole_) return fields_[0];
+    return n >= 1 && size_t(n) <= fields_.size() ? fields_[size_t(n) - 1] : Value(0);
+  }
 
  private:
   // A text with a damaged character, read character by character.
