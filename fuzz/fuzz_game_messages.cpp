@@ -17,6 +17,12 @@
 // is written once to standard error ("dropped: ..."), for the findings.
 // Crashes are the sanitizers' reports, aborts and time-outs.
 //
+// With VESK_FUZZ_HEAP_EVERY=N the target writes the heap's bytes in use to
+// standard error each time N more inputs have run ("heap: <inputs> inputs,
+// <bytes> bytes in use"): run over the same files given twice and four times
+// (libFuzzer runs files given by name once each, in their order, keeping
+// nothing of them), it tells growth the client keeps from libFuzzer's own.
+//
 //   fuzz_game_messages [libFuzzer options] CORPUS...
 //   fuzz_game_messages --write-seeds DIR [N]   one valid message of every handled id
 //
@@ -45,6 +51,7 @@
 #include "runner/frame.h"
 #include "runner/process_entry.h"
 #include "runner/runner_state.h"
+#include "support/heap_bytes.h"
 #include "support/logged_in_client.h"
 #include "support/message_seeds.h"
 #include "support/network_event.h"
@@ -232,8 +239,20 @@ void LogInAgainIfTheSessionEnded(const std::string& what) {
   do RunFrame(); while (!LoginStep());
 }
 
+// The heap in use every N-th input, N from VESK_FUZZ_HEAP_EVERY (none: 0).
+void ReportTheHeap() {
+  static const long every = [] {
+    const char* n = std::getenv("VESK_FUZZ_HEAP_EVERY");
+    return n != nullptr ? std::atol(n) : 0;
+  }();
+  static long inputs = 0;
+  if (every > 0 && inputs++ % every == 0)
+    std::fprintf(stderr, "heap: %ld inputs, %zu bytes in use\n", inputs - 1, HeapBytesInUse());
+}
+
 // One input: a message as the poll hands it on, then the frame it arrived in.
 int OneMessage(const uint8_t* data, size_t size) {
+  ReportTheHeap();
   if (size == 0) return 0;
   const std::string what = "message " + std::to_string(data[0]);
   try {

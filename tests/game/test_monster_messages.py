@@ -16,6 +16,11 @@ from fixtures.monsters import ACTION, DAMAGE, DIED, DOT, EXISTING, HURT, KNOCKED
 
 LOCAL = "Tester"
 CLIENT = "obj_client"
+SERVER_EVENT = 14
+# What a flood of monsters may add to the heap's peak once a thousand have
+# stood: a few monsters' worth, against tens of MiB that two hundred past the
+# bound, or a thousand resets leaving a part of each monster, would hold.
+FLOOD_GROWTH_KIB = 2 * 1024
 
 WORLD = World(frames=0, then=(hold_timed_traffic,), scope="module")
 
@@ -201,6 +206,32 @@ class MonsterArrivals(Case):
         self.send(existing("spr_bleep", "over2"))
         self.assertEqual([self.count("obj_monster"), self.live()], [1000, 1000])
         self.assertEqual(self.debug_lines("Monster not shown"), lines + 2)
+
+    def test_monsters_hold_no_more_memory_than_the_thousand_shown(self):
+        """A hostile server spawns monsters without end, each of a kind with
+        its effects and the piñata with its rig, and resets them now and
+        then: once a thousand have stood (twice, so that the client's tables
+        have grown to them), the heap's peak stays where it was however
+        long the flood goes on past the bound."""
+        g = self.game
+        kinds = [r[1] for r in TABLE]
+
+        def flood(rounds, spawns):
+            peak = 0
+            for r in range(rounds):
+                for n in range(spawns):
+                    mid = "f%d-%d-%d" % (spawns, r, n)
+                    kind = kinds[n % len(kinds)]
+                    g.inject(monster_spawn(kind, mid) if n % 2 else existing(kind, mid))
+                peak = max(peak, g.count("heap_kib"))
+                g.inject(message(SERVER_EVENT, "s s", "reset", ""))
+                g.step()
+            return peak
+
+        thousand = flood(2, 1000)
+        self.assertEqual(self.count("obj_monster"), 0)
+        self.assertLess(flood(3, 1200) - thousand, FLOOD_GROWTH_KIB,
+                        "monsters past the bound or reset leave memory behind")
 
 
 class MonsterMovesAndActions(Case):

@@ -511,6 +511,18 @@ class Monsters(GameCase):
                 self.assertEqual(hats, [[frame, x + dx, y + dy, facing]])
                 g.call(monster, "instance_destroy")
 
+    def test_a_pirate_kind_outside_the_six_starts_with_no_hat_and_keeps_the_one_it_has(self):
+        g = self.game
+        monster = self.spawn("spr_pirate_x", FIELD_X, FIELD_Y, hp=10)
+        g.set(monster, "inair", 1)
+        g.set(monster, "sd", 1)
+        # Its first draw: it has worn no hat, so none shows (and the game goes on).
+        self.assertEqual(self.drawn_alone(monster), [])
+        g.set(monster, "hat", self.sprite("spr_bluepirate"))
+        x, y = g.get(monster, "x"), g.get(monster, "y")
+        hats = [[c[1], c[3], c[4]] for c in self.drawn_alone(monster)]
+        self.assertEqual(hats, [[self.sprite("spr_bluepirate"), x - 3, y - 61]])
+
     def test_the_boss_battle_s_shield_poses_the_captain(self):
         g = self.game
         captain = self.on_ground("spr_captain", FIELD_X, FIELD_Y)

@@ -234,9 +234,12 @@ bool Crew(Me me, const Value& kind) {
     me[image_xscale] = -1;
     DrawBody(me);
   } else if (string_count("pirate_", kind) > 0) {
-    // A "pirate_" kind outside the six keeps last frame's hat.
+    // A "pirate_" kind outside the six keeps last frame's hat; on its first
+    // frame it has worn none, and a hat never set is no sprite (reading it
+    // as one would end the game on a kind name the server chose).
     const KindHat* worn = KindRow<KindHat>(kPirateHats, kind);
-    Hat hat{worn != nullptr ? Value(worn->hat) : Value(me[hat_worn])};
+    const Value kept = me[hat_worn];
+    Hat hat{worn != nullptr ? Value(worn->hat) : kept.IsNumber() ? kept : Value(-1)};
     if (IsPirateHat(hat.sprite)) {
       hat.base_x = kPirateBaseX;
       hat.base_y = kPirateBaseY;
