@@ -9,9 +9,9 @@
 #include "core/diagnostics.h"
 #include "core/program/objects.h"
 
-namespace {
-
 double g_mathEpsilon = 1e-10;
+
+namespace {
 
 // Element (0, 0) of an array, made writable first (created, copied or grown).
 RValue* FirstElement(RValue* v) { return RValue_ElementForWrite(v, 0); }
@@ -299,7 +299,6 @@ bool RValue_ToBool(RValue* v) {
 // ---------------------------------------------------------------------------
 // Comparison
 
-double Math_GetEpsilon() { return g_mathEpsilon; }
 void Math_SetEpsilon(double epsilon) { g_mathEpsilon = epsilon; }
 
 namespace {

@@ -138,8 +138,12 @@ void DS_MapFindValues(const RValue* map, int32_t count, const RValue* const* key
     for (int32_t k = 1; k < count; ++k) DS_ReportBadId();
     return;
   }
-  // Key k is guessed to be the refill's pair k: a reader of the networking
-  // map that asks in the poll's order meets each key at once.
+  if (CDS_MapEntry* const* entries = m->RefilledInOrder(count, keys)) {
+    for (int32_t k = 0; k < count; ++k) DS_CopyOutUnmarked(&results[k], &entries[k]->value);
+    return;
+  }
+  // Key k is guessed to be the refill's pair k: a reader that asks for the
+  // refill's keys in another order still meets each key soon.
   for (int32_t k = 0; k < count; ++k) {
     const CDS_MapEntry* entry = m->Find(keys[k], k);
     CopyOut(results[k], entry != nullptr ? &entry->value : nullptr);

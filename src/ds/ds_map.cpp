@@ -99,6 +99,14 @@ CDS_MapEntry* CDS_Map::RefilledUnder(const RValue* key, int32_t near) const {
   return nullptr;
 }
 
+CDS_MapEntry* const* CDS_Map::RefilledInOrder(int32_t count, const RValue* const* keys) const {
+  if (m_refill == nullptr || m_refill->shape != m_shape || count > m_refill->count) return nullptr;
+  for (int32_t k = 0; k < count; ++k) {
+    if (keys[k]->str != m_refill->keyRecords[k] || keys[k]->Kind() != VALUE_STRING) return nullptr;
+  }
+  return m_refill->entries;
+}
+
 CDS_MapEntry* CDS_Map::FindHashed(const RValue* key, uint32_t hash) const {
   Position at;
   if (!LocateHashed(key, hash, &at)) return nullptr;
@@ -256,7 +264,7 @@ bool CDS_Map::HoldsInFillOrder(int32_t count, const RValue* keys, CDS_MapEntry**
 bool CDS_Map::RefillsAsBefore(int32_t count, const RValue* keys) const {
   if (m_refill == nullptr || m_refill->shape != m_shape || m_refill->count != count) return false;
   for (int32_t k = 0; k < count; ++k) {
-    if (keys[k].kind != VALUE_STRING || keys[k].str == nullptr || m_refill->keyRecords[k] != keys[k].str) return false;
+    if (keys[k].Kind() != VALUE_STRING || m_refill->keyRecords[k] != keys[k].str) return false;
     if ((m_refill->entries[k]->value.kind & DS_MARKS) != 0) return false;
   }
   return true;
@@ -286,13 +294,15 @@ void CDS_Map::Refill(int32_t count, const RValue* keys, const RValue* values) {
       entries[k] = FindHashed(&keys[k], Value_Hash(&keys[k]));
     }
   }
-  // Only when every key is an entry of its own (the same key twice leaves
-  // fewer) do the entries stand for the refill.
-  m_refill->count = m_count == count ? count : -1;
-  for (int32_t k = 0; k < count; ++k) {
-    const RValue* key = entries[k] != nullptr ? &entries[k]->key : nullptr;
-    m_refill->keyRecords[k] = key != nullptr && key->Kind() == VALUE_STRING ? key->str : nullptr;
+  // Only when every key is a string entry of its own (the same key twice
+  // leaves fewer) do the entries stand for the refill.
+  bool kept = m_count == count;
+  for (int32_t k = 0; k < count && kept; ++k) {
+    const RValue& key = entries[k]->key;
+    kept = key.Kind() == VALUE_STRING && key.str != nullptr;
+    m_refill->keyRecords[k] = kept ? key.str : nullptr;
   }
+  m_refill->count = kept ? count : -1;
   m_refill->shape = m_shape;
 }
 

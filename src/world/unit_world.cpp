@@ -134,8 +134,7 @@ void VarRef::SetElsewhere(const Value& value) const {
     case Place::Kind::Found:
       Variable_SetOnFoundInstance(place_.instance, id, index_, Writable(value));
       break;
-    case Place::Kind::Global:
-      Variable_SetGlobal(id, index_, Writable(value));
+    case Place::Kind::Global:  // set() writes a global inline
       break;
   }
 }
@@ -168,8 +167,8 @@ bool RectangleMeets(Me me, const Value& x1, const Value& y1, const Value& x2, co
   return Collision_RectangleAt(me.instance(), corners, ResolvedTarget(me, target), precise, notMe) != nullptr;
 }
 
-const RValue* MapKey::Key() const {
-  if (key_ == nullptr) key_ = RValue_SharedText(text_);
+const RValue* MapKey::FirstKey() const {
+  key_ = RValue_SharedText(text_);
   return key_;
 }
 

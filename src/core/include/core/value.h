@@ -209,8 +209,10 @@ inline int32_t RValue_AsInt32(RValue* v) {
   return v->Kind() == VALUE_REAL ? Real_TruncToInt32(v->real) : RValue_ToInt32(v);
 }
 
-// The maths epsilon that real comparisons use (1e-10 at start).
-double Math_GetEpsilon();
+// The maths epsilon that real comparisons use (1e-10 at start). Read
+// inline: every comparison of two reals reads it.
+extern double g_mathEpsilon;
+inline double Math_GetEpsilon() { return g_mathEpsilon; }
 void Math_SetEpsilon(double epsilon);
 
 // Value ordering shared by the data structures and compiled code: 0 equal,

@@ -387,8 +387,9 @@ class CDS_Map {
     uint64_t shape = 0;
     int32_t count = 0;
     CDS_MapEntry* entries[kRefillInPlaceMost] = {};
-    // Each entry's key string record (null for a key of another kind), side
-    // by side: a find by record reads these alone.
+    // Each entry's key string record, side by side: a find by record reads
+    // these alone. A refill with a key of another kind is not kept (its
+    // count is -1), so each of the first `count` records is a string's.
     const StringRef* keyRecords[kRefillInPlaceMost] = {};
   };
   std::unique_ptr<RefillMemo> m_refill;
@@ -399,6 +400,15 @@ class CDS_Map {
   // when there is none, and then the key is looked up. The records are
   // looked at from pair `near` on, round to the first.
   CDS_MapEntry* RefilledUnder(const RValue* key, int32_t near) const;
+
+ public:
+  // The entries of the last refill's first `count` pairs, in fill order,
+  // when `keys` are the very key strings that refill was given, in its
+  // order, and the map holds its entries as it left them: a reader of the
+  // networking map asking for the poll's pairs in the poll's order then
+  // reads them straight, neither hashing nor searching. The values are the
+  // entries' own, so every write to them since is seen. Null otherwise.
+  CDS_MapEntry* const* RefilledInOrder(int32_t count, const RValue* const* keys) const;
 };
 
 // ============================================================================

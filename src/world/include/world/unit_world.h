@@ -94,15 +94,23 @@ class VarRef {
  public:
   VarRef(Place place, const Var& var, int32_t index = ARRAY_INDEX_NONE) : place_(place), var_(var), index_(index) {}
 
-  // An instance's whole variable (the common access) is settled inline; an
-  // element read, a target and the global object take the out-of-line path.
+  // An instance's whole variable and a whole global (the common accesses)
+  // are settled inline; an element read and a target take the out-of-line
+  // path.
   Value get() const {
-    if (place_.kind != Place::Kind::Instance || index_ != ARRAY_INDEX_NONE) return GetElsewhere();
+    if (index_ != ARRAY_INDEX_NONE || (place_.kind != Place::Kind::Instance && place_.kind != Place::Kind::Global)) {
+      return GetElsewhere();
+    }
     Value result;
-    if (place_.instance != nullptr) GetOnInstance(var_, place_.instance, ARRAY_INDEX_NONE, result.Raw());
+    if (place_.kind == Place::Kind::Global) {
+      Variable_GetGlobal(var_.Id(), ARRAY_INDEX_NONE, result.Raw());
+    } else if (place_.instance != nullptr) {
+      GetOnInstance(var_, place_.instance, ARRAY_INDEX_NONE, result.Raw());
+    }
     return result;
   }
   void set(const Value& value) const {
+    if (place_.kind == Place::Kind::Global) return Variable_SetGlobal(var_.Id(), index_, Writable(value));
     if (place_.kind != Place::Kind::Instance) return SetElsewhere(value);
     if (place_.instance != nullptr) SetOnInstance(var_, place_.instance, index_, Writable(value));
   }
@@ -230,9 +238,10 @@ class MapKey {
   explicit constexpr MapKey(const char* text) : text_(text) {}
   MapKey(const MapKey&) = delete;
   MapKey& operator=(const MapKey&) = delete;
-  const RValue* Key() const;
+  const RValue* Key() const { return key_ != nullptr ? key_ : FirstKey(); }
 
  private:
+  const RValue* FirstKey() const;
   const char* text_;
   mutable const RValue* key_ = nullptr;
 };
