@@ -66,6 +66,10 @@ CDS_Map* EventMap(bool* made) {
 // peer's address): the last text stays as it is until the next event's.
 class EventPairs {
  public:
+  // Provided, so that EventPairs() leaves the pairs unwritten until Put
+  // writes them (the implicit one would first clear them all).
+  EventPairs() {}
+
   EventPairs& Put(Key key, double number) {
     keys_[count_] = *texts_[key];
     values_[count_++] = RValue_MakeReal(number);

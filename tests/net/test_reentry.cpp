@@ -1,5 +1,7 @@
 // Game code that, inside a networking event, destroys the socket being read
 // or deletes the event's buffer: the poll goes on safely.
+#include <functional>
+#include <iterator>
 #include <string>
 
 #include "net_fixture.h"
@@ -83,6 +85,66 @@ TEST_F(Reentry, TheEventMapIsNeverAMapOfTheGame) {
   const int32_t third = Network_EventMap();
   EXPECT_NE(third, games);
   EXPECT_EQ(DS_GetMap(games)->Size(), 1);
+}
+
+// A reader of the poll's map that asks for its six pairs in the poll's order
+// by the poll's own keys (the game's networking event) takes them straight
+// from the entries the refill left: whatever another instance's networking
+// event did to the map first, it reads what a find by each key's text reads.
+TEST_F(Reentry, TheEventMapReadInThePollsOrderIsWhatEachFindGives) {
+  const char* const kTexts[] = {"type", "id", "buffer", "size", "ip", "port"};
+  const std::function<void(int32_t)> kChanges[] = {
+      [](int32_t) {},
+      [](int32_t m) { Call("ds_map_replace", {R(m), S("id"), R(9)}); },
+      [](int32_t m) { Call("ds_map_set", {R(m), S("buffer"), S("a text")}); },
+      [](int32_t m) { Call("ds_map_set_pre", {R(m), S("size"), R(40)}); },
+      [](int32_t m) { Call("ds_map_set_post", {R(m), S("ip"), S("10.0.0.9")}); },
+      [](int32_t m) { Call("ds_map_add", {R(m), S("other"), R(1)}); },
+      [](int32_t m) { Call("ds_map_delete", {R(m), S("buffer")}); },
+      [](int32_t m) { Call("ds_map_delete", {R(m), S("type")}), Call("ds_map_add", {R(m), S("type"), R(2)}); },
+      [](int32_t m) { Call("ds_map_clear", {R(m)}); },
+      [](int32_t m) { Call("ds_map_replace_list", {R(m), S("port"), R(Call("ds_list_create", {}))}); },
+      [](int32_t m) { Call("ds_map_add_map", {R(m), S("nested"), R(Call("ds_map_create", {}))}); },
+      [](int32_t m) {
+        const double other = Call("ds_map_create", {});
+        Call("ds_map_add", {R(other), S("size"), R(3)});
+        Call("ds_map_copy", {R(m), R(other)});
+      },
+      [](int32_t m) { Call("ds_map_read", {R(m), S(CallBuiltin("ds_map_write", {R(m)}).Text())}); },
+      [](int32_t m) { DS_GetMap(m)->Find(Value("size").get())->value = RValue_MakeReal(77); },
+      [](int32_t m) { Call("ds_map_destroy", {R(m)}), Call("ds_map_create", {}); },
+      [](int32_t m) { Call("ds_map_destroy", {R(m)}), Call("ds_map_create", {}), Network_DataEventMap(3, 6, 8, 2, "x", 1); },
+      [](int32_t) { Network_EventMap(); },
+      [](int32_t) { Network_DataEventMap(3, 6, 8, 2, "10.0.0.3", 1); },
+  };
+  const RValue* keys[std::size(kTexts)];
+  for (size_t k = 0; k < std::size(kTexts); ++k) keys[k] = RValue_SharedText(kTexts[k]);
+  for (size_t c = 0; c < std::size(kChanges); ++c) {
+    const int32_t map = Network_DataEventMap(3, 5, 7, 12, "10.0.0.2", 6510);
+    if (c == 0) {
+      RValue read[std::size(kTexts)] = {};
+      DS_MapFindValues(Value(map).get(), int32_t(std::size(keys)), keys, read);
+      const Value poll[] = {R(3), R(5), R(7), R(12), S("10.0.0.2"), R(6510)};
+      for (size_t k = 0; k < std::size(kTexts); ++k) EXPECT_EQ(Value(read[k]), poll[k]) << kTexts[k];
+      for (RValue& r : read) RValue_FreeToUndefined(&r);
+    }
+    kChanges[c](map);
+    // In the poll's order, and in another (which no refill's order stands for).
+    for (const bool reversed : {false, true}) {
+      const RValue* asked[std::size(kTexts)];
+      for (size_t k = 0; k < std::size(kTexts); ++k) asked[k] = keys[reversed ? std::size(kTexts) - 1 - k : k];
+      RValue read[std::size(kTexts)] = {};
+      DS_MapFindValues(Value(map).get(), int32_t(std::size(asked)), asked, read);
+      for (size_t k = 0; k < std::size(kTexts); ++k) {
+        const Value byText = CallBuiltin("ds_map_find_value", {R(map), S(RValue_StringText(asked[k]))});
+        EXPECT_EQ(Value(read[k]), byText) << "change " << c << ", " << RValue_StringText(asked[k]);
+        EXPECT_EQ(read[k].kind, byText.Kind()) << "change " << c << ", " << RValue_StringText(asked[k]);
+        RValue_FreeToUndefined(&read[k]);
+      }
+    }
+    DS_DestroyAll();
+    Error_ResetState();
+  }
 }
 
 TEST_F(Reentry, TheNetworkDumpShowsOffsetsBytesAndLetters) {
