@@ -70,12 +70,37 @@ namespace {
   return cell != nullptr && cell->kind != PROPERTY_FREE_CELL_KIND ? cell : ZRObjectBase_SlotRef(instance, n);
 }
 
-}  // namespace
+// The place in an instance's first run of its own variable `id`, taken or
+// free (its kind says), for an access of the whole variable, when the id's
+// slot is one a name gives and the instance keeps own variables; null for
+// every other access, which the general forms settle. One unsigned
+// comparison tells both an id below VARIABLE_ID_BASE (it wraps past any
+// count of names) and a slot past the names counted.
+[[gnu::always_inline]] inline RValue* WholeOwnPlace(CInstance* instance, int32_t id, int32_t arrayIndex) {
+  const uint32_t slot = uint32_t(id) - uint32_t(VARIABLE_ID_BASE);
+  if (slot >= uint32_t(g_variableSlotsNamed) || instance->slotCount <= 0 || arrayIndex != ARRAY_INDEX_NONE) {
+    return nullptr;
+  }
+  return instance->FirstRunPlace(int32_t(slot));
+}
 
-// A whole real read into, or written over, a value that holds nothing (the
-// common access) is a plain copy, as the general forms would make it.
-bool Variable_GetOwnOnInstance(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* result) {
-  if (id < VARIABLE_ID_BASE || instance->slotCount <= 0) return false;
+// A write into a variable's cell: a whole real over a value that holds no
+// reference is a plain copy, as the general form would make it.
+[[gnu::always_inline]] inline void StoreInCell(RValue* slot, RValue* value, int32_t arrayIndex) {
+  if (arrayIndex == ARRAY_INDEX_NONE && value->kind == VALUE_REAL && !slot->HoldsReference()) {
+    *slot = *value;
+  } else {
+    RValue_SetIndexed(slot, value, arrayIndex);
+  }
+}
+
+// The general forms: every id, slot, index and kind. An id below the
+// builtin limit is read and written through the builtin table, as
+// Variable_GetOnInstance and Variable_SetOnInstance take it.
+
+[[gnu::noinline]] bool GetOwnGeneral(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* result) {
+  if (id < VARIABLE_ID_BASE) return id < BUILTIN_VARIABLE_LIMIT && Variable_GetOnInstance(instance, id, arrayIndex, result);
+  if (instance->slotCount <= 0) return false;
   if (!Variable_SlotNamed(id - VARIABLE_ID_BASE)) {
     RValue_Destruct(result);
     *result = RValue_MakeUnset();
@@ -89,35 +114,50 @@ bool Variable_GetOwnOnInstance(CInstance* instance, int32_t id, int32_t arrayInd
   return RValue_GetIndexed(result, slot, arrayIndex);
 }
 
-RValue* Variable_OwnSlotOnInstance(CInstance* instance, int32_t id) {
+[[gnu::noinline]] RValue* OwnSlotGeneral(CInstance* instance, int32_t id) {
   if (id < VARIABLE_ID_BASE || instance->slotCount <= 0 || !Variable_SlotNamed(id - VARIABLE_ID_BASE)) return nullptr;
   return OwnCell(instance, id - VARIABLE_ID_BASE);
 }
 
-namespace {
-
-// A write into a variable's cell: a whole real over a value that holds no
-// reference (the common write) is a plain copy, as the general form would
-// make it.
-[[gnu::always_inline]] inline void StoreInCell(RValue* slot, RValue* value, int32_t arrayIndex) {
-  if (arrayIndex == ARRAY_INDEX_NONE && value->kind == VALUE_REAL && !slot->HoldsReference()) {
-    *slot = *value;
-  } else {
-    RValue_SetIndexed(slot, value, arrayIndex);
-  }
-}
-
-// The own-variable write, kept inline also where a target's writes call it
-// for each instance they reach.
-[[gnu::always_inline]] inline bool SetOwn(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* value) {
-  if (id < VARIABLE_ID_BASE) return false;
+[[gnu::noinline]] bool SetOwnGeneral(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* value) {
+  if (id < VARIABLE_ID_BASE) return id < BUILTIN_VARIABLE_LIMIT && Variable_SetOnInstance(instance, id, arrayIndex, value);
   if (instance->slotCount > 0 && Variable_SlotNamed(id - VARIABLE_ID_BASE)) {
     StoreInCell(OwnCell(instance, id - VARIABLE_ID_BASE), value, arrayIndex);
   }
   return true;
 }
 
+// The own-variable write, kept inline also where a target's writes call it
+// for each instance they reach. A whole real over a real in the first run
+// (both kinds 0; a free cell's has every bit) is the plain copy the general
+// form would make; the rest take that form.
+[[gnu::always_inline]] inline bool SetOwn(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* value) {
+  if (RValue* cell = WholeOwnPlace(instance, id, arrayIndex); cell != nullptr && (cell->kind | value->kind) == 0) {
+    *cell = *value;
+    return true;
+  }
+  return SetOwnGeneral(instance, id, arrayIndex, value);
+}
+
 }  // namespace
+
+// A whole real read into a value that holds nothing, from the first run, is
+// the plain copy the general form would make.
+bool Variable_GetOwnOnInstance(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* result) {
+  if (const RValue* cell = WholeOwnPlace(instance, id, arrayIndex);
+      cell != nullptr && cell->kind == VALUE_REAL && !result->HoldsReference()) {
+    *result = *cell;
+    return true;
+  }
+  return GetOwnGeneral(instance, id, arrayIndex, result);
+}
+
+RValue* Variable_OwnSlotOnInstance(CInstance* instance, int32_t id) {
+  if (RValue* cell = WholeOwnPlace(instance, id, ARRAY_INDEX_NONE); cell != nullptr && cell->kind != PROPERTY_FREE_CELL_KIND) {
+    return cell;
+  }
+  return OwnSlotGeneral(instance, id);
+}
 
 bool Variable_SetOwnOnInstance(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* value) {
   return SetOwn(instance, id, arrayIndex, value);
