@@ -64,8 +64,9 @@ const LocalsEntry* FindLocals(const char* codeName) {
 }  // namespace
 
 bool Variable_SlotNamedPastCount(int32_t n) {
-  g_variableSlotsNamed = std::max({g_globalNames.count, g_instanceNames.count, g_definedNames.count});
-  return n >= 0 && n < g_variableSlotsNamed;
+  const int32_t named = std::max({g_globalNames.count, g_instanceNames.count, g_definedNames.count});
+  g_variableSlotsNamed = std::min(named, VARIABLE_SLOTS_COUNTED_MOST);
+  return n >= 0 && n < named;
 }
 
 namespace {

@@ -38,21 +38,14 @@ void ForEachInRoom(Visit visit) {
   }
 }
 
-// The instance of an id when it exists and is not marked deleted.
-CInstance* LiveInstance(int32_t id) {
-  CInstance* instance = Instance_Find(id);
-  return instance != nullptr && instance->marked == 0 ? instance : nullptr;
-}
-
-// The first instance a read selects (the descendant rule applies to the sets
-// unless `ownObjectOnly`).
+// The first instance a read of an object or all selects (the descendant
+// rule applies to the sets unless `ownObjectOnly`).
 CInstance* FirstForRead(int32_t target, bool ownObjectOnly) {
   if (target == TARGET_ALL) {
     CInstance* found = nullptr;
     ForEachInRoom([&](CInstance* i) { found = i; return false; });
     return found;
   }
-  if (target >= INSTANCE_ID_FIRST) return LiveInstance(target);
   if (target < 0) return nullptr;
   CInstance* found = nullptr;
   ForEachOfObject(
@@ -77,12 +70,37 @@ namespace {
   return cell != nullptr && cell->kind != PROPERTY_FREE_CELL_KIND ? cell : ZRObjectBase_SlotRef(instance, n);
 }
 
-}  // namespace
+// The place in an instance's first run of its own variable `id`, taken or
+// free (its kind says), for an access of the whole variable, when the id's
+// slot is one a name gives and the instance keeps own variables; null for
+// every other access, which the general forms settle. One unsigned
+// comparison tells both an id below VARIABLE_ID_BASE (it wraps past any
+// count of names) and a slot past the names counted.
+[[gnu::always_inline]] inline RValue* WholeOwnPlace(CInstance* instance, int32_t id, int32_t arrayIndex) {
+  const uint32_t slot = uint32_t(id) - uint32_t(VARIABLE_ID_BASE);
+  if (slot >= uint32_t(g_variableSlotsNamed) || instance->slotCount <= 0 || arrayIndex != ARRAY_INDEX_NONE) {
+    return nullptr;
+  }
+  return instance->FirstRunPlace(int32_t(slot));
+}
 
-// A whole real read into, or written over, a value that holds nothing (the
-// common access) is a plain copy, as the general forms would make it.
-bool Variable_GetOwnOnInstance(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* result) {
-  if (id < VARIABLE_ID_BASE || instance->slotCount <= 0) return false;
+// A write into a variable's cell: a whole real over a value that holds no
+// reference is a plain copy, as the general form would make it.
+[[gnu::always_inline]] inline void StoreInCell(RValue* slot, RValue* value, int32_t arrayIndex) {
+  if (arrayIndex == ARRAY_INDEX_NONE && value->kind == VALUE_REAL && !slot->HoldsReference()) {
+    *slot = *value;
+  } else {
+    RValue_SetIndexed(slot, value, arrayIndex);
+  }
+}
+
+// The general forms: every id, slot, index and kind. An id below the
+// builtin limit is read and written through the builtin table, as
+// Variable_GetOnInstance and Variable_SetOnInstance take it.
+
+[[gnu::noinline]] bool GetOwnGeneral(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* result) {
+  if (id < VARIABLE_ID_BASE) return id < BUILTIN_VARIABLE_LIMIT && Variable_GetOnInstance(instance, id, arrayIndex, result);
+  if (instance->slotCount <= 0) return false;
   if (!Variable_SlotNamed(id - VARIABLE_ID_BASE)) {
     RValue_Destruct(result);
     *result = RValue_MakeUnset();
@@ -96,35 +114,50 @@ bool Variable_GetOwnOnInstance(CInstance* instance, int32_t id, int32_t arrayInd
   return RValue_GetIndexed(result, slot, arrayIndex);
 }
 
-RValue* Variable_OwnSlotOnInstance(CInstance* instance, int32_t id) {
+[[gnu::noinline]] RValue* OwnSlotGeneral(CInstance* instance, int32_t id) {
   if (id < VARIABLE_ID_BASE || instance->slotCount <= 0 || !Variable_SlotNamed(id - VARIABLE_ID_BASE)) return nullptr;
   return OwnCell(instance, id - VARIABLE_ID_BASE);
 }
 
-namespace {
-
-// A write into a variable's cell: a whole real over a value that holds no
-// reference (the common write) is a plain copy, as the general form would
-// make it.
-[[gnu::always_inline]] inline void StoreInCell(RValue* slot, RValue* value, int32_t arrayIndex) {
-  if (arrayIndex == ARRAY_INDEX_NONE && value->kind == VALUE_REAL && !slot->HoldsReference()) {
-    *slot = *value;
-  } else {
-    RValue_SetIndexed(slot, value, arrayIndex);
-  }
-}
-
-// The own-variable write, kept inline also where a target's writes call it
-// for each instance they reach.
-[[gnu::always_inline]] inline bool SetOwn(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* value) {
-  if (id < VARIABLE_ID_BASE) return false;
+[[gnu::noinline]] bool SetOwnGeneral(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* value) {
+  if (id < VARIABLE_ID_BASE) return id < BUILTIN_VARIABLE_LIMIT && Variable_SetOnInstance(instance, id, arrayIndex, value);
   if (instance->slotCount > 0 && Variable_SlotNamed(id - VARIABLE_ID_BASE)) {
     StoreInCell(OwnCell(instance, id - VARIABLE_ID_BASE), value, arrayIndex);
   }
   return true;
 }
 
+// The own-variable write, kept inline also where a target's writes call it
+// for each instance they reach. A whole real over a real in the first run
+// (both kinds 0; a free cell's has every bit) is the plain copy the general
+// form would make; the rest take that form.
+[[gnu::always_inline]] inline bool SetOwn(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* value) {
+  if (RValue* cell = WholeOwnPlace(instance, id, arrayIndex); cell != nullptr && (cell->kind | value->kind) == 0) {
+    *cell = *value;
+    return true;
+  }
+  return SetOwnGeneral(instance, id, arrayIndex, value);
+}
+
 }  // namespace
+
+// A whole real read into a value that holds nothing, from the first run, is
+// the plain copy the general form would make.
+bool Variable_GetOwnOnInstance(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* result) {
+  if (const RValue* cell = WholeOwnPlace(instance, id, arrayIndex);
+      cell != nullptr && cell->kind == VALUE_REAL && !result->HoldsReference()) {
+    *result = *cell;
+    return true;
+  }
+  return GetOwnGeneral(instance, id, arrayIndex, result);
+}
+
+RValue* Variable_OwnSlotOnInstance(CInstance* instance, int32_t id) {
+  if (RValue* cell = WholeOwnPlace(instance, id, ARRAY_INDEX_NONE); cell != nullptr && cell->kind != PROPERTY_FREE_CELL_KIND) {
+    return cell;
+  }
+  return OwnSlotGeneral(instance, id);
+}
 
 bool Variable_SetOwnOnInstance(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* value) {
   return SetOwn(instance, id, arrayIndex, value);
@@ -133,7 +166,54 @@ bool Variable_SetOwnOnInstance(CInstance* instance, int32_t id, int32_t arrayInd
 // ---------------------------------------------------------------------------
 // Targets
 
+namespace {
+
+// The instance an id target names: the one the id finds unless it is marked
+// destroyed. Each access through an instance id, whether the id is looked up
+// at the access or was looked up once before (an instance found), takes
+// these steps with what the id found (null: nothing).
+CInstance* LiveOrNone(CInstance* found) { return found != nullptr && found->marked == 0 ? found : nullptr; }
+
+bool GetSlotOnId(CInstance* found, int32_t slot, int32_t arrayIndex, RValue* result) {
+  CInstance* instance = LiveOrNone(found);
+  return instance != nullptr && RValue_GetIndexed(result, ZRObjectBase_SlotRef(instance, slot), arrayIndex);
+}
+
+bool GetOnId(CInstance* found, int32_t id, int32_t arrayIndex, RValue* result) {
+  CInstance* instance = LiveOrNone(found);
+  Variable_NotFound() = instance == nullptr;
+  return instance != nullptr && Variable_GetOnInstance(instance, id, arrayIndex, result);
+}
+
+// One instance's write by a variable's id, inline in each walk over the
+// instances a target reaches: one call less for every instance written.
+[[gnu::always_inline]] inline bool WriteById(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* value) {
+  return id >= BUILTIN_VARIABLE_LIMIT ? SetOwn(instance, id, arrayIndex, value)
+                                      : Variable_SetOnInstance(instance, id, arrayIndex, value);
+}
+
+[[gnu::always_inline]] inline void WriteSlot(CInstance* instance, int32_t slot, int32_t arrayIndex, RValue* value) {
+  StoreInCell(ZRObjectBase_SlotRef(instance, slot), value, arrayIndex);
+}
+
+void SetSlotOnId(CInstance* found, int32_t slot, int32_t arrayIndex, RValue* value) {
+  if (CInstance* instance = LiveOrNone(found)) WriteSlot(instance, slot, arrayIndex, value);
+}
+
+// `target` is the id, for the report when it reaches nothing.
+bool SetOnId(CInstance* found, int32_t target, int32_t id, int32_t arrayIndex, RValue* value) {
+  CInstance* instance = LiveOrNone(found);
+  if (instance == nullptr) {
+    RuntimeError("Unable to find any instance for object index '%d'", target);
+    return false;
+  }
+  return WriteById(instance, id, arrayIndex, value);
+}
+
+}  // namespace
+
 bool Variable_GetOnTarget(int32_t target, int32_t id, int32_t arrayIndex, RValue* result) {
+  if (target >= INSTANCE_ID_FIRST) return GetOnId(Instance_Find(target), id, arrayIndex, result);
   Variable_NotFound() = false;
   CInstance* instance = FirstForRead(target, false);
   if (instance == nullptr) {
@@ -144,24 +224,24 @@ bool Variable_GetOnTarget(int32_t target, int32_t id, int32_t arrayIndex, RValue
 }
 
 bool Variable_GetSlotOnTarget(int32_t target, int32_t slot, int32_t arrayIndex, RValue* result) {
+  if (target >= INSTANCE_ID_FIRST) return GetSlotOnId(Instance_Find(target), slot, arrayIndex, result);
   CInstance* instance = FirstForRead(target, true);
   if (instance == nullptr) return false;
   return RValue_GetIndexed(result, ZRObjectBase_SlotRef(instance, slot), arrayIndex);
 }
 
 bool Variable_SetOnTarget(int32_t target, int32_t id, int32_t arrayIndex, RValue* value) {
+  if (target >= INSTANCE_ID_FIRST) return SetOnId(Instance_Find(target), target, id, arrayIndex, value);
   bool result = false;
   bool written = false;
-  // Inline in each walk below: one call less for every instance written.
   auto write = [&](CInstance* i) __attribute__((always_inline)) {
-    result = id >= BUILTIN_VARIABLE_LIMIT ? SetOwn(i, id, arrayIndex, value) : Variable_SetOnInstance(i, id, arrayIndex, value);
+    result = WriteById(i, id, arrayIndex, value);
     written = true;
     return true;
   };
   if (target == TARGET_ALL) {
     ForEachInRoom(write);
-  } else if (target >= INSTANCE_ID_FIRST) {
-    if (CInstance* instance = LiveInstance(target)) write(instance);
+    if (!written) RuntimeError("Unable to find any instance for object index '%d'", target);
   } else if (target >= 0) {
     ForEachOfObject(target, false, [&](CInstance* i) { return Object_InstanceIsOf(i, target); }, write);
     if (!written) {
@@ -169,50 +249,38 @@ bool Variable_SetOnTarget(int32_t target, int32_t id, int32_t arrayIndex, RValue
       const char* name = object != nullptr && object->name != nullptr ? object->name : "(null)";
       RuntimeError("Unable to find any instance for object index '%d' name '%s'", target, name);
     }
-    return result;
-  } else {
-    return false;
   }
-  if (!written) RuntimeError("Unable to find any instance for object index '%d'", target);
   return result;
 }
 
 void Variable_SetSlotOnTarget(int32_t target, int32_t slot, int32_t arrayIndex, RValue* value) {
+  if (target >= INSTANCE_ID_FIRST) return SetSlotOnId(Instance_Find(target), slot, arrayIndex, value);
   auto write = [&](CInstance* i) __attribute__((always_inline)) {
-    StoreInCell(ZRObjectBase_SlotRef(i, slot), value, arrayIndex);
+    WriteSlot(i, slot, arrayIndex, value);
     return true;
   };
   if (target == TARGET_ALL) {
     ForEachInRoom(write);
-  } else if (target >= INSTANCE_ID_FIRST) {
-    if (CInstance* instance = LiveInstance(target)) write(instance);
   } else if (target >= 0) {
     ForEachOfObject(target, true, [&](CInstance* i) { return i->object_index == target; }, write);
   }
 }
 
-CInstance* Variable_FindTargetInstance(int32_t id) { return id >= INSTANCE_ID_FIRST ? LiveInstance(id) : nullptr; }
-
-// As Variable_GetSlotOnTarget and Variable_GetOnTarget read through the id.
-bool Variable_GetOnFoundInstance(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* result) {
-  const bool live = instance->marked == 0;
-  if (id >= VARIABLE_ID_BASE) {
-    return live && RValue_GetIndexed(result, ZRObjectBase_SlotRef(instance, id - VARIABLE_ID_BASE), arrayIndex);
-  }
-  Variable_NotFound() = !live;
-  return live && Variable_GetOnInstance(instance, id, arrayIndex, result);
+CInstance* Variable_FindTargetInstance(int32_t id) {
+  return id >= INSTANCE_ID_FIRST ? LiveOrNone(Instance_Find(id)) : nullptr;
 }
 
-// As Variable_SetSlotOnTarget and Variable_SetOnTarget write through the id.
+// The accesses of an id target, given what the id found.
+bool Variable_GetOnFoundInstance(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* result) {
+  return id >= VARIABLE_ID_BASE ? GetSlotOnId(instance, id - VARIABLE_ID_BASE, arrayIndex, result)
+                                : GetOnId(instance, id, arrayIndex, result);
+}
+
 void Variable_SetOnFoundInstance(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* value) {
-  if (instance->marked != 0) {
-    if (id < VARIABLE_ID_BASE) RuntimeError("Unable to find any instance for object index '%d'", instance->id);
-    return;
-  }
   if (id >= VARIABLE_ID_BASE) {
-    StoreInCell(ZRObjectBase_SlotRef(instance, id - VARIABLE_ID_BASE), value, arrayIndex);
+    SetSlotOnId(instance, id - VARIABLE_ID_BASE, arrayIndex, value);
   } else {
-    Variable_SetOnInstance(instance, id, arrayIndex, value);
+    SetOnId(instance, instance->id, id, arrayIndex, value);
   }
 }
 

@@ -472,4 +472,168 @@ TEST_F(VariableAccessTest, CollectorKeepsObjectsHeldByDeactivatedInstances) {
   ZRObjectBase_Free(kept);
 }
 
+
+
+// The values an own variable holds and is given in the table below.
+enum class Held { Never, Real, RealWithFlags, Text, Array, Int32, Undefined };
+constexpr Held kHeld[] = {Held::Never, Held::Real,  Held::RealWithFlags, Held::Text,
+                          Held::Array, Held::Int32, Held::Undefined};
+
+const char* NameOf(Held h) {
+  constexpr const char* kNames[] = {"never made", "a real", "a real with flags", "a text",
+                                    "an array",   "an int32", "undefined"};
+  return kNames[static_cast<int>(h)];
+}
+
+// A value of kind `h` (Never: the unset a new variable reads), a reference
+// of its own; `seed` tells the payloads apart.
+RValue MakeHeld(Held h, double seed) {
+  RValue v = RValue_MakeUndefined();
+  switch (h) {
+    case Held::Never: v = RValue_MakeUnset(); break;
+    case Held::Real: v = RValue_MakeReal(seed); break;
+    case Held::RealWithFlags: v = RValue_MakeReal(seed); v.flags = 5; break;
+    case Held::Text: RValue_InitString(&v, ("text " + std::to_string(seed)).c_str()); break;
+    case Held::Array: {
+      const RValue element = RValue_MakeReal(seed);
+      RValue_SetIndexed(&v, &element, 0);
+      break;
+    }
+    case Held::Int32: v.i64 = 0; v.i32 = int32_t(seed); v.flags = 0; v.kind = VALUE_INT32; break;
+    case Held::Undefined: break;
+  }
+  return v;
+}
+
+// Kind word, flags and what the values hold alike.
+void ExpectAlike(const RValue& got, const RValue& want) {
+  EXPECT_EQ(got.kind, want.kind);
+  EXPECT_EQ(got.flags, want.flags);
+  switch (want.Kind()) {
+    case VALUE_STRING: EXPECT_STREQ(RValue_StringText(&got), RValue_StringText(&want)); break;
+    case VALUE_ARRAY:
+      ASSERT_EQ(got.Kind(), VALUE_ARRAY);
+      ASSERT_EQ(got.arr->rowCount, want.arr->rowCount);
+      ASSERT_EQ(got.arr->rows[0].length, want.arr->rows[0].length);
+      EXPECT_EQ(got.arr->rows[0].items[0].kind, want.arr->rows[0].items[0].kind);
+      EXPECT_EQ(got.arr->rows[0].items[0].i64, want.arr->rows[0].items[0].i64);
+      break;
+    default: EXPECT_EQ(got.i64, want.i64);
+  }
+}
+
+// How many values share what `v` refers to (0: nothing counted).
+int32_t Sharers(const RValue& v) {
+  if (v.Kind() == VALUE_STRING && v.str != nullptr) return v.str->refCount;
+  if (v.Kind() == VALUE_ARRAY && v.arr != nullptr) return v.arr->refCount;
+  return 0;
+}
+
+
+// Whole reads and writes of an instance's own variable lying in its first
+// run are settled in fewer steps than the rest: for every kind the variable
+// held and every kind written or read into, whole or as an element, each
+// leaves what the general form leaves on a copy of the same values (the
+// cell, the result, the variable recorded in the instance's table, the
+// values released), and a later-run variable, an unnamed slot and an
+// instance kept without own variables take their own rules.
+TEST_F(VariableAccessTest, AnOwnVariableOfTheFirstRunIsReadAndWrittenAsTheGeneralFormLeavesIt) {
+  constexpr int32_t kVariables = 12;
+  constexpr int32_t kSlot = 7;
+  constexpr int32_t kId = VARIABLE_ID_BASE + kSlot;
+  FirstOfMany(kVariables);  // every instance made later has a place for each in its first run
+  for (Held before : kHeld) {
+    for (Held given : kHeld) {
+      if (given == Held::Never) continue;
+      for (int32_t index : {kNone, 0}) {
+        SCOPED_TRACE(std::string("holding ") + NameOf(before) + ", given " + NameOf(given) +
+                     (index == kNone ? ", whole" : ", element 0"));
+        CInstance* later = Place(0);
+        Write(later, VARIABLE_ID_BASE, 0);  // its first run, with a free cell at the slot's place
+        ASSERT_NE(later->FirstRunPlace(kSlot), nullptr);
+        RValue held = MakeHeld(before, 1);
+        if (before != Held::Never) Variable_SetOnInstance(later, kId, kNone, &held);
+        RValue value = MakeHeld(given, 2);
+
+        // The write.
+        RValue model;
+        RValue_CopyConstruct(&model, &held);
+        RValue_SetIndexed(&model, &value, index);
+        EXPECT_TRUE(Variable_SetOwnOnInstance(later, kId, index, &value));
+        const RValue* cell = later->HashedCell(kSlot);
+        ASSERT_NE(cell, nullptr) << "the variable is in the instance's table";
+        ExpectAlike(*cell, model);
+        EXPECT_EQ(Variable_OwnSlotOnInstance(later, kId), cell);
+        RValue_Destruct(&model);
+        if (index == kNone && Sharers(held) != 0) {
+          EXPECT_EQ(Sharers(held), 1) << "what the variable held is released";
+        }
+
+        // The read into a value holding `before`, of the variable now.
+        RValue stored;
+        RValue_CopyConstruct(&stored, cell);
+        if (index == kNone || cell->Kind() == VALUE_ARRAY) {
+          RValue into = MakeHeld(before == Held::Never ? Held::Undefined : before, 3);
+          RValue intoModel;
+          RValue_CopyConstruct(&intoModel, &into);
+          const bool modelRead = RValue_GetIndexed(&intoModel, &stored, index);
+          EXPECT_EQ(Variable_GetOwnOnInstance(later, kId, index, &into), modelRead);
+          ExpectAlike(into, intoModel);
+          RValue_Destruct(&intoModel);
+          RValue_Destruct(&into);
+        }
+        RValue_Destruct(&stored);
+        RValue_Destruct(&held);
+        RValue_Destruct(&value);
+        later->MarkDestroyed();
+      }
+    }
+  }
+
+  // A whole read into a value holding a text releases the text.
+  CInstance* reader = Place(0);
+  Write(reader, kId, 4);
+  RValue into = MakeHeld(Held::Text, 5);
+  RValue kept;
+  RValue_CopyConstruct(&kept, &into);
+  EXPECT_TRUE(Variable_GetOwnOnInstance(reader, kId, kNone, &into));
+  EXPECT_EQ(into.real, 4.0);
+  EXPECT_EQ(Sharers(kept), 1);
+  RValue_Destruct(&kept);
+
+  // A slot past the names reads unset and takes no write; ids below the
+  // own variables' go through the builtin table.
+  RValue real = RValue_MakeReal(9);
+  CInstance* a = Place(0);
+  EXPECT_TRUE(Variable_SetOwnOnInstance(a, VARIABLE_ID_BASE + kVariables + 3, kNone, &real));
+  EXPECT_EQ(a->HashedCell(kVariables + 3), nullptr);
+  EXPECT_TRUE(Variable_GetOwnOnInstance(a, VARIABLE_ID_BASE + kVariables + 3, kNone, &into));
+  EXPECT_EQ(into.kind, VALUE_UNSET);
+  EXPECT_EQ(Variable_OwnSlotOnInstance(a, VARIABLE_ID_BASE + kVariables + 3), nullptr);
+  EXPECT_TRUE(Variable_SetOwnOnInstance(a, 0, kNone, &real)) << "x";
+  EXPECT_EQ(a->x, 9.0f);
+  EXPECT_FALSE(Variable_SetOwnOnInstance(a, 1, kNone, &real)) << "read-only";
+  EXPECT_FALSE(Variable_SetOwnOnInstance(a, 5000, kNone, &real)) << "no builtin";
+  EXPECT_FALSE(Variable_SetOwnOnInstance(a, VARIABLE_ID_BASE - 1, kNone, &real));
+  EXPECT_TRUE(Variable_GetOwnOnInstance(a, 0, kNone, &into));
+  EXPECT_EQ(into.real, 9.0);
+  EXPECT_FALSE(Variable_GetOwnOnInstance(a, VARIABLE_ID_BASE - 1, kNone, &into));
+
+  // An instance made while no instance variable was named keeps none of its
+  // own, even with a cell a write through its id made.
+  Code_Variable_Init(0, 0);
+  CInstance* bare = Place(0);
+  Code_Variable_Init(0, kVariables);
+  Write(a, kId, 1);  // the names are counted again
+  Variable_SetSlotOnTarget(bare->id, kSlot, kNone, &real);
+  ASSERT_NE(bare->HashedCell(kSlot), nullptr);
+  RValue other = RValue_MakeReal(-1);
+  EXPECT_TRUE(Variable_SetOwnOnInstance(bare, kId, kNone, &other));
+  EXPECT_EQ(bare->HashedCell(kSlot)->real, 9.0);
+  into = RValue_MakeReal(-2);
+  EXPECT_FALSE(Variable_GetOwnOnInstance(bare, kId, kNone, &into));
+  EXPECT_EQ(into.real, -2.0);
+  EXPECT_EQ(Variable_OwnSlotOnInstance(bare, kId), nullptr);
+}
+
 }  // namespace

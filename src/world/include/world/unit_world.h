@@ -36,16 +36,17 @@ inline RValue* Writable(const Value& value) { return const_cast<RValue*>(value.R
 // units read and write their instances' variables this way in every event.
 // The readers write straight into the returned value: a copy out of a local
 // would reload it whole just after it was stored field by field.
-// A builtin variable goes straight to the accessors its name was bound to.
+// A builtin variable goes straight to the accessors its name was bound to,
+// any other name to the own-variable access.
 inline bool GetOnInstance(const Var& var, CInstance* instance, int32_t arrayIndex, RValue* result) {
   const BuiltinVariableEntry* builtin = var.Builtin();
   return builtin != nullptr ? Variable_GetBuiltinOnInstance(*builtin, instance, arrayIndex, result)
-                            : Variable_GetOnInstance(instance, var.Id(), arrayIndex, result);
+                            : Variable_GetOwnOnInstance(instance, var.Id(), arrayIndex, result);
 }
 inline bool SetOnInstance(const Var& var, CInstance* instance, int32_t arrayIndex, RValue* value) {
   const BuiltinVariableEntry* builtin = var.Builtin();
   return builtin != nullptr ? Variable_SetBuiltinOnInstance(*builtin, instance, arrayIndex, value)
-                            : Variable_SetOnInstance(instance, var.Id(), arrayIndex, value);
+                            : Variable_SetOwnOnInstance(instance, var.Id(), arrayIndex, value);
 }
 inline Value Get(const Var& var, CInstance* instance, int32_t arrayIndex = ARRAY_INDEX_NONE) {
   Value result;
@@ -109,13 +110,15 @@ class VarRef {
     }
     return result;
   }
-  void set(const Value& value) const {
+  // Inline where it is written: the place is then known there, and the
+  // reference is never made in memory.
+  [[gnu::always_inline]] void set(const Value& value) const {
     if (place_.kind == Place::Kind::Global) return Variable_SetGlobal(var_.Id(), index_, Writable(value));
     if (place_.kind != Place::Kind::Instance) return SetElsewhere(value);
     if (place_.instance != nullptr) SetOnInstance(var_, place_.instance, index_, Writable(value));
   }
   operator Value() const { return get(); }
-  const VarRef& operator=(const Value& value) const {
+  [[gnu::always_inline]] const VarRef& operator=(const Value& value) const {
     set(value);
     return *this;
   }

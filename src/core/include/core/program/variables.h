@@ -86,6 +86,9 @@ void Variable_AllocGlobalDeclared(int32_t count);
 // Every instance variable access asks, so the answer for a slot below the
 // names counted at the last check is inline; the names only grow until they
 // are freed (which forgets the count), so that answer never goes stale.
+// The count stays below what wraps an id: `uint32_t(id) - VARIABLE_ID_BASE`
+// below it is a named slot of an id from VARIABLE_ID_BASE up.
+inline constexpr int32_t VARIABLE_SLOTS_COUNTED_MOST = INT32_MAX - VARIABLE_ID_BASE;
 inline int32_t g_variableSlotsNamed = 0;
 bool Variable_SlotNamedPastCount(int32_t n);
 inline bool Variable_SlotNamed(int32_t n) {

@@ -22,7 +22,8 @@ struct CInstance;
 // A variable of one instance below BUILTIN_VARIABLE_LIMIT is a builtin one,
 // from VARIABLE_ID_BASE on its own. The choice between them is inline (game
 // units read and write their instances' variables this way in every event);
-// the own-variable accesses are not.
+// the own-variable accesses are not. These take an id below the builtin
+// limit as the table does (a name bound to no builtin reaches them so).
 bool Variable_GetOwnOnInstance(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* result);
 // The value of an instance's own variable where it lies (made unset when
 // new, as a read makes it); null for an id that names none.
