@@ -121,13 +121,16 @@ Value Incoming::str() {
 }
 
 size_t Incoming::FoundTexts::Text(std::span<const uint8_t> bytes, size_t start) {
-  if (count_ == kMost) return text_end(bytes, start);
-  Value text;
+  if (count_ == kMost || start >= bytes.size()) return text_end(bytes, start);
+  // Made where it is kept.
+  Value* text = new (At(count_)) Value();
   size_t length = 0;
-  if (start >= bytes.size() || !BufferTextBeforeZero(buffer_, bytes.subspan(start), &text, &length)) return bytes.size();
+  if (!BufferTextBeforeZero(buffer_, bytes.subspan(start), text, &length)) {
+    text->~Value();
+    return bytes.size();
+  }
   starts_[count_] = start;
   zeros_[count_] = start + length;
-  new (At(count_)) Value(std::move(text));
   ++count_;
   return start + length;
 }

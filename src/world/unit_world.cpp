@@ -196,6 +196,9 @@ constexpr size_t kBlockPerSharedText = 4;
 }  // namespace
 
 bool BufferTextBeforeZero(int32_t buffer, std::span<const uint8_t> bytes, Value* text, size_t* zero) {
+  // No text in so few bytes is long enough to share, whatever the buffer:
+  // the common case needs no look at it.
+  if (bytes.size() <= kSharedTextLeast) return Value::OfTextBeforeZero(bytes, text, zero);
   IBuffer* b = Buffer_GetFromIndex(buffer);
   const size_t block = b != nullptr ? size_t(b->m_AllocatedSize) : 0;
   const size_t least = std::max(kSharedTextLeast, block / kBlockPerSharedText);
