@@ -48,24 +48,29 @@ Index& TheIndex() {
 // array_length_2d read them.
 double Height(const Value& table) { return table.Height(); }
 
+// The key cell of a row, read where it lies: null when the row does not
+// reach it or it holds no text.
+const RValue* KeyCell(const Value& table, int32_t row) {
+  if (table.RowLength(row) <= int32_t(ItemTable::kSprite)) return nullptr;
+  const RValue* cell =
+      RValue_ElementForRead(const_cast<RValue*>(table.Raw()), row * ARRAY_ROW_STRIDE + ItemTable::kSprite);
+  return cell != nullptr && cell->IsString() ? cell : nullptr;
+}
+
+std::string_view TextOf(const RValue* cell) {
+  const char* text = RValue_StringText(cell);
+  return text != nullptr ? text : "";
+}
+
 // The key cell of a row, when the row reaches it.
 void ReadRow(Index& index, const Value& table, int32_t row) {
-  const double length = table.RowLength(row);
-  std::string key;
-  bool text = false;
-  if (length > int32_t(ItemTable::kSprite)) {
-    const Value cell = table.at(row, ItemTable::kSprite);
-    if (cell.IsString()) {
-      key = cell.Text();
-      text = true;
-    }
-  }
+  const RValue* cell = KeyCell(table, row);
   if (size_t(row) >= index.keys.size()) {
     index.keys.resize(row + 1);
     index.isText.resize(row + 1);
   }
-  index.keys[row] = key;
-  index.isText[row] = text;
+  index.keys[row] = cell != nullptr ? TextOf(cell) : std::string_view();
+  index.isText[row] = cell != nullptr;
 }
 
 void LearnRow(Index& index, int32_t row) {
@@ -111,6 +116,9 @@ void LearnRowKey(int32_t row) {
   Index& index = TheIndex();
   Sync(index, table);  // a row past the old end is read here
   if (size_t(row) >= index.keys.size()) return;
+  // The same key again (a row written afresh): nothing to learn.
+  const RValue* cell = KeyCell(table, row);
+  if ((cell != nullptr) == index.isText[row] && (cell == nullptr || TextOf(cell) == index.keys[row])) return;
   const std::string before = index.keys[row];
   const bool wasText = index.isText[row];
   ReadRow(index, table, row);

@@ -75,17 +75,24 @@ class Codes {
 // The rows being collected.
 class TraitRows {
  public:
-  // The tiers and names are the program's own texts: shared, not copied
-  // into new strings for every item (and freed with the item's next row).
-  // A row's two cells are written as one, the row grown once, and the two
-  // values moved in.
-  void Add(const char* tier, const char* name) {
+  void Add(const char* tier, const char* name) { found_.at(size_t(count_++)) = {tier, name}; }
+
+  // The rows found, in order. The tiers and names are the program's own
+  // texts: shared, not copied into new strings for every item (and freed
+  // with the item's next row). The table is sized once, by its last row
+  // first, and each row's two cells are written as one, the values moved in.
+  Value Result() const {
+    if (count_ == 0) return 0;
     static_assert(kTraitName == kTraitTier + 1);
-    std::array<Value, 2> row = {Value::OfLiteral(tier), Value::OfLiteral(name)};
-    RValue_TakeRow(rows_.Raw(), count_, kTraitTier, row[0].Raw(), int32_t(row.size()));
-    ++count_;
+    Value rows;
+    const auto put = [&](int32_t row) {
+      std::array<Value, 2> cells = {Value::OfLiteral(found_[size_t(row)].tier), Value::OfLiteral(found_[size_t(row)].name)};
+      RValue_TakeRow(rows.Raw(), row, kTraitTier, cells[0].Raw(), int32_t(cells.size()));
+    };
+    put(count_ - 1);
+    for (int32_t row = 0; row + 1 < count_; ++row) put(row);
+    return rows;
   }
-  Value Result() const { return count_ > 0 ? rows_ : Value(0); }
 
   // A value above 0 takes the positive trait, below 0 the negative one, each
   // with the ladder's tier for its magnitude.
@@ -131,8 +138,15 @@ class TraitRows {
     if (step > 0 ? v > Value(step * 6) : v < Value(step * 6)) Add(kTiers[6], name);
   }
 
+  // Every test below adds at most one row.
+  static constexpr int32_t kMostRows = 64;
+
  private:
-  Value rows_ = 0;
+  struct Found {
+    const char* tier;
+    const char* name;
+  };
+  std::array<Found, kMostRows> found_;
   int32_t count_ = 0;
 };
 

@@ -104,13 +104,13 @@ Value Incoming::f64() {
 }
 
 Value Incoming::str() {
-  Value found;
-  if (size_t zero = 0; found_.Take(at_, &found, &zero)) {
+  if (size_t zero = 0; Value* found = found_.Take(at_, &zero)) {
     at_ = zero + 1;
-    return found;
+    return std::move(*found);
   }
   // Searched and copied in one pass, from the message into the string the
   // value holds (a long text shares the message's memory instead).
+  Value found;
   size_t length = 0;
   if (at_ >= bytes_.size() || !BufferTextBeforeZero(buffer_, bytes_.subspan(at_), &found, &length)) {
     Take(bytes_.size() - at_ + 1);  // a text without its end: the message is short
@@ -121,13 +121,16 @@ Value Incoming::str() {
 }
 
 size_t Incoming::FoundTexts::Text(std::span<const uint8_t> bytes, size_t start) {
-  if (count_ == kMost) return text_end(bytes, start);
-  Value text;
+  if (count_ == kMost || start >= bytes.size()) return text_end(bytes, start);
+  // Made where it is kept.
+  Value* text = new (At(count_)) Value();
   size_t length = 0;
-  if (start >= bytes.size() || !BufferTextBeforeZero(buffer_, bytes.subspan(start), &text, &length)) return bytes.size();
+  if (!BufferTextBeforeZero(buffer_, bytes.subspan(start), text, &length)) {
+    text->~Value();
+    return bytes.size();
+  }
   starts_[count_] = start;
   zeros_[count_] = start + length;
-  new (At(count_)) Value(std::move(text));
   ++count_;
   return start + length;
 }
@@ -137,12 +140,11 @@ void Incoming::FoundTexts::Clear() {
   count_ = next_ = 0;
 }
 
-bool Incoming::FoundTexts::Take(size_t start, Value* text, size_t* zero) {
+Value* Incoming::FoundTexts::TakeLater(size_t start, size_t* zero) {
   while (next_ < count_ && starts_[next_] < start) ++next_;
-  if (next_ == count_ || starts_[next_] != start) return false;
-  *text = std::move(*At(next_));
-  *zero = zeros_[next_++];
-  return true;
+  if (next_ == count_ || starts_[next_] != start) return nullptr;
+  *zero = zeros_[next_];
+  return At(next_++);
 }
 
 // ---------------------------------------------------------------------------

@@ -259,12 +259,19 @@ class Incoming {
 
     size_t Text(std::span<const uint8_t> bytes, size_t start) override;
     void Clear();
-    // The string of the text that starts at `start` and where its zero byte
-    // lies, when one was found there; texts are read in order, so those
-    // passed are dropped.
-    bool Take(size_t start, Value* text, size_t* zero);
+    // The string of the text that starts at `start`, to be moved out, and
+    // where its zero byte lies, when one was found there (else null); texts
+    // are read in order, so those passed are dropped.
+    Value* Take(size_t start, size_t* zero) {
+      if (next_ < count_ && starts_[next_] == start) [[likely]] {
+        *zero = zeros_[next_];
+        return At(next_++);
+      }
+      return TakeLater(start, zero);
+    }
 
    private:
+    Value* TakeLater(size_t start, size_t* zero);
     Value* At(size_t i) { return std::launder(reinterpret_cast<Value*>(values_ + i * sizeof(Value))); }
     size_t starts_[kMost];
     size_t zeros_[kMost];

@@ -10,8 +10,3 @@ void ResultBytes(RValue& result, std::string_view text, bool oneByte) {
   ResultRecord(result, StringRef_CreateSearched(text.empty() ? "" : text.data(), text.size(), oneByte));
 }
 
-void ResultRecord(RValue& result, StringRef* record) {
-  ResultUndefined(result);
-  result.str = record;
-  result.kind = VALUE_STRING;
-}

@@ -74,13 +74,6 @@ Value Value::OfWholeText(std::string_view text, bool oneByte) {
   return made;
 }
 
-bool Value::OfTextBeforeZero(std::span<const uint8_t> bytes, Value* text, size_t* zero) {
-  StringRef* record = StringRef_CreateBounded(reinterpret_cast<const char*>(bytes.data()), bytes.size(), zero);
-  if (record == nullptr) return false;
-  ResultRecord(text->v_, record);
-  return true;
-}
-
 const RValue* Value::ConstantText(const char* text, size_t length) {
   // Kept for the whole run (never released): the strings outlive every unit.
   // The last string found for each of a few hundred places stands in front

@@ -36,31 +36,67 @@ constexpr size_t kFilledInPlaceMost = 8 << 20;
 
 }  // namespace
 
-StringRef* StringRef_Allocate(size_t length) {
-  if (length > kStringMostBytes) [[unlikely]] RefuseLongString(length);
-  void* block = MEM_ALLOC(sizeof(StringRef) + length + 1);
-  StringRef* record = new (block) StringRef();
-  record->text = reinterpret_cast<char*>(record + 1);
-  record->length = int32_t(length);
-  return record;
-}
+// Records are made here alone (their constructor is private to them).
+struct StringRecords {
+  // A record whose text block has room for `length` bytes and a terminator.
+  [[gnu::always_inline]] static StringRef* Make(size_t length) {
+    if (length > kStringMostBytes) [[unlikely]] RefuseLongString(length);
+    void* block = MEM_ALLOC(sizeof(StringRef) + length + 1);
+    StringRef* record = new (block) StringRef();
+    record->text = reinterpret_cast<char*>(record + 1);
+    record->length = int32_t(length);
+    return record;
+  }
+
+  // A record of the `length` bytes at `text` and the zero after them, which
+  // lies in the bytes that may be read: a short text is copied as two words
+  // or two halves of one that overlap, with no call.
+  [[gnu::always_inline]] static StringRef* MakeEnded(const char* text, size_t length, bool oneByte) {
+    StringRef* record = Make(length);
+    const size_t bytes = length + 1;
+    if (bytes >= 8 && bytes <= 16) {
+      CopyWord<8>(record->text, text);
+      CopyWord<8>(record->text + bytes - 8, text + bytes - 8);
+    } else if (bytes >= 4 && bytes < 8) {
+      CopyWord<4>(record->text, text);
+      CopyWord<4>(record->text + bytes - 4, text + bytes - 4);
+    } else {
+      std::memcpy(record->text, text, bytes);
+    }
+    record->lengthIsFirstZero = true;
+    record->oneByteText = oneByte;
+    return record;
+  }
+
+ private:
+  template <size_t N>
+  static void CopyWord(char* to, const char* from) {
+    char word[N];
+    std::memcpy(word, from, N);
+    std::memcpy(to, word, N);
+  }
+};
+
+StringRef* StringRef_Allocate(size_t length) { return StringRecords::Make(length); }
 
 namespace {
 
 // The text at `bytes`, whose first zero lies in the first `most` bytes or
 // nowhere, searched in full and then copied.
-StringRef* CreateSearchedFirst(const char* bytes, size_t most, size_t* length) {
+[[gnu::always_inline]] inline StringRef* CreateSearchedFirst(const char* bytes, size_t most, size_t* length) {
   bool oneByte = true;
   const char* zero = FindZeroNotingWideBytes(bytes, most, &oneByte);
   if (zero == nullptr) return nullptr;
   *length = size_t(zero - bytes);
-  return StringRef_CreateSearched(bytes, *length, oneByte);
+  return StringRecords::MakeEnded(bytes, *length, oneByte);
 }
+
+StringRef* CreateLongBounded(const char* bytes, size_t most, size_t* length);
 
 }  // namespace
 
 StringRef* StringRef_CreateSearched(const char* text, size_t length, bool oneByte) {
-  StringRef* record = StringRef_Allocate(length);
+  StringRef* record = StringRecords::Make(length);
   std::memcpy(record->text, text, length);
   record->text[length] = 0;
   record->lengthIsFirstZero = true;
@@ -70,7 +106,13 @@ StringRef* StringRef_CreateSearched(const char* text, size_t length, bool oneByt
 
 StringRef* StringRef_CreateBounded(const char* bytes, size_t most, size_t* length) {
   // A text that ends within the first piece (most do) is made at its size.
-  if (most <= kSearchedPiece) return CreateSearchedFirst(bytes, most, length);
+  if (most <= kSearchedPiece) [[likely]] return CreateSearchedFirst(bytes, most, length);
+  return CreateLongBounded(bytes, most, length);
+}
+
+namespace {
+
+[[gnu::noinline]] StringRef* CreateLongBounded(const char* bytes, size_t most, size_t* length) {
   bool oneByte = true;
   if (const char* zero = FindZeroNotingWideBytes(bytes, kSearchedPiece, &oneByte)) {
     *length = size_t(zero - bytes);
@@ -109,6 +151,8 @@ StringRef* StringRef_CreateBounded(const char* bytes, size_t most, size_t* lengt
   record->oneByteText = oneByte;
   return record;
 }
+
+}  // namespace
 
 StringRef* StringRef_CreateOver(const char* text, size_t length, SharedBytes* shared, bool oneByte) {
   if (length > kStringMostBytes) [[unlikely]] RefuseLongString(length);
@@ -163,6 +207,7 @@ std::atomic<const StringRef*> g_rememberedStrings[kRememberedStringSlots] = {};
 
 void StringRef_Release(StringRef* record) {
   if (--record->refCount != 0) return;
+#pragma GCC unroll 4
   for (std::atomic<const StringRef*>& slot : g_rememberedStrings) {
     if (slot.load(std::memory_order_relaxed) == record) slot.store(nullptr, std::memory_order_relaxed);
   }

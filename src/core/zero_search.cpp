@@ -1,5 +1,6 @@
 #include "core/zero_search.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -78,11 +79,24 @@ inline size_t FirstStop(const char* bytes, size_t at, size_t end) {
   return at;
 }
 
+// FirstStop over the head, eight bytes at a time while eight remain.
+inline size_t FirstStopInHead(const char* bytes, size_t end) {
+  size_t at = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; end - at >= 8; at += 8) {
+      uint64_t word;
+      std::memcpy(&word, bytes + at, sizeof word);
+      if (const uint64_t stops = StopBits(word); stops != 0) return at + size_t(std::countr_zero(stops)) / 8;
+    }
+  }
+  return FirstStop(bytes, at, end);
+}
+
 }  // namespace
 
 const char* FindZeroNotingWideBytesWith(PlainPrefix scan, const char* bytes, size_t size, bool* oneByte) {
   if (!*oneByte) return static_cast<const char*>(std::memchr(bytes, 0, size));
-  size_t at = FirstStop(bytes, 0, size < kHead ? size : kHead);
+  size_t at = FirstStopInHead(bytes, size < kHead ? size : kHead);
   if (at == kHead) at = FirstStop(bytes, at + scan(bytes + at, size - at), size);
   if (at == size) return nullptr;
   if (bytes[at] == 0) return bytes + at;
@@ -92,7 +106,7 @@ const char* FindZeroNotingWideBytesWith(PlainPrefix scan, const char* bytes, siz
 
 }  // namespace zero_search_detail
 
-const char* FindZeroNotingWideBytes(const char* bytes, size_t size, bool* oneByte) {
+const char* zero_search_detail::FindZeroNotingWideBytesOutOfLine(const char* bytes, size_t size, bool* oneByte) {
   using namespace zero_search_detail;
   static const PlainPrefix scan = [] {
     const PlainPrefix avx2 = PlainPrefixAvx2IfAble();

@@ -185,8 +185,6 @@ void MapFindValues(const Value& map, std::span<const MapKey* const> keys, Value*
 
 namespace {
 
-// A shorter text is copied, as fast as it is searched.
-constexpr size_t kSharedTextLeast = 64 << 10;
 // A text shared keeps the buffer's whole block: only a text of at least a
 // part of it this large shares it, so that what the game keeps of a message
 // (a server's, say) is never more than this many times what it chose to.
@@ -194,10 +192,10 @@ constexpr size_t kBlockPerSharedText = 4;
 
 }  // namespace
 
-bool BufferTextBeforeZero(int32_t buffer, std::span<const uint8_t> bytes, Value* text, size_t* zero) {
+bool BufferLongTextBeforeZero(int32_t buffer, std::span<const uint8_t> bytes, Value* text, size_t* zero) {
   IBuffer* b = Buffer_GetFromIndex(buffer);
   const size_t block = b != nullptr ? size_t(b->m_AllocatedSize) : 0;
-  const size_t least = std::max(kSharedTextLeast, block / kBlockPerSharedText);
+  const size_t least = std::max(kBufferSharedTextLeast, block / kBlockPerSharedText);
   const uint8_t* start = bytes.data();
   const bool inBuffer = b != nullptr && b->GetData() != nullptr && start >= b->GetData() &&
                         start + bytes.size() <= b->GetData() + b->m_Size;

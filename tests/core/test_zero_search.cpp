@@ -25,7 +25,7 @@ void CheckScan(PlainPrefix scan) {
   };
   // Room for every start within a cache line, 64-byte aligned.
   alignas(64) static char area[64 + 1024];
-  const size_t lengths[] = {0, 1, 15, 16, 17, 31, 63, 64, 65, 127, 128, 129, 191, 255, 256, 257, 700};
+  const size_t lengths[] = {0, 1, 7, 8, 9, 15, 16, 17, 31, 63, 64, 65, 127, 128, 129, 191, 255, 256, 257, 700};
   const unsigned char wides[] = {0x80, 0xC3, 0xFF};
   for (size_t start = 0; start < 64; start += 7) {
     for (const size_t length : lengths) {

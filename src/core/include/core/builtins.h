@@ -284,7 +284,11 @@ void ResultText(RValue& result, std::string_view text);
 void ResultBytes(RValue& result, std::string_view bytes, bool oneByte = false);
 // The string of `record` (from StringRef_Allocate, filled and ended), whose
 // reference the result takes over.
-void ResultRecord(RValue& result, StringRef* record);
+inline void ResultRecord(RValue& result, StringRef* record) {
+  ResultUndefined(result);
+  result.str = record;
+  result.kind = VALUE_STRING;
+}
 
 // The text of a string argument; the empty text when Arg_String gives none.
 inline const char* ArgText(RValue* args, int index) {

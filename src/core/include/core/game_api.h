@@ -70,7 +70,15 @@ class Value {
   // The string of the text at the start of `bytes` up to its first zero
   // byte, with where that zero lies; false (nothing made) when no byte is
   // zero. A long text is searched and copied in one pass.
-  static bool OfTextBeforeZero(std::span<const uint8_t> bytes, Value* text, size_t* zero);
+  static bool OfTextBeforeZero(std::span<const uint8_t> bytes, Value* text, size_t* zero) {
+    StringRef* record = StringRef_CreateBounded(reinterpret_cast<const char*>(bytes.data()), bytes.size(), zero);
+    if (record == nullptr) return false;
+    RValue_Destruct(&text->v_);
+    text->v_ = RValue_MakeUndefined();
+    text->v_.kind = VALUE_STRING;
+    text->v_.str = record;
+    return true;
+  }
   Value(const std::string& text) : Value(OfText(text)) {}
   // A text the program holds for its whole run (never null), such as a
   // literal handed on by pointer: made into a string once and shared, as a

@@ -264,7 +264,7 @@ struct StringRef {
   static void operator delete(void* p) { MEM_FREE(p); }
 
  private:
-  friend StringRef* StringRef_Allocate(size_t length);
+  friend struct StringRecords;
   friend StringRef* StringRef_CreateOver(const char* text, size_t length, SharedBytes* shared, bool oneByte);
   StringRef() : text(nullptr), refCount(1), length(0) {}
   static void* operator new(size_t, void* block) { return block; }

@@ -271,11 +271,21 @@ std::span<const uint8_t> BufferBytes(int32_t buffer);
 // sound plays, which goes. False, with nothing done, for every other case
 // (and while calls are profiled): the caller then calls the builtin.
 bool DeleteBufferQuietly(const Value& buffer);
+// The fewest bytes a text must have to share a buffer's memory: a shorter
+// one is copied, as fast as it is searched.
+inline constexpr size_t kBufferSharedTextLeast = 64 << 10;
+// BufferTextBeforeZero for more than kBufferSharedTextLeast bytes.
+bool BufferLongTextBeforeZero(int32_t buffer, std::span<const uint8_t> bytes, Value* text, size_t* zero);
 // The text at the start of `bytes` (bytes of `buffer`, from BufferBytes) up
 // to its first zero, and where that zero lies, as Value::OfTextBeforeZero
 // makes them (false: no zero). A long text that is a good part of the
 // buffer's memory is not copied: the string shares that memory.
-bool BufferTextBeforeZero(int32_t buffer, std::span<const uint8_t> bytes, Value* text, size_t* zero);
+inline bool BufferTextBeforeZero(int32_t buffer, std::span<const uint8_t> bytes, Value* text, size_t* zero) {
+  // No text in so few bytes is long enough to share, whatever the buffer:
+  // the common case needs no look at it.
+  if (bytes.size() <= kBufferSharedTextLeast) return Value::OfTextBeforeZero(bytes, text, zero);
+  return BufferLongTextBeforeZero(buffer, bytes, text, zero);
+}
 
 // The with-statement as a scoped loop: each turn rebinds `self` (and `other`
 // to the old self); both are restored when the loop ends, on every exit.
