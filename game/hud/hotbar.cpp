@@ -29,7 +29,7 @@ void ApplyHotbarText(const Value& text) {
   const Fields entries(text, kSemicolon);
   const Value slots = of(obj_hotbar)[iarray];
   for (int i = 1; i <= n; ++i) {
-    const Fields entry(entries(i), kColon);
+    const Fields entry(entries, i, kColon);
     const Value number = real_of(entry(3));
     const Value slot = number >= 1 && number < kHotbarSlots + 1 ? inventory_slot(slots, number) : Value();
     if (slot.IsUndefined()) {
