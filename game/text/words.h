@@ -41,13 +41,18 @@ class Fields {
   Fields& operator=(const Fields&) = delete;
 
   Value operator()(const Value& n) const;
+  // real_of(fields(n)) for a whole field number, read where the field lies
+  // with no string made of it (a record's numbers).
+  double RealOf(int n) const;
+  // string_count(chr(delimiter), text): how many delimiters the text holds
+  // among its characters (one fewer than its fields, where it holds any).
+  double delimiters() const;
   // The same for a whole field number (the game's every loop), with no
   // value made of it; a double still goes through the value.
   template <std::same_as<int> N>
   Value operator()(N n) const {
-    if (count_ == 0) return 0;
-    if (whole_) return Field(0);
-    return n >= 1 && size_t(n) <= count_ ? Field(size_t(n) - 1) : Value(0);
+    const size_t i = Named(n);
+    return i != kNoField ? Field(i) : Value(0);
   }
 
  private:
@@ -61,8 +66,17 @@ class Fields {
   // fields as read are kept in read_.
   void CutByCharacters(const char* all, char delimiter);
   void AddEnd(size_t end);
+  // The field (from 0) a whole field number names, kNoField for none:
+  // every number names the one field of a text without the delimiter.
+  static constexpr size_t kNoField = size_t(-1);
+  size_t Named(int n) const {
+    if (count_ == 0) return kNoField;
+    if (whole_) return 0;
+    return n >= 1 && size_t(n) <= count_ ? size_t(n) - 1 : kNoField;
+  }
   size_t End(size_t i) const { return i < kKeptInPlace ? inPlace_[i] : further_[i - kKeptInPlace]; }
-  // Field i (from 0) made a string.
+  // Field i (from 0): where it lies, and made a string.
+  std::string_view Bytes(size_t i) const;
   Value Field(size_t i) const;
 
   static constexpr size_t kKeptInPlace = 16;  // the game's records hold fewer fields
@@ -70,9 +84,10 @@ class Fields {
   std::string read_;        // a damaged text's fields as read, one after another
   std::string_view all_;    // where the fields lie: in text_'s bytes or read_
   // Where each field ends in all_; the next starts one byte past it.
-  std::array<size_t, kKeptInPlace> inPlace_{};
+  std::array<size_t, kKeptInPlace> inPlace_;  // the first count_ set
   std::vector<size_t> further_;
   size_t count_ = 0;
+  char delimiter_;
   bool whole_ = false;         // one delimiter in all, the appended one: every field is the whole text
   bool shared_ = false;        // the one field is text_ itself, shared rather than copied
   bool oneByte_ = false;       // every character of all_ is one byte
