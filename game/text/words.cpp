@@ -47,6 +47,10 @@ class FieldNumber {
 // byte, or the appended one, with only characters that stand as their bytes
 // do before it. Unsure is no.
 bool DelimiterFollows(const char* after, char delimiter) {
+  // One-byte characters (the common run) are read here; from the first
+  // longer one on, the characters up to the next delimiter byte are read.
+  while (static_cast<signed char>(*after) > 0 && *after != delimiter) ++after;
+  if (static_cast<unsigned char>(*after) < 0x80) return true;  // the delimiter, or the end and the appended one
   const char* next = std::strchr(after, delimiter);
   const std::string_view before = next != nullptr ? std::string_view(after, size_t(next - after)) : after;
   return CharactersAsTheyStand(before) != kRewrittenCharacters;

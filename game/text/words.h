@@ -129,7 +129,9 @@ Value word_of(const Value& text, const Value& n, int delimiter);
 // rather than from the text's start.
 class FieldWalk {
  public:
+  // `text` is read where it lies: it must outlive the walk.
   FieldWalk(const Value& text, int delimiter);
+  FieldWalk(Value&& text, int delimiter) = delete;
   Value operator()(const Value& n);
 
   // Where a walk stands after a field found at a delimiter: past
@@ -142,7 +144,7 @@ class FieldWalk {
   };
 
  private:
-  Value text_;
+  const Value& text_;
   int delimiter_;
   Place place_;
 };
