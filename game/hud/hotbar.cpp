@@ -25,12 +25,12 @@ Value HotbarSlot(const Value& number) { return inventory_slot(of(obj_hotbar)[iar
 // slot wins. The hotbar's table of slots is read once: no slot's fields
 // hold it.
 void ApplyHotbarText(const Value& text) {
-  const double n = count_of(kSemicolon, text).Real();
   const Fields entries(text, kSemicolon);
+  const double n = entries.delimiters();
   const Value slots = of(obj_hotbar)[iarray];
   for (int i = 1; i <= n; ++i) {
-    const Fields entry(entries(i), kColon);
-    const Value number = real_of(entry(3));
+    const Fields entry(entries, i, kColon);
+    const Value number = entry.RealOf(3);
     const Value slot = number >= 1 && number < kHotbarSlots + 1 ? inventory_slot(slots, number) : Value();
     if (slot.IsUndefined()) {
       show_debug_message("Hotbar entry " + string(entries(i)) + " names no slot from 1 to 10; left out");
@@ -40,7 +40,7 @@ void ApplyHotbarText(const Value& text) {
     const auto s = of_found(slot);
     s[name] = ItemTable::Lookup(key, ItemTable::kName);  // get_item_info(key, "name")
     s[sprite] = key;
-    s[count] = real_of(entry(2));
+    s[count] = entry.RealOf(2);
   }
 }
 

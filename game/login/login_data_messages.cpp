@@ -38,24 +38,27 @@ Value players_online_line(const Value& players) {
 // Each field is kept at hand as it is written to its variable, and read
 // from there rather than from the variable: nothing in the loop writes those
 // variables again (get_word writes `s` only; the slots' variables are
-// others). So is the tab's table of slots, which no slot's fields hold.
+// others). So is the tab's table of slots, which no slot's fields hold. The
+// list and each entry are read in one walk each, field after field.
 SERVER_MESSAGE(on_just_connected_info) {
   const Value list = in.str();
   me[inv] = list;
   const Value entries = count_of(kSemicolon, list);
   me[tot_items] = entries;
   const Value tab = of(obj_inventory)[iarray];
+  FieldWalk records(list, kSemicolon);
   for (me[v] = 1; me[v] <= entries; me[v] += 1) {
     const Value number = me[v];
-    const Value entry = word_of(list, number, kSemicolon);
+    const Value entry = records(number);
     me[citem] = entry;
-    const Value key = word_of(entry, 1, kColon);
+    FieldWalk field(entry, kColon);
+    const Value key = field(1);
     me[csprite] = key;
-    const Value held = word_of(entry, 2, kColon);
+    const Value held = field(2);
     me[ccount] = held;
-    const Value slotNumber = word_of(entry, 3, kColon);
+    const Value slotNumber = field(3);
     me[cslot] = slotNumber;
-    const Value lockFlag = word_of(entry, 5, kColon);
+    const Value lockFlag = field(5);
     me[clock] = lockFlag;
     const Value target = inventory_slot(tab, real_of(slotNumber));
     if (target.IsUndefined()) {

@@ -32,6 +32,9 @@ class FieldNumber {
     if (field_.IsReal()) return std::fabs(double(count) - field_.real) <= epsilon_;
     return IsOther(count);
   }
+  // Whether no count up to `count` is the field: a walk that has read that
+  // many delimiters may go on from there.
+  bool IsPast(int count) const { return field_.IsReal() && field_.real - epsilon_ > double(count); }
 
  private:
   [[gnu::noinline]] bool IsOther(int count) const { return Value(count) == Value::CopyOf(field_); }
@@ -44,6 +47,10 @@ class FieldNumber {
 // byte, or the appended one, with only characters that stand as their bytes
 // do before it. Unsure is no.
 bool DelimiterFollows(const char* after, char delimiter) {
+  // One-byte characters (the common run) are read here; from the first
+  // longer one on, the characters up to the next delimiter byte are read.
+  while (static_cast<signed char>(*after) > 0 && *after != delimiter) ++after;
+  if (static_cast<unsigned char>(*after) < 0x80) return true;  // the delimiter, or the end and the appended one
   const char* next = std::strchr(after, delimiter);
   const std::string_view before = next != nullptr ? std::string_view(after, size_t(next - after)) : after;
   return CharactersAsTheyStand(before) != kRewrittenCharacters;
@@ -84,16 +91,22 @@ Value FieldOfScan(Me me, const char* text, std::string_view delimiter, const Fie
   return 0;
 }
 
+using WalkPlace = FieldWalk::Place;
+
 // get_word for a one-byte delimiter over a text with longer characters:
 // while the characters read stand as their bytes do, the delimiter's byte
 // is the delimiter and a field is its bytes; past a character that does not
 // (damaged UTF-8) the text is read character by character (FieldOfScan).
-Value FieldOfStandingText(Me me, const RValue& text, const char* whole, char delimiter, const FieldNumber& wanted) {
+// The walk starts at `from`, whose fields all stand and none of which is
+// the one wanted; the place of a field found at a delimiter is left in
+// `found`.
+Value FieldOfStandingText(Me me, const RValue& text, const char* whole, char delimiter, const FieldNumber& wanted,
+                          const WalkPlace& from, WalkPlace& found) {
   const auto by_characters = [&] { return FieldOfScan(me, whole, std::string_view(&delimiter, 1), wanted); };
-  int count = 0;
-  size_t wordStart = 0;
-  size_t charactersBefore = 0;  // the characters before wordStart, for `s`
-  for (const char* d = std::strchr(whole, delimiter); d != nullptr; d = std::strchr(d + 1, delimiter)) {
+  int count = from.delimiters;
+  size_t wordStart = from.byte;
+  size_t charactersBefore = from.characters;  // the characters before wordStart, for `s`
+  for (const char* d = std::strchr(whole + wordStart, delimiter); d != nullptr; d = std::strchr(d + 1, delimiter)) {
     const size_t p = size_t(d - whole);
     const std::string_view word(whole + wordStart, p - wordStart);
     const size_t wordCharacters = CharactersAsTheyStand(word);
@@ -103,9 +116,10 @@ Value FieldOfStandingText(Me me, const RValue& text, const char* whole, char del
       // The first field is the text's first only if a second delimiter
       // follows: with one alone the whole text is its field.
       if (count == 1 && !DelimiterFollows(d + 1, delimiter)) return by_characters();
-      Value found = Value::OfWholeText(word);
-      me[s] = double(charactersBefore + wordCharacters + 1);
-      return found;
+      Value found_field = Value::OfWholeText(word);
+      found = {count, p + 1, charactersBefore + wordCharacters + 1};
+      me[s] = double(found.characters);
+      return found_field;
     }
     charactersBefore += wordCharacters + 1;
     wordStart = p + 1;
@@ -117,9 +131,9 @@ Value FieldOfStandingText(Me me, const RValue& text, const char* whole, char del
   // The appended delimiter closes the last field.
   const size_t characters = charactersBefore + lastCharacters + 1;
   if (wanted.Is(count + 1)) {
-    Value found = Value::OfWholeText(last);
+    Value found_field = Value::OfWholeText(last);
     me[s] = double(characters);
-    return found;
+    return found_field;
   }
   me[s] = double(characters + 1);
   return 0;
@@ -135,35 +149,48 @@ Value FieldOfStandingText(Me me, const RValue& text, const char* whole, char del
 // for one, and marked as one-byte characters alone, which it was found to
 // be. `text` (a string) and `field` are read where they lie, the field made
 // before `s` is written.
-Value FieldAtByte(Me me, const RValue& text, char delimiter, const RValue& field) {
+//
+// `place` is where an earlier walk over the same text found a field: the
+// walk goes on from there when the field asked for lies past it (a list
+// read entry by entry costs one walk), and leaves there the place of the
+// field it finds at a delimiter.
+Value FieldAtByte(Me me, const RValue& text, char delimiter, const RValue& field, WalkPlace& place) {
   const char* const whole = RValue_StringText(&text);
   if (whole == nullptr || *whole == 0) return 0;
   if (delimiter == 0) return Value::CopyOf(text);
   const FieldNumber wanted(field);
-  int count = 0;
-  size_t wordStart = 0;
-  size_t at = 0;
+  const WalkPlace from = wanted.IsPast(place.delimiters) ? place : WalkPlace{};
+  int count = from.delimiters;
+  size_t wordStart = from.byte;
+  // Every byte from `from` on is a character: the characters before a byte
+  // are `from`'s and the bytes since.
+  const size_t charactersLess = from.byte - from.characters;
+  size_t at = wordStart;
   for (;; ++at) {
     const char byte = whole[at];
     if (byte == 0) break;
-    if (static_cast<unsigned char>(byte) >= 0x80) return FieldOfStandingText(me, text, whole, delimiter, wanted);
+    if (static_cast<unsigned char>(byte) >= 0x80) {
+      return FieldOfStandingText(me, text, whole, delimiter, wanted,
+                                 {count, wordStart, wordStart - charactersLess}, place);
+    }
     if (byte != delimiter) continue;
     ++count;
     if (wanted.Is(count)) {
       // The first field is the text's first only if a second delimiter
       // follows: with one alone the whole text is its field.
       if (count == 1 && !DelimiterFollows(whole + at + 1, delimiter)) {
-        return FieldOfStandingText(me, text, whole, delimiter, wanted);
+        return FieldOfStandingText(me, text, whole, delimiter, wanted, WalkPlace{}, place);
       }
       Value found = Value::OfWholeText(std::string_view(whole + wordStart, at - wordStart), true);
-      me[s] = double(at + 1);
+      place = {count, at + 1, at + 1 - charactersLess};
+      me[s] = double(place.characters);
       return found;
     }
     wordStart = at + 1;
   }
   if (count == 0) return Value::CopyOf(text);  // the text is its one field
   // The appended delimiter closes the last field.
-  const size_t characters = at + 1;
+  const size_t characters = at + 1 - charactersLess;
   if (wanted.Is(count + 1)) {
     Value found = Value::OfWholeText(std::string_view(whole + wordStart, at - wordStart), true);
     me[s] = double(characters);
@@ -171,6 +198,11 @@ Value FieldAtByte(Me me, const RValue& text, char delimiter, const RValue& field
   }
   me[s] = double(characters + 1);
   return 0;
+}
+
+Value FieldAtByte(Me me, const RValue& text, char delimiter, const RValue& field) {
+  WalkPlace start;
+  return FieldAtByte(me, text, delimiter, field, start);
 }
 
 }  // namespace
@@ -207,13 +239,27 @@ GAME_SCRIPT(get_word) {
   return FieldOfScan(me, text.Text(), delimiter, FieldNumber(*field.Raw()));
 }
 
-Value word_of(const Value& text, const Value& n, int delimiter) {
+namespace {
+
+// word_of, the walk going on from `place` where it may.
+Value WordOf(const Value& text, const Value& n, int delimiter, WalkPlace& place) {
   // The script runs on its caller's instance: the running unit's self.
   const UnitFrame* const caller = UnitFrame::Current();
   if (caller != nullptr && !CallProfile_Sampling() && text.IsString() && delimiter > 0 && delimiter < 0x80)
-    return FieldAtByte(Me(caller->self), *text.Raw(), char(delimiter), *n.Raw());
+    return FieldAtByte(Me(caller->self), *text.Raw(), char(delimiter), *n.Raw(), place);
   return get_word(text, n, delimiter);
 }
+
+}  // namespace
+
+Value word_of(const Value& text, const Value& n, int delimiter) {
+  WalkPlace start;
+  return WordOf(text, n, delimiter, start);
+}
+
+FieldWalk::FieldWalk(const Value& text, int delimiter) : text_(text), delimiter_(delimiter) {}
+
+Value FieldWalk::operator()(const Value& n) { return WordOf(text_, n, delimiter_, place_); }
 
 Value count_of(int character, const Value& text) {
   if (text.IsString() && character > 0 && character < 0x80 && !CallProfile_Sampling()) {
@@ -286,56 +332,6 @@ bool SameNameIgnoringCase::operator()(const Value& other) const {
   }
   if (string_length(a) != string_length(b)) return false;
   return string_lower(a) == string_lower(b);
-}
-
-Fields::Fields(const Value& text, char delimiter) {
-  const Value whole = string(text);  // a string shares its record, uncopied
-  // Split where it lies: the text ends at its first zero byte, so no field
-  // holds one; each field is copied once, unsearched (and marked as one-byte
-  // characters alone where the text is), and a text without the delimiter,
-  // its one field, is shared rather than copied.
-  const std::string_view all(whole.Text());
-  if (all.empty()) return;
-  // A text whose characters all stand as their bytes do is split at the
-  // delimiter's bytes; a damaged one is read character by character.
-  const size_t characters = CharactersAsTheyStand(all);
-  if (characters == kRewrittenCharacters) {
-    SplitByCharacters(all.data(), delimiter);
-    return;
-  }
-  // A character for each byte: the fields are one-byte characters alone.
-  const bool oneByte = characters == all.size();
-  // Counted first, so the fields are kept in one allocation.
-  fields_.reserve(size_t(std::count(all.begin(), all.end(), delimiter)) + 1);
-  size_t start = 0;
-  for (size_t at = all.find(delimiter); at != std::string_view::npos; at = all.find(delimiter, start)) {
-    fields_.push_back(Value::OfWholeText(all.substr(start, at - start), oneByte));
-    start = at + 1;
-  }
-  whole_ = fields_.empty();
-  fields_.push_back(whole_ ? whole : Value::OfWholeText(all.substr(start), oneByte));
-}
-
-void Fields::SplitByCharacters(const char* all, char delimiter) {
-  DelimitedScan scan(all, std::string_view(&delimiter, 1));
-  while (scan.Next()) fields_.push_back(Value::OfWholeText(scan.field()));
-  if (scan.characters() <= 1) {
-    fields_.clear();  // no field
-  } else if (scan.delimiters() == 1) {
-    whole_ = true;
-    fields_ = {Value::OfWholeText(scan.WithoutLastCharacter())};
-  }
-}
-
-Value Fields::operator()(const Value& n) const {
-  if (fields_.empty()) return 0;
-  if (whole_) return fields_[0];
-  const double number = std::round(n.Real());
-  // A whole real (the game's every field number) is its own field number;
-  // anything else is one when it equals the nearest whole number.
-  const bool whole = n.Raw()->IsReal() && n.Raw()->real == number;
-  if (!(whole || Value(number) == n) || number < 1 || number > double(fields_.size())) return 0;
-  return fields_[size_t(number) - 1];
 }
 
 GAME_SCRIPT(get_word_range) {

@@ -488,6 +488,26 @@ class Hotbar(Case):
                     length = game.get(slots[n - 1], "string_length|sprite")
                     self.assertEqual(length, len(sprite.decode("utf-8")))
 
+    def test_a_hotbar_entrys_numbers_are_read_as_real_reads_their_texts(self):
+        # The slot and count fields in every form a text of a number takes,
+        # a field too long for the usual number among them.
+        forms = ["3", " 4", "5abc", "+6", "7.0", "8e0", "0x9", "0" * 70 + "2", "2" + "0" * 70, "", "x1"]
+        game = self.game
+        slots = self.hotbar()
+        kept = [self.entry(slot) for slot in slots]
+        self.addCleanup(self.put_entries, slots, kept)
+        for form in forms:
+            with self.subTest(form=form):
+                for slot in slots:
+                    self.set_entry(slot)
+                game.inject(bytes([HOTBAR_DATA]) + ("spr_ability_agi_1:%s:%s;" % (form, form)).encode() + b"\0")
+                number = game.call("none", "real", form)
+                shown = [(game.get(slot, "sprite"), game.get(slot, "count")) for slot in slots]
+                expected = [("", 0)] * 10
+                if 1 <= number < 11:
+                    expected[int(number) - 1] = ("spr_ability_agi_1", number)
+                self.assertEqual(shown, expected)
+
     def put_entries(self, slots, entries):
         for slot, entry in zip(slots, entries):
             for var, value in zip(("name", "sprite", "count", "level", "type"), entry):

@@ -10,8 +10,8 @@ import struct
 import threading
 import unittest
 
-from fixtures import (ROW, GameCase, LayoutChecks, ServerMessageCase, World, clear_sent, first, hold_timed_traffic,
-                      in_play, message, text_of)
+from fixtures import (ROW, GameCase, LayoutChecks, ServerMessageCase, World, bytes_of, clear_sent, first,
+                      hold_timed_traffic, in_play, message, text_of)
 
 # Per ping id: the step count when it went and when its answer came.
 PINGS = {42: (94, 100), 55: (300, 304)}
@@ -187,10 +187,12 @@ class Handlers(ServerMessageCase):
                 self.assertEqual(self.chat_since(lines), expected)
 
     def test_the_end_of_the_initial_data_builds_the_players_state_in_order_then_answers(self):
-        # Each builder reads its own stored text first; marked texts show which ran when.
-        texts = [("global", "data_three", "hotbar-mark"), ("global", "data_two", "inventory-mark"),
-                 ("global", "data_four", "abilities-mark"), ("global", "shopinfo", "shops-mark"),
-                 ("obj_client", "_current_claims", "claims-mark"), ("global", "data_cbar", "combo-bar-mark")]
+        # Each builder reads its own stored text first, as a text: each stored
+        # as a number of its own, the string builtin's conversion shows which
+        # ran when (a text from the server is read where it lies, unconverted).
+        texts = [("global", "data_three", 7001.25), ("global", "data_two", 7002.25),
+                 ("global", "data_four", 7003.25), ("global", "shopinfo", 7004.25),
+                 ("obj_client", "_current_claims", 7005.25), ("global", "data_cbar", 7006.25)]
         for place, name, text in texts:
             self.game.set(place, name, text)
         self.game.trace("string", "network_send_packet")
@@ -249,6 +251,54 @@ class Handlers(ServerMessageCase):
         self.assertEqual(self.game.get(str(self.player), "statpoints"), 5)
         for s in slots:
             self.game.call(str(s), "instance_destroy")
+
+    def test_the_inventory_snapshot_reads_every_field_as_get_word_does_from_the_start(self):
+        # The list is read entry by entry and each entry field by field, each
+        # walk going on from the last field it found: the slots and the loop's
+        # variables, `s` included, must be what get_word gives called afresh
+        # for every field, over one-byte, accented and damaged characters.
+        lists = [
+            b"spr_a:3:1:901:1;spr_b:1:2:902:0;spr_c:7:3:903:1;",
+            "spr_a:3:1:901:1;\u00e9p\u00e9e:1:2:902:0;\u76fe\u00df:7:3:903:1;".encode(),
+            "\u00fc:3:1:901:1;spr_b:1:2:902:0;\u00e9:7:3:903:1;".encode(),
+            "a:3:1:901:1;b:4:2:902:0;c:\u00e9:3:9\u00e9:1".encode(),  # the last entry without its ";"
+            b"spr_a:3:1:901:1;b\xc3:1:2:902:0;spr_c:7:3:903:0;",   # C3 takes a ":" in
+            b"spr_a:3:1:901:1;spr_b:1:2:902:0;\xe2:7:3:903:0;",    # E2 takes ":7" in
+            b"spr_a:3:1:901:1\xc0\xbbspr_b:1:2:902:0;spr_c:5:3:0:1;",  # an over-long ";"
+            b"spr_a:3:1:901:\xc3;spr_b:1:2:902:0;spr_c:5:3:0:1;",  # C3 takes a ";" in
+            b"spr_a:3:1:901:1;\xc3\xa9:1:2:902:0;k\xc3:5:3:0:1;",  # C3 takes the appended ":" in
+            b"a:1:1;b:2:2:0:1:9;c:3:3;",  # entries short of a field and past the last
+        ]
+        inventory = first(self.game, "obj_inventory")
+        slots = [self.game.instance("obj_islot") for _ in range(4)]
+        self.game.set(str(inventory), "iarray", slots)
+        self.addCleanup(lambda: [self.game.call(str(s), "instance_destroy") for s in slots])
+        fresh = ["untouched", -1, -1]
+        loop = ("v", "citem", "csprite", "ccount", "cslot", "clock", "s")
+        for listed in lists:
+            with self.subTest(listed=listed):
+                for s in slots:
+                    for name, value in zip(("sprite", "count", "locked"), fresh):
+                        self.game.set(str(s), name, value)
+                self.game.set("obj_client", "s", -5)
+                self.game.inject(bytes([3]) + listed + b"\0" + struct.pack("<HHIB", 1, 2, 3, 4))
+                filled = [[self.game.get(str(s), n) for n in ("sprite", "count", "locked")] for s in slots[1:]]
+                left = [self.var(n) for n in loop]
+                # The same reads, each get_word called afresh on the client.
+                self.game.set("obj_client", "s", -5)
+                text = text_of(listed)
+                expected = [list(fresh) for _ in slots[1:]]
+                last = []
+                for n in range(1, int(self.game.call("none", "string_count", ";", text)) + 1):
+                    entry = self.game.call("obj_client", "get_word", text, n, ord(";"))
+                    fields = [self.game.call("obj_client", "get_word", text_of(bytes_of(entry)), k, ord(":"))
+                              for k in (1, 2, 3, 5)]
+                    slot = self.game.call("none", "real", fields[2])
+                    if slot in (1, 2, 3):
+                        expected[int(slot) - 1] = [fields[0], *(self.game.call("none", "real", f) for f in fields[1::2])]
+                    last = [n + 1, entry, *fields]  # v stands one past the last entry
+                self.assertEqual(filled, expected)
+                self.assertEqual(left, last + [self.var("s")])
 
     def test_inventory_entries_of_damaged_text_are_read_as_the_string_builtins_read_it(self):
         # Each lead byte takes the byte after it into its character: 0x80 ";"
