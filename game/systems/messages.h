@@ -250,7 +250,10 @@ class Incoming {
   class FoundTexts final : public TextSink {
    public:
     static constexpr size_t kMost = 64;
-    ~FoundTexts() { Clear(); }
+    // Most messages keep no text: nothing to release then.
+    ~FoundTexts() {
+      if (count_ != 0) Clear();
+    }
     FoundTexts(const FoundTexts&) = delete;
     FoundTexts& operator=(const FoundTexts&) = delete;
 

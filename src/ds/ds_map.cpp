@@ -1,9 +1,15 @@
 #include "ds/containers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "core/value.h"
+
+uint64_t CDS_Map::NextSerial() {
+  static std::atomic<uint64_t> made{0};
+  return made.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 CDS_Map::CDS_Map(int32_t buckets) {
   if (buckets < 1) buckets = kDefaultBuckets;
@@ -271,7 +277,6 @@ bool CDS_Map::RefillsAsBefore(int32_t count, const RValue* keys) const {
 }
 
 void CDS_Map::Refill(int32_t count, const RValue* keys, const RValue* values) {
-  DSLockGuard lock;
   if (count > kRefillInPlaceMost) {
     Clear();
     for (int32_t k = 0; k < count; ++k) Add(&keys[k], &values[k]);

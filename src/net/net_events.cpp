@@ -12,7 +12,7 @@
 namespace {
 
 int32_t g_eventMap = -1;
-uint32_t g_eventMapEra = 0;  // DS_DestroyAllCount when it was made
+uint64_t g_eventMapSerial = 0;  // its map's, told from a map made since under its id
 
 void Dispatch(int32_t mapId) { Async_PerformEvent(ASYNC_NETWORKING, mapId); }
 
@@ -45,18 +45,20 @@ const RValue& SharedText(const char* text) {
 }
 
 // The map the events share, made again when the game destroyed it or every
-// data structure went (a new game's map may have its id now); `made` tells
-// whether it was made (and so is empty). Called with the structures' lock
-// held.
+// data structure went (a map of the game's may have its id now); `made`
+// tells whether it was made (and so is empty). Called with the structures'
+// lock held.
 CDS_Map* EventMap(bool* made) {
   *made = false;
-  if (g_eventMap >= 0 && g_eventMapEra == DS_DestroyAllCount()) {
-    if (CDS_Map* map = DS_MapTable().Get(g_eventMap)) return map;
+  if (g_eventMap >= 0) {
+    CDS_Map* map = DS_MapTable().Get(g_eventMap);
+    if (map != nullptr && map->Serial() == g_eventMapSerial) return map;
   }
   *made = true;
   g_eventMap = DS_MapCreate();
-  g_eventMapEra = DS_DestroyAllCount();
-  return DS_MapTable().Get(g_eventMap);
+  CDS_Map* map = DS_MapTable().Get(g_eventMap);
+  g_eventMapSerial = map->Serial();
+  return map;
 }
 
 // One event's pairs, put in the events' map as if it were emptied and each

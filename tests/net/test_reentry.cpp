@@ -68,9 +68,10 @@ TEST_F(Reentry, DestroyingTheServerInsideItsConnectEventLeavesTheClient) {
   EXPECT_NE(client.Finish().find("closed"), std::string::npos);
 }
 
-// The events' one map is the net's own: a game that destroys it, or a restart
-// that clears every structure (after which a map of the new game can hold its
-// old id), gets a fresh one, and the game's map is never emptied.
+// The events' one map is the net's own: a game that destroys it (and may
+// make a map of its own that takes its id), or a restart that clears every
+// structure (after which a map of the new game can hold its old id), gets a
+// fresh one, and the game's map is never emptied.
 TEST_F(Reentry, TheEventMapIsNeverAMapOfTheGame) {
   const int32_t first = Network_EventMap();
   DS_MapInsertReal(first, "type", 1);
@@ -79,6 +80,12 @@ TEST_F(Reentry, TheEventMapIsNeverAMapOfTheGame) {
   DS_DestroyMapId(first);
   const int32_t second = Network_EventMap();
   EXPECT_NE(DS_GetMap(second), nullptr);
+  DS_DestroyMapId(second);
+  const int32_t mine = DS_MapCreate();
+  ASSERT_EQ(mine, second);  // the lowest free id
+  DS_MapInsertReal(mine, "kept", 1);
+  EXPECT_NE(Network_DataEventMap(3, 5, 7, 12, "10.0.0.2", 6510), mine);
+  EXPECT_EQ(DS_GetMap(mine)->Size(), 1);
   DS_DestroyAll();
   const int32_t games = DS_MapCreate();
   DS_MapInsertReal(games, "kept", 1);

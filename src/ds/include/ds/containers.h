@@ -283,6 +283,9 @@ class CDS_Map {
   int Size() const { return m_count; }
   bool Empty() const { return m_count == 0; }
   int32_t BucketCount() const { return m_bucketCount; }
+  // A number no other map of the run was made with: the holder of a map's
+  // id tells its own map from one made since under the same id.
+  uint64_t Serial() const { return m_serial; }
 
   CDS_MapEntry* Find(const RValue* key) const;
   // The same, for a reader that guesses the key was pair `near` of the last
@@ -308,6 +311,8 @@ class CDS_Map {
   // holds just these keys already, where that would put them (the same
   // refill before), and no value owns a nested structure, only the values
   // are replaced: an event map refilled for every message makes no entry.
+  // The caller holds the structures' lock (the poll's refill takes it once
+  // for the map's check and the refill).
   void Refill(int32_t count, const RValue* keys, const RValue* values);
   // A copy of `source`: this map's entries are dropped (nested structures
   // left alone), then each source entry is copied in source order, nested
@@ -380,6 +385,8 @@ class CDS_Map {
   // keys: an entry added, deleted or freed, a key stored over, the buckets
   // replaced by a copy.
   uint64_t m_shape = 0;
+  static uint64_t NextSerial();
+  const uint64_t m_serial = NextSerial();
   // The entries the last refill left, in key order, and the shape then: a
   // refill with the very same key strings while the shape stands replaces
   // those values without looking the keys up. Made by the first refill.
