@@ -283,19 +283,29 @@ bool Variable_DeleteGlobalScoped(int32_t id, int32_t /*arrayIndex*/) {
   return true;
 }
 
-bool Variable_GetGlobal(int32_t id, int32_t arrayIndex, RValue* result) {
+namespace {
+
+// The slot of global `id` in the global object's slot array, for an access
+// of the whole variable, when a name gives the slot and the array holds it
+// (as SlotOf finds it then); null for every other access, which the general
+// forms settle.
+[[gnu::always_inline]] inline RValue* WholeGlobalSlot(int32_t id, int32_t arrayIndex) {
+  const ZRObjectBase* global = g_globalObject;
+  const uint32_t n = uint32_t(id) - uint32_t(VARIABLE_ID_BASE);  // an id below the base wraps past the names
+  if (global == nullptr || n >= uint32_t(g_variableSlotsNamed) || arrayIndex != ARRAY_INDEX_NONE ||
+      global->slots == nullptr || n >= uint32_t(global->slotCapacity)) {
+    return nullptr;
+  }
+  return &global->slots[n];
+}
+
+[[gnu::noinline]] bool GetGlobalGeneral(int32_t id, int32_t arrayIndex, RValue* result) {
   if (g_globalObject == nullptr) return false;
   const int32_t n = id - VARIABLE_ID_BASE;
   RValue* slot = SlotOf(g_globalObject, n);
   if (slot == nullptr) {
     if (n < 0) return false;
     MakeUnset(result);  // a variable no name gives was never set
-    return true;
-  }
-  // A whole real read into a value that holds nothing (most reads of a
-  // global): a plain copy, as the general form would make it.
-  if (arrayIndex == ARRAY_INDEX_NONE && slot->kind == VALUE_REAL && !result->HoldsReference()) {
-    *result = *slot;
     return true;
   }
   if (slot->Kind() == VALUE_UNSET && g_callableResolver != nullptr) {
@@ -317,18 +327,41 @@ bool Variable_GetGlobal(int32_t id, int32_t arrayIndex, RValue* result) {
   return true;
 }
 
-void Variable_SetGlobal(int32_t id, int32_t arrayIndex, RValue* value) {
+[[gnu::noinline]] void SetGlobalGeneral(int32_t id, int32_t arrayIndex, RValue* value) {
   if (g_globalObject == nullptr) return;
   RValue* slot = SlotOf(g_globalObject, id - VARIABLE_ID_BASE);
   if (slot == nullptr) return;
-  // The string record the global holds written again (the peer's address,
-  // every message): the release, the counted copy and the kept flags would
-  // leave the slot as it is.
-  if (arrayIndex == ARRAY_INDEX_NONE && value->kind == VALUE_STRING && slot->kind == VALUE_STRING &&
-      slot->str == value->str) {
-    return;
-  }
   WriteGlobalSlot(g_globalObject, slot, arrayIndex, value);
+}
+
+}  // namespace
+
+// A whole real read into a value that holds nothing (most reads of a
+// global) is the plain copy the general form would make.
+bool Variable_GetGlobal(int32_t id, int32_t arrayIndex, RValue* result) {
+  if (const RValue* slot = WholeGlobalSlot(id, arrayIndex);
+      slot != nullptr && slot->kind == VALUE_REAL && !result->HoldsReference()) {
+    *result = *slot;
+    return true;
+  }
+  return GetGlobalGeneral(id, arrayIndex, result);
+}
+
+// Two whole writes leave what the general write would leave without it:
+// a real over a real (both kinds 0), the payload copied and the slot's
+// flags kept, and the string record the global holds written again (the
+// peer's address, every message), where the release, the counted copy and
+// the kept flags would leave the slot as it is. Nothing either does can
+// look at the this-stack the general write pushes the global object on.
+void Variable_SetGlobal(int32_t id, int32_t arrayIndex, RValue* value) {
+  if (RValue* slot = WholeGlobalSlot(id, arrayIndex)) {
+    if ((slot->kind | value->kind) == 0) {
+      slot->i64 = value->i64;
+      return;
+    }
+    if (value->kind == VALUE_STRING && slot->kind == VALUE_STRING && slot->str == value->str) return;
+  }
+  SetGlobalGeneral(id, arrayIndex, value);
 }
 
 namespace {

@@ -21,10 +21,10 @@ CHash512<CObject*>& Table() {
 // The same objects by index, for the look-ups of every step (events, place
 // and collision queries by object): an index into an array instead of a
 // hash probe. The hash above stays the table of record and its order.
-std::vector<CObject*>& ByIndex() {
-  static std::vector<CObject*> objects;
-  return objects;
-}
+// Made empty before any code runs: the look-up of every access by object
+// asks no guard.
+constinit std::vector<CObject*> g_byIndex;
+std::vector<CObject*>& ByIndex() { return g_byIndex; }
 constexpr int32_t kObjectIndexLimit = 100000;  // indexes from here on name instances
 int32_t g_objectCount = 0;
 uint32_t g_chainGeneration = 0;
@@ -141,12 +141,20 @@ void CObject::RemoveInstance(CInstance* instance) { InstanceNodeList_RemoveEvery
 // ---------------------------------------------------------------------------
 // The object table
 
-CObject* Object_Lookup(int32_t index) {
-  const std::vector<CObject*>& objects = ByIndex();
-  if (static_cast<uint32_t>(index) < objects.size()) return objects[static_cast<uint32_t>(index)];
+namespace {
+
+// An index past the array's: none below the limit, else the hash's.
+[[gnu::noinline]] CObject* LookupPastTheArray(int32_t index) {
   if (index >= 0 && index < kObjectIndexLimit) return nullptr;
   CObject** found = Table().Find(index);
   return found != nullptr ? *found : nullptr;
+}
+
+}  // namespace
+
+CObject* Object_Lookup(int32_t index) {
+  if (static_cast<uint32_t>(index) < g_byIndex.size()) return g_byIndex[static_cast<uint32_t>(index)];
+  return LookupPastTheArray(index);
 }
 
 bool Object_Exists(int32_t index) { return Object_Lookup(index) != nullptr; }

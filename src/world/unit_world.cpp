@@ -100,6 +100,9 @@ Value VarRef::GetElsewhere() const {
   return result;
 }
 
+const VarRef& VarRef::AddElsewhere(const Value& v) const { return *this = get() + v; }
+const VarRef& VarRef::SubtractElsewhere(const Value& v) const { return *this = get() - v; }
+
 bool VarRef::EqualsText(const char* text) const {
   if (const RValue* slot = OwnSlot()) return RValue_EqualsText(slot, text);
   return Value_EqualsText(get(), text);
@@ -122,7 +125,8 @@ int VarRef::MatchText(std::span<const char* const> texts) const {
 void VarRef::SetElsewhere(const Value& value) const {
   const int32_t id = var_.Id();
   switch (place_.kind) {
-    case Place::Kind::Instance:  // set() writes an instance's inline
+    case Place::Kind::Instance:  // set() writes these inline
+    case Place::Kind::Global:
       break;
     case Place::Kind::Target:
       if (id >= VARIABLE_ID_BASE) {
@@ -133,8 +137,6 @@ void VarRef::SetElsewhere(const Value& value) const {
       break;
     case Place::Kind::Found:
       Variable_SetOnFoundInstance(place_.instance, id, index_, Writable(value));
-      break;
-    case Place::Kind::Global:  // set() writes a global inline
       break;
   }
 }

@@ -20,13 +20,14 @@ void ForEachOfObject(int32_t target, bool changedOnly, FromSet fromSet, Visit vi
       n = next;
     }
   }
-  InstanceSet* sets[2] = {&Instance_ChangedObjectSet(), &Instance_ActivationSet()};
-  for (int s = 0; s < (changedOnly ? 1 : 2); ++s) {
-    for (int32_t k = 0; k < sets[s]->count; ++k) {
-      CInstance* instance = sets[s]->items[k];
-      if (instance->IsActive() && fromSet(instance) && !visit(instance)) return;
+  const auto walk = [&](const InstanceSet& set) {
+    for (int32_t k = 0; k < set.count; ++k) {
+      CInstance* instance = set.items[k];
+      if (instance->IsActive() && fromSet(instance) && !visit(instance)) return false;
     }
-  }
+    return true;
+  };
+  if (walk(Instance_ChangedObjectSet()) && !changedOnly) walk(Instance_ActivationSet());
 }
 
 template <typename Visit>
@@ -106,12 +107,7 @@ namespace {
     *result = RValue_MakeUnset();
     return true;
   }
-  RValue* slot = OwnCell(instance, id - VARIABLE_ID_BASE);
-  if (arrayIndex == ARRAY_INDEX_NONE && slot->kind == VALUE_REAL && !result->HoldsReference()) {
-    *result = *slot;
-    return true;
-  }
-  return RValue_GetIndexed(result, slot, arrayIndex);
+  return RValue_GetIndexed(result, OwnCell(instance, id - VARIABLE_ID_BASE), arrayIndex);
 }
 
 [[gnu::noinline]] RValue* OwnSlotGeneral(CInstance* instance, int32_t id) {
@@ -128,26 +124,34 @@ namespace {
 }
 
 // The own-variable write, kept inline also where a target's writes call it
-// for each instance they reach. A whole real over a real in the first run
-// (both kinds 0; a free cell's has every bit) is the plain copy the general
-// form would make; the rest take that form.
+// for each instance they reach. A whole write of a variable made in the
+// first run is the general form's write into its cell, a real over a real
+// (both kinds 0) the plain copy that makes; the rest take that form.
 [[gnu::always_inline]] inline bool SetOwn(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* value) {
-  if (RValue* cell = WholeOwnPlace(instance, id, arrayIndex); cell != nullptr && (cell->kind | value->kind) == 0) {
+  RValue* cell = WholeOwnPlace(instance, id, arrayIndex);
+  if (cell == nullptr) return SetOwnGeneral(instance, id, arrayIndex, value);
+  if ((cell->kind | value->kind) == 0) {
     *cell = *value;
-    return true;
+  } else if (cell->kind != PROPERTY_FREE_CELL_KIND) {
+    RValue_SetIndexed(cell, value, ARRAY_INDEX_NONE);
+  } else {
+    return SetOwnGeneral(instance, id, arrayIndex, value);
   }
-  return SetOwnGeneral(instance, id, arrayIndex, value);
+  return true;
 }
 
 }  // namespace
 
-// A whole real read into a value that holds nothing, from the first run, is
-// the plain copy the general form would make.
+// A whole read of a variable made in the first run is the general form's
+// read of its cell, a real into a value that holds nothing the plain copy
+// that makes.
 bool Variable_GetOwnOnInstance(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* result) {
-  if (const RValue* cell = WholeOwnPlace(instance, id, arrayIndex);
-      cell != nullptr && cell->kind == VALUE_REAL && !result->HoldsReference()) {
-    *result = *cell;
-    return true;
+  if (RValue* cell = WholeOwnPlace(instance, id, arrayIndex); cell != nullptr && cell->kind != PROPERTY_FREE_CELL_KIND) {
+    if (cell->kind == VALUE_REAL && !result->HoldsReference()) {
+      *result = *cell;
+      return true;
+    }
+    return RValue_GetIndexed(result, cell, ARRAY_INDEX_NONE);
   }
   return GetOwnGeneral(instance, id, arrayIndex, result);
 }

@@ -177,6 +177,77 @@ TEST_F(VariablesTest, ARealGlobalReadReleasesWhatItsResultHeldAndIsNoArray) {
   EXPECT_NE(report.find("not an array"), std::string::npos) << report;
 }
 
+// Whole writes and reads of a global in the global object's slots are
+// settled in fewer steps than the rest: each leaves what the scoped write
+// and read (the general forms, through a scope chain whose one object is the
+// global object) leave on a twin global given the same values, one after
+// another: the slot's kind, flags and payload, the value read, and the
+// records counted.
+TEST_F(VariablesTest, AGlobalsWholeAccessLeavesWhatTheGeneralFormLeavesOnItsTwin) {
+  Code_Variable_Define("fast", -5, 0);
+  Code_Variable_Define("twin", -5, 1);
+  ZRObjectBase* global = Variable_CreateGlobalObject(2);
+  constexpr int32_t kFast = 100000;
+  constexpr int32_t kTwin = 100001;
+  RValue text = RValue_MakeUndefined();
+  RValue_CreateString(&text, "a text");
+  RValue otherText = RValue_MakeUndefined();
+  RValue_CreateString(&otherText, "another");
+  RValue flagged = RValue_MakeReal(3);
+  flagged.flags = 5;
+  RValue nan = RValue_MakeReal(0);
+  nan.i64 = 0x7FF8000000000123;  // a payload a real copy keeps bit for bit
+  RValue array = RValue_MakeUndefined();
+  const RValue element = RValue_MakeReal(4);
+  RValue_SetIndexed(&array, &element, 0);
+  RValue one = RValue_MakeReal(1);
+  RValue two = RValue_MakeReal(2);
+  RValue undefined = RValue_MakeUndefined();
+  const struct {
+    const char* name;
+    RValue* value;
+    uint32_t slotFlags;  // given to both slots before the write (0: as they are)
+  } writes[] = {{"a real over unset", &one, 0},          {"a real over a real", &two, 0},
+                {"a real with flags", &flagged, 0},      {"a real over other flags", &one, 1},
+                {"a text over a real", &text, 0},        {"the same text again", &text, 0},
+                {"a real over a text", &nan, 0},         {"a text over a real again", &otherText, 0},
+                {"another text over a text", &text, 0},  {"an array over a text", &array, 0},
+                {"a real over an array", &two, 0},       {"undefined over a real", &undefined, 0},
+                {"a real over undefined", &one, 0}};
+  for (const auto& w : writes) {
+    SCOPED_TRACE(w.name);
+    if (w.slotFlags != 0) global->slots[0].flags = global->slots[1].flags = w.slotFlags;
+    Variable_SetGlobal(kFast, ARRAY_INDEX_NONE, w.value);
+    Variable_SetGlobalScoped(kTwin, ARRAY_INDEX_NONE, w.value);
+    const RValue& fast = global->slots[0];
+    const RValue& twin = global->slots[1];
+    EXPECT_EQ(fast.kind, twin.kind);
+    EXPECT_EQ(fast.flags, twin.flags);
+    EXPECT_EQ(fast.i64, twin.i64);  // the same record for a text or an array
+    // Read into values holding a text: the text released, the same value read.
+    RValue readFast = RValue_MakeUndefined();
+    RValue_Assign(&readFast, &otherText);
+    RValue readTwin = RValue_MakeUndefined();
+    RValue_Assign(&readTwin, &otherText);
+    EXPECT_TRUE(Variable_GetGlobal(kFast, ARRAY_INDEX_NONE, &readFast));
+    EXPECT_TRUE(Variable_GetGlobalScoped(kTwin, ARRAY_INDEX_NONE, &readTwin));
+    EXPECT_EQ(readFast.kind, readTwin.kind);
+    EXPECT_EQ(readFast.flags, readTwin.flags);
+    EXPECT_EQ(readFast.i64, readTwin.i64);
+    RValue_FreeToUndefined(&readFast);
+    RValue_FreeToUndefined(&readTwin);
+    // Each slot holding a record counts it once beside this test's own.
+    for (const RValue* held : {&text, &otherText}) {
+      const int32_t slotsHolding = (fast.Kind() == VALUE_STRING && fast.str == held->str ? 1 : 0) +
+                                   (twin.Kind() == VALUE_STRING && twin.str == held->str ? 1 : 0);
+      EXPECT_EQ(held->str->refCount, 1 + slotsHolding);
+    }
+  }
+  RValue_FreeToUndefined(&text);
+  RValue_FreeToUndefined(&otherText);
+  RValue_FreeToUndefined(&array);
+}
+
 TEST_F(VariablesTest, ScopedWriteGoesToFirstObjectHoldingTheSlot) {
   Code_Variable_Define("a", -5, 0);
   ZRObjectBase* global = Variable_CreateGlobalObject(1);

@@ -97,21 +97,19 @@ class VarRef {
 
   // An instance's whole variable and a whole global (the common accesses)
   // are settled inline; an element read and a target take the out-of-line
-  // path.
+  // path. A write is inline where it is written: the place is then known
+  // there, and the reference is never made in memory.
   Value get() const {
-    if (index_ != ARRAY_INDEX_NONE || (place_.kind != Place::Kind::Instance && place_.kind != Place::Kind::Global)) {
-      return GetElsewhere();
-    }
     Value result;
-    if (place_.kind == Place::Kind::Global) {
+    if (place_.kind == Place::Kind::Global && index_ == ARRAY_INDEX_NONE) {
       Variable_GetGlobal(var_.Id(), ARRAY_INDEX_NONE, result.Raw());
+    } else if (place_.kind != Place::Kind::Instance || index_ != ARRAY_INDEX_NONE) {
+      return GetElsewhere();
     } else if (place_.instance != nullptr) {
       GetOnInstance(var_, place_.instance, ARRAY_INDEX_NONE, result.Raw());
     }
     return result;
   }
-  // Inline where it is written: the place is then known there, and the
-  // reference is never made in memory.
   [[gnu::always_inline]] void set(const Value& value) const {
     if (place_.kind == Place::Kind::Global) return Variable_SetGlobal(var_.Id(), index_, Writable(value));
     if (place_.kind != Place::Kind::Instance) return SetElsewhere(value);
@@ -139,20 +137,20 @@ class VarRef {
   }
 
   // A real added to an instance's own real (every counter) steps its cell
-  // in place; the rest reads, computes and writes.
-  const VarRef& operator+=(const Value& v) const {
+  // in place, where it is written; the rest reads, computes and writes.
+  [[gnu::always_inline]] const VarRef& operator+=(const Value& v) const {
     if (RValue* cell = OwnRealFor(v)) {
       cell->real += v.Raw()->real;
       return *this;
     }
-    return *this = get() + v;
+    return AddElsewhere(v);
   }
-  const VarRef& operator-=(const Value& v) const {
+  [[gnu::always_inline]] const VarRef& operator-=(const Value& v) const {
     if (RValue* cell = OwnRealFor(v)) {
       cell->real -= v.Raw()->real;
       return *this;
     }
-    return *this = get() - v;
+    return SubtractElsewhere(v);
   }
   const VarRef& operator*=(const Value& v) const { return *this = get() * v; }
   const VarRef& operator/=(const Value& v) const { return *this = get() / v; }
@@ -176,6 +174,8 @@ class VarRef {
  private:
   Value GetElsewhere() const;
   void SetElsewhere(const Value& value) const;
+  const VarRef& AddElsewhere(const Value& v) const;
+  const VarRef& SubtractElsewhere(const Value& v) const;
   // The slot of an instance's own whole variable, or null for any other
   // place (read through get() then).
   RValue* OwnSlot() const {
