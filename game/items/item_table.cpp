@@ -172,9 +172,11 @@ Value ItemTable::RowFields::operator()(Column column) const {
 
 Value ItemTable::RowFields::RealOf(Column column) const {
   if (row_ < 0 || int32_t(column) >= length_) return 0;  // the field is the real 0
-  const RValue* cell = RValue_ElementForRead(const_cast<RValue*>(table_.Raw()), row_ * ARRAY_ROW_STRIDE + column);
+  // The row was found in the table and reaches the column.
+  const RValue& cell = table_.Raw()->arr->rows[row_].items[column];
   // A real or a text is read as real_of reads it; any other kind the same way.
-  if (cell != nullptr && (cell->IsReal() || cell->IsString())) return RValue_AsReal(const_cast<RValue*>(cell));
+  if (cell.IsReal()) return cell.real;
+  if (cell.IsString()) return Text_ToReal(RValue_StringText(&cell));
   return real_of((*this)(column));
 }
 

@@ -7,6 +7,7 @@
 // hair from a bound counts as the bound.
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -72,21 +73,35 @@ class Codes {
   std::array<size_t, 128> first_;
 };
 
+// The shared string of one of this file's tier and trait names, found by
+// where the literal lies (a literal never changes): made once, not looked up
+// by its text for every row of every item.
+const Value& SharedName(const char* literal) {
+  struct Slot {
+    const char* literal = nullptr;
+    Value text;
+  };
+  static auto& slots = *new std::array<Slot, 128>();
+  Slot& slot = slots[(reinterpret_cast<uintptr_t>(literal) >> 2) % slots.size()];
+  if (slot.literal != literal) slot = {literal, Value::OfLiteral(literal)};
+  return slot.text;
+}
+
 // The rows being collected.
 class TraitRows {
  public:
   void Add(const char* tier, const char* name) { found_.at(size_t(count_++)) = {tier, name}; }
 
-  // The rows found, in order. The tiers and names are the program's own
-  // texts: shared, not copied into new strings for every item (and freed
-  // with the item's next row). The table is sized once, by its last row
+  // The rows found, in order. The tiers and names are shared strings, not
+  // copied into new strings for every item (and freed with the item's next
+  // row). The table is sized once, by its last row
   // first, and each row's two cells are written as one, the values moved in.
   Value Result() const {
     if (count_ == 0) return 0;
     static_assert(kTraitName == kTraitTier + 1);
     Value rows;
     const auto put = [&](int32_t row) {
-      std::array<Value, 2> cells = {Value::OfLiteral(found_[size_t(row)].tier), Value::OfLiteral(found_[size_t(row)].name)};
+      std::array<Value, 2> cells = {SharedName(found_[size_t(row)].tier), SharedName(found_[size_t(row)].name)};
       RValue_TakeRow(rows.Raw(), row, kTraitTier, cells[0].Raw(), int32_t(cells.size()));
     };
     put(count_ - 1);

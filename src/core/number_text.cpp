@@ -53,7 +53,7 @@ bool ShortWholeNumber(const char* p, const char* end, double* value) {
 
 }  // namespace
 
-double Text_ToReal(const char* text) {
+double Text_ToRealParsed(const char* text) {
   if (text == nullptr) return 0.0;
   const char* p = SkipBlanks(text);
   bool negative = false;

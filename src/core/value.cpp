@@ -140,11 +140,6 @@ void RValue_InitOwnedPointer(RValue* v, OwnedObject* object) {
   v->owned = object;
 }
 
-const char* RValue_StringText(const RValue* v) {
-  if (v->Kind() != VALUE_STRING || v->str == nullptr) return nullptr;
-  return v->str->text;
-}
-
 bool RValue_StringNotEqual(const RValue* v, const char* text) {
   if (text == nullptr || v->Kind() != VALUE_STRING) return true;
   const char* own = RValue_StringText(v);

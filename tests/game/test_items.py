@@ -6,6 +6,7 @@ rows and searched; picked-up drops, with the report the server receives
 decoded by Python's struct. Every client has logged in to a local session
 and stands in the world."""
 import base64
+import math
 import random
 import struct
 import unittest
@@ -239,6 +240,30 @@ class RanksAndTraits(ItemsCase):
         for fields, expected in cases:
             with self.subTest(fields=fields):
                 self.assertEqual(self.traits(fields), expected)
+
+    def test_number_fields_read_as_pythons_float_where_the_game_follows_it(self):
+        """A text field read as a number: Python's float() is the oracle for
+        a text that is one number; the game reads the longest number at the
+        start of any other text (as C's atof), and a word as 0 (the letters
+        that may begin "inf" or "nan" in either case aside). The builtin
+        real() and a trait's own read of the field agree."""
+        as_float = ["12", "007", " \t-3", "+4", "12.5", "7.", ".5", "2e3", "-0", "1e-400", "0.1", "-6",
+                    "98765432109876543210", "1e400", "-1e400", "inf", "-inf", "Inf", "INF", "infinity",
+                    "-Infinity", "nan", "NaN", "-nan"]
+        own_rules = [("12abc", 12), ("field15", 0), ("Field15", 0), ("zebra", 0), ("Z9", 0), ("e5", 0),
+                     ("x1", 0), ("-abc", -0.0), ("", 0), ("12_3", 12), ("0x1F", 31), ("Night", 0), ("n5", 0),
+                     ("i5", 0), ("Information", float("inf")), ("nano", float("nan")), ("@5", 0), ("[5", 0),
+                     ("`5", 0), ("{5", 0), ("--5", 5)]
+        cases = [(text, float(text)) for text in as_float] + own_rules
+        for text, expected in cases:
+            with self.subTest(text=text):
+                got = self.game.call("none", "real", text)
+                if math.isnan(expected):
+                    self.assertTrue(math.isnan(got))
+                else:
+                    self.assertEqual((got, math.copysign(1, got)), (expected, math.copysign(1, expected)))
+                if math.isfinite(expected):
+                    self.assertEqual(self.traits({"addedhealth": text}), self.traits({"addedhealth": expected}))
 
     def test_traits_read_the_last_row_of_their_key(self):
         first = self.add_row({"addedhealth": "6"})

@@ -181,7 +181,7 @@ void RValue_AssignString(RValue* v, const char* text);
 void RValue_InitOwnedPointer(RValue* v, OwnedObject* object);
 
 // The text of a string value; null for other kinds or a null record.
-const char* RValue_StringText(const RValue* v);
+inline const char* RValue_StringText(const RValue* v);
 bool RValue_StringNotEqual(const RValue* v, const char* text);
 const char* RValue_KindName(const RValue* v);
 const char* RValue_KindNameOf(uint32_t kind);
@@ -300,6 +300,10 @@ bool StringRef_IsOneByteText(const StringRef* record, const char* text);
 // or text counts as empty), each measured through its record
 // (StringRef_Bytes): one-byte characters alone when both are.
 StringRef* StringRef_Join(const StringRef* left, const StringRef* right);
+
+inline const char* RValue_StringText(const RValue* v) {
+  return v->Kind() == VALUE_STRING && v->str != nullptr ? v->str->text : nullptr;
+}
 
 // A block of the managed heap held by several owners (a buffer and the
 // records of texts in it), freed with the last of them. Its bytes do not
@@ -509,7 +513,18 @@ inline bool Text_IsDigit(char c) { return c >= '0' && c <= '9'; }
 // As C's atof in the "C" locale: leading blanks, a sign, a decimal or "0x"
 // hexadecimal number, "inf" or "nan"; the longest valid prefix counts and no
 // number gives 0.
-double Text_ToReal(const char* text);
+inline double Text_ToReal(const char* text);
+// Text_ToReal past its first look.
+double Text_ToRealParsed(const char* text);
+inline double Text_ToReal(const char* text) {
+  // A letter begins no number but "inf" and "nan" (in either case), nor a
+  // blank or sign: such a text (a word read as a number) gives 0 at once.
+  if (text != nullptr) {
+    const char folded = char(*text | 0x20);
+    if (folded >= 'a' && folded <= 'z' && folded != 'i' && folded != 'n') return 0.0;
+  }
+  return Text_ToRealParsed(text);
+}
 // The object-script conversion of a text to a number: white space around
 // one number that takes the whole rest of the text; "0x" hexadecimal
 // digits, "Infinity" with an optional sign, or a decimal number with an
