@@ -7,10 +7,6 @@
 
 namespace game {
 
-namespace {
-
-// Whether a text holds a byte of 0x80 or more. Without one, every byte is a
-// character of its own.
 bool HasLongerCharacters(std::string_view text) {
   // Every byte's bits gathered, with no early exit: the compiler reads many
   // bytes at a time.
@@ -18,8 +14,6 @@ bool HasLongerCharacters(std::string_view text) {
   for (const char c : text) seen |= static_cast<unsigned char>(c);
   return seen >= 0x80;
 }
-
-}  // namespace
 
 size_t CharactersAsTheyStand(std::string_view text) {
   if (!HasLongerCharacters(text)) return text.size();

@@ -13,6 +13,10 @@
 
 namespace game {
 
+// Whether a text holds a byte of 0x80 or more. Without one, every byte is a
+// character of its own.
+bool HasLongerCharacters(std::string_view text);
+
 // CharactersAsTheyStand's answer for a text with a character that
 // string_char_at writes otherwise than its bytes stand.
 inline constexpr size_t kRewrittenCharacters = size_t(-1);

@@ -57,7 +57,7 @@ Fields::Fields(const Fields& records, int n, char delimiter) : delimiter_(delimi
   text_ = records.text_;
   const std::string_view field = records.Bytes(i);
   if (field.empty()) return;
-  oneByte_ = records.oneByte_ || CharactersAsTheyStand(field) == field.size();
+  oneByte_ = records.oneByte_ || !HasLongerCharacters(field);
   CutStanding(field, delimiter, false);
 }
 
