@@ -285,6 +285,8 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   bool DetachFromThread() override { return SDL_GL_MakeCurrent(window_, nullptr) == 0; }
   bool AttachToThread() override;
   void Finish() override { presenter_.WaitIdle(); }  // every frame handed over is swapped
+  void BeginCalls() override { presenter_.TakeTurn(); }
+  void EndCalls() override { presenter_.GiveTurn(); }
 
  private:
   bool MakeBackBuffer(int32_t width, int32_t height, bool windowHasSize);
@@ -2028,7 +2030,7 @@ bool GR_OpenGLDevice::AttachToThread() {
 
 void GR_OpenGLDevice::StartPresenter() {
   presenterTried_ = true;
-  if (!presenter_.Start(window_)) {
+  if (!presenter_.Start(window_, GR_GLDriverTakesTurns())) {
     static std::atomic<bool> told = false;
     if (!told.exchange(true))
       std::fprintf(stderr, "graphics: presenting from the render thread (%s)\n", SDL_GetError());

@@ -3,9 +3,16 @@
 #include <SDL.h>
 #include <pthread.h>
 
+#include <cstring>
+
 #include "platform/env.h"
 
-bool GR_GLPresenter::Start(SDL_Window* window) {
+bool GR_GLDriverTakesTurns() {
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return renderer != nullptr && std::strncmp(renderer, "llvmpipe", 8) == 0;
+}
+
+bool GR_GLPresenter::Start(SDL_Window* window, bool takeTurns) {
   if (Running()) return true;
   if (Platform_GetEnv("VESK_PRESENT_THREAD").value_or("") == "off") {
     SDL_SetError("turned off by $VESK_PRESENT_THREAD");
@@ -19,6 +26,7 @@ bool GR_GLPresenter::Start(SDL_Window* window) {
   if (own == nullptr) return false;
   window_ = window;
   context_ = own;
+  takeTurns_ = takeTurns;
   stopping_ = false;
   handed_ = swappedCount_ = 0;
   bool started = false, failed = false;
@@ -70,6 +78,8 @@ void GR_GLPresenter::Run() {
 }
 
 void GR_GLPresenter::Swap(GLsync drawn) {
+  std::unique_lock driver(driver_, std::defer_lock);
+  if (takeTurns_) driver.lock();
   glWaitSync(drawn, 0, GL_TIMEOUT_IGNORED);
   glDeleteSync(drawn);
   const int32_t interval = swapInterval_;
@@ -84,19 +94,43 @@ void GR_GLPresenter::Swap(GLsync drawn) {
 }
 
 void GR_GLPresenter::HandOver(GLsync drawn) {
+  bool held = false;
   {
     std::unique_lock lock(mutex_);
-    swapped_.wait(lock, [this] { return pending_ == nullptr; });
+    if (pending_ != nullptr) {
+      // The presenter is still at an earlier swap, which may need the driver.
+      held = turnHeld_;
+      GiveTurn();
+      swapped_.wait(lock, [this] { return pending_ == nullptr; });
+    }
     pending_ = drawn;
     ++handed_;
   }
   wake_.notify_one();
+  if (held) TakeTurn();
 }
 
 void GR_GLPresenter::WaitIdle() {
   if (!Running()) return;
-  std::unique_lock lock(mutex_);
-  swapped_.wait(lock, [this] { return swappedCount_ == handed_; });
+  const bool held = turnHeld_;
+  GiveTurn();  // the swaps waited for need the driver
+  {
+    std::unique_lock lock(mutex_);
+    swapped_.wait(lock, [this] { return swappedCount_ == handed_; });
+  }
+  if (held) TakeTurn();
+}
+
+void GR_GLPresenter::TakeTurn() {
+  if (!takeTurns_ || !Running() || turnHeld_) return;
+  driver_.lock();
+  turnHeld_ = true;
+}
+
+void GR_GLPresenter::GiveTurn() {
+  if (!turnHeld_) return;
+  turnHeld_ = false;
+  driver_.unlock();
 }
 
 void GR_GLPresenter::Stop() {

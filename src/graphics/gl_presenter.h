@@ -5,6 +5,13 @@
 // swaps. The swap's waits on the window system leave the render thread's
 // path: it goes on with the next frame meanwhile, and waits only before it
 // next writes into the window.
+//
+// Where the driver cannot have the two contexts' calls at once (see
+// GR_GLDriverTakesTurns), the swap and the render thread's calls take turns:
+// the render thread holds the driver for each run of calls it makes
+// (TakeTurn ... GiveTurn) and lets go while it waits for the presenter; the
+// presenter swaps between runs, while the render thread waits for the next
+// frame's calls.
 #pragma once
 
 #define GL_GLEXT_PROTOTYPES 1
@@ -23,8 +30,9 @@ class GR_GLPresenter {
   // Called with the render thread's context current on `window`, which it
   // leaves current; false, with nothing started, when the second context
   // cannot be made ($VESK_PRESENT_THREAD=off counts as that) — SDL_GetError
-  // says why.
-  bool Start(SDL_Window* window);
+  // says why. `takeTurns`: the swap and the render thread's calls never
+  // overlap.
+  bool Start(SDL_Window* window, bool takeTurns);
   // Swaps the frames handed over, then ends the thread and its context.
   void Stop();
   ~GR_GLPresenter() { Stop(); }
@@ -35,7 +43,8 @@ class GR_GLPresenter {
   // the frame's drawing, flushed; the presenter owns it from then on.
   void HandOver(GLsync drawn);
   // Waits until every frame handed over is swapped: the window's back
-  // buffer is free to be drawn again.
+  // buffer is free to be drawn again. A turn the caller holds is given up
+  // while it waits.
   void WaitIdle();
   // Whether every frame handed over is swapped, without waiting.
   bool Idle() {
@@ -44,6 +53,10 @@ class GR_GLPresenter {
   }
   // Applied to the presenter's context before its next swap.
   void SetSwapInterval(int32_t interval) { swapInterval_ = interval; }
+  // The render thread's hold on the driver around a run of its calls, when
+  // the two take turns (else nothing).
+  void TakeTurn();
+  void GiveTurn();
 
  private:
   void Run();
@@ -60,4 +73,14 @@ class GR_GLPresenter {
   uint64_t handed_ = 0, swappedCount_ = 0;  // frames handed over, and of those swapped
   std::atomic<int32_t> swapInterval_ = -1;  // -1: the context's own
   int32_t appliedInterval_ = -1;            // presenter thread only
+  bool takeTurns_ = false;                  // set before the thread starts
+  std::mutex driver_;                       // the turn, held by the swap or by a run of calls
+  bool turnHeld_ = false;                   // render thread only: it holds driver_
 };
+
+// Whether the driver behind the current context needs the presenter's swap
+// and the render thread's calls to take turns. Mesa's software rasteriser
+// does: a swap asks every context of the screen whether it still draws into
+// the window's buffer, walking the frames each context has queued while that
+// context's own thread fills them and frees their memory, unlocked.
+bool GR_GLDriverTakesTurns();

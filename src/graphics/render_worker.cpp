@@ -89,7 +89,9 @@ void GR_RenderWorker::Run() {
     if (made_ == handedOver_) break;  // stopping, with every list made
     const GR_CommandList& list = lists_[made_ % 2];
     lock.unlock();
+    device_->BeginCalls();
     list.Replay(*device_);
+    device_->EndCalls();
     lock.lock();
     ++made_;
     done_.notify_all();

@@ -6,6 +6,7 @@
 // these under xvfb-run.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -95,28 +96,39 @@ int32_t PaintedSurface() {
   return id;
 }
 
-// Plain sprites: texels drawn a texel to a unit, unturned, at whole and
-// fractional places.
-void PlainSprites() {
+// A 16 x 16 texture of a pattern of its own.
+GR_Texture PatternTexture(uint32_t seed) {
   GraphicsDevice* device = GR_D3D_Device();
   const GR_Texture texture = device->CreateTexture(16, 16, GR_TEXTURE_PLAIN);
   GR_LockedRect rect;
-  if (!device->LockRect(texture, &rect)) return;
+  if (!device->LockRect(texture, &rect)) return texture;
   for (uint32_t j = 0; j < 16; ++j)
     for (uint32_t i = 0; i < 16; ++i)
       reinterpret_cast<uint32_t*>(rect.bits + j * uint32_t(rect.pitch))[i] =
-          0xFF000000u | (i * 15) << 16 | (j * 15) << 8 | ((i ^ j) * 15);
+          0xFF000000u | ((i + seed) * 15 & 0xFF) << 16 | (j * 15) << 8 | ((i ^ j) * 15);
   device->UnlockRect(texture);
-  GR_Batch_SetVertexBufferMethod(GR_VB_METHOD_RING);
-  const float places[][2] = {{4, 4}, {30.5f, 6.25f}, {12.25f, 26.75f}, {44, 30}};
-  auto* v = static_cast<GR_VertexTextured*>(
-      GR_Batch_Alloc(GR_PT_QUADLIST, texture, GR_VERTEX_TEXTURED, int32_t(std::size(places) * 4)));
+  return texture;
+}
+
+// The texture drawn unturned, a square of `side` units, at each place.
+template <size_t N>
+void DrawSprites(GR_Texture texture, const float (&places)[N][2], float side = 16) {
+  auto* v = static_cast<GR_VertexTextured*>(GR_Batch_Alloc(GR_PT_QUADLIST, texture, GR_VERTEX_TEXTURED, int32_t(N * 4)));
   for (const auto& p : places) {
-    const float xs[4] = {p[0], p[0] + 16, p[0] + 16, p[0]}, ys[4] = {p[1], p[1], p[1] + 16, p[1] + 16};
+    const float xs[4] = {p[0], p[0] + side, p[0] + side, p[0]}, ys[4] = {p[1], p[1], p[1] + side, p[1] + side};
     const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
     for (int k = 0; k < 4; ++k) *v++ = {xs[k], ys[k], 0, 0xFFFFFFFFu, us[k], vs[k]};
   }
   GR_Batch_Flush();
+}
+
+// Plain sprites: texels drawn a texel to a unit, unturned, at whole and
+// fractional places.
+void PlainSprites() {
+  const GR_Texture texture = PatternTexture(0);
+  GR_Batch_SetVertexBufferMethod(GR_VB_METHOD_RING);
+  const float places[][2] = {{4, 4}, {30.5f, 6.25f}, {12.25f, 26.75f}, {44, 30}};
+  DrawSprites(texture, places);
   GR_Batch_SetVertexBufferMethod(GR_VB_METHOD_DEFAULT);
 }
 
@@ -277,6 +289,42 @@ TEST(GLPresenter, ResetsBetweenFramesAndShutsDownWithAFrameOnItsWay) {
   GR_D3D_StartFrame();
   Fill(0, 0, 10, 10, 0xFFFFFFFFu);
   GR_D3D_EndFrame(true);  // and the device goes with the frame handed over
+}
+
+// Frame after frame, sprites of many textures drawn into many surfaces and
+// the surfaces into the window, presented without waiting: the render
+// thread draws the next frames while the presenter swaps. Freed memory is
+// filled with a pattern, so that a read of what the driver has freed or
+// reused meanwhile faults here rather than some frames later.
+TEST(GLPresenter, SwapsWhileTheRenderThreadDrawsTheNextFrames) {
+  Screen screen;
+  OPEN_OR_SKIP(screen, true);
+  ASSERT_TRUE(PresenterThreadRuns());
+  mallopt(M_PERTURB, 0xA5);
+  constexpr int kTextures = 40, kSurfaces = 12, kFrames = 600, kSide = 16;
+  std::vector<GR_Texture> textures;
+  for (int t = 0; t < kTextures; ++t) textures.push_back(PatternTexture(uint32_t(t)));
+  int32_t surfaces[kSurfaces];
+  for (int32_t& s : surfaces) s = GR_Surface_Create(kSide, kSide, -1);
+  const float places[][2] = {{0, 0}, {8, 8}};
+  for (int frame = 0; frame < kFrames; ++frame) {
+    screen.StartFrame();
+    for (const int32_t s : surfaces) {
+      GR_Surface_SetTarget(s);
+      for (const GR_Texture t : textures) DrawSprites(t, places, 8);
+      GR_Surface_ResetTarget();
+    }
+    GR_D3D_Clear(kBackground, 1.0f, 7);
+    for (const int32_t s : surfaces) GR_Surface_Draw(s, 0, 0);
+    Fill(0, 0, 8, 8, 0xFFFF0000u);
+    GR_D3D_EndFrame(true);
+  }
+  mallopt(M_PERTURB, 0);
+  screen.StartFrame();
+  GR_D3D_Clear(0xFF00FF00u, 1.0f, 7);
+  Fill(0, 0, 8, 8, 0xFFFF0000u);
+  ExpectCorners(screen.Present(), kWidth, kHeight, 0xFF0000u, 0x00FF00u);
+  for (const GR_Texture t : textures) screen.device->ReleaseTexture(t);
 }
 
 TEST(GLPresenter, FallsBackToSwappingOnTheRenderThread) {

@@ -487,6 +487,11 @@ class GraphicsDevice {
   // takes that on the calling thread. False: the device cannot move.
   virtual bool DetachFromThread() { return false; }
   virtual bool AttachToThread() { return false; }
+  // Around each run of calls the render thread makes: a device whose own
+  // threads must not meet the driver while those calls are made holds them
+  // off from Begin to End.
+  virtual void BeginCalls() {}
+  virtual void EndCalls() {}
   // Returns once every call made so far has been carried out: a device
   // driven from a render thread waits for the thread to be idle, and the
   // OpenGL device for every frame it handed over to be on the window.
