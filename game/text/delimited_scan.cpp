@@ -15,6 +15,21 @@ bool HasLongerCharacters(std::string_view text) {
   return seen >= 0x80;
 }
 
+namespace {
+
+bool IsContinuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+// The size of the well-formed two- or three-byte character at `at` (a lead
+// byte of 0x80 or more) that lies before `end`, 0 for any other.
+int StandingForm(const char* at, const char* end) {
+  const auto lead = static_cast<unsigned char>(at[0]);
+  if (lead >= 0xC2 && lead <= 0xDF) return end - at >= 2 && IsContinuation(at[1]) ? 2 : 0;
+  if (lead < 0xE0 || lead > 0xEF || end - at < 3 || !IsContinuation(at[1]) || !IsContinuation(at[2])) return 0;
+  return lead != 0xE0 || static_cast<unsigned char>(at[1]) >= 0xA0 ? 3 : 0;
+}
+
+}  // namespace
+
 size_t CharactersAsTheyStand(std::string_view text) {
   if (!HasLongerCharacters(text)) return text.size();
   size_t characters = 0;
@@ -31,7 +46,14 @@ size_t CharactersAsTheyStand(std::string_view text) {
       ++at;
       continue;
     }
-    // A longer character stands when its code written again is its bytes.
+    // A longer character stands when its code written again is its bytes:
+    // the two-byte forms from C2 and the three-byte forms from E0 A0 on to
+    // EF, continuation bytes after the lead (read here as they are the
+    // common case); any other is decoded and written again to see.
+    if (const int size = StandingForm(at, end)) {
+      at += size;
+      continue;
+    }
     const char* next = at;
     const uint32_t code = UTF8_DecodeChar(&next);
     char written[3];
