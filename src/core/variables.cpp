@@ -336,12 +336,16 @@ namespace {
 
 }  // namespace
 
-// A whole real read into a value that holds nothing (most reads of a
-// global) is the plain copy the general form would make.
+// A whole read of a global that was set is the general form's read of its
+// slot, a real into a value that holds nothing (most reads of a global) the
+// plain copy that makes.
 bool Variable_GetGlobal(int32_t id, int32_t arrayIndex, RValue* result) {
-  if (const RValue* slot = WholeGlobalSlot(id, arrayIndex);
-      slot != nullptr && slot->kind == VALUE_REAL && !result->HoldsReference()) {
-    *result = *slot;
+  if (RValue* slot = WholeGlobalSlot(id, arrayIndex); slot != nullptr && slot->Kind() != VALUE_UNSET) {
+    if (slot->kind == VALUE_REAL && !result->HoldsReference()) {
+      *result = *slot;
+    } else {
+      RValue_GetIndexed(result, slot, ARRAY_INDEX_NONE);
+    }
     return true;
   }
   return GetGlobalGeneral(id, arrayIndex, result);

@@ -28,6 +28,10 @@ namespace {
 constexpr size_t kCacheLine = 64;
 }  // namespace
 static_assert(alignof(CInstance) == kCacheLine, "the record starts a cache line");
+static_assert(offsetof(CInstance, slotCount) < kCacheLine && offsetof(CInstance, cellBlocks) < kCacheLine &&
+                  offsetof(CInstance, layout) < kCacheLine &&
+                  offsetof(CInstance, firstRunCapacity) + sizeof(int32_t) <= kCacheLine,
+              "what an own variable's access reads of the record lies in its first line");
 static_assert(offsetof(CInstance, next) % kCacheLine == 0 && offsetof(CInstance, next) < sizeof(ZRObjectBase) + kCacheLine,
               "the list link starts the line after the base object's last");
 static_assert(offsetof(CInstance, image_blend) + sizeof(uint32_t) <= offsetof(CInstance, next) + 3 * kCacheLine,

@@ -20,7 +20,7 @@ void ForEachOfObject(int32_t target, bool changedOnly, FromSet fromSet, Visit vi
       n = next;
     }
   }
-  const auto walk = [&](const InstanceSet& set) {
+  const auto walk = [&](const InstanceSet& set) __attribute__((always_inline)) {
     for (int32_t k = 0; k < set.count; ++k) {
       CInstance* instance = set.items[k];
       if (instance->IsActive() && fromSet(instance) && !visit(instance)) return false;
@@ -64,11 +64,10 @@ CInstance* FirstForRead(int32_t target, bool ownObjectOnly) {
 namespace {
 
 // The cell of an instance's slot `n`, as ZRObjectBase_SlotRef finds or makes
-// it. An instance keeps no slot array, so its first run is looked at first,
-// and a taken cell there is told by the kind the access reads anyway.
+// it. An instance keeps no slot array, so its runs are looked at first.
 [[gnu::always_inline]] inline RValue* OwnCell(CInstance* instance, int32_t n) {
-  RValue* cell = instance->FirstRunPlace(n);
-  return cell != nullptr && cell->kind != PROPERTY_FREE_CELL_KIND ? cell : ZRObjectBase_SlotRef(instance, n);
+  RValue* cell = instance->RunCell(n);
+  return cell != nullptr ? cell : ZRObjectBase_SlotRef(instance, n);
 }
 
 // The place in an instance's first run of its own variable `id`, taken or
@@ -85,10 +84,10 @@ namespace {
   return instance->FirstRunPlace(int32_t(slot));
 }
 
-// A write into a variable's cell: a whole real over a value that holds no
-// reference is a plain copy, as the general form would make it.
+// A write into a variable's cell: a whole real over a real (both kinds 0)
+// is a plain copy, as the general form would make it.
 [[gnu::always_inline]] inline void StoreInCell(RValue* slot, RValue* value, int32_t arrayIndex) {
-  if (arrayIndex == ARRAY_INDEX_NONE && value->kind == VALUE_REAL && !slot->HoldsReference()) {
+  if (arrayIndex == ARRAY_INDEX_NONE && (slot->kind | value->kind) == 0) {
     *slot = *value;
   } else {
     RValue_SetIndexed(slot, value, arrayIndex);
@@ -180,7 +179,7 @@ CInstance* LiveOrNone(CInstance* found) { return found != nullptr && found->mark
 
 bool GetSlotOnId(CInstance* found, int32_t slot, int32_t arrayIndex, RValue* result) {
   CInstance* instance = LiveOrNone(found);
-  return instance != nullptr && RValue_GetIndexed(result, ZRObjectBase_SlotRef(instance, slot), arrayIndex);
+  return instance != nullptr && RValue_GetIndexed(result, OwnCell(instance, slot), arrayIndex);
 }
 
 bool GetOnId(CInstance* found, int32_t id, int32_t arrayIndex, RValue* result) {
@@ -197,7 +196,7 @@ bool GetOnId(CInstance* found, int32_t id, int32_t arrayIndex, RValue* result) {
 }
 
 [[gnu::always_inline]] inline void WriteSlot(CInstance* instance, int32_t slot, int32_t arrayIndex, RValue* value) {
-  StoreInCell(ZRObjectBase_SlotRef(instance, slot), value, arrayIndex);
+  StoreInCell(OwnCell(instance, slot), value, arrayIndex);
 }
 
 void SetSlotOnId(CInstance* found, int32_t slot, int32_t arrayIndex, RValue* value) {
@@ -231,7 +230,7 @@ bool Variable_GetSlotOnTarget(int32_t target, int32_t slot, int32_t arrayIndex, 
   if (target >= INSTANCE_ID_FIRST) return GetSlotOnId(Instance_Find(target), slot, arrayIndex, result);
   CInstance* instance = FirstForRead(target, true);
   if (instance == nullptr) return false;
-  return RValue_GetIndexed(result, ZRObjectBase_SlotRef(instance, slot), arrayIndex);
+  return RValue_GetIndexed(result, OwnCell(instance, slot), arrayIndex);
 }
 
 bool Variable_SetOnTarget(int32_t target, int32_t id, int32_t arrayIndex, RValue* value) {

@@ -78,7 +78,7 @@ PropertyLayout* PropertyLayout_Of(int32_t objectIndex);
 struct ZRObjectBase : CInstanceBase {
   // What every variable read and write looks at comes first, in the record's
   // first cache line: the slot array, or an instance's runs and its layout,
-  // then the hash.
+  // the hash, the counts.
   RValue* slots = nullptr;  // null when properties live in the hash
   // An instance's variables lie in runs of its own, each at its place in its
   // object's layout, so the values one event reads share a few cache lines
@@ -92,26 +92,26 @@ struct ZRObjectBase : CInstanceBase {
     ZRObjectBase* poolNext;            // another object's, while in the free-object pool
   };
   PropertyHash* propertyHash = nullptr;
+  int32_t slotCount;
+  uint32_t flags;
+  int32_t slotCapacity;
+  // The first run's capacity, beside the slot count every read looks at: a
+  // read of the first run touches no line of the run but its cell's.
+  int32_t firstRunCapacity = 0;
+  ZRObjectBase* prototype = nullptr;
+  void* scriptBlockA = nullptr;  // owned by the object-script runtime
+  void* scriptBlockB = nullptr;
   // Where and how the object was made; only while VM tracing is on.
   struct CreationTrace {
     char* backtrace;
     char* callStack;
   }* creation = nullptr;
-  ZRObjectBase* prototype = nullptr;
-  void* scriptBlockA = nullptr;  // owned by the object-script runtime
-  void* scriptBlockB = nullptr;
-  int32_t slotCount;
-  uint32_t flags;
-  int32_t slotCapacity;
   uint32_t markStamp;
   int32_t generation;
   uint32_t creationStamp;
   int32_t objectTableIndex;
   int32_t kind;
   uint32_t defaultSlotKind;  // given to a property value created on first access
-  // The first run's capacity, beside the slot count every read looks at: a
-  // read of the first run touches no line of the run but its cell's.
-  int32_t firstRunCapacity = 0;
 
   ZRObjectBase(int32_t slotCount, uint32_t defaultSlotKind);
   ~ZRObjectBase() override;
