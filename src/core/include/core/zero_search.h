@@ -1,3 +1,7 @@
+// The end of a text read from received bytes, found in the same pass that
+// learns whether the text is all one-byte characters (every byte below
+// 0x80): such a text's character positions are its byte offsets, so its
+// string can answer them without walking it.
 #pragma once
 
 #include <bit>
