@@ -292,6 +292,13 @@ class CDS_Map {
   // refill (it reads the pairs in the order they were filled): a right
   // guess is the first record looked at.
   CDS_MapEntry* Find(const RValue* key, int32_t near) const;
+  // The entries of the last refill's first `count` pairs, in fill order,
+  // when `keys` are the very key strings that refill was given, in its
+  // order, and the map holds its entries as it left them: a reader of the
+  // networking map asking for the poll's pairs in the poll's order then
+  // reads them straight, neither hashing nor searching. The values are the
+  // entries' own, so every write to them since is seen. Null otherwise.
+  CDS_MapEntry* const* RefilledInOrder(int32_t count, const RValue* const* keys) const;
   bool Exists(const RValue* key) const { return Find(key) != nullptr; }
   bool Add(const RValue* key, const RValue* value);
   // A string key with a string value (text given) or the real.
@@ -407,15 +414,6 @@ class CDS_Map {
   // when there is none, and then the key is looked up. The records are
   // looked at from pair `near` on, round to the first.
   CDS_MapEntry* RefilledUnder(const RValue* key, int32_t near) const;
-
- public:
-  // The entries of the last refill's first `count` pairs, in fill order,
-  // when `keys` are the very key strings that refill was given, in its
-  // order, and the map holds its entries as it left them: a reader of the
-  // networking map asking for the poll's pairs in the poll's order then
-  // reads them straight, neither hashing nor searching. The values are the
-  // entries' own, so every write to them since is seen. Null otherwise.
-  CDS_MapEntry* const* RefilledInOrder(int32_t count, const RValue* const* keys) const;
 };
 
 // ============================================================================
