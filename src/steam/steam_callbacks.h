@@ -22,18 +22,22 @@ class CCallbackImpl : public CCallbackBase {
       library->api.SteamAPI_UnregisterCallback(this);
     }
   }
-  void Run(void* record, bool, SteamAPICall_t) override { Run(record); }
   void Run(void* record) override = 0;
+  void Run(void* record, bool, SteamAPICall_t) override { Run(record); }
   int GetCallbackSizeBytes() override { return int(sizeof(Record)); }
 };
 
+// Registering is the library's to mark in the flags; the mark is also set
+// here once it returned, so the object leaves the library when destroyed
+// whether or not the library marked it (the library's rules on the flags
+// are not published).
 template <typename Record>
 class CCallback final : public CCallbackImpl<Record> {
  public:
   explicit CCallback(std::function<void(const Record&)> handler) : handler_(std::move(handler)) {
     if (const SteamLibrary* library = Steam_Library()) {
-      this->m_nCallbackFlags |= CCallbackBase::k_ECallbackFlagsRegistered;
       library->api.SteamAPI_RegisterCallback(this, Record::k_iCallback);
+      this->m_nCallbackFlags |= CCallbackBase::k_ECallbackFlagsRegistered;
     }
   }
   using CCallbackImpl<Record>::Run;
@@ -44,7 +48,8 @@ class CCallback final : public CCallbackImpl<Record> {
 };
 
 // The handler may destroy the object (the usual end of a request) or arm it
-// again (a retry): the handle is cleared before it runs.
+// again (a retry): the handle is cleared before it runs. A call result is
+// known to the library by its handle alone; its flags are left alone.
 template <typename Record>
 class CCallResult final : public CCallbackBase {
  public:
@@ -57,35 +62,31 @@ class CCallResult final : public CCallbackBase {
     Disarm();
     call_ = call;
     const SteamLibrary* library = Steam_Library();
-    if (call_ != 0 && library != nullptr) {
-      m_nCallbackFlags |= k_ECallbackFlagsRegistered;
-      library->api.SteamAPI_RegisterCallResult(this, call_);
-    }
+    if (call_ != 0 && library != nullptr) library->api.SteamAPI_RegisterCallResult(this, call_);
   }
   bool Armed() const { return call_ != 0; }
   void SetHandler(std::function<void(const Record&, bool)> handler) { handler_ = std::move(handler); }
 
+  // Without a handle to compare, the result is taken as this object's, with
+  // no I/O failure.
   void Run(void* record) override {
-    Clear();
+    call_ = 0;
     handler_(*static_cast<const Record*>(record), false);
   }
   void Run(void* record, bool ioFailure, SteamAPICall_t call) override {
     if (call != call_ || call_ == 0) return;
-    Clear();
+    call_ = 0;
     handler_(*static_cast<const Record*>(record), ioFailure);
   }
   int GetCallbackSizeBytes() override { return int(sizeof(Record)); }
 
  private:
-  // The library forgets a call result once it ran it.
-  void Clear() {
-    call_ = 0;
-    m_nCallbackFlags &= uint8_t(~k_ECallbackFlagsRegistered);
-  }
+  // The library forgets a call result once it ran it, so only a handle
+  // still held is given back.
   void Disarm() {
     const SteamLibrary* library = Steam_Library();
     if (call_ != 0 && library != nullptr) library->api.SteamAPI_UnregisterCallResult(this, call_);
-    Clear();
+    call_ = 0;
   }
 
   SteamAPICall_t call_ = 0;

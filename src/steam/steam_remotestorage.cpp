@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr uint32_t kEveryPlatform = 0xFFFFFFFFu;
+constexpr int32_t kEveryPlatform = -1;  // every bit set
 
 struct PublishState {
   std::unique_ptr<CCallResult<RemoteStoragePublishFileResult_t>> result;

@@ -238,68 +238,80 @@ TEST(SteamRun, WithTheLibraryEveryBuiltinAnswersFromItsInterfaces) {
   EXPECT_NE(run.debug.find("workshop publish success\n"), std::string::npos);
   EXPECT_EQ(Count(run.debug, "StoreStats called\n"), 1u);
 
-  // What the library was asked, with the arguments in its order.
+  // What the library was asked, each call under the operation's published
+  // name, with the arguments in its order.
   const std::string dirPath = run.gameDir;
   const std::string calls[] = {
-      "overlay Achievements\n",
-      "ActivateGameOverlayToWebPage https://example.org/\n",
-      "ActivateGameOverlayToUser steamid " + user + "\n",
-      "ActivateGameOverlayToStore 480 0\n",
-      "RequestUserInformation " + user + " 1\n",
-      "HookScreenshots 1\n",
-      "AddScreenshotToLibrary " + dirPath + "shot.png (null) 4 4\n",
-      "FileWrite save.txt 5\n",
-      "FileWrite copy.txt 9\n",
-      "FileDelete save.txt\n",
-      "Publish notes.txt  480 Title\n",
-      "StartItemUpdate 480 5000\n",
-      "SetItemTitle " + update + " T\n",
-      "SetItemDescription " + update + " D\n",
-      "SetItemVisibility " + update + " 2\n",
-      "SetItemTags " + update + " maps pvp\n",
-      "SetItemPreview " + update + " " + dirPath + "shot.png\n",
-      "CreateQueryUserUGCRequest 7 1 2 3 0 480 4\n",
-      "CreateQueryUserUGCRequest 55 1 2 3 66 77 4\n",
-      "CreateQueryAllUGCRequest 0 0 0 480 1\n",
-      "CreateQueryAllUGCRequest 9 8 66 77 2\n",
-      "SetCloudFileNameFilter 7002 a.map\n",
-      "SetMatchAnyTag 7002 1\n",
-      "SetSearchText 7002 castle\n",
-      "SetRankedByTrendDays 7002 7\n",
-      "AddRequiredTag 7002 maps\n",
-      "AddExcludedTag 7002 old\n",
-      "SetReturnLongDescription 7002 1\n",
-      "SetReturnTotalOnly 7002 0\n",
-      "SetAllowCachedResponse 7002 30\n",
-      "SetAchievement ACH_WIN\n",
-      "ClearAchievement ACH_WIN\n",
-      "SetStat kills 3\n",
-      "SetStat accuracy 0.5\n",
-      "UpdateAvgRateStat rate 10 4\n",
-      "ResetAllStats 0\n",
-      "ResetAllStats 1\n",
-      "FindOrCreateLeaderboard kills 2 1\n",
+      "ISteamFriends::ActivateGameOverlay(\"Achievements\")\n",
+      "ISteamFriends::ActivateGameOverlayToWebPage(\"https://example.org/\")\n",
+      "ISteamFriends::ActivateGameOverlayToUser(\"steamid\", " + user + ")\n",
+      "ISteamFriends::ActivateGameOverlayToStore(480, 0)\n",
+      "ISteamFriends::RequestUserInformation(" + user + ", true)\n",
+      "ISteamScreenshots::HookScreenshots(true)\n",
+      "ISteamScreenshots::AddScreenshotToLibrary(\"" + dirPath + "shot.png\", null, 4, 4)\n",
+      "ISteamRemoteStorage::FileWrite(\"save.txt\", <const void *>, 5)\n",
+      "ISteamRemoteStorage::FileWrite(\"copy.txt\", <const void *>, 9)\n",
+      "ISteamRemoteStorage::FileDelete(\"save.txt\")\n",
+      "ISteamRemoteStorage::PublishWorkshopFile(\"notes.txt\", \"\", 480, \"Title\", \"About\", 0, null, 0)\n",
+      "ISteamUGC::StartItemUpdate(480, 5000)\n",
+      "ISteamUGC::SetItemTitle(" + update + ", \"T\")\n",
+      "ISteamUGC::SetItemDescription(" + update + ", \"D\")\n",
+      "ISteamUGC::SetItemVisibility(" + update + ", 2)\n",
+      "ISteamUGC::SetItemTags(" + update + ", [\"maps\", \"pvp\"])\n",
+      "ISteamUGC::SetItemContent(" + update + ", \"" + dirPath + "content\")\n",
+      "ISteamUGC::SetItemPreview(" + update + ", \"" + dirPath + "shot.png\")\n",
+      "ISteamUGC::CreateQueryUserUGCRequest(7, 1, 2, 3, 0, 480, 4)\n",
+      "ISteamUGC::CreateQueryUserUGCRequest(55, 1, 2, 3, 66, 77, 4)\n",
+      "ISteamUGC::CreateQueryAllUGCRequest(0, 0, 0, 480, 1)\n",
+      "ISteamUGC::CreateQueryAllUGCRequest(9, 8, 66, 77, 2)\n",
+      "ISteamUGC::SetCloudFileNameFilter(7002, \"a.map\")\n",
+      "ISteamUGC::SetMatchAnyTag(7002, true)\n",
+      "ISteamUGC::SetSearchText(7002, \"castle\")\n",
+      "ISteamUGC::SetRankedByTrendDays(7002, 7)\n",
+      "ISteamUGC::AddRequiredTag(7002, \"maps\")\n",
+      "ISteamUGC::AddExcludedTag(7002, \"old\")\n",
+      "ISteamUGC::SetReturnLongDescription(7002, true)\n",
+      "ISteamUGC::SetReturnTotalOnly(7002, false)\n",
+      "ISteamUGC::SetAllowCachedResponse(7002, 30)\n",
+      "ISteamUserStats::SetAchievement(\"ACH_WIN\")\n",
+      "ISteamUserStats::ClearAchievement(\"ACH_WIN\")\n",
+      "ISteamUserStats::SetStat(\"kills\", 3)\n",
+      "ISteamUserStats::SetStat(\"accuracy\", 0.5f)\n",
+      "ISteamUserStats::UpdateAvgRateStat(\"rate\", 10f, 4)\n",
+      "ISteamUserStats::ResetAllStats(false)\n",
+      "ISteamUserStats::ResetAllStats(true)\n",
+      "ISteamUserStats::FindOrCreateLeaderboard(\"kills\", 2, 1)\n",
       // Sent newest first once the board was found, every upload keeping the best.
-      "Download kills kind 2 0..0\nDownload kills kind 1 -2..2\nDownload kills kind 0 1..10\n"
-      "Upload kills method 1 score 9 details 2 1 2\nUpload kills method 1 score 7 details 2 1 2\n"
-      "Upload kills method 1 score 150 details 0\nUpload kills method 1 score 12 details 0\n",
-      "CreateItem 480 0\n",
-      "SubmitItemUpdate " + update + " first version\n",
-      "SubscribeItem 5002\n",
-      "UnsubscribeItem 5001\n",
-      "RequestUGCDetails 5001 60\n",
-      "SendQueryUGCRequest 7002\n",
-      "ReleaseQueryUGCRequest 7002\n",
-      "Shutdown\n",
+      "ISteamUserStats::DownloadLeaderboardEntries(901, 2, 0, 0)\n"
+      "ISteamUserStats::GetLeaderboardName(901)\n"
+      "ISteamUserStats::DownloadLeaderboardEntries(901, 1, -2, 2)\n"
+      "ISteamUserStats::GetLeaderboardName(901)\n"
+      "ISteamUserStats::DownloadLeaderboardEntries(901, 0, 1, 10)\n"
+      "ISteamUserStats::GetLeaderboardName(901)\n"
+      "ISteamUserStats::UploadLeaderboardScore(901, 1, 9, <const int32 *>, 2)\n"
+      "ISteamUserStats::GetLeaderboardName(901)\n"
+      "ISteamUserStats::UploadLeaderboardScore(901, 1, 7, <const int32 *>, 2)\n"
+      "ISteamUserStats::GetLeaderboardName(901)\n"
+      "ISteamUserStats::UploadLeaderboardScore(901, 1, 150, null, 0)\n"
+      "ISteamUserStats::GetLeaderboardName(901)\n"
+      "ISteamUserStats::UploadLeaderboardScore(901, 1, 12, null, 0)\n",
+      "ISteamUGC::CreateItem(480, 0)\n",
+      "ISteamUGC::SubmitItemUpdate(" + update + ", \"first version\")\n",
+      "ISteamUGC::SubscribeItem(5002)\n",
+      "ISteamUGC::UnsubscribeItem(5001)\n",
+      "ISteamUGC::RequestUGCDetails(5001, 60)\n",
+      "ISteamUGC::SendQueryUGCRequest(7002)\n",
+      "ISteamUGC::ReleaseQueryUGCRequest(7002)\n",
+      "SteamAPI_Shutdown()\n",
   };
   for (const std::string& line : calls) EXPECT_NE(run.calls.find(line), std::string::npos) << line << run.calls;
-  EXPECT_EQ(Count(run.calls, "FileShare notes.txt\n"), 2u);  // the share and the publish's
-  EXPECT_EQ(Count(run.calls, "StoreStats\n"), 1u);
-  EXPECT_NE(run.calls.find("SetItemContent " + update + " " + dirPath + "content"), std::string::npos) << run.calls;
+  EXPECT_EQ(Count(run.calls, "ISteamRemoteStorage::FileShare(\"notes.txt\")\n"), 2u);  // the share and the publish's
+  EXPECT_EQ(Count(run.calls, "ISteamUserStats::StoreStats()\n"), 1u);
   // A download goes to the save area, under the data folder.
-  const size_t download = run.calls.find("UGCDownloadToLocation 12 " + dirPath + "data/");
-  ASSERT_NE(download, std::string::npos) << run.calls;
-  EXPECT_EQ(run.calls.substr(run.calls.find('\n', download) - 13, 13), "/mods/a.bin 0") << run.calls;
+  const std::string download = "ISteamRemoteStorage::UGCDownloadToLocation(12, \"" + dirPath + "data/";
+  const size_t at = run.calls.find(download);
+  ASSERT_NE(at, std::string::npos) << run.calls;
+  EXPECT_EQ(run.calls.substr(run.calls.find('\n', at) - 16, 16), "/mods/a.bin\", 0)") << run.calls;
   EXPECT_EQ(run.calls.find("mismatch"), std::string::npos) << run.calls;
   EXPECT_EQ(run.calls.find("refused"), std::string::npos) << run.calls;
 }

@@ -12,6 +12,16 @@ namespace {
 
 using namespace steam_test;
 
+// The names of the files shared, in order.
+std::vector<std::string> Shares(const FakeSteam& fake) {
+  const std::string share = "ISteamRemoteStorage::FileShare(\"";
+  std::vector<std::string> names;
+  for (const std::string& call : fake.calls) {
+    if (call.rfind(share, 0) == 0) names.push_back(call.substr(share.size(), call.size() - share.size() - 2));
+  }
+  return names;
+}
+
 class SteamCloud : public SteamTest {
  protected:
   void SetUp() override {
@@ -38,7 +48,9 @@ TEST_F(SteamCloud, AFileIsWrittenReadAndDeleted) {
   EXPECT_EQ(CallBuiltinReal("steam_file_exists", {S("save.txt")}), 0);
   EXPECT_EQ(CallBuiltinReal("steam_file_write", {S("save.txt"), S("level=3"), R(7)}), 1);
   EXPECT_EQ(std::vector<std::string>(fake.calls.end() - 3, fake.calls.end()),
-            (std::vector<std::string>{"FileForget save.txt", "FileWrite save.txt 7", "SetSyncPlatforms save.txt FFFFFFFF"}));
+            (std::vector<std::string>{"ISteamRemoteStorage::FileForget(\"save.txt\")",
+                                      "ISteamRemoteStorage::FileWrite(\"save.txt\", <const void *>, 7)",
+                                      "ISteamRemoteStorage::SetSyncPlatforms(\"save.txt\", -1)"}));
   EXPECT_EQ(CallBuiltinReal("steam_file_exists", {S("save.txt")}), 1);
   EXPECT_EQ(CallBuiltinReal("steam_file_size", {S("save.txt")}), 7);
   EXPECT_EQ(CallBuiltin("steam_file_read", {S("save.txt")}).Text(), "level=3");
@@ -111,19 +123,20 @@ TEST_F(SteamCloud, APublishSharesItsFilesThenPublishesOnce) {
   EXPECT_EQ(CallBuiltinReal("steam_publish_workshop_file", {S("map.dat"), S("map.png"), S("My map"), S("D")}), 1);
   EXPECT_EQ(CallBuiltinReal("steam_publish_workshop_file", {S("map.dat"), S(""), S("Again"), S("D")}), 0);
   EXPECT_TRUE(Logged("Workshop publish already in progress...\n"));
-  EXPECT_EQ(fake.calls[fake.calls.size() - 2], "FileShare map.dat");
-  EXPECT_EQ(fake.calls.back(), "FileShare map.png");
+  EXPECT_EQ(Shares(fake), (std::vector<std::string>{"map.dat", "map.png"}));
   Frame();  // both shares: then the publish
-  EXPECT_EQ(fake.calls.back(), "Publish map.dat map.png 480 My map");
+  EXPECT_EQ(fake.calls.back(),
+            "ISteamRemoteStorage::PublishWorkshopFile(\"map.dat\", \"map.png\", 480, \"My map\", \"D\", 0, null, 0)");
   Frame();
   EXPECT_TRUE(Logged("workshop publish success\n"));
 
   // Without a preview there is one share.
-  const size_t before = fake.calls.size();
+  fake.calls.clear();
   EXPECT_EQ(CallBuiltinReal("steam_publish_workshop_file", {S("map.dat"), S(""), S("Second"), S("D")}), 1);
-  EXPECT_EQ(fake.calls.size(), before + 1);
+  EXPECT_EQ(Shares(fake), std::vector<std::string>{"map.dat"});
   Frame();
-  EXPECT_EQ(fake.calls.back(), "Publish map.dat  480 Second");
+  EXPECT_EQ(fake.calls.back(),
+            "ISteamRemoteStorage::PublishWorkshopFile(\"map.dat\", \"\", 480, \"Second\", \"D\", 0, null, 0)");
 }
 
 }  // namespace

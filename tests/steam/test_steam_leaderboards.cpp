@@ -13,6 +13,10 @@ using namespace steam_test;
 
 class SteamLeaderboards : public SteamTest {};
 
+const std::string kBoardFindCall = "ISteamUserStats::FindLeaderboard(";
+const std::string kScoreUploadCall = "ISteamUserStats::UploadLeaderboardScore(";
+const std::string kScoresDownloadCall = "ISteamUserStats::DownloadLeaderboardEntries(";
+
 // The calls the fake saw that start with `prefix`, in order.
 std::vector<std::string> CallsStartingWith(const FakeSteam& fake, const std::string& prefix) {
   std::vector<std::string> calls;
@@ -28,14 +32,14 @@ TEST_F(SteamLeaderboards, RequestsBeforeTheFindAreSentNewestFirstAfterOneFind) {
   EXPECT_EQ(CallBuiltinReal("steam_upload_score", {S("kills"), R(10)}), 1);
   EXPECT_EQ(CallBuiltinReal("steam_upload_score_ext", {S("kills"), R(250), B(true)}), 2);  // forced
   const double download = CallBuiltinReal("steam_download_scores", {S("kills"), R(1), R(10)});
-  EXPECT_EQ(CallsStartingWith(fake, "FindLeaderboard"), std::vector<std::string>{"FindLeaderboard kills"});
-  EXPECT_TRUE(CallsStartingWith(fake, "Upload").empty());
+  EXPECT_EQ(CallsStartingWith(fake, kBoardFindCall), std::vector<std::string>{kBoardFindCall + "\"kills\")"});
+  EXPECT_TRUE(CallsStartingWith(fake, kScoreUploadCall).empty());
 
   Frame();  // the find returns: the queue goes out, newest first, every upload keeping the best
-  EXPECT_EQ(CallsStartingWith(fake, "FindLeaderboard").size(), 1u);
-  EXPECT_EQ(CallsStartingWith(fake, "Download"), std::vector<std::string>{"Download kills kind 0 1..10"});
-  EXPECT_EQ(CallsStartingWith(fake, "Upload"),
-            (std::vector<std::string>{"Upload kills method 1 score 250 details 0", "Upload kills method 1 score 10 details 0"}));
+  EXPECT_EQ(CallsStartingWith(fake, kBoardFindCall).size(), 1u);
+  EXPECT_EQ(CallsStartingWith(fake, kScoresDownloadCall), std::vector<std::string>{kScoresDownloadCall + "77, 0, 1, 10)"});
+  EXPECT_EQ(CallsStartingWith(fake, kScoreUploadCall),
+            (std::vector<std::string>{kScoreUploadCall + "77, 1, 250, null, 0)", kScoreUploadCall + "77, 1, 10, null, 0)"}));
   const size_t get = ConsoleText().find("Sending queued LB get: kills, " + std::to_string(int(download)) + ", 0, 1, 10 \n");
   const size_t post250 = ConsoleText().find("Sending queued LB post: kills, 250 \n");
   const size_t post10 = ConsoleText().find("Sending queued LB post: kills, 10 \n");
@@ -62,7 +66,7 @@ TEST_F(SteamLeaderboards, RequestsBeforeTheFindAreSentNewestFirstAfterOneFind) {
 
   // The board is known now: a forced upload goes straight out as forced.
   EXPECT_EQ(CallBuiltinReal("steam_upload_score_ext", {S("kills"), R(5), B(true)}), 3);
-  EXPECT_EQ(fake.calls.back(), "Upload kills method 2 score 5 details 0");
+  EXPECT_EQ(fake.calls.back(), kScoreUploadCall + "77, 2, 5, null, 0)");
 }
 
 TEST_F(SteamLeaderboards, ScoreDetailsComeFromTheBufferUpToItsPositionAndAtMost256Bytes) {
@@ -77,23 +81,23 @@ TEST_F(SteamLeaderboards, ScoreDetailsComeFromTheBufferUpToItsPositionAndAtMost2
   Buffer_GetFromIndex(big)->WriteRaw(bytes, 1, 300);
   EXPECT_EQ(CallBuiltinReal("steam_upload_score_buffer", {S("times"), R(7), R(big)}), 1);
   EXPECT_TRUE(Logged("steam_upload_score_buffer: requested upload of 300 bytes was truncated to max of 256 bytes\n"));
-  int32_t first[64];
-  std::memcpy(first, bytes, sizeof first);
-  std::string expected = "Upload times method 1 score 7 details 64";
-  for (int32_t value : first) expected += " " + std::to_string(value);
-  EXPECT_EQ(fake.calls.back(), expected);
+  std::vector<int32_t> first(64);
+  std::memcpy(first.data(), bytes, 256);
+  EXPECT_EQ(fake.calls.back(), kScoreUploadCall + "5, 1, 7, <const int32 *>, 64)");
+  EXPECT_EQ(fake.lastUploadDetails, first);
 
   // Five bytes make two values, the last three bytes zero.
   const int32_t small = Buffer_Create(16, buffer_grow, 1);
   const uint8_t five[] = {1, 0, 0, 0, 2};
   Buffer_GetFromIndex(small)->WriteRaw(five, 1, 5);
   CallBuiltinReal("steam_upload_score_buffer_ext", {S("times"), R(8), R(small), B(false)});
-  EXPECT_EQ(fake.calls.back(), "Upload times method 1 score 8 details 2 1 2");
+  EXPECT_EQ(fake.calls.back(), kScoreUploadCall + "5, 1, 8, <const int32 *>, 2)");
+  EXPECT_EQ(fake.lastUploadDetails, (std::vector<int32_t>{1, 2}));
 
   // A buffer that does not exist sends no details; the score still goes.
   CallBuiltinReal("steam_upload_score_buffer", {S("times"), R(9), R(4000)});
   EXPECT_TRUE(Logged("buffer index 4000 does not exist - no data will be uploaded\n"));
-  EXPECT_EQ(fake.calls.back(), "Upload times method 1 score 9 details 0");
+  EXPECT_EQ(fake.calls.back(), kScoreUploadCall + "5, 1, 9, null, 0)");
   Buffer_Free(big);
   Buffer_Free(small);
 }
@@ -106,7 +110,7 @@ TEST_F(SteamLeaderboards, ADownloadsEventCarriesItsEntriesAsJsonText) {
   fake.personaNames = {{11, "Ann \"the\" \\Ace"}, {12, "Bo"}};
   const double id = CallBuiltinReal("steam_download_scores_around_user", {S("kills"), R(-5), R(5)});
   Frame();
-  EXPECT_EQ(fake.calls.back(), "Download kills kind 1 -5..5");
+  EXPECT_EQ(CallsStartingWith(fake, kScoresDownloadCall).back(), kScoresDownloadCall + "77, 1, -5, 5)");
   Frame();
   const Event* event = LastEvent("leaderboard_download");
   ASSERT_NE(event, nullptr) << ConsoleText();
@@ -126,7 +130,7 @@ TEST_F(SteamLeaderboards, ADownloadsEventCarriesItsEntriesAsJsonText) {
 TEST_F(SteamLeaderboards, EntryCountsAreHeldTo0To100) {
   FakeSteam& fake = Start();
   fake.boards["kills"] = 77;
-  fake.entries.assign(150, LeaderboardEntry_t{1, 1, 1, 0, 0});
+  fake.entries.assign(150, FakeEntry{1, 1, 1, 0, 0});
   CallBuiltinReal("steam_download_scores", {S("kills"), R(1), R(150)});
   Frame();
   Frame();
@@ -158,13 +162,13 @@ TEST_F(SteamLeaderboards, ABoardNeverFoundFailsItsDownloadsAndDropsItsUploads) {
                                                              {"entries", "0"}}));
   Frame();
   EXPECT_EQ(LastEvent("leaderboard_upload"), nullptr);
-  EXPECT_TRUE(CallsStartingWith(fake, "Upload").empty());
+  EXPECT_TRUE(CallsStartingWith(fake, kScoreUploadCall).empty());
 
   fake.boards["nosuch"] = 3;  // made since: the next upload finds it
   EXPECT_EQ(CallBuiltinReal("steam_upload_score", {S("nosuch"), R(4)}), 2);
-  EXPECT_EQ(CallsStartingWith(fake, "FindLeaderboard").size(), 2u);
+  EXPECT_EQ(CallsStartingWith(fake, kBoardFindCall).size(), 2u);
   Frame();
-  EXPECT_EQ(CallsStartingWith(fake, "Upload"), std::vector<std::string>{"Upload nosuch method 1 score 4 details 0"});
+  EXPECT_EQ(CallsStartingWith(fake, kScoreUploadCall), std::vector<std::string>{kScoreUploadCall + "3, 1, 4, null, 0)"});
 }
 
 TEST_F(SteamLeaderboards, AFindThatFailsOnTheWayIsAskedAgain) {
@@ -175,15 +179,16 @@ TEST_F(SteamLeaderboards, AFindThatFailsOnTheWayIsAskedAgain) {
   Frame();
   EXPECT_TRUE(Logged("IO Error finding leaderboard \"kills\" - retrying\n"));
   Frame();
-  EXPECT_EQ(CallsStartingWith(fake, "FindLeaderboard").size(), 2u);
-  EXPECT_EQ(CallsStartingWith(fake, "Upload").size(), 1u);
+  EXPECT_EQ(CallsStartingWith(fake, kBoardFindCall).size(), 2u);
+  EXPECT_EQ(CallsStartingWith(fake, kScoreUploadCall).size(), 1u);
 }
 
 TEST_F(SteamLeaderboards, CreatingABoardAsksOnceAndNeedsALoggedOnUser) {
   FakeSteam& fake = Start();
   EXPECT_EQ(CallBuiltinReal("steam_create_leaderboard", {S("speed"), R(1), R(3)}), 1);
   EXPECT_EQ(CallBuiltinReal("steam_create_leaderboard", {S("speed"), R(1), R(3)}), 1);
-  EXPECT_EQ(CallsStartingWith(fake, "FindOrCreate"), std::vector<std::string>{"FindOrCreateLeaderboard speed 1 3"});
+  EXPECT_EQ(CallsStartingWith(fake, "ISteamUserStats::FindOrCreateLeaderboard("),
+            std::vector<std::string>{"ISteamUserStats::FindOrCreateLeaderboard(\"speed\", 1, 3)"});
   Frame();
   EXPECT_TRUE(Logged("found leaderboard: speed\n"));
 

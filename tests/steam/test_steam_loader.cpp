@@ -40,8 +40,9 @@ TEST_F(SteamLoader, AHandLaidLibraryIsCalledThroughItsTables) {
   Steam_SetLibraryPath(VESK_STEAM_STUB);
   Steam_Init();
   ASSERT_TRUE(Steam_IsInitialised()) << ConsoleText();
-  EXPECT_TRUE(Logged("stub warning\n"));  // the client object's warning hook, slot 20
+  EXPECT_TRUE(Logged("stub warning\n"));  // the client object's warning hook, slot 21
   EXPECT_EQ(StubCounter("steam_stub_bad_handles"), 0);
+  EXPECT_EQ(StubCounter("steam_stub_stray_calls"), 0);
   // The user interface answers; friends was refused, and so was all after it.
   EXPECT_EQ(CallBuiltin("steam_get_user_steam_id", {})->i64, 0x0110000100000042ll);
   EXPECT_EQ(CallBuiltinReal("steam_is_user_logged_on", std::vector<double>{}), 1);
@@ -51,7 +52,7 @@ TEST_F(SteamLoader, AHandLaidLibraryIsCalledThroughItsTables) {
   EXPECT_TRUE(Logged("SteamUGC is NULL, stopping init\n"));
 
   // Each frame runs the library's callbacks; it runs the overlay object it
-  // found by reading the object's id, flags and record size.
+  // registered, found registered by its flags, through its table.
   const int runs = StubCounter("steam_stub_runs");
   const int ran = StubCounter("steam_stub_callbacks_run");
   EXPECT_EQ(CallBuiltinReal("steam_is_overlay_activated", std::vector<double>{}), 0);
@@ -61,6 +62,7 @@ TEST_F(SteamLoader, AHandLaidLibraryIsCalledThroughItsTables) {
   EXPECT_EQ(StubCounter("steam_stub_callbacks_run"), ran + 2);
   EXPECT_EQ(CallBuiltinReal("steam_is_overlay_activated", std::vector<double>{}), 1);
   EXPECT_TRUE(Logged("Steam overlay now active\n"));
+  EXPECT_EQ(StubCounter("steam_stub_stray_calls"), 0);
   Steam_Shutdown();
   EXPECT_FALSE(Steam_IsInitialised());
   EXPECT_EQ(StubCounter("steam_stub_runs"), -1);  // the library was closed
@@ -77,7 +79,8 @@ TEST_F(SteamLoader, ACallResultRunsOnlyForItsOwnHandle) {
   });
   result.Arm(55);
   EXPECT_GT(fake.Registrations(), 0u);
-  RemoteStorageFileShareResult_t record{1};
+  RemoteStorageFileShareResult_t record{};
+  record.m_eResult = 1;
   result.Run(&record, false, 56);
   EXPECT_EQ(runs, 0);
   result.Run(&record, true, 55);

@@ -108,11 +108,13 @@ TEST_F(SteamService, ChangesOfAFrameReachTheLibraryInOneStore) {
 TEST_F(SteamService, NotificationsOfOtherAppsAreIgnored) {
   FakeSteam& fake = Start();
   ConsoleText().clear();
-  fake.Broadcast(UserStatsStored_t{481, 1});
-  fake.Broadcast(UserStatsStored_t{(uint64_t(1) << 32) | 480, 1});
-  fake.Broadcast(RemoteStoragePublishedFileSubscribed_t{5, 481});
-  fake.Broadcast(UserStatsStored_t{480, 8});
-  fake.Broadcast(RemoteStoragePublishedFileSubscribed_t{6, 480});
+  using steam_abi::RemoteStoragePublishedFileSubscribed_t;
+  using steam_abi::UserStatsStored_t;
+  fake.Broadcast(UserStatsStored_t{}.m_nGameID(481).m_eResult(1));
+  fake.Broadcast(UserStatsStored_t{}.m_nGameID((uint64_t(1) << 32) | 480).m_eResult(1));
+  fake.Broadcast(RemoteStoragePublishedFileSubscribed_t{}.m_nPublishedFileId(5).m_nAppID(481));
+  fake.Broadcast(UserStatsStored_t{}.m_nGameID(480).m_eResult(8));
+  fake.Broadcast(RemoteStoragePublishedFileSubscribed_t{}.m_nPublishedFileId(6).m_nAppID(480));
   Frame();
   EXPECT_EQ(ConsoleText(), "StoreStats - some failed to validate\nSteam UGC - an item was subscribed (6)\n");
   ASSERT_EQ(Events().size(), 1u);
@@ -125,10 +127,10 @@ TEST_F(SteamService, OverlayPersonaNamesAndScreenshots) {
   EXPECT_EQ(CallBuiltinReal("steam_activate_overlay", {R(6)}), 0);
   EXPECT_EQ(CallBuiltinReal("steam_activate_overlay", {R(-1)}), 0);
   EXPECT_EQ(CallBuiltinReal("steam_activate_overlay", {R(5)}), 1);
-  EXPECT_EQ(fake.calls.back(), "overlay Achievements");
+  EXPECT_EQ(fake.calls.back(), "ISteamFriends::ActivateGameOverlay(\"Achievements\")");
   EXPECT_EQ(CallBuiltin("steam_get_persona_name", {}).Text(), "Tester");
 
-  fake.Broadcast(GameOverlayActivated_t{1});
+  fake.Broadcast(steam_abi::GameOverlayActivated_t{}.m_bActive(1));
   Frame();
   EXPECT_EQ(CallBuiltinReal("steam_is_overlay_activated", std::vector<double>{}), 1);
   EXPECT_TRUE(Logged("Steam overlay now active\n"));
@@ -146,8 +148,8 @@ TEST_F(SteamService, OverlayPersonaNamesAndScreenshots) {
                                                                    {"persona_name", "Kim"},
                                                                    {"steamid", "i64:99"}}));
 
-  fake.Broadcast(ScreenshotRequested_t{});
-  fake.Broadcast(ScreenshotRequested_t{});
+  fake.Broadcast(steam_abi::ScreenshotRequested_t{});
+  fake.Broadcast(steam_abi::ScreenshotRequested_t{});
   Frame();
   EXPECT_EQ(CallBuiltinReal("steam_is_screenshot_requested", std::vector<double>{}), 1);
   EXPECT_EQ(CallBuiltinReal("steam_is_screenshot_requested", std::vector<double>{}), 0);

@@ -88,7 +88,7 @@ TEST_F(SteamWorkshop, AnInstalledItemsFolderIsWhitelistedBeforeItsEvent) {
   FakeSteam& fake = Start();
   FileWhitelist_Clear(FileBundleWhitelist);
   fake.installed[31] = "/workshop/content/480/31";
-  fake.Broadcast(ItemInstalled_t{480, 31});
+  fake.Broadcast(steam_abi::ItemInstalled_t{}.m_unAppID(480).m_nPublishedFileId(31));
   Steam_Update();
   EXPECT_TRUE(FileWhitelist_Contains(FileBundleWhitelist, "/workshop/content/480/31/level.dat"));
   EXPECT_TRUE(Logged("Adding Workshop Item to whitelist: /workshop/content/480/31\n"));
@@ -116,7 +116,7 @@ TEST_F(SteamWorkshop, RequestsReportTheirResultsAsEvents) {
   FakeSteam& fake = Start();
   fake.workshop = Items(1);
   const double created = CallBuiltinReal("steam_ugc_create_item", {R(480), R(0)});
-  EXPECT_EQ(fake.calls.back(), "CreateItem 480 0");
+  EXPECT_EQ(fake.calls.back(), "ISteamUGC::CreateItem(480, 0)");
   const double submitted = CallBuiltinReal("steam_ugc_submit_item_update", {I64(3), S("notes")});
   const double details = CallBuiltinReal("steam_ugc_request_item_details", {I64(5000), R(60)});
   const double missing = CallBuiltinReal("steam_ugc_request_item_details", {I64(1), R(60)});
@@ -159,13 +159,13 @@ TEST_F(SteamWorkshop, BadInputIsRefusedOrPassedOnUnharmed) {
   *RValue_ElementForWrite(numbers.get(), 0) = RValue_MakeReal(1);
   *RValue_ElementForWrite(numbers.get(), 1) = RValue_MakeReal(2);
   EXPECT_EQ(CallBuiltinReal("steam_ugc_set_item_tags", {I64(1), numbers}), 0);
-  EXPECT_TRUE(fake.calls.empty() || fake.calls.back().rfind("SetItemTags", 0) != 0);
+  EXPECT_TRUE(fake.calls.empty() || fake.calls.back().rfind("ISteamUGC::SetItemTags", 0) != 0);
   Value mixed;
   RValue_CreateString(RValue_ElementForWrite(mixed.get(), 0), "maps");
   *RValue_ElementForWrite(mixed.get(), 1) = RValue_MakeReal(3);
   RValue_CreateString(RValue_ElementForWrite(mixed.get(), 2), "pvp");
   EXPECT_EQ(CallBuiltinReal("steam_ugc_set_item_tags", {I64(1), mixed}), 1);
-  EXPECT_EQ(fake.calls.back(), "SetItemTags 1 maps pvp");
+  EXPECT_EQ(fake.calls.back(), "ISteamUGC::SetItemTags(1, [\"maps\", \"pvp\"])");
   // A content folder or preview outside the game's places is not found.
   EXPECT_EQ(CallBuiltinReal("steam_ugc_set_item_content", {I64(1), S("../../etc")}), 0);
   EXPECT_TRUE(Logged("ERROR:failed to find content directory ../../etc\n"));
@@ -176,7 +176,7 @@ TEST_F(SteamWorkshop, BadInputIsRefusedOrPassedOnUnharmed) {
   EXPECT_TRUE(Logged("steam_ugc_download: destination ../../.bashrc is outside the save area\n"));
   // A destination inside it goes to the library as the save area's path.
   const double download = CallBuiltinReal("steam_ugc_download", {I64(12), S("mods/a.bin")});
-  EXPECT_EQ(fake.calls.back(), "UGCDownloadToLocation 12 /tmp/vesk-steam-save/mods/a.bin 0");
+  EXPECT_EQ(fake.calls.back(), "ISteamRemoteStorage::UGCDownloadToLocation(12, \"/tmp/vesk-steam-save/mods/a.bin\", 0)");
   Frame();
   const Event* downloaded = LastEvent("ugc_download");
   ASSERT_NE(downloaded, nullptr);

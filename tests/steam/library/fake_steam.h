@@ -4,11 +4,18 @@
 // name; the Steam tests also link it, to script it and to read what it was
 // asked (a call log) and what the game stored (cloud files, statistics).
 //
+// Nothing here is the runner's: the interface objects' tables are made from
+// the store's published slot tables (steam_abi_tables.h, generated), each
+// slot logging its call under its published name; records are built and
+// read at their published offsets (steam_abi_records.h, generated); and the
+// runner's callback objects are run through the published slots of the
+// callback base, their flags and id read at their published places.
+//
 // Asynchronous calls and broadcasts are answered at the next
 // SteamAPI_RunCallbacks; answers that come due while it runs wait for the
 // one after. Before delivering a record the fake checks that the callback
-// object expects it (its callback id and record size), as read through the
-// object's own fields and table.
+// object expects it (a call result's id, and every object's record size,
+// read through the object's own table).
 #pragma once
 
 #include <cstdint>
@@ -19,7 +26,8 @@
 #include <string>
 #include <vector>
 
-#include "steam/steam_library.h"
+#include "fake_steam_calls.h"
+#include "steam_abi_records.h"
 
 // One workshop item as the tests write it.
 struct FakeItem {
@@ -42,16 +50,29 @@ struct FakeItem {
   uint32_t numChildren = 0;
 };
 
-class FakeSteam final : public ISteamClient,
-                        public ISteamUser,
-                        public ISteamFriends,
-                        public ISteamUtils,
-                        public ISteamUserStats,
-                        public ISteamApps,
-                        public ISteamRemoteStorage,
-                        public ISteamScreenshots,
-                        public ISteamUGC {
+// One downloaded leaderboard entry as the tests write it.
+struct FakeEntry {
+  uint64_t user = 0;
+  int32_t rank = 0;
+  int32_t score = 0;
+  int32_t details = 0;  // the entry's count of detail values
+  uint64_t ugc = 0;
+};
+
+// Which of the callback base's two Run slots a delivery goes through: the
+// one-argument Run (the record alone) or the three-argument one (the
+// record, the I/O-failure flag and the call's handle, 0 for a broadcast).
+enum class FakeRun { kRecordOnly, kWithCall };
+
+class FakeSteam {
  public:
+  using SteamAPICall = uint64_t;  // an asynchronous call's handle
+
+  FakeSteam();
+  ~FakeSteam();
+  FakeSteam(const FakeSteam&) = delete;
+  FakeSteam& operator=(const FakeSteam&) = delete;
+
   // ---- the script
   bool initSafe = true;
   bool loggedOn = true;
@@ -60,7 +81,7 @@ class FakeSteam final : public ISteamClient,
   int32_t interfacesGiven = 20;  // the client refuses the interfaces from this one on
   std::map<std::string, uint64_t> boards;  // leaderboards that exist, by name
   std::set<std::string> ioFailingFinds;    // a find of these fails once with an I/O error
-  std::vector<LeaderboardEntry_t> entries; // every download gets these
+  std::vector<FakeEntry> entries;          // every download gets these
   std::vector<std::vector<int32_t>> entryDetails;
   std::optional<int32_t> reportedEntryCount;  // a download's entry count, when not the entries'
   std::map<uint64_t, std::string> personaNames;
@@ -71,16 +92,21 @@ class FakeSteam final : public ISteamClient,
   std::vector<uint64_t> subscribed;                // the user's subscribed items
   std::map<uint64_t, std::string> installed;       // install folders of workshop items
   bool statsAccepted = true;                       // StoreStats answers this
+  FakeRun broadcastRun = FakeRun::kRecordOnly;     // the slot notifications go through
+  FakeRun resultRun = FakeRun::kWithCall;          // the slot call results go through
 
   // ---- what was asked and kept
-  std::vector<std::string> calls;  // every call that does something, with its arguments
-  int32_t initCalls = 0;           // SteamAPI_InitSafe
+  // Every call through an interface's table, as "<interface>::<operation>(<arguments>)"
+  // with the operation's published name, and the entry point SteamAPI_Shutdown.
+  std::vector<std::string> calls;
+  int32_t initCalls = 0;  // SteamAPI_InitSafe
   int32_t storeCalls = 0;
-  int32_t mismatches = 0;          // records a callback object did not expect
+  int32_t mismatches = 0;  // records a callback object did not expect
   std::map<std::string, int32_t> stats;
   std::map<std::string, float> floatStats;
   std::map<uint64_t, std::string> queries;  // live query handles and how they were made
-  std::string warnings;                     // texts sent to the warning hook
+  std::vector<int32_t> lastUploadDetails;   // the detail values of the last score upload
+  steam_abi::WarningHook warningHook = nullptr;
 
   // A notification delivered at the next run of the callbacks.
   template <typename Record>
@@ -93,200 +119,53 @@ class FakeSteam final : public ISteamClient,
 
   // ---- entry points
   void RunCallbacks();
-  void RegisterCallback(CCallbackBase* callback, int32_t id);
-  void UnregisterCallback(CCallbackBase* callback);
-  void RegisterCallResult(CCallbackBase* callback, SteamAPICall_t call) { results_[call] = callback; }
-  void UnregisterCallResult(CCallbackBase*, SteamAPICall_t call) { results_.erase(call); }
-  static constexpr HSteamUser kUser = 7;
-  static constexpr HSteamPipe kPipe = 9;
+  void RegisterCallback(void* callback, int32_t id);
+  void UnregisterCallback(void* callback);
+  void RegisterCallResult(void* callback, SteamAPICall call) { results_[call] = callback; }
+  void UnregisterCallResult(void*, SteamAPICall call) { results_.erase(call); }
+  static constexpr int32_t kUser = 7;
+  static constexpr int32_t kPipe = 9;
+  void* Client();
 
-  // ---- the client object
-  void* GetISteamUser(HSteamUser user, HSteamPipe pipe, const char* version) override;
-  void* GetISteamFriends(HSteamUser user, HSteamPipe pipe, const char* version) override;
-  void* GetISteamUtils(HSteamPipe pipe, const char* version) override;
-  void* GetISteamMatchmaking(HSteamUser user, HSteamPipe pipe, const char* version) override;
-  void* GetISteamMatchmakingServers(HSteamUser user, HSteamPipe pipe, const char* version) override;
-  void* GetISteamUserStats(HSteamUser user, HSteamPipe pipe, const char* version) override;
-  void* GetISteamApps(HSteamUser user, HSteamPipe pipe, const char* version) override;
-  void* GetISteamNetworking(HSteamUser user, HSteamPipe pipe, const char* version) override;
-  void* GetISteamRemoteStorage(HSteamUser user, HSteamPipe pipe, const char* version) override;
-  void* GetISteamScreenshots(HSteamUser user, HSteamPipe pipe, const char* version) override;
-  void* GetISteamHTTP(HSteamUser user, HSteamPipe pipe, const char* version) override;
-  void* GetISteamUnifiedMessages(HSteamUser user, HSteamPipe pipe, const char* version) override;
-  void* GetISteamController(HSteamUser user, HSteamPipe pipe, const char* version) override;
-  void* GetISteamUGC(HSteamUser user, HSteamPipe pipe, const char* version) override;
-  void* GetISteamAppList(HSteamUser user, HSteamPipe pipe, const char* version) override;
-  void* GetISteamMusic(HSteamUser user, HSteamPipe pipe, const char* version) override;
-  void* GetISteamMusicRemote(HSteamUser user, HSteamPipe pipe, const char* version) override;
-  void* GetISteamHTMLSurface(HSteamUser user, HSteamPipe pipe, const char* version) override;
-  void* GetISteamInventory(HSteamUser user, HSteamPipe pipe, const char* version) override;
-  void* GetISteamVideo(HSteamUser user, HSteamPipe pipe, const char* version) override;
-  void SetWarningMessageHook(SteamWarningHook hook) override { warningHook_ = hook; }
-  SteamWarningHook warningHook_ = nullptr;
-
-  // ---- user, friends, utils, apps
-  bool BLoggedOn() override { return loggedOn; }
-  uint64_t GetSteamID() override { return steamId; }
-  const char* GetFriendPersonaName(uint64_t user) override;
-  // The overlay opens.
-  void ActivateGameOverlay(const char* dialog) override {
-    Log("overlay", dialog);
-    Broadcast(GameOverlayActivated_t{1});
+  // ---- what the answer classes share
+  // A call result delivered at the next run of the callbacks; its handle.
+  template <typename Record>
+  SteamAPICall Answer(const Record& record, bool ioFailure = false) {
+    return Schedule(nextCall_++, record, ioFailure);
   }
-  void ActivateGameOverlayToWebPage(const char* url) override { Log("ActivateGameOverlayToWebPage", url); }
-  void ActivateGameOverlayToUser(const char* dialog, uint64_t user) override {
-    Log("ActivateGameOverlayToUser", dialog, user);
-  }
-  void ActivateGameOverlayToStore(uint32_t app, int32_t flag) override { Log("ActivateGameOverlayToStore", app, flag); }
-  const char* GetPersonaName() override { return "Tester"; }
-  bool RequestUserInformation(uint64_t user, bool nameOnly) override;
-  uint32_t GetAppID() override { return appId; }
-  bool IsOverlayEnabled() override { return true; }
-  const char* GetCurrentGameLanguage() override { return "english"; }
-  const char* GetAvailableGameLanguages() override { return "english,german"; }
-
-  // ---- statistics and leaderboards
-  bool SetAchievement(const char* name) override;
-  bool GetAchievement(const char* name, bool* achieved) override;
-  bool ClearAchievement(const char* name) override;
-  bool SetStat(const char* name, int32_t value) override;
-  bool SetStat(const char* name, float value) override;
-  bool UpdateAvgRateStat(const char* name, float count, double duration) override;
-  bool GetStat(const char* name, int32_t* value) override;
-  bool GetStat(const char* name, float* value) override;
-  bool ResetAllStats(bool achievementsToo) override;
-  bool RequestCurrentStats() override;
-  bool StoreStats() override;
-  SteamAPICall_t FindLeaderboard(const char* name) override;
-  SteamAPICall_t FindOrCreateLeaderboard(const char* name, int32_t sort, int32_t display) override;
-  SteamAPICall_t UploadLeaderboardScore(SteamLeaderboard_t board, int32_t method, int32_t score,
-                                        const int32_t* details, int32_t count) override;
-  SteamAPICall_t DownloadLeaderboardEntries(SteamLeaderboard_t board, int32_t kind, int32_t start,
-                                            int32_t end) override;
-  bool GetDownloadedLeaderboardEntry(SteamLeaderboardEntries_t, int32_t index, LeaderboardEntry_t* entry,
-                                     int32_t* details, int32_t maxDetails) override;
-  const char* GetLeaderboardName(SteamLeaderboard_t board) override;
-
-  // ---- cloud files
-  bool IsCloudEnabledForApp() override { return true; }
-  bool IsCloudEnabledForAccount() override { return true; }
-  bool GetQuota(int32_t* total, int32_t* available) override;
-  bool FileExists(const char* name) override { return cloud.count(name) != 0; }
-  int32_t GetFileSize(const char* name) override;
-  bool FilePersisted(const char* name) override { return FileExists(name); }
-  bool FileDelete(const char* name) override;
-  bool FileForget(const char* name) override;
-  bool FileWrite(const char* name, const void* data, int32_t size) override;
-  bool SetSyncPlatforms(const char* name, uint32_t platforms) override;
-  int32_t FileRead(const char* name, void* data, int32_t size) override;
-  SteamAPICall_t FileShare(const char* name) override;
-  SteamAPICall_t PublishWorkshopFile(const char* file, const char* preview, uint32_t app, const char* title,
-                                     const char* description, int32_t visibility, const SteamParamStringArray_t* tags,
-                                     int32_t fileType) override;
-  SteamAPICall_t UGCDownloadToLocation(UGCHandle_t content, const char* path, uint32_t priority) override;
-
-  // ---- screenshots
-  ScreenshotHandle AddScreenshotToLibrary(const char* file, const char* thumbnail, int32_t width,
-                                          int32_t height) override;
-  void HookScreenshots(bool hook) override { Log("HookScreenshots", hook); }
-
-  // ---- workshop
-  SteamAPICall_t CreateItem(uint32_t app, int32_t type) override;
-  UGCUpdateHandle_t StartItemUpdate(uint32_t app, PublishedFileId_t item) override;
-  bool SetItemTitle(UGCUpdateHandle_t update, const char* title) override { return Log("SetItemTitle", update, title); }
-  bool SetItemDescription(UGCUpdateHandle_t update, const char* text) override {
-    return Log("SetItemDescription", update, text);
-  }
-  bool SetItemVisibility(UGCUpdateHandle_t update, int32_t visibility) override {
-    return Log("SetItemVisibility", update, visibility);
-  }
-  bool SetItemTags(UGCUpdateHandle_t update, const SteamParamStringArray_t* tags) override;
-  bool SetItemContent(UGCUpdateHandle_t update, const char* folder) override {
-    return Log("SetItemContent", update, folder);
-  }
-  bool SetItemPreview(UGCUpdateHandle_t update, const char* file) override { return Log("SetItemPreview", update, file); }
-  // Every update submitted fails on the way.
-  SteamAPICall_t SubmitItemUpdate(UGCUpdateHandle_t update, const char* note) override;
-  int32_t GetItemUpdateProgress(UGCUpdateHandle_t update, uint64_t* processed, uint64_t* total) override;
-  SteamAPICall_t SubscribeItem(PublishedFileId_t item) override;
-  SteamAPICall_t UnsubscribeItem(PublishedFileId_t item) override;
-  uint32_t GetNumSubscribedItems() override { return uint32_t(subscribed.size()); }
-  uint32_t GetSubscribedItems(PublishedFileId_t* items, uint32_t maxItems) override;
-  uint32_t GetItemState(PublishedFileId_t item) override;
-  bool GetItemInstallInfo(PublishedFileId_t item, uint64_t* size, char* folder, uint32_t folderSize,
-                          uint32_t* timestamp) override;
-  bool GetItemDownloadInfo(PublishedFileId_t item, uint64_t* downloaded, uint64_t* total) override;
-  SteamAPICall_t RequestUGCDetails(PublishedFileId_t item, uint32_t maxAge) override;
-  UGCQueryHandle_t CreateQueryUserUGCRequest(uint32_t account, int32_t list, int32_t match, int32_t sort,
-                                             uint32_t creator, uint32_t consumer, uint32_t page) override;
-  UGCQueryHandle_t CreateQueryAllUGCRequest(int32_t type, int32_t match, uint32_t creator, uint32_t consumer,
-                                            uint32_t page) override;
-  bool SetCloudFileNameFilter(UGCQueryHandle_t query, const char* name) override {
-    return Log("SetCloudFileNameFilter", query, name) && queries.count(query);
-  }
-  bool SetMatchAnyTag(UGCQueryHandle_t query, bool any) override {
-    return Log("SetMatchAnyTag", query, any) && queries.count(query);
-  }
-  bool SetSearchText(UGCQueryHandle_t query, const char* text) override {
-    return Log("SetSearchText", query, text) && queries.count(query);
-  }
-  bool SetRankedByTrendDays(UGCQueryHandle_t query, uint32_t days) override {
-    return Log("SetRankedByTrendDays", query, days) && queries.count(query);
-  }
-  bool AddRequiredTag(UGCQueryHandle_t query, const char* tag) override {
-    return Log("AddRequiredTag", query, tag) && queries.count(query);
-  }
-  bool AddExcludedTag(UGCQueryHandle_t query, const char* tag) override {
-    return Log("AddExcludedTag", query, tag) && queries.count(query);
-  }
-  bool SetReturnLongDescription(UGCQueryHandle_t query, bool on) override {
-    return Log("SetReturnLongDescription", query, on) && queries.count(query);
-  }
-  bool SetReturnTotalOnly(UGCQueryHandle_t query, bool on) override {
-    return Log("SetReturnTotalOnly", query, on) && queries.count(query);
-  }
-  bool SetAllowCachedResponse(UGCQueryHandle_t query, uint32_t maxAge) override {
-    return Log("SetAllowCachedResponse", query, maxAge) && queries.count(query);
-  }
-  SteamAPICall_t SendQueryUGCRequest(UGCQueryHandle_t query) override;
-  bool GetQueryUGCResult(UGCQueryHandle_t query, uint32_t index, SteamUGCDetails_t* details) override;
-  bool ReleaseQueryUGCRequest(UGCQueryHandle_t query) override {
-    Log("ReleaseQueryUGCRequest", query);
-    return queries.erase(query) != 0;
-  }
+  std::string BoardName(uint64_t board) const;
+  // The items of a query's page: none for a handle not live.
+  std::vector<const FakeItem*> QueryPage(uint64_t query);
+  // The interface object the client hands out `index`-th (in the order the
+  // runner takes them), with the version it has.
+  void* Interface(int index, const char** version);
+  uint64_t nextQuery = 7000;
+  std::map<uint64_t, uint32_t> queryPages;
 
  private:
   struct Due {
-    SteamAPICall_t call;  // 0: a notification
+    SteamAPICall call;  // 0: a notification
     int32_t id;
     int32_t size;
     bool ioFailure;
-    std::shared_ptr<void> record;
+    std::shared_ptr<void> holder;
+    void* record;
   };
   template <typename Record>
-  SteamAPICall_t Schedule(SteamAPICall_t call, const Record& record, bool ioFailure) {
-    due_.push_back({call, Record::k_iCallback, int32_t(sizeof(Record)), ioFailure, std::make_shared<Record>(record)});
+  SteamAPICall Schedule(SteamAPICall call, const Record& record, bool ioFailure) {
+    auto copy = std::make_shared<Record>(record);
+    due_.push_back({call, Record::k_iCallback, int32_t(Record::kSize), ioFailure, copy, copy->bytes});
     return call;
   }
-  template <typename Record>
-  SteamAPICall_t Answer(const Record& record, bool ioFailure = false) {
-    return Schedule(nextCall_++, record, ioFailure);
-  }
-  // Logs the call with its arguments; true, for setters that accept.
-  template <typename... Args>
-  bool Log(const char* name, const Args&... args);
-  void* Give(int index, const char* version, const char* expected, bool handlesRight, void* interface);
-  std::string BoardName(SteamLeaderboard_t board) const;
-  bool Expects(CCallbackBase* target, const Due& due);
-  static void Fill(const FakeItem& item, SteamUGCDetails_t* details);
+  bool Expects(void* target, const Due& due);
+  void Deliver(void* target, const Due& due, FakeRun run);
 
-  std::multimap<int32_t, CCallbackBase*> callbacks_;
-  std::map<SteamAPICall_t, CCallbackBase*> results_;
+  struct Objects;
+  std::unique_ptr<Objects> objects_;
+  std::multimap<int32_t, void*> callbacks_;
+  std::map<SteamAPICall, void*> results_;
   std::vector<Due> due_;
-  SteamAPICall_t nextCall_ = 1000;
-  uint64_t nextQuery_ = 7000;
-  std::map<uint64_t, uint32_t> queryPages_;
-  std::string boardName_;  // GetLeaderboardName's answer, kept until the next call
+  SteamAPICall nextCall_ = 1000;
 };
 
 // The library's current state: null until the service or a test made one.

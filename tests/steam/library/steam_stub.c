@@ -1,13 +1,17 @@
 /* A stand-in for the store's client library written in C, its objects laid
-   out by hand: a table pointer first, then the fields; member calls take the
-   object first. It checks the runner's side of that layout without sharing
-   a declaration with it.
+   out by hand as the library's Linux build lays them out: a table pointer
+   first, then the fields; member calls take the object first. It checks the
+   runner's side of that layout without sharing a declaration with it.
 
-   The client object gives the user interface and refuses the second one
-   (friends). Each run of the callbacks reads every registered callback
-   object's id and record size through its fields and table and runs the
-   overlay ones with an "overlay active" record. Built once whole and once
-   without SteamAPI_UnregisterCallResult. */
+   The client object gives the user interface (client slot 5) and refuses
+   the second one (friends, slot 8); its warning hook is slot 21. Every
+   other client slot counts a call the runner should not make. Registering
+   a callback object marks it registered (bit 0 of the flags byte at 8) and
+   keeps the id it was registered under; each run of the callbacks reads
+   every registered object's record size through slot 2 of its table and
+   runs the overlay ones with an "overlay active" record through slot 0,
+   the one-argument Run. Built once whole and once without
+   SteamAPI_UnregisterCallResult. */
 #include <stdbool.h>
 #include <stdint.h>
 #include <string.h>
@@ -23,16 +27,23 @@ typedef struct {
   int32_t id;
 } Callback;
 
-enum { kOverlayActivated = 331, kMaxCallbacks = 32 };
+enum { kOverlayActivated = 331, kMaxCallbacks = 32, kRegistered = 1 };
 
 int steam_stub_runs = 0;
 int steam_stub_callbacks_run = 0;
 int steam_stub_bad_handles = 0;
+int steam_stub_stray_calls = 0;
 
 static void (*warning_hook)(int32_t, const char*);
 static Callback* callbacks[kMaxCallbacks];
+static int32_t callback_ids[kMaxCallbacks];
 
-/* ---- the user interface: BLoggedOn, GetSteamID */
+/* ---- the user interface: GetHSteamUser, BLoggedOn, GetSteamID */
+static int32_t user_handle(Object* self) {
+  (void)self;
+  ++steam_stub_stray_calls;
+  return 3;
+}
 static bool user_logged_on(Object* self) {
   (void)self;
   return true;
@@ -41,10 +52,10 @@ static uint64_t user_steam_id(Object* self) {
   (void)self;
   return 0x0110000100000042ull;
 }
-static void* user_table[] = {(void*)user_logged_on, (void*)user_steam_id};
+static void* user_table[] = {(void*)user_handle, (void*)user_logged_on, (void*)user_steam_id};
 static Object user = {user_table};
 
-/* ---- the client object: twenty getters, then the warning hook */
+/* ---- the client object's 36 slots */
 static void* get_user(Object* self, int32_t hUser, int32_t hPipe, const char* version) {
   (void)self;
   if (hUser != 3 || hPipe != 4 || strcmp(version, "SteamUser018") != 0) {
@@ -62,10 +73,18 @@ static void set_warning_hook(Object* self, void (*hook)(int32_t, const char*)) {
   warning_hook = hook;
   hook(0, "stub warning\n");
 }
-#define REFUSE (void*)refuse
-static void* client_table[21] = {(void*)get_user, REFUSE, REFUSE, REFUSE, REFUSE, REFUSE, REFUSE,
-                                 REFUSE,          REFUSE, REFUSE, REFUSE, REFUSE, REFUSE, REFUSE,
-                                 REFUSE,          REFUSE, REFUSE, REFUSE, REFUSE, REFUSE, (void*)set_warning_hook};
+static void stray(Object* self) {
+  (void)self;
+  ++steam_stub_stray_calls;
+}
+#define STRAY (void*)stray
+static void* client_table[36] = {
+    STRAY, STRAY, STRAY, STRAY, STRAY,       /* 0-4: pipes and users */
+    (void*)get_user, STRAY, STRAY,           /* 5 GetISteamUser, 6 game server, 7 IP binding */
+    (void*)refuse,                           /* 8 GetISteamFriends */
+    STRAY, STRAY, STRAY, STRAY, STRAY, STRAY, STRAY, STRAY, STRAY, STRAY, STRAY, STRAY, /* 9-20 */
+    (void*)set_warning_hook,                 /* 21 SetWarningMessageHook */
+    STRAY, STRAY, STRAY, STRAY, STRAY, STRAY, STRAY, STRAY, STRAY, STRAY, STRAY, STRAY, STRAY, STRAY};
 static Object client = {client_table};
 
 bool SteamAPI_Init(void) { return true; }
@@ -76,34 +95,37 @@ int32_t SteamAPI_GetHSteamPipe(void) { return 4; }
 
 void SteamAPI_RegisterCallback(void* object, int32_t id) {
   Callback* callback = object;
-  if (callback->id != id) return;
   for (int i = 0; i < kMaxCallbacks; ++i) {
     if (callbacks[i] == 0) {
       callbacks[i] = callback;
+      callback_ids[i] = id;
+      callback->flags |= kRegistered;
       return;
     }
   }
 }
 void SteamAPI_UnregisterCallback(void* object) {
+  Callback* callback = object;
   for (int i = 0; i < kMaxCallbacks; ++i) {
-    if (callbacks[i] == object) callbacks[i] = 0;
+    if (callbacks[i] == callback) callbacks[i] = 0;
   }
+  callback->flags &= (uint8_t)~kRegistered;
 }
 void SteamAPI_RegisterCallResult(void* object, uint64_t call) { (void)object, (void)call; }
 #ifndef STEAM_STUB_PARTIAL
 void SteamAPI_UnregisterCallResult(void* object, uint64_t call) { (void)object, (void)call; }
 #endif
 
-/* Slot 2 gives the record size, slot 1 runs a notification. */
+/* Slot 2 gives the record size, slot 0 runs a notification. */
 void SteamAPI_RunCallbacks(void) {
   ++steam_stub_runs;
   uint8_t active = 1;
   for (int i = 0; i < kMaxCallbacks; ++i) {
     Callback* callback = callbacks[i];
-    if (callback == 0 || callback->id != kOverlayActivated || !(callback->flags & 1)) continue;
+    if (callback == 0 || callback_ids[i] != kOverlayActivated || !(callback->flags & kRegistered)) continue;
     int (*size)(Callback*) = (int (*)(Callback*))callback->table[2];
     if (size(callback) != (int)sizeof active) continue;
-    void (*run)(Callback*, void*) = (void (*)(Callback*, void*))callback->table[1];
+    void (*run)(Callback*, void*) = (void (*)(Callback*, void*))callback->table[0];
     run(callback, &active);
     ++steam_stub_callbacks_run;
   }
