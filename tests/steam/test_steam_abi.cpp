@@ -89,11 +89,17 @@ TEST_P(SteamRunSlots, NotificationsAndResultsArriveThroughEitherRun) {
   EXPECT_EQ(fake.Registrations(), 0u);
 }
 
+const char* RunName(FakeRun run) { return run == FakeRun::kRecordOnly ? "RecordOnly" : "WithCall"; }
+
 INSTANTIATE_TEST_SUITE_P(BothSlots, SteamRunSlots,
                          ::testing::Values(RunSlots{FakeRun::kRecordOnly, FakeRun::kWithCall, "0"},
                                            RunSlots{FakeRun::kWithCall, FakeRun::kWithCall, "0"},
                                            RunSlots{FakeRun::kRecordOnly, FakeRun::kRecordOnly, "1"},
-                                           RunSlots{FakeRun::kWithCall, FakeRun::kRecordOnly, "1"}));
+                                           RunSlots{FakeRun::kWithCall, FakeRun::kRecordOnly, "1"}),
+                         [](const ::testing::TestParamInfo<RunSlots>& info) {
+                           return std::string("Notifications") + RunName(info.param.broadcasts) + "Results" +
+                                  RunName(info.param.results);
+                         });
 
 class SteamRecords : public SteamTest {};
 

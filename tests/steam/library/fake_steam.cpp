@@ -263,7 +263,12 @@ void* FakeClient::GetISteamUtils(int32_t pipe, const char* version) {
 void FakeClient::SetWarningMessageHook(steam_abi::WarningHook hook) { steam.warningHook = hook; }
 
 // ---------------------------------------------------------------------------
-// The entry points, as the store's library exports them
+// The entry points, as the store's library exports them, with its published
+// C signatures. The two classes are only named: a caller checked for the
+// function's type (the sanitiser's function check) sees the type it calls.
+
+class ISteamClient;
+class CCallbackBase;
 
 extern "C" {
 
@@ -272,7 +277,7 @@ bool SteamAPI_InitSafe() {
   ++Instance().initCalls;
   return Instance().initSafe;
 }
-void* SteamClient() { return Instance().Client(); }
+ISteamClient* SteamClient() { return static_cast<ISteamClient*>(Instance().Client()); }
 void SteamAPI_RunCallbacks() { Instance().RunCallbacks(); }
 // The call log goes to the file the environment names, for runs of a whole
 // client.
@@ -285,8 +290,12 @@ void SteamAPI_Shutdown() {
 }
 int32_t SteamAPI_GetHSteamUser() { return FakeSteam::kUser; }
 int32_t SteamAPI_GetHSteamPipe() { return FakeSteam::kPipe; }
-void SteamAPI_RegisterCallback(void* callback, int32_t id) { Instance().RegisterCallback(callback, id); }
-void SteamAPI_UnregisterCallback(void* callback) { Instance().UnregisterCallback(callback); }
-void SteamAPI_RegisterCallResult(void* callback, uint64_t call) { Instance().RegisterCallResult(callback, call); }
-void SteamAPI_UnregisterCallResult(void* callback, uint64_t call) { Instance().UnregisterCallResult(callback, call); }
+void SteamAPI_RegisterCallback(CCallbackBase* callback, int32_t id) { Instance().RegisterCallback(callback, id); }
+void SteamAPI_UnregisterCallback(CCallbackBase* callback) { Instance().UnregisterCallback(callback); }
+void SteamAPI_RegisterCallResult(CCallbackBase* callback, uint64_t call) {
+  Instance().RegisterCallResult(callback, call);
+}
+void SteamAPI_UnregisterCallResult(CCallbackBase* callback, uint64_t call) {
+  Instance().UnregisterCallResult(callback, call);
+}
 }
