@@ -54,12 +54,15 @@ class MonstersOnScreen(unittest.TestCase):
 
         (gx, gy), (hx, hy), (bx, by) = positions
         sky = pixel(hx + 16, hy + 100)
-        # A body is 40 x 62 standing on its origin, a hat 32 x 32 from its top
-        # left; each a fill inside a border with its frame number in the
-        # middle: the pixels read are the fills', 5 pixels in from the top
-        # left corner (the body's left of the hat over its head).
+        # A body is 40 x 62 standing on its origin (the rest of its frame
+        # clear), a hat 32 x 32 from its top left: the pixels read are a
+        # guard's chest, 30 above its feet, the ball's middle, 14 above the
+        # ground, and a hat's 5 in from its top left corner.
         def body_at(x, y):
-            return pixel(x - 15, y - 57)
+            return pixel(x, y - 30)
+
+        def ball_at(x, y):
+            return pixel(x, y - 14)
 
         body, hat = body_at(gx, gy), pixel(hats[0][0] + 5, hats[0][1] + 5)
         self.assertNotEqual(body, sky)
@@ -71,7 +74,7 @@ class MonstersOnScreen(unittest.TestCase):
             self.assertLessEqual(abs(mixed - (whole + behind) / 2), 2, (half, body, sky))
         self.assertEqual(pixel(hats[1][0] + 5, hats[1][1] + 5), hat)
         # The ball shows, under its shadow.
-        self.assertNotEqual(body_at(bx, by), sky)
+        self.assertNotEqual(ball_at(bx, by), sky)
 
     def test_a_kind_without_pictures_and_a_guard_without_its_weapon(self):
         shot = os.path.join(SHOTS, "vesk_monsters_without_pictures.png")

@@ -9,8 +9,8 @@ journeys need as parcels, as staff would. The cases run in order on one
 client."""
 import unittest
 
-from playfixture import (CONTROL, ESCAPE, INVENTORY_BUTTON, RIGHT, SHIFT, STILL_MONSTERS, World, load_rules,
-                         staff_parcel)
+from playfixture import (CLAIMS_BUTTON, CONTROL, ESCAPE, INVENTORY_BUTTON, RIGHT, SHIFT, STILL_MONSTERS, World,
+                         load_rules, staff_parcel)
 from gameserver.character import NO_ABILITIES  # noqa: E402 (the fixture finds the server)
 
 NAME, PASSWORD = "Tester", "secret1"
@@ -50,6 +50,10 @@ class Items(unittest.TestCase):
     def test_1_the_welcome_parcel_is_claimed_in_the_claim_window(self):
         g = self.game
         gold = g.get("obj_player", "gold")
+        g.click(*CLAIMS_BUTTON)
+        x, y = g.get("obj_claim", "x"), g.get("obj_claim", "y")
+        g.press_at(x + 60, y + 32)                       # the parcel, chosen: its page shows
+        g.shot("claim")
         g.claim_first()
         g.until(lambda: "spr_lootbox_weak_1" in self.held("consumables"), 300)
         self.assertEqual(self.world.query(lambda s: s.store.character(NAME)["claims"]), [])
@@ -75,6 +79,7 @@ class Items(unittest.TestCase):
         g.open_inventory("equipment")
         hat = lambda: self.world.query(lambda s: s.player(NAME).c["hat"])
         g.click_slot("spr_newspaperhat")
+        g.shot("tooltip")                                # the pointer rests on the hat
         self.assertEqual((g.get("obj_player", "equipped_hat"), hat()), ("spr_newspaperhat", "spr_newspaperhat"))
         g.click_slot("spr_newspaperhat")
         self.assertEqual((g.get("obj_player", "equipped_hat"), hat()), ("", ""))
@@ -87,6 +92,7 @@ class Items(unittest.TestCase):
         self.assertEqual(g.get("obj_hatfuse", "visible"), 1)
         g.click_slot("spr_vikinghelm")
         g.click_slot("spr_bowlerhat")
+        g.shot("hat-fusion")
         x, y = g.get("obj_hatfuse", "startx"), g.get("obj_hatfuse", "starty")
         g.press_at(x + 500, y + 378)                     # FUSE
         g.answer_prompt(yes=True)
@@ -156,6 +162,7 @@ class Items(unittest.TestCase):
         g.click(x + 4 + 27, y + 69 + 9)                  # the first button, AGI+ASPD
         self.assertEqual(g.get("obj_hybrid", "_selected"), "agiaspd")
         self.assertEqual((g.get("obj_hybrid", "_left_value"), g.get("obj_hybrid", "_right_value")), (50, 50))
+        g.shot("hybrid")
         g.click(x + 118, y + 304)                        # the AGI side's boost
         g.until(lambda: hybrid() == "55:50", 120)
         g.until(lambda: g.get("obj_hybrid", "_left_value") == 55, 60)
@@ -185,6 +192,7 @@ class Items(unittest.TestCase):
         self.assertEqual(self.world.query(lambda s: s.store.character(NAME)["gold"]), gold)
         self.assertNotIn("PURCHASE_ITEM", self.world.query(lambda s: set(s.requests_seen)))
         g.open_inventory("equipment")
+        g.shot("shop")                                   # the inventory over the store
         # The inventory window goes down to the left, off the store's rows.
         x, y = g.get("obj_inventory", "x"), g.get("obj_inventory", "y")
         g.drag((x + 100, y + 8), (170, 400))

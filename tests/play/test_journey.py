@@ -65,6 +65,7 @@ class FirstSessions(unittest.TestCase):
         g.step(5)
         self.__class__.at_the_login_screen = g.resources()
         g.register(NAME, PASSWORD)
+        g.shot("registered")
         g.log_in(NAME, PASSWORD, typed_name=False)
         g.step(30)
         self.assertEqual(g.count("instances:obj_player"), 1)
@@ -131,11 +132,16 @@ class FirstSessions(unittest.TestCase):
         g.until(lambda: g.get("obj_player", "statpoints") == points, 60)
         g.click(*STATS_BUTTON)
         self.assertEqual(g.get("obj_stats", "visible"), 1)
+        # Dragged by its title strip over the chat, whose lines it hides.
         x, y = g.get("obj_stats", "x"), g.get("obj_stats", "y")
+        g.drag((x + 50, y + 8), (110, 140))
+        x, y = g.get("obj_stats", "x"), g.get("obj_stats", "y")
+        self.assertEqual((x, y), (110 - 61, 140 - 10))
         g.press_at(x + 100, y + 29)        # STR's plus
         g.until(lambda: stats() == (points - 1, strength + 1), 60)
         g.until(lambda: (g.get("obj_player", "statpoints"), g.get("obj_player", "str")) ==
                 (points - 1, strength + 1), 60)
+        g.shot("stats")
         g.click(*STATS_BUTTON)
         self.assertEqual(g.get("obj_stats", "visible"), 0)
 

@@ -86,6 +86,7 @@ class TwoPlayers(unittest.TestCase):
         self.bob.key(TAB)                               # the circle's channel
         self.bob.typed("hello circle")
         self.bob.step()
+        self.bob.shot("circle-channel")
         self.bob.key(ENTER)
         self.world.step_all(10)
         self.ann.until(lambda: "hello circle" in self.ann.chat_lines(), 120)
@@ -100,6 +101,7 @@ class TwoPlayers(unittest.TestCase):
         self.assertEqual(bob.wheel_option(bob.get("obj_player", "x"), bob.get("obj_player", "y")), "My Circle")
         x, y = bob.get("obj_mycircle", "startx"), bob.get("obj_mycircle", "starty")
         bob.press_at(x + 450, y + 110)                 # Bob among the trainees
+        bob.shot("circle-window")
         bob.pointer(x + 520, y + 380)
         bob.step(2)
         bob.press_at(x + 520, y + 380)                 # leave

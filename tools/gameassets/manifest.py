@@ -25,6 +25,8 @@ from .fonts import lay_out
 from .pictures import Studio, background_picture, sprite_picture
 
 TILE_ID_BASE = 10000000  # the runner's tile ids start after this
+# Fonts of this size and smaller are rendered crisp (see Manifest.fonts).
+CRISP_POINTS = 7
 KINDS = ("objects", "rooms", "sprites", "backgrounds", "fonts", "sounds", "paths", "timelines", "shaders")
 
 
@@ -304,7 +306,10 @@ class Manifest:
     def fonts(self, atlas: Atlas, rasteriser) -> list:
         """Fonts in the writer's form, each with its glyphs rendered from
         DejaVu at its size (default 12 points, characters 32 to 127); the
-        typeface name stays the one the game states."""
+        typeface name stays the one the game states. Glyphs are rendered
+        without anti-aliasing where the font has none, and at the smallest
+        sizes, whose grey edges would blur into the outlines the game draws
+        around its small texts (the tool tips' item names)."""
         out = []
         for f in self.lists["fonts"]:
             if f is None:
@@ -314,7 +319,7 @@ class Manifest:
             f.setdefault("size", 12)
             f.setdefault("first", 32)
             f.setdefault("last", 127)
-            mono = f.get("antialias", 1) == 0
+            mono = f.get("antialias", 1) == 0 or f["size"] <= CRISP_POINTS
             rendered = rasteriser.glyphs(f["size"], f.get("bold"), f.get("italic"), f["first"], f["last"], mono)
             # Characters beyond the range, each rendered alone; the glyphs
             # stay in character order.

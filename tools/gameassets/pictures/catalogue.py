@@ -15,7 +15,7 @@ from __future__ import annotations
 
 import re
 
-from . import figures, gui, items, world
+from . import figures, gui, items, windows, world
 from .draw import BLACK, WHITE, canvas, label, shade, tint, words_of
 
 # ---------------------------------------------------------------------------
@@ -41,7 +41,12 @@ EXACT = {
     "spr_hud": lambda st, sp, f, size: gui.hud(st, size, credits=False),
     "spr_hud100": lambda st, sp, f, size: gui.hud(st, size, credits=True),
     "spr_options_notification": lambda st, sp, f, size: gui.notification(size),
-    "spr_stat_window": lambda st, sp, f, size: gui.stats_window(st, size),
+    "spr_stat_window": lambda st, sp, f, size: windows.stats_window(st, size),
+    "spr_claimsmenu": lambda st, sp, f, size: windows.claims_window(st, size),
+    "spr_ui_hatfuse": lambda st, sp, f, size: windows.hat_fusion_window(st, size),
+    "spr_ui_weaponfuse": lambda st, sp, f, size: windows.weapon_fusion_window(st, size),
+    "spr_iwheel_circle_ui": lambda st, sp, f, size: windows.circle_window(st, size),
+    "spr_iwheel_circle_competition": lambda st, sp, f, size: windows.circle_competition_window(st, size),
     "spr_stat_plus_nopress": lambda st, sp, f, size: gui.plus_button(size, False),
     "spr_stat_plus_press": lambda st, sp, f, size: gui.plus_button(size, True),
     "spr_hotkey_full": lambda st, sp, f, size: gui.hotbar(st, size),
@@ -50,8 +55,16 @@ EXACT = {
     "spr_ifooter": lambda st, sp, f, size: gui.inventory_footer(size),
     "spr_invside": lambda st, sp, f, size: gui.side(size),
     "spr_locked": lambda st, sp, f, size: gui.padlock(size),
+    "spr_darticon_1": lambda st, sp, f, size: items.dart(size),
+    "spr_collection_star": lambda st, sp, f, size: items.star_badge(size),
+    "spr_ui_hatfuse_result": lambda st, sp, f, size: items.fusion_result(st, size),
+    "spr_ui_weaponfuse_result": lambda st, sp, f, size: items.fusion_result(st, size),
+    # The hybrid booster, which the item document does not list, and the
+    # small picture of it the hybrid window shows.
+    "spr_booshy_1": lambda st, sp, f, size: items.item_icon(size, "spr_booshy_1", {"type": "Ability"}),
+    "spr_booshy_1_small": lambda st, sp, f, size: items.item_icon(size, "spr_booshy_1", {"type": "Ability"}),
     "spr_dial1": lambda st, sp, f, size: gui.dial(st, size),
-    "spr_hslot": lambda st, sp, f, size: gui.slot_frame(size),
+    "spr_hslot": lambda st, sp, f, size: gui.slot_frame(size, gui.KEY_CELL),
     "spr_slot": lambda st, sp, f, size: gui.slot_frame(size),
     "spr_sslot": lambda st, sp, f, size: gui.slot_frame(size, (80, 70, 60)),
     "spr_eslot": lambda st, sp, f, size: gui.slot_frame(size, (60, 90, 70)),
@@ -90,20 +103,21 @@ WINDOW = re.compile(r"(window|menu|_ui|ui_|_shop$|competition|hatfuse$|weaponfus
 
 def _window_title(name: str) -> str:
     words = [w for w in words_of(name) if w not in ("ui", "window", "menu", "iwheel")]
-    # The claims window writes its own title ("ITEM CLAIM") into the strip.
-    titles = {"claimsmenu": "", "abilitymenu": "Abilities", "hybridmenu": "Hybrid Boost", "hatfuse": "Hat Fusion",
-              "weaponfuse": "Weapon Fusion", "collection": "Collection", "shop": "Shop", "circle": "Circle",
-              "competition": "Competition"}
+    titles = {"abilitymenu": "Abilities", "hybridmenu": "Hybrid Boost", "collection": "Collection"}
     for word in reversed(words):
         if word in titles:
             return titles[word]
     return " ".join(w.capitalize() for w in words) or "Window"
 
 
+# Windows whose title the game writes itself, in black across their top (the
+# store its keeper's name, the circle shop the circle's): a dark strip there
+# would hide it.
+TITLED_BY_THE_GAME = ("spr_shop_window", "spr_iwheel_circle_shop")
+
+
 def _title_strip(name: str) -> int:
-    # The store writes its keeper's name in black across the frame's top edge:
-    # a dark strip there would hide it.
-    return 0 if "shop" in words_of(name) and "window" in words_of(name) else 16
+    return 0 if name in TITLED_BY_THE_GAME else 16
 
 
 # Small status badges beside a player's name: (letters, colour) by prefix.
@@ -214,13 +228,13 @@ RULES = (
     (lambda n, s: n.startswith(("spr_gold", "spr_shop_gold")) and s["width"] <= 28,
      lambda st, sp, f, size: gui.coin_picture(size, f)),
     (lambda n, s: n.startswith("spr_credit") and s["width"] <= 22,
-     lambda st, sp, f, size: gui.coin_picture(size, f, (90, 170, 240, 255))),
+     lambda st, sp, f, size: gui.coin_picture(size, f, gui.CREDIT)),
     (lambda n, s: any(n.startswith(p) for p, _, _ in BADGES) and s["width"] <= 16,
      lambda st, sp, f, size: gui.badge(st, size, *next((t, c) for p, t, c in BADGES if sp["name"].startswith(p)))),
     (lambda n, s: n.startswith("spr_iwheel_") and s["width"] <= 42,
      lambda st, sp, f, size: gui.menu_icon(st, size, (words_of(sp["name"])[-1]).capitalize())),
     (lambda n, s: WINDOW.search(n) and s["width"] >= 100 and s["height"] >= 100,
-     lambda st, sp, f, size: gui.window(st, size, _window_title(sp["name"]), strip=_title_strip(sp["name"]))),
+     lambda st, sp, f, size: windows.window(st, size, _window_title(sp["name"]), strip=_title_strip(sp["name"]))[0]),
     (lambda n, s: n.startswith("spr_iticipf_swoosh"), _swoosh),
     (lambda n, s: n.startswith("spr_balloon_") and s["width"] == 40, _balloon),
     (lambda n, s: any(w in n.split("_") for w in ("star1", "star2", "star3", "star4", "star5", "twinkle", "part")), _spark),

@@ -1,6 +1,6 @@
 """What every painter shares: the studio (fonts and the tables the pictures
 are chosen by), colours, and the few shapes that recur (framed panels,
-labels that fit their box, soft shadows behind figures)."""
+labels that fit their box, soft shadows under figures' feet)."""
 
 from __future__ import annotations
 
@@ -127,19 +127,11 @@ def star_points(cx, cy, outer, inner, tips: int, start: float = 0.0) -> list:
     return points
 
 
-def halo(draw, size, colour=(20, 24, 40), top_alpha: int = 8, bottom_alpha: int = 30):
-    """A faint backdrop over the whole frame, fading towards the top, with a
-    shadow at the feet: it sets a creature apart from whatever it stands in
-    front of."""
+def feet_shadow(draw, size, colour=(20, 24, 40), alpha: int = 70):
+    """A soft shadow on the frame's bottom edge under a creature's feet (the
+    rest of the frame stays clear)."""
     w, h = size
-    radius = max(1, min(w, h) // 5)
-    for y in range(h):
-        alpha = round(top_alpha + (bottom_alpha - top_alpha) * y / max(1, h - 1))
-        inset = 0
-        if y < radius:
-            inset = radius - math.sqrt(max(0.0, radius * radius - (radius - y - 0.5) ** 2))
-        draw.line([(inset, y), (w - 1 - inset, y)], fill=rgba(colour, alpha))
-    draw.ellipse((w * 0.15, h - max(3, h // 12), w * 0.85, h - 1), fill=rgba(colour, 70))
+    draw.ellipse((w * 0.15, h - max(3, h // 12), w * 0.85, h - 1), fill=rgba(colour, alpha))
 
 
 def words_of(name: str, drop=("spr",)) -> list:

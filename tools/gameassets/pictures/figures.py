@@ -2,8 +2,8 @@
 faces (the pictures face right; the game mirrors them), a body, legs that
 step through the walk frames, an arm raised and swung through the attack
 frames. Each stands on its feet at the middle of the frame's bottom edge,
-within its frame, over a faint shadow that fills the frame and keeps it
-apart from the world behind.
+within its frame; a monster casts a soft shadow under its feet, and the
+rest of its frame is clear.
 
 Monsters are drawn by kind: each kind has a shape (a creature or a
 figure) and a colour of its own.
@@ -13,7 +13,7 @@ from __future__ import annotations
 
 import math
 
-from .draw import BLACK, WHITE, WOOD, canvas, halo, rgba, shade, tint
+from .draw import BLACK, WHITE, WOOD, canvas, feet_shadow, rgba, shade, tint
 
 SKIN = (238, 196, 150, 255)
 SHIRT = (58, 112, 206, 255)
@@ -97,7 +97,7 @@ def _limb(draw, start, middle, end, colour, width):
     draw.line([start, middle, end], fill=colour, width=width, joint="curve")
 
 
-def figure(size, pose: Pose, body=SHIRT, legs=TROUSERS, head=SKIN, hat=None, draw_halo=True, seat=None, cloak=None):
+def figure(size, pose: Pose, body=SHIRT, legs=TROUSERS, head=SKIN, hat=None, shadow=False, seat=None, cloak=None):
     """A figure standing (or sitting, on `seat`'s colour) on the middle of
     the frame's bottom edge, scaled to fit the frame. `hat` (a colour)
     caps the head; `cloak` (a colour) wraps the figure in a hooded cloak as
@@ -106,8 +106,8 @@ def figure(size, pose: Pose, body=SHIRT, legs=TROUSERS, head=SKIN, hat=None, dra
     front hand."""
     w, h = size
     image, draw = canvas(size)
-    if draw_halo:
-        halo(draw, size)
+    if shadow:
+        feet_shadow(draw, size)
     # The pose's height at full scale: legs, body, head.
     legs_height = 13 if pose.sit else 22 * (1 - 0.5 * pose.crouch)
     lean = math.radians(pose.lean)
@@ -266,7 +266,7 @@ def player_body(sprite: dict, frame: int, size):
     """A player's body or pose picture (the character's poses, emotes,
     weapons' attacks)."""
     pose = pose_of(sprite["name"], frame, sprite.get("frame_count", 1), sprite["height"])
-    image, _ = figure(size, pose, seat=tint(sprite["name"]) if pose.sit else None, draw_halo=False, cloak=CLOAK)
+    image, _ = figure(size, pose, seat=tint(sprite["name"]) if pose.sit else None, cloak=CLOAK)
     return image
 
 
@@ -286,7 +286,7 @@ def mount_pose(sprite: dict, frame: int, size):
     draw.ellipse((w * 0.12, belly - 10 * s, w * 0.9, belly + 3 * s), fill=colour, outline=shade(colour, 0.5))
     draw.ellipse((w * 0.78, belly - 17 * s, w * 0.99, belly - 5 * s), fill=colour, outline=shade(colour, 0.5))
     draw.ellipse((w * 0.9, belly - 13 * s, w * 0.93, belly - 10 * s), fill=BLACK)
-    rider, _ = figure((w, int(belly - 4 * s) + 1), Pose(sit=True, arm_front=-20, arm_back=-60), draw_halo=False,
+    rider, _ = figure((w, int(belly - 4 * s) + 1), Pose(sit=True, arm_front=-20, arm_back=-60),
                       seat=False, cloak=CLOAK)
     image.alpha_composite(rider, (0, 0))
     return image
@@ -346,7 +346,7 @@ def _dressed(sprite, frame, size, clothes, hat):
     pose = pose_of(sprite["name"], frame, sprite.get("frame_count", 1), sprite["height"])
     if pose.hold is not None:
         pose.hold = pose.hold.split("_attack_")[-1] if "_attack_" in sprite["name"] else "classicsword"
-    image, _ = figure(size, pose, body=clothes, legs=shade(clothes, 0.5), head=SKIN, hat=hat)
+    image, _ = figure(size, pose, body=clothes, legs=shade(clothes, 0.5), head=SKIN, hat=hat, shadow=True)
     return image
 
 
@@ -355,7 +355,7 @@ def creature(size, shape: str, colour, frame: int, frames: int, attacking: bool)
     the frame's bottom edge, facing right, bobbing through its frames."""
     w, h = size
     image, draw = canvas(size)
-    halo(draw, size)
+    feet_shadow(draw, size)
     s = min(w / 40.0, h / 62.0)
     bob = 2 * s * math.sin(2 * math.pi * frame / max(1, frames)) if frames > 1 else 0
     dark, light = shade(colour, 0.55), shade(colour, 1.35)

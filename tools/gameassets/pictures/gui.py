@@ -1,9 +1,10 @@
-"""The windows, buttons, bars and badges of the game's screens.
+"""The buttons, bars and badges of the game's screens, and the colours its
+windows (windows.py) share.
 
-Buttons carry their label; windows are a frame with a title strip and a
-translucent light inside, so the text and slots the game draws over them
-stay readable; bars are a dark track that the game's fill covers; the
-hotbar's and combo bar's strips leave their slots' cells see-through.
+Buttons carry their label; bars are a dark track that the game's fill
+covers; the hotbar's strip leaves its slots' cells see-through, the combo
+bar (whose slots draw no cell) has light cells under the keys' black
+letters.
 """
 
 from __future__ import annotations
@@ -12,11 +13,15 @@ from .draw import BLACK, WHITE, canvas, label, mix, panel, rgba, shade, title_of
 
 NAVY = (34, 52, 92, 255)
 EDGE = (18, 26, 48, 255)
-GLASS = (236, 240, 250, 214)      # a window's inside: light, the game writes on it in black
+GLASS = (236, 240, 250, 252)      # a window's inside: light, the game writes on it in black
+INK_BAND = (40, 58, 98, 255)      # where a window's texts are white
+PAGE = (250, 251, 255, 255)       # a row or box the game writes a value in, in black
 TRACK = (28, 30, 42, 235)
 GOLD = (240, 196, 60, 255)
 SELECTED = (250, 214, 100, 255)   # a pressed button or the chosen option
+KEY_CELL = (206, 214, 232, 255)   # a bar's cell the game writes its key on in black
 GREEN = (58, 168, 84, 255)
+CREDIT = (90, 170, 240, 255)
 
 # The login screen's menu options and action buttons, by sprite stem.
 LOGIN_LABELS = {"login": "Login", "register": "Register", "control": "Controls", "credits": "Credits",
@@ -61,37 +66,6 @@ def hud_button(studio, name: str, size):
     return button(studio, size, HUD_LABELS.get(stem, title_of(stem)), state == "press")
 
 
-def window(studio, size, title: str, strip: int = 16):
-    """A window: a frame, a title strip with the title (none when `strip` is
-    0), and a translucent light inside."""
-    w, h = size
-    image, draw = canvas(size)
-    panel(draw, (0, 0, w - 1, h - 1), GLASS, EDGE, radius=4, width=2)
-    if strip <= 0:
-        return image
-    strip = min(strip, max(6, h // 4))
-    draw.rounded_rectangle((1, 1, w - 2, strip), radius=3, fill=NAVY)
-    if title:
-        label(draw, studio, (4, 1, w - 4, strip), title, WHITE, largest=13)
-    return image
-
-
-def stats_window(studio, size):
-    """The stats window: the title strip it is dragged by, and a row a
-    stat with the column lines its two values are centred on."""
-    image = window(studio, size, "Stats")
-    from ..imaging import ImageDraw
-    draw = ImageDraw.Draw(image)
-    w, _ = size
-    for k in range(7):
-        top = 25 + 24 * k
-        draw.rounded_rectangle((4, top, w - 5, top + 19), radius=3, fill=(255, 255, 255, 150),
-                               outline=(170, 180, 200, 255))
-    for column in (43, 71):
-        draw.line([(column, 25), (column, 25 + 24 * 6 + 19)], fill=(190, 198, 214, 255), width=1)
-    return image
-
-
 def hud(studio, size, credits: bool):
     """The HUD's frame: the level's box, a track for each of the health,
     energy and experience bars (the game draws their fills over them), and
@@ -105,7 +79,7 @@ def hud(studio, size, credits: bool):
         draw.rectangle((11, top - 1, 212, bottom), fill=TRACK, outline=EDGE)
         label(draw, studio, (214, top, w - 3, bottom), text, WHITE, largest=10)
     if credits:
-        draw.ellipse((12, 74, 28, 90), fill=(90, 170, 240, 255), outline=EDGE)
+        draw.ellipse((12, 74, 28, 90), fill=CREDIT, outline=EDGE)
         panel(draw, (32, 73, 130, 90), (250, 250, 255, 255), EDGE, radius=3)
     else:
         draw.rectangle((11, 81, 212, 87), fill=TRACK, outline=EDGE)
@@ -127,7 +101,7 @@ def name_and_password(studio, size):
     beside it, in light letters."""
     w, h = size
     image, draw = canvas(size)
-    panel(draw, (0, 0, w - 1, h - 1), (44, 64, 104, 235), (150, 180, 230, 255), radius=6, width=2)
+    panel(draw, (0, 0, w - 1, h - 1), (44, 64, 104, 255), (150, 180, 230, 255), radius=6, width=2)
     for top in (3, 31):
         draw.rectangle((101, top, w - 1, top + 20), fill=(0, 0, 0, 0))
     label(draw, studio, (6, 4, 96, 24), "Name", (230, 238, 255, 255), largest=13)
@@ -140,7 +114,7 @@ def text_panel(studio, size, title: str, rows):
     two columns, or single lines."""
     w, h = size
     image, draw = canvas(size)
-    panel(draw, (0, 0, w - 1, h - 1), (28, 40, 72, 240), (150, 180, 230, 255), radius=8, width=2)
+    panel(draw, (0, 0, w - 1, h - 1), (28, 40, 72, 255), (150, 180, 230, 255), radius=8, width=2)
     label(draw, studio, (10, 6, w - 10, 32), title, GOLD, largest=20)
     draw.line([(12, 36), (w - 13, 36)], fill=(150, 180, 230, 255), width=1)
     font = studio.font(11, bold=True)
@@ -168,11 +142,11 @@ def credits_panel(studio, size):
 
 
 def slot_frame(size, colour=(60, 70, 100)):
-    """A cell that an item is drawn into: a dark, half see-through inside
-    with a bevelled edge."""
+    """A cell that an item is drawn into: an opaque inside (the game draws
+    the inventory's cells at 0.85 alpha) with a bevelled edge."""
     w, h = size
     image, draw = canvas(size)
-    draw.rectangle((0, 0, w - 1, h - 1), fill=rgba(colour, 225), outline=rgba(shade(colour, 1.6)))
+    draw.rectangle((0, 0, w - 1, h - 1), fill=rgba(colour), outline=rgba(shade(colour, 1.6)))
     draw.line([(1, h - 2), (w - 2, h - 2), (w - 2, 1)], fill=rgba(shade(colour, 0.5)))
     return image
 
@@ -183,7 +157,7 @@ def strip(size, cells, colour=NAVY):
     y1) boxes."""
     w, h = size
     image, draw = canvas(size)
-    panel(draw, (0, 0, w - 1, h - 1), rgba(colour, 215), EDGE, radius=6, width=2)
+    panel(draw, (0, 0, w - 1, h - 1), rgba(colour), EDGE, radius=6, width=2)
     for box in cells:
         draw.rectangle(box, fill=(0, 0, 0, 0))
     return image
@@ -196,12 +170,22 @@ def hotbar(studio, size):
 
 
 def combo_bar(size):
+    """The combo bar: at its left end the place of the potion the game draws
+    about (25, 25) with its count in white over it; the five slots' cells,
+    45 pixels apart from 50 in and 5 down (a slot draws its weapon over its
+    cell and its key's letter in black 29 and 25 into it, but no cell);
+    the gaps between them, which the game lights through a combo chain; and
+    at its right end the round place of the dash's icon, about (293, 24)."""
     w, h = size
-    cell = min(40, h - 6)
-    gap = max(0, (w - 5 * cell) // 6)
-    cells = [(gap + k * (cell + gap), (h - cell) // 2, gap + k * (cell + gap) + cell - 1, (h - cell) // 2 + cell - 1)
-             for k in range(5)]
-    return strip(size, cells)
+    image, draw = canvas(size)
+    panel(draw, (0, 0, w - 1, h - 1), NAVY, EDGE, radius=6, width=2)
+    draw.rounded_rectangle((5, 5, 44, 44), radius=5, fill=rgba(TRACK, 255), outline=EDGE)
+    for n in range(1, 6):
+        left = 45 * n + 5
+        draw.rectangle((left, 5, left + 39, 44), fill=KEY_CELL, outline=EDGE)
+        draw.line([(left + 1, 43), (left + 38, 43), (left + 38, 6)], fill=shade(KEY_CELL, 0.8))
+    draw.ellipse((277, 8, 309, 40), fill=rgba(TRACK, 255), outline=EDGE)
+    return image
 
 
 def inventory_header(studio, size):

@@ -1,22 +1,25 @@
 """Item icons: a card in the item's own colour (with a darker edge) that
 carries a symbol of the item's kind (a sword for a weapon, a flask for a
 potion, a chest for a loot box ...) and its rank as a row of pips under the
-symbol, in the rank's colour. Hats are drawn as hats: the same picture is
-worn on the head.
+symbol, in the rank's colour; an item that stacks has a dark plate across
+the card's lower part for the count the game writes over it in white. Hats
+are drawn as hats: the same picture is worn on the head.
 
-The card keeps its colour in the corners and its edge on the middle of the
-top row, where the inventory's screen test looks for them.
+The card keeps its colour in the corners (the lower ones of an item that
+does not stack) and its edge on the middle of the top row, where the
+inventory's screen test looks for them.
 """
 
 from __future__ import annotations
 
 import math
 
-from .draw import BLACK, WHITE, canvas, rgba, shade, star_points, tint
+from .draw import BLACK, WHITE, canvas, label, rgba, shade, star_points, tint
 
 # The eight grades, lowest first, and the colour of their pips: the rim
 # the game draws an item's name with at that grade.
 GRADES = ("very common", "common", "uncommon", "semi rare", "rare", "very rare", "ultra rare", "hyper rare")
+COUNT_PLATE = (28, 32, 46, 255)
 GRADE_COLOURS = ((137, 137, 144), (120, 129, 187), (120, 187, 141), (193, 173, 65), (248, 165, 5), (255, 36, 0),
                  (236, 61, 189), (116, 29, 178))
 
@@ -55,9 +58,16 @@ def item_icon(size, key: str, record: dict | None):
     image, draw = card(size, colour)
     kind = (record or {}).get("type") or kind_from_name(key)
     ink = symbol_ink(colour)
-    # The symbol keeps to the card's middle (the corners and the bottom
-    # row of pips stay clear).
-    box = (w * 0.22, h * 0.14, w * 0.78, h * 0.78)
+    if (record or {}).get("stacks") == "1":
+        # The game writes a stack's count in white over the card's lower
+        # part (25 pixels down a slot, from its left; about the middle, 23
+        # down, on the combo bar): a dark plate there, the symbol above it.
+        draw.rounded_rectangle((1, h * 0.55, w - 2, h - 2), radius=max(1, min(3, w // 12)), fill=COUNT_PLATE)
+        box = (w * 0.28, h * 0.06, w * 0.72, h * 0.55)
+    else:
+        # The symbol keeps to the card's middle (the corners and the bottom
+        # row of pips stay clear).
+        box = (w * 0.22, h * 0.14, w * 0.78, h * 0.78)
     SYMBOLS.get(kind, symbol_star)(draw, box, ink, key)
     pips(draw, size, (record or {}).get("grade", ""))
     return image
@@ -375,4 +385,48 @@ def hat(size, name: str, colour=None):
         draw.ellipse(box(20, 3, 31, 13), fill=colour, outline=dark)
         draw.ellipse(box(25, 6, 28, 9), fill=(0, 0, 0, 255))
         draw.polygon([(6 * s, 12 * s), (0, 6 * s), (0, 17 * s)], fill=dark)
+    return image
+
+
+# ---------------------------------------------------------------------------
+# Icons of the HUD and the book
+
+
+def dart(size):
+    """The dash's icon: a dart flying up and to the right (a steel tip, a
+    wooden shaft, red flights) on a dark round badge."""
+    w, h = size
+    image, draw = canvas(size)
+    draw.ellipse((0, 0, w - 1, h - 1), fill=(40, 58, 98, 255), outline=(150, 180, 230, 255))
+    sx, sy = w / 30.0, h / 31.0
+
+    def at(x, y):
+        return (x * sx, y * sy)
+
+    draw.line([at(8, 22), at(20, 10)], fill=(30, 30, 40, 255), width=max(3, round(4 * sx)))
+    draw.line([at(8, 22), at(20, 10)], fill=(214, 178, 112, 255), width=max(1, round(2 * sx)))
+    draw.polygon([at(18, 9), at(25, 5), at(21, 12)], fill=(224, 230, 240, 255), outline=(30, 30, 40, 255))
+    for flight in ((at(9, 21), at(4, 19), at(6, 24)), (at(9, 21), at(8, 26), at(12, 25))):
+        draw.polygon(flight, fill=(220, 50, 50, 255), outline=(30, 30, 40, 255))
+    return image
+
+
+def star_badge(size):
+    """The book's mark of a rare find: a small gold star about the middle of
+    its frame (the book draws it beside its count of rare finds, whose text
+    starts 6 pixels to the right of the middle)."""
+    w, h = size
+    image, draw = canvas(size)
+    outer = min(w, h) * 0.16
+    draw.polygon(star_points((w - 1) / 2, (h - 1) / 2, outer, outer * 0.45, 5, -math.pi / 2),
+                 fill=(250, 206, 60, 255), outline=(120, 80, 10, 255))
+    return image
+
+
+def fusion_result(studio, size):
+    """The fusion windows' picture of the result before it is made: a card
+    with a question mark."""
+    image, draw = card(size, (110, 90, 170))
+    w, h = size
+    label(draw, studio, (2, 2, w - 2, h - 2), "?", WHITE, outline=BLACK, largest=max(8, h - 8))
     return image

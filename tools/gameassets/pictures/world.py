@@ -135,9 +135,17 @@ def hills(size, name: str, colour=(110, 170, 120, 255), forest: bool = False):
     return image
 
 
+# The deep earth at the bottom of the world's ground art, below the level
+# of the ground the map's blocks are drawn over: dark, as the chat's entry
+# line is written over it in the channels' light colours (white, green,
+# magenta).
+DEEP_EARTH = (40, 30, 24, 255)
+DEEP_EARTH_TOP = 0.955
+
+
 def ground_strip(size, name: str):
-    """The world's ground art: clear but for a band of rolling ground along
-    the bottom."""
+    """The world's ground art: clear but for a band of rolling grassland
+    along the bottom, over deep earth."""
     w, h = size
     image, draw = canvas(size)
     rnd = _random(name)
@@ -146,6 +154,9 @@ def ground_strip(size, name: str):
         points.append((w * k / 10, h * 0.9 + next(rnd) * h * 0.05))
     points += [(w, h * 0.92), (w, h)]
     draw.polygon(points, fill=shade(GRASS, 0.9))
+    top = round(h * DEEP_EARTH_TOP)
+    draw.rectangle((0, top, w - 1, h - 1), fill=DEEP_EARTH)
+    draw.line([(0, top), (w - 1, top)], fill=shade(GRASS, 0.6))
     return image
 
 
@@ -185,14 +196,21 @@ def sky(size, colour=(150, 200, 245, 255)):
     return image
 
 
+# The login screen's backdrop, as large as the screen: light where the game
+# writes its status and download lines in black, a dark band along the
+# bottom under the light blue version line (3 pixels in, 18 up).
+WELCOME_LIGHT, WELCOME_BAND = (204, 214, 232, 255), (34, 52, 92, 255)
+WELCOME_BAND_TOP = 676 / 720
+
+
 def welcome(size):
-    """The login screen's backdrop: a mid slate blue, on which both the
-    black status line and the light blue version line read."""
     w, h = size
     image, draw = canvas(size)
-    draw.rectangle((0, 0, w - 1, h - 1), fill=(86, 102, 130, 255))
-    for k in range(0, w, 8):
-        draw.point((k, (k * 3) % h), fill=(94, 110, 138, 255))
+    band = round(h * WELCOME_BAND_TOP)
+    for y in range(band):
+        draw.line([(0, y), (w - 1, y)], fill=mix(WELCOME_LIGHT, shade(WELCOME_LIGHT, 0.92), y / max(1, band)))
+    draw.rectangle((0, band, w - 1, h - 1), fill=WELCOME_BAND)
+    draw.line([(0, band), (w - 1, band)], fill=(150, 180, 230, 255))
     return image
 
 
@@ -215,14 +233,14 @@ def sign(draw, studio, box, text: str, colour=(250, 236, 190, 255)):
 
 
 def npc(studio, size, name: str, word: str, clothes=None):
-    """A shopkeeper or other NPC: a figure with a sign over its head."""
+    """A shopkeeper or other NPC: a figure in a cap standing on the middle of
+    the frame's bottom edge, under a sign with its word."""
     w, h = size
     colour = rgba(clothes or tint(name, 0))
-    sign_h = max(8, int(h * 0.45))
-    body_h = h - sign_h
+    sign_h = max(8, min(18, h // 4))
     image, draw = canvas(size)
-    person, _ = figure((w, body_h), Pose(arm_front=-30, arm_back=-80), body=colour, legs=shade(colour, 0.5),
-                       draw_halo=False)
+    person, _ = figure((w, h - sign_h), Pose(arm_front=-30, arm_back=-80), body=colour, legs=shade(colour, 0.5),
+                       hat=shade(colour, 0.6))
     image.alpha_composite(person, (0, sign_h))
     sign(draw, studio, (1, 0, w - 2, sign_h - 2), word)
     return image

@@ -4,7 +4,11 @@ rasteriser's output when the build names it (VESK_FONTRASTER)."""
 import os
 import unittest
 
+from gameassets.art import Atlas
 from gameassets.fonts import FontError, Rasteriser, lay_out
+from gameassets.manifest import Manifest
+
+GAME = os.path.join(os.path.dirname(__file__), "..", "..", "..", "game")
 
 # Two glyphs: a 2 x 2 "A" one pixel right of the pen, and a "j" whose bitmap
 # starts one pixel left of the pen.
@@ -33,6 +37,24 @@ class LayOut(unittest.TestCase):
         self.assertGreater(h, 4)
         self.assertTrue(all(g[1] + g[3] <= w for g in glyphs))
         self.assertEqual(glyphs[-1][2] % 5, 0)
+
+
+class TheGamesFonts(unittest.TestCase):
+    def test_the_smallest_and_the_unsmoothed_fonts_are_rendered_crisp(self):
+        # The tool tips write item names in 7 points with a two-pixel outline
+        # round them; grey edges would blur the letters into it.
+        asked = []
+
+        class Recording:
+            def glyphs(self, points, bold, italic, first, last, mono):
+                asked.append((points, mono))
+                return RENDERED
+
+        manifest = Manifest(os.path.join(GAME, "assets"), [])
+        manifest.fonts(Atlas(), Recording())
+        self.assertIn((7, True), asked)                      # font_smallfont_8s
+        self.assertIn((6, True), asked)                      # font_smallfont_6, which has no smoothing
+        self.assertEqual({mono for points, mono in asked if points >= 8}, {False})
 
 
 @unittest.skipUnless(os.environ.get("VESK_FONTRASTER"), "the build's rasteriser is not named")
