@@ -152,6 +152,8 @@ class SlashCommands(ChatTestCase):
         ("/fireworks", {("global", "fireworks"): 0}, {("global", "fireworks"): 1},
          [("Fireworks", 5, "Firework display enabled.")]),
         ("/gogonumbers", {}, {("global", "damage_numbers"): 1}, [("", 0, "Showing damage numbers")]),
+        ("/stopitnumbers", {("global", "damage_numbers"): 1}, {("global", "damage_numbers"): 0},
+         [("", 0, "Hiding damage numbers")]),
         ("/screenshake", {(CLIENT, "screen_shake_hp"): 1}, {(CLIENT, "screen_shake_hp"): 1}, [("", 0, "Nice try.")]),
         ("/actualscreenshake", {}, {(CLIENT, "screen_shake_hp"): 0},
          [("", 0, "Good job. Screen shake for hp disabled.")]),
@@ -168,6 +170,8 @@ class SlashCommands(ChatTestCase):
         ("/fognum -5", {}, {("obj_mountain_fog", "fog_num"): -5}, []),
         ("/fognum abc", {}, {("obj_mountain_fog", "fog_num"): 0}, []),
         ("/ied", {("global", "ie_display"): 0}, {("global", "ie_display"): 1}, []),
+        ("/iet 3", {("global", "ie_size"): 9}, {("global", "ie_type"): 3, ("global", "ie_size"): 9}, []),
+        ("/ies 2.5", {("global", "ie_type"): 7}, {("global", "ie_size"): 2.5, ("global", "ie_type"): 7}, []),
         # A word that is no number names sprite 0, which exists.
         ("/billboard_set hello big world", {},
          {("obj_billboard", "display_type"): "image", ("obj_billboard", "content"): "hello"}, []),
@@ -250,6 +254,10 @@ class SlashCommands(ChatTestCase):
         ("/combokey3 ab", {}, {(CLIENT, "combo_key3"): "C"}, [("", 3, "Invalid key.")]),
         ("/resetcombokeys", {}, {(CLIENT, "combo_key1"): "S"}, [("", 0, "Combo Keys reset to default.")]),
         ("/csu", {}, {}, [("", 0, "0")]),
+        ("/comboposition", {("obj_combo", "x"): 123, ("obj_combo", "y"): 45.5}, {}, [("", 0, "123 45.50")]),
+        ("/movemeto_tem 2345 -3000", {}, {("obj_player", "x"): 2345, ("obj_player", "y"): -3000}, []),
+        # A word that is no number, and one past the line's end: 0.
+        ("/movemeto_tem abc", {}, {("obj_player", "x"): 0, ("obj_player", "y"): 0}, []),
         ("/curmount", {("obj_player", "mount"): "spr_mount_cloud"}, {}, [("", 5, "spr_mount_cloud")]),
         ("/wave", {("obj_player", "mounted"): 1}, {}, []),
         ("/showmyview_tem", {}, {}, [("", 0, "0")]),
@@ -259,6 +267,9 @@ class SlashCommands(ChatTestCase):
         self.sent()
 
     def test_each_command_changes_writes_and_forwards_its_line(self):
+        # The player goes back to where it stood after the lines that move it.
+        for name in ("x", "y"):
+            self.addCleanup(self.game.set, "obj_player", name, self.game.get("obj_player", name))
         for line, before, after, chat in self.CASES:
             with self.subTest(line=line):
                 for (place, name), value in before.items():
@@ -297,6 +308,31 @@ class SlashCommands(ChatTestCase):
                 if line == "/fullscreen":
                     self.assertEqual([g.get(CLIENT, v, 0) for v in ("view_wport", "view_hport")], [width, height])
         self.assertEqual([g.get(CLIENT, v, 0) for v in ("view_wport", "view_hport")], [1280, 720])
+        self.sent()
+
+    def test_the_window_flash_and_the_size_switch(self):
+        g = self.game
+        with self.subTest(line="/testflash1"):
+            flashes = g.window()["flashes"]
+            self.submit("/testflash1")
+            self.assertEqual(g.window()["flashes"], flashes + 1)
+        # A display larger than the window; a window of exactly 1280 x 720
+        # grows to it, one of any other size goes back to 1280 x 720.
+        for builtin, answer in (("display_get_width", 1920), ("display_get_height", 1080)):
+            g.stub(builtin, answer)
+            self.addCleanup(g.unstub, builtin)
+        g.trace("window_set_size")
+        self.addCleanup(g.untrace, "window_set_size")
+        for window, size in (((1280, 720), [1920, 1080]), ((1920, 1080), [1280, 720]), ((1280, 1080), [1280, 720]),
+                             ((1920, 720), [1280, 720])):
+            with self.subTest(window=window):
+                for builtin, answer in zip(("window_get_width", "window_get_height"), window):
+                    g.stub(builtin, answer)
+                g.traced()
+                self.submit("/s")
+                self.assertEqual([c[1:] for c in g.traced() if c[0] == "window_set_size"], [size])
+                for builtin in ("window_get_width", "window_get_height"):
+                    g.unstub(builtin)
         self.sent()
 
     def test_savestate_saves_at_once_and_clean_empties_the_world_of_others(self):
@@ -970,11 +1006,25 @@ class ChatBoxAndUpkeep(ChatTestCase):
         self.assertEqual(self.game.get(CLIENT, "typing"), 0)
         self.key(ENTER)  # the line opens
         self.game.command("keydown %d 1" % CTRL)
-        self.key(ENTER)
+        self.key(ENTER)  # and is sent, so the step goes on as one without a line
         self.game.command("keyup %d 1" % CTRL)
         self.game.step()
         self.assertEqual(self.game.window()["minimises"], before + 1)
         self.key(ESCAPE)
+        # Enter opens the line and stays held; right Ctrl joins it while the
+        # line stays open: no step minimises.
+        before += 1
+        self.game.command("keydown %d" % ENTER)
+        self.game.step()
+        self.game.command("keydown %d 1" % CTRL)
+        for _ in range(2):
+            self.game.step()
+            self.assertEqual((self.game.get(CLIENT, "typing"), self.game.window()["minimises"]), (1, before))
+        self.game.command("keyup %d 1" % CTRL)
+        self.game.command("keyup %d" % ENTER)
+        self.game.step()
+        self.key(ESCAPE)
+        self.assertEqual(self.game.get(CLIENT, "typing"), 0)
 
     def test_a_drag_released_over_no_slot_ends(self):
         drag = {"moving": 1, "movingitem": "spr_sword", "movingsprite": "spr_sword", "movingcount": 2,

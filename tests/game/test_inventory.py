@@ -142,6 +142,23 @@ class SlotSets(Window):
                 self.assertEqual(bool(game.get(self.slot(other, 10), "visible")), other == kind, (tab, other))
             self.assertEqual([game.get(self.slot(kind, 10), v) for v in ("x", "y")], list(cell(10)))
 
+    def test_an_item_is_the_last_of_its_kind_in_one_equipment_slot_at_most(self):
+        game = self.game
+        is_last = lambda: game.call("obj_client", "is_last", "spr_rapier")  # noqa: E731
+        self.assertEqual(is_last(), 1)                  # in no slot
+        self.fill("equip", 4, "spr_rapier")
+        self.fill("consume", 1, "spr_rapier")           # another tab's slot does not count
+        self.assertEqual(is_last(), 1)
+        self.fill("equip", 12, "spr_rapier")
+        self.assertEqual(is_last(), 0)
+        # The tab's list starts at its element 1: a slot standing also at
+        # element 0 counts once.
+        self.fill("equip", 12, "spr_bithat")
+        first = game.get("obj_inventory", "iarray")[0]
+        self.addCleanup(game.set, "obj_inventory", "iarray", first, 0)
+        game.set("obj_inventory", "iarray", game.get("obj_inventory", "iarray")[4], 0)
+        self.assertEqual(is_last(), 1)
+
 
 class TabsAndHeader(Window):
     def test_tab_boxes_and_their_edges(self):

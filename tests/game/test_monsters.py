@@ -76,6 +76,54 @@ HAT_POSES = [
     ("spr_captain", "walk", 4, 1, None, "spr_captainscover", 3, -61),
 ]
 
+# Every attack table of the hat wearers, frame by frame, as the monster
+# drawing's tables give them: {frame: (x, y)} or (x, y, turn), x towards the
+# facing and y upwards, a frame not listed adding nothing; turn -1 draws the
+# hat against the body's facing.
+CASTLE_SWORD = {0: (0, 0), 1: (0, -1), 2: (0, -1), 3: (1, -2), 4: (13, -8), 5: (14, -9)}
+CASTLE_BOW = {0: (0, 0), 1: (-2, -1), 2: (-5, -2), 3: (-6, -2), 4: (-9, -2), 5: (-3, -1)}
+CASTLE_RAPIER = {0: (3, -19), 1: (3, -20), 2: (3, -19), 3: (2, 2), 4: (2, 2), 5: (2, 1), 6: (2, 0)}
+CASTLE_CANNON = {0: (6, -3), 1: (6, -3), 2: (0, 0), 3: (0, 0), 4: (-5, 1), 5: (-6, 1), 6: (-6, 1), 7: (-6, 1),
+                 8: (-3, 0), **{frame: (10, -4) for frame in range(9, 15)}, 15: (6, -3)}
+CASTLE_GUARDSREACH = {0: (7, -6), 1: (4, -8), 2: (1, -9), 3: (0, -9), 4: (15, -11), 5: (14, -10), 6: (12, -8),
+                      7: (8, -7), 8: (6, -6), 9: (1, -6), 10: (0, -5), 11: (2, -4, -1), 12: (3, -4, -1),
+                      13: (3, -4, -1), 14: (2, -4), 15: (1, -4), 16: (1, -4), 17: (1, -4), 18: (-1, -4), 19: (0, -4),
+                      20: (3, -7), 21: (2, -7)}
+DR_ATTACK = {0: (-3, 0), 1: (-4, 0), 2: (-7, 0), 3: (-8, -1), 4: (5, -5), 5: (9, -5), 6: (3, -2)}
+DE_ATTACK = {0: (0, 0), 1: (1, 0), 2: (17, -10), 3: (14, -8), 4: (10, -7), 5: (8, -6)}
+DD_ATTACK = {0: (-1, -1), 1: (3, -1), 2: (7, -3), 3: (14, -6), 4: (15, -6), 5: (12, -5)}
+DESPERADO_ATTACK = {0: (1, -7), 1: (5, -5), 2: (7, -1), 3: (-4, -2), 4: (-9, -4), 5: (-9, -6), 6: (-7, -7)}
+KEEPER_ATTACK = {0: (0, 0), 1: (-1, 0), 2: (-2, 0), 3: (-4, 0), 4: (-8, -1), 5: (-11, -3), 6: (-13, -6),
+                 7: (-14, -7), 8: (-14, -8), 9: (-13, -9), 10: (23, -12), 11: (19, -9), 12: (16, -8), 13: (13, -7),
+                 14: (10, -6), 15: (6, -2), 16: (3, -1)}
+MORDWICK_ATTACK = {0: (2, -2), 1: (2, -2), 2: (2, -3), 3: (3, -4), 4: (5, -5), 5: (4, -5), 6: (-8, -5),
+                   7: (-12, -5), 8: (-15, -5), 9: (-17, -7, -1), 10: (-16, -9, -1), 11: (8, -17), 12: (-14, -12),
+                   13: (-17, -12), 14: (-17, -13), 15: (-16, -14), 16: (-16, -15)}
+PIRATE_ATTACK = {0: (0, 0), 1: (1, 0), 2: (8, 0), 3: (6, 0), 4: (2, 0), 5: (0, 0)}
+CAPTAIN_ATTACK = {0: (0, 0), 1: (0, -1), 2: (1, -3), 3: (5, -5), 4: (4, -5), 5: (4, -5), 6: (7, -6), 7: (8, -5),
+                  8: (8, -6), 9: (11, -2), 10: (13, -2), 11: (12, -3)}
+# (kind, castle weapon or None, attack sprite shown, hat, its base x and y,
+# the table). The castle monster's table follows its weapon (any other
+# swings the sword); the dd, dr, de and desperado tables follow the attack
+# sprite shown, the others the frame alone.
+ATTACK_TABLES = [
+    ("spr_vcg", "classicsword", "spr_vcg_attack", "spr_soldiercap", 1, 0, CASTLE_SWORD),
+    ("spr_vcg", "a_classicsword", "spr_vcg_attack", "spr_soldiercap", 1, 0, CASTLE_SWORD),
+    ("spr_vcg", "axe", "spr_vcg_attack", "spr_soldiercap", 1, 0, CASTLE_SWORD),
+    ("spr_vcg", "recurvebow", "spr_vcg_attack", "spr_soldiercap", 1, 0, CASTLE_BOW),
+    ("spr_vcg", "rapier", "spr_vcg_attack", "spr_soldiercap", 1, 0, CASTLE_RAPIER),
+    ("spr_vcg", "cannon", "spr_vcg_attack", "spr_soldiercap", 1, 0, CASTLE_CANNON),
+    ("spr_vcg", "guardsreach", "spr_vcg_attack", "spr_soldiercap", 1, 0, CASTLE_GUARDSREACH),
+    ("spr_dd", None, "spr_dr_attack", "spr_strawhat", 0, -1, DR_ATTACK),
+    ("spr_de", None, "spr_de_attack", "spr_dragonhelm", 0, 0, DE_ATTACK),
+    ("spr_dd", None, "spr_dd_attack", "spr_strawhat", 0, -1, DD_ATTACK),
+    ("spr_desperado", None, "spr_desperado_attack", "spr_dshade", 0, -2, DESPERADO_ATTACK),
+    ("spr_mg", None, "spr_mg_attack", "spr_mightykeeperhelmet", 0, -3, KEEPER_ATTACK),
+    ("spr_mordwick", None, "spr_mordwick_attack", "spr_pellorgm", -1, -3, MORDWICK_ATTACK),
+    ("spr_pirate_1", None, "spr_pirate_1_attack", "spr_redpirate", -3, -1, PIRATE_ATTACK),
+    ("spr_captain", None, "spr_captain_attack", "spr_captainscover", 1, 0, CAPTAIN_ATTACK),
+]
+
 # Standing hat wearers: (kind, facing, hat, hat x and y from the origin).
 STANDING_HATS = [
     ("spr_dd", 1, "spr_strawhat", 0, -61),
@@ -510,6 +558,31 @@ class Monsters(GameCase):
                 hats = [c[2:6] for c in calls if len(c) > 5 and c[1] == self.sprite(hat)]
                 self.assertEqual(hats, [[frame, x + dx, y + dy, facing]])
                 g.call(monster, "instance_destroy")
+
+    def test_every_attack_table_frame_by_frame(self):
+        """Each frame of each table, and the first frame past its end, facing
+        right on even frames and left on odd ones: the hat at x + facing *
+        (base x + pose x), y - base y - pose y - 62, x scale facing * turn."""
+        g = self.game
+        for kind, weapon, shown, hat, base_x, base_y, table in ATTACK_TABLES:
+            monster = self.spawn(kind, FIELD_X, FIELD_Y, hp=10)
+            # The sprite first: a new sprite takes a frame past its own back to 0.
+            state = {"sprite_index": self.sprite(shown), "inair": 0, "attacking": 1, "hspd": 0, "hidden": 0}
+            if weapon is not None:
+                state["cga"] = weapon
+            for name, value in state.items():
+                g.set(monster, name, value)
+            x, y = g.get(monster, "x"), g.get(monster, "y")
+            hat_sprite = self.sprite(hat)
+            for frame in range(max(table) + 2):
+                facing = 1 if frame % 2 == 0 else -1
+                dx, dy, turn = (table[frame] + (1,))[:3] if frame in table else (0, 0, 1)
+                with self.subTest(kind=kind, weapon=weapon, shown=shown, frame=frame):
+                    g.set(monster, "sd", facing)
+                    g.set(monster, "image_index", frame + 0.5)
+                    hats = [c[2:6] for c in self.drawn_alone(monster) if len(c) > 5 and c[1] == hat_sprite]
+                    self.assertEqual(hats, [[frame, x + facing * (base_x + dx), y - base_y - dy - 62, facing * turn]])
+            g.call(monster, "instance_destroy")
 
     def test_a_pirate_kind_outside_the_six_starts_with_no_hat_and_keeps_the_one_it_has(self):
         g = self.game

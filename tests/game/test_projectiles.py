@@ -34,6 +34,21 @@ LOCAL_KINDS = {
     "^": ("pie", 3, 15, -45, 10, -3, "spr_pieforyou1", None),
 }
 
+# A remote player's missiles, as its copy launches them: letter -> (type,
+# frame, dx, dy, speed, sprite, flight fields (realgrav) or None). Its
+# snowball is slower than the local player's.
+REMOTE_KINDS = {
+    "a": ("arrow", 4, 14, -52, 12, "spr_arrow1", None),
+    "c": ("cannon", 10, 46, -43, 30, "spr_cannonball1", None),
+    "s": ("stone", 3, 5, -5, 3, "spr_hstone1", None),
+    "f": ("firework", 4, 31, -47, 33, "spr_candle1", 0.05),
+    "h": ("spiritforce", 4, 10, 0, 5, "spr_force1", 0),
+    "l": ("snowball", 3, 35, -45, 15, "spr_snowball1", 0),
+    "m": ("noark", 10, 35, -45, 15, "spr_noark", 0),
+    "z": ("gravityglitch", 3, 35, -45, 9, "spr_gravityglitch1", 0),
+    "^": ("pie", 3, 15, -45, 10, "spr_pieforyou1", None),
+}
+
 
 def weapon(letter):
     return "spr_testweapon_" + {"^": "pie", "pp": "doubled"}.get(letter, letter)
@@ -502,12 +517,17 @@ class Projectiles(Placing, GameCase):
         self.made.extend(made)
         return made
 
-    def test_a_remote_player_launches_at_its_weapon_s_frame(self):
-        g = self.game
+    def remote_on_the_ground(self):
+        """A remote player standing in the quiet strip, facing right."""
         x, y = FIELD
         self.block(x - 50, y, width=5)  # in the air a remote player's attack is cut short
         remote = self.make("obj_player_dummy", x, y, equipped_weaponskin="no_skin", hat="", direction=0, sd=1)
-        g.step(2)
+        self.game.step(2)
+        return remote
+
+    def test_a_remote_player_launches_at_its_weapon_s_frame(self):
+        g = self.game
+        remote = self.remote_on_the_ground()
         self.assertEqual(self.remote_attack(remote, "a", 3), [])
         arrows = self.remote_attack(remote, "a", 4)
         self.assertEqual(len(arrows), 1)
@@ -527,6 +547,26 @@ class Projectiles(Placing, GameCase):
                 g.set(PLAYER, "status", status)
                 missile = self.remote_attack(remote, letter, frame, hat="spr_blind", sd=1, direction=0)[0]
                 self.assertEqual(g.get(missile, "visible"), visible)
+
+    def test_a_remote_player_s_missiles_of_every_kind(self):
+        g = self.game
+        remote = self.remote_on_the_ground()
+        for letter, (kind, frame, dx, dy, speed, sprite, flight) in REMOTE_KINDS.items():
+            for sd in (1, -1):
+                with self.subTest(kind=kind, sd=sd):
+                    made = self.remote_attack(remote, letter, frame, sd=sd, direction=0 if sd == 1 else 180)
+                    self.assertEqual(len(made), 1)
+                    p = made[0]
+                    rx, ry = self.at
+                    # A cannon's friction has had its first step.
+                    speed_now = speed - 0.5 if kind == "cannon" else speed
+                    self.assertEqual([g.get(p, v) for v in ("type", "px", "py", "hspd", "sprite_index")],
+                                     [kind, rx + dx * sd, ry + dy, speed_now * sd, self.index_of(sprite)])
+                    if kind != "firework":  # a remote firework has no owner
+                        self.assertEqual(g.get(p, "owner"), remote)
+                    if flight is not None:
+                        self.assertEqual([g.get(p, v) for v in ("realgrav", "init", "sd")], [flight, 1, sd])
+                    g.call(p, "instance_destroy")
 
     # --- the end of the room --------------------------------------------------
 

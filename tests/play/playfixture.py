@@ -36,6 +36,10 @@ SCREEN = (1280, 720)
 # several clients at once.
 LOGIN_WAIT = 60 * GAME_PACE
 ANSWER_WAIT = 10 * GAME_PACE
+# A blow that lands shows within half a second: the server takes a player's
+# blows only so often and drops one struck sooner, which is struck again.
+# So many blows in a row that show nothing mean the blows do not reach.
+BLOW_WAIT, BLOWS_UNFELT = GAME_PACE // 2, 20
 # A parcel is claimed by pressing in the claim window, again while the
 # parcel has not yet reached the window's list.
 PARCEL_TRIES, PARCEL_WAIT = 10, 5 * GAME_PACE
@@ -420,6 +424,34 @@ class Client(GameClient):
                 self.step(3)        # it slides on a little
             last, side_before = here, side
         raise ProbeError("did not reach x %d from %d" % (x, self.get("obj_player", "x")))
+
+    def fight(self, where, stand_off, near, shown, down):
+        """Blows from `stand_off` pixels left of where() (the foe's place,
+        None while it has none), facing right, until down() holds: each
+        waits for its swing to play out and then for shown(), what the
+        client shows of the foe, to change."""
+        unfelt = 0
+        while not down():
+            before = shown()
+            x = where()
+            if x is not None:
+                self.walk_to(x - stand_off, near=near, limit=1500)
+                self.key(RIGHT)
+                self.key(ATTACK, 2)
+                self.until(lambda: not self.get("obj_player", "attacking"), ANSWER_WAIT)
+            try:
+                self.until(lambda: down() or shown() != before, BLOW_WAIT)
+                unfelt = 0
+            except ProbeError:
+                unfelt += 1
+                if unfelt == BLOWS_UNFELT:
+                    raise ProbeError("%d blows in a row showed nothing" % unfelt)
+
+    def monster_shown(self, mid):
+        """The client's live copy of the server's monster `mid`, or None while
+        the client holds none (before it comes, once it is taken away)."""
+        found = self.call("none", "get_monster_instance_from_mid", mid)
+        return None if found == "--" else found
 
     def pick_up_drops(self, limit=600):
         """Walks to each item lying in the world until none is left."""

@@ -7,7 +7,7 @@ out and in again with everything kept. The cases run
 in order on one client."""
 import unittest
 
-from playfixture import (ATTACK, CONTROL, INVENTORY_BUTTON, MONSTER_KINDS, POTION, RIGHT, STATS_BUTTON, STILL_MONSTERS,
+from playfixture import (ANSWER_WAIT, CONTROL, INVENTORY_BUTTON, MONSTER_KINDS, POTION, STATS_BUTTON, STILL_MONSTERS,
                          ProbeError, World, staff_parcel)
 from gameserver.circles import ROYAL  # noqa: E402 (the fixture finds the server)
 
@@ -16,7 +16,8 @@ NAME, PASSWORD = "Tester", "secret1"
 # (100), rich in credits; a kill is worth what takes it to the top.
 FIRST_LEVEL, TOP_LEVEL, CREDITS = 98, 100, 1234567
 COSMETIC = "spr_mount_bligrider"
-TO_THE_TOP = {"monsters__kinds__%s__xp" % kind: "200000" for kind in MONSTER_KINDS}
+KILL_XP = 200000
+TO_THE_TOP = {"monsters__kinds__%s__xp" % kind: str(KILL_XP) for kind in MONSTER_KINDS}
 
 
 class FirstSessions(unittest.TestCase):
@@ -60,6 +61,16 @@ class FirstSessions(unittest.TestCase):
         """A sprite's index in the game's files."""
         return int(self.game.call("none", "asset_get_index", name))
 
+    def from_the_top_level(self):
+        """The cases after the fight start where its kill left the
+        character, at the top level. When the fight has failed (and said so),
+        the server gives the experience of the kill, so that each later case
+        still plays and judges its own steps."""
+        from gameserver import progress
+        if self.server_player(lambda p: p.c["level"]) < TOP_LEVEL:
+            self.world.query(lambda s: progress.gain_xp(s, s.player(NAME), KILL_XP))
+        self.game.until(lambda: self.game.get("obj_player", "level") == TOP_LEVEL, ANSWER_WAIT)
+
     def test_1_a_new_player_registers_and_stands_in_the_world_with_its_hud_and_chat(self):
         g = self.game
         g.step(5)
@@ -95,16 +106,12 @@ class FirstSessions(unittest.TestCase):
         where = lambda: self.world.query(lambda s: (s.monsters.by_id[target].x if target in s.monsters.by_id
                                                     else None))
         items_before = self.server_player(lambda p: sum(len(t) for t in p.c["tabs"].values()))
-        for _ in range(80):
-            monster_x = where()
-            if monster_x is None:
-                break
-            # Up close on its left, facing it, a blow.
-            g.walk_to(monster_x - 35, near=15, limit=1200)
-            g.key(RIGHT)
-            g.key(ATTACK, 2)
-            g.step(8)
-        self.assertIsNone(where(), "the monster still lives")
+        # Up close on its left, blows until the client takes it away, each
+        # waited on until the health the client shows of it falls.
+        g.until(lambda: g.monster_shown(target) is not None, ANSWER_WAIT)
+        monster = g.monster_shown(target)
+        g.fight(where, 35, 15, shown=lambda: g.get(monster, "hp"), down=lambda: g.monster_shown(target) is None)
+        self.assertIsNone(where(), "the server's monster still lives")
         self.assertGreater(g.get("obj_player", "xp"), 0)
         # Its experience took the player up to the top, as the server counts
         # levels: the chat and the HUD's badge say so; the HUD's frame is
@@ -126,6 +133,7 @@ class FirstSessions(unittest.TestCase):
 
     def test_3_a_point_of_the_levels_is_spent_in_the_stats_window_and_the_server_counts_it(self):
         g = self.game
+        self.from_the_top_level()
         stats = lambda: self.server_player(lambda p: (p.c["stats"]["statpoints"], p.c["stats"]["str"]))
         points, strength = stats()
         self.assertGreater(points, 0)      # the levels' points
@@ -159,6 +167,7 @@ class FirstSessions(unittest.TestCase):
 
     def test_4b_at_the_top_level_a_mountain_warp_leads_to_zudir_who_sells_for_credits(self):
         g = self.game
+        self.from_the_top_level()
         staff_parcel(self.world, g, NAME, "spr_warp_mountain")
         g.open_inventory("consumables")
         g.click_slot("spr_warp_mountain", "consumables")
@@ -265,14 +274,10 @@ class FirstSessions(unittest.TestCase):
         g.until(lambda: g.count("instances:obj_bb") == 1, 120)
         g.walk_to(boss_x - 100, near=20, limit=1500)
         g.shot("boss")
-        for _ in range(40):
-            if boss() in (None, 0) or boss() >= 10:
-                break
-            # Up close on its left, facing it, a blow.
-            g.walk_to(boss_x - 100, near=20, limit=1500)
-            g.key(RIGHT)
-            g.key(ATTACK, 2)
-            g.step(8)
+        # Blows until the chat says it is beaten, each waited on until the
+        # battle's phase the client shows moves on.
+        g.fight(lambda: boss_x, 100, 20, shown=lambda: g.get("obj_bb", "phase"),
+                down=lambda: "The Pirate Captain is beaten!" in g.chat_lines())
         self.assertTrue(boss() in (None, 0) or boss() >= 10, "the boss still stands")
         # Its closing steps play out and it goes; its gold flies to the
         # player who struck it.
