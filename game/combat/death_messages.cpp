@@ -118,8 +118,8 @@ bool ShowFinisher(Me me) {
 
 // A tombstone where the body fell ("x:y", and "DO" third for none).
 void LeaveTombstone(Me me) {
-  const Value stone =
-      PlaceTombstone(real(get_word(me[dptomb], 1, kColon)), real(get_word(me[dptomb], 2, kColon)) - 20, me[dchar]);
+  const Value stoneX = real(get_word(me[dptomb], 1, kColon));
+  const Value stone = PlaceTombstone(stoneX, real(get_word(me[dptomb], 2, kColon)) - 20, me[dchar]);
   if (is_instance(stone)) me[tomb] = stone;
 }
 
