@@ -38,11 +38,11 @@ refused and exits 1 when there is any.
 """
 import argparse
 import concurrent.futures
-import json
 import os
 import re
-import shlex
 import sys
+
+import compile_commands
 
 try:
     import clang.cindex as cindex
@@ -469,24 +469,6 @@ def read_unit(job):
 # The program: which functions change state, then which expressions
 
 
-def flags_of(entry):
-    words = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
-    flags, take_next = [], False
-    for word in words[1:]:
-        if take_next:
-            flags.append(word if not word.startswith(".") else os.path.join(entry["directory"], word))
-            take_next = False
-        elif word in ("-I", "-isystem", "-D", "-include"):
-            flags.append(word)
-            take_next = True
-        elif word.startswith(("-I", "-D", "-std=", "-isystem")):
-            flags.append(word)
-    return flags
-
-
-BATCH_MEMBER = re.compile(r'^#include "([^"]+)"', re.M)
-
-
 def units_of(entries, folders):
     """[(file, flags)]: each compile of a source of the folders, or of a
     unity-build batch whose sources are all in them."""
@@ -498,13 +480,12 @@ def units_of(entries, folders):
         if f"{os.sep}Unity{os.sep}" in path:
             if not os.path.isfile(path):
                 continue
-            with open(path) as f:
-                members = [os.path.realpath(m) for m in BATCH_MEMBER.findall(f.read())]
+            members = [os.path.realpath(m) for m in compile_commands.batch_members(path)]
             if not members or not all(inside(m) for m in members):
                 continue
         elif not inside(path):
             continue
-        units.append((path, flags_of(entry)))
+        units.append((path, compile_commands.flags_of(entry)))
     return units
 
 
@@ -590,9 +571,7 @@ def main():
     args = parser.parse_args()
 
     folders = [os.path.realpath(f) + os.sep for f in args.folder]
-    with open(args.compile_commands) as f:
-        entries = json.load(f)
-    units = units_of(entries, folders)
+    units = units_of(compile_commands.load(args.compile_commands), folders)
     if not units:
         sys.exit(f"{args.compile_commands}: no compile of a file in {', '.join(args.folder)}")
     functions, expressions, errors = {}, [], []
