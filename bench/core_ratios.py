@@ -56,6 +56,7 @@ PAIRS = [
     ("burst of 1000, 16 B", "BM_ManagedBurst/16", "BM_MallocBurst/16"),
     ("burst of 1000, 64 B", "BM_ManagedBurst/64", "BM_MallocBurst/64"),
     ("ds_map string keys, insert+find 10k", "BM_MapInsertFind_CDS/256", "BM_MapInsertFind_Std"),
+    ("ds_map 16,384 buckets, insert+find 10k", "BM_MapInsertFind_CDS/16384", "BM_MapInsertFind_Std"),
     ("40-field message write+read", "BM_BufferWriteRead", "lua:" + LUA_MESSAGE),
     ("list sort", "BM_ListSort_CDS", "BM_ListSort_StdStable"),
     ("variable names at start, 3k", "BM_VariableNamesAtStart", "BM_VariableNamesAtStart_Std"),

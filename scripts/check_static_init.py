@@ -31,14 +31,14 @@ source no batch includes is compiled on its own.
 """
 import argparse
 import concurrent.futures
-import json
 import os
 import re
-import shlex
 import shutil
 import subprocess
 import sys
 import tempfile
+
+import compile_commands
 
 # The constructors an initialiser may call: a name the load binds, a unit's
 # registration and its callable, the load check, the start-up and the
@@ -58,11 +58,6 @@ DEBUG = re.compile(r"!dbg !(\d+)")
 VOCABULARY = os.path.join("systems", "game_code.h")
 
 
-def compile_entries(compile_commands):
-    with open(compile_commands) as f:
-        return json.load(f)
-
-
 def is_game_batch(entry):
     """A unity build compiles the game's sources in batches, each with the game's own command."""
     return f"{os.sep}vesk_game.dir{os.sep}Unity{os.sep}" in entry["file"]
@@ -76,22 +71,8 @@ def game_flags(entries, game):
     """The include path, defines and language of the compiles of the game's sources (None: no compile of one)."""
     for entry in entries:
         if is_game_batch(entry) or inside(entry["file"], game):
-            words = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
-            flags, take_next = [], False
-            for word in words[1:]:
-                if take_next:
-                    flags.append(word)
-                    take_next = False
-                elif word in ("-I", "-isystem", "-D", "-include"):
-                    flags.append(word)
-                    take_next = True
-                elif word.startswith(("-I", "-D", "-std=", "-isystem")):
-                    flags.append(word)
-            return flags
+            return compile_commands.flags_of(entry)
     return None
-
-
-BATCH_MEMBER = re.compile(r'^#include "([^"]+)"', re.M)
 
 
 def compile_units(entries, sources):
@@ -105,8 +86,7 @@ def compile_units(entries, sources):
         path = entry["file"] if os.path.isabs(entry["file"]) else os.path.join(entry["directory"], entry["file"])
         if not os.path.isfile(path):
             continue  # the build has not written its batches yet: every source goes alone
-        with open(path) as f:
-            members = [wanted[m] for m in map(os.path.realpath, BATCH_MEMBER.findall(f.read())) if m in wanted]
+        members = [wanted[m] for m in map(os.path.realpath, compile_commands.batch_members(path)) if m in wanted]
         if members:
             units.append((path, members))
             held.update(members)
@@ -158,7 +138,7 @@ def main():
     compiler = shutil.which(args.compiler)
     if compiler is None:
         sys.exit(f"{args.compiler} is not installed (scripts/install-deps.sh installs clang)")
-    entries = compile_entries(args.compile_commands)
+    entries = compile_commands.load(args.compile_commands)
     flags = game_flags(entries, args.game)
     if flags is None:
         sys.exit(f"{args.compile_commands}: no compile of a file in {args.game}")

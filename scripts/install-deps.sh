@@ -10,6 +10,9 @@ PACKAGES=(
   lld
   # the loader's fuzz target (libFuzzer comes with clang's runtime)
   clang libclang-rt-14-dev
+  # libclang's Python bindings, which scripts/check_evaluation_order.py reads
+  # every source with
+  python3-clang-14
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # the heap profile of bench/frame/heap_profile.py

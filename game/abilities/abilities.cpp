@@ -105,7 +105,9 @@ GAME_SCRIPT(ability_level) {
   if (i < 0) return 0;
   const Value entry = Entry(i);
   if (!IsHybrid(i)) return real(entry);
-  return real(get_word(entry, 1, kColon)) + real(get_word(entry, 2, kColon));
+  // The two sides in order (each read leaves the caller's scan position).
+  const Value first = real(get_word(entry, 1, kColon));
+  return first + real(get_word(entry, 2, kColon));
 }
 
 GAME_SCRIPT(update_ability) {

@@ -164,7 +164,10 @@ void Countdown(Me me) {
     unofficial_host_send("countdown1 3 fight");
     return;
   }
-  unofficial_host_send("countdown" + string(Word(me, 2)) + " " + string(Word(me, 3)) + " " + string(Word(me, 4)));
+  // The words in order (each read leaves the caller's scan position).
+  const Value count = Word(me, 2);
+  const Value seconds = Word(me, 3);
+  unofficial_host_send("countdown" + string(count) + " " + string(seconds) + " " + string(Word(me, 4)));
 }
 
 const ChatCommand kPlayer[] = {

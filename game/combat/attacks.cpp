@@ -53,7 +53,8 @@ GAME_SCRIPT(do_attack) {
   if (skin == "no_skin") {
     if (SpriteExists(plain)) player[sprite_index] = SpriteNamed(plain);
   } else {
-    const Value skinned = "spr_" + Word(me[equipped_weapon], 2) + "_" + Word(me[equipped_weaponskin], 3) + "_attack";
+    const Value weapon = Word(me[equipped_weapon], 2);
+    const Value skinned = "spr_" + weapon + "_" + Word(me[equipped_weaponskin], 3) + "_attack";
     player[sprite_index] = SpriteExists(skinned) ? SpriteNamed(skinned) : SpriteNamed(plain);
   }
   StartAnimation(player[equipped_weapon]);

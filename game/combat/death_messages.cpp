@@ -118,8 +118,8 @@ bool ShowFinisher(Me me) {
 
 // A tombstone where the body fell ("x:y", and "DO" third for none).
 void LeaveTombstone(Me me) {
-  const Value stone =
-      PlaceTombstone(real(get_word(me[dptomb], 1, kColon)), real(get_word(me[dptomb], 2, kColon)) - 20, me[dchar]);
+  const Value stoneX = real(get_word(me[dptomb], 1, kColon));
+  const Value stone = PlaceTombstone(stoneX, real(get_word(me[dptomb], 2, kColon)) - 20, me[dchar]);
   if (is_instance(stone)) me[tomb] = stone;
 }
 
@@ -147,9 +147,12 @@ SERVER_MESSAGE(on_spawn_saved) {
   display_chat("Spawn", 5, "Spawn saved.");
 }
 
-// A player died and respawns. A death of a character who is neither the
-// local player nor a remote player here shows no finisher: the last
-// snapshot is of someone else. A death with a finisher leaves no tombstone.
+// A player died and respawns. The finisher and tombstone steps run for every
+// death, and the message gives the finisher no place of its own: it plays
+// at the snapshot the last death of a player here left. So a death of a
+// character who is neither the local player nor a remote player here still
+// shows its finisher, with the place and look of that earlier death (with
+// no snapshot yet, none). A death with a finisher leaves no tombstone.
 SERVER_MESSAGE(on_player_died) {
   me[dchar] = in.str();
   me[dspn] = in.str();

@@ -4,6 +4,8 @@
 // types and bursts one rocket at its position; the rocket dies into the
 // burst, or, for the gold kind, a drop of coins shows above it a moment
 // later. Its particles are freed with it, and it goes with its room.
+#include <array>
+
 #include "fireworks/data/old_firework_looks.h"
 #include "items/drops.h"
 #include "systems/game_code.h"
@@ -47,11 +49,13 @@ Value ColourOf(Me me, OldFireworkColour colour) {
   return me[fwbase];
 }
 
+// The colours are worked out first to last: a colour may be a random pick.
 void WearColours(Me me, const Value& type, const OldFireworkColours& colours) {
-  const OldFireworkColour* c = colours.colours;
-  if (colours.count == 1) part_type_color1(type, ColourOf(me, c[0]));
-  if (colours.count == 2) part_type_color2(type, ColourOf(me, c[0]), ColourOf(me, c[1]));
-  if (colours.count == 3) part_type_color3(type, ColourOf(me, c[0]), ColourOf(me, c[1]), ColourOf(me, c[2]));
+  std::array<Value, 3> c;
+  for (int k = 0; k < colours.count && k < 3; ++k) c[size_t(k)] = ColourOf(me, colours.colours[k]);
+  if (colours.count == 1) part_type_color1(type, c[0]);
+  if (colours.count == 2) part_type_color2(type, c[0], c[1]);
+  if (colours.count == 3) part_type_color3(type, c[0], c[1], c[2]);
 }
 
 Value NewType(const Var& var, Me me, const ParticleLook& look) {

@@ -44,6 +44,22 @@ Index& TheIndex() {
   return index;
 }
 
+// The writes through ItemTable, and the array and count of them that the
+// last fill from the built-in document left (never dereferenced).
+struct Writes {
+  uint64_t count = 0;
+  uint64_t atBuiltIn = 0;
+  const void* builtInArray = nullptr;
+};
+
+Writes& TheWrites() {
+  static Writes writes;
+  return writes;
+}
+
+// The identity of the array a value holds, null for any other value.
+const void* ArrayOf(const Value& table) { return table.IsArray() ? table.Raw()->ptr : nullptr; }
+
 // The table's rows and a row's length, read as array_height_2d and
 // array_length_2d read them.
 double Height(const Value& table) { return table.Height(); }
@@ -181,11 +197,13 @@ Value ItemTable::RowFields::RealOf(Column column) const {
 }
 
 void ItemTable::Write(int32_t row, Column column, const Value& value) {
+  ++TheWrites().count;
   global[items](row, column) = value;
   if (column == kSprite) LearnRowKey(row);
 }
 
 void ItemTable::TakeRow(int32_t row, Column first, std::span<Value> values) {
+  ++TheWrites().count;
   TakeGlobalRow(items, row, first, values);
   if (first <= kSprite && size_t(kSprite - first) < values.size()) LearnRowKey(row);
 }
@@ -197,5 +215,17 @@ void ItemTable::WriteTraits(int32_t row) {
 }
 
 void ItemTable::Forget() { TheIndex() = Index(); }
+
+void ItemTable::MarkBuiltIn() {
+  Writes& writes = TheWrites();
+  writes.builtInArray = ArrayOf(global[items]);
+  writes.atBuiltIn = writes.count;
+}
+
+bool ItemTable::IsBuiltIn() {
+  const Writes& writes = TheWrites();
+  const void* array = ArrayOf(global[items]);
+  return array != nullptr && array == writes.builtInArray && writes.count == writes.atBuiltIn;
+}
 
 }  // namespace game

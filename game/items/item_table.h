@@ -76,6 +76,11 @@ class ItemTable {
   static void WriteTraits(int32_t row);
   // Before the table is filled afresh from row 0.
   static void Forget();
+  // After the item document built into the client filled the table; and
+  // whether the table is still as that fill left it: the same array, and no
+  // write through here since.
+  static void MarkBuiltIn();
+  static bool IsBuiltIn();
 };
 
 }  // namespace game

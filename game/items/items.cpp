@@ -90,6 +90,7 @@ GAME_SCRIPT(save_items_to_array_json_hardcoded) {
   me[itot] = ds_map_size(map);
   FillItems(map, me[itot].Real());
   ds_map_destroy(map);
+  ItemTable::MarkBuiltIn();
   return 0;
 }
 

@@ -25,7 +25,7 @@ namespace game {
 GAME_VARS(inv, tot_items, v, citem, csprite, ccount, cslot, clock, slt, iarray, sprite, count, locked, hpmax, nrgmax,
           xpmax, statpoints, geti, items, monsters, item_to_array, monster_to_array, settings_agi_base, settings_agi,
           settings_jump, settings_leap, settings_gravity, settings_motd, pcnt, nplay, shops, shopinfo, abl, hbar, ready,
-          newactions, lbd, emote_info, defoption, ii_fe, ii_js_map, name);
+          newactions, lbd, emote_info, defoption, ii_fe, name);
 GAME_VAR_AS(current_claims, "_current_claims");
 
 Value players_online_line(const Value& players) {
@@ -176,12 +176,15 @@ SERVER_MESSAGE(on_emotes_data) {
 
 SERVER_MESSAGE(on_defoption_set) { global[defoption] = in.u8(); }
 
-// The server's item document, base64-encoded JSON: decoded into a map that
-// the loader fills the item table from and then destroys.
+// The server's copy of the item database (base64-encoded JSON). The client
+// plays by the database built into it: whatever the text, the item table is
+// rebuilt from that one. The text is kept as read and never decoded, so a
+// message leaves no structure behind however often it comes; and a table
+// still as the last rebuild left it is that database already, so a server
+// repeating the message costs no rebuild (a fill of every row) each time.
 SERVER_MESSAGE(on_item_database) {
   me[ii_fe] = in.str();
-  me[ii_js_map] = json_decode(base64_decode(me[ii_fe]));
-  save_items_to_array_json();
+  if (!ItemTable::IsBuiltIn()) save_items_to_array_json_hardcoded();
 }
 
 }  // namespace game

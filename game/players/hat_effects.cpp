@@ -251,7 +251,10 @@ void HeadphoneNotes(Me me, Wearer wearer) {
   part_type_shape(me[notes], pt_shape_flare);
   part_type_size(me[notes], 0.7, 0.7, 0, 0);
   part_type_speed(me[notes], 0.01, 0.02, 0, 0);
-  part_type_direction(me[notes], 265, 275, irandom_range(-2, 2), irandom_range(-1, 1));
+  // The direction's two random terms, drawn in this order.
+  const Value increase = irandom_range(-2, 2);
+  const Value wiggle = irandom_range(-1, 1);
+  part_type_direction(me[notes], 265, 275, increase, wiggle);
   part_type_gravity(me[notes], 0.15, 90);
   part_type_color1(me[notes], 0);
   part_type_life(me[notes], 15, 20);

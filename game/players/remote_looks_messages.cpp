@@ -75,8 +75,9 @@ void ChooseAttackSprite(Me me, const Value& attacker) {
     const Value petals = SpriteNamed(string(me[awep]) + "_iticipf_attack");
     p[sprite_index] = petals >= 0 ? petals : SpriteNamed(plain);
   } else {
-    const Value skinned = SpriteNamed("spr_" + string(get_word(me[awep], 2, kUnderscore)) + "_" +
-                                      string(get_word(skin, 3, kUnderscore)) + "_attack");
+    const Value weapon = get_word(me[awep], 2, kUnderscore);
+    const Value skinned =
+        SpriteNamed("spr_" + string(weapon) + "_" + string(get_word(skin, 3, kUnderscore)) + "_attack");
     p[sprite_index] = skinned >= 0 ? skinned : SpriteNamed(plain);
   }
 }

@@ -1,7 +1,7 @@
 #include "ds/containers.h"
 
-#include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstring>
 
 #include "core/value.h"
@@ -17,20 +17,27 @@ CDS_Map::CDS_Map(int32_t buckets) {
   m_bucketCount = buckets;
   m_mask = buckets - 1;
   m_buckets = static_cast<Bucket*>(MEM_ALLOC_CLEAR(size_t(buckets) * sizeof(Bucket)));
+  m_usedBuckets.assign((size_t(buckets) + 63) / 64, 0);
+}
+
+template <typename F>
+void CDS_Map::ForEachUsedBucket(F&& fn) {
+  for (size_t word = 0; word < m_usedBuckets.size(); ++word) {
+    for (uint64_t bits = m_usedBuckets[word]; bits != 0; bits &= bits - 1)
+      fn(m_buckets[word * 64 + size_t(std::countr_zero(bits))]);
+  }
 }
 
 CDS_Map::~CDS_Map() {
   Clear();
-  for (int32_t b = 0; b < m_bucketCount; ++b) MEM_FREE(m_buckets[b].items);
+  ForEachUsedBucket([&](Bucket& bucket) { MEM_FREE(bucket.items); });
   MEM_FREE(m_buckets);
 }
 
 void CDS_Map::Append(uint32_t hash, CDS_MapEntry* entry) {
   const auto index = int32_t(hash & uint32_t(m_mask));
   Bucket& bucket = m_buckets[index];
-  if (bucket.capacity == 0) {
-    m_usedBuckets.insert(std::upper_bound(m_usedBuckets.begin(), m_usedBuckets.end(), index), index);
-  }
+  if (bucket.capacity == 0) m_usedBuckets[size_t(index) / 64] |= uint64_t(1) << (index % 64);
   if (bucket.count == bucket.capacity) {
     const int32_t capacity = bucket.capacity < 4 ? 4 : bucket.capacity * 2;
     bucket.items = static_cast<Item*>(MEM_REALLOC(bucket.items, size_t(capacity) * sizeof(Item)));
@@ -228,9 +235,9 @@ RValue* CDS_Map::FindPrevious(const RValue* key) const {
 void CDS_Map::FreeEntries(bool destroyNested) {
   // Nested destruction cannot come back into this map (see m_clearing), so
   // the buckets stay as they are until every entry has gone. Only buckets
-  // that ever held an entry can hold one, in the same order.
-  for (const int32_t b : m_usedBuckets) {
-    Bucket& bucket = m_buckets[b];
+  // that ever held an entry can hold one; they are read in bucket order, so
+  // nested structures go down in the map's iteration order.
+  ForEachUsedBucket([&](Bucket& bucket) {
     for (int32_t i = 0; i < bucket.count; ++i) {
       CDS_MapEntry* entry = bucket.items[i].entry;
       if (destroyNested) DS_DestroyNested(&entry->value);
@@ -239,7 +246,7 @@ void CDS_Map::FreeEntries(bool destroyNested) {
       MEM_FREE(entry);
     }
     bucket.count = 0;
-  }
+  });
   m_count = 0;
   ++m_shape;
 }

@@ -492,7 +492,8 @@ class CircleWindow(CircleCase):
                     else:
                         self.assertEqual([(m[0], strings(m)) for m in sent], [(CIRCLE_ACTION, texts)])
                         self.assertEqual(self.lines(), lines)
-        # The leave of the example, byte for byte.
+        # The leave goes out byte for byte: the circle action's id (235), then
+        # "leave", the circle and the player's own name, each ended by a zero.
         self.assertEqual(sent, [bytes.fromhex("EB 6C 65 61 76 65 00 4F 61 6B 73 00 41 6E 6E 00")])
 
     def test_names_of_members_not_here_are_silver(self):

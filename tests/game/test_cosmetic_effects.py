@@ -371,6 +371,20 @@ class Heads(Cosmetics):
                 noted = [n for n in range(38) if self.calls_on(self.step_event(player), "part_emitter_burst", system)]
                 self.assertEqual(noted, [0, 19])
                 self.assertEqual(g.get(player, "headphone_count"), 0)
+            with self.subTest(player=player, case="the direction's random terms, drawn in turn"):
+                # Each draw answers a number of its own: the increase takes
+                # the first draw's, the wiggle the next one's, in every build.
+                g.set(player, "headphone_count", 0)
+                g.stub_in_turn("irandom_range", range(1001, 1101), 0)
+                try:
+                    calls = self.step_event(player)
+                finally:
+                    g.unstub("irandom_range")
+                    g.untrace("irandom_range")
+                draws = [c[1:] for c in calls if c[0] == "irandom_range"]
+                increase, wiggle = 1001 + draws.index([-2, 2]), 1001 + draws.index([-1, 1])
+                self.assertEqual(wiggle, increase + 1)
+                self.assertEqual(self.calls_on(calls, "part_type_direction", notes), [[265, 275, increase, wiggle]])
             with self.subTest(player=player, case="standing facing right"):
                 calls = self.step_event(player)
                 self.assertEqual(self.calls_on(calls, "part_emitter_region", system),

@@ -1,11 +1,13 @@
-"""The item rules in the whole client: the item document the server sends
-(ITEM_DATABASE, base64-encoded JSON) fills the item table, checked against
-Python's own reading of the same JSON; weapon ranks and item traits from
+"""The item rules in the whole client: the server's ITEM_DATABASE (base64-
+encoded JSON) rebuilds the item table from the document built into the
+client, whatever the text, and the table is checked against Python's own
+reading of that document's JSON; weapon ranks and item traits from
 tables of cases; the inventory tabs filled from the server's texts, grown by
 rows and searched; picked-up drops, with the report the server receives
 decoded by Python's struct. Every client has logged in to a local session
 and stands in the world."""
 import base64
+import json
 import math
 import random
 import struct
@@ -13,7 +15,7 @@ import unittest
 
 from fixtures import ITEM_DOCUMENT, ROW, GameCase, World, clear_sent, document_items
 
-ITEM_DATABASE = 250
+ITEM_DEFINITION, ITEM_DATABASE = 4, 250
 PICKUP_TO_SERVER = 46
 
 # The table's columns by field name (the description is "info").
@@ -45,8 +47,8 @@ AT_LOAD = {}  # the document the server sent, and the data structures before the
 
 
 def load_the_servers_document(game, server):
-    """The item table loaded from the document the server sent
-    (base64-encoded, as ITEM_DATABASE carries it)."""
+    """The item table loaded as the server's ITEM_DATABASE (the game's own
+    document, base64-encoded) has it loaded."""
     with open(ITEM_DOCUMENT, "rb") as f:
         AT_LOAD["encoded"] = base64.b64encode(f.read()).decode()
     game.set("global", "items", "")
@@ -129,13 +131,46 @@ class ItemTable(ItemsCase):
         self.assertEqual(self.game.count("ds_map"), self.maps_before)
         self.assertEqual(self.info("spr_kick", "name"), "Kick")
 
-    def test_a_document_that_is_not_an_object_changes_nothing(self):
-        lines = self.debug_lines("Item database")
-        for text in ("", "!!!", base64.b64encode(b"[1, 2]").decode(), base64.b64encode(b"not json").decode()):
-            self.game.inject(str_message(ITEM_DATABASE, text))
-        self.assertEqual(self.debug_lines("Item database"), lines + 4)
-        self.assertEqual(self.info("spr_newspaper", "name"), "Newspaper")
-        self.assertEqual(self.game.count("ds_map"), self.maps_before)
+    def test_whatever_the_servers_text_the_table_is_the_built_in_database(self):
+        """Another document (its first item renamed, one item of its own),
+        text that is no document and no text at all, each after the server
+        rewrote row 0 (ITEM_DEFINITION), and one after the table was dropped:
+        every message rebuilds the table from the client's own database and
+        leaves no map behind. One that finds the table as the last rebuild
+        left it decodes nothing."""
+        game = self.game
+        game.call("obj_client", "save_items_to_array_json_hardcoded")
+        built_in = game.get("global", "items")[:1914]
+        fields = ["Rewritten"] + built_in[0][1:31] + ["1", "5", "5", "5"]
+        rewrite_row_0 = bytes([ITEM_DEFINITION]) + struct.pack("<H", 1) + b"".join(f.encode() + b"\0" for f in fields)
+        forged = {"0": dict(self.items[0], name="Forged"), "1": dict(self.items[1], sprite="spr_forged")}
+        texts = [base64.b64encode(json.dumps(forged).encode()).decode(), "", "!!!",
+                 base64.b64encode(b"[1, 2]").decode(), base64.b64encode(b"not json").decode()]
+
+        def item_database(text):
+            game.set("obj_client", "ii_fe", "(none yet)")
+            self.server.send(str_message(ITEM_DATABASE, text))
+            game.step_until(lambda: game.get("obj_client", "ii_fe") == text, limit=120)
+
+        for text in texts:
+            with self.subTest(text=text[:24]):
+                self.server.send(rewrite_row_0)
+                game.step_until(lambda: self.info("spr_punch", "name") == "Rewritten", limit=120)
+                item_database(text)
+                self.assertEqual(game.get("global", "items")[:1914], built_in)
+                self.assertEqual((self.info("spr_punch", "name"), self.info("spr_forged", "name")), ("Punch", 0))
+                self.assertEqual(game.count("ds_map"), self.maps_before)
+        with self.subTest(case="the table dropped"):
+            game.set("global", "items", "")
+            item_database("dropped")
+            self.assertEqual(game.get("global", "items")[:1914], built_in)
+        with self.subTest(case="nothing written since the last rebuild"):
+            game.trace("json_decode")
+            game.traced()
+            item_database("again")
+            self.assertEqual([c for c in game.traced() if c[0] == "json_decode"], [])
+            game.untrace("json_decode")
+            self.assertEqual(game.get("global", "items")[:1914], built_in)
 
 
 class RanksAndTraits(ItemsCase):

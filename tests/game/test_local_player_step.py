@@ -298,13 +298,28 @@ class PlayerStep(Placing, GameCase):
         self.assertEqual(self.get("inair"), 0)
         system = self.get("mount_part_sys")
         before = self.game.call("none", "part_particles_count", system)
+        at = self.get("x")
 
         def mount():
             self.key_down(ord("M"))
             self.game.step()
             self.key_up(ord("M"))
 
-        sent = key_reports(self.sent_by(mount))
+        # Each random draw of the frame answers a number of its own: the
+        # puff's left end takes the first of its two, the right end the next.
+        g = self.game
+        g.trace("part_emitter_region")
+        g.traced()
+        g.stub_in_turn("irandom_range", range(1001, 1501), 0)
+        try:
+            sent = key_reports(self.sent_by(mount))
+        finally:
+            g.unstub("irandom_range")
+            g.untrace("irandom_range", "part_emitter_region")
+        calls = g.traced()
+        puff = next(n for n, c in enumerate(calls) if c[:2] == ["part_emitter_region", system])
+        draws = sum(1 for c in calls[:puff] if c[0] == "irandom_range")  # the k-th answered 1000 + k
+        self.assertEqual(calls[puff][3:5], [at - (1000 + draws - 1), at + (1000 + draws)])
         self.assertEqual([r[:2] for r in sent], [(77, 1)])
         self.assertEqual(self.game.call("none", "part_particles_count", system) - before, 20)
         self.assertEqual(self.get("mounted"), 1)

@@ -605,8 +605,9 @@ class Looks(RemoteCase):
 
 
     def test_the_weapon_s_own_attack_speed_adds_to_the_message_s(self):
-        """The item table holds real rows of the game's item document, sent
-        as ITEM_DATABASE sends it; the speeds come from Python's reading."""
+        """The item table holds the game's own item document, which an
+        ITEM_DATABASE (here one of two of its rows) rebuilds whatever it
+        carries; the speeds come from Python's reading of the document."""
         with open(ITEM_DOCUMENT, encoding="utf-8") as f:
             document = json.load(f)
         rows = [entry for entry in document.values() if entry["sprite"] in ("spr_punch", "spr_rapier")]

@@ -28,7 +28,7 @@ class Items:
         # last record: so does the server's.
         for record in document.values():
             self.by_key[record.get("sprite", "")] = record
-        added = False
+        self.added = False
         for key, fields in (extra or {}).items():
             if key in self.by_key:
                 continue
@@ -36,8 +36,9 @@ class Items:
             record = dict(plain or {}, sprite=key, **fields)
             document[str(len(document))] = record
             self.by_key[key] = record
-            added = True
-        self.text = json.dumps(document, separators=(",", ":")) if added else document_text
+            self.added = True
+        self.document = document
+        self.text = json.dumps(document, separators=(",", ":")) if self.added else document_text
 
     def __contains__(self, key):
         return key in self.by_key
@@ -55,8 +56,10 @@ class Items:
         return self.get(key, "class")
 
     def rows(self):
-        """Every item as a row of the item table."""
-        return [[str(record.get(column, "")) for column in ITEM_COLUMNS] for record in self.by_key.values()]
+        """Every record of the document as sent, in row order, as a row of
+        ITEM_DEFINITION (a record has no ranks: they go empty)."""
+        return [[str(self.document[str(n)].get(column, "")) for column in ITEM_COLUMNS]
+                for n in range(len(self.document))]
 
     def keys_of_type(self, item_type):
         return sorted(k for k, r in self.by_key.items() if r.get("type") == item_type)

@@ -171,6 +171,12 @@ def start_of_play(server, p):
     waiting parcels."""
     c = p.c
     p.send("ECHO_REQUEST_190")
+    # The client rebuilds its item table from its own database on
+    # ITEM_DATABASE, whatever the text, rows 0 on. The records the rules add
+    # lie past that database's end: ITEM_DEFINITION (which writes every row
+    # from 0 on) writes them first, and the rebuild leaves them standing.
+    if server.items.added:
+        p.send("ITEM_DEFINITION", server.items.rows())
     p.send("ITEM_DATABASE", base64.b64encode(server.items.text.encode("utf-8")).decode("ascii"))
     p.send("ITEM_LIST_END")
     p.send("ECHO_REQUEST_191")

@@ -139,7 +139,8 @@ GAME_EVENT(obj_client, Create, 0) {
 
   // 10. The inventory where the player left it (fields 5 and 6 of the saved
   // window positions), and the hotbar.
-  instance_create(real(get_word(global[guip2], 5, kUnderscore)), real(get_word(global[guip2], 6, kUnderscore)), obj_inventory);
+  const Value inventoryX = real(get_word(global[guip2], 5, kUnderscore));
+  instance_create(inventoryX, real(get_word(global[guip2], 6, kUnderscore)), obj_inventory);
   instance_create(250, 0, obj_hotbar);
 
   // 11. Nothing is being dragged; the server's rates; the staff level.

@@ -85,7 +85,8 @@ void MakeWorkSurfaces(Me me) {
 
 // A window saved at fields (first, first + 1) of `guip2`.
 void OpenSavedWindow(int first, int32_t object) {
-  instance_create(real(get_word(global[guip2], first, kUnderscore)), real(get_word(global[guip2], first + 1, kUnderscore)), object);
+  const Value windowX = real(get_word(global[guip2], first, kUnderscore));
+  instance_create(windowX, real(get_word(global[guip2], first + 1, kUnderscore)), object);
 }
 
 // The effects the player carries, in the order a remote player builds them

@@ -186,9 +186,11 @@ void MountKey(Me me) {
     send_key('M', 0, 0, me[sd]);
   } else {
     // A puff along the ground under the character, each end widened by up
-    // to five pixels.
-    part_emitter_region(me[mount_part_sys], me[mount_part_emit], me[x] - irandom_range(0, 5),
-                        me[x] + irandom_range(0, 5), me[y], me[y], ps_shape_rectangle, ps_distr_linear);
+    // to five pixels, the left end's drawn first.
+    const Value left = me[x] - irandom_range(0, 5);
+    const Value right = me[x] + irandom_range(0, 5);
+    part_emitter_region(me[mount_part_sys], me[mount_part_emit], left, right, me[y], me[y], ps_shape_rectangle,
+                        ps_distr_linear);
     part_emitter_burst(me[mount_part_sys], me[mount_part_emit], me[mount_part_mount], 20);
     me[mounted] = 1;
     me[sitting] = 0;

@@ -32,7 +32,9 @@
 //                                  (logged as a traced call); "unstub NAME" undoes it.
 //                                  An answer {"by_first_argument": {"2": 1}, "otherwise": 0}
 //                                  depends on the call's first argument (a number);
-//                                  "by_second_argument" likewise on its second
+//                                  "by_second_argument" likewise on its second;
+//                                  {"in_turn": [1, 2], "otherwise": 0} answers its
+//                                  calls with 1, then 2, then 0
 //   pickfile [PATH]                the next file dialog picks PATH (none: cancelled)
 //   answer TEXT / cancel           the next question dialog is answered TEXT (OK),
 //                                  or cancelled
@@ -272,6 +274,8 @@ struct StubAnswer {
   game::Value otherwise;
   std::map<std::string, game::Value> byArgument;
   int argument = 0;  // which argument picks the answer
+  std::vector<game::Value> inTurn;  // the answers of the first calls, one a call
+  size_t answered = 0;
 };
 std::map<std::string, StubAnswer> g_stubs;
 json_object* g_calls = nullptr;
@@ -298,9 +302,12 @@ void LogCall(RValue& result, CInstance* self, CInstance* other, int argc, RValue
   json_object_array_add(g_calls, call);
   auto stub = g_stubs.find(name);
   if (stub != g_stubs.end()) {
-    const game::Value* answer = &stub->second.otherwise;
-    const int picked = stub->second.argument;
-    if (argc > picked && !stub->second.byArgument.empty()) {
+    StubAnswer& stubbed = stub->second;
+    const game::Value* answer = &stubbed.otherwise;
+    const int picked = stubbed.argument;
+    if (stubbed.answered < stubbed.inTurn.size()) {
+      answer = &stubbed.inTurn[stubbed.answered++];
+    } else if (argc > picked && !stubbed.byArgument.empty()) {
       char key[64];
       std::snprintf(key, sizeof key, "%g", RValue_ToReal(&args[picked]));
       auto it = stub->second.byArgument.find(key);
@@ -757,7 +764,16 @@ bool Run(const std::string& line) {
                            json_object_object_get_ex(json, "by_first_argument", &table);
       const bool bySecond = !byFirst && json_object_is_type(json, json_type_object) &&
                             json_object_object_get_ex(json, "by_second_argument", &table);
-      if (byFirst || bySecond) {
+      json_object* turns = nullptr;
+      const bool inTurn = json_object_is_type(json, json_type_object) &&
+                          json_object_object_get_ex(json, "in_turn", &turns) &&
+                          json_object_is_type(turns, json_type_array);
+      if (inTurn) {
+        for (size_t i = 0; i < json_object_array_length(turns); ++i)
+          answer.inTurn.push_back(FromJson(json_object_array_get_idx(turns, i)));
+        json_object* otherwise = nullptr;
+        if (json_object_object_get_ex(json, "otherwise", &otherwise)) answer.otherwise = FromJson(otherwise);
+      } else if (byFirst || bySecond) {
         answer.argument = bySecond ? 1 : 0;
         json_object_object_foreach(table, key, value) { answer.byArgument[key] = FromJson(value); }
         json_object* otherwise = nullptr;

@@ -80,12 +80,21 @@ class ItemDocument(unittest.TestCase):
         import json
         h = Harness()
         self.addCleanup(h.close)
-        document = json.loads(base64.b64decode(texts(one(h.client().log_in("Ann"), 250))[0]))
+        got = h.client().log_in("Ann")
+        document = json.loads(base64.b64decode(texts(one(got, 250))[0]))
         self.assertEqual(sorted(document, key=int), [str(n) for n in range(len(document))])
         added = {r["sprite"]: r for r in document.values() if r["sprite"] in h.rules["items"]["extra"]}
         self.assertEqual(set(added), set(h.rules["items"]["extra"]))
         self.assertEqual(added["spr_storagekey_1"]["class"], "2")
         self.assertEqual(set(added["spr_booshy_1"]), set(document["0"]))     # every field of a record
+        # The client keeps its own database for ITEM_DATABASE: the rows come
+        # first as ITEM_DEFINITION, the rules' records past the game's.
+        ids = [m[0] for m in got]
+        self.assertLess(ids.index(4), ids.index(250))
+        (rows,) = codec.SERVER[4].decode(one(got, 4))
+        self.assertEqual([row[1] for row in rows], [document[str(n)]["sprite"] for n in range(len(document))])
+        storage_key = rows[[row[1] for row in rows].index("spr_storagekey_1")]
+        self.assertEqual((storage_key[0], storage_key[30]), ("Storage Key", "2"))  # its name and its class
 
 
 class Abilities(unittest.TestCase):

@@ -370,6 +370,9 @@ class CDS_Map {
   // to `key` (given key first).
   bool LocateInOrder(const RValue* key, Position* at) const;
   void FreeEntries(bool destroyNested);
+  // Calls fn(bucket) for every bucket that ever held an entry, in bucket order.
+  template <typename F>
+  void ForEachUsedBucket(F&& fn);
 
  public:
   // Adds without the duplicate test (the old map text inserts as read).
@@ -379,10 +382,12 @@ class CDS_Map {
   int32_t m_mask = 0;
   int32_t m_count = 0;
   int32_t m_bucketCount = 0;
-  // The buckets that ever held an entry (their items stay allocated), in
-  // bucket order: emptying a map of a few keys among many buckets (the
-  // networking map, emptied for every message) reads only these.
-  std::vector<int32_t> m_usedBuckets;
+  // One bit for each bucket that ever held an entry (its items stay
+  // allocated), bucket b at bit b % 64 of word b / 64: emptying a map of a
+  // few keys among many buckets (the networking map, emptied for every
+  // message) reads only those, in bucket order, and a first entry in a
+  // bucket costs one bit.
+  std::vector<uint64_t> m_usedBuckets;
   // Set while Clear runs: nested destruction that comes back to this map
   // through a cycle leaves it to the running Clear.
   bool m_clearing = false;
