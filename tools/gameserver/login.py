@@ -170,7 +170,7 @@ def start_of_play(server, p):
     it; the loading steps around the tables, the end (221), then the
     waiting parcels."""
     c = p.c
-    p.send("ECHO_REQUEST_190")
+    world.probe(server, p, lambda: None)    # the first step, answered as any probe is
     p.send("ITEM_DATABASE", base64.b64encode(server.items.text.encode("utf-8")).decode("ascii"))
     p.send("ITEM_LIST_END")
     p.send("ECHO_REQUEST_191")

@@ -79,6 +79,7 @@ class Client:
         self.request(b"\x01" + text(name) + text(password) + text(self.server.client_version) + text("") + text(""))
         self.request(b"\x02" + text(name))
         self.request(b"\xdc\x01")     # in the world
+        self.request(b"\xbe")         # its first loading step answered
         self.request(b"\xdd")         # built it (221)
         return self.new()
 
