@@ -1,6 +1,7 @@
 """A server in the test's own process, with clients that are only a record
 of what was sent to them: requests go in as bytes, answers come out as
 payloads for the tests to read with struct."""
+import asyncio
 import os
 import struct
 import sys
@@ -59,7 +60,10 @@ class Client:
         self.read_at = 0
 
     def request(self, payload):
-        self.server.handle(self.session, payload)
+        """The request handled to its end (a login's hashing included)."""
+        pending = self.server.handle(self.session, payload)
+        if pending is not None:
+            asyncio.run(pending)
 
     def sent(self):
         return frames(self.writer.data)
@@ -85,7 +89,7 @@ class Client:
 
 
 class Harness:
-    def __init__(self, **rule_changes):
+    def __init__(self, limits=None, clock=None, **rule_changes):
         self.folder = tempfile.TemporaryDirectory(prefix="gameserver_test_")
         rules = load_rules()
         for path, value in rule_changes.items():
@@ -95,7 +99,8 @@ class Harness:
                 node = node[key]
             node[keys[-1]] = value
         self.rules = rules
-        self.server = Server(self.folder.name, rules=rules, seed=3, strict=True)
+        self.limits, self.clock = limits, clock
+        self.server = Server(self.folder.name, rules=rules, seed=3, strict=True, limits=limits, clock=clock)
 
     def client(self, name="peer"):
         return Client(self.server, name)
@@ -103,7 +108,8 @@ class Harness:
     def reopen(self):
         """The same data folder served afresh, as after a restart."""
         self.server.store.save()
-        self.server = Server(self.folder.name, rules=self.rules, seed=3, strict=True)
+        self.server = Server(self.folder.name, rules=self.rules, seed=3, strict=True, limits=self.limits,
+                             clock=self.clock)
         return self.server
 
     def give(self, name, key, count=1, tab=None):
@@ -119,4 +125,5 @@ class Harness:
 
     def close(self):
         self.server.store.wait_for_writes()
+        self.server.hashing.shutdown()
         self.folder.cleanup()
