@@ -122,9 +122,9 @@ class Abilities(unittest.TestCase):
         started = one(got, 35)
         self.assertEqual(started[1], 1)
         self.assertEqual(texts(started, 2)[:3], ["Ann", "str", "1"])
-        hit = one(got, 24)
-        self.assertEqual(texts(hit)[0], m.mid)
-        self.assertLess(struct.unpack_from("<I", hit, 2 + len(m.mid))[0], m.hpmax)
+        hits = [h for h in of(got, 24) if texts(h)[0] == m.mid]       # among the monsters about
+        self.assertEqual(len(hits), 1)
+        self.assertLess(struct.unpack_from("<I", hits[0], 2 + len(m.mid))[0], m.hpmax)
         self.assertEqual(one(self.bob.new(), 35)[1], 1)
         # On cooldown it is refused; when it has run its time it ends.
         self.ann.request(b"\x23" + text("str"))
@@ -439,6 +439,24 @@ def monster_action(payload):
     """MONSTER_ACTION's monster id and action."""
     mid, rest = payload[1:].split(b"\0", 1)
     return mid.decode(), rest[6:].split(b"\0")[0].decode()
+
+
+class FirstMinutes(unittest.TestCase):
+    def test_a_new_character_walks_to_the_first_shop_before_a_monster_sees_it_and_meets_them_beyond(self):
+        h = Harness()
+        self.addCleanup(h.close)
+        world, rules = h.server.world, h.rules
+        shop_x, _ = world.shops["First Stop Shop"]
+        safe = {"the spawn flag": world.flags[rules["new_character"]["spawn_flag"]][0], "the first shop": shop_x,
+                "the flag beside it": world.flags[2][0]}
+        sight = rules["combat"]["sight"]           # no monster sees further
+        monsters = h.server.monsters.alive()
+        for m in monsters:
+            low, high = m.ground[:2]               # it keeps to its block, and comes back there
+            for place, x in safe.items():
+                with self.subTest(monster=m.mid, place=place):
+                    self.assertGreater(abs(min(max(x, low), high) - x), sight)
+        self.assertLess(min(m.x for m in monsters if m.x > shop_x) - shop_x, 2000)
 
 
 class Deaths(unittest.TestCase):
