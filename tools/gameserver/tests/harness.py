@@ -3,6 +3,7 @@ of what was sent to them: requests go in as bytes, answers come out as
 payloads for the tests to read with struct."""
 import asyncio
 import os
+import socket
 import struct
 import sys
 import tempfile
@@ -40,6 +41,18 @@ def frames(data):
         out.append(bytes(data[at + 12:at + 12 + length]))
         at += 12 + length
     return out
+
+
+def closed_by_the_server(s):
+    """Whether the server ends a socket's connection (before its timeout)."""
+    try:
+        while s.recv(65536):
+            pass
+        return True
+    except socket.timeout:
+        return False
+    except OSError:
+        return True
 
 
 def text(s):

@@ -6,7 +6,7 @@ import struct
 import threading
 import unittest
 
-from harness import Harness, frames, text
+from harness import Harness, closed_by_the_server, frames, text
 
 from gameserver import framing
 from gameserver.server import Limits
@@ -139,18 +139,6 @@ class Connections(unittest.TestCase):
                 break
             threading.Event().wait(0.05)
         self.assertIsNone(self.r.call(lambda: self.r.h.server.player("Ann")))
-
-
-def closed_by_the_server(s):
-    """Whether the server ends the connection (before the socket's timeout)."""
-    try:
-        while s.recv(65536):
-            pass
-        return True
-    except socket.timeout:
-        return False
-    except OSError:
-        return True
 
 
 def answered(s, payload):

@@ -15,7 +15,7 @@ import threading
 import time
 import unittest
 
-from harness import frames, text
+from harness import closed_by_the_server, text
 
 from gameserver import framing, gamedata
 
@@ -124,15 +124,7 @@ class Peer:
                 return got
 
     def ended(self):
-        """Whether the server has closed the connection (waiting for it)."""
-        try:
-            while self.socket.recv(65536):
-                pass
-            return True
-        except socket.timeout:
-            return False
-        except OSError:
-            return True
+        return closed_by_the_server(self.socket)
 
     def close(self):
         self.socket.close()
