@@ -88,7 +88,7 @@ async def on_login(server, session, values):
     elif server.wrong_passwords.refused(address):
         log.info("%s: a login for %s refused, too many wrong passwords of late", session.connection.peer, name)
         refuse(session, REFUSED_TOO_MANY)
-    elif not await server.off_the_loop(store.password_matches, account, password):
+    elif not await server.off_the_loop(store.password_matches, account["salt"], account["hash"], password):
         server.wrong_passwords.count(address)
         refuse(session, REFUSED_BAD_INFORMATION)
     elif server.player(account["name"]) is not None and not server.player(account["name"]).is_bot:

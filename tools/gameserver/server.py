@@ -17,8 +17,8 @@ frame may take to arrive once begun.
 import asyncio
 import collections
 import concurrent.futures
-import inspect
 import heapq
+import inspect
 import itertools
 import json
 import logging
@@ -118,7 +118,7 @@ class Server:
         self.clock = clock or time.monotonic     # the seconds that limits count
         self.hashing = concurrent.futures.ThreadPoolExecutor(HASHING_THREADS, thread_name_prefix="hashing")
         self.connections = collections.Counter()  # address -> connections open from it
-        self.connection_tasks = set()
+        self.serving = {}                          # the task serving each open connection -> the connection
         self.store = store.Store(data_folder, self.rules)
         self.items = gamedata.load_items(self.rules)
         self.world = gamedata.load_world()
@@ -248,6 +248,8 @@ class Server:
             self.handler_failed(message, session)
 
     def handler_failed(self, message, session):
+        """Said while the failure is being handled: a strict server lets it
+        go on up."""
         log.error("%s from %s failed:\n%s", message.name, session.connection.peer, traceback.format_exc())
         if self.strict:
             raise
@@ -268,7 +270,7 @@ class Server:
             writer.close()
             return
         self.connections[connection.address] += 1
-        self.connection_tasks.add(asyncio.current_task())
+        self.serving[asyncio.current_task()] = connection
         session = Session(connection)
         try:
             if not await framing.handshake(reader, writer, HANDSHAKE_SECONDS):
@@ -297,7 +299,7 @@ class Server:
             self.connections[connection.address] -= 1
             if self.connections[connection.address] <= 0:
                 del self.connections[connection.address]
-            self.connection_tasks.discard(asyncio.current_task())
+            del self.serving[asyncio.current_task()]
 
     def leave(self, session):
         from . import world
@@ -347,16 +349,16 @@ class Server:
         its player gone from the world as at a logout; everything saved."""
         for listener in self.listeners:
             listener.close()
-        for session in list(self.sessions):
-            session.connection.close()
-        if self.connection_tasks:
-            await asyncio.wait(set(self.connection_tasks), timeout=STOP_SECONDS)
+        for connection in list(self.serving.values()):
+            connection.close()
+        if self.serving:
+            await asyncio.wait(list(self.serving), timeout=STOP_SECONDS)
         # A client that reads nothing keeps its connection open while what
         # was sent to it waits: cut off.
-        for session in list(self.sessions):
-            session.connection.writer.transport.abort()
-        if self.connection_tasks:
-            await asyncio.wait(set(self.connection_tasks), timeout=STOP_SECONDS)
+        for connection in list(self.serving.values()):
+            connection.writer.transport.abort()
+        if self.serving:
+            await asyncio.wait(list(self.serving), timeout=STOP_SECONDS)
         self.close()
 
     def close(self):

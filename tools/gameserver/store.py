@@ -50,9 +50,9 @@ def new_credentials(password):
     return {"salt": salt.hex(), "hash": hash_password(password, salt)}
 
 
-def password_matches(account, password):
-    given = hash_password(password, bytes.fromhex(account["salt"]))
-    return hmac.compare_digest(given, account["hash"])
+def password_matches(salt, hashed, password):
+    """Whether the password is the one of an account's salt and hash."""
+    return hmac.compare_digest(hash_password(password, bytes.fromhex(salt)), hashed)
 
 
 class Store:
