@@ -223,8 +223,8 @@ class Floods(Running):
         peers = []
         header = struct.pack("<III", framing.FRAME_MAGIC, 12, framing.MOST_PAYLOAD)
         part = b"\x0d" * (framing.MOST_PAYLOAD - 1)
-        for _ in range(300):
-            peer = self.peer(server)
+        for n in range(300):
+            peer = self.peer(server, source="127.0.0.%d" % (1 + n % 15))     # as from 15 machines
             peer.socket.settimeout(5)
             peers.append(peer)
             if peer.refused:
