@@ -7,8 +7,8 @@ out and in again with everything kept. The cases run
 in order on one client."""
 import unittest
 
-from playfixture import (ANSWER_WAIT, CONTROL, INVENTORY_BUTTON, MONSTER_KINDS, POTION, STATS_BUTTON, STILL_MONSTERS,
-                         ProbeError, World, staff_parcel)
+from playfixture import (ANSWER_WAIT, CONTROL, INVENTORY_BUTTON, JUMP, MONSTER_KINDS, POTION, RIGHT, STATS_BUTTON,
+                         STILL_MONSTERS, ProbeError, World, staff_parcel)
 from gameserver.circles import ROYAL  # noqa: E402 (the fixture finds the server)
 
 NAME, PASSWORD = "Tester", "secret1"
@@ -106,6 +106,17 @@ class FirstSessions(unittest.TestCase):
         where = lambda: self.world.query(lambda s: (s.monsters.by_id[target].x if target in s.monsters.by_id
                                                     else None))
         items_before = self.server_player(lambda p: sum(len(t) for t in p.c["tabs"].values()))
+        # The first monsters live beyond the first shop: the player walks
+        # there and jumps the pit where the shop's ground ends.
+        shop_x, shop_y = self.world.query(lambda s: s.world.shops["First Stop Shop"])
+        edge = self.world.query(lambda s: next(end for start, end, top in s.world.ground
+                                               if start <= shop_x < end and top == shop_y))
+        g.walk_to(edge - 40, near=10, limit=9000)
+
+        def leap():
+            g.key(JUMP)
+            g.until(lambda: g.get("obj_player", "x") > edge + 150 and not g.get("obj_player", "inair"), 120)
+        g.with_key(RIGHT, leap)
         # Up close on its left, blows until the client takes it away, each
         # waited on until the health the client shows of it falls.
         g.until(lambda: g.monster_shown(target) is not None, ANSWER_WAIT)

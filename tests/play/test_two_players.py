@@ -1,10 +1,12 @@
 """Two clients on one server, and a world of bots: each sees the other
 arrive, walk and talk, and one asks the other into a circle through the
 interaction wheel; they talk on the circle's channel, and the second
-leaves it again through the circle window. The cases run in order."""
+leaves it again through the circle window; the second walks off the
+world's end and dies once; each types circle commands and reads their
+answers. The cases run in order."""
 import unittest
 
-from playfixture import ENTER, RIGHT, TAB, World
+from playfixture import ENTER, LEFT, RIGHT, TAB, World
 
 CIRCLE = "Blades"
 
@@ -108,6 +110,44 @@ class TwoPlayers(unittest.TestCase):
         bob.answer_prompt(yes=True)
         bob.until(lambda: bob.get("obj_player", "circle") != CIRCLE, 120)
         self.assertEqual(self.circles(), {CIRCLE: {"Ann": 3}})
+
+    def test_6_a_walk_off_the_world_s_west_end_is_one_death_however_long_the_fall_is_reported(self):
+        ann, bob = self.ann, self.bob
+        tombstones = lambda: [game.count("instances:obj_tombstone") for game in (ann, bob)]
+        before = tombstones()
+        flag_x, _ = self.world.query(lambda s: s.world.flags[s.player("Bob").c["spawn_flag"]])
+        reports = lambda: self.world.query(lambda s: s.requests_seen["SEND_DEATH"])
+        reported = reports()
+        bob.hold(LEFT)
+        bob.until(lambda: bob.get("obj_player", "x") < 300, 1500)
+        # The server is slow to answer: Bob's client reports the fall in
+        # every step below the world meanwhile.
+        self.world.freeze()
+        try:
+            bob.until(lambda: bob.get("obj_player", "y") > 10200, 600)
+            bob.step(15)
+        finally:
+            bob.release(LEFT)
+            self.world.thaw()
+        bob.until(lambda: bob.get("obj_player", "y") < 10200, 300)
+        self.world.step_all(120)
+        self.assertGreater(reports() - reported, 10)
+        # Bob stands again at his flag; the tombstone of the death fell with
+        # him below the world, and none stands at the flag.
+        self.assertLess(abs(bob.get("obj_player", "x") - flag_x), 100)
+        self.assertFalse(self.world.query(lambda s: s.player("Bob").dead))
+        self.assertEqual(tombstones(), before)
+
+    def test_7_each_reads_the_answer_to_the_circle_command_it_typed(self):
+        ann, bob = self.ann, self.bob
+        ann.say("/ginvite Bob")
+        ann.until(lambda: "You asked Bob to join %s." % CIRCLE in ann.chat_lines(), 120)
+        bob.answer_prompt(yes=False)
+        ann.until(lambda: "Bob said no." in ann.chat_lines(), 120)
+        bob.say("/gstart Otters")
+        bob.until(lambda: "You founded the circle Otters." in bob.chat_lines(), 120)
+        self.assertEqual(bob.get("obj_player", "circle"), "Otters")
+        self.assertEqual(self.circles(), {CIRCLE: {"Ann": 3}, "Otters": {"Bob": 3}})
 
 
 if __name__ == "__main__":

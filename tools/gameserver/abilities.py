@@ -11,7 +11,7 @@ makes the player's blows stronger while it lasts; the room sees it start
 """
 import logging
 
-from . import character, combat, monsters
+from . import character, monsters
 
 log = logging.getLogger("gameserver")
 
@@ -126,7 +126,7 @@ def blast(server, p, at_level):
     damage = rules["blast_base"] + rules["blast_per_level"] * at_level
     for m in server.monsters.alive():
         if abs(m.x - p.x) <= rules["reach"] and abs(m.y - p.y) <= rules["height"]:
-            combat.hit(server, p, m, max(1, int(damage - m.number("defence"))))
+            monsters.hit(server, p, m, max(1, int(damage - m.number("defence"))))
 
 
 def end(server, p, name):

@@ -99,6 +99,7 @@ def create(server, p, name, partner_name):
 def found(server, p, name):
     server.store.circles[name] = {"leader": p.name, "members": {}, "funds": server.rules["circles"]["funds"]}
     join(server, p, name, ROYAL)
+    p.send("NOTICE", "You founded the circle %s." % character.clean(name))
     log.info("%s founded the circle %s", p.name, name)
 
 
@@ -115,6 +116,7 @@ def invite(server, p, target_name):
         return error(p, "CircleFull")
     target.session.pending_circle = ("invite", p.circle, p.name)
     target.send("CIRCLE_INVITE", "invite", p.name, p.circle)
+    p.send("NOTICE", "You asked %s to join %s." % (target.name, character.clean(p.circle)))
 
 
 def manage(server, p, action, member):

@@ -8,12 +8,12 @@ battle an operator starts.
     /boss        -> BOSS_POS and BOSS_PHASE 1; blows move it to steps 2 and 3,
                     its fall closes the battle with steps 10 to 13, then 0
 
-Players' blows reach them through `struck`, which the fights call for
-every attack.
+Players' blows reach them through `struck`, which a player's attack calls
+every time.
 """
 import logging
 
-from . import combat, progress
+from . import combat, drops, progress
 from .player import clamp_u16
 
 log = logging.getLogger("gameserver")
@@ -150,7 +150,6 @@ def hit_boss(server, p, damage):
 
 def fall(server):
     """The boss falls: its hitters are paid, the closing steps follow."""
-    from . import drops
     b = server.creatures.boss
     rules = server.rules["creatures"]
     for name in b["hit_by"]:

@@ -23,6 +23,10 @@ CONFIRMATION = struct.pack("<III", CONFIRM_C, CONFIRM_D, 12)
 # No client message comes near this; a frame that announces more is refused
 # before anything is read into memory.
 MOST_PAYLOAD = 1 << 20
+# What a connection may send before it has logged in: the register and login
+# requests (a name, a password of at most 100 characters, the version and the
+# computer's and user's names) with room to spare.
+MOST_LOGIN_PAYLOAD = 4096
 
 
 class FramingError(Exception):
@@ -33,14 +37,14 @@ def frame(payload):
     return struct.pack("<III", FRAME_MAGIC, HEADER_SIZE, len(payload)) + payload
 
 
-def parse_header(header):
+def parse_header(header, most=MOST_PAYLOAD):
     """The payload length a 12-byte header announces; FramingError for a
-    header of another kind or a length past MOST_PAYLOAD."""
+    header of another kind or a length past `most`."""
     magic, size, length = struct.unpack("<III", header)
     if magic != FRAME_MAGIC or size != HEADER_SIZE:
         raise FramingError("not a frame header: %s" % header.hex())
-    if length > MOST_PAYLOAD:
-        raise FramingError("a frame of %d bytes announced" % length)
+    if length > most:
+        raise FramingError("a frame of %d bytes announced (at most %d here)" % (length, most))
     return length
 
 
@@ -60,11 +64,21 @@ async def handshake(reader, writer, timeout):
     return True
 
 
-async def read_frame(reader):
-    """The next frame's payload; None when the peer has gone (also in the
-    middle of a frame). FramingError for a broken header."""
+async def read_frame(reader, most=MOST_PAYLOAD, seconds=None):
+    """The next frame's payload, however long the peer waits before it
+    starts; None when the peer has gone (also in the middle of a frame).
+    FramingError for a broken header, one that announces more than `most`,
+    or a frame whose rest has not come `seconds` after its first byte (a
+    frame half sent holds its memory until then)."""
     try:
-        length = parse_header(await reader.readexactly(HEADER_SIZE))
-        return await reader.readexactly(length)
+        first = await reader.readexactly(1)
+        return await asyncio.wait_for(_rest_of_frame(reader, first, most), seconds)
+    except asyncio.TimeoutError:
+        raise FramingError("a frame stopped arriving for %g s" % seconds) from None
     except (asyncio.IncompleteReadError, ConnectionError):
         return None
+
+
+async def _rest_of_frame(reader, first, most):
+    length = parse_header(first + await reader.readexactly(HEADER_SIZE - 1), most)
+    return await reader.readexactly(length)

@@ -1,7 +1,9 @@
 """Accounts and the start of play.
 
     REGISTER_CHARACTER  -> REGISTER_RESULT (1 made, 0 the name is taken)
-    LOGIN_CHARACTER     -> LOGIN_RESULT (0 and a refusal code, or 1 and "ok;<name>:1")
+    LOGIN_CHARACTER     -> LOGIN_RESULT (0 and a refusal code, or 1 and "ok;<name>:1");
+                           an address that gave too many wrong passwords of late
+                           is refused ("Too many connections.") without a try
     CHARACTER_DATA      -> SESSION_START (the character, with the lengths of five texts,
                            always in the world room)
     SESSION_READY 0     -> SESSION_START again (the client counted other lengths)
@@ -12,10 +14,11 @@
                            of the room; the others see it arrive
 """
 import base64
+import collections
 import logging
 import re
 
-from . import character, circles, claims, lootboxes, monsters, progress, shops, staff, tokens, world
+from . import character, circles, claims, lootboxes, monsters, progress, shops, staff, store, tokens, world
 from .player import Player
 
 log = logging.getLogger("gameserver")
@@ -25,44 +28,69 @@ log = logging.getLogger("gameserver")
 NAME = re.compile(r"[A-Za-z0-9-]{3,20}$")
 LEAST_PASSWORD = 6
 MOST_PASSWORD = 100
-# A connection that gets this many passwords wrong is closed.
-MOST_WRONG_PASSWORDS = 5
 MOST_SESSION_TRIES = 3
 
 REFUSED_NOT_FOUND = "0"
 REFUSED_BANNED = "-1"
 REFUSED_BAD_INFORMATION = "-3"
+REFUSED_TOO_MANY = "-4"
 REFUSED_ONLINE = "-5"
 REFUSED_OUTDATED = "-6"
 
 
-def on_register(server, session, values):
+class WrongPasswords:
+    """The wrong passwords given from each address of late: one that gave
+    `most` within `seconds` gets no try until the oldest of them is that
+    old, however it reconnects."""
+
+    def __init__(self, most, seconds, clock):
+        self.most, self.seconds, self.clock = most, seconds, clock
+        self.times = {}            # address -> the times of its last wrong passwords, at most `most`
+
+    def refused(self, address):
+        times = self.times.get(address)
+        return times is not None and len(times) >= self.most and self.clock() - times[0] < self.seconds
+
+    def count(self, address):
+        now = self.clock()
+        # Addresses with no wrong password of late are forgotten.
+        for old in [a for a, t in self.times.items() if now - t[-1] >= self.seconds]:
+            del self.times[old]
+        self.times.setdefault(address, collections.deque(maxlen=self.most)).append(now)
+
+
+async def on_register(server, session, values):
     name, password, _computer, _user = values
     if not NAME.match(name) or not LEAST_PASSWORD <= len(password) <= MOST_PASSWORD or \
             password[:1] == "'" or password[-1:] == "'":
         log.warning("%s: a register request the login screen would not send", session.connection.peer)
         return
-    made = server.store.register(name, password)
+    made = False
+    if server.store.account(name) is None:
+        credentials = await server.off_the_loop(store.new_credentials, password)
+        made = server.store.register(name, credentials)
     log.info("register %s: %s", name, "made" if made else "taken")
     if made:
         claims.send(server, name, claims.welcome(server))
     session.send("REGISTER_RESULT", 1 if made else 0)
 
 
-def on_login(server, session, values):
+async def on_login(server, session, values):
     name, password, version, _computer, _user = values
     account = server.store.account(name)
+    address = session.connection.address
     if version != server.client_version:
         refuse(session, REFUSED_OUTDATED)
     elif account is None:
         refuse(session, REFUSED_NOT_FOUND)
     elif account.get("banned"):
         refuse(session, REFUSED_BANNED)
-    elif not server.store.check_password(name, password):
-        session.wrong_passwords = getattr(session, "wrong_passwords", 0) + 1
+    elif server.wrong_passwords.refused(address):
+        log.info("%s: a login for %s refused, too many wrong passwords of late", session.connection.peer, name)
+        refuse(session, REFUSED_TOO_MANY)
+    elif not await server.off_the_loop(store.password_matches, account["salt"], account["hash"], password):
+        server.wrong_passwords.count(address)
         refuse(session, REFUSED_BAD_INFORMATION)
-        if session.wrong_passwords >= MOST_WRONG_PASSWORDS:
-            session.connection.close()
     elif server.player(account["name"]) is not None and not server.player(account["name"]).is_bot:
         refuse(session, REFUSED_ONLINE)
     else:
@@ -170,7 +198,7 @@ def start_of_play(server, p):
     it; the loading steps around the tables, the end (221), then the
     waiting parcels."""
     c = p.c
-    p.send("ECHO_REQUEST_190")
+    world.probe(server, p, lambda: None)    # the first step, answered as any probe is
     # The client rebuilds its item table from its own database on
     # ITEM_DATABASE, whatever the text, rows 0 on. The records the rules add
     # lie past that database's end: ITEM_DEFINITION (which writes every row
@@ -233,6 +261,8 @@ def on_echo_reply(server, session, values):
 
 
 def install(server):
+    server.wrong_passwords = WrongPasswords(server.limits.wrong_passwords, server.limits.wrong_password_seconds,
+                                            server.clock)
     for step in range(191, 198):
         server.on("ECHO_REPLY_%d" % step, on_echo_reply)
     server.on("REGISTER_CHARACTER", on_register)

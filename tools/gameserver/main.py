@@ -6,8 +6,9 @@ import signal
 import sys
 import threading
 
-from . import bots, chat, store
-from .server import Server
+from . import bots, chat, framing, store
+from .logsummary import RepeatSummary
+from .server import Limits, Server
 
 log = logging.getLogger("gameserver")
 
@@ -17,7 +18,10 @@ HOSTS = ("127.0.0.1", "::1")
 
 
 def parse(arguments):
-    p = argparse.ArgumentParser(prog="serve.sh", description="A local Vesk game server.")
+    limits = Limits()
+    p = argparse.ArgumentParser(prog="serve.sh", description="A local Vesk game server.",
+                                epilog="Before its login a connection may send no frame over %d bytes. Repeated log "
+                                       "lines are summed up." % framing.MOST_LOGIN_PAYLOAD)
     p.add_argument("--port", type=int, default=6510, help="TCP port (default 6510, the client's)")
     p.add_argument("--bots", type=int, default=0, help="server-driven players in the world")
     p.add_argument("--data", default=store.default_folder(), help="the data folder (accounts, staff.txt)")
@@ -25,7 +29,26 @@ def parse(arguments):
     p.add_argument("--seed", type=int, default=None, help="seed of the server's dice (for tests)")
     p.add_argument("--strict", action="store_true", help="stop at a message that does not fit its layout")
     p.add_argument("--quiet", action="store_true", help="log warnings only")
+    bounds = p.add_argument_group("what connections may cost")
+    bounds.add_argument("--most-connections", type=int, default=limits.connections, metavar="N",
+                        help="connections at once; more are refused (default %(default)s)")
+    bounds.add_argument("--most-per-address", type=int, default=limits.per_address, metavar="N",
+                        help="connections at once from one address (default %(default)s)")
+    bounds.add_argument("--frame-seconds", type=float, default=limits.frame_seconds, metavar="S",
+                        help="a frame begun must arrive whole within this, or its connection is closed "
+                             "(default %(default)s)")
+    bounds.add_argument("--wrong-passwords", type=int, default=limits.wrong_passwords, metavar="N",
+                        help="wrong passwords one address may give within --wrong-password-seconds; its logins "
+                             "are refused until the oldest is that old (default %(default)s)")
+    bounds.add_argument("--wrong-password-seconds", type=float, default=limits.wrong_password_seconds, metavar="S",
+                        help="the while over which wrong passwords count (default %(default)s)")
     return p.parse_args(arguments)
+
+
+def limits_of(options):
+    return Limits(connections=options.most_connections, per_address=options.most_per_address,
+                  frame_seconds=options.frame_seconds, wrong_passwords=options.wrong_passwords,
+                  wrong_password_seconds=options.wrong_password_seconds)
 
 
 def read_terminal(server, loop):
@@ -44,8 +67,9 @@ def read_terminal(server, loop):
             loop.call_soon_threadsafe(run, line)
 
 
-async def serve(options):
-    server = Server(options.data, log_path=options.log, seed=options.seed, strict=options.strict)
+async def serve(options, summary):
+    server = Server(options.data, log_path=options.log, seed=options.seed, strict=options.strict,
+                    limits=limits_of(options))
     bound = []
     for host in HOSTS:
         try:
@@ -64,19 +88,30 @@ async def serve(options):
     for sig in (signal.SIGINT, signal.SIGTERM):
         loop.add_signal_handler(sig, stop.set)
     ticks = asyncio.ensure_future(server.run_ticks())
+    summaries = asyncio.ensure_future(say_summaries(summary))
     threading.Thread(target=read_terminal, args=(server, loop), daemon=True).start()
     await stop.wait()
-    ticks.cancel()
-    server.close()
+    for task in (ticks, summaries):
+        task.cancel()
+    await asyncio.gather(ticks, summaries, return_exceptions=True)
+    await server.stop()
+    summary.flush(everything=True)
     print("Stopped; everything is saved.", flush=True)
     return 0
+
+
+async def say_summaries(summary):
+    while True:
+        await asyncio.sleep(1)
+        summary.flush()
 
 
 def main(arguments=None):
     options = parse(sys.argv[1:] if arguments is None else arguments)
     logging.basicConfig(level=logging.WARNING if options.quiet else logging.INFO,
                         format="%(asctime)s %(levelname)s %(message)s", datefmt="%H:%M:%S")
+    summary = RepeatSummary(logging.getLogger().handlers[0])
     try:
-        return asyncio.run(serve(options))
+        return asyncio.run(serve(options, summary))
     except KeyboardInterrupt:
         return 0

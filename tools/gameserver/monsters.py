@@ -5,7 +5,8 @@ The client moves a monster itself from what the server says it does
 (MONSTER_ACTION: walk towards a side, chase a player, stand, attack); the
 server moves its own copy the same way and puts the client's right every
 few seconds (MONSTER_SYNC). A monster wanders on its block of ground, chases
-a player it sees, and strikes one within reach.
+a player it sees, and strikes one within reach. A player's blow on one
+(`hit`) makes it turn on the player, or kills it.
 
 The client's copy of a monster with a target walks in its facing at all
 times but while it plays an attack: it stands from the attack ("a") to its
@@ -15,7 +16,7 @@ the two keep together between syncs.
 import logging
 import math
 
-from . import gamedata, progress
+from . import combat, drops, gamedata, progress, tokens
 from .player import clamp_u16
 
 log = logging.getLogger("gameserver")
@@ -162,13 +163,13 @@ def step(server, m):
 
 
 def decide(server, m, players):
-    combat = server.rules["combat"]
-    sight = min(m.number("sight") or combat["sight"], combat["sight"])
+    rules = server.rules["combat"]
+    sight = min(m.number("sight") or rules["sight"], rules["sight"])
     seen = [p for p in players if abs(p.x - m.x) < sight and abs(p.y - m.y) < 150]
     if seen:
         p = min(seen, key=lambda p: abs(p.x - m.x))
         facing = 1 if p.x >= m.x else -1
-        if abs(p.x - m.x) <= combat["monster_reach"]:
+        if abs(p.x - m.x) <= rules["monster_reach"]:
             if m.target != p.name or m.facing != facing:
                 # The client's copy plays an attack only while it has a
                 # target: one that stood would hold its blow on its idle
@@ -178,7 +179,7 @@ def decide(server, m, players):
                 act(server, m, p.name)
             m.walking = True
             if server.tick_count >= m.attack_at:
-                m.attack_at = server.tick_count + server.seconds(combat["monster_attack_every_seconds"])
+                m.attack_at = server.tick_count + server.seconds(rules["monster_attack_every_seconds"])
                 act(server, m, "a")
                 attack(server, m)
                 strike(server, m, p)
@@ -217,7 +218,6 @@ def strike(server, m, p):
     """The monster's blow: its damage less the player's defence, a push away.
     A player struck is spared every blow for a while after (the client shows
     the hit that long), however many monsters swing at it together."""
-    from . import combat
     grace = server.seconds(server.rules["combat"]["monster_blow_grace_seconds"])
     if server.tick_count - p.struck_at < grace:
         return
@@ -227,10 +227,23 @@ def strike(server, m, p):
     combat.hurt(server, p, damage, knock)
 
 
+def hit(server, p, m, damage):
+    """A player's blow lands on the monster: at no health it dies, else it
+    turns on whoever hit it."""
+    m.hp = max(0, m.hp - damage)
+    m.hit_by.add(p.name)
+    server.send_room(ROOM, "MONSTER_HIT", m.mid, m.hp, p.skin("hit"), "%d" % p.facing)
+    if m.hp <= 0:
+        kill(server, m, p)
+    elif m.target != p.name:
+        m.target, m.walking = p.name, True
+        m.facing = 1 if p.x >= m.x else -1
+        act(server, m, p.name)
+
+
 def kill(server, m, killer):
     """The monster dies: it leaves the room, its killers get its experience,
     the killer its gold and perhaps an item; it comes back later."""
-    from . import drops
     m.alive = False
     del server.monsters.by_id[m.mid]
     server.send_room(ROOM, "MONSTER_REMOVED", m.mid)
@@ -242,7 +255,6 @@ def kill(server, m, killer):
     if gold > 0:
         amount = max(1, int(gold * server.random.uniform(0.5, 1.5)))
         drops.offer(server, killer, "spr_gold", amount, m.x, m.y, m.kind)
-    from . import tokens
     scale = server.rules["monsters"]["drop_chance_scale"] * tokens.drop_boost(server, killer)
     for key, chance in m.stats.get("drops", []):
         if key in server.items and server.random.random() < chance * scale:

@@ -2,6 +2,7 @@
 shows of it (room, place, speeds, facing, looks) and its fight numbers
 (health, energy, maxima) live here; what is saved lives in `c`, the
 character of the account store."""
+import collections
 
 from . import character
 
@@ -20,10 +21,9 @@ class Player:
         self.sitting = 0
         self.in_world = False           # the others see it
         self.loaded = False             # its client has built its world (221)
-        self.arriving = False           # its client has yet to answer the probe after a room change
+        self.probes = collections.deque()   # what waits for its client's answer to each probe, in order
         self.kept_by_client = {}        # area -> what its client's world room still holds, while away
-        self.dead = False
-        self.respawn_at = 0
+        self.dead = False               # died; its client has yet to put it where it lives again
         self.last_hit_at = -10 ** 9
         self.struck_at = -10 ** 9       # the tick a monster's blow last landed on it
         self.gold_offered = 0           # gold dropped for it and not yet saved as collected

@@ -4,13 +4,21 @@ Everything runs on one asyncio loop. Each connection does the runner's
 handshake, then reads frames; each request is decoded by the codec and
 handed to the handler its area registered. A request that does not decode,
 or that no area handles, is logged and dropped; a handler's own failure is
-logged and ends nothing but that request. A client that breaks the framing
-or leaves (also in the middle of a message) is cleaned up like one that
-logs out. The tick (30 a second) moves monsters and bots and saves.
+logged and ends nothing but that request. A handler that waits (for the
+password hashing, which runs on worker threads) holds up only its own
+connection's next request. A client that breaks the framing or leaves
+(also in the middle of a message) is cleaned up like one that logs out.
+The tick (30 a second) moves monsters and bots and saves.
+
+What connections may cost is bounded (`Limits`): their number, in all and
+from one address, the frames of one that has not logged in, and the time a
+frame may take to arrive once begun.
 """
 import asyncio
 import collections
+import concurrent.futures
 import heapq
+import inspect
 import itertools
 import json
 import logging
@@ -29,6 +37,28 @@ HANDSHAKE_SECONDS = 10
 # A client that lets this much of our sending pile up unread is cut off:
 # the server never keeps growing a queue for it.
 MOST_UNSENT = 8 << 20
+# Connections still open this long after the stop began are cut off.
+STOP_SECONDS = 5
+# The threads that hash passwords: each hash takes a core for some tens of
+# milliseconds, so a few are enough and leave the others to the loop.
+HASHING_THREADS = 2
+
+
+class Limits:
+    """What connections may cost the server, as its operator sets it: at most
+    `connections` at once, `per_address` of them from one address (more are
+    refused as the runner's own server refuses them); a frame begun must
+    have arrived whole within `frame_seconds`; an address that gave
+    `wrong_passwords` wrong passwords within `wrong_password_seconds` is
+    refused further logins until the oldest of them is that old."""
+
+    def __init__(self, connections=100, per_address=20, frame_seconds=10.0, wrong_passwords=5,
+                 wrong_password_seconds=60.0):
+        self.connections = connections
+        self.per_address = per_address
+        self.frame_seconds = frame_seconds
+        self.wrong_passwords = wrong_passwords
+        self.wrong_password_seconds = wrong_password_seconds
 
 
 def load_rules(path=RULES):
@@ -40,10 +70,11 @@ class Connection:
     """One client's connection: sends messages by name, each checked
     against its layout by the codec, and records what it sent."""
 
-    def __init__(self, server, writer, peer):
+    def __init__(self, server, writer, peer, address=None):
         self.server = server
         self.writer = writer
-        self.peer = peer
+        self.peer = peer                  # "address:port", as the log names it
+        self.address = address or peer    # the host alone, whose connections and logins are counted
         self.closed = False
 
     def send(self, name, *values):
@@ -81,8 +112,13 @@ class Session:
 
 
 class Server:
-    def __init__(self, data_folder, rules=None, log_path=None, seed=None, strict=False):
+    def __init__(self, data_folder, rules=None, log_path=None, seed=None, strict=False, limits=None, clock=None):
         self.rules = rules or load_rules()
+        self.limits = limits or Limits()
+        self.clock = clock or time.monotonic     # the seconds that limits count
+        self.hashing = concurrent.futures.ThreadPoolExecutor(HASHING_THREADS, thread_name_prefix="hashing")
+        self.connections = collections.Counter()  # address -> connections open from it
+        self.serving = {}                          # the task serving each open connection -> the connection
         self.store = store.Store(data_folder, self.rules)
         self.items = gamedata.load_items(self.rules)
         self.world = gamedata.load_world()
@@ -183,6 +219,8 @@ class Server:
 
     # --- requests ----------------------------------------------------------
     def handle(self, session, payload):
+        """The request handled; for a handler that waits, what to await
+        before the connection's next request (None for the others)."""
         self.messages.write("<", session.connection.peer, payload)
         try:
             message, values = codec.decode_request(payload)
@@ -190,22 +228,49 @@ class Server:
             log.warning("dropped from %s: %s (%s)", session.connection.peer, payload[:64].hex(), error)
             self.dropped.append((session.connection.peer, payload[:64]))
             del self.dropped[:-100]
-            return
+            return None
         self.requests_seen[message.name] += 1
         handler = self.handlers.get(message.id)
         if handler is None:
             log.info("%s sent %s: nothing to answer", session.connection.peer, message.name)
-            return
+            return None
         try:
-            handler(self, session, values)
+            result = handler(self, session, values)
         except Exception:  # a bug of one handler ends only that request
-            log.error("%s from %s failed:\n%s", message.name, session.connection.peer, traceback.format_exc())
-            if self.strict:
-                raise
+            self.handler_failed(message, session)
+            return None
+        return self.finish(result, message, session) if inspect.isawaitable(result) else None
+
+    async def finish(self, pending, message, session):
+        try:
+            await pending
+        except Exception:
+            self.handler_failed(message, session)
+
+    def handler_failed(self, message, session):
+        """Said while the failure is being handled: a strict server lets it
+        go on up."""
+        log.error("%s from %s failed:\n%s", message.name, session.connection.peer, traceback.format_exc())
+        if self.strict:
+            raise
+
+    async def off_the_loop(self, work, *arguments):
+        """work(*arguments) on a hashing thread: the loop, and with it every
+        other connection and the tick, goes on meanwhile."""
+        return await asyncio.get_running_loop().run_in_executor(self.hashing, work, *arguments)
 
     async def serve_connection(self, reader, writer):
-        address = writer.get_extra_info("peername") or ("?", 0)
-        connection = Connection(self, writer, "%s:%s" % tuple(address[:2]))
+        peername = writer.get_extra_info("peername") or ("?", 0)
+        connection = Connection(self, writer, "%s:%s" % tuple(peername[:2]), str(peername[0]))
+        if sum(self.connections.values()) >= self.limits.connections or \
+                self.connections[connection.address] >= self.limits.per_address:
+            log.warning("refused a connection from %s: %d open, %d from there", connection.address,
+                        sum(self.connections.values()), self.connections[connection.address])
+            writer.write(framing.REFUSAL)
+            writer.close()
+            return
+        self.connections[connection.address] += 1
+        self.serving[asyncio.current_task()] = connection
         session = Session(connection)
         try:
             if not await framing.handshake(reader, writer, HANDSHAKE_SECONDS):
@@ -213,20 +278,28 @@ class Server:
                 return
             self.sessions.add(session)
             while not connection.closed:
+                # Before its login a connection has no use for a large frame.
+                most = framing.MOST_PAYLOAD if session.account is not None else framing.MOST_LOGIN_PAYLOAD
                 try:
-                    payload = await framing.read_frame(reader)
+                    payload = await framing.read_frame(reader, most, self.limits.frame_seconds)
                 except framing.FramingError as error:
                     log.warning("%s broke the framing: %s", connection.peer, error)
                     break
                 if payload is None:
                     break
-                self.handle(session, payload)
+                pending = self.handle(session, payload)
+                if pending is not None:
+                    await pending
         except ConnectionError:
             pass
         finally:
             self.sessions.discard(session)
             self.leave(session)
             connection.close()
+            self.connections[connection.address] -= 1
+            if self.connections[connection.address] <= 0:
+                del self.connections[connection.address]
+            del self.serving[asyncio.current_task()]
 
     def leave(self, session):
         from . import world
@@ -271,6 +344,23 @@ class Server:
         self.listeners.append(listener)
         return listener
 
+    async def stop(self):
+        """The orderly end: no new connections; every connection closed, and
+        its player gone from the world as at a logout; everything saved."""
+        for listener in self.listeners:
+            listener.close()
+        for connection in list(self.serving.values()):
+            connection.close()
+        if self.serving:
+            await asyncio.wait(list(self.serving), timeout=STOP_SECONDS)
+        # A client that reads nothing keeps its connection open while what
+        # was sent to it waits: cut off.
+        for connection in list(self.serving.values()):
+            connection.writer.transport.abort()
+        if self.serving:
+            await asyncio.wait(list(self.serving), timeout=STOP_SECONDS)
+        self.close()
+
     def close(self):
         for listener in self.listeners:
             listener.close()
@@ -278,3 +368,4 @@ class Server:
             session.connection.close()
         self.store.save()
         self.messages.close()
+        self.hashing.shutdown(wait=False, cancel_futures=True)

@@ -1,7 +1,10 @@
 """The accounts and characters, kept in one JSON file of the data folder
 ("accounts.json"), written whole to a temporary file and renamed over the
-old one, so a crash never leaves half a file. Passwords are kept only as
-salted scrypt hashes. Staff accounts are the names listed one a line in
+old one, so a crash never leaves half a file (a temporary file that a
+killed write left is removed at the next start). Passwords are kept only as
+salted scrypt hashes, made and checked by `new_credentials` and
+`password_matches`, which touch no shared state (so they may run on a
+thread of their own). Staff accounts are the names listed one a line in
 "staff.txt" beside it (compared without regard to case).
 
     {"accounts": {"<lower-case name>": {"name", "salt", "hash", "character"}},
@@ -11,15 +14,23 @@ salted scrypt hashes. Staff accounts are the names listed one a line in
 import hashlib
 import hmac
 import json
+import logging
 import os
+import re
 import secrets
 import tempfile
 import threading
 
 from . import character
 
+log = logging.getLogger("gameserver")
+
 FILE = "accounts.json"
 STAFF_FILE = "staff.txt"
+# The temporary files of `write` (tempfile's names: the prefix and eight
+# letters, digits or underscores).
+TEMPORARY_PREFIX = ".accounts-"
+TEMPORARY = re.compile(re.escape(TEMPORARY_PREFIX) + r"[a-z0-9_]{8}")
 # scrypt's parameters: about 16 MiB and some tens of milliseconds a login.
 _SCRYPT = {"n": 1 << 14, "r": 8, "p": 1, "dklen": 32}
 
@@ -33,12 +44,24 @@ def hash_password(password, salt):
     return hashlib.scrypt(password.encode("utf-8"), salt=salt, **_SCRYPT).hex()
 
 
+def new_credentials(password):
+    """An account's salt and hash for a new password."""
+    salt = secrets.token_bytes(16)
+    return {"salt": salt.hex(), "hash": hash_password(password, salt)}
+
+
+def password_matches(salt, hashed, password):
+    """Whether the password is the one of an account's salt and hash."""
+    return hmac.compare_digest(hash_password(password, bytes.fromhex(salt)), hashed)
+
+
 class Store:
     def __init__(self, folder, rules):
         self.folder = folder
         self.rules = rules
         os.makedirs(folder, exist_ok=True)
         self.path = os.path.join(folder, FILE)
+        self.remove_leftovers()
         self.data = {"accounts": {}, "circles": {}, "next_unique": 1}
         if os.path.exists(self.path):
             with open(self.path, encoding="utf-8") as f:
@@ -46,27 +69,26 @@ class Store:
         self.dirty = False
         self.writer = None         # the thread of a background write
 
+    def remove_leftovers(self):
+        """The temporary files of writes that were cut short (the process
+        killed between the write and the rename): never the live file."""
+        for name in sorted(os.listdir(self.folder)):
+            if TEMPORARY.fullmatch(name):
+                os.unlink(os.path.join(self.folder, name))
+                log.info("removed %s, left by a save that was cut short", name)
+
     # --- accounts ------------------------------------------------------------
     def account(self, name):
         return self.data["accounts"].get(name.lower())
 
-    def register(self, name, password):
-        """False when the name is taken."""
+    def register(self, name, credentials):
+        """An account of `new_credentials`; False when the name is taken."""
         if self.account(name) is not None:
             return False
-        salt = secrets.token_bytes(16)
-        self.data["accounts"][name.lower()] = {
-            "name": name, "salt": salt.hex(), "hash": hash_password(password, salt),
-            "character": character.new_character(name, self.rules, self.next_unique)}
+        self.data["accounts"][name.lower()] = dict(
+            credentials, name=name, character=character.new_character(name, self.rules, self.next_unique))
         self.save()
         return True
-
-    def check_password(self, name, password):
-        account = self.account(name)
-        if account is None:
-            return False
-        given = hash_password(password, bytes.fromhex(account["salt"]))
-        return hmac.compare_digest(given, account["hash"])
 
     def character(self, name):
         account = self.account(name)
@@ -128,7 +150,7 @@ class Store:
     def write(self, text):
         """The text to a temporary file, flushed to the disk, then renamed
         over the old file: a crash leaves one or the other whole."""
-        handle, temporary = tempfile.mkstemp(prefix=".accounts-", dir=self.folder)
+        handle, temporary = tempfile.mkstemp(prefix=TEMPORARY_PREFIX, dir=self.folder)
         try:
             with os.fdopen(handle, "w", encoding="utf-8") as f:
                 f.write(text)

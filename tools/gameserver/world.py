@@ -108,21 +108,23 @@ def change_room(server, p, room, x, y):
         return
     # The client switches rooms only once it has handled the messages it has
     # read with this one, so what the new room holds would land in the old
-    # room (the square room cannot hold monsters): it waits for the client's
-    # answer to a probe sent after the change, which the client gives after
-    # handling the change, so what follows is read in the new room.
+    # room (the square room cannot hold monsters): the player enters its new
+    # room, and sees what is there, once the client has handled the change.
     p.in_world = False
-    p.arriving = True
+    probe(server, p, lambda: enter(server, p, announce=False))
+
+
+def probe(server, p, then):
+    """then() once the client has handled everything sent to it so far: it
+    answers the probe at once, in the order it reads its messages."""
+    p.probes.append(then)
     p.send("ECHO_REQUEST_190")
 
 
 def on_probe_answered(server, session, values):
-    """The answer to the probe after a room change: the player stands in its
-    new room, and sees what is there."""
     p = session.player
-    if p is not None and p.arriving:
-        p.arriving = False
-        enter(server, p, announce=False)
+    if p is not None and p.probes:
+        p.probes.popleft()()
 
 
 def on_change_rooms(server, session, values):
@@ -156,10 +158,17 @@ def start_in_the_world(server, c):
 # ---------------------------------------------------------------------------
 # Movement
 
+def reports_its_place(p):
+    """Whether a client's report of its player's place stands: one sent
+    before it handled its player's death still names the place of the
+    death."""
+    return p is not None and p.in_world and not p.dead
+
+
 def on_send_key(server, session, values):
     """A key report, relayed to the room as PLAYER_KEY."""
     p = session.player
-    if p is None or not p.in_world:
+    if not reports_its_place(p):
         return
     key, state, x, y, _extra, facing = values
     move(server, p, key, state, x, y, facing)
@@ -183,7 +192,7 @@ def move(server, p, key, state, x, y, facing):
 
 def on_udp_pos(server, session, values):
     p = session.player
-    if p is not None and p.in_world:
+    if reports_its_place(p):
         report_position(server, p, values)
 
 
@@ -200,7 +209,7 @@ def report_position(server, p, values):
 
 def on_server_sync(server, session, values):
     p = session.player
-    if p is not None:
+    if p is not None and not p.dead:
         p.x, p.y = values
 
 

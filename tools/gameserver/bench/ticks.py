@@ -7,6 +7,7 @@ each as a ratio to the 33.3 ms budget (below 1 holds the rate).
     taskset -c 2 python3 tools/gameserver/bench/ticks.py [--ticks N]
 """
 import argparse
+import asyncio
 import os
 import struct
 import sys
@@ -56,8 +57,10 @@ def main():
             name = "Client%d" % n
             for payload in (b"\x00" + text(name) + text("secret1") + text("") + text(""),
                             b"\x01" + text(name) + text("secret1") + text(server.client_version) + text("") + text(""),
-                            b"\x02" + text(name), b"\xdc\x01", b"\xdd"):
-                server.handle(session, payload)
+                            b"\x02" + text(name), b"\xdc\x01", b"\xbe", b"\xdd"):
+                pending = server.handle(session, payload)     # the hashing of a login waits
+                if pending is not None:
+                    asyncio.run(pending)
             sessions.append(session)
         times = []
         for tick in range(options.ticks):

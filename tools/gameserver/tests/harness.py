@@ -1,7 +1,9 @@
 """A server in the test's own process, with clients that are only a record
 of what was sent to them: requests go in as bytes, answers come out as
 payloads for the tests to read with struct."""
+import asyncio
 import os
+import socket
 import struct
 import sys
 import tempfile
@@ -41,6 +43,18 @@ def frames(data):
     return out
 
 
+def closed_by_the_server(s):
+    """Whether the server ends a socket's connection (before its timeout)."""
+    try:
+        while s.recv(65536):
+            pass
+        return True
+    except socket.timeout:
+        return False
+    except OSError:
+        return True
+
+
 def text(s):
     return s.encode("utf-8") + b"\0"
 
@@ -59,7 +73,10 @@ class Client:
         self.read_at = 0
 
     def request(self, payload):
-        self.server.handle(self.session, payload)
+        """The request handled to its end (a login's hashing included)."""
+        pending = self.server.handle(self.session, payload)
+        if pending is not None:
+            asyncio.run(pending)
 
     def sent(self):
         return frames(self.writer.data)
@@ -79,12 +96,13 @@ class Client:
         self.request(b"\x01" + text(name) + text(password) + text(self.server.client_version) + text("") + text(""))
         self.request(b"\x02" + text(name))
         self.request(b"\xdc\x01")     # in the world
+        self.request(b"\xbe")         # its first loading step answered
         self.request(b"\xdd")         # built it (221)
         return self.new()
 
 
 class Harness:
-    def __init__(self, **rule_changes):
+    def __init__(self, limits=None, clock=None, **rule_changes):
         self.folder = tempfile.TemporaryDirectory(prefix="gameserver_test_")
         rules = load_rules()
         for path, value in rule_changes.items():
@@ -94,7 +112,8 @@ class Harness:
                 node = node[key]
             node[keys[-1]] = value
         self.rules = rules
-        self.server = Server(self.folder.name, rules=rules, seed=3, strict=True)
+        self.limits, self.clock = limits, clock
+        self.server = Server(self.folder.name, rules=rules, seed=3, strict=True, limits=limits, clock=clock)
 
     def client(self, name="peer"):
         return Client(self.server, name)
@@ -102,7 +121,8 @@ class Harness:
     def reopen(self):
         """The same data folder served afresh, as after a restart."""
         self.server.store.save()
-        self.server = Server(self.folder.name, rules=self.rules, seed=3, strict=True)
+        self.server = Server(self.folder.name, rules=self.rules, seed=3, strict=True, limits=self.limits,
+                             clock=self.clock)
         return self.server
 
     def give(self, name, key, count=1, tab=None):
@@ -118,4 +138,5 @@ class Harness:
 
     def close(self):
         self.server.store.wait_for_writes()
+        self.server.hashing.shutdown()
         self.folder.cleanup()

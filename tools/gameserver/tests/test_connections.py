@@ -6,16 +6,17 @@ import struct
 import threading
 import unittest
 
-from harness import Harness, frames, text
+from harness import Harness, closed_by_the_server, frames, text
 
 from gameserver import framing
+from gameserver.server import Limits
 
 
 class Running:
     """The server's loop on a thread of its own, listening on a free port."""
 
-    def __init__(self):
-        self.h = Harness()
+    def __init__(self, **harness):
+        self.h = Harness(**harness)
         self.loop = asyncio.new_event_loop()
         ready = threading.Event()
 
@@ -34,22 +35,35 @@ class Running:
         """action() on the server's loop; its result."""
         return asyncio.run_coroutine_threadsafe(asyncio.sleep(0, action()), self.loop).result(10)
 
-    def connect(self, answer=framing.ANSWER):
-        s = socket.create_connection(("127.0.0.1", self.port), timeout=10)
+    def connect(self, answer=framing.ANSWER, source="127.0.0.1"):
+        s = self.reach(source)
         greeting = s.recv(len(framing.GREETING), socket.MSG_WAITALL)
         assert greeting == framing.GREETING
         s.sendall(answer)
         return s
 
-    async def shut_down(self):
-        self.h.server.close()
-        tasks = [t for t in asyncio.all_tasks() if t is not asyncio.current_task()]
-        for task in tasks:
-            task.cancel()
-        await asyncio.gather(*tasks, return_exceptions=True)
+    def reach(self, source="127.0.0.1"):
+        """A socket connected from that loopback address, nothing read."""
+        return socket.create_connection(("127.0.0.1", self.port), timeout=10, source_address=(source, 0))
+
+    def log_in(self, s, name):
+        """The handshake's confirmation read, the player registered, logged
+        in and in the world."""
+        s.recv(12, socket.MSG_WAITALL)
+        version = self.h.server.client_version
+        for payload in (b"\x00" + text(name) + text("secret1") + text("") + text(""),
+                        b"\x01" + text(name) + text("secret1") + text(version) + text("") + text(""),
+                        b"\x02" + text(name), b"\xdc\x01", b"\xdd"):
+            s.sendall(framing.frame(payload))
+        read_frames(s, 3)
+        for _ in range(200):
+            if self.call(lambda: self.h.server.player(name) is not None and self.h.server.player(name).in_world):
+                return
+            threading.Event().wait(0.05)
+        raise AssertionError("%s did not reach the world" % name)
 
     def close(self):
-        asyncio.run_coroutine_threadsafe(self.shut_down(), self.loop).result(10)
+        asyncio.run_coroutine_threadsafe(self.h.server.stop(), self.loop).result(30)
         self.loop.call_soon_threadsafe(self.loop.stop)
         self.thread.join(10)
         self.loop.close()
@@ -117,13 +131,7 @@ class Connections(unittest.TestCase):
 
     def test_a_player_who_leaves_mid_message_leaves_the_world(self):
         s = self.r.connect()
-        s.recv(12, socket.MSG_WAITALL)
-        version = self.r.h.server.client_version
-        for payload in (b"\x00" + text("Ann") + text("secret1") + text("") + text(""),
-                        b"\x01" + text("Ann") + text("secret1") + text(version) + text("") + text(""),
-                        b"\x02" + text("Ann"), b"\xdc\x01", b"\xdd"):
-            s.sendall(framing.frame(payload))
-        read_frames(s, 3)
+        self.r.log_in(s, "Ann")
         s.sendall(struct.pack("<III", framing.FRAME_MAGIC, 12, 50) + b"\x0d")
         s.close()
         for _ in range(100):
@@ -131,6 +139,95 @@ class Connections(unittest.TestCase):
                 break
             threading.Event().wait(0.05)
         self.assertIsNone(self.r.call(lambda: self.r.h.server.player("Ann")))
+
+
+def answered(s, payload):
+    """Whether the payload comes among the frames the server sends before
+    the socket's timeout."""
+    data = b""
+    try:
+        while True:
+            chunk = s.recv(65536)
+            if not chunk:
+                return False
+            data += chunk
+            at = 0
+            while len(data) - at >= 12:
+                length = struct.unpack_from("<I", data, at + 8)[0]
+                if len(data) - at - 12 < length:
+                    break
+                if data[at + 12:at + 12 + length] == payload:
+                    return True
+                at += 12 + length
+            data = data[at:]
+    except socket.timeout:
+        return False
+
+
+def header(length):
+    return struct.pack("<III", framing.FRAME_MAGIC, 12, length)
+
+
+class Bounds(unittest.TestCase):
+    def test_connections_past_the_limits_are_refused_as_the_runner_refuses_them(self):
+        r = Running(limits=Limits(connections=3, per_address=2))
+        self.addCleanup(r.close)
+        # (from where, greeted): two from one address, one from another, then
+        # a fourth in all.
+        cases = [("127.0.0.1", True), ("127.0.0.1", True), ("127.0.0.1", False), ("127.0.0.2", True),
+                 ("127.0.0.3", False)]
+        kept = []
+        for source, greeted in cases:
+            with self.subTest(source=source):
+                s = r.reach(source)
+                self.addCleanup(s.close)
+                greeting = s.recv(len(framing.GREETING), socket.MSG_WAITALL)
+                self.assertEqual(greeting, framing.GREETING if greeted else framing.REFUSAL)
+                if greeted:
+                    s.sendall(framing.ANSWER)
+                    kept.append(s)
+                else:
+                    self.assertTrue(closed_by_the_server(s))
+        kept[0].close()
+        for _ in range(200):
+            if r.call(lambda: r.h.server.connections["127.0.0.1"]) < 2:
+                break
+            threading.Event().wait(0.05)
+        again = r.connect()                            # a place free again
+        self.addCleanup(again.close)
+        self.assertEqual(again.recv(12, socket.MSG_WAITALL), framing.CONFIRMATION)
+
+    def test_a_frame_larger_than_a_login_needs_ends_the_connection_only_before_the_login(self):
+        r = Running()
+        self.addCleanup(r.close)
+        early = r.connect()
+        self.addCleanup(early.close)
+        early.recv(12, socket.MSG_WAITALL)
+        early.sendall(framing.frame(b"\xfe" + b"\0" * (framing.MOST_LOGIN_PAYLOAD - 1)))    # the most, dropped
+        early.sendall(framing.frame(b"\x2a"))
+        self.assertEqual(read_frames(early, 1), [b"\x2a"])
+        early.sendall(header(framing.MOST_LOGIN_PAYLOAD + 1))
+        self.assertTrue(closed_by_the_server(early))
+        player = r.connect()
+        self.addCleanup(player.close)
+        r.log_in(player, "Ann")
+        player.sendall(framing.frame(b"\x0d" + text("Ann") + b"\x00" + text("x" * 65536)))   # a long chat line
+        player.sendall(framing.frame(b"\x2a"))
+        self.assertTrue(answered(player, b"\x2a"))
+
+    def test_a_frame_that_stops_arriving_ends_its_connection_and_an_idle_one_stays(self):
+        r = Running(limits=Limits(frame_seconds=0.5))
+        self.addCleanup(r.close)
+        idle, stuck = r.connect(), r.connect()
+        for s in (idle, stuck):
+            self.addCleanup(s.close)
+        idle.recv(12, socket.MSG_WAITALL)
+        r.log_in(stuck, "Ann")
+        stuck.sendall(header(1000) + b"\x0d" * 999)
+        self.assertTrue(closed_by_the_server(stuck))
+        self.assertIsNone(r.call(lambda: r.h.server.player("Ann")))
+        idle.sendall(framing.frame(b"\x2a"))            # waited longer than a frame may take, but began none
+        self.assertEqual(read_frames(idle, 1), [b"\x2a"])
 
 
 if __name__ == "__main__":

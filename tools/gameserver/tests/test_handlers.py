@@ -6,6 +6,8 @@ import unittest
 
 from harness import Harness, text, texts
 
+from gameserver.server import Limits
+
 
 def message(payloads, message_id):
     found = [p for p in payloads if p[0] == message_id]
@@ -36,6 +38,30 @@ class Accounts(unittest.TestCase):
         other = self.h.client()
         other.request(b"\x01" + text("Ann") + text("secret1") + text(version) + text("") + text(""))
         self.assertEqual(other.new(), [b"\x01\x00" + text("-5")])
+
+    def test_wrong_passwords_from_one_address_hold_back_its_logins_for_a_while_however_it_reconnects(self):
+        now = [1000.0]
+        h = Harness(limits=Limits(wrong_passwords=3, wrong_password_seconds=60), clock=lambda: now[0])
+        self.addCleanup(h.close)
+        h.client().request(b"\x00" + text("Ann") + text("secret1") + text("") + text(""))
+        version = h.server.client_version
+
+        def answer(client, password):
+            client.request(b"\x01" + text("Ann") + text(password) + text(version) + text("") + text(""))
+            return texts(message(client.new(), 1), 2)[0]
+
+        # (seconds on, the address, the password, the answer)
+        cases = [(0, "here", "wrong1", "-3"), (10, "here", "wrong2", "-3"), (20, "here", "wrong3", "-3"),
+                 (21, "here", "secret1", "-4"),          # held back: not even the right one is tried
+                 (21, "there", "wrong4", "-3"),           # another address is not
+                 (59, "here", "secret1", "-4"),
+                 (60, "here", "wrong5", "-3"),            # the first has counted out; a try, wrong again
+                 (61, "here", "secret1", "-4"),
+                 (70, "here", "secret1", "ok;Ann:1")]
+        for seconds, address, password, said in cases:
+            with self.subTest(seconds=seconds, address=address, password=password):
+                now[0] = 1000.0 + seconds
+                self.assertEqual(answer(h.client(address), password), said)   # a new connection each time
 
     def test_only_salted_hashes_are_stored(self):
         c = self.h.client()

@@ -5,7 +5,7 @@ import unittest
 
 from harness import Harness, text, texts
 
-from gameserver import character, codec
+from gameserver import character, codec, combat
 
 
 def of(payloads, message_id):
@@ -131,9 +131,9 @@ class Abilities(unittest.TestCase):
         started = one(got, 35)
         self.assertEqual(started[1], 1)
         self.assertEqual(texts(started, 2)[:3], ["Ann", "str", "1"])
-        hit = one(got, 24)
-        self.assertEqual(texts(hit)[0], m.mid)
-        self.assertLess(struct.unpack_from("<I", hit, 2 + len(m.mid))[0], m.hpmax)
+        hits = [h for h in of(got, 24) if texts(h)[0] == m.mid]       # among the monsters about
+        self.assertEqual(len(hits), 1)
+        self.assertLess(struct.unpack_from("<I", hits[0], 2 + len(m.mid))[0], m.hpmax)
         self.assertEqual(one(self.bob.new(), 35)[1], 1)
         # On cooldown it is refused; when it has run its time it ends.
         self.ann.request(b"\x23" + text("str"))
@@ -450,6 +450,53 @@ def monster_action(payload):
     return mid.decode(), rest[6:].split(b"\0")[0].decode()
 
 
+class FirstMinutes(unittest.TestCase):
+    def test_a_new_character_walks_to_the_first_shop_before_a_monster_sees_it_and_meets_them_beyond(self):
+        h = Harness()
+        self.addCleanup(h.close)
+        world, rules = h.server.world, h.rules
+        shop_x, _ = world.shops["First Stop Shop"]
+        safe = {"the spawn flag": world.flags[rules["new_character"]["spawn_flag"]][0], "the first shop": shop_x,
+                "the flag beside it": world.flags[2][0]}
+        sight = rules["combat"]["sight"]           # no monster sees further
+        monsters = h.server.monsters.alive()
+        for m in monsters:
+            low, high = m.ground[:2]               # it keeps to its block, and comes back there
+            for place, x in safe.items():
+                with self.subTest(monster=m.mid, place=place):
+                    self.assertGreater(abs(min(max(x, low), high) - x), sight)
+        self.assertLess(min(m.x for m in monsters if m.x > shop_x) - shop_x, 2000)
+
+
+class Deaths(unittest.TestCase):
+    """The client reports a fall below the world in every step until it has
+    handled the death, which it shows by answering the probe after it."""
+
+    def test_one_death_per_life_however_many_reports_cross_it(self):
+        h = Harness()
+        self.addCleanup(h.close)
+        c = h.client()
+        c.log_in("Ann")
+        p = h.server.player("Ann")
+        spawn_x, spawn_y = h.server.world.flags[1]
+        pit = struct.pack("<HBIHB", 39, 1, 1500, 10300, 0) + text("1")
+        for life in range(2):
+            with self.subTest(life=life):
+                c.new()
+                for _ in range(4):                 # four steps below the world, the first death on the way
+                    c.request(b"\x27")
+                    c.request(b"\x06" + pit)       # a key report from the pit, sent before the death was read
+                    h.ticks(1)
+                got = c.ids()
+                self.assertEqual(got.count(32), 1)
+                self.assertEqual(got[got.index(32):].count(190), 1)    # the probe after the death
+                self.assertEqual((p.x, p.y), (spawn_x, spawn_y - 100))  # where the death put it
+                combat.hurt(h.server, p, 5)        # a blow meanwhile lands on no one
+                self.assertEqual(p.hp, p.hpmax)
+                c.request(b"\xbe")                 # the client has put its player at the flag
+                self.assertFalse(p.dead)
+
+
 class SlashCommands(unittest.TestCase):
     def test_a_player_founds_lists_and_quits_a_circle_by_command(self):
         h = Harness()
@@ -466,6 +513,26 @@ class SlashCommands(unittest.TestCase):
         self.assertEqual(h.server.store.circles, {})
         c.request(b"\x95" + text("/announce hi"))           # no staff: an operator command does nothing
         self.assertEqual(c.new(), [b"\x5d" + text("Ann") + text("--")])
+
+    def test_the_player_who_types_a_circle_command_reads_its_answer(self):
+        """A notice line (50) or a one-word circle error (237), which the
+        client writes to the chat."""
+        h = Harness()
+        self.addCleanup(h.close)
+        ann, bob = h.client("ann"), h.client("bob")
+        ann.log_in("Ann")
+        bob.log_in("Bob")
+        cases = [("/gstart Quiet Oaks", 50, "You founded the circle Quiet Oaks."),
+                 ("/gstart Other Oaks", 237, "AlreadyInCircle"),
+                 ("/ginvite Bob", 50, "You asked Bob to join Quiet Oaks."),
+                 ("/ginvite Nobody", 237, "NotOnline")]
+        for line, answer, said in cases:
+            with self.subTest(line=line):
+                ann.new()
+                ann.request(b"\x95" + text(line))
+                answers = [p for p in ann.new() if p[0] in (50, 237)]
+                self.assertEqual(answers, [bytes([answer]) + text(said)])
+        self.assertEqual(texts(one(bob.new(), 239)), ["invite", "Ann", "Quiet Oaks"])
 
 
 class Warps(unittest.TestCase):
