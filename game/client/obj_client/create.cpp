@@ -14,6 +14,7 @@
 #include "systems/game_code.h"
 #include "systems/messages.h"
 #include "text/words.h"
+#include "windows/gui_windows.h"
 #include "world/world_map.h"
 
 namespace game {
@@ -268,7 +269,7 @@ GAME_EVENT(obj_client, Create, 0) {
                           &circle_shop_3_price}) {
     me[*list] = ds_list_create();
   }
-  for (int window : {obj_circleshop, obj_hatfuse, obj_weaponfuse, obj_circlecomp}) instance_create(0, 0, window);
+  MakeClientWindows();
 
   // 25.
   SetEach(me, {{cbt_initial, 1}, {show_miniboss_notifications, 1}, {mn_depth, -1000000}, {hatfusing, 0},
