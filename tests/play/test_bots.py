@@ -5,7 +5,7 @@ server keeps it on comes back to where the server has it, standing on
 the ground."""
 import unittest
 
-from playfixture import ANSWER_WAIT, World
+from fixtures.local_game import ANSWER_WAIT, World
 from gameserver import world as world_area  # noqa: E402 (the fixture finds the server)
 
 NAME, PASSWORD = "Watcher", "secret1"

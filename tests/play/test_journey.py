@@ -7,7 +7,7 @@ out and in again with everything kept. The cases run
 in order on one client."""
 import unittest
 
-from playfixture import (ATTACK, CONTROL, INVENTORY_BUTTON, MONSTER_KINDS, POTION, RIGHT, STATS_BUTTON, STILL_MONSTERS,
+from fixtures.local_game import (ATTACK, CONTROL, INVENTORY_BUTTON, MONSTER_KINDS, POTION, RIGHT, STATS_BUTTON, STILL_MONSTERS,
                          ProbeError, World, staff_parcel)
 from gameserver.circles import ROYAL  # noqa: E402 (the fixture finds the server)
 

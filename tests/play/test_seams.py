@@ -9,7 +9,7 @@ import os
 import time
 import unittest
 
-from playfixture import ACTION_BUTTON, ANSWER_WAIT, ESCAPE, GAME_PACE, LOGIN_OPTION, RIGHT, TAB, ProbeError, World
+from fixtures.local_game import ACTION_BUTTON, ANSWER_WAIT, ESCAPE, GAME_PACE, LOGIN_OPTION, RIGHT, TAB, ProbeError, World
 
 NAME, PASSWORD = "Seamus", "secret1"
 LOST = "Connection to the game server lost."

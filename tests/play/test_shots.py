@@ -10,7 +10,7 @@ memory. Another player's client plays the cannon's swing on the shooter's
 copy, which lets go of a cannonball of its own that flies the same way."""
 import unittest
 
-from playfixture import RIGHT, World
+from fixtures.local_game import RIGHT, World
 
 NAME, PASSWORD = "Archer", "secret1"
 SECOND_SLOT = ord("D")  # the combo bar's second slot's key

@@ -4,7 +4,7 @@ interaction wheel; they talk on the circle's channel, and the second
 leaves it again through the circle window. The cases run in order."""
 import unittest
 
-from playfixture import ENTER, RIGHT, TAB, World
+from fixtures.local_game import ENTER, RIGHT, TAB, World
 
 CIRCLE = "Blades"
 

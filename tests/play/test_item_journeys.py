@@ -9,7 +9,7 @@ journeys need as parcels, as staff would. The cases run in order on one
 client."""
 import unittest
 
-from playfixture import (CONTROL, ESCAPE, INVENTORY_BUTTON, RIGHT, SHIFT, STILL_MONSTERS, World, load_rules,
+from fixtures.local_game import (CONTROL, ESCAPE, INVENTORY_BUTTON, RIGHT, SHIFT, STILL_MONSTERS, World, load_rules,
                          staff_parcel)
 from gameserver.character import NO_ABILITIES  # noqa: E402 (the fixture finds the server)
 

@@ -8,7 +8,7 @@ import os
 import tempfile
 import unittest
 
-from playfixture import INVENTORY_BUTTON, World, png_colours
+from fixtures.local_game import INVENTORY_BUTTON, World, png_colours
 
 NAME, PASSWORD = "windowed", "secret1"
 
