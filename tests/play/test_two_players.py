@@ -4,7 +4,7 @@ interaction wheel; they talk on the circle's channel, and the second
 leaves it again through the circle window. The cases run in order."""
 import unittest
 
-from fixtures.local_game import ENTER, RIGHT, TAB, World
+from fixtures.local_game import ENTER, RIGHT, TAB, LocalGame
 
 CIRCLE = "Blades"
 
@@ -14,7 +14,7 @@ class TwoPlayers(unittest.TestCase):
     def setUpClass(cls):
         # The bots keep to the far east, out of the wheel's way; the
         # monsters leave the players alone.
-        cls.world = World(bots=5, bots__x_from=20000, bots__x_to=30000, combat__monster_reach=-1)
+        cls.world = LocalGame(bots=5, bots__x_from=20000, bots__x_to=30000, combat__monster_reach=-1)
         # Each client starts when the one before is in: a client that runs
         # no frames cannot answer the server's greeting, which it gives up
         # on after ten seconds.

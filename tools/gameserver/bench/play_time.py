@@ -60,7 +60,7 @@ def main():
     os.environ["VESK_GAME_PROBE"] = os.path.abspath(options.probe)
     os.environ["VESK_GAME_CONTAINER"] = os.path.abspath(options.container)
     from fixtures import local_game
-    with local_game.World(bots=options.bots) as world:
+    with local_game.LocalGame(bots=options.bots) as world:
         results = [one_round(local_game, world, n) for n in range(options.rounds)]
     for frames, seconds in results:
         print("Play to the world: %d frames (%.2f s at %d a second, %.3f of %g s), the probe's %.2f real s "
