@@ -2,8 +2,10 @@
 # Installs what is missing, builds with AddressSanitizer and UBSan (clang),
 # and runs the whole test suite under ctest; then builds the release preset
 # (GCC, what players run) and runs the suite again there, since the
-# optimiser can change what unwinding and undefined behaviour do; last, the
-# fuzz targets, built in the first build, fuzz for a while.
+# optimiser can change what unwinding and undefined behaviour do; then the
+# areas that run threads of their own (networking, audio, graphics) under
+# ThreadSanitizer; last, the fuzz targets, built in the first build, fuzz for
+# a while.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,6 +22,13 @@ ctest --preset asan -j "$(nproc)"
 cmake --preset release -DVESK_BUILD_TESTS=ON -DVESK_WARNINGS_AS_ERRORS=OFF >/dev/null
 cmake --build --preset release
 ctest --preset release -j "$(nproc)"
+
+# The threaded areas' cases, and their window runs, under ThreadSanitizer
+# (GCC): only their three test programs are built, some eight minutes on two
+# cores from nothing.
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan --target test_net test_audio test_graphics
+ctest --preset tsan -j "$(nproc)" -L '^(net|audio|graphics)$'
 
 # Each fuzz target (the loader, the text, INI and binary readers, the
 # bytecode interpreter, the media decoders and the mixer) runs briefly on

@@ -45,10 +45,11 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 sys.path.insert(0, HERE)
-sys.path.insert(0, os.path.join(ROOT, "tests", "play"))
+# The journeys' fixture library, the test support it reads and the server.
+sys.path[:0] = [os.path.join(ROOT, "tests", "game"), os.path.join(ROOT, "tests"), os.path.join(ROOT, "tools")]
 from frame_ratios import client_command, fields_of, run, xvfb  # noqa: E402
 from busy import start_busy, stop_busy  # noqa: E402
-from playfixture import World  # noqa: E402  (the play tests' server on a thread)
+from fixtures.local_game import LocalGame  # noqa: E402  (the journeys' server on a thread)
 
 NAME, PASSWORD = "Watcher", "watching1"
 # Where the crowd stands: the one block of ground near the world's spawn
@@ -88,8 +89,8 @@ def crowd_world(players, monsters):
     # The monsters strike without knocking back: thirty blows' knocks add up
     # and throw the player thousands of pixels away from the crowd.
     still = {"monsters__kinds__%s__%s" % (kind, knock): "0" for kind in MONSTER_KINDS for knock in ("knockx", "knocky")}
-    world = World(bots=players, bots__x_from=CROWD_FROM, bots__x_to=CROWD_TO, bots__stay_seconds=[3600, 3600],
-                  monsters__groups=groups, **still)
+    world = LocalGame(bots=players, bots__x_from=CROWD_FROM, bots__x_to=CROWD_TO, bots__stay_seconds=[3600, 3600],
+                      monsters__groups=groups, **still)
     world.query(lambda server: stand_on_the_crowds_ground(server))
     return world
 

@@ -29,15 +29,13 @@ void Drag(Me me) {
   if (mouse_check_button_pressed(1)) {
     if (mx > me[x] && mx < me[x] + 108 && my > me[y] && my < me[y] + 16 && !me[moving] && !WindowsLocked()) {
       me[moving] = 1;
-      me[depth] = -10000;
-      global[gui] = "ability";
-      PushWindowsBack({obj_stats, obj_inventory, obj_claim});
+      BringToFront(me, obj_abilitymenu);
     }
   } else if (mouse_check_button_released(1) && me[moving]) {
     me[moving] = 0;
   }
   // The window hangs from a fixed point under the mouse, inside view 0.
-  if (me[moving] == 1 && global[gui] == "ability") {
+  if (me[moving] == 1 && HoldsTheGrab(obj_abilitymenu)) {
     me[x] = clamp(window_mouse_get_x() - 61, 3, me[view_wview][0] - 126);
     me[y] = clamp(window_mouse_get_y() - 10, 20, me[view_hview][0] - 198);
   }

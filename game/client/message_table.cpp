@@ -5,6 +5,8 @@
 #include <array>
 
 #include "client/server_messages.h"
+#include "items/item_table.h"
+#include "monsters/monster_table.h"
 #include "systems/message_layout.h"
 
 namespace game {
@@ -259,6 +261,30 @@ constexpr bool TableIsSound() {
   return named == 159 && gated == 22;
 }
 static_assert(TableIsSound(), "159 named ids, 22 gated, each scope naming its message; every handled id named, once, with a well-written layout");
+
+constexpr std::string_view LayoutOf(int id) {
+  for (const Handled& h : kHandled) {
+    if (h.id == id) return h.layout;
+  }
+  return "";
+}
+
+// Whether `layout` is "u16[N*s]": a u16 count, then rows of N texts.
+constexpr bool IsRowsOfTexts(std::string_view layout, int texts) {
+  constexpr std::string_view head = "u16[", tail = "*s]";
+  if (!layout.starts_with(head) || !layout.ends_with(tail) || layout.size() == head.size() + tail.size()) return false;
+  int n = 0;
+  for (const char c : layout.substr(head.size(), layout.size() - head.size() - tail.size())) {
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + (c - '0');
+  }
+  return n == texts;
+}
+// The reference tables' rows hold as many texts as their owners' columns.
+static_assert(IsRowsOfTexts(LayoutOf(ITEM_DEFINITION), ItemTable::kServerFields),
+              "an item row holds the item table's columns before the traits, then the ranks");
+static_assert(IsRowsOfTexts(LayoutOf(MONSTER_DEFINITION), MonsterTable::kColumns),
+              "a monster row holds the monster table's columns");
 
 }  // namespace
 

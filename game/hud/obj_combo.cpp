@@ -13,7 +13,7 @@
 namespace game {
 
 GAME_VARS(moving, shadow, carray, slot, name, sprite, cooldown, unique, key, combo_key1, combo_key2, combo_key3,
-          combo_key4, combo_key5, gui, gui_display, fpshelper, combos_timer, dart_cd, active_slot, slota, slotc);
+          combo_key4, combo_key5, gui_display, fpshelper, combos_timer, dart_cd, active_slot, slota, slotc);
 
 namespace {
 
@@ -99,15 +99,13 @@ GAME_EVENT(obj_combo, Step, 0) {
     const Value my = window_mouse_get_y();
     if (mx > me[x] && mx < me[x] + 230 && my > me[y] && my < me[y] + 40 && !me[moving] && !WindowsLocked()) {
       me[moving] = 1;
-      me[depth] = -10000;
-      global[gui] = "combo";
-      PushWindowsBack({obj_abilitymenu, obj_inventory, obj_claim, obj_stats});
+      BringToFront(me, obj_combo);
     }
   } else if (mouse_check_button_released(mb_left) && me[moving]) {
     me[moving] = 0;
   }
   // The bar hangs from a fixed point under the mouse, inside view 0.
-  if (whole(me[moving]) >= 1 && global[gui] == "combo") {
+  if (whole(me[moving]) >= 1 && HoldsTheGrab(obj_combo)) {
     me[x] = clamp(window_mouse_get_x() - 115, 3, me[view_wview][0] - 278);
     me[y] = clamp(window_mouse_get_y() - 10, 20, me[view_hview][0] - 53);
   }

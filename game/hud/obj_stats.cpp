@@ -11,7 +11,7 @@ namespace game {
 
 GAME_VARS(moving, strplus, vitplus, agiplus, intplus, drtplus, stattime, skin_press, skin_nopress, guiskin, newx,
           newy, swt, swx, pd, statpoints, possessed, str, vit, agi, dart, realstr, realvit,
-          realagi, realint, realdef, level, gui, defoption);
+          realagi, realint, realdef, level, defoption);
 GAME_VAR_AS(int_, "int");
 
 namespace {
@@ -68,9 +68,7 @@ void PressOrRelease(Me me, const Value& mx, const Value& my) {
     const bool onTitle = mx > me[x] && mx < me[x] + 108 && my > me[y] && my < me[y] + 16;
     if (onTitle && me[moving] == 0 && !WindowsLocked()) {
       me[moving] = 1;
-      me[depth] = -10000;
-      global[gui] = "stats";
-      PushWindowsBack({obj_abilitymenu, obj_inventory, obj_claim});
+      BringToFront(me, obj_stats);
     }
   } else if (mouse_check_button_released(1)) {
     if (me[moving]) me[moving] = 0;
@@ -97,7 +95,7 @@ GAME_EVENT(obj_stats, Step, 0) {
   const Value my = window_mouse_get_y();
   SpendPoint(me, mx, my);
   PressOrRelease(me, mx, my);
-  if (me[moving] == 1 && global[gui] == "stats") {
+  if (me[moving] == 1 && HoldsTheGrab(obj_stats)) {
     // The pointer holds the window 61 pixels in and 10 down, inside view 0.
     me[newx] = clamp(mx - 61, 3, me[view_wview][0] - 126);
     me[newy] = clamp(my - 10, 20, me[view_hview][0] - 198);

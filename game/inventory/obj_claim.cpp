@@ -58,9 +58,7 @@ void DragStartOrEnd(Me me, const Pointer& p) {
     const bool onTitle = p.dx > 0 && p.dx < 365 && p.dy > 0 && p.dy < 16;
     if (onTitle && me[moving] == 0 && !WindowsLocked()) {
       me[moving] = 1;
-      me[depth] = -10000;
-      global[gui] = "claim";
-      PushWindowsBack({obj_stats, obj_inventory, obj_abilitymenu});
+      BringToFront(me, obj_claim);
     }
   } else if (mouse_check_button_released(mb_left) && me[moving]) {
     me[moving] = 0;
@@ -131,7 +129,7 @@ GAME_EVENT(obj_claim, Step, 0) {
   const Pointer p = PointerIn(me);
   DragStartOrEnd(me, p);
   ClaimButton(me, p);
-  if (whole(me[moving]) > 0 && global[gui] == "claim") {
+  if (whole(me[moving]) > 0 && HoldsTheGrab(obj_claim)) {
     // The pointer holds the window 61 pixels in and 10 down, inside view 0.
     me[newx] = clamp(window_mouse_get_x() - 61, 3, me[view_wview][0] - 372);
     me[newy] = clamp(window_mouse_get_y() - 10, 20, me[view_hview][0] - 198);

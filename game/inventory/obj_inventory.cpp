@@ -14,7 +14,7 @@ namespace game {
 
 GAME_VARS(guicollide, tab, dragging, inventory_columns, islots, px, py, zerox, zeroy, r, c, islot, icnt, inventory,
           consumables, cosmetics, storage2, storage, iarray, iarray2, iarray3, iarray4, iarray5, slot, name, sprite,
-          count, unique, row, column, sold, locked, skin_suffix, newx, newy, gui, v, gold);
+          count, unique, row, column, sold, locked, skin_suffix, newx, newy, v, gold);
 
 namespace {
 
@@ -98,9 +98,7 @@ constexpr TabBox kTabs[] = {{4, 1, false}, {85, 2, false}, {166, 3, true}, {247,
 void GrabHeader(Me me) {
   if (me[dragging] || WindowsLocked()) return;
   me[dragging] = 1;
-  me[depth] = -10000;
-  global[gui] = "inventory";
-  for (int32_t window : {obj_stats, obj_abilitymenu, obj_claim}) of(window)[depth] = -9999;
+  BringToFront(me, obj_inventory);
 }
 
 void PressAt(Me me, const Value& mx, const Value& my) {
@@ -130,7 +128,7 @@ GAME_EVENT(obj_inventory, Step, 0) {
   } else if (mouse_check_button_released(mb_left) && me[dragging]) {
     me[dragging] = 0;
   }
-  if (me[dragging] == 1 && global[gui] == "inventory") {
+  if (me[dragging] == 1 && HoldsTheGrab(obj_inventory)) {
     // The pointer holds the window 163 pixels in and 10 down, inside the view.
     me[newx] = clamp(mx - 163, 3, me[view_wview][0] - 329);
     me[newy] = clamp(my - 10, 20, me[view_hview][0] - 62 - me[inventory_columns] * 40);

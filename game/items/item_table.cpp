@@ -171,6 +171,11 @@ int32_t ItemTable::Find(const Value& key) { return FindIn(global[items], key); }
 
 int32_t ItemTable::Rows() { return int32_t(Height(global[items])); }
 
+Value ItemTable::KeyOf(const Value& row) {
+  if (!row.IsNumber() || row < 0 || row >= Rows()) return Value();
+  return Cell(row.Int(), kSprite);
+}
+
 bool ItemTable::Reaches(int32_t row, Column column) { return int32_t(column) < Value(global[items]).RowLength(row); }
 
 Value ItemTable::Cell(int32_t row, Column column) { return Value(global[items]).at(row, column); }

@@ -35,6 +35,9 @@ class ItemTable {
   // and a weapon's four ranks. The server's rows bring every column before
   // the traits, then the ranks.
   static constexpr Column kFirstRank = kPowerRank, kLastRank = kAttackSpeedRank;
+  // The texts of a row as the server sends it (ITEM_DEFINITION): every
+  // column before the traits, then the ranks.
+  static constexpr int32_t kServerFields = kTraits + (kLastRank - kFirstRank + 1);
 
   // The column of a field name, kName for a name that is none (or not a text).
   static Column ColumnOf(const Value& field);
@@ -43,6 +46,9 @@ class ItemTable {
   static int32_t Find(const Value& key);
   // How many rows the table has.
   static int32_t Rows();
+  // The key of row `row`, or undefined for a row outside the table (before
+  // the table arrives, or after it shrank).
+  static Value KeyOf(const Value& row);
   // Whether row `row` reaches column `column` (a row the server wrote may
   // stop at the ranks).
   static bool Reaches(int32_t row, Column column);

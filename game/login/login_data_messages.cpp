@@ -1,10 +1,9 @@
-// The player's starting data and the reference tables: the inventory
-// snapshot and maxima, the item and monster tables, the texts from which the
-// hotbar, abilities, shops, claims, loot boxes and emotes are built, a few
-// server settings and the number of players online. Most handlers only store
-// what they receive; the area that owns a text builds from it.
-#include <array>
-
+// The player's starting data: the inventory snapshot and maxima, the texts
+// from which the hotbar, abilities, shops, claims, loot boxes and emotes are
+// built, the item document, a few server settings and the number of players
+// online. Most handlers only store what they receive; the area that owns a
+// text builds from it. (The item and monster tables' rows go to their
+// owners' handlers, beside the tables.)
 #include "abilities/abilities.h"
 #include "chat/chat_log.h"
 #include "client/server_messages.h"
@@ -23,7 +22,7 @@
 namespace game {
 
 GAME_VARS(inv, tot_items, v, citem, csprite, ccount, cslot, clock, slt, iarray, sprite, count, locked, hpmax, nrgmax,
-          xpmax, statpoints, geti, items, monsters, item_to_array, monster_to_array, settings_agi_base, settings_agi,
+          xpmax, statpoints, settings_agi_base, settings_agi,
           settings_jump, settings_leap, settings_gravity, settings_motd, pcnt, nplay, shops, shopinfo, abl, hbar, ready,
           newactions, lbd, emote_info, defoption, ii_fe, name);
 GAME_VAR_AS(current_claims, "_current_claims");
@@ -79,23 +78,6 @@ SERVER_MESSAGE(on_just_connected_info) {
   player[statpoints] = in.u8();
 }
 
-// Rows of the item table, from row 0 on; rows past the message's keep what
-// they held. Each brings its columns up to the traits, which are the
-// client's own (from the row's key), then the weapon's ranks.
-SERVER_MESSAGE(on_item_definition) {
-  const Value rows = in.u16();
-  for (me[geti] = 0; me[geti] < rows; me[geti] += 1) {
-    const int32_t row = me[geti].Int();
-    std::array<Value, ItemTable::kTraits> fields;
-    for (Value& field : fields) field = in.str();
-    ItemTable::TakeRow(row, ItemTable::kName, fields);
-    ItemTable::WriteTraits(row);
-    std::array<Value, ItemTable::kLastRank - ItemTable::kFirstRank + 1> ranks;
-    for (Value& rank : ranks) rank = in.str();
-    ItemTable::TakeRow(row, ItemTable::kFirstRank, ranks);
-  }
-}
-
 // The movement tunables (numbers as texts), the message of the day and the
 // number of players online.
 SERVER_MESSAGE(on_players_online_info) {
@@ -109,19 +91,6 @@ SERVER_MESSAGE(on_players_online_info) {
   display_chat("", 4, global[settings_motd]);
   display_chat("", 4, players_online_line(global[pcnt]));
 }
-
-SERVER_MESSAGE(on_item_list_end) { me[item_to_array] = 0; }
-
-// Rows of the monster table, from row 0 on; rows past the message's keep
-// what they held.
-SERVER_MESSAGE(on_monster_definition) {
-  const int32_t rows = in.u16().Int();
-  for (int32_t row = 0; row < rows; ++row) {
-    for (int32_t column = 0; column <= 17; ++column) global[monsters](row, column) = in.str();
-  }
-}
-
-SERVER_MESSAGE(on_monster_list_end) { me[monster_to_array] = 0; }
 
 SERVER_MESSAGE(on_shops_data) {
   global[shops] = "";

@@ -1,71 +1,41 @@
-// The monster table arrives from the server (MONSTER_DEFINITION) into the
-// global `monsters`; nothing here writes it. Of several rows with one key the
-// last one answers, as the server means.
+// A monster kind's row by its sprite key (in the table monster_table.h
+// owns), a new monster's copies of its row, and the live monsters and
+// decoys by the server's id.
 #include "monsters/monsters.h"
 
-#include <string_view>
-
-#include "monsters/data/monster_fields.h"
+#include "monsters/monster_table.h"
 #include "systems/game_code.h"
 
 namespace game {
 
-GAME_VARS(monsters, livemonsters, decoys, percent, movement_speed, jumpwait, jump, sd, mid, sprite, info_speed,
+GAME_VARS(livemonsters, decoys, percent, movement_speed, jumpwait, jump, sd, mid, sprite, info_speed,
           info_aspeed, info_jump, info_name, info_type, info_gold, info_damage, info_jumpwait, info_flees,
           info_knockresist, info_knockx, info_knocky);
 
-namespace {
-
-// The column of a field name, or -1. Only a text names a column.
-int FieldColumn(const Value& field) {
-  if (!field.IsString()) return -1;
-  const std::string_view name = field.Text();
-  for (int column = 0; column < int(std::size(kMonsterFields)); ++column) {
-    if (kMonsterFields[column] == name) return column;
-  }
-  return -1;
-}
-
-}  // namespace
-
-GAME_SCRIPT(get_monster_info) {
-  const Value kind = args[0];
-  const int column = FieldColumn(args[1]);
-  // Only a text is a key: a number never equals a row's sprite name.
-  if (column < 0 || !kind.IsString()) return 0;
-  const std::string_view key = kind.Text();
-  const Value table = global[monsters];
-  // Of several rows with one key the last answers, so the walk goes from the
-  // last row back and stops at the first match.
-  for (int row = array_height_2d(table).Int() - 1; row >= 0; --row) {
-    const Value cell = table.at(row, kMonsterKeyColumn);
-    if (cell.IsString() && key == cell.Text()) return table.at(row, column);
-  }
-  return 0;
-}
+GAME_SCRIPT(get_monster_info) { return MonsterTable::Lookup(args[0], MonsterTable::ColumnOf(args[1])); }
 
 GAME_SCRIPT(set_monster_variables) {
   // The copies, in the order the record lists them; numbers read with
   // `real`, the name and the type kept as texts.
   struct Copy {
     const Var& variable;
-    const char* field;
+    MonsterTable::Column field;
     bool text;
   };
   static const Copy kCopies[] = {
-      {info_speed, "speed", false},   {info_aspeed, "atkspeed", false},
-      {info_jump, "jump", false},     {info_name, "name", true},
-      {info_type, "type", true},      {info_gold, "gold", false},
-      {info_damage, "damage", false}, {info_jumpwait, "jumpwait", false},
-      {info_flees, "flees", false},   {info_knockresist, "knockresist", false},
-      {info_knockx, "knockx", false}, {info_knocky, "knocky", false},
+      {info_speed, MonsterTable::kSpeed, false},   {info_aspeed, MonsterTable::kAttackSpeed, false},
+      {info_jump, MonsterTable::kJump, false},     {info_name, MonsterTable::kName, true},
+      {info_type, MonsterTable::kType, true},      {info_gold, MonsterTable::kGold, false},
+      {info_damage, MonsterTable::kDamage, false}, {info_jumpwait, MonsterTable::kJumpWait, false},
+      {info_flees, MonsterTable::kFlees, false},   {info_knockresist, MonsterTable::kKnockResist, false},
+      {info_knockx, MonsterTable::kKnockX, false}, {info_knocky, MonsterTable::kKnockY, false},
   };
   const Value monster = real(args[0]);
   if (!instance_exists(monster)) return 0;
   auto the = of(monster);
   const Value kind = the[sprite];
   for (const Copy& copy : kCopies) {
-    const Value field = get_monster_info(kind, copy.field);
+    const Value field = MonsterTable::Lookup(kind, copy.field);
     the[copy.variable] = copy.text ? string(field) : real(field);
   }
   return 0;
@@ -95,11 +65,11 @@ GAME_SCRIPT(spawned_decoy) {
   the[sprite_index] = asset_get_index(kind);
   the[mask_index] = asset_get_index(kind);
   the[percent] = 100;
-  const Value speed = real(get_monster_info(kind, "speed"));
+  const Value speed = real(MonsterTable::Lookup(kind, MonsterTable::kSpeed));
   the[movement_speed] = speed;
-  the[jumpwait] = real(get_monster_info(kind, "jumpwait"));
-  the[info_jumpwait] = real(get_monster_info(kind, "jumpwait"));
-  the[jump] = real(get_monster_info(kind, "jump"));
+  the[jumpwait] = real(MonsterTable::Lookup(kind, MonsterTable::kJumpWait));
+  the[info_jumpwait] = real(MonsterTable::Lookup(kind, MonsterTable::kJumpWait));
+  the[jump] = real(MonsterTable::Lookup(kind, MonsterTable::kJump));
   the[image_speed] = speed / 3;
   ds_map_add(of(obj_client)[decoys], decoy, decoy);
   return 0;

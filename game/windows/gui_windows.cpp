@@ -1,15 +1,70 @@
 #include "windows/gui_windows.h"
 
 #include "systems/game_code.h"
+#include "windows/window_table.h"
 
 namespace game {
 
-GAME_VARS(guilock);
+GAME_VARS(guilock, gui, shopping, moving);
 
-void PushWindowsBack(std::initializer_list<int32_t> windows) {
-  for (const int32_t window : windows) {
-    if (instance_exists(window).Bool()) of(window)[depth] = -9999;
+namespace {
+
+void CloseOneGameWindow(const GameWindow& window) {
+  if (window.closing == Closing::kShoppingEnds) {
+    of(obj_player)[shopping] = 0;
+  } else if (instance_number(window.object) > 0) {
+    of(window.object)[visible] = false;
   }
+}
+
+const GameWindow* GameWindowRow(int32_t object) {
+  for (const GameWindow& window : kGameWindows) {
+    if (window.object == object) return &window;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void CloseGameWindows() {
+  for (const GameWindow& window : kGameWindows) {
+    if (window.closing != Closing::kStays) CloseOneGameWindow(window);
+  }
+}
+
+void MakeWayForEmotes() {
+  for (const GameWindow& window : kGameWindows) {
+    if (window.givesWayToEmotes) CloseOneGameWindow(window);
+  }
+}
+
+void MakeClientWindows() {
+  for (const GameWindow& window : kGameWindows) {
+    if (window.madeByTheClient) instance_create(0, 0, window.object);
+  }
+}
+
+bool AnyWindowHoldsTheGameWindow() {
+  for (const GameWindow& window : kGameWindows) {
+    if (!window.holdsTheGameWindow) continue;
+    const Value flag = of(window.object)[moving];
+    if (flag.IsNumber() && flag.Bool()) return true;
+  }
+  return false;
+}
+
+void BringToFront(Me me, int32_t grabbed) {
+  me[depth] = -10000;
+  if (const GameWindow* row = GameWindowRow(grabbed)) global[gui] = Value::OfLiteral(row->grabName);
+  for (const GameWindow& window : kGameWindows) {
+    if (window.stacking != Stacking::kStacks || window.object == grabbed) continue;
+    if (instance_exists(window.object).Bool()) of(window.object)[depth] = -9999;
+  }
+}
+
+bool HoldsTheGrab(int32_t window) {
+  const GameWindow* row = GameWindowRow(window);
+  return row != nullptr && global[gui] == row->grabName;
 }
 
 bool WindowsLocked() {

@@ -1,13 +1,17 @@
-"""The game's tests share one fixture library (tests/game/fixtures): a test
-file takes what it shares with others from there, and never imports
-another test file or a helper module beside them."""
+"""The game's tests and the journeys share one fixture library
+(tests/game/fixtures): a test file of either folder takes what it shares
+with others from there, and never imports another test file or a helper
+module beside them. Both folders lie on one import path, so no journey file
+bears the name of a game test file."""
 import ast
 import os
 import tempfile
 import textwrap
 import unittest
 
-GAME_TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "game")
+TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+GAME_TESTS = os.path.join(TESTS, "game")
+JOURNEYS = os.path.join(TESTS, "play")
 LIBRARY = "fixtures"
 
 
@@ -38,9 +42,32 @@ def refused(folder):
     return found
 
 
+def shared_names(*folders):
+    """The test files' names that more than one of the folders holds."""
+    seen, shared = set(), set()
+    for folder in folders:
+        names = {name for name in os.listdir(folder) if name.startswith("test_") and name.endswith(".py")}
+        shared |= seen & names
+        seen |= names
+    return sorted(shared)
+
+
 class OneFixtureLibrary(unittest.TestCase):
-    def test_the_game_tests_import_no_other_test_file(self):
-        self.assertEqual(refused(GAME_TESTS), [])
+    def test_the_game_tests_and_the_journeys_import_no_other_test_file(self):
+        for folder in (GAME_TESTS, JOURNEYS):
+            with self.subTest(folder=os.path.basename(folder)):
+                self.assertEqual(refused(folder), [])
+
+    def test_no_journey_bears_the_name_of_a_game_test(self):
+        self.assertEqual(shared_names(GAME_TESTS, JOURNEYS), [])
+
+    def test_a_name_two_folders_hold_is_found(self):
+        with tempfile.TemporaryDirectory() as one, tempfile.TemporaryDirectory() as two:
+            for folder, names in ((one, ["test_items.py", "test_a.py", "helper.py"]),
+                                  (two, ["test_items.py", "test_b.py", "helper.py"])):
+                for name in names:
+                    open(os.path.join(folder, name), "w").close()
+            self.assertEqual(shared_names(one, two), ["test_items.py"])
 
     def test_an_import_of_another_test_file_or_a_helper_beside_them_is_refused(self):
         files = {

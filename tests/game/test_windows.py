@@ -4,7 +4,9 @@ the purchase's checks and the chat's reasons, credits at Zudir, the buy
 timer), the hat and weapon fusion windows filled from the inventory's
 equipment slots and confirmed through the prompt dialog, the client step's
 upkeep of the fusing windows, the hybrid boost window's buttons, request
-and wait, and the collection book from the traced drawing calls. Requests
+and wait, the collection book from the traced drawing calls, and the
+windows as a whole: what Escape, close_gui and the emote key close, and how
+a grabbed window stacks over the others. Requests
 are decoded with Python's struct. One client logs in to a local session;
 the item table comes from the server's document."""
 import struct
@@ -536,6 +538,99 @@ class CollectionBook(Case):
         game.step()
         self.assertEqual(game.get("obj_collection", "moving"), 0)
         self.assertEqual([game.get("obj_collection", v) for v in ("x", "y")], [1280 - 543, 720 - 323])
+
+
+# The windows Escape and close_gui hide, and the store, which closes with
+# the shopping; the windows that give way to the emote window; what stays.
+CLOSED = ["obj_inventory", "obj_stats", "obj_abilitymenu", "obj_claim", "obj_mycircle", "obj_circleshop",
+          "obj_hatfuse", "obj_weaponfuse", "obj_circlecomp", "obj_hybrid", "obj_collection"]
+GIVE_WAY_TO_EMOTES = ["obj_inventory", "obj_stats", "obj_abilitymenu", "obj_claim"]
+# Shown or hidden by every step of their own: the fusion windows with the
+# fusing flags, the circle window with the player's circle.
+OWN_STEP = ["obj_hatfuse", "obj_weaponfuse", "obj_mycircle"]
+STAY = ["obj_combo", "obj_hotbar", "obj_potions"]
+# Each grabbed window: where it stands, a point of its title strip, the name
+# its grab writes into `gui`.
+GRABS = [("obj_inventory", (760, 100), (20, 8), "inventory"), ("obj_stats", (20, 300), (20, 8), "stats"),
+         ("obj_abilitymenu", (200, 300), (20, 8), "ability"), ("obj_claim", (400, 520), (20, 8), "claim"),
+         ("obj_combo", (300, 650), (20, 20), "combo")]
+STACKED = ["obj_inventory", "obj_stats", "obj_abilitymenu", "obj_claim"]  # pushed back by every other grab
+ESCAPE, SPACE = 27, 32
+
+
+class TheWindowsAsAWhole(Case):
+    maxDiff = None
+
+    def setUp(self):
+        super().setUp()
+        game = self.game
+        for name, value in (("status", 0), ("storage", 0), ("longeye", 0), ("typing", 0)):
+            game.set("obj_client", name, value)
+        if game.count("instances:obj_emotes") == 0:
+            game.instance("obj_emotes")
+
+    def open_all(self):
+        for window in CLOSED + STAY:
+            self.game.set(window, "visible", 1)
+        self.game.set("obj_player", "shopping", 1)
+        self.game.set("obj_client", "hatfusing", 0)
+        self.game.set("obj_client", "weaponfusing", 0)
+
+    def shown(self, windows):
+        return {w: self.game.get(w, "visible") for w in windows}
+
+    def test_escape_close_gui_and_the_emote_key_close_their_windows_and_leave_the_rest(self):
+        game = self.game
+
+        def escape():
+            game.command("keydown %d" % ESCAPE)
+            game.step()
+            game.command("keyup %d" % ESCAPE)
+            game.step(31)  # past the double-press window: no logout
+
+        def emote_key_held():
+            game.command("keydown %d" % SPACE)
+            game.set("obj_player", "inair", 0)  # on the ground, as the client's step reads it
+            game.step()
+
+        for way, closing, action in (("close_gui", CLOSED, lambda: game.call("obj_client", "close_gui")),
+                                     ("Escape", CLOSED, escape), ("the emote key", GIVE_WAY_TO_EMOTES, emote_key_held)):
+            with self.subTest(way=way):
+                self.open_all()
+                action()
+                # The emote key's step runs the windows' own steps too.
+                windows = [w for w in CLOSED + STAY if w in closing or w not in OWN_STEP]
+                self.assertEqual(self.shown(windows), {w: 0 if w in closing else 1 for w in windows})
+                self.assertEqual(game.get("obj_player", "shopping"), 0)
+        game.command("keyup %d" % SPACE)
+        game.set("obj_player", "inair", 0)
+        game.step()
+        self.assertEqual(game.get("obj_emotes", "visible"), 0)
+
+    def test_a_grabbed_window_comes_to_the_front_and_pushes_back_every_window_but_the_combo_bar(self):
+        game = self.game
+        game.set("global", "guilock", 0)
+        for window, at, _, _ in GRABS:
+            game.set(window, "visible", 1)
+            game.set(window, "x", at[0])
+            game.set(window, "y", at[1])
+        for window, at, strip, name in GRABS:
+            with self.subTest(grabbed=window):
+                for other, *_ in GRABS:
+                    game.set(other, "depth", -5)
+                self.point(at[0] + strip[0], at[1] + strip[1])
+                game.command("press 1")
+                game.step()
+                grab = game.get("global", "gui")
+                depths = {w: game.get(w, "depth") for w, *_ in GRABS}
+                game.command("release 1")
+                game.step()
+                self.point(5, 5)
+                self.assertEqual(grab, name)
+                expected = {w: -10000 if w == window else -9999 if w in STACKED else -5 for w, *_ in GRABS}
+                self.assertEqual(depths, expected)
+        for window, at, _, _ in GRABS:
+            game.set(window, "visible", 0 if window != "obj_combo" else 1)
 
 
 if __name__ == "__main__":

@@ -399,7 +399,7 @@ size_t ResidentBytes() {
 // allocator for the next frames, and goes back to the system once it has
 // stayed free for a few seconds of frames.
 TEST(RenderThread, MemoryLeftFreeGoesBackWithinAFewSecondsOfFrames) {
-#if defined(VESK_ADDRESS_SANITISED)
+#if defined(VESK_ADDRESS_SANITISED) || defined(VESK_THREAD_SANITISED)
   GTEST_SKIP() << "the sanitiser's allocator keeps its own free memory";
 #endif
   MemoryManager_KeepFreedPages();  // as the runner's start-up sets it

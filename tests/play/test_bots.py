@@ -5,8 +5,8 @@ server keeps it on comes back to where the server has it, standing on
 the ground."""
 import unittest
 
-from playfixture import ANSWER_WAIT, World
-from gameserver import world as world_area  # noqa: E402 (the fixture finds the server)
+from fixtures.local_game import ANSWER_WAIT, LocalGame
+from gameserver import world as world_area
 
 NAME, PASSWORD = "Watcher", "secret1"
 # The block the bot stands on ends in a ledge at 3296, over a gap; the
@@ -20,7 +20,7 @@ class Bots(unittest.TestCase):
     def setUpClass(cls):
         # One bot on the block by the pit, which acts, talks and leaves
         # only as the test says.
-        cls.world = World(bots=1, bots__x_from=LEDGE_X_FROM, bots__x_to=LEDGE_X_TO, bots__act_seconds=STILL,
+        cls.world = LocalGame(bots=1, bots__x_from=LEDGE_X_FROM, bots__x_to=LEDGE_X_TO, bots__act_seconds=STILL,
                           bots__say_seconds=STILL, bots__stay_seconds=STILL, combat__monster_reach=-1)
         cls.game = cls.world.client()
         cls.game.register(NAME, PASSWORD)

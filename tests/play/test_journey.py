@@ -7,9 +7,9 @@ out and in again with everything kept. The cases run
 in order on one client."""
 import unittest
 
-from playfixture import (ANSWER_WAIT, CONTROL, INVENTORY_BUTTON, JUMP, MONSTER_KINDS, POTION, RIGHT, STATS_BUTTON,
-                         STILL_MONSTERS, ProbeError, World, staff_parcel)
-from gameserver.circles import ROYAL  # noqa: E402 (the fixture finds the server)
+from fixtures.local_game import (ANSWER_WAIT, CONTROL, INVENTORY_BUTTON, JUMP, MONSTER_KINDS, POTION, RIGHT,
+                                 STATS_BUTTON, STILL_MONSTERS, LocalGame, ProbeError, staff_parcel)
+from gameserver.circles import ROYAL
 
 NAME, PASSWORD = "Tester", "secret1"
 # The character starts a level short of the last one before the game's top
@@ -28,7 +28,7 @@ class FirstSessions(unittest.TestCase):
         # time, which a slow client's frames would let them fill with
         # blows); a kill is worth the last two levels. One bot keeps to the
         # far east all along: another player for the client to show.
-        cls.world = World(bots=1, bots__x_from=20000, bots__x_to=30000, bots__stay_seconds=[3600, 3600],
+        cls.world = LocalGame(bots=1, bots__x_from=20000, bots__x_to=30000, bots__stay_seconds=[3600, 3600],
                           monsters__drop_chance_scale=1000.0, combat__monster_reach=-1, levels__base=1,
                           new_character__level=FIRST_LEVEL, new_character__credits=CREDITS,
                           creatures__boss_hp=10, creatures__step_seconds=1,

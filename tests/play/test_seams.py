@@ -9,7 +9,8 @@ import os
 import time
 import unittest
 
-from playfixture import ACTION_BUTTON, ANSWER_WAIT, ESCAPE, GAME_PACE, LOGIN_OPTION, RIGHT, TAB, ProbeError, World
+from fixtures.local_game import (ACTION_BUTTON, ANSWER_WAIT, ESCAPE, GAME_PACE, LOGIN_OPTION, RIGHT, TAB, LocalGame,
+                                 ProbeError)
 
 NAME, PASSWORD = "Seamus", "secret1"
 LOST = "Connection to the game server lost."
@@ -31,7 +32,7 @@ MINUTE_SAVE = not os.environ.get("VESK_PLAY_WINDOW")
 class Seams(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.world = World()
+        cls.world = LocalGame()
         cls.world.stop()            # its port is known, and nobody listens there yet
         cls.game = cls.world.client()
 

@@ -10,7 +10,7 @@ memory. Another player's client plays the cannon's swing on the shooter's
 copy, which lets go of a cannonball of its own that flies the same way."""
 import unittest
 
-from playfixture import RIGHT, World
+from fixtures.local_game import RIGHT, LocalGame
 
 NAME, PASSWORD = "Archer", "secret1"
 SECOND_SLOT = ord("D")  # the combo bar's second slot's key
@@ -27,7 +27,7 @@ class Shooter(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.world = World(combat__monster_reach=-1,
+        cls.world = LocalGame(combat__monster_reach=-1,
                           new_character__combo_bar=["spr_punch", cls.weapon, "spr_punch", "spr_punch", "spr_kick"])
         cls.game = cls.world.client()
 

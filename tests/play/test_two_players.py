@@ -6,7 +6,7 @@ world's end and dies once; each types circle commands and reads their
 answers. The cases run in order."""
 import unittest
 
-from playfixture import ENTER, LEFT, RIGHT, TAB, World
+from fixtures.local_game import ENTER, LEFT, RIGHT, TAB, LocalGame
 
 CIRCLE = "Blades"
 
@@ -16,7 +16,7 @@ class TwoPlayers(unittest.TestCase):
     def setUpClass(cls):
         # The bots keep to the far east, out of the wheel's way; the
         # monsters leave the players alone.
-        cls.world = World(bots=5, bots__x_from=20000, bots__x_to=30000, combat__monster_reach=-1)
+        cls.world = LocalGame(bots=5, bots__x_from=20000, bots__x_to=30000, combat__monster_reach=-1)
         # Each client starts when the one before is in: a client that runs
         # no frames cannot answer the server's greeting, which it gives up
         # on after ten seconds.

@@ -4,6 +4,7 @@
 // tells the server the world has been entered and arms the periodic
 // traffic. The steps keep their order: each object's creation sees what was
 // set before it.
+#include "chat/chat_log.h"
 #include "chat/name_lists.h"
 #include "client.h"
 #include "client/data/client_version.h"
@@ -14,6 +15,7 @@
 #include "systems/game_code.h"
 #include "systems/messages.h"
 #include "text/words.h"
+#include "windows/gui_windows.h"
 #include "world/world_map.h"
 
 namespace game {
@@ -125,10 +127,10 @@ GAME_EVENT(obj_client, Create, 0) {
   me[decoys] = ds_map_create();
 
   // 8. The chat log's first line names the game and this client.
-  me[chat](0, 0) = 0;
-  me[chat](0, 1) = 4;
-  me[chat](0, 2) = "Vesk";
-  me[chat](0, 3) = kClientVersion;
+  me[chat](0, kChatStamp) = 0;
+  me[chat](0, kChatChannel) = 4;
+  me[chat](0, kChatName) = "Vesk";
+  me[chat](0, kChatPiece) = kClientVersion;
   SetEach(me, {{chat_start, 0}, {pong, 0}, {ping, 0}, {keyboard_lastkey, -1}});
 
   // 9. The item and monster tables come later from the server.
@@ -269,7 +271,7 @@ GAME_EVENT(obj_client, Create, 0) {
                           &circle_shop_3_price}) {
     me[*list] = ds_list_create();
   }
-  for (int window : {obj_circleshop, obj_hatfuse, obj_weaponfuse, obj_circlecomp}) instance_create(0, 0, window);
+  MakeClientWindows();
 
   // 25.
   SetEach(me, {{cbt_initial, 1}, {show_miniboss_notifications, 1}, {mn_depth, -1000000}, {hatfusing, 0},

@@ -7,22 +7,17 @@
 #include "client/save_messages.h"
 #include "hud/prompt.h"
 #include "systems/game_code.h"
+#include "windows/gui_windows.h"
 
 namespace game {
 
-GAME_VARS(longeye, storage, shopping, hatfusing, weaponfusing, typing, u_string, spectating, answer,
+GAME_VARS(longeye, storage, hatfusing, weaponfusing, typing, u_string, spectating, answer,
           placing_platform, logout, escquit, esctime);
 
 namespace {
 
-// The windows Escape hides besides the inventory, in their order.
-constexpr int kWindows[] = {obj_stats,   obj_abilitymenu, obj_claim,      obj_mycircle, obj_circleshop,
-                            obj_hatfuse, obj_weaponfuse,  obj_circlecomp, obj_hybrid,   obj_collection};
-
 void CloseEverything(Me me) {
-  ShowWindow(obj_inventory, false);
-  of(obj_player)[shopping] = 0;
-  for (int window : kWindows) ShowWindow(window, false);
+  CloseGameWindows();
   SetEach(me, {{hatfusing, 0}, {weaponfusing, 0}, {typing, 0}, {keyboard_string, ""}, {u_string, ""}, {spectating, 0}});
   // Every prompt, open or not, answers no and resets itself.
   STEP_CALLER();

@@ -6,7 +6,8 @@
 // client has said the session ends or has not started. The GUI end event draws
 // the long-eye overlay and hands the camera back when it ends.
 #include "client.h"
-#include "monsters/data/monster_fields.h"
+#include "items/item_table.h"
+#include "monsters/monster_table.h"
 #include "systems/game_code.h"
 #include "text/text_drawing.h"
 #include "windows/windows.h"
@@ -14,7 +15,7 @@
 namespace game {
 
 GAME_VARS(connected, status, showrealfps, _packet_numsec, typing, showchat, gui_display, chat, mod_spawn,
-          mod_spawn_fool, mod_move, mod_moveplayer, monsters, items, imgx, mpn, mpx, mpy, ctrltext, ctrlwidth,
+          mod_spawn_fool, mod_move, mod_moveplayer, imgx, mpn, mpx, mpy, ctrltext, ctrlwidth,
           placing_platform, screen_message, screen_message_color, screen_message_line1, screen_message_line2,
           combos_display, combos_skill, combos_combo, combo_display_color, combo_alpha, showthisevent, info_190,
           info_191, info_192, info_193, info_194, info_195, info_196, info_197, info_end, longeye, timesincelast,
@@ -44,23 +45,23 @@ void Banner(const Value& line1, const Value& line2, const Value& colour) {
   ShadowedLine(line2, 258, colour, 2);
 }
 
-// The sprite named in column 1 of a row of a table, faint at the mouse.
-void Ghost(Me me, const Value& table, const Value& row) {
+// The sprite a table's row names by its key, faint at the mouse; nothing
+// for a row outside the table (undefined key).
+void Ghost(Me me, const Value& key) {
   draw_set_font(font_chat);
   draw_set_colour(c_black);
-  if (!table.IsArray() || row < 0 || row >= array_height_2d(table)) return;
-  const Value sprite = asset_get_index(string(table.at(row.Int(), kMonsterKeyColumn)));
+  if (key.IsUndefined()) return;
+  const Value sprite = asset_get_index(string(key));
   if (!sprite_exists(sprite)) return;
   draw_sprite_ext(sprite, me[imgx], window_mouse_get_x(), window_mouse_get_y() + sprite_get_height(sprite) / 2, 1, 1,
                   0, c_white, kGhostAlpha);
 }
 
 void MonsterGhost(Me me) {
-  const Value table = global[monsters];
-  const bool egg = table.IsArray() && me[mod_spawn] >= 0 && me[mod_spawn] < array_height_2d(table) &&
-                   string(table.at(me[mod_spawn].Int(), kMonsterKeyColumn)) == "spr_egg";
+  const Value key = MonsterTable::KeyOf(me[mod_spawn]);
+  const bool egg = !key.IsUndefined() && string(key) == "spr_egg";
   me[imgx] = egg ? irandom_range(0, 3) : Value(-1);
-  Ghost(me, table, me[mod_spawn]);
+  Ghost(me, key);
 }
 
 // The picked player's name over a standing figure at the mouse.
@@ -86,7 +87,7 @@ void ToolPreviews(Me me) {
   } else if (keyboard_check(vk_f8)) {
     if (me[status] >= 99) {
       me[imgx] = -1;
-      Ghost(me, global[items], me[mod_spawn_fool]);
+      Ghost(me, ItemTable::KeyOf(me[mod_spawn_fool]));
     }
   } else if (keyboard_check(vk_f9) && staff) {
     PlayerLabel(me, c_maroon);

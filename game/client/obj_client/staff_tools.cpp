@@ -9,13 +9,13 @@
 #include "events/event_requests.h"
 #include "items/item_table.h"
 #include "items/items.h"
-#include "monsters/data/monster_fields.h"
+#include "monsters/monster_table.h"
 #include "monsters/monsters.h"
 #include "systems/game_code.h"
 
 namespace game {
 
-GAME_VARS(status, active, mod_move, mod_moveplayer, mod_spawn, mod_spawn_fool, monsters, items, spectating,
+GAME_VARS(status, active, mod_move, mod_moveplayer, mod_spawn, mod_spawn_fool, spectating,
           spectate_who, spectate_id, character, screen_message, screen_message_type, screen_message_color,
           screen_message_line1, screen_message_line2);
 
@@ -55,15 +55,16 @@ void Spectate(Me me, const Value& name) {
 // ---------------------------------------------------------------------------
 // Spawns at the mouse: a row of a table picked by the wheel
 
-// (key in column 1, x, y): the request of a spawn tool.
+// (key, x, y): the request of a spawn tool.
 using SpawnAction = void (*)(const Value& key, const Value& at_x, const Value& at_y);
 // The overlay's second line for the picked key.
 using SpawnLabel = Value (*)(const Value& key);
 
 struct SpawnTool {
-  const Var& table;      // a global table, one row per kind
-  const Var& pick;       // the picked row
-  bool wraps;            // the wheel wraps at the ends, else stops there
+  int32_t (*rows)();                 // a reference table's rows, one per kind,
+  Value (*keyOf)(const Value& row);  // and a row's key (undefined outside the table)
+  const Var& pick;                   // the picked row
+  bool wraps;                        // the wheel wraps at the ends, else stops there
   const char* line1;
   SpawnLabel line2;
   SpawnAction apply;
@@ -72,31 +73,26 @@ struct SpawnTool {
 Value MonsterName(const Value& key) { return get_monster_info(string(key), "name"); }
 Value ItemName(const Value& key) { return get_item_info(string(key), "name"); }
 
-const SpawnTool kSpawnMonster = {monsters, mod_spawn, true, "Spawn Monster", MonsterName,
+const SpawnTool kSpawnMonster = {MonsterTable::Rows, MonsterTable::KeyOf, mod_spawn, true, "Spawn Monster", MonsterName,
                                  [](const Value& key, const Value& at_x, const Value& at_y) {
                                    spawn_monster(key, at_x, at_y);
                                  }};
-const SpawnTool kSpawnFool = {items, mod_spawn_fool, false, "Spawn Fool", ItemName,
+const SpawnTool kSpawnFool = {ItemTable::Rows, ItemTable::KeyOf, mod_spawn_fool, false, "Spawn Fool", ItemName,
                               [](const Value& key, const Value& at_x, const Value& at_y) {
                                 spawn_fool(key, at_x, at_y);
                               }};
-const SpawnTool kSpawnDecoy = {monsters, mod_spawn, true, "Spawn Attractive Mob", MonsterName,
+const SpawnTool kSpawnDecoy = {MonsterTable::Rows, MonsterTable::KeyOf, mod_spawn, true, "Spawn Attractive Mob",
+                               MonsterName,
                                [](const Value& key, const Value& at_x, const Value& at_y) {
                                  spawn_decoy(key, at_x, at_y);
                                }};
 
 // The picked row's key, or undefined while the pick lies outside the table
 // (before the table arrives, or after it shrank): nothing is sent for it.
-Value PickedKey(Me me, const SpawnTool& tool) {
-  const Value table = global[tool.table];
-  const Value row = me[tool.pick];
-  if (!table.IsArray() || !row.IsNumber() || row < 0 || row >= array_height_2d(table)) return Value();
-  static_assert(ItemTable::kSprite == kMonsterKeyColumn, "both tables keep their key in one column");
-  return table.at(row.Int(), kMonsterKeyColumn);
-}
+Value PickedKey(Me me, const SpawnTool& tool) { return tool.keyOf(me[tool.pick]); }
 
 void RunSpawnTool(Me me, const SpawnTool& tool) {
-  const Value last = array_height_2d(global[tool.table]) - 1;
+  const Value last = tool.rows() - 1;
   const VarRef pick = me[tool.pick];
   if (mouse_wheel_down()) {
     if (pick < last) {

@@ -5,6 +5,7 @@
 #include "client.h"
 #include "inventory/item_slots.h"
 #include "systems/game_code.h"
+#include "windows/gui_windows.h"
 #include "windows/windows.h"
 
 namespace game {
@@ -13,7 +14,7 @@ GAME_VARS(screen_message, screen_message_type, screen_message_color, screen_mess
           typing, moving, hb_moving, hbm_name,
           hbm_sprite, hbm_count, hbm_level, hbm_type, hbm_slot, inair, active, iw_si, iw_li, iwheel_inst, pvp, hspd, character_instance,
           last_iwheel, character, hatfusing, weaponfusing, tab, reposition, attacking, mounted, status_effect, gg_stage,
-          emote_key, shopping);
+          emote_key);
 
 namespace {
 
@@ -65,11 +66,7 @@ void EmoteWindowKey(Me me) {
     ShowWindow(obj_emotes, false);
     return;
   }
-  ShowWindow(obj_inventory, false);
-  player[shopping] = 0;
-  ShowWindow(obj_stats, false);
-  ShowWindow(obj_abilitymenu, false);
-  ShowWindow(obj_claim, false);
+  MakeWayForEmotes();
   ShowWindow(obj_emotes, true);
 }
 

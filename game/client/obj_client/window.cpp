@@ -3,26 +3,16 @@
 // step's key chain, 'I' and 'T' for the inventory and the stats windows.
 #include "client.h"
 #include "systems/game_code.h"
+#include "windows/gui_windows.h"
 
 namespace game {
 
-GAME_VARS(reposition, swx, swy, moving, typing, placing_platform, active, storage);
+GAME_VARS(reposition, swx, swy, typing, placing_platform, active, storage);
 
 namespace {
 
 constexpr int kWindowWidth = 1280;
 constexpr int kWindowHeight = 720;
-
-// A GUI window being dragged with the mouse keeps the game window still. A
-// window that keeps no `moving` (the inventory drags by `dragging`) is not
-// being moved that way.
-bool AnyGuiWindowMoving() {
-  for (int window : {obj_stats, obj_abilitymenu, obj_inventory, obj_store, obj_claim, obj_combo}) {
-    const Value flag = of(window)[moving];
-    if (flag.IsNumber() && flag.Bool()) return true;
-  }
-  return false;
-}
 
 // The pressed key toggles the window object's visibility when the player is
 // not typing, placing a platform or answering a prompt.
@@ -37,7 +27,7 @@ bool ToggleWindowKey(Me me, int key, int window) {
 void DragWindow(Me) {
   const Value mouseX = window_mouse_get_x();
   if (mouseX >= 1 && mouseX < window_get_width() && window_mouse_get_y() < 15 && window_get_width() == kWindowWidth &&
-      !AnyGuiWindowMoving()) {
+      !AnyWindowHoldsTheGameWindow()) {
     global[reposition] = mouse_check_button(mb_left) ? 1 : 0;
   }
   // The window hangs under the pointer; where it ends is where the small

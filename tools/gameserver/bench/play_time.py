@@ -15,7 +15,8 @@ import sys
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "tests", "play"))
+sys.path[:0] = [os.path.join(HERE, "..", "..", "..", "tests", "game"), os.path.join(HERE, "..", "..", "..", "tests"),
+                os.path.join(HERE, "..", "..", "..", "tools")]
 
 BUDGET_SECONDS = 3.0
 FRAME_RATE = 30
@@ -26,22 +27,22 @@ def shows_the_world(game):
         game.count("instances:obj_hud") == 1 and len(game.chat_lines()) > 0
 
 
-def one_round(playfixture, world, n):
+def one_round(local_game, world, n):
     game = world.client()
     name = "Timed%d" % n
     game.register(name, "secret1")
-    game.click(*playfixture.LOGIN_OPTION)
+    game.click(*local_game.LOGIN_OPTION)
     game.type_keys("secret1")
-    game.pointer(*playfixture.ACTION_BUTTON)
+    game.pointer(*local_game.ACTION_BUTTON)
     game.step()
-    game.button(playfixture.LEFT_BUTTON, True)
+    game.button(local_game.LEFT_BUTTON, True)
     started = time.perf_counter()
     frames = 0
     while not shows_the_world(game):
         game.step()
         frames += 1
         if frames == 1:
-            game.button(playfixture.LEFT_BUTTON, False)
+            game.button(local_game.LEFT_BUTTON, False)
         if frames > 30 * FRAME_RATE:
             raise RuntimeError("no world after %d frames" % frames)
     seconds = time.perf_counter() - started
@@ -58,9 +59,9 @@ def main():
     options = p.parse_args()
     os.environ["VESK_GAME_PROBE"] = os.path.abspath(options.probe)
     os.environ["VESK_GAME_CONTAINER"] = os.path.abspath(options.container)
-    import playfixture
-    with playfixture.World(bots=options.bots) as world:
-        results = [one_round(playfixture, world, n) for n in range(options.rounds)]
+    from fixtures import local_game
+    with local_game.LocalGame(bots=options.bots) as world:
+        results = [one_round(local_game, world, n) for n in range(options.rounds)]
     for frames, seconds in results:
         print("Play to the world: %d frames (%.2f s at %d a second, %.3f of %g s), the probe's %.2f real s "
               "(%.3f of %g s)" % (frames, frames / FRAME_RATE, FRAME_RATE, frames / FRAME_RATE / BUDGET_SECONDS,

@@ -8,7 +8,7 @@ import os
 import tempfile
 import unittest
 
-from playfixture import INVENTORY_BUTTON, World, png_colours
+from fixtures.local_game import INVENTORY_BUTTON, LocalGame, png_colours
 
 NAME, PASSWORD = "windowed", "secret1"
 
@@ -19,7 +19,7 @@ class LoginInAWindow(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.folder = os.environ.get("VESK_TEST_SHOTS") or tempfile.mkdtemp(prefix="vesk_window_")
-        cls.world = World()
+        cls.world = LocalGame()
         cls.game = cls.world.client(VESK_WINDOW="sdl", SDL_VIDEODRIVER="x11")
 
     @classmethod

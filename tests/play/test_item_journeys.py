@@ -9,9 +9,9 @@ journeys need as parcels, as staff would. The cases run in order on one
 client."""
 import unittest
 
-from playfixture import (CLAIMS_BUTTON, CONTROL, ESCAPE, INVENTORY_BUTTON, RIGHT, SHIFT, STILL_MONSTERS, World,
-                         load_rules, staff_parcel)
-from gameserver.character import NO_ABILITIES  # noqa: E402 (the fixture finds the server)
+from fixtures.local_game import (CLAIMS_BUTTON, CONTROL, ESCAPE, INVENTORY_BUTTON, RIGHT, SHIFT, STILL_MONSTERS, LocalGame,
+                                 load_rules, staff_parcel)
+from gameserver.character import NO_ABILITIES
 
 NAME, PASSWORD = "Tester", "secret1"
 SHOP = "First Stop Shop"
@@ -26,7 +26,7 @@ class Items(unittest.TestCase):
         # alone; an ability's blow reaches up and down a block's height.
         # The character holds a stack of a weapon, as one of long standing
         # may, and has Agility and Attack Speed at their top level.
-        cls.world = World(new_character__spawn=[5900, 9400], new_character__spawn_flag=2,
+        cls.world = LocalGame(new_character__spawn=[5900, 9400], new_character__spawn_flag=2,
                           new_character__equipment=load_rules()["new_character"]["equipment"] + [list(STACK)],
                           new_character__abilities=["3", "3"] + NO_ABILITIES[2:],
                           combat__monster_reach=-1, abilities__height=300, **STILL_MONSTERS)
@@ -249,7 +249,7 @@ class AbilityAcrossRooms(unittest.TestCase):
     def test_a_room_change_during_the_ability_pose_leaves_the_player_free_to_walk(self):
         """The square room's entry puts the player in the air, whose sprite
         takes the pose's place before its blast frame."""
-        with World(new_character__spawn=[5900, 9400], new_character__spawn_flag=2, **STILL_MONSTERS) as world:
+        with LocalGame(new_character__spawn=[5900, 9400], new_character__spawn_flag=2, **STILL_MONSTERS) as world:
             g = world.client()
             g.register("Poser", PASSWORD)
             g.log_in("Poser", PASSWORD, typed_name=False)

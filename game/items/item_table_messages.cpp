@@ -1,0 +1,32 @@
+// The item table as the server sends it: rows from row 0 on, then the end of
+// the list.
+#include <array>
+
+#include "client/server_messages.h"
+#include "items/item_table.h"
+#include "systems/game_code.h"
+
+namespace game {
+
+GAME_VARS(geti, item_to_array);
+
+// Rows of the item table, from row 0 on; rows past the message's keep what
+// they held. Each brings its columns up to the traits, which are the
+// client's own (from the row's key), then the weapon's ranks.
+SERVER_MESSAGE(on_item_definition) {
+  const Value rows = in.u16();
+  for (me[geti] = 0; me[geti] < rows; me[geti] += 1) {
+    const int32_t row = me[geti].Int();
+    std::array<Value, ItemTable::kTraits> fields;
+    for (Value& field : fields) field = in.str();
+    ItemTable::TakeRow(row, ItemTable::kName, fields);
+    ItemTable::WriteTraits(row);
+    std::array<Value, ItemTable::kLastRank - ItemTable::kFirstRank + 1> ranks;
+    for (Value& rank : ranks) rank = in.str();
+    ItemTable::TakeRow(row, ItemTable::kFirstRank, ranks);
+  }
+}
+
+SERVER_MESSAGE(on_item_list_end) { me[item_to_array] = 0; }
+
+}  // namespace game
