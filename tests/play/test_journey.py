@@ -289,7 +289,9 @@ class FirstSessions(unittest.TestCase):
         # battle's phase the client shows moves on.
         g.fight(lambda: boss_x, 100, 20, shown=lambda: g.get("obj_bb", "phase"),
                 down=lambda: "The Pirate Captain is beaten!" in g.chat_lines())
-        self.assertTrue(boss() in (None, 0) or boss() >= 10, "the boss still stands")
+        # The server says it is beaten as it falls, and moves the battle on to
+        # its closing steps at its next tick.
+        g.until(lambda: boss() in (None, 0) or boss() >= 10, ANSWER_WAIT)
         # Its closing steps play out and it goes; its gold flies to the
         # player who struck it.
         g.until(lambda: g.count("instances:obj_bb") == 0, 900)
