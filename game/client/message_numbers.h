@@ -71,6 +71,11 @@ inline constexpr NumberInField kMovementSettingNumbers[] = {{1, ':', WorldNumber
 inline constexpr NumberInField kPlaceNumbers[] = {{2, '-', WorldNumber::kPlace, "place's x"},
                                                   {3, '-', WorldNumber::kPlace, "place's y"}};
 
+// The sideways and upward push of a knock written "x:y" (a hit, a
+// knock-back), in pixels a step.
+inline constexpr NumberInField kKnockNumbers[] = {{1, ':', WorldNumber::kSpeed, "knock's x"},
+                                                  {2, ':', WorldNumber::kSpeed, "knock's y"}};
+
 // One number a message carries: in its n-th text (from 1).
 struct NumberInText {
   uint8_t text;

@@ -24,8 +24,9 @@ constexpr int kGated[] = {PLAYER_KEY,         MONSTER_SPAWN,    MONSTER_ACTION, 
                           BALLOON_RELEASED_P, MONSTER_MOVE};
 
 // The numbers the messages carry in their texts, which a world must be able
-// to use (client/message_numbers.h): the movement settings, and the places
-// a player is put at ("room-x-y") or a tombstone falls from ("x:y").
+// to use (client/message_numbers.h): the movement settings, the places a
+// player is put at ("room-x-y") or a tombstone falls from ("x:y"), and the
+// knocks that push a player ("x:y").
 constexpr std::array<NumberInText, std::size(kMovementSettingNumbers)> MovementSettingTexts() {
   std::array<NumberInText, std::size(kMovementSettingNumbers)> texts{};
   for (size_t i = 0; i < texts.size(); ++i) {
@@ -41,6 +42,10 @@ constexpr NumberInText kDeathPlaceNumbers[] = {{2, kPlaceNumbers[0]},
                                                {3, {1, ':', WorldNumber::kPlace, "tombstone's x"}},
                                                {3, {2, ':', WorldNumber::kPlace, "tombstone's y"}}};
 constexpr NumberInText kWarpPlaceNumbers[] = {{2, kPlaceNumbers[0]}, {2, kPlaceNumbers[1]}};
+// The knocks of hits and knock-backs, in their first, second or third text.
+constexpr NumberInText kKnockFirst[] = {{1, kKnockNumbers[0]}, {1, kKnockNumbers[1]}};
+constexpr NumberInText kKnockSecond[] = {{2, kKnockNumbers[0]}, {2, kKnockNumbers[1]}};
+constexpr NumberInText kKnockThird[] = {{3, kKnockNumbers[0]}, {3, kKnockNumbers[1]}};
 
 struct Handled {
   int id;
@@ -163,10 +168,10 @@ constexpr Handled kHandled[] = {
     {MONSTER_HIT, "s u32 s s", on_monster_hit},
     {MONSTER_REMOVED, "s", on_monster_removed},
     // Hits, deaths and effects on players.
-    {PLAYER_HURT, "u16 s", on_player_hurt},
-    {PVP_HIT, "s u16 s u8 s s u8 s", on_pvp_hit},
-    {PLAYER_HIT_BY_MONSTER, "3*s", on_player_hit_by_monster},
-    {PLAYER_KNOCKED, "s u32 u16 s s", on_player_knocked},
+    {PLAYER_HURT, "u16 s", on_player_hurt, kKnockFirst},
+    {PVP_HIT, "s u16 s u8 s s u8 s", on_pvp_hit, kKnockSecond},
+    {PLAYER_HIT_BY_MONSTER, "3*s", on_player_hit_by_monster, kKnockThird},
+    {PLAYER_KNOCKED, "s u32 u16 s s", on_player_knocked, kKnockThird},
     {PVP_HIT_SKIN, "s u32 s", on_pvp_hit_skin},
     {PLAYER_RESPAWN, "s u16 u16", on_player_respawn, kRespawnPlaceNumbers},
     {SPAWN_SAVED, "u8", on_spawn_saved},

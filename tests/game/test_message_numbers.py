@@ -7,16 +7,18 @@ reproductions come over the real connection: a merchant, then a gravity
 of -1e308 (its merchant's fall would never end the frame); a respawn at
 x = 1e20 (the player's next step found no nearest instance that far, a
 fatal error); a respawn beyond single precision, where the player's
-balloon anchor failed the physics world's check every frame. Then the
-pixel loops the server's speeds drive: whatever a speed or the gravity
-holds, a mover makes at most 1000 passes a step."""
+balloon anchor failed the physics world's check every frame. Then what
+holds whatever a number holds: the player's step wherever it stands, an
+animation's frame at any speed, and the pixel loops the server's speeds
+drive, which make at most 1000 passes a step."""
 import unittest
 
-from fixtures import GameCase, World, hold_timed_traffic, message
+from fixtures import GameCase, World, hold_timed_traffic, message, player_spawn
 from fixtures.monsters import definition, row
 
 MOVEMENT = ("settings_agi_base", "settings_agi", "settings_jump", "settings_leap", "settings_gravity")
 PLAYERS_ONLINE_INFO, PLAYER_RESPAWN, PLAYER_DIED, WARP_PLAYER, MERCHANT_AT = 16, 28, 32, 49, 144
+PLAYER_ATTACK, PLAYER_HURT, PVP_HIT, PLAYER_HIT_BY_MONSTER, PLAYER_KNOCKED = 18, 27, 30, 54, 95
 DECOY_SPAWN, DECOY_MOVE = 232, 233
 DIED = "s s u16 u16 s s u16"
 OUTSIDE = (-50000, 5000)  # left of the world room: nothing there to meet
@@ -59,6 +61,15 @@ REFUSED = [
     ("a tombstone far below", died(tomb="1400:1e20:ok"), dropped(32, "PLAYER_DIED", "tombstone's y (1e+20)")),
     ("a warp to infinity", message(WARP_PLAYER, "s s", "Tester", "rm_world-inf-9400"),
      dropped(49, "WARP_PLAYER", "place's x (inf)")),
+    # A knock pushes the player by its amounts, the first pass the whole of it.
+    ("a hurt's knock past the world", message(PLAYER_HURT, "u16 s", 100, "1e20:0"),
+     dropped(27, "PLAYER_HURT", "knock's x (1e+20) lies outside -1000 to 1000")),
+    ("a hit's knock of no number", message(PVP_HIT, "s u16 s u8 s s u8 s", "Tester", 100, "nan:2", 1, "", "", 5,
+                                           "0"), dropped(30, "PVP_HIT", "knock's x (nan)")),
+    ("a monster's knock upwards without end", message(PLAYER_HIT_BY_MONSTER, "3*s", "Tester", "0", "4:inf"),
+     dropped(54, "PLAYER_HIT_BY_MONSTER", "knock's y (inf)")),
+    ("a knock-back of a billion", message(PLAYER_KNOCKED, "s u32 u16 s s", "Tester", 1312, 9400, "x", "-1e9:0"),
+     dropped(95, "PLAYER_KNOCKED", "knock's x (-1e+09)")),
 ]
 
 
@@ -79,8 +90,9 @@ class NumbersNoWorldCanUse(GameCase):
         """What the messages would change: the settings, where the player
         stands, the fields the handlers keep, the tombstones, the chat."""
         game = self.game
-        return ([game.get("global", name) for name in MOVEMENT] + [game.get("obj_player", n) for n in ("x", "y")] +
-                [game.get("obj_client", n) for n in ("dspn", "dchar", "wploc")] +
+        return ([game.get("global", name) for name in MOVEMENT] +
+                [game.get("obj_player", n) for n in ("x", "y", "kxamt")] +
+                [game.get("obj_client", n) for n in ("dspn", "dchar", "wploc", "mkb", "kinfo", "pond")] +
                 [game.count("instances:obj_tombstone"), len(game.chat())])
 
     def deliver(self, payloads, line, taken=lambda: False):
@@ -146,6 +158,16 @@ class NumbersNoWorldCanUse(GameCase):
                 self.assertEqual(self.debug_lines("b2IsValid"), checks)
                 self.assertEqual([game.get("obj_player", "x"), game.get("obj_player", "y")], list(self.home))
 
+    def test_a_player_standing_beyond_the_nearest_instance_query_steps_on(self):
+        """Where the squared distance to every point of the world is beyond
+        single precision, the nearest point is found nowhere: none is in
+        reach, and the player's step goes on."""
+        game = self.game
+        game.set("obj_player", "x", 1e20)
+        self.addCleanup(game.set, "obj_player", "x", self.home[0])
+        game.step(3)
+        self.assertGreater(game.get("obj_player", "x"), 1e19)
+
     def test_the_ends_of_each_range_are_taken(self):
         game = self.game
         refused = self.debug_lines("dropped: its")
@@ -157,6 +179,25 @@ class NumbersNoWorldCanUse(GameCase):
         self.server.send(respawn("rm_world-16777216-0"))
         game.step_until(lambda: game.get("obj_player", "x") == 16777216, limit=100)
         self.assertEqual(self.debug_lines("dropped: its"), refused)
+
+
+class AnimationsAtSpeedsNoSpriteHas(GameCase):
+    """A remote player's attack at a speed of 2^31 frames a step, or at
+    minus infinity: its frame number, stepped and drawn, is past every
+    integer, and the frames go on (an integer of it was undefined)."""
+
+    world = World(frames=2, then=(hold_timed_traffic,), scope="module")
+
+    def test_an_attack_far_faster_than_any_animation(self):
+        game = self.game
+        game.set("global", "connected", 1)
+        game.inject(player_spawn(character="Quick", x=1400, y=9400, state="standing", mounted=0, possession="0"))
+        self.addCleanup(game.inject, message(41, "s", "Quick"))
+        for speed in ("2147483648", "-inf"):
+            with self.subTest(speed):
+                game.inject(message(PLAYER_ATTACK, "s s u32 u16 s s", "Quick", "spr_rapier", 1400, 9400, speed, ""))
+                game.step(3)
+                self.assertEqual(game.get("obj_player_dummy", "character"), "Quick")
 
 
 class PixelLoopsEndWithinTheStep(GameCase):
