@@ -283,7 +283,9 @@ void OneMessage(std::span<const uint8_t> message) {
     LogInAgainIfTheSessionEnded(what);
     FailIfAnErrorEndedTheGame(what + " and the login after it");
   } catch (const fuzz::ExitRequested&) {
-    // The process was asked to end: the game would end here.
+    // The process was asked to end: the game would end here, by a fatal
+    // error or by its own end.
+    FailIfAnErrorEndedTheGame(what);
     std::fprintf(stderr, "%s ended the game\n", what.c_str());
     std::abort();
   }

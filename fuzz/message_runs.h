@@ -151,16 +151,16 @@ inline Record AnyHandledMessage(std::minstd_rand& random) {
   }
 }
 
-// One mutation of a run. The numbers no world has go into the texts of a
-// record of the run, or of a new valid message of any handled id (so the
-// ids the corpus holds few of get them as often as the rest).
+// One mutation of a run. Four in nine write numbers no world has into the
+// texts of a record of the run, or of a new valid message of any handled
+// id (so the ids the corpus holds few of get them as often as the rest).
 inline size_t MutateRun(uint8_t* data, size_t size, size_t maxSize, unsigned int seed) {
   std::minstd_rand random(seed);
   Run run = ReadRun({data, size});
   if (run.empty()) run.push_back(AnyHandledMessage(random));
   const size_t picked = random() % run.size();
   Record& record = run[picked];
-  switch (random() % 7) {
+  switch (random() % 9) {
     case 0:
     case 1: {  // its bytes, as libFuzzer mutates bytes
       const size_t room = std::max<size_t>(record.size() * 2 + 16, 64);
@@ -171,9 +171,11 @@ inline size_t MutateRun(uint8_t* data, size_t size, size_t maxSize, unsigned int
       break;
     }
     case 2:
+    case 3:
       if (MakeNumbersHostile(record, random)) break;
       [[fallthrough]];
-    case 3: {
+    case 4:
+    case 5: {
       Record added = AnyHandledMessage(random);
       MakeNumbersHostile(added, random);
       if (run.size() < kMostMessages) {
@@ -183,14 +185,14 @@ inline size_t MutateRun(uint8_t* data, size_t size, size_t maxSize, unsigned int
       }
       break;
     }
-    case 4:
+    case 6:
       if (run.size() < kMostMessages) {
         const unsigned kind = random() % 3;
         Record added = kind == 0 ? record : kind == 1 ? AnyHandledMessage(random) : Record();
         run.insert(run.begin() + long(random() % (run.size() + 1)), std::move(added));
       }
       break;
-    case 5:
+    case 7:
       if (run.size() > 1) run.erase(run.begin() + long(picked));
       break;
     default:

@@ -1,16 +1,16 @@
 """Numbers the server writes into its texts that no world can use: a
-movement setting, a place ("room-x-y", a tombstone's "x:y") that is not
-finite or lies outside its range (docs/GAME_CODE.md) is refused as a
-malformed message is: one debug line naming the message and the number,
-nothing of the message applied, and the frames go on. The server's own
-reproductions come over the real connection: a merchant, then a gravity
-of -1e308 (its merchant's fall would never end the frame); a respawn at
-x = 1e20 (the player's next step found no nearest instance that far, a
-fatal error); a respawn beyond single precision, where the player's
-balloon anchor failed the physics world's check every frame. Then what
-holds whatever a number holds: the player's step wherever it stands, an
-animation's frame at any speed, and the pixel loops the server's speeds
-drive, which make at most 1000 passes a step."""
+movement setting, a place ("room-x-y", a tombstone's "x:y") or a knock
+("x:y") that is not finite or lies outside its range (docs/GAME_CODE.md)
+is refused as a malformed message is: one debug line naming the message
+and the number, nothing of the message applied, and the frames go on.
+Three hostile sessions come byte for byte over the real connection: a
+merchant, then a gravity of -1e308 (its merchant's fall would never end
+the frame); a respawn at x = 1e20 (the player's next step found no
+nearest instance that far, a fatal error); a respawn beyond single
+precision, where the player's balloon anchor failed the physics world's
+check every frame. Then what holds whatever a number holds: the player's
+step wherever it stands, an animation's frame at any speed, and the pixel
+loops the server's speeds drive, which make at most 1000 passes a step."""
 import unittest
 
 from fixtures import GameCase, World, hold_timed_traffic, message, player_spawn
@@ -115,7 +115,7 @@ class NumbersNoWorldCanUse(GameCase):
                 self.assertEqual(self.state(), before)
 
     def test_a_merchant_then_a_gravity_of_minus_1e308_leaves_the_frames_running(self):
-        """The server's reproduction, one message a frame: 144 MERCHANT_AT
+        """Byte for byte, one message a frame: 144 MERCHANT_AT
         ("someone", "x", 3000, 5000), then 16 with the gravity "-1e308"."""
         game = self.game
         merchants = game.count("instances:obj_merchant")
@@ -129,7 +129,7 @@ class NumbersNoWorldCanUse(GameCase):
         game.call("none", "instance_destroy", self.index("obj_merchant"))
 
     def test_a_respawn_at_1e20_is_refused_and_the_player_steps_on(self):
-        """The server's reproduction: 28 ("99999999999999999999", 32768, 1)."""
+        """Byte for byte: 28 ("99999999999999999999", 32768, 1)."""
         game = self.game
         self.deliver([bytes.fromhex("1c 3939393939393939393939393939393939393939 00 0080 0100".replace(" ", ""))],
                      dropped(28, "PLAYER_RESPAWN", "place's x (1e+20)"),
