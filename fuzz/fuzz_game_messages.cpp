@@ -2,20 +2,24 @@
 // the runner on the game's own container, logged in as a player is: the
 // messages the local game server sends a returning character that logs in
 // (recorded from the server at build time, fuzz/record_login.py: items in
-// every tab, a circle, parcels waiting, a second player) go to the login
-// screen and then to the world's client object, in the server's order, over
-// the frames the room change takes; then each input is one message as the
-// network poll hands it on (its own buffer, the poll's map), and the frame
-// it arrived in runs (the room's step, its events, the frame's end, on the
-// fake clock). The world lives on from input to input, as a session does:
-// what ends by itself ends, and a run of inputs is a session's traffic, a
-// message a frame. A session the inputs end (a room change to the login
-// screen, a time-out, the game's end) is logged into again, as a player
-// would. Each message is applied as
-// outside input (game::ApplyOutsideInput), as the game's dispatch applies
-// it: a runtime error it raises drops it and is no crash; each distinct one
-// is written once to standard error ("dropped: ..."), for the findings.
-// Crashes are the sanitizers' reports, aborts and time-outs.
+// every tab, a circle, parcels waiting, a second player and the merchant it
+// set up) go to the login screen and then to the world's client object, in
+// the server's order, over the frames the room change takes; then each
+// input is a short run of messages (fuzz/message_runs.h), each handed on as
+// the network poll hands one on (its own buffer, the poll's map) and
+// followed by the frame it arrived in (the room's step, its events, the
+// frame's end, on the fake clock). The world lives on from input to input,
+// as a session does: what ends by itself ends, and a run of inputs is a
+// session's traffic, a message a frame. A session the inputs end (a room
+// change to the login screen, a time-out, the game's end) is logged into
+// again, as a player would. Each message is applied as outside input
+// (game::ApplyOutsideInput), as the game's dispatch applies it: a runtime
+// error it raises drops it and is no crash; each distinct one is written
+// once to standard error ("dropped: ..."), for the findings.
+// Crashes are the sanitizers' reports, aborts and time-outs, and a game
+// ended by a runtime error (a fatal error in a frame's events, which no
+// message may cause): it aborts with the error's report. Nothing leaves the
+// process: the game's network is the target's own (fuzz/in_process_network.h).
 //
 // With VESK_FUZZ_HEAP_EVERY=N the target writes the heap's bytes in use to
 // standard error each time N more inputs have run ("heap: <inputs> inputs,
@@ -24,9 +28,9 @@
 // nothing of them), it tells growth the client keeps from libFuzzer's own.
 //
 //   fuzz_game_messages [libFuzzer options] CORPUS...
-//   fuzz_game_messages --write-seeds DIR [N]   one valid message of every handled id
+//   fuzz_game_messages --write-seeds DIR [N]   a run of one valid message for every handled id
 //
-// A seed is made from the id's layout by the game's own walk
+// A seed's message is made from the id's layout by the game's own walk
 // (support/message_seeds.h): its texts are one byte, or N bytes of words to
 // time long texts (run the target on the files).
 #include <sys/stat.h>
@@ -47,6 +51,8 @@
 #include "core/diagnostics.h"
 #include "fuzz_support.h"
 #include "game_face.h"
+#include "in_process_network.h"
+#include "message_runs.h"
 #include "runner/display.h"
 #include "runner/frame.h"
 #include "runner/process_entry.h"
@@ -67,8 +73,9 @@ int WriteSeeds(const char* folder, size_t textBytes) {
   mkdir(folder, 0755);
   int written = 0;
   for (int id = 0; id < 256; ++id) {
-    const std::vector<uint8_t> seed = testing_support::MessageOfLayout(id, textBytes);
-    if (seed.empty()) continue;
+    const std::vector<uint8_t> message = testing_support::MessageOfLayout(id, textBytes);
+    if (message.empty()) continue;
+    const std::vector<uint8_t> seed = fuzz::WriteRun({message});
     const std::string path = std::string(folder) + "/message-" + std::to_string(id);
     FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) return 1;
@@ -187,7 +194,8 @@ std::string StoredText(CInstance* instance, const char* name) {
 
 // The recording is of a character that played before: the world it built
 // holds its items, its circle and its waiting parcels, or the windows that
-// show them would be fuzzed empty.
+// show them would be fuzzed empty, and a merchant, or the messages that
+// move the world's fallers would move none.
 void CheckTheReturningCharactersWorld() {
   const struct {
     CInstance* on;
@@ -202,6 +210,8 @@ void CheckTheReturningCharactersWorld() {
       LoginFailed((std::string(k.variable) + " does not hold " + k.holds).c_str());
     }
   }
+  // The friend's merchant, which the server's settings make fall.
+  if (testing_support::FindInstanceOf("obj_merchant") == nullptr) LoginFailed("no merchant stands in the world");
 }
 
 // One frame of the session as the main loop runs it.
@@ -250,20 +260,41 @@ void ReportTheHeap() {
     std::fprintf(stderr, "heap: %ld inputs, %zu bytes in use\n", inputs - 1, HeapBytesInUse());
 }
 
-// One input: a message as the poll hands it on, then the frame it arrived in.
-int OneMessage(const uint8_t* data, size_t size) {
-  ReportTheHeap();
-  if (size == 0) return 0;
-  const std::string what = "message " + std::to_string(data[0]);
+// A game that a runtime error ended (a fatal error raised in a frame's
+// events, outside any message's handler) is a finding: no message may end
+// the game so. The report is the error's.
+void FailIfAnErrorEndedTheGame(const std::string& what) {
+  const ErrorState& errors = Error_State();
+  if (!errors.stopping) return;
+  const char* report = errors.lastText != nullptr && errors.lastText->text != nullptr ? errors.lastText->text : "";
+  std::fprintf(stderr, "fuzz_game_messages: a runtime error ended the game after %s:\n%s\n", what.c_str(), report);
+  std::fflush(stderr);
+  std::abort();
+}
+
+// One message as the poll hands it on (none for an empty record), then the
+// frame it arrived in.
+void OneMessage(std::span<const uint8_t> message) {
+  const std::string what = message.empty() ? "a frame without a message" : "message " + std::to_string(message[0]);
   try {
-    game::ApplyOutsideInput(what.c_str(), [&] { Deliver(g_client, {data, size}); });
+    if (!message.empty()) game::ApplyOutsideInput(what.c_str(), [&] { Deliver(g_client, message); });
     RunFrame();
+    FailIfAnErrorEndedTheGame(what);
     LogInAgainIfTheSessionEnded(what);
+    FailIfAnErrorEndedTheGame(what + " and the login after it");
   } catch (const fuzz::ExitRequested&) {
-    // The process was asked to end: the game would end here.
+    // The process was asked to end: the game would end here, by a fatal
+    // error or by its own end.
+    FailIfAnErrorEndedTheGame(what);
     std::fprintf(stderr, "%s ended the game\n", what.c_str());
     std::abort();
   }
+}
+
+// One input: its run of messages, each with its frame.
+int OneRun(const uint8_t* data, size_t size) {
+  ReportTheHeap();
+  for (const fuzz::Record& message : fuzz::ReadRun({data, size})) OneMessage(message);
   return 0;
 }
 
@@ -292,10 +323,28 @@ void AtFrameStart(int64_t wait) {
     std::fflush(stderr);
     _exit(status);
   }, nullptr);
-  std::exit(LLVMFuzzerRunDriver(&g_argc, &g_argv, OneMessage));
+  std::exit(LLVMFuzzerRunDriver(&g_argc, &g_argv, OneRun));
 }
 
+// Runs once the load has bound the game's names, the builtins registered
+// and no room begun: the game's network is the target's own from its
+// first socket on.
+const game::LoadCheck kInProcessNetwork{[] {
+  fuzz::UseTheInProcessNetwork();
+  return true;
+}};
+
 }  // namespace
+
+// libFuzzer's mutations of an input, run by run (fuzz/message_runs.h).
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int seed) {
+  return fuzz::MutateRun(data, size, maxSize, seed);
+}
+
+extern "C" size_t LLVMFuzzerCustomCrossOver(const uint8_t* data1, size_t size1, const uint8_t* data2, size_t size2,
+                                            uint8_t* out, size_t maxOutSize, unsigned int seed) {
+  return fuzz::CrossRuns({data1, size1}, {data2, size2}, out, maxOutSize, seed);
+}
 
 int main(int argc, char** argv) {
   if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--write-seeds") == 0)
@@ -310,6 +359,8 @@ int main(int argc, char** argv) {
   Process_SetExitHandler([](int) { throw fuzz::ExitRequested{}; });
   Frame_Services().now = [] { return g_clock; };
   Frame_Services().wait = AtFrameStart;
-  const char* runnerArgs[] = {argv[0], "-game", VESK_GAME_CONTAINER};
-  return Runner_Main(3, runnerArgs);
+  // The version check is the game's only web request of a login: skipped,
+  // as the game's own option skips it.
+  const char* runnerArgs[] = {argv[0], "-game", VESK_GAME_CONTAINER, "skip_http_version_check"};
+  return Runner_Main(int(std::size(runnerArgs)), runnerArgs);
 }

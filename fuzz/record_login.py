@@ -6,7 +6,9 @@ messages, each a u32 little-endian length and the payload (its id first).
   new        a character registered and logged in at once
   returning  a character that played before: it holds items in every tab
              and its storage, is the royal of a circle with a second member,
-             and has parcels waiting besides its welcome one
+             and has parcels waiting besides its welcome one; the second
+             player has set up a merchant in the world room, which falls and
+             stands there as the server's settings say
 
 Usage: python3 fuzz/record_login.py <file> [new|returning]
 """
@@ -19,6 +21,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from harness import Harness, text  # noqa: E402
 
 NAME = "Tester"
+USE_MERCHANT, MERCHANT_TOKEN = 143, "spr_merchant_public"
 
 # What the returning character holds: a few of each tab's kind and a stack
 # in storage, so each tab's rows have entries of their own.
@@ -38,6 +41,9 @@ def returning_login(harness):
     tester.request(b"\xeb" + text("create") + text("Blades") + text(""))
     tester.request(b"\xeb" + text("invite") + text("Blades") + text("Friend"))
     friend.request(b"\xef" + text("invite") + text("1"))
+    # The friend's merchant, set up where the friend stands.
+    harness.give("Friend", MERCHANT_TOKEN, 1, "consumables")
+    friend.request(bytes([USE_MERCHANT]) + text(MERCHANT_TOKEN))
     for key, count, tab in HOLDINGS:
         harness.give(NAME, key, count, tab)
     claims.send(server, NAME, claims.new_claim(server, "Friend", "For the road", "Take these.",

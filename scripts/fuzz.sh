@@ -28,12 +28,14 @@ done
 # The game's own container, as the build makes it.
 python3 tools/gameassets/__main__.py game/assets game "$seeds/fuzz_loader/game.win"
 python3 fuzz/write_seeds.py "$seeds"
-# One valid message of every id the game's client handles, from its layouts.
+# A run of one valid message for every id the game's client handles, from
+# its layouts (the target's own mutations make longer runs of them).
 "$binaries/fuzz_game_messages" --write-seeds "$seeds/fuzz_game_messages" >/dev/null
 
 # A target's own libFuzzer options. The dispatch target runs a whole frame
-# an input: weighing its features by how rare they are (the entropic
-# schedule) cost it about a quarter of its inputs for no more coverage.
+# for each message of an input: weighing its features by how rare they are
+# (the entropic schedule) cost it about a quarter of its inputs for no more
+# coverage.
 declare -A own_options=([fuzz_game_messages]="-entropic=0")
 
 # One target's run; its log is build/fuzz/<target>.log.

@@ -2,7 +2,10 @@
 // GAME_SERVER_MESSAGES has its name, the ones below their gate, and each
 // handled id its layout and handler. An id without a handler is dropped
 // (the client deletes its buffer).
+#include <algorithm>
 #include <array>
+#include <span>
+#include <string_view>
 
 #include "client/server_messages.h"
 #include "items/item_table.h"
@@ -22,10 +25,35 @@ constexpr int kGated[] = {PLAYER_KEY,         MONSTER_SPAWN,    MONSTER_ACTION, 
                           HAT_STATE,          BALLOON_MERCHANT, MERCHANT_GONE,  BALLOON_RELEASED_F,
                           BALLOON_RELEASED_P, MONSTER_MOVE};
 
+// The numbers the messages carry in their texts, which a world must be able
+// to use (client/message_numbers.h): the movement settings, the places a
+// player is put at ("room-x-y") or a tombstone falls from ("x:y"), and the
+// knocks that push a player ("x:y").
+constexpr std::array<NumberInText, std::size(kMovementSettingNumbers)> MovementSettingTexts() {
+  std::array<NumberInText, std::size(kMovementSettingNumbers)> texts{};
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const NumberInField& setting = kMovementSettingNumbers[i];
+    texts[i] = {setting.word, {0, 0, setting.kind, setting.name}};
+  }
+  return texts;
+}
+constexpr auto kMovementSettingTexts = MovementSettingTexts();
+constexpr NumberInText kRespawnPlaceNumbers[] = {{1, kPlaceNumbers[0]}, {1, kPlaceNumbers[1]}};
+constexpr NumberInText kDeathPlaceNumbers[] = {{2, kPlaceNumbers[0]},
+                                               {2, kPlaceNumbers[1]},
+                                               {3, {1, ':', WorldNumber::kPlace, "tombstone's x"}},
+                                               {3, {2, ':', WorldNumber::kPlace, "tombstone's y"}}};
+constexpr NumberInText kWarpPlaceNumbers[] = {{2, kPlaceNumbers[0]}, {2, kPlaceNumbers[1]}};
+// The knocks of hits and knock-backs, in their first, second or third text.
+constexpr NumberInText kKnockFirst[] = {{1, kKnockNumbers[0]}, {1, kKnockNumbers[1]}};
+constexpr NumberInText kKnockSecond[] = {{2, kKnockNumbers[0]}, {2, kKnockNumbers[1]}};
+constexpr NumberInText kKnockThird[] = {{3, kKnockNumbers[0]}, {3, kKnockNumbers[1]}};
+
 struct Handled {
   int id;
   const char* layout;
   MessageHandler handler;
+  std::span<const NumberInText> numbers = {};
 };
 
 constexpr Handled kHandled[] = {
@@ -46,7 +74,7 @@ constexpr Handled kHandled[] = {
     // Log-in data and reference tables.
     {JUST_CONNECTED_INFO, "s u16 u16 u32 u8", on_just_connected_info},
     {ITEM_DEFINITION, "u16[35*s]", on_item_definition},
-    {PLAYERS_ONLINE_INFO, "6*s u16", on_players_online_info},
+    {PLAYERS_ONLINE_INFO, "6*s u16", on_players_online_info, kMovementSettingTexts},
     {ITEM_LIST_END, "", on_item_list_end},
     {MONSTER_DEFINITION, "u16[18*s]", on_monster_definition},
     {MONSTER_LIST_END, "", on_monster_list_end},
@@ -65,7 +93,7 @@ constexpr Handled kHandled[] = {
     {PLAYER_LOGGED_IN, "s u32 u16 s16 s16 u8 s s s s s u8 8*s u8 s u32", on_player_logged_in},
     {PLAYER_LOGGED_OUT, "s", on_player_logged_out},
     {PLAYER_KICKED, "s", on_player_kicked},
-    {WARP_PLAYER, "s s", on_warp_player},
+    {WARP_PLAYER, "s s", on_warp_player, kWarpPlaceNumbers},
     {ROOM_CHANGE, "s u32 u32", on_room_change},
     {POSSESSED, "s s u8", on_possessed},
     {POSSESSION_END, "s", on_possession_end},
@@ -142,14 +170,14 @@ constexpr Handled kHandled[] = {
     {MONSTER_HIT, "s u32 s s", on_monster_hit},
     {MONSTER_REMOVED, "s", on_monster_removed},
     // Hits, deaths and effects on players.
-    {PLAYER_HURT, "u16 s", on_player_hurt},
-    {PVP_HIT, "s u16 s u8 s s u8 s", on_pvp_hit},
-    {PLAYER_HIT_BY_MONSTER, "3*s", on_player_hit_by_monster},
-    {PLAYER_KNOCKED, "s u32 u16 s s", on_player_knocked},
+    {PLAYER_HURT, "u16 s", on_player_hurt, kKnockFirst},
+    {PVP_HIT, "s u16 s u8 s s u8 s", on_pvp_hit, kKnockSecond},
+    {PLAYER_HIT_BY_MONSTER, "3*s", on_player_hit_by_monster, kKnockThird},
+    {PLAYER_KNOCKED, "s u32 u16 s s", on_player_knocked, kKnockThird},
     {PVP_HIT_SKIN, "s u32 s", on_pvp_hit_skin},
-    {PLAYER_RESPAWN, "s u16 u16", on_player_respawn},
+    {PLAYER_RESPAWN, "s u16 u16", on_player_respawn, kRespawnPlaceNumbers},
     {SPAWN_SAVED, "u8", on_spawn_saved},
-    {PLAYER_DIED, "s s u16 u16 s s u16", on_player_died},
+    {PLAYER_DIED, "s s u16 u16 s s u16", on_player_died, kDeathPlaceNumbers},
     {DOT_EFFECT, "s s u8 s u8", on_dot_effect},
     {DAMAGE_TEXT, "s u8 u8", on_damage_text},
     // Decoys, fools and the boss battle.
@@ -219,6 +247,7 @@ constexpr std::array<ServerMessage, 256> BuildTable() {
   for (const Handled& h : kHandled) {
     table[h.id].layout = h.layout;
     table[h.id].handler = h.handler;
+    table[h.id].numbers = h.numbers;
   }
   return table;
 }
@@ -241,8 +270,37 @@ constexpr bool NamesItsMessage(const char* what, int id, const char* name) {
   }
 }
 
-// Every handled id is named, handled once, with a well-written layout; every
-// named id's scope names it.
+// How many texts a layout lays before its first counted group (the texts
+// whose place in the message the layout alone fixes).
+constexpr size_t LeadingTexts(std::string_view layout) {
+  size_t texts = 0;
+  for (size_t i = 0; i < layout.size();) {
+    const size_t end = std::min(layout.find(' ', i), layout.size());
+    const std::string_view word = layout.substr(i, end - i);
+    if (word.find('[') != std::string_view::npos) break;
+    const size_t star = word.find('*');
+    if (word.substr(star == std::string_view::npos ? 0 : star + 1) == "s") {
+      size_t repeat = star == std::string_view::npos ? 1 : 0;
+      for (size_t d = 0; d < star && star != std::string_view::npos; ++d) repeat = repeat * 10 + size_t(word[d] - '0');
+      texts += repeat;
+    }
+    i = end + 1;
+  }
+  return texts;
+}
+
+// Every number a row names lies in one of the layout's leading texts, which
+// the frame's check keeps for it.
+constexpr bool NumbersAreItsTexts(const Handled& h) {
+  const size_t texts = std::min(LeadingTexts(h.layout), Incoming::kFoundTexts);
+  for (const NumberInText& number : h.numbers) {
+    if (number.text < 1 || number.text > texts || (number.field.word > 0 && number.field.delimiter == '\0')) return false;
+  }
+  return true;
+}
+
+// Every handled id is named, handled once, with a well-written layout and
+// numbers in its texts; every named id's scope names it.
 constexpr bool TableIsSound() {
   int named = 0, gated = 0;
   for (size_t id = 0; id < kTable.size(); ++id) {
@@ -253,14 +311,18 @@ constexpr bool TableIsSound() {
   }
   for (size_t i = 0; i < std::size(kHandled); ++i) {
     const Handled& h = kHandled[i];
-    if (h.id <= 0 || h.id > 255 || kTable[size_t(h.id)].name[0] == '\0' || !is_layout(h.layout)) return false;
+    if (h.id <= 0 || h.id > 255 || kTable[size_t(h.id)].name[0] == '\0' || !is_layout(h.layout) ||
+        !NumbersAreItsTexts(h))
+      return false;
     for (size_t j = 0; j < i; ++j) {
       if (kHandled[j].id == h.id) return false;
     }
   }
   return named == 159 && gated == 22;
 }
-static_assert(TableIsSound(), "159 named ids, 22 gated, each scope naming its message; every handled id named, once, with a well-written layout");
+static_assert(TableIsSound(),
+              "159 named ids, 22 gated, each scope naming its message; every handled id named, once, with a "
+              "well-written layout and its numbers in its texts");
 
 constexpr std::string_view LayoutOf(int id) {
   for (const Handled& h : kHandled) {

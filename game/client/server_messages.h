@@ -1,10 +1,14 @@
 // The client object's networking event dispatches each server message by
 // its id through one table (message_table.cpp): the message's name, its
-// layout (systems/message_layout.h), whether it waits for the player to be
-// in the world (`connected`), and its handler. The handlers live beside it,
+// layout (systems/message_layout.h), the numbers its texts carry
+// (client/message_numbers.h), whether it waits for the player to be in the
+// world (`connected`), and its handler. The handlers live beside it,
 // one file per area of the game.
 #pragma once
 
+#include <span>
+
+#include "client/message_numbers.h"
 #include "core/game_api.h"
 #include "systems/messages.h"
 #include "systems/vars.h"
@@ -28,6 +32,8 @@ struct ServerMessage {
   const char* layout = nullptr;      // the fields after the id
   bool gated = false;                // handled only while `connected` (cut to a whole number) is at least 1
   MessageHandler handler = nullptr;  // nullptr: not handled, the client deletes the buffer
+  // The numbers its texts carry, which must fit the world before it runs.
+  std::span<const NumberInText> numbers;
 };
 
 // The table's entry of a message id (0 to 255).

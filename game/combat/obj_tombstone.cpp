@@ -42,7 +42,7 @@ GAME_EVENT(obj_tombstone, Step, 0) {
 // Up through one-way ledges, stopped by solid ground above or below.
 GAME_EVENT(obj_tombstone, Step, 2) {
   if (all_whole({me[inair]}) && me[vspd] < kFastestFall) me[vspd] += movement_setting(MovementSetting::gravity);
-  for (int i = 0; i < abs(me[vspd]).Real(); ++i) {
+  for (int i = 0; i < abs(me[vspd]).Real() && i < kMostPixelPasses; ++i) {
     if (me[vspd] <= 0) {
       const Value up = sign(me[vspd]);
       if (Meets(me, up.Real(), obj_step_on)) {

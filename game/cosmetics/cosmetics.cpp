@@ -81,12 +81,12 @@ GAME_SCRIPT(learn_finisher) { return LearnCosmetic(args[0]); }
 
 namespace {
 
-struct HitSkin {
+struct HitSkinFlag {
   const char* key;
   const Var& flag;
 };
 
-const HitSkin kHitSkins[] = {
+const HitSkinFlag kHitSkins[] = {
     {"spr_hitskin_comical1_icon", comical_hit},       {"spr_hitskin_confetti_icon", confetti_hit},
     {"spr_hitskin_hbats_icon", hbats_hit},            {"spr_hitskin_cherryblossoms_icon", cherryb_hit},
     {"spr_hitskin_snowfall_icon", snowfall_hit},      {"spr_hitskin_snowflake_icon", snowflake_hit},
@@ -116,7 +116,7 @@ GAME_SCRIPT(check_hitskin) {
   const Value target = args[0];
   const Value key = args[1];
   if (!Reachable(target)) return 0;
-  for (const HitSkin& skin : kHitSkins) {
+  for (const HitSkinFlag& skin : kHitSkins) {
     if (key == skin.key) {
       of(target)[skin.flag] = 1;
       break;

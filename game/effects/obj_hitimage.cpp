@@ -153,7 +153,7 @@ void Landed(Me me, const Bounce& bounce) {
 
 // One pixel at a time, as many as the speed at the start of the pass.
 void Vertical(Me me, const Bounce& bounce) {
-  const int steps = int(std::min<double>(whole(abs(me[vspd])), kMostPixelPasses));
+  const int steps = PixelPasses(me[vspd]);
   for (int step = 0; step < steps; ++step) {
     const Value dy = sign(me[vspd]);
     if (me[vspd] >= 0) {

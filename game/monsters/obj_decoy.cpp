@@ -25,10 +25,8 @@ Value Facing(Me me) { return real(me[sd]); }
 
 void MoveSideways(Me me) {
   const Value facing = Facing(me);
-  me[u] = abs(me[hspd]);
-  while (me[u] > 0) {
+  SteppingLoop(me, hspd, u, [&](const Value& ahead) {
     me[mok] = 0;
-    const Value ahead = me[u] * sign(me[hspd]);
     me[chki] = instance_place(me[x] + ahead, me[y] - 1, obj_step_on);
     if (me[chki] == noone) {
       if (place_meeting(me[x] + ceil(me[u] * facing), me[y], obj_wall)) {
@@ -49,12 +47,11 @@ void MoveSideways(Me me) {
       me[mok] = 1;
     }
     if (me[mok]) me[x] += me[u] * sign(me[hspd]);
-    me[u] -= 1;
-  }
+  });
 }
 
 void Fall(Me me) {
-  const int passes = int(whole(abs(me[vspd])));
+  const int passes = PixelPasses(me[vspd]);
   for (int i = 0; i < passes; ++i) {
     const Value dir = sign(me[vspd]);
     if (me[vspd] >= 0) {

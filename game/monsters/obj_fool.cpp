@@ -46,7 +46,7 @@ GAME_EVENT(obj_fool, Step, 2) {
   if (me[vspd] < kFastestFall) me[vspd] += GravityLess(movement_setting(MovementSetting::gravity));
   // A fool with no picture has no shape either: it meets nothing and stays.
   if (HasCollisionShape(me)) {
-    const int passes = int(whole(abs(me[vspd])));
+    const int passes = PixelPasses(me[vspd]);
     for (int i = 0; i < passes; ++i) FallPass(me);
   }
   me[x] = round(me[x] * 10) / 10;

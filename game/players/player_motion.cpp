@@ -16,7 +16,7 @@ GAME_VARS(inair, kxamt, kd, u, abilitytype, bigh_timer, bigh_frame, sd, zoomin_t
 void Fall(Me me, Wearer wearer, const FallLanding& landing) {
   const bool local = wearer == Wearer::kLocalPlayer;
   auto held = [&] { return local && me[darting]; };
-  const int passes = int(std::min<double>(whole(abs(me[vspd])), kMostPixelPasses));
+  const int passes = PixelPasses(me[vspd]);
   for (int pass = 0; pass < passes; ++pass) {
     const Value below = me[y] + sign(me[vspd]);
     if (me[vspd] >= 0) {

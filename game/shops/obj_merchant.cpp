@@ -76,7 +76,7 @@ GAME_EVENT(obj_merchant, Step, 2) {
     me[vspd] += g - g * me[realgrav] / 100;
   }
   // One pixel at a time; the speed is read again before each pixel.
-  for (int i = 0; i < abs(me[vspd]).Real(); ++i) {
+  for (int i = 0; i < abs(me[vspd]).Real() && i < kMostPixelPasses; ++i) {
     if (me[vspd] < 0) {
       if (Floor(obj_step_on, me, me[y].Real() - 1)) {
         me[vspd] = 0;

@@ -239,6 +239,11 @@ class Incoming {
   // Bytes after the last field are allowed. The first texts it finds are
   // made into strings as it finds them, for the reads that follow.
   std::optional<size_t> fields_end(std::string_view layout, std::string* problem) const;
+  // The n-th text (from 1) of the fields the check found, before it is
+  // read: for a check of what the message holds that reads nothing. Null
+  // past the texts it keeps (the first kFoundTexts).
+  const Value* found_text(size_t n) const { return found_.Peek(n); }
+  static constexpr size_t kFoundTexts = 64;
 
  private:
   // The strings of the first texts the check found, each copied as its end
@@ -249,7 +254,7 @@ class Incoming {
   // read.
   class FoundTexts final : public TextSink {
    public:
-    static constexpr size_t kMost = 64;
+    static constexpr size_t kMost = kFoundTexts;
     // Most messages keep no text: nothing to release then.
     ~FoundTexts() {
       if (count_ != 0) Clear();
@@ -262,6 +267,8 @@ class Incoming {
 
     size_t Text(std::span<const uint8_t> bytes, size_t start) override;
     void Clear();
+    // The n-th text found (from 1), or null; nothing is taken.
+    const Value* Peek(size_t n) { return n >= 1 && n <= count_ ? At(n - 1) : nullptr; }
     // The string of the text that starts at `start`, to be moved out, and
     // where its zero byte lies, when one was found there (else null); texts
     // are read in order, so those passed are dropped.

@@ -1,5 +1,7 @@
 #include "world/movers.h"
 
+#include <cmath>
+
 #include "players/stat_values.h"
 #include "systems/game_code.h"
 
@@ -12,6 +14,12 @@ constexpr double kFirstArrival = 30;  // steps of life before a piece can arrive
 constexpr double kAbovePlayer = 35;   // its target above the player's origin
 constexpr double kArrivalSquare = 10;  // half the side of the square that meets the player
 }  // namespace
+
+int PixelPasses(const Value& v) {
+  const double passes = std::trunc(std::fabs(v.Real()));
+  if (passes >= kMostPixelPasses) return kMostPixelPasses;
+  return passes >= 1 ? int(passes) : 0;
+}
 
 void ApplyFriction(Me me, const Var& speed, const Var& friction) {
   if (me[speed] > 0) {

@@ -42,6 +42,23 @@ void FallOntoGround(Me me, const FallRule& fall);
 // speed comes near it.
 inline constexpr int kMostPixelPasses = 1000;
 
+// A pixel repeat runs the whole part of |v| times, fixed when it starts, and
+// at most kMostPixelPasses; a speed that is no number (a server's "nan")
+// runs none.
+int PixelPasses(const Value& v);
+
+// The stepping loop over a speed: each pass offers to move by what is left
+// of it (3 moves 3 + 2 + 1), kept in `left`, reading the speed's sign
+// afresh, since a pass may stop or turn the mover; at most kMostPixelPasses
+// passes.
+template <typename Pass>
+void SteppingLoop(Me me, const Var& speed, const Var& left, Pass pass) {
+  int passes = 0;
+  for (me[left] = abs(me[speed]); me[left] > 0 && passes < kMostPixelPasses; me[left] -= 1, ++passes) {
+    pass(me[left] * sign(me[speed]));
+  }
+}
+
 // The fall speed below which gravity still pulls every falling mover.
 inline constexpr double kFastestFall = 14;
 // The fall of dropped items: onto obj_step_on and obj_jump_through, with

@@ -108,7 +108,7 @@ void F_DrawSprite(RValue&, CInstance* self, CInstance*, int, RValue* args) {
     return;
   }
   int32_t frame = Arg_Int32(args, 3);
-  if (frame < 0) frame = self != nullptr ? int32_t(std::floor(self->image_index)) : 0;
+  if (frame < 0) frame = self != nullptr ? Real_TruncToInt32(std::floor(self->image_index)) : 0;
   GR_Sprite_Draw(*sprite, frame, Action_RelX(args, 1, self), Action_RelY(args, 2, self), 1, 1, 0, kWhite, 1);
 }
 

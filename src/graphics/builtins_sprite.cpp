@@ -37,7 +37,7 @@ const CSprite* SpriteArg(RValue* args, CInstance* self, int32_t* frame) {
   *frame = Arg_Int32(args, 1);
   if (*frame < 0) {
     GR_InstanceImage image;
-    if (InstanceImage(self, &image)) *frame = int32_t(std::floor(image.imageIndex));
+    if (InstanceImage(self, &image)) *frame = Real_TruncToInt32(std::floor(image.imageIndex));
   }
   const CSprite* sprite = Sprite_Get(Arg_Int32(args, 0));
   if (sprite == nullptr) Error_Report("Trying to draw non-existing sprite.", false);
@@ -165,7 +165,7 @@ GRAPHICS_BUILTIN(F_DrawSelf) {
     return;
   }
   GR_Sprite_SetDrawingInstance(self);
-  GR_Sprite_Draw(*s, int32_t(std::floor(image.imageIndex)), image.x, image.y, image.xscale, image.yscale, image.angle,
+  GR_Sprite_Draw(*s, Real_TruncToInt32(std::floor(image.imageIndex)), image.x, image.y, image.xscale, image.yscale, image.angle,
                  image.blend, image.alpha);
   GR_Sprite_SetDrawingInstance(nullptr);
 }

@@ -133,7 +133,7 @@ inline void DrawInstance(CInstance* in, GR_SpriteRun& run) {
     run.Forget();  // the event's code may have changed any sprite or texture
     return;
   }
-  const int32_t frame = int32_t(std::floor(in->image_index));
+  const int32_t frame = Real_TruncToInt32(std::floor(in->image_index));
   const bool simple = in->image_xscale == 1 && in->image_yscale == 1 && in->image_angle == 0 &&
                       in->image_blend == 0xFFFFFF && in->image_alpha == 1;
   // Most instances: a bitmap frame on a texture page, drawn by the run.

@@ -45,7 +45,7 @@ SkeletonRecordUse::~SkeletonRecordUse() {
 
 namespace {
 
-int32_t Frame(const CInstance* in) { return int32_t(std::floor(in->image_index)); }
+int32_t Frame(const CInstance* in) { return Real_TruncToInt32(std::floor(in->image_index)); }
 
 // Events the animation raises while it is posed for a test go to the
 // instance tested, as they do while it is drawn.

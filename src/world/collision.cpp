@@ -33,7 +33,7 @@ BBox BoxOf(const CInstance* instance) {
   return BBox{instance->bboxLeft, instance->bboxTop, instance->bboxRight, instance->bboxBottom};
 }
 
-int32_t Frame(const CInstance* instance) { return static_cast<int32_t>(std::floor(instance->image_index)); }
+int32_t Frame(const CInstance* instance) { return Real_TruncToInt32(std::floor(instance->image_index)); }
 
 // Box rejection of a two-corner shape.
 bool OutsideBox(const CInstance* in, float x1, float y1, float x2, float y2) {

@@ -247,7 +247,7 @@ void CInstance::SetSpriteIndex(int32_t sprite) {
   const bool exists = Instance_SpriteTableFrames(sprite, &frames, &skeletonSprite);
   // Even the same sprite again starts its skeleton afresh (made on next use).
   if (exists) WorldSkeleton_Free(this);
-  if (static_cast<int32_t>(image_index) >= frames) image_index = 0;
+  if (Real_TruncToInt32(image_index) >= frames) image_index = 0;
   MarkMoved();
 }
 

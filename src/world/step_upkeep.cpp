@@ -117,7 +117,7 @@ void AdvanceAnimation(CInstance* instance, bool endEventListed, bool secondGener
   instance->image_index += AnimationStep(instance, secondGeneration);
   const int32_t n = memo != nullptr ? memo->ImageNumber(instance) : instance->GetImageNumber();
   bool wrapped = true;
-  if (static_cast<int32_t>(instance->image_index) >= n) {
+  if (Real_TruncToInt32(instance->image_index) >= n) {
     instance->image_index -= static_cast<float>(n);
   } else if (instance->image_index < 0) {
     instance->image_index += static_cast<float>(n);

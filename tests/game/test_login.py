@@ -240,6 +240,36 @@ class LoginExchange(GameCase):
         finally:
             self.game.unstub("room_goto")
 
+    def test_replies_holding_a_number_no_world_can_use_are_dropped_whole(self):
+        """A movement setting or a spawn point out of its range (as the
+        world's messages check theirs) leaves the login screen as it was."""
+        info = pack_message(CHARACTER_INFO, ("str", "rm_world-1312-nan"), ("str", "1:2:3:4:5:1"), ("str", "shop"),
+                            ("u8", 3), ("u8", 7), ("u32", 1234), ("str", "sword"), ("str", "cap"), ("u8", 9),
+                            ("u32", 55))
+        cases = [
+            ("Session start dropped: its gravity (1e+308) lies outside 0 to 100",
+             session_start(settings="4:0.2:11:6:1e308:0:Welcome to a local server.:1:0:100")),
+            ("Session start dropped: its jump (-inf) lies outside -1000 to 1000",
+             session_start(settings="4:0.2:-inf:6:0.6:0:Welcome to a local server.:1:0:100")),
+            ("Session start dropped: its place's x (1e+39) lies outside -16777216 to 16777216",
+             session_start(data_one=character_record(spawn=("rm_world", 10 ** 39, 9400)))),
+            ("Character info dropped: its place's y (nan)", info),
+        ]
+        kept = ["settings_agi_base", "settings_gravity", "spawn_room", "spawn_x", "spawn_y", "status", "data_one"]
+        held = {name: self.game.get("global", name) for name in kept}
+        self.addCleanup(lambda: [self.game.set("global", name, value) for name, value in held.items()])
+        for line, payload in cases:
+            with self.subTest(line):
+                for name in kept:
+                    self.game.set("global", name, "unchanged")
+                lines = self.game.debug_lines(line)
+                self.reply(payload)
+                self.assertEqual(self.game.debug_lines(line), lines + 1)
+                self.assertEqual([self.game.get("global", name) for name in kept], ["unchanged"] * len(kept))
+                self.assertEqual(self.info(), "before")
+                self.assertEqual(self.game.room(), "rm_welcome")
+                self.assertEqual(self.game.traced(), [])
+
     def test_z_character_info_reaches_the_spawn_room(self):
         # The last of the class: the client leaves the login screen.
         self.game.set("global", "password", "secret")

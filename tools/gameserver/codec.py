@@ -256,10 +256,12 @@ def read_request_ids(text):
 
 
 def read_layouts(text):
-    """name -> layout of every handled row of the client's dispatch table."""
+    """name -> layout of every handled row of the client's dispatch table
+    (a row may name, after its handler, the numbers its texts carry)."""
     block = text[text.index("kHandled[]"):]
     block = block[:block.index("};")]
-    return {name: layout for name, layout in re.findall(r'\{([A-Z0-9_]+), "([^"]*)", on_[a-z0-9_]+\}', block)}
+    rows = re.findall(r'\{([A-Z0-9_]+), "([^"]*)", on_[a-z0-9_]+(?:, k[A-Za-z0-9_]+)?\}', block)
+    return {name: layout for name, layout in rows}
 
 
 # The welcome room's replies: the client reads them field by field in its

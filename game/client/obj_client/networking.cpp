@@ -2,9 +2,10 @@
 // arrives here, one per data event, and is dispatched by its id to the one
 // handler of the table (message_table.cpp). What the server sends is never
 // trusted: only data from the game's own connection is heard, a message too
-// short for its fields is dropped whole before its handler runs, and a
-// runtime error its handler raises drops the message with one debug line
-// naming it (no dialog opens, the game goes on).
+// short for its fields, or carrying a number no world can use, is dropped
+// whole before its handler runs, and a runtime error its handler raises
+// drops the message with one debug line naming it (no dialog opens, the
+// game goes on).
 #include <cstdint>
 #include <span>
 #include <string>
@@ -53,7 +54,7 @@ GAME_EVENT(obj_client, Other, 68) {
   if (message.handler != nullptr && (!message.gated || all_whole({global[connected]}))) {
     std::string problem;
     const auto end = in.fields_end(message.layout, &problem);
-    if (!end) {
+    if (!end || !numbers_fit_the_world(message.numbers, in, &problem)) {
       show_debug_message("Server message " + std::to_string(id) + " (" + message.name + ") dropped: " + problem);
       return;
     }

@@ -3,10 +3,12 @@
 // counts only from the game's own connection; a message that ends before
 // its last field is dropped (its reader has said so once).
 #include <initializer_list>
+#include <span>
 #include <string>
 
 #include "client/data/client_version.h"
 #include "client/gamepad.h"
+#include "client/message_numbers.h"
 #include "client/requests.h"
 #include "client/settings.h"
 #include "login/login_messages.h"
@@ -59,6 +61,19 @@ void StoreFields(const Value& text, int delimiter, std::initializer_list<Field> 
     global[field.variable] =
         field.kind == kNumber ? Number(text, field.n, delimiter) : Text(text, field.n, delimiter);
   }
+}
+
+// Whether each number of `fields` in `text` fits the world
+// (client/message_numbers.h); a reply holding one that does not is dropped
+// whole with one debug line, `what` naming it.
+bool NumbersFit(const char* what, const Value& text, std::span<const NumberInField> fields) {
+  std::string problem;
+  for (const NumberInField& field : fields) {
+    if (field_fits_the_world(field, text, &problem)) continue;
+    show_debug_message(std::string(what) + " dropped: " + problem);
+    return false;
+  }
+  return true;
 }
 
 // The spawn room is switched to only when the server names one of the
@@ -130,7 +145,7 @@ void CharacterInfo(Me me, Incoming& in) {
   const Value rates = in.str();
   const Value shop = in.str();
   const Value fields[] = {in.u8(), in.u8(), in.u32(), in.str(), in.str(), in.u8(), in.u32()};
-  if (in.short_read()) return;
+  if (in.short_read() || !NumbersFit("Character info", location, kPlaceNumbers)) return;
   ForgetPassword(me);
   me[spnloc] = location;
   global[shopinfo] = shop;
@@ -200,6 +215,12 @@ void SessionStart(Me me, Incoming& in) {
   Value after[std::size(kStoredAfterBossBattle)];
   for (Value& text : after) text = in.str();
   if (in.short_read()) return;
+  // The character record (stored whole as `data_one`) holds the spawn
+  // point "room-x-y" as its third field.
+  const Value spawnPoint = Fields(whole[1], char(kGreater))(3);
+  if (!NumbersFit("Session start", settings, kMovementSettingNumbers) ||
+      !NumbersFit("Session start", spawnPoint, kPlaceNumbers))
+    return;
 
   ForgetPassword(me);
   me[info] = "Logging in..";

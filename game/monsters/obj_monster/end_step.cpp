@@ -2,7 +2,6 @@
 // pixel-stepped walk or knockback against walls and step blocks, friction,
 // a pixel-stepped fall or rise that lands on ground and platforms, then the
 // balls' own motion, monster gravity and the elder spirit's pose.
-#include <cmath>
 
 #include "monsters/monsters.h"
 #include "monsters/obj_monster/monster.h"
@@ -24,25 +23,6 @@ Value Gravity() { return movement_setting(MovementSetting::gravity); }
 // The pull every other mover feels: g less g per cent of itself.
 Value Pull() { return Gravity() - Gravity() * (Gravity() / 100); }
 
-// A pixel repeat runs the whole part of |v| times, fixed when it starts; a
-// speed that is no number (a server's "nan") runs none.
-int PixelPasses(const Value& v) {
-  const double passes = std::trunc(std::fabs(v.Real()));
-  if (passes >= kMostPixelPasses) return kMostPixelPasses;
-  return passes >= 1 ? int(passes) : 0;
-}
-
-// The stepping loop over a speed: each pass offers to move by what is left
-// of it (3 moves 3 + 2 + 1), reading the speed's sign afresh, since a pass
-// may stop or turn the mover.
-template <typename Pass>
-void SteppingLoop(Me me, const Var& speed, Pass pass) {
-  int passes = 0;
-  for (me[u] = abs(me[speed]); me[u] > 0 && passes < kMostPixelPasses; me[u] -= 1, ++passes) {
-    pass(me[u] * sign(me[speed]));
-  }
-}
-
 bool IsStoppedKind(const Value& kind) {
   return kind == "spr_bbp3e" || kind == "spr_pirateghost" || kind == "spr_tidalwave";
 }
@@ -56,7 +36,7 @@ bool Moves(Me me) {
 
 void KnockBack(Me me) {
   me[kd] = sign(me[kspd]);
-  SteppingLoop(me, kspd, [&](const Value& dx) {
+  SteppingLoop(me, kspd, u, [&](const Value& dx) {
     const Value to = me[x] + dx;
     if (PlaceMeeting(me, to, me[y], obj_step_on) || PlaceMeeting(me, to, me[y], obj_wall)) {
       me[kspd] = 0;
@@ -71,7 +51,7 @@ void KnockBack(Me me) {
 void Walk(Me me) {
   const bool wanders = me[info_type] == "wander";
   const bool interactive = me[info_type] == "interactive";
-  SteppingLoop(me, hspd, [&](const Value& dx) {
+  SteppingLoop(me, hspd, u, [&](const Value& dx) {
     if (wanders) {
       me[x] += dx;  // through walls and blocks alike
       return;
@@ -236,7 +216,7 @@ void Rails(Me me) {
     const int passes = PixelPasses(me[vspd]);
     for (int pass = 0; pass < passes; ++pass) me[y] += sign(me[vspd]);
   } else if (me[sprite] == "spr_pirateghost" || me[sprite] == "spr_tidalwave") {
-    SteppingLoop(me, hspd, [&](const Value& dx) { me[x] += dx; });
+    SteppingLoop(me, hspd, u, [&](const Value& dx) { me[x] += dx; });
   }
 }
 

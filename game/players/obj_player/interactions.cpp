@@ -30,10 +30,13 @@ bool CtrlPressed() {
 }
 
 // The distance from the character's box to the nearest instance of
-// `object`; a point the room does not have is out of reach.
+// `object`; a point the room does not have is out of reach, and so is one
+// the nearest-instance query cannot find from where the character stands
+// (past about 1.8e19 pixels its squared distance is beyond its range).
 double DistanceTo(Me me, double object) {
   if (!instance_exists(object)) return std::numeric_limits<double>::infinity();
   const Value nearest = instance_nearest(me[x], me[y], object);
+  if (!is_instance(nearest)) return std::numeric_limits<double>::infinity();
   return distance_to_point(of(nearest)[x], of(nearest)[y]).Real();
 }
 

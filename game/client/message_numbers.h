@@ -1,0 +1,89 @@
+// The numbers the server writes into its texts ("room-x-y", a setting as
+// "0.6"), and the ranges a world can use them in. The message frame checks
+// them beside the layout, before the handler runs: a message holding one
+// that no world can use (not finite, or out of its kind's range) is
+// dropped whole with one debug line, as a malformed one is, so that none
+// of it is applied. The table of the server's messages names each
+// message's numbers (message_table.cpp); the ranges are here alone.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "core/game_api.h"
+#include "systems/messages.h"
+
+namespace game {
+
+// What a number means in the world, which sets the range it may lie in.
+enum class WorldNumber : uint8_t {
+  // A place in a room, x or y: within 2^24 pixels of the origin either
+  // way. An instance keeps its place in single precision, which holds
+  // every whole pixel up to 2^24 (the world room is 90,000 by 10,000);
+  // from about 1.8e19 on, the squared distance to anything overflows it and
+  // the nearest-instance query finds nothing at all.
+  kPlace,
+  // A speed or a jump, in pixels a step: at most 1000 either way, the most
+  // a mover's pixel loops cover in one step (world/movers.h).
+  kSpeed,
+  // The gravity, the fall speed gained each step: 0 to 100. Below 0 every
+  // falling thing (merchants, tombstones, drops) rises faster each step
+  // without end; above 100 the pull of monsters and other players,
+  // g - g * g / 100, turns upwards.
+  kGravity,
+};
+
+struct NumberRange {
+  double least;
+  double most;
+};
+NumberRange range_of(WorldNumber kind);
+
+// Whether `value` is finite and within the kind's range.
+bool fits_the_world(WorldNumber kind, double value);
+
+// One number a text carries: the whole text (word 0) or its word-th field
+// between `delimiter`s (counted as get_word counts them), read as `real`
+// reads it; `name` says what it is in the debug line of a message dropped
+// for it.
+struct NumberInField {
+  uint8_t word;
+  char delimiter;
+  WorldNumber kind;
+  const char* name;
+};
+
+// Whether the number `field` names in `text` fits the world; otherwise
+// `problem` says why ("its gravity (-1e+308) lies outside 0 to 100").
+bool field_fits_the_world(const NumberInField& field, const Value& text, std::string* problem);
+
+// The movement settings as the session start lists them, fields 1 to 5 of
+// its ":"-separated settings text; PLAYERS_ONLINE_INFO sends the same
+// five as texts 1 to 5.
+inline constexpr NumberInField kMovementSettingNumbers[] = {{1, ':', WorldNumber::kSpeed, "agi_base"},
+                                                            {2, ':', WorldNumber::kSpeed, "agi"},
+                                                            {3, ':', WorldNumber::kSpeed, "jump"},
+                                                            {4, ':', WorldNumber::kSpeed, "leap"},
+                                                            {5, ':', WorldNumber::kGravity, "gravity"}};
+
+// The x and y of a place written "room-x-y" (a spawn point, a warp).
+inline constexpr NumberInField kPlaceNumbers[] = {{2, '-', WorldNumber::kPlace, "place's x"},
+                                                  {3, '-', WorldNumber::kPlace, "place's y"}};
+
+// The sideways and upward push of a knock written "x:y" (a hit, a
+// knock-back), in pixels a step.
+inline constexpr NumberInField kKnockNumbers[] = {{1, ':', WorldNumber::kSpeed, "knock's x"},
+                                                  {2, ':', WorldNumber::kSpeed, "knock's y"}};
+
+// One number a message carries: in its n-th text (from 1).
+struct NumberInText {
+  uint8_t text;
+  NumberInField field;
+};
+
+// Whether every number of `numbers` in the message fits the world; its
+// layout has been checked (Incoming::fields_end) and nothing read yet.
+bool numbers_fit_the_world(std::span<const NumberInText> numbers, const Incoming& in, std::string* problem);
+
+}  // namespace game
