@@ -136,11 +136,13 @@ class Anchors:
         if self.work is None:
             self.work = tempfile.mkdtemp(prefix="vesk_anchors_")
             os.makedirs(os.path.join(self.work, "lua54"))
+            # fmt: off
             flags = subprocess.run(["pkg-config", "--cflags", "lua5.4"], check=True, capture_output=True,
                                    text=True).stdout.split()
             built = subprocess.run(["gcc", "-O2", "-shared", "-fPIC", *flags, "-o",
                                     os.path.join(self.work, "lua54", "cfn.so"),
                                     os.path.join(self.folder, "lua", "cfn.c")], capture_output=True, text=True)
+            # fmt: on
             if built.returncode != 0:
                 raise Skip("the anchors' lua/cfn.c did not build: " + built.stderr.strip()[:200])
         return ns_per_op(["lua5.4", os.path.join(self.folder, "lua", "bench.lua"), case], cwd=self.work)

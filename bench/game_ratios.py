@@ -45,9 +45,11 @@ def run_benchmark(bench, name, min_time):
     """The JSON record of one case. The client writes its own lines to the
     standard output, so the record goes through a file."""
     with tempfile.NamedTemporaryFile(suffix=".json") as out:
+        # fmt: off
         subprocess.run([bench, "--benchmark_filter=^" + name + "$", "--benchmark_out=" + out.name,
                         "--benchmark_out_format=json", "--benchmark_min_time=%g" % min_time],
                        check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # fmt: on
         return first_record(json.load(out)["benchmarks"], name)
 
 
@@ -73,8 +75,10 @@ def main():
         rows = results[name]
         ratios = [a / b for a, b in rows]
         ours = [a for a, _ in rows]
+        # fmt: off
         print("%-30s %9.3f %9.3f %7.2f %7.2f   %s" % (name, min(ours), statistics.median(ours), min(ratios),
                                                    statistics.median(ratios), " ".join("%.2f" % r for r in ratios)))
+        # fmt: on
 
 
 if __name__ == "__main__":

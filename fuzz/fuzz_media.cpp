@@ -83,10 +83,12 @@ void RunMixerOperations(const uint8_t* data, size_t size) {
     ALuint& source = sources[slot];
     ALuint& buffer = buffers[slot];
     switch (data[at] % 12) {
+      // clang-format off
       case 0: if (source == 0) alGenSources(1, &source); break;
       case 1: if (source != 0) alDeleteSources(1, &source), source = 0; break;
       case 2: if (buffer == 0) alGenBuffers(1, &buffer); break;
       case 3: if (buffer != 0) alDeleteBuffers(1, &buffer), buffer = 0; break;
+      // clang-format on
       case 4:
         alBufferData(buffer, value & 1 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, samples.data(),
                      int32_t(samples.size() * 2) - (value & 2) * 2, int32_t(value) * 1000);

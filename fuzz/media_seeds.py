@@ -46,8 +46,10 @@ def png(width, height, depth, colour_type, pixels, interlace=0, extra=b""):
 
 def png_seeds():
     rgba = png(4, 4, 8, 6, [[bytes([x * 60, y * 60, 90, 200]) for x in range(4)] for y in range(4)])
+    # fmt: off
     palette = png(3, 2, 8, 3, [[bytes([i]) for i in (0, 1, 2)], [bytes([i]) for i in (2, 1, 0)]],
                   extra=png_chunk(b"PLTE", bytes([255, 0, 0, 0, 255, 0, 0, 0, 255])) + png_chunk(b"tRNS", b"\x80"))
+    # fmt: on
     grey = png(5, 5, 16, 0, [[struct.pack(">H", x * 5000 + y * 300) for x in range(5)] for y in range(5)], interlace=1)
     # Declares 8192 x 8192 pixels with a few bytes of image data.
     one = png(1, 1, 8, 6, [[b"\0\0\0\0"]])
@@ -198,12 +200,14 @@ def sound_seeds():
 # Mixer operations, three bytes each (see the target): play a buffer, delete
 # the source and its buffer, then play the source's record again; and a
 # queue of two buffers, one deleted while it waits.
+# fmt: off
 MIXER_SEQUENCES = {
     "mixer_reused_source": [(0, 0, 0), (2, 0, 0), (4, 0, 48), (5, 0, 0), (8, 0, 0), (11, 0, 100), (1, 0, 0),
                             (3, 0, 0), (0, 1, 0), (8, 1, 0), (11, 0, 100)],
     "mixer_queue": [(0, 0, 0), (2, 1, 0), (2, 2, 0), (4, 1, 44), (4, 2, 44), (6, 0, 1), (6, 0, 2), (8, 0, 0),
                     (11, 0, 200), (3, 2, 0), (11, 0, 200), (7, 0, 1), (10, 0, 255), (11, 0, 50)],
 }
+# fmt: on
 
 
 def seeds():

@@ -25,9 +25,11 @@ USE_MERCHANT, MERCHANT_TOKEN = 143, "spr_merchant_public"
 
 # What the returning character holds: a few of each tab's kind and a stack
 # in storage, so each tab's rows have entries of their own.
+# fmt: off
 HOLDINGS = [("spr_rapier", 1, None), ("spr_whip", 1, None), ("spr_classicsword", 1, None),
             ("spr_invtoken", 2, None), ("spr_stoken_1", 3, None), ("spr_ltoken_50", 1, None),
             ("spr_weaponskin_bone", 1, None), ("spr_mount_bligrider", 1, None), ("spr_bdr_1", 4, "storage")]
+# fmt: on
 
 
 def returning_login(harness):

@@ -80,8 +80,10 @@ def serialised():
     def s32(n):
         return struct.pack("<i", n)
     array = s32(ARRAY) + s32(2) + s32(1) + s32(REAL) + struct.pack("<d", 2.5) + s32(0)
+    # fmt: off
     return (s32(REAL) + struct.pack("<d", 1.25) + s32(STRING) + b"hi\0" + s32(INT32) + s32(-3) +
             s32(INT64) + struct.pack("<q", 1 << 40) + array)
+    # fmt: on
 
 
 # Code entries for the interpreter's target: arithmetic and conversions, a

@@ -35,8 +35,10 @@ SET_ASIDE = re.compile(r"""
 TOKEN = re.compile(r'\n|[A-Za-z_]\w*|::|""|\S')
 CLASS_KEYS = {"struct", "class", "union", "enum"}
 # Words followed by parentheses that are not the name of what is declared.
+# fmt: off
 NOT_A_NAME = {"decltype", "alignas", "alignof", "sizeof", "noexcept", "__attribute__", "requires", "static_assert",
               "explicit", "operator", "__declspec"}
+# fmt: on
 OPENING, CLOSING = {"(": ")", "[": "]", "{": "}"}, {")", "]", "}"}
 # A function-like macro named in capitals, as the project writes them
 # (GAME_EVENT, TEST_F, ...): what it declares is its own business.

@@ -43,8 +43,10 @@ import compile_commands
 # The constructors an initialiser may call: a name the load binds, a unit's
 # registration and its callable, the load check, the start-up and the
 # objects' variable counts.
+# fmt: off
 ALLOWED_CONSTRUCTORS = ("_ZN4game3VarC", "_ZN4game7BuiltinC", "_ZN4game6ScriptC", "_ZN4game16UnitRegistrationC",
                         "_ZN4game9LoadCheckC", "_ZN4game7StartUpC", "_ZN4game15ObjectVariablesC")
+# fmt: on
 # A constant object that owns memory has its destructor registered at start:
 # no initialiser of its own runs.
 DESTRUCTOR_REGISTRATION = "__cxa_atexit"

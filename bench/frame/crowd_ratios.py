@@ -89,8 +89,10 @@ def crowd_world(players, monsters):
     # The monsters strike without knocking back: thirty blows' knocks add up
     # and throw the player thousands of pixels away from the crowd.
     still = {"monsters__kinds__%s__%s" % (kind, knock): "0" for kind in MONSTER_KINDS for knock in ("knockx", "knocky")}
+    # fmt: off
     world = LocalGame(bots=players, bots__x_from=CROWD_FROM, bots__x_to=CROWD_TO, bots__stay_seconds=[3600, 3600],
                       monsters__groups=groups, **still)
+    # fmt: on
     world.query(lambda server: stand_on_the_crowds_ground(server))
     return world
 
@@ -129,10 +131,12 @@ def run_in_crowd(command, env):
     if crowd is None:
         sys.exit("the client said nothing of the crowd")
     seen = int(crowd["others_in_view"]) + int(crowd["monsters_in_view"])
+    # fmt: off
     short = "" if seen >= SEEN_ENOUGH * (int(crowd["others"]) + int(crowd["monsters"])) else \
         " (too few of the crowd in the view: the figures measure less of it)"
     return fields, "%s of %s players and %s of %s monsters%s" % (crowd["others_in_view"], crowd["others"],
                                                                crowd["monsters_in_view"], crowd["monsters"], short)
+    # fmt: on
 
 
 def crowd_count(world):
@@ -194,11 +198,13 @@ def run_cycles(args, world, env, count, wrap=xvfb):
                 sys.exit("the client ended during the cycles")
             row = dict(median_row(rows[first:]), cycle=n + 1, empty=leave)
             halves.append(row)
+            # fmt: off
             print("cycle %d %s: resident %s MiB (%s of files and shared), heap %s MiB (%s free), %s surfaces,"
                   " %s spare targets, %s device textures (%s MiB) (players in the world, monsters alive: %s)" % (
                       n + 1, "empty" if leave else "crowd", row["rss_mib"], row["file_mib"], row["heap_mib"],
                       row["free_mib"], row["surfaces"], row["spare_targets"], row["device_textures"],
                       row["device_mib"], crowd_count(world)), flush=True)
+            # fmt: on
     end_client(client)
     return halves
 
@@ -278,8 +284,10 @@ def main():
         busy = start_busy(args.busy)
         for n in range(1, args.rounds + 1):
             ours, in_view = run_in_crowd(xvfb(crowd_command(args.build, args.frames, args.wait)), env)
+            # fmt: off
             replay = run(xvfb([os.path.join(args.build, "bench", "vesk_frame_replay"), kept, "--frames",
                                str(args.frames), "--warmup", "30", "--fps", ours["fps"]]), env, "replay")
+            # fmt: on
             rounds.append((ours, replay))
             print("round %d ours: %s" % (n, " ".join("%s=%s" % kv for kv in ours.items())))
             print("round %d in the view at the end: %s" % (n, in_view))
@@ -303,6 +311,7 @@ def main():
     steps = [1000.0 / float(o["mean_ms"]) for o, _ in rounds]
     ratio = [float(o["process_cpu_ms"]) / float(r["process_cpu_ms"]) for o, r in rounds]
     share = [float(o["raster_cpu_ms"]) / float(o["process_cpu_ms"]) for o, _ in rounds]
+    # fmt: off
     print("steps per second: median %.1f of the room's %.0f (%.2f of the pace; %s)" % (
         median(steps), pace, median(steps) / pace, " ".join("%.1f" % s for s in steps)))
     print("process CPU per step, ours over the replay: best %.2f median %.2f (%s)" % (
@@ -316,6 +325,7 @@ def main():
     print("replay (median): process %.2f ms, main %.2f ms, raster %.2f ms; %s draws" % (
         median(column(1, "process_cpu_ms")), median(column(1, "main_cpu_ms")),
         median(column(1, "raster_cpu_ms")), rounds[0][1]["draws"]))
+    # fmt: on
 
 
 if __name__ == "__main__":

@@ -146,8 +146,10 @@ def run(command, env, tag, timeout=300, last=None, errors=None):
 
 def client_command(build, frames, warmup, wait, headless=False, more=()):
     """vesk_frame_client's command; `more` are more of its own options."""
+    # fmt: off
     command = [os.path.join(build, "bench", "vesk_frame_client"), "--frames", str(frames), "--warmup", str(warmup),
                "--wait", wait] + list(more)
+    # fmt: on
     if headless:
         command += ["--headless", "%dx%d" % SCREEN]
     return command + ["--", "skip_http_version_check"]
@@ -207,17 +209,21 @@ def main():
         left_out = {name: 0 for name in scenes}
         for round_number in range(1, args.rounds + 1):
             for name, scene in scenes.items():
+                # fmt: off
                 ours = run(xvfb(client_command(args.build, args.frames, WARMUP[name], args.wait)), scene.env(),
                            "client")
                 replay = run(xvfb([os.path.join(args.build, "bench", "vesk_frame_replay"), frames[name], "--frames",
                                    str(args.frames), "--warmup", "30", "--fps", ours["fps"]]), scene.env(), "replay")
+                # fmt: on
                 print("round %d %-5s ours: %s" % (round_number, name, " ".join("%s=%s" % kv for kv in ours.items())))
                 print("round %d %-5s replay: %s" % (round_number, name,
                                                    " ".join("%s=%s" % kv for kv in replay.items())), flush=True)
                 if (ours["room"], ours["view_angle"]) != (kept[name]["room"], kept[name]["view_angle"]):
+                    # fmt: off
                     print("round %d %-5s left out: it ended in %s, its view at %s degrees, not as the kept frame's"
                           " (%s at %s)" % (round_number, name, ours["room"], ours["view_angle"], kept[name]["room"],
                                            kept[name]["view_angle"]), flush=True)
+                    # fmt: on
                     left_out[name] += 1
                     continue
                 results[name].append((ours, replay))
@@ -246,6 +252,7 @@ def main():
               (name, min(ratio), median(ratio), max(ratio), " ".join("%.2f" % x for x in ratio)))
         ours = [o for o, _ in rounds]
         replays = [r for _, r in rounds]
+        # fmt: off
         print("      ours (median): process %.2f ms, main %.2f ms, render %.2f ms, raster %.2f ms, at %s fps;"
               " late p50 %.0f us, p99 %.0f us; resident %.0f MiB (peak %.0f)" % (
                   median(column(0, "process_cpu_ms")), median(column(0, "main_cpu_ms")),
@@ -255,6 +262,7 @@ def main():
         print("      replay (median): process %.2f ms, main %.2f ms, raster %.2f ms; %s draws" % (
             median(column(1, "process_cpu_ms")), median(column(1, "main_cpu_ms")),
             median(column(1, "raster_cpu_ms")), replays[0]["draws"]))
+        # fmt: on
 
 
 if __name__ == "__main__":

@@ -307,11 +307,13 @@ static Program MakeProgram(const char* fragment) {
    Direct3D's numbers in OpenGL's */
 
 static GLenum BlendOf(uint32_t d3d) {
+  // clang-format off
   static const GLenum factors[] = {GL_ZERO, GL_ZERO, GL_ONE, GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR, GL_SRC_ALPHA,
                                    GL_ONE_MINUS_SRC_ALPHA, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_DST_COLOR,
                                    GL_ONE_MINUS_DST_COLOR, GL_SRC_ALPHA_SATURATE, GL_SRC_ALPHA,
                                    GL_ONE_MINUS_SRC_ALPHA, GL_CONSTANT_COLOR, GL_ONE_MINUS_CONSTANT_COLOR,
                                    GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR};
+  // clang-format on
   return d3d < sizeof factors / sizeof factors[0] ? factors[d3d] : GL_ZERO;
 }
 static GLenum CompareOf(uint32_t d3d) { return d3d >= 1 && d3d <= 8 ? GL_NEVER + (d3d - 1) : GL_ALWAYS; }

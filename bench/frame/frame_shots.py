@@ -76,9 +76,11 @@ def crowd_around(game):
     game.inject(definition(TABLE))
     at_x, at_y = int(game.get("obj_player", "x")), int(game.get("obj_player", "y"))
     for n in range(12):
+        # fmt: off
         game.inject(player_spawn(character="Crowd%02d" % n, x=at_x - 330 + 60 * n, y=at_y, hspd=0, vspd=0,
                                  state="standing", emoting="0", possession="0:0:0", mounted=n % 3 == 0,
                                  facing="-1" if n % 2 else "1", hat="" if n % 4 == 1 else "spr_fused_hr_santa"))
+        # fmt: on
     for n in range(6):
         game.inject(monster_spawn("spr_bleep", "crowd%d" % n, x=at_x - 250 + 100 * n, y=at_y - 40))
     game.step(60)
@@ -141,6 +143,7 @@ def crowd_burst():
     for n, name in enumerate(names):
         x = CROWD_FROM + (CROWD_TO - CROWD_FROM) * n // (CROWD_PLAYERS - 1)
         walking, mounted = n % 7 == 3, n % 5 == 0
+        # fmt: off
         burst.append(player_spawn(
             character=name, x=x, y=ground_top(x) - 60, vspd=0, state="standing", pvp=0, status=0, balloons="",
             # the walkers head for the middle of the view, where they stay
@@ -152,6 +155,7 @@ def crowd_burst():
             hatskin="no_skin", airskin="no_skin", hitskin="no_skin", balloonskin="no_skin",
             platformskin="no_skin", weaponeffect="no_skin", emoting="0", emote="", ability="", abilitytype="",
             abilitylevel="0", possession="0::0", sub=0, host=0, gravity="0.5", trihard=0, replay=0))
+        # fmt: on
     for n in range(CROWD_MONSTERS):
         x = CROWD_FROM + 20 + (CROWD_TO - CROWD_FROM - 40) * n // (CROWD_MONSTERS - 1)
         burst.append(monster_spawn(kinds[n % len(kinds)], "crowd%d" % n, x=x, y=ground_top(x) - 40))

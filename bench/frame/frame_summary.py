@@ -154,10 +154,14 @@ def summarise(width, height, textures, commands, listing=None):
             vx, vy, vw, vh = viewport
             clip = (max(vx, 0), max(vy, 0), min(vx + vw, tw), min(vy + vh, th))
             if scissor is not None and target != 0:  # the back buffer is never held to it
+                # fmt: off
                 clip = (max(clip[0], scissor[0]), max(clip[1], scissor[1]),
                         min(clip[2], scissor[2]), min(clip[3], scissor[3]))
+                # fmt: on
+            # fmt: off
             pixels = covered(points, triangles(ptype, primitives, vertices), clip) \
                 if clip[0] < clip[2] and clip[1] < clip[3] else 0.0
+            # fmt: on
             stats["draws"] += 1
             stats["primitives"] += primitives
             stats["pixels"] += pixels
@@ -185,17 +189,21 @@ def main():
                 pixels) + box))
 
     counts, per_target = summarise(width, height, textures, commands, listing if args.draws else None)
+    # fmt: off
     print("frame %dx%d: %d textures (%d render targets), %s" % (
         width, height, len(textures), sum(1 for t in textures.values() if t[2]),
         ", ".join("%d %ss" % (n, k) for k, n in counts.items() if n)))
+    # fmt: on
     for t, stats in per_target.items():
         w, h = (width, height) if t == 0 else textures.get(t, (width, height, False))[:2]
         if not (stats["draws"] or stats["clears"] or stats["copies"]):
             continue
+        # fmt: off
         print("target %-10s %5dx%-5d draws %5d  primitives %6d  pixels %10.0f  overdraw %5.2f  "
               "clears %d  copies in %d  draws covering nothing %d" % (
                   "back buffer" if t == 0 else hex(t), w, h, stats["draws"], stats["primitives"], stats["pixels"],
                   stats["pixels"] / float(w * h), stats["clears"], stats["copies"], stats["outside"]))
+        # fmt: on
 
 
 if __name__ == "__main__":

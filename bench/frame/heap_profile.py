@@ -89,9 +89,11 @@ def profile_peak(args, out):
     print("%s: resident %s MiB (peak %s) in room %s" % (args.scene, fields["rss_mib"], fields["rss_peak_mib"],
                                                        fields["room"]))
     stacks = os.path.join(out, "peak_stacks.txt")
+    # fmt: off
     subprocess.run(["heaptrack_print", "--print-peaks", "0", "--print-allocators", "0", "--print-temporary", "0",
                     "--print-leaks", "0", "--flamegraph-cost-type", "peak", "--print-flamegraph", stacks,
                     profile_file(profile)], capture_output=True, text=True, check=True)
+    # fmt: on
     holders = holders_of(stacks)
     total = sum(holders.values())
     print("heap at its peak: %.1f MiB; the largest holders (the innermost named caller of each allocation):" % (
@@ -129,11 +131,13 @@ def profile_cycles(args, out):
         change.subtract(heap.holders(heap.snapshots[0]))
         by_module = heap.modules_holding(heap.snapshots[later])
         by_module.subtract(heap.modules_holding(heap.snapshots[0]))
+        # fmt: off
         print("the empty world %d over the first: %+.2f MiB (%s); the largest changes by holder:" % (
             empties[later]["cycle"], sum(change.values()) / 2**20,
             ", ".join("%s %+.2f" % (module, size / 2**20)
                       for module, size in sorted(by_module.items(), key=lambda held: -abs(held[1]))[:3])))
         print_holders(sorted(change.items(), key=lambda held: -abs(held[1]))[:args.top])
+        # fmt: on
         grown = collections.Counter(heap.snapshots[later])
         grown.subtract(heap.snapshots[0])
         print("the stacks grown most:")

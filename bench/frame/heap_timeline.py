@@ -23,8 +23,10 @@ import subprocess
 
 # Frames that only pass an allocation on: the allocator, the standard
 # library, and the render thread's replay of the device's calls.
+# fmt: off
 PASSING = ("operator new", "malloc", "calloc", "realloc", "std::", "__gnu", "void std", "aligned_alloc",
            "posix_memalign", "GR_CommandList", "GR_RenderWorker")
+# fmt: on
 
 # Modules that only pass an allocation on: the C library, the C++ runtime
 # and the profiler's own.

@@ -94,9 +94,11 @@ void UseLocalAbility(Me me, const Value& name, Value level, const Value& notice)
   if (player[inair]) return;
   SetEach(player, {{ability, 1}, {abilitytype, name}, {abilityblast, 0}, {ability_start, 1}});
   player[abilitylevel] = real(level);
+  // clang-format off
   SetEach(player, {{canattack, 0}, {sitting, 0}, {crouching, 0}, {emoting, 0}, {attacking, 0}, {waving, 0},
                    {movement_pressed, 0}, {ab_echo, 0}, {ab_array, ""}, {image_speed, 0.25}, {image_index, 0},
                    {sprite_index, spr_ability_stick}});
+  // clang-format on
   of(obj_ability)[image_index] = 0;
   player[ability_nojump] = 0;
 }
@@ -137,8 +139,10 @@ void UseRemoteAbility(Me me, const Value& player, const Value& name, const Value
   if (whole_level == 2) part_type_color2(p[ability_part_two], p[effect_scol], p[effect_ecol]);
   SetEach(p, {{ability, 1}, {abilitytype, name}, {ability_start, 1}, {abilityblast, 0}});
   p[abilitylevel] = HasColon(level) ? Value(1) : level;
+  // clang-format off
   SetEach(p, {{sitting, 0}, {crouching, 0}, {emoting, 0}, {attacking, 0}, {waving, 0}, {hspd, 0}, {movement_pressed, 0},
               {image_speed, 0.25}, {image_index, 0}, {sprite_index, spr_ability_stick}});
+  // clang-format on
   me[abeffect1] = p[abeffect];
   of(me[abeffect1])[image_index] = 0;
   of(me[abeffect1])[depth] = p[depth] + 1;

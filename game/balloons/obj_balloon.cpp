@@ -24,9 +24,11 @@ constexpr double kJackoCountWraps = 5;  // its count runs 1 to 4: a frame every 
 }  // namespace
 
 GAME_EVENT(obj_balloon, Create, 0) {
+  // clang-format off
   SetEach(me, {{type, ""}, {color, ""}, {float_, 0}, {tildeath, 0}, {image_speed, 0.7}, {removeds, 0}, {life, 0},
                {pop, 0}, {sprite, ""}, {sprite_index, spr_balloon_basic_red}, {stand, 0}, {sent, 0}, {anchor, 0},
                {jacko_count, 1}, {jacko_frame, 0}, {windmill_count, 1}, {cb_angle, 0}});
+  // clang-format on
 
   me[onfire_sys] = part_system_create();
   CreateFireTypes(me, onfire_part, onfire_part_cinder,

@@ -12,8 +12,10 @@ GAME_VARS(type, color, xo, cd, xint, tildeath, removeds, life, pop, bspr, sprite
 GAME_VAR_AS(float_, "float");  // a word C++ keeps for itself
 
 GAME_EVENT(obj_balloon_small, Create, 0) {
+  // clang-format off
   SetEach(me, {{type, ""}, {color, ""}, {xo, 3}, {cd, 1}, {xint, 10}, {float_, 0}, {tildeath, 0}, {image_speed, 0.3},
                {removeds, 0}, {life, 0}, {pop, 0}, {bspr, ""}, {sprite, ""}, {sprite_index, spr_balloon_basic_red}});
+  // clang-format on
   // Reported once, as a big balloon is (the server lets go of a reported
   // balloon only).
   me[sent] = 0;

@@ -68,10 +68,12 @@ void DieLocally(Me me) {
   p[hp] = real(me[dpvoid1]);
   p[nrg] = real(me[dpvoid2]);
   PlaceAtSpawn(obj_player, me[dspn]);
+  // clang-format off
   SetEach(p, {{knock, 0}, {hspd, 0}, {kxamt, 0}, {vspd, 0}, {inair, 0}, {attacking, 0}, {mounted, 0},
               {mount_timer, 150}, {ability_start, 0}, {abilityblast, 0}, {canattack, 1}, {dot_dmg, 0}, {dot_mnv, 0},
               {size, 0}, {shopping, 0}, {trihard_level, 0}, {trihard_getroman, 1}, {gg_stage, 0}, {gg_timer, 0},
               {gg_player, ""}});
+  // clang-format on
   ClearGroundDrops();
   release_balloons(of(obj_player)[id], 0, "f", "all");  // its balloons float away
   p[possessed] = 0;
@@ -88,9 +90,11 @@ void DieRemotely(Me me, const Value& player) {
   p[pot_jump] = 0;
   p[pot_cd] = 0;
   PlaceAtSpawn(player, me[dspn]);
+  // clang-format off
   SetEach(p, {{size, 0}, {hpsd, 0}, {knock, 0}, {kxamt, 0}, {vspd, 0}, {attacking, 0}, {sitting, 0}, {died, 1},
               {possessed, 0}, {possessed_by, ""}, {mounted, 0}, {dot_dmg, 0}, {dot_mnv, 0}, {gg_stage, 0},
               {gg_timer, 0}, {gg_player, ""}});
+  // clang-format on
   release_balloons(of(player)[id], 0, "f", "all");
   if (me[dpthr] > 0) {
     display_chat("", 5, string(p[character]) + " died while triharding at level " + string(me[dpthr]));

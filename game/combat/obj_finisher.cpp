@@ -196,10 +196,12 @@ void DrawErased(Me me) {
 }  // namespace
 
 GAME_EVENT(obj_finisher, Create, 0) {
+  // clang-format off
   SetEach(me, {{skin, ""}, {init, 0}, {sprite_index, spr_character_blank}, {image_index, 0}, {image_speed, 0},
                {si, spr_character_blank}, {ii, 0}, {sd, 1}, {_init_x, 0}, {_init_y, 0},
                {_init_hat, spr_character_blank}, {life, 0}, {_aatw_timer, 0}, {_aatw_timer2, 1}, {_aatw_phase, 1},
                {_aatw_alpha, 1}, {_aatw_color1, kRed}, {_erased_w, 1}, {_erased_h, 1}, {_erased_first, 1}});
+  // clang-format on
   me[erased_surface] = surface_create(1, 1);
   me[_fa_alpha] = 1.5;
   me[crispy_sys] = part_system_create();

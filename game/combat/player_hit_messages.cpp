@@ -113,8 +113,10 @@ SERVER_MESSAGE(on_pvp_hit) {
       KnockLocalPlayer(me[kinfo]);
     } else if (me[kinfo] == "g") {
       // A stagger: the attack stops where it is.
+      // clang-format off
       SetEach(player, {{knock, 1}, {attacking, 0}, {v_stop1, 0}, {v_stop2, 0}, {image_speed, 0}, {image_index, 0},
                        {shot, 0}, {darting, 0}});
+      // clang-format on
       if (!player[sailor_effect]) do_sailor_splash(player[x], player[y]);
     }
     PlayHitSound(me[s_emit]);

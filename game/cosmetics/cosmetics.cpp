@@ -86,6 +86,7 @@ struct HitSkinFlag {
   const Var& flag;
 };
 
+// clang-format off
 const HitSkinFlag kHitSkins[] = {
     {"spr_hitskin_comical1_icon", comical_hit},       {"spr_hitskin_confetti_icon", confetti_hit},
     {"spr_hitskin_hbats_icon", hbats_hit},            {"spr_hitskin_cherryblossoms_icon", cherryb_hit},
@@ -106,6 +107,7 @@ const HitSkinFlag kHitSkins[] = {
     {"spr_hitskin_icebound_icon", icebound_hit},      {"spr_hitskin_twinkle_icon", twinkle_hit},
     {"spr_hitskin_genericred_icon", genericred_hit},  {"spr_hitskin_pi_icon", pi_hit},
 };
+// clang-format on
 
 // A target that is a live instance or an object index with instances.
 bool Reachable(const Value& target) { return target.IsNumber() && instance_exists(target).Bool(); }

@@ -60,8 +60,10 @@ void Leave(Me me) {
 }  // namespace
 
 GAME_EVENT(obj_eslot, Create, 0) {
+  // clang-format off
   SetEach(me, {{visible, 0}, {name, ""}, {sprite, ""}, {fav, 0}, {tier, 1}, {tier_color, 0}, {playing, 0}, {header, ""},
                {sprite_index, ""}});
+  // clang-format on
 }
 
 GAME_EVENT(obj_eslot, Step, 0) {

@@ -49,8 +49,10 @@ void StartEffect(const Value& player, Side side, const Value& letter, const Valu
   if (IsDamageKind(letter) || letter == "!") {
     p[EffectSlot(letter)] = letter;
   } else if (letter == "z") {
+    // clang-format off
     SetEach(p, {{gg_stage, 1}, {gg_timer, 90}, {hspd, 0}, {attacking, 0}, {darting, 0}, {mounted, 0}, {sitting, 0},
                 {emoting, 0}, {ability_start, 0}});
+    // clang-format on
   } else {
     p[dot_mnv] = letter;
     if (letter == "j") {

@@ -36,6 +36,7 @@ struct Seat {
   int cinder_count;
 };
 
+// clang-format off
 const Seat kSeats[] = {
     // Snow over the whole sprite, from 20 to 10 pixels above its top.
     {"spr_sit_snowfall_1_icon", &snowfall_sit_sys, &snowfall_sit_emitter,
@@ -50,6 +51,7 @@ const Seat kSeats[] = {
      {Along(-8), Along(-3), At(-75), At(-75), ps_shape_ellipse, ps_distr_gaussian}, &tikifire_part, 8,
      &tikifire_part_cinder, -7},
 };
+// clang-format on
 
 // ---------------------------------------------------------------------------
 // Emotes

@@ -54,6 +54,7 @@ const HitBurst kBats{&hbats_hit_sys, &hbats_hit_emitter, &hbats_hit_part, false,
 const HitBurst kSnowfall{&snowfall_hit_sys, &snowfall_hit_emitter, &snowfall_hit_part, false,
                          {kLeftHalf, kRightHalf, OfSize(-1, -10), OfSize(-1), ps_shape_rectangle, ps_distr_linear},
                          {4, 7}};
+// clang-format off
 const HitBurst kSnowflake{&snowflake_hit_sys, &snowflake_hit_emitter, &snowflake_hit_part, false,
                           {kLeftHalf, kRightHalf, At(-10), kAtY, ps_shape_rectangle, ps_distr_linear}, {4, 7}};
 const HitBurst kCherry{&cherryb_hit_sys, &cherryb_hit_emitter, &cherryb_hit_part, false,
@@ -61,6 +62,7 @@ const HitBurst kCherry{&cherryb_hit_sys, &cherryb_hit_emitter, &cherryb_hit_part
 const HitBurst kFirework{&fireworkhit_sys, &fireworkhit_emit, nullptr, true,
                          {kAtX, kAtX, kHalfUp, kHalfUp, ps_shape_ellipse, ps_distr_gaussian}, {35, 45},
                          Extra::kFirework};
+// clang-format on
 const HitBurst kBim{&bim_hit_sys, &bim_hit_emit, &bim_hit_part, false, kAtMiddle, {40, 60}, Extra::kAimedByHit};
 const HitBurst kBubbles{&bubbles_hit_sys, &bubbles_hit_emit, &bubbles_hit_part, true, kLowerHalf, {3, 5}};
 const HitBurst kPopcorn{&popcorn_hit_sys, &popcorn_hit_emit, &popcorn_hit_part, true,

@@ -11,8 +11,10 @@ GAME_VARS(alive, init, type, timetolive, realgrav, hspd, vspd, owner, sailor_eff
 GAME_VAR_AS(local_drop, "me");  // 1: the drop is the local player's
 
 GAME_EVENT(obj_fuseeffect, Create, 0) {
+  // clang-format off
   SetEach(me, {{alive, 0}, {init, 1}, {type, ""}, {timetolive, 30}, {realgrav, 0}, {hspd, 0}, {vspd, 0}, {owner, -1},
                {local_drop, 1}});
+  // clang-format on
 }
 
 GAME_EVENT(obj_fuseeffect, Destroy, 0) {

@@ -71,6 +71,7 @@ struct TrailSkin {
   bool local_only = false;
 };
 
+// clang-format off
 const TrailSkin kTrailSkins[] = {
     {"spr_trailskin_snowfall_icon", Trail::kSnowfall, Motion::kMoving, &snowfall_trail_sys, &snowfall_trail_emitter,
      {&snowfall_trail_part}, {}, 1},
@@ -102,6 +103,7 @@ const TrailSkin kTrailSkins[] = {
     {"spr_trailskin_autumnbreeze_icon", Trail::kAutumnBreeze, Motion::kWalking, &ab_trail_sys, &ab_trail_emit,
      {&ab_trail_part}, {}, -2},
 };
+// clang-format on
 
 // The six bands of the band trails, top to bottom: each its emitter, its
 // type and its cinder.

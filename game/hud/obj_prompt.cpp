@@ -19,10 +19,12 @@ GAME_VARS(type, auto_close, auto_timer, auto_action, auto_count, timer_bar_width
           timer_remaining_percent, storage, circle, character, waiting, last_iwheel);
 
 GAME_EVENT(obj_prompt, Create, 0) {
+  // clang-format off
   SetEach(me, {{type, "yesno"}, {auto_close, 0}, {auto_timer, 0}, {auto_action, 0}, {auto_count, 0},
                {timer_bar_width, 0}, {text, ""}, {text_alt, ""}, {active, 0}, {depth, -9999999}, {width, 0},
                {height, 0}, {startx, 0}, {starty, 0}, {calling, 0}, {input_text, ""}, {extra_info_one, ""},
                {extra_info_two, ""}, {button_text_ok, "OK"}});
+  // clang-format on
   me[color_background] = make_colour_rgb(174, 229, 254);
   me[color_input_background] = make_colour_rgb(244, 245, 247);
   me[color_input_highlight] = make_colour_rgb(190, 202, 214);
@@ -144,8 +146,10 @@ GAME_EVENT(obj_prompt, Other, 10) {
       break;
     }
   }
+  // clang-format off
   SetEach(me, {{active, 0}, {type, ""}, {text, ""}, {text_alt, ""}, {auto_close, 0}, {auto_timer, 0}, {auto_action, 0},
                {answer, ""}, {calling, 0}, {auto_count, 0}, {extra_info_one, ""}, {extra_info_two, ""}});
+  // clang-format on
 }
 
 }  // namespace game

@@ -87,8 +87,10 @@ GAME_SCRIPT(unstore_item) {
   me[iclass] = real(get_item_info(key, "class"));
   Value tab;
   switch (int(whole(me[iclass]))) {
+    // clang-format off
     case 1: tab = "i"; me[iary] = of(obj_inventory)[iarray]; break;
     case 2: tab = "con"; me[iary] = of(obj_inventory)[iarray2]; break;
+    // clang-format on
     default: break;  // no tab: the no-space line below
   }
   const Value free = get_next_open_inventory_slot(tab);

@@ -14,6 +14,8 @@
 namespace game {
 
 // The columns in table order, each with the name get_item_info knows it by.
+// Several entries a line, which the formatter would run together.
+// clang-format off
 #define ITEM_COLUMNS(X)                                                                                           \
   X(kName, "name") X(kSprite, "sprite") X(kInfo, "info") X(kRarity, "rarity") X(kType, "type") X(kAgi, "agi")      \
   X(kInt, "int") X(kStr, "str") X(kVit, "vit") X(kDef, "def") X(kTrades, "trades") X(kSells, "sells")             \
@@ -25,6 +27,7 @@ namespace game {
   X(kStacks, "stacks") X(kGrade, "grade") X(kClass, "class") X(kTraits, "traits") X(kPowerRank, "power_rank")    \
   X(kEnergyRank, "energy_rank") X(kCooldownRank, "cd_rank") X(kAttackSpeedRank, "aspeed_rank") X(kFuses, "fuses") \
   X(kFuseId, "fuseid") X(kCooldown, "cooldown")
+// clang-format on
 
 class ItemTable {
  public:

@@ -46,10 +46,12 @@ GAME_SCRIPT(pick_up_item) {
   me[iclass] = real(get_item_info(key, "class"));
   Value tab;
   switch (int(whole(me[iclass]))) {
+    // clang-format off
     case 1: tab = "i"; me[iary] = of(obj_inventory)[iarray]; break;
     case 2: tab = "con"; me[iary] = of(obj_inventory)[iarray2]; break;
     case 3: tab = "cos"; me[iary] = of(obj_inventory)[iarray3]; break;
     case 4: tab = "pot"; me[iary] = of(obj_potions)[slot]; break;
+    // clang-format on
     default: break;
   }
   if (key == "spr_gold") {

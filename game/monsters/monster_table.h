@@ -12,11 +12,14 @@
 namespace game {
 
 // The columns in table order, each with the name get_monster_info knows it by.
+// Several entries a line, which the formatter would run together.
+// clang-format off
 #define MONSTER_COLUMNS(X)                                                                                       \
   X(kName, "name") X(kSprite, "sprite") X(kSpeed, "speed") X(kXp, "xp") X(kDamage, "damage")                    \
   X(kAttackSpeed, "atkspeed") X(kDrops, "drops") X(kGold, "gold") X(kKnockX, "knockx") X(kKnockY, "knocky")    \
   X(kHp, "hp") X(kDefence, "defence") X(kKnockResist, "knockresist") X(kFlees, "flees") X(kSight, "sight")    \
   X(kJump, "jump") X(kType, "type") X(kJumpWait, "jumpwait")
+// clang-format on
 
 class MonsterTable {
  public:

@@ -82,8 +82,10 @@ GAME_EVENT(obj_decoy, Create, 0) {
                           &remove, &dead, &hp, &sight, &target, &targetx, &moves, &targetting, &react, &f}) {
     me[*zero] = 0;
   }
+  // clang-format off
   SetEach(me, {{sprite, "spr_blig"}, {hit, 0}, {htimer, 0}, {percent, 100}, {percent_text, "100%"}, {jumpwait, 0},
                {info_jumpwait, 0}, {jumping, 0}});
+  // clang-format on
 }
 
 GAME_EVENT(obj_decoy, Destroy, 0) { ds_map_delete(of(obj_client)[decoys], me[id]); }

@@ -100,9 +100,11 @@ void Act(Option option, const Value& target) {
 }  // namespace
 
 GAME_EVENT(obj_iwheel, Create, 0) {
+  // clang-format off
   SetEach(me, {{depth, -9999999}, {active, 0}, {character_instance, ""}, {init, 0}, {draw_count_1, 0},
                {draw_count_2, 0}, {draw_count_3, 0}, {mouse_angle, 0}, {active_area, 0}, {area_two, -1},
                {wheel_text, ""}});
+  // clang-format on
   me[highlight] = make_colour_rgb(96, 149, 202);
 }
 

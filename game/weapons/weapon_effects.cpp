@@ -15,6 +15,7 @@ namespace game {
 namespace {
 
 // Their attack shows no trail of its own: a fist or foot, a shot, a club.
+// clang-format off
 constexpr std::array<std::string_view, 22> kNoTrail = {
     "spr_punch",       "spr_kick",       "spr_cannon",   "spr_virulent",   "spr_groundpound",
     "spr_recurvebow",  "spr_hstone",     "spr_candle",   "spr_candycane_multimint",
@@ -22,6 +23,7 @@ constexpr std::array<std::string_view, 22> kNoTrail = {
     "spr_galaxybat",   "spr_batterup",   "spr_galacticbatterup",           "spr_spiritforce",
     "spr_woodenclub",  "spr_maple2x4",   "spr_oak2x4",   "spr_cuckooclock", "spr_hydro",
     "spr_whip"};
+// clang-format on
 
 // The frame a number names, cut toward zero, or -1 when it names none of
 // the `count` frames (a real beyond 32 bits names none).

@@ -101,6 +101,7 @@ struct StencilState {
   bool resizes;
 };
 
+// clang-format off
 const StencilState kLocalStencil{stencil_surface1,     stencil_surface2,      stencil_background, stencil_x,
                                  stencil_y,            stencil_moves,         stencil_alpha,      stencil_animates,
                                  stencil_imageindex,   stencil_move_amount_x, stencil_move_amount_y,
@@ -110,6 +111,7 @@ const StencilState kRemoteStencil{dummy_stencil_surface1,      dummy_stencil_sur
                                   dummy_stencil_alpha,         dummy_stencil_animates, dummy_stencil_imageindex,
                                   dummy_stencil_move_amount_x, dummy_stencil_move_amount_y,
                                   kRemoteStencilSkins,         true};
+// clang-format on
 
 // The layers are three times the picture's size each way.
 constexpr int kStencilScale = 3;

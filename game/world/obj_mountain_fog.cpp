@@ -20,10 +20,12 @@ GAME_EVENT(obj_mountain_fog, Create, 0) {
   me[fog_enabled] = 1;
   me[fog_countdown_timer] = 900;
   me[fog_countdown] = me[fog_countdown_timer];
+  // clang-format off
   SetEach(me, {{fog_num, 10}, {fog_size_min, 4}, {fog_size_max, 4}, {fog_size_inc, 0.01}, {fog_speed_min, 0.02},
                {fog_speed_max, 0.04}, {fog_speed_inc, 0.003}, {fog_scale_x, 3}, {fog_scale_y, 3}, {fog_life_min, 900},
                {fog_life_max, 1800}, {fog_grav_speed, 0.0005}, {fog_grav_dir, 180}, {fog_alpha_one, 0.2},
                {fog_alpha_two, 0.6}, {fog_alpha_three, 0.1}});
+  // clang-format on
 
   me[mountain_fog_sys] = part_system_create();
   part_system_depth(me[mountain_fog_sys], kFogDepth);

@@ -76,6 +76,7 @@ MixerBuffer* Mixer_FindBuffer(ALCcontext* context, ALuint name) {
 
 int32_t Mixer_FormatChannels(ALenum format) {
   switch (format) {
+    // clang-format off
     case AL_FORMAT_MONO8: case AL_FORMAT_MONO16: case AL_FORMAT_MONO_FLOAT32: case AL_FORMAT_MONO_DOUBLE_EXT:
       return 1;
     case AL_FORMAT_STEREO8: case AL_FORMAT_STEREO16: case AL_FORMAT_STEREO_FLOAT32: case AL_FORMAT_STEREO_DOUBLE_EXT:
@@ -86,12 +87,14 @@ int32_t Mixer_FormatChannels(ALenum format) {
     case AL_FORMAT_51CHN8: case AL_FORMAT_51CHN16: case AL_FORMAT_51CHN32: return 6;
     case AL_FORMAT_61CHN8: case AL_FORMAT_61CHN16: case AL_FORMAT_61CHN32: return 7;
     case AL_FORMAT_71CHN8: case AL_FORMAT_71CHN16: case AL_FORMAT_71CHN32: return 8;
+    // clang-format on
     default: return 0;
   }
 }
 
 int32_t Mixer_FormatBytes(ALenum format) {
   switch (format) {
+    // clang-format off
     case AL_FORMAT_MONO8: case AL_FORMAT_STEREO8: case AL_FORMAT_QUAD8: case AL_FORMAT_51CHN8:
     case AL_FORMAT_61CHN8: case AL_FORMAT_71CHN8: case AL_FORMAT_QUAD8_LOKI:
       return 1;
@@ -102,6 +105,7 @@ int32_t Mixer_FormatBytes(ALenum format) {
     case AL_FORMAT_MONO_FLOAT32: case AL_FORMAT_STEREO_FLOAT32:
       return 4;
     case AL_FORMAT_MONO_DOUBLE_EXT: case AL_FORMAT_STEREO_DOUBLE_EXT: return 8;
+    // clang-format on
     default: return 0;
   }
 }

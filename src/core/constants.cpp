@@ -158,6 +158,7 @@ void AddRun(const char* prefix, int count, double first) {
 }  // namespace
 
 void Code_Constant_AddBuiltins(bool secondGeneration, bool steam) {
+  // clang-format off
   AddValues({{"self", -1}, {"other", -2}, {"all", -3}, {"noone", -4}, {"global", -5}, {"local", -7},
              {"true", 1}, {"false", 0}, {"pi", double(3.14159265358979323846f)}});
   AddNumbered(1, {"pr_pointlist", "pr_linelist", "pr_linestrip", "pr_trianglelist", "pr_trianglestrip",
@@ -172,6 +173,7 @@ void Code_Constant_AddBuiltins(bool secondGeneration, bool steam) {
              {"bm_inv_src_color", 4}, {"bm_inv_src_colour", 4}, {"bm_src_alpha", 5}, {"bm_inv_src_alpha", 6},
              {"bm_dest_alpha", 7}, {"bm_inv_dest_alpha", 8}, {"bm_dest_color", 9}, {"bm_dest_colour", 9},
              {"bm_inv_dest_colour", 10}, {"bm_src_alpha_sat", 11}});
+  // clang-format on
   if (secondGeneration) {
     AddNumbered(0, {"tf_point", "tf_linear", "tf_anisotropic"});
     AddNumbered(0, {"mip_off", "mip_on", "mip_markedonly"});
@@ -189,6 +191,7 @@ void Code_Constant_AddBuiltins(bool secondGeneration, bool steam) {
     const std::string name = "vk_numpad" + std::to_string(i);
     Code_Constant_AddReal(name.c_str(), 96 + i);
   }
+  // clang-format off
   AddValues({{"vk_divide", 111}, {"vk_multiply", 106}, {"vk_subtract", 109}, {"vk_add", 107}, {"vk_decimal", 110},
              {"vk_lshift", 160}, {"vk_lcontrol", 162}, {"vk_lalt", 164}, {"vk_rshift", 161}, {"vk_rcontrol", 163},
              {"vk_ralt", 165}});
@@ -198,6 +201,7 @@ void Code_Constant_AddBuiltins(bool secondGeneration, bool steam) {
   AddValues({{"ev_create", 0}, {"ev_destroy", 1}, {"ev_clean_up", 12}, {"ev_step", 3}, {"ev_alarm", 2},
              {"ev_keyboard", 5}, {"ev_mouse", 6}, {"ev_collision", 4}, {"ev_other", 7}, {"ev_draw", 8},
              {"ev_keypress", 9}, {"ev_keyrelease", 10}, {"ev_trigger", 11}});
+  // clang-format on
   if (secondGeneration) AddValues({{"ev_cleanup", 12}, {"ev_gesture", 13}, {"ev_pre_create", 14}});
   AddNumbered(0, {"ev_left_button", "ev_right_button", "ev_middle_button", "ev_no_button", "ev_left_press",
                   "ev_right_press", "ev_middle_press", "ev_left_release", "ev_right_release", "ev_middle_release",
@@ -226,10 +230,12 @@ void Code_Constant_AddBuiltins(bool secondGeneration, bool steam) {
     n = 64;
     for (const char* g : gestures) Code_Constant_AddReal((std::string("ev_global_gesture_") + g).c_str(), n++);
   }
+  // clang-format off
   AddValues({{"ev_async", 62}, {"ev_dialog", 63}, {"ev_gui", 64}, {"ev_iap", 66}, {"ev_cloud", 67},
              {"ev_networking", 68}, {"ev_steam", 69}, {"ev_social", 70}, {"ev_push_notification", 71},
              {"ev_save_load", 72}, {"ev_audio_recording", 73}, {"ev_audio_playback", 74},
              {"ev_system_event", 75}});
+  // clang-format on
   AddValues({{"ty_real", 0}, {"ty_string", 1}});
   if (!steam) AddValues({{"dll_cdecl", 0}, {"dll_stdcall", 1}});
   AddValues({{"fa_readonly", 1}, {"fa_hidden", 2}, {"fa_sysfile", 4}, {"fa_volumeid", 8}, {"fa_directory", 16},
@@ -252,6 +258,7 @@ void Code_Constant_AddBuiltins(bool secondGeneration, bool steam) {
   AddNumbered(0, {"display_landscape", "display_portrait", "display_landscape_flipped", "display_portrait_flipped"});
   AddValues({{"os_unknown", -1}, {"os_win32", 0}, {"os_windows", 0}, {"os_macosx", 1}});
   if (!secondGeneration) Code_Constant_AddReal("os_psp", 2);
+  // clang-format off
   AddValues({{"os_ios", 3}, {"os_android", 4}, {"os_symbian", 5}, {"os_linux", 6}, {"os_winphone", 7},
              {"os_tizen", 8}, {"os_win8native", 9}, {"os_wiiu", 10}, {"os_3ds", 11}, {"os_psvita", 12},
              {"os_bb10", 13}, {"os_ps4", 14}, {"os_xboxone", 15}, {"os_ps3", 16}, {"os_xbox360", 17},
@@ -263,6 +270,7 @@ void Code_Constant_AddBuiltins(bool secondGeneration, bool steam) {
              {"phy_joint_speed", 12}, {"phy_joint_motor_force", 13}, {"phy_joint_max_motor_force", 14},
              {"phy_joint_length_1", 15}, {"phy_joint_length_2", 16}, {"phy_joint_damping_ratio", 17},
              {"phy_joint_frequency", 18}});
+  // clang-format on
   AddValues({{"phy_debug_render_shapes", 1}, {"phy_debug_render_joints", 2}, {"phy_debug_render_coms", 4},
              {"phy_debug_render_aabb", 8}, {"phy_debug_render_obb", 16}, {"phy_debug_render_core_shapes", 32},
              {"phy_debug_render_collision_pairs", 64}});

@@ -716,8 +716,10 @@ void EventLog_Write(const char* format, ...) {
   va_end(args);
   if (n < 0) return;
   auto length = static_cast<uint32_t>(std::min<size_t>(static_cast<size_t>(n), sizeof text - 1));
+  // clang-format off
   unsigned char record[8] = {'E', 'V', 'N', 'T', static_cast<unsigned char>(length), static_cast<unsigned char>(length >> 8),
                              static_cast<unsigned char>(length >> 16), static_cast<unsigned char>(length >> 24)};
+  // clang-format on
   if (log.pending.size() + sizeof record + length > kEventLogBuffer) EventLog_Flush(log);
   log.pending.insert(log.pending.end(), record, record + sizeof record);
   log.pending.insert(log.pending.end(), text, text + length);

@@ -111,6 +111,7 @@ char32_t DecodeUtf8(const char* p, int* length) {
 // and other spaces of Unicode.
 bool IsScriptWhiteSpace(char32_t c) {
   switch (c) {
+    // clang-format off
     case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20: case 0xA0:
     case 0x1680: case 0x180E: case 0x2028: case 0x2029: case 0x202F: case 0x205F:
     case 0x3000: case 0xFEFF: case 0x00AD: case 0x061C: case 0x200B: case 0x200C:
@@ -118,6 +119,7 @@ bool IsScriptWhiteSpace(char32_t c) {
       return true;
     default:
       return (c >= 0x2000 && c <= 0x200A) || (c >= 0x202A && c <= 0x202E) || (c >= 0xE000 && c <= 0xF8FF);
+    // clang-format on
   }
 }
 

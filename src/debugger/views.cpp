@@ -56,6 +56,7 @@ struct PhysicsField {
   const char* name;
   bool isFloat;
 };
+// clang-format off
 constexpr PhysicsField kPhysicsFields[] = {
     {"phy_active", false},         {"phy_fixed_rotation", false}, {"phy_angular_velocity", true},
     {"phy_linear_velocity_x", true}, {"phy_linear_velocity_y", true}, {"phy_speed_x", true},
@@ -64,6 +65,7 @@ constexpr PhysicsField kPhysicsFields[] = {
     {"phy_com_y", true},           {"phy_dynamic", false},        {"phy_kinematic", false},
     {"phy_inertia", true},         {"phy_mass", true},            {"phy_sleeping", false},
 };
+// clang-format on
 
 void WritePhysicsGroup(DebugWriter& out, CInstance* instance) {
   for (const PhysicsField& field : kPhysicsFields) {

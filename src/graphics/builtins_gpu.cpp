@@ -387,6 +387,7 @@ struct StateKey {
   int state;
   bool isFloat;
 };
+// clang-format off
 const StateKey kRenderKeys[] = {
     {"blendenable", GR_RS_BLENDENABLE, false},   {"ztestenable", GR_RS_ZENABLE, false},
     {"zfunc", GR_RS_ZFUNC, false},               {"zwriteenable", GR_RS_ZWRITEENABLE, false},
@@ -398,6 +399,7 @@ const StateKey kRenderKeys[] = {
     {"colorwriteenable", GR_RS_COLORWRITEENABLE, false}, {"alphatestenable", GR_RS_ALPHATESTENABLE, false},
     {"alphatestref", GR_RS_ALPHAREF, false},     {"alphatestfunc", GR_RS_ALPHAFUNC, false},
 };
+// clang-format on
 const StateKey kSamplerKeys[] = {
     {"magfilter", GR_SS_MAGFILTER, false}, {"minfilter", GR_SS_MINFILTER, false},
     {"mipfilter", GR_SS_MIPFILTER, false}, {"addressu", GR_SS_ADDRESSU, false},

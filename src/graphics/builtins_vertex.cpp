@@ -277,10 +277,12 @@ uint32_t UByte4(RValue* args) {
 
 #define CHECKED(name, need, pick, type, usage) CheckedElement(argc, need, args, Pick::pick, type, usage)
 
+// clang-format off
 GRAPHICS_BUILTIN(F_VertexPosition) { (void)result, (void)self; PutFloats(CHECKED(x, 3, Usage, GR_VERTEX_FLOAT2, GR_USAGE_POSITION), args, 2); }
 GRAPHICS_BUILTIN(F_VertexPosition3D) { (void)result, (void)self; PutFloats(CHECKED(x, 4, Usage, GR_VERTEX_FLOAT3, GR_USAGE_POSITION), args, 3); }
 GRAPHICS_BUILTIN(F_VertexNormal) { (void)result, (void)self; PutFloats(CHECKED(x, 4, Usage, GR_VERTEX_FLOAT3, GR_USAGE_NORMAL), args, 3); }
 GRAPHICS_BUILTIN(F_VertexTexcoord) { (void)result, (void)self; PutFloats(CHECKED(x, 3, Usage, GR_VERTEX_FLOAT2, GR_USAGE_TEXCOORD), args, 2); }
+// clang-format on
 GRAPHICS_BUILTIN(F_VertexColour) {
   (void)result, (void)self;
   uint8_t* at = CHECKED(x, 3, Usage, GR_VERTEX_COLOUR_ARGB, GR_USAGE_COLOUR);
@@ -291,10 +293,12 @@ GRAPHICS_BUILTIN(F_VertexARGB) {
   uint8_t* at = CHECKED(x, 2, Usage, GR_VERTEX_COLOUR_ARGB, GR_USAGE_COLOUR);
   if (at != nullptr) PutWord(at, Arg_UInt32(args, 1));
 }
+// clang-format off
 GRAPHICS_BUILTIN(F_VertexFloat1) { (void)result, (void)self; PutFloats(CHECKED(x, 2, Type, GR_VERTEX_FLOAT1, 0), args, 1); }
 GRAPHICS_BUILTIN(F_VertexFloat2) { (void)result, (void)self; PutFloats(CHECKED(x, 3, Type, GR_VERTEX_FLOAT2, 0), args, 2); }
 GRAPHICS_BUILTIN(F_VertexFloat3) { (void)result, (void)self; PutFloats(CHECKED(x, 4, Type, GR_VERTEX_FLOAT3, 0), args, 3); }
 GRAPHICS_BUILTIN(F_VertexFloat4) { (void)result, (void)self; PutFloats(CHECKED(x, 5, Type, GR_VERTEX_FLOAT4, 0), args, 4); }
+// clang-format on
 GRAPHICS_BUILTIN(F_VertexUByte4) {
   (void)result, (void)self;
   uint8_t* at = CHECKED(x, 5, Type, GR_VERTEX_UBYTE4, 0);
@@ -303,20 +307,24 @@ GRAPHICS_BUILTIN(F_VertexUByte4) {
 
 #undef CHECKED
 
+// clang-format off
 GRAPHICS_BUILTIN(F_VertexPositionFast) { (void)result, (void)self, (void)argc; PutFloats(UncheckedElement(args, GR_VERTEX_FLOAT2), args, 2); }
 GRAPHICS_BUILTIN(F_VertexPosition3DFast) { (void)result, (void)self, (void)argc; PutFloats(UncheckedElement(args, GR_VERTEX_FLOAT3), args, 3); }
 GRAPHICS_BUILTIN(F_VertexNormalFast) { (void)result, (void)self, (void)argc; PutFloats(UncheckedElement(args, GR_VERTEX_FLOAT3), args, 3); }
 GRAPHICS_BUILTIN(F_VertexTexcoordFast) { (void)result, (void)self, (void)argc; PutFloats(UncheckedElement(args, GR_VERTEX_FLOAT2), args, 2); }
+// clang-format on
 GRAPHICS_BUILTIN(F_VertexColourFast) {
   (void)result, (void)self, (void)argc;
   PutWord(UncheckedElement(args, GR_VERTEX_COLOUR_ARGB), ColourToARGB(Arg_UInt32(args, 1), Arg_Float(args, 2)));
 }
+// clang-format off
 GRAPHICS_BUILTIN(F_VertexARGBFast) { (void)result, (void)self, (void)argc; PutWord(UncheckedElement(args, GR_VERTEX_COLOUR_ARGB), Arg_UInt32(args, 1)); }
 GRAPHICS_BUILTIN(F_VertexFloat1Fast) { (void)result, (void)self, (void)argc; PutFloats(UncheckedElement(args, GR_VERTEX_FLOAT1), args, 1); }
 GRAPHICS_BUILTIN(F_VertexFloat2Fast) { (void)result, (void)self, (void)argc; PutFloats(UncheckedElement(args, GR_VERTEX_FLOAT2), args, 2); }
 GRAPHICS_BUILTIN(F_VertexFloat3Fast) { (void)result, (void)self, (void)argc; PutFloats(UncheckedElement(args, GR_VERTEX_FLOAT3), args, 3); }
 GRAPHICS_BUILTIN(F_VertexFloat4Fast) { (void)result, (void)self, (void)argc; PutFloats(UncheckedElement(args, GR_VERTEX_FLOAT4), args, 4); }
 GRAPHICS_BUILTIN(F_VertexUByte4Fast) { (void)result, (void)self, (void)argc; PutWord(UncheckedElement(args, GR_VERTEX_UBYTE4), UByte4(args)); }
+// clang-format on
 
 GRAPHICS_BUILTIN(F_VertexSubmit) {
   (void)self;

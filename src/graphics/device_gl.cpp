@@ -974,9 +974,11 @@ void GR_OpenGLDevice::SetRenderState(uint32_t state, uint32_t value) {
     case D3DRS_SRCBLEND:
     case D3DRS_DESTBLEND: glBlendFunc(BlendOf(rs_[D3DRS_SRCBLEND]), BlendOf(rs_[D3DRS_DESTBLEND])); break;
     case D3DRS_CULLMODE: ApplyCulling(); break;
+    // clang-format off
     case D3DRS_ALPHATESTENABLE: fixed_.alphaTest = value != 0; fixedDirty_ = true; break;
     case D3DRS_ALPHAFUNC: fixed_.alphaFunc = static_cast<int>(value); fixedDirty_ = true; break;
     case D3DRS_ALPHAREF: fixed_.alphaRef = static_cast<float>(value & 0xFF); fixedDirty_ = true; break;
+    // clang-format on
     case D3DRS_FOGENABLE:
     case D3DRS_FOGCOLOR:
     case D3DRS_FOGTABLEMODE:
@@ -994,9 +996,11 @@ void GR_OpenGLDevice::SetRenderState(uint32_t state, uint32_t value) {
     case D3DRS_STENCILMASK:
     case D3DRS_STENCILWRITEMASK: ApplyStencil(); break;
     case D3DRS_COLORWRITEENABLE: glColorMask(value & 1, (value >> 1) & 1, (value >> 2) & 1, (value >> 3) & 1); break;
+    // clang-format off
     case D3DRS_LIGHTING: fixed_.lighting = value != 0; fixedDirty_ = true; break;
     case D3DRS_NORMALIZENORMALS: fixed_.normalize = value != 0; fixedDirty_ = true; break;
     case D3DRS_AMBIENT: ColourOf(value, fixed_.ambient); fixedDirty_ = true; break;
+    // clang-format on
     default: break;
   }
 }

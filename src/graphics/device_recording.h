@@ -15,6 +15,7 @@
 #include "handle_table.h"
 
 enum class GR_DeviceOp : uint8_t {
+  // clang-format off
   SetRenderState, SetSamplerState, SetTextureStageState, SetTransform, SetViewport,
   SetMaterial, SetLight, LightEnable, CreateTexture, ReleaseTexture, LockRect, UnlockRect,
   SetTexture, SetRenderTarget, SetFVF, DrawPrimitiveUP, Clear, BeginScene, EndScene,
@@ -22,9 +23,12 @@ enum class GR_DeviceOp : uint8_t {
   CreateShader, ReleaseShader, SetShader, SetShaderConstantF, SetShaderConstantI,
   CreateVertexDeclaration, SetVertexDeclaration, CreateVertexBuffer, ReleaseVertexBuffer, DrawPrimitive,
   CreateDynamicVertexBuffer, LockVertexBuffer, UnlockVertexBuffer,
+  // clang-format on
   ReadTexture,
+  // clang-format off
   CreatePoolTexture, UpdateTexture, PreLoad, SetPriority, CreateDepthStencilSurface, ReleaseDepthStencilSurface,
   SetDepthStencilSurface, StretchRect, SetMultisampleType, SetRenderTargetAt, ClearRenderTarget,
+  // clang-format on
   CopyOverBackBuffer,
 };
 

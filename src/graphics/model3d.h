@@ -17,8 +17,10 @@ struct ModelCommand {
   int32_t integer[10] = {};
 };
 enum : int32_t {
+  // clang-format off
   MODEL_PRIMITIVE_BEGIN = 0, MODEL_PRIMITIVE_END = 1, MODEL_VERTEX = 2, MODEL_VERTEX_NORMAL_TEXTURE_COLOUR = 9,
   MODEL_BLOCK = 10, MODEL_CYLINDER = 11, MODEL_CONE = 12, MODEL_ELLIPSOID = 13, MODEL_WALL = 14, MODEL_FLOOR = 15,
+  // clang-format on
   MODEL_KIND_COUNT = 16,
 };
 // Whether value k of a command kind is an integer.

@@ -278,8 +278,10 @@ bool GR_Texture_DrawTiled(int32_t id, float xorigin, float yorigin, float x, flo
 bool GR_EntryQuad_Resolve(const TexturePageEntry* entry, GR_EntryQuad* out) {
   EntryPage e;
   if (!EntryPageOf(entry, &e)) return false;
+  // clang-format off
   *out = GR_EntryQuad{e.page.device, e.uL, e.vT, e.uR, e.vB, float(entry->targetX), float(entry->targetY),
                       TargetSide(entry->targetWidth), TargetSide(entry->targetHeight)};
+  // clang-format on
   return true;
 }
 

@@ -10,13 +10,16 @@
 
 namespace {
 
+// clang-format off
 constexpr uint32_t kRenderDefaults[GR_RENDER_STATE_COUNT] = {
     0, 0, 3, 2, 1, 0, 5, 6, 0, 4, 0, 5, 1, 0, 0, 0, 1, 0x00000000u /* 0.0f */,
     0x3F800000u /* 1.0f */, 0, 0, 0, 0, 3, 15, 0, 1, 1, 1, 8, 0, 0xFFFFFFFFu, 0xFFFFFFFFu, 0, 5, 6};
+// clang-format on
 constexpr uint32_t kSamplerDefaults[GR_SAMPLER_STATES] = {
     1, 1, 0, 0, 1, 0x00000000u /* 0.0f */, 0x41800000u /* 16.0f */, 0x00000000u /* 0.0f */, 16, 2};
 
 // Engine render state index -> device render state (0: not sent).
+// clang-format off
 constexpr uint32_t kDeviceState[GR_RENDER_STATE_COUNT] = {
     0, D3DRS_ZENABLE, D3DRS_FILLMODE, D3DRS_SHADEMODE, D3DRS_ZWRITEENABLE, D3DRS_ALPHATESTENABLE,
     D3DRS_SRCBLEND, D3DRS_DESTBLEND, D3DRS_CULLMODE, D3DRS_ZFUNC, D3DRS_ALPHAREF, D3DRS_ALPHAFUNC,
@@ -24,6 +27,7 @@ constexpr uint32_t kDeviceState[GR_RENDER_STATE_COUNT] = {
     D3DRS_FOGEND, 0, D3DRS_RANGEFOGENABLE, D3DRS_LIGHTING, 0, D3DRS_FOGVERTEXMODE,
     D3DRS_COLORWRITEENABLE, D3DRS_STENCILENABLE, D3DRS_STENCILFAIL, D3DRS_STENCILZFAIL, D3DRS_STENCILPASS,
     D3DRS_STENCILFUNC, D3DRS_STENCILREF, D3DRS_STENCILMASK, D3DRS_STENCILWRITEMASK, 0, 0, 0};
+// clang-format on
 
 CRenderStateManager g_states;
 GR_FogSettings g_fog;

@@ -115,9 +115,11 @@ enum GamepadElementKind : int32_t { GAMEPAD_UNSET = 0, GAMEPAD_AXIS = 1, GAMEPAD
 inline constexpr int32_t GAMEPAD_ELEMENTS = 21;
 // Element indices of the fixed order ("a", "b", "x", "y", ... "back").
 enum GamepadElement : int32_t {
+  // clang-format off
   GE_A, GE_B, GE_X, GE_Y, GE_LEFTSHOULDER, GE_RIGHTSHOULDER, GE_LEFTTRIGGER, GE_RIGHTTRIGGER, GE_GUIDE,
   GE_START, GE_LEFTSTICK, GE_RIGHTSTICK, GE_DPUP, GE_DPDOWN, GE_DPLEFT, GE_DPRIGHT, GE_LEFTX, GE_LEFTY,
   GE_RIGHTX, GE_RIGHTY, GE_BACK,
+  // clang-format on
 };
 extern const char* const kGamepadElementKeys[GAMEPAD_ELEMENTS];
 

@@ -84,8 +84,10 @@ enum GestureKind : int32_t {
 
 // The events, as Gesture subtypes (the global events are 64 + these).
 enum GestureEventKind : int32_t {
+  // clang-format off
   EV_TAP, EV_DOUBLE_TAP, EV_DRAG_START, EV_DRAGGING, EV_DRAG_END, EV_FLICK, EV_PINCH_START, EV_PINCH_IN,
   EV_PINCH_OUT, EV_PINCH_END, EV_ROTATE_START, EV_ROTATING, EV_ROTATE_END,
+  // clang-format on
 };
 
 inline constexpr int32_t GESTURE_FINISHED = -1;

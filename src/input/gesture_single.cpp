@@ -41,6 +41,7 @@ class CSingleFingerGesture : public CGesture {
     Gesture_ToGui(px, py, &pgx, &pgy);
     Gesture_ToGui(startX, startY, &sgx, &sgy);
     Gesture_ToRoom(view, startX, startY, &srx, &sry);
+    // clang-format off
     return {{"gesture", double(id)},         {"touch", double(device)},        {"posX", double(rx)},
             {"posY", double(ry)},            {"rawposX", double(x)},           {"rawposY", double(y)},
             {"guiposX", double(gx)},         {"guiposY", double(gy)},          {"diffX", double(rx - prx)},
@@ -48,6 +49,7 @@ class CSingleFingerGesture : public CGesture {
             {"guidiffX", double(gx - pgx)},  {"guidiffY", double(gy - pgy)},   {"rawstartposX", double(startX)},
             {"rawstartposY", double(startY)}, {"guistartposX", double(sgx)},   {"guistartposY", double(sgy)},
             {"viewstartposX", double(srx)},  {"viewstartposY", double(sry)}};
+    // clang-format on
   }
   void Queue(int32_t event, int32_t x, int32_t y, int32_t px, int32_t py, std::vector<GestureValue> extra = {}) {
     std::vector<GestureValue> values = MakeEventMap(x, y, px, py);

@@ -696,6 +696,7 @@ void JS_Array_Build() {
   ZRObjectBase* prototype = JS_NewPrototypeObject("[[Array]]", known.objectPrototype);
   ThisStackScope held(prototype);
   known.arrayPrototype = prototype;
+  // clang-format off
   static const JSMethodSpec kMethods[] = {
       {"toString", 0, JS_Array_toString}, {"toLocaleString", 0, JS_Array_toLocaleString},
       {"concat", 1, JS_Array_concat},     {"join", 0, JS_Array_join},
@@ -709,6 +710,7 @@ void JS_Array_Build() {
       {"filter", 1, JS_Array_filter},     {"reduce", 1, JS_Array_reduce},
       {"reduceRight", 1, JS_Array_reduceRight},
   };
+  // clang-format on
   JS_AddMethods(prototype, kMethods);
 
   JSFunction* constructor = JS_NewBuiltinFunction(JS_Array_Construct, 0, false);

@@ -202,6 +202,7 @@ void JS_Date_Build() {
   ThisStackScope held(prototype);
   known.datePrototype = prototype;
   JS_AddMethod(prototype, "toISOString", JS_Date_toISOString, 0);
+  // clang-format off
   for (const char* name :
        {"toString", "toDateString", "toTimeString", "toLocaleString", "toLocaleDateString", "toLocaleTimeString",
         "valueOf", "getTime", "getFullYear", "getUTCFullYear", "getMonth", "getUTCMonth", "getDate", "getUTCDate",
@@ -212,6 +213,7 @@ void JS_Date_Build() {
         "setUTCFullYear", "toUTCString", "toJSON"}) {
     JS_AddMethod(prototype, name, JS_Unimplemented, 0);
   }
+  // clang-format on
   JSFunction* constructor = JS_NewBuiltinFunction(JS_Date_Call, 7, false);
   constructor->construct = JS_Date_Construct;
   JS_AddMethod(constructor, "now", JS_Date_now, 0, 0);

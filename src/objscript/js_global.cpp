@@ -21,6 +21,7 @@ namespace {
 
 // Builtin variables that belong to the game rather than to one instance,
 // in ascending order.
+// clang-format off
 const char* const kGlobalBuiltinVariables[] = {
     "application_surface", "async_load", "background_color", "background_colour", "background_showcolor",
     "background_showcolour", "browser_height", "browser_width", "current_day", "current_hour", "current_minute",
@@ -36,6 +37,7 @@ const char* const kGlobalBuiltinVariables[] = {
     "view_object", "view_surface_id", "view_vborder", "view_visible", "view_vspeed", "view_wport", "view_wview",
     "view_xport", "view_xview", "view_yport", "view_yview", "webgl_enabled", "working_directory",
 };
+// clang-format on
 
 // One accessor pair per builtin variable of instances, shared by every
 // instance (the routines take the instance they run on), kept alive by an

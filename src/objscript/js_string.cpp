@@ -702,6 +702,7 @@ void JS_String_Build() {
   JSValue empty;
   JS_SetText(empty.Raw(), "");
   JS_SetOwn(prototype, JS_Names().primitiveValue, empty.Raw(), 0);
+  // clang-format off
   static const JSMethodSpec kMethods[] = {
       {"toString", 0, JS_String_valueOf},       {"valueOf", 0, JS_String_valueOf},
       {"charAt", 1, JS_String_charAt},          {"charCodeAt", 1, JS_String_charCodeAt},
@@ -714,6 +715,7 @@ void JS_String_Build() {
       {"toUpperCase", 0, JS_String_toUpperCase}, {"toLocaleUpperCase", 0, JS_Unimplemented},
       {"trim", 0, JS_String_trim},
   };
+  // clang-format on
   JS_AddMethods(prototype, kMethods);
   JSFunction* constructor = JS_NewBuiltinFunction(JS_String_Call, 1, false);
   constructor->construct = JS_String_Construct;

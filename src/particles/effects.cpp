@@ -12,11 +12,15 @@
 namespace {
 
 enum Kind : int32_t {
+  // clang-format off
   EF_EXPLOSION, EF_RING, EF_ELLIPSE, EF_FIREWORK, EF_SMOKE, EF_SMOKEUP,
   EF_STAR, EF_SPARK, EF_FLARE, EF_CLOUD, EF_RAIN, EF_SNOW, EF_COUNT
+  // clang-format on
 };
+// clang-format off
 enum Shape : int32_t { SHAPE_LINE = 3, SHAPE_STAR = 4, SHAPE_RING = 6, SHAPE_FLARE = 8, SHAPE_SPARK = 9,
                        SHAPE_EXPLOSION = 10, SHAPE_SNOW = 13 };
+// clang-format on
 
 // Depths of the two systems, without and with room layers.
 constexpr float kBelowDepth = 100000, kAboveDepth = -100000;
@@ -27,8 +31,10 @@ constexpr float kBelowLayerDepth = 50, kAboveLayerDepth = -15000;
 // ellipse, firework, smoke, smokeup, star, spark, flare and cloud, then
 // rain and snow.
 enum TypeBase : int32_t {
+  // clang-format off
   T_EXPLOSION = 0, T_RING = 6, T_ELLIPSE = 9, T_FIREWORK = 12, T_SMOKE = 15, T_SMOKEUP = 18,
   T_STAR = 21, T_SPARK = 24, T_FLARE = 27, T_CLOUD = 30, T_RAIN = 33, T_SNOW = 34, T_COUNT = 35
+  // clang-format on
 };
 
 int32_t g_below = -1, g_above = -1;

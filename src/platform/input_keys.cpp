@@ -12,6 +12,8 @@ struct KeyEntry {
 };
 
 // Keys that are not letters: by position.
+// Several entries a line, which the formatter would run together.
+// clang-format off
 #define VESK_KEY_TABLE(X)                                                                                       \
   X(SDL_SCANCODE_1, 0x31, false) X(SDL_SCANCODE_2, 0x32, false) X(SDL_SCANCODE_3, 0x33, false)                   \
   X(SDL_SCANCODE_4, 0x34, false) X(SDL_SCANCODE_5, 0x35, false) X(SDL_SCANCODE_6, 0x36, false)                   \
@@ -52,6 +54,7 @@ struct KeyEntry {
   X(SDL_SCANCODE_LCTRL, VK_LCONTROL, false) X(SDL_SCANCODE_LSHIFT, VK_LSHIFT, false)                            \
   X(SDL_SCANCODE_LALT, VK_LMENU, false) X(SDL_SCANCODE_RCTRL, VK_RCONTROL, true)                                \
   X(SDL_SCANCODE_RSHIFT, VK_RSHIFT, false) X(SDL_SCANCODE_RALT, VK_RMENU, true)
+// clang-format on
 
 #define VESK_KEY_ENTRY(scancode, key, extended) {scancode, key, extended},
 constexpr KeyEntry kKeys[] = {VESK_KEY_TABLE(VESK_KEY_ENTRY)};

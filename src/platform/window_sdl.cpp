@@ -327,9 +327,11 @@ void SetClipboardText(const char* utf8) {
 }  // namespace
 
 extern const WindowBackend g_windowSDL;
+// clang-format off
 const WindowBackend g_windowSDL{"sdl",      Create,        Destroy,  Native,     Poll,   ScreenSize, Decoration,
                                 ClientSize, SetClientSize, SetTitle, ShowCursor, Capture,
                                 Position,   SetPosition,   SetFullscreen, WarpMouse, GlobalMouse,
                                 DisplayMode, Displays,     SetSystemCursor, DisplayModes, SetFullscreenMode,
                                 BringToFront, HasClipboardText, ClipboardText, SetClipboardText,
                                 Flash,       Minimise};
+// clang-format on

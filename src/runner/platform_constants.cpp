@@ -15,6 +15,7 @@ struct NamedReal {
 constexpr NamedReal kOperatingSystemsBeforePsp[] = {
     {"os_unknown", -1}, {"os_win32", 0}, {"os_windows", 0}, {"os_macosx", 1},
 };
+// clang-format off
 constexpr NamedReal kOperatingSystemsAfterPsp[] = {
     {"os_ios", 3},           {"os_android", 4},          {"os_symbian", 5},       {"os_linux", 6},
     {"os_winphone", 7},      {"os_tizen", 8},            {"os_win8native", 9},    {"os_wiiu", 10},
@@ -24,7 +25,9 @@ constexpr NamedReal kOperatingSystemsAfterPsp[] = {
     {"os_llvm_ios", 65539},  {"os_llvm_android", 65540}, {"os_llvm_symbian", 65541}, {"os_llvm_linux", 65542},
     {"os_llvm_winphone", 65543},
 };
+// clang-format on
 
+// clang-format off
 constexpr NamedReal kEverywhere[] = {
     // Devices
     {"device_ios_unknown", -1}, {"device_ios_iphone", 0}, {"device_ios_iphone_retina", 1}, {"device_ios_ipad", 2},
@@ -55,7 +58,9 @@ constexpr NamedReal kEverywhere[] = {
     {"fb_login_default", 0}, {"fb_login_fallback_to_webview", 1}, {"fb_login_no_fallback_to_webview", 2},
     {"fb_login_forcing_webview", 3}, {"fb_login_use_system_account", 4}, {"fb_login_forcing_safari", 5},
 };
+// clang-format on
 
+// clang-format off
 constexpr NamedReal kOnScreenKeyboard[] = {
     {"kbv_type_default", 0}, {"kbv_type_ascii", 1}, {"kbv_type_url", 2}, {"kbv_type_email", 3},
     {"kbv_type_numbers", 4}, {"kbv_type_phone", 5}, {"kbv_type_phone_name", 6},
@@ -66,6 +71,7 @@ constexpr NamedReal kOnScreenKeyboard[] = {
     {"kbv_autocapitalize_none", 0}, {"kbv_autocapitalize_words", 1}, {"kbv_autocapitalize_sentences", 2},
     {"kbv_autocapitalize_characters", 3},
 };
+// clang-format on
 
 void Add(std::span<const NamedReal> constants) {
   for (const NamedReal& c : constants) Code_Constant_AddReal(c.name, c.value);

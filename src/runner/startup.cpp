@@ -104,6 +104,7 @@ struct BuiltinFamily {
   void (*registerFamily)();
 };
 
+// clang-format off
 const BuiltinFamily kFamilies[] = {
     {"HighScore..", nullptr}, {"Game..", RegisterGameFamily},     {"Math..", InitMathFunctions},        {"Graphic..", RegisterGraphicsFamily},
     {"Action..", InitActionFunctions},
@@ -118,6 +119,7 @@ const BuiltinFamily kFamilies[] = {
     // The hook builtins of object code close the platform builtins.
     {"", JS_RegisterHooks},
 };
+// clang-format on
 
 struct PrepareStep {
   const char* label;

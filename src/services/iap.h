@@ -34,7 +34,9 @@ enum IAPStoreState : int32_t {
   kStoreRestoring = 3,
 };
 
+// clang-format off
 enum IAPRequestType : int32_t { kRequestActivate = 0, kRequestPurchase, kRequestConsume, kRequestDetails, kRequestRestore };
+// clang-format on
 
 struct IAPRequest {
   int32_t type = kRequestActivate;

@@ -14,6 +14,7 @@
 
 namespace {
 
+// clang-format off
 constexpr const char* kPhaseNames[] = {
     "HandleCollision", "Collision_Instance", "Compute_BoundingBox", "PreciseCollision", "HandleStep",
     "HandleInstanceMovement", "PhysicsWorldUpdate", "UpdateActiveLists", "HandleAlarm", "HandleMouse",
@@ -21,6 +22,7 @@ constexpr const char* kPhaseNames[] = {
     "SpriteDrawSimple", "SoundTick", "ProcessMessages", "Mainloop_Process", "RoomSpeedSync", "DoAStep",
     "RoundTrip", "ProfileCode", "TickDebugger", "Start_Frame", "End_Frame",
 };
+// clang-format on
 
 constexpr const char* kOsNames[] = {
     "Win32", "MacOSX", "PSP", "iOS", "Android", "Symbian", "Linux", "WindowsPhone", "Tizen", "Windows8Native",

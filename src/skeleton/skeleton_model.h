@@ -144,8 +144,10 @@ struct Event {
 };
 
 enum class TimelineKind {
+  // clang-format off
   Rotate, Translate, Scale, Shear, Attachment, Colour, Deform, DrawOrder, IkConstraint, TransformConstraint,
   PathPosition, PathSpacing, PathMix
+  // clang-format on
 };
 
 // How a key's values move on to the next key's.

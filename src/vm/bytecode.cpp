@@ -18,6 +18,7 @@ struct Mnemonic {
   uint32_t opcode;
   const char* name;
 };
+// clang-format off
 constexpr Mnemonic kMnemonics[] = {
     {OP_POPV, "popv"},   {OP_CONV, "conv"},         {OP_MUL, "mul"},    {OP_DIV, "div"},
     {OP_REM, "rem"},     {OP_MOD, "mod"},           {OP_ADD, "add"},    {OP_SUB, "sub"},
@@ -29,6 +30,7 @@ constexpr Mnemonic kMnemonics[] = {
     {OP_POPENV, "popenv"}, {OP_PUSH, "push"},       {OP_PUSH_LOCAL, "push.l"}, {OP_PUSH_GLOBAL, "push.g"},
     {OP_PUSH_BUILTIN, "push.b"}, {OP_CALL, "call"}, {OP_BREAK, "break"},
 };
+// clang-format on
 
 BytecodeSource g_source;
 

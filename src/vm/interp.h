@@ -25,6 +25,8 @@ struct DebugEntry {
 // code word). The general forms run by the handler bits; the others are the
 // hot forms, decided from the word and its operand. 0 marks the end of the
 // code (the byte after the last word) and the operand words.
+// Several entries a line, which the formatter would run together.
+// clang-format off
 #define VM_DECODED_OPS(X)                                                                            \
   X(D_END)                                                                                           \
   X(D_PUSH) X(D_PUSH_LOCAL) X(D_PUSH_GLOBAL) X(D_PUSH_BUILTIN) X(D_PUSH_IMMEDIATE) X(D_POP) X(D_DUP) \
@@ -51,6 +53,7 @@ struct DebugEntry {
   X(D_ARG_TO_LOCAL) X(D_ARG_NAMED_TO_LOCAL)                                                          \
   /* A read as above, then ret.v of it (return n), run as one */                                     \
   X(D_ARG_RET) X(D_ARG_NAMED_RET) X(D_LOCAL_RET)
+// clang-format on
 
 enum DecodedOp : uint8_t {
 #define VM_ENUM_OP(name) name,

@@ -21,21 +21,25 @@ struct Item {
 bool ReadForSet(uint32_t type, const uint8_t* at, Item* out) {
   out->s = nullptr;
   switch (type) {
+    // clang-format off
     case VT_DOUBLE: out->kind = K_REAL; out->d = Slot_Read<double>(at); return true;
     case VT_INT: out->kind = K_INT; out->i = Slot_Read<int32_t>(at); return true;
     case VT_LONG: out->kind = K_LONG; out->l = Slot_Read<int64_t>(at); return true;
     case VT_BOOL: out->kind = K_BOOL; out->i = Slot_Read<int32_t>(at); return true;
     case VT_STRING: out->kind = K_STRING; out->s = Slot_Read<StringRef*>(at); return true;
+    // clang-format on
     case VT_VAR: break;
     default: return false;
   }
   const RValue* v = reinterpret_cast<const RValue*>(at);
   switch (v->Kind()) {
     case VALUE_REAL:
+    // clang-format off
     case VALUE_BOOL: out->kind = K_REAL; out->d = v->real; return true;
     case VALUE_INT32: out->kind = K_INT; out->i = v->i32; return true;
     case VALUE_INT64: out->kind = K_LONG; out->l = v->i64; return true;
     case VALUE_STRING: out->kind = K_STRING; out->s = v->str; return true;
+    // clang-format on
     case VALUE_ARRAY:
     case VALUE_PTR:
     case VALUE_OBJECT:
@@ -69,8 +73,10 @@ int32_t Compare(uint32_t comparison, const Item& left, const Item& right) {
   Kind a = left.kind, b = right.kind;
   Item l = left, r = right;
   // A string against a bool counts 1 when its record exists.
+  // clang-format off
   if (a == K_STRING && b == K_BOOL) { l.kind = a = K_INT; l.i = left.s != nullptr; }
   if (a == K_BOOL && b == K_STRING) { r.kind = b = K_INT; r.i = right.s != nullptr; }
+  // clang-format on
   if (a == K_STRING && b == K_STRING) {
     const int c = CompareTexts(l.s, r.s);
     switch (comparison) {
@@ -175,19 +181,23 @@ uint8_t* VM_Convert(uint32_t word, uint8_t* stack, const uint8_t*, VMExecFrame* 
   bool ownsString = false;  // the row holds the slot's reference
   RValue* value = source == VT_VAR ? Slot_Value(stack) : nullptr;
   switch (source) {
+    // clang-format off
     case VT_DOUBLE: kind = K_REAL; d = Slot_Read<double>(stack); break;
     case VT_FLOAT: kind = K_REAL; d = Slot_Read<float>(stack); break;
     case VT_INT: kind = K_INT; n = Slot_Read<int32_t>(stack); break;
     case VT_LONG: kind = K_LONG; n = Slot_Read<int64_t>(stack); break;
     case VT_BOOL: kind = K_BOOL; n = Slot_Read<int32_t>(stack) != 0; break;
     case VT_STRING: kind = K_STRING; s = Slot_Read<StringRef*>(stack); ownsString = true; break;
+    // clang-format on
     case VT_VAR:
       switch (value->Kind()) {
         case VALUE_REAL:
+        // clang-format off
         case VALUE_BOOL: kind = K_REAL; d = value->real; break;
         case VALUE_INT32: kind = K_INT; n = value->i32; break;
         case VALUE_INT64: kind = K_LONG; n = value->i64; break;
         case VALUE_STRING: kind = K_STRING; s = value->str; ownsString = true; break;
+        // clang-format on
         case VALUE_UNDEFINED:
         case VALUE_NULL: kind = K_BOOL; n = 0; break;
         case VALUE_ARRAY: VM_Error(frame, "DoConv :1: illegal array use"); return stack;
@@ -222,10 +232,12 @@ uint8_t* VM_Convert(uint32_t word, uint8_t* stack, const uint8_t*, VMExecFrame* 
   if (kind == K_STRING && target != VT_STRING && target != VT_VAR) {
     switch (target) {
       case VT_DOUBLE:
+      // clang-format off
       case VT_FLOAT: kind = K_REAL; d = Text_ToReal(chars); break;
       case VT_INT: kind = K_INT; n = Text_ToInt32(chars, 10); break;
       case VT_LONG: kind = K_LONG; n = Text_ToInt32(chars, 10); break;
       default: kind = K_BOOL; n = std::strcmp(chars, "true") == 0; break;
+      // clang-format on
     }
   }
 
@@ -247,11 +259,13 @@ uint8_t* VM_Convert(uint32_t word, uint8_t* stack, const uint8_t*, VMExecFrame* 
       RValue v{};
       v.flags = 0;
       switch (kind) {
+        // clang-format off
         case K_REAL: v.kind = VALUE_REAL; v.real = d; break;
         case K_INT: v.kind = VALUE_REAL; v.real = double(n); break;
         case K_LONG: v.kind = VALUE_INT64; v.i64 = n; break;
         case K_BOOL: v.kind = VALUE_BOOL; v.real = n != 0 ? 1.0 : 0.0; break;
         default: v.kind = VALUE_STRING; v.str = s; break;
+        // clang-format on
       }
       std::memcpy(at, &v, sizeof v);
       break;

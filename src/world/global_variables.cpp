@@ -327,6 +327,7 @@ struct Entry {
   BuiltinVariableGetter getter;
   BuiltinVariableSetter setter;
 };
+// clang-format off
 const Entry kGroup[] = {
     RW(room), RO(room_first), RO(room_last), RW(transition_kind), RW(transition_steps), RW(score), RW(lives),
     RW(health), RO(game_id), RO(game_guid), RO(game_display_name), RO(game_project_name), RO(game_save_id),
@@ -351,6 +352,7 @@ const Entry kGroup[] = {
     OWNED(application_surface), RW(font_texture_page_size),
     RO(os_type), RO(os_device), RO(os_version), RO(os_browser), RO(browser_width), RO(browser_height),
 };
+// clang-format on
 
 }  // namespace
 

@@ -39,12 +39,14 @@ double SpriteMeasure(CInstance* in, int which) {
   return double(float(v[which])) * scale;
 }
 
+// clang-format off
 #define GET(name, expr) \
   bool Get_##name(CInstance* in, int32_t, RValue* r) { return Put(r, (expr)); }
 #define GETI(name, expr) \
   bool Get_##name(CInstance* in, int32_t i, RValue* r) { (void)i; return Put(r, (expr)); }
 #define SET(name, body) \
   bool Set_##name(CInstance* in, int32_t, RValue* v) { body; return true; }
+// clang-format on
 
 GET(x, in->x)
 SET(x, in->SetPosition(Variable_Float(v), in->y))
@@ -165,6 +167,7 @@ bool Get_one(CInstance*, int32_t, RValue* r) { return Put(r, 1); }
 
 // The body of an instance in pixels, degrees and pixels per frame, in the
 // group's order (read-write first).
+// clang-format off
 const char* const kPhysicsVariables[] = {
     "phy_rotation", "phy_position_x", "phy_position_y", "phy_angular_velocity", "phy_linear_velocity_x",
     "phy_linear_velocity_y", "phy_speed_x", "phy_speed_y", "phy_angular_damping", "phy_linear_damping",
@@ -172,6 +175,7 @@ const char* const kPhysicsVariables[] = {
     "phy_speed", "phy_dynamic", "phy_kinematic", "phy_sleeping", "phy_position_xprevious",
     "phy_position_yprevious", "phy_collision_points", "phy_collision_x", "phy_collision_y", "phy_col_normal_x",
     "phy_col_normal_y"};
+// clang-format on
 bool Get_delta_time(CInstance*, int32_t, RValue* r) { return Put(r, double(World_DeltaTime())); }
 // The layer an instance is on (-1 none); setting it moves the instance there,
 // or to the dynamic layer of its depth when no layer has that id.

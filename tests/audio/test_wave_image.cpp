@@ -92,9 +92,11 @@ TEST_F(MixerTest, WaveImagesReadAsPythonsWaveModuleReadsThem) {
 std::vector<uint8_t> Image(uint16_t format = 1, uint16_t channels = 1, uint16_t bits = 16, uint32_t dataSize = 8,
                            uint32_t fmtSize = 16, uint32_t rate = 22050) {
   std::vector<uint8_t> out;
+  // clang-format off
   auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i))); };
   auto put16 = [&](uint16_t v) { out.push_back(uint8_t(v)); out.push_back(uint8_t(v >> 8)); };
   auto tag = [&](const char* t) { for (int i = 0; i < 4; ++i) out.push_back(uint8_t(t[i])); };
+  // clang-format on
   tag("RIFF");
   put32(0);
   tag("WAVE");

@@ -40,6 +40,7 @@ def run_check(batches):
 
 class BatchNames(unittest.TestCase):
     def test_names_two_files_of_a_batch_keep_to_themselves(self):
+        # fmt: off
         cases = [
             # An overload that fits a call of the second file better: the call
             # silently takes the first file's helper.
@@ -65,6 +66,7 @@ class BatchNames(unittest.TestCase):
               "b.cpp": "namespace {\ntypedef int (*Total)(int);\n}\n"},
              ("Total", ["a.cpp", "b.cpp"])),
         ]
+        # fmt: on
         for label, files, want in cases:
             with self.subTest(label):
                 self.assertEqual(run_check([files]), (1, [want]))

@@ -42,9 +42,11 @@ class Tree:
             f.write(AREAS)
 
     def check(self):
+        # fmt: off
         run = subprocess.run([sys.executable, CHECK, "--areas", self.areas, "--root", self.root,
                               "--unit-folder", "tests/client", "--architecture",
                               os.path.join(self.root, "ARCHITECTURE.md")], capture_output=True, text=True)
+        # fmt: on
         return run.returncode, run.stdout
 
     def close(self):

@@ -76,12 +76,16 @@ class StaticInitialisation(unittest.TestCase):
                 compiled = [os.path.join(game, "game.cpp")]
             commands = os.path.join(root, "compile_commands.json")
             with open(commands, "w") as f:
+                # fmt: off
                 json.dump([{"directory": root, "file": path, "command": f"c++ -std=c++20 -I{game} -c {path}"}
                            for path in compiled], f)
+                # fmt: on
+            # fmt: off
             result = subprocess.run([sys.executable, CHECK, "--compile-commands", commands, "--game", game],
                                     capture_output=True, text=True)
             return result.returncode, [(os.path.basename(line.split(":")[0]), line.split(": ")[1])
                                        for line in result.stdout.splitlines()]
+            # fmt: on
 
     def test_refuses_what_is_built_at_start_and_lets_names_and_hooks_by(self):
         code, refused = self.run_check(GAME)

@@ -47,6 +47,7 @@ struct Golden {
 
 // One or two names of every family, the ends of numbered runs, and the values
 // that break a family's pattern.
+// clang-format off
 const Golden kGolden[] = {
     {"self", -1}, {"other", -2}, {"all", -3}, {"noone", -4}, {"global", -5}, {"local", -7}, {"true", 1},
     {"false", 0}, {"pi", 3.1415927410125732}, {"pr_pointlist", 1}, {"pr_trianglefan", 6},
@@ -80,6 +81,7 @@ const Golden kGolden[] = {
     {"buffer_network", 5}, {"buffer_u8", 1}, {"buffer_text", 13}, {"buffer_seek_end", 2},
     {"buffer_surface_copy", 0},
 };
+// clang-format on
 
 TEST_F(Constants, BuiltinsHaveTheirValues) {
   Code_Constant_AddBuiltins(false, false);

@@ -278,9 +278,11 @@ TEST(GameValue, ValuesAgainstTextsCompareAsAgainstTheirStrings) {
   Value array;
   RValue one = RValue_MakeReal(1);
   RValue_SetIndexed(array.Raw(), &one, 0);
+  // clang-format off
   const Value values[] = {Value(), Value(0), Value(1), Value(true), Value(int64_t(7)), Value(""), Value("a"),
                           Value("ab"), Value("abc"), Value(std::string("abc")), Value::CopyOf(noText),
                           Value::CopyOf(noRecord), array};
+  // clang-format on
   char buffer[] = "ab\0c";
   // Texts held by pointer (a table's names, an argument) as well; null is
   // the empty text.

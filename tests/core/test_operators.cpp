@@ -291,6 +291,7 @@ TEST_F(OperatorTest, ConstantsOfTheSourceTextAreReal) {
     RValue value;
     RValue expected;
   };
+  // clang-format off
   const Case cases[] = {
       {"i32 3 * 2 is real", [](RValue* v) { RValue r; RValue_MulInt(&r, v, 2); return r; }, I32(3), Real(6.0)},
       {"i32 5 - 2 stays int32", [](RValue* v) { RValue r; RValue_SubInt(&r, v, 2); return r; }, I32(5), I32(3)},
@@ -307,6 +308,7 @@ TEST_F(OperatorTest, ConstantsOfTheSourceTextAreReal) {
       {"1 / i32 4", [](RValue* v) { RValue r; RValue_RealDiv(&r, 1.0, v); return r; }, I32(4), Real(0.25)},
       {"1 / i32 0 is IEEE", [](RValue* v) { RValue r; RValue_RealDiv(&r, 1.0, v); return r; }, I32(0), Real(HUGE_VAL)},
   };
+  // clang-format on
   for (const Case& c : cases) {
     RValue value = c.value;
     const RValue result = c.apply(&value);

@@ -118,10 +118,12 @@ TEST_F(Registry, FindAnswersTheFirstEntryBeforeAndAfterTheTableGrows) {
   Builtin_Register("DRAW_SPRITE", Nop, 0);  // 46
   Builtin_Register("draw", Nop, 0);         // 47, a repeat of 2
   Builtin_Register(nullptr, Nop, 0);        // 48, held as "", a repeat of 5
+  // clang-format off
   const Case longCases[] = {{"draw_sprite", 0},  {"Draw_Sprite", 1},  {"draw", 2},          {"draw_sprite_ext", 3},
                             {"", 5},             {"filler_0", 6},     {"filler_39", 45},    {"DRAW_SPRITE", 46},
                             {"dra", -1},         {"draw_", -1},       {"filler_40", -1},    {"filler_", -1},
                             {"draw_sprite_ex", -1}, {"dRaW_sPrItE", -1}, {nullptr, -1}};
+  // clang-format on
   check("long", longCases);
   const char* name = nullptr;
   Builtin_GetEntry(48, &name, nullptr, nullptr, nullptr);

@@ -29,11 +29,13 @@ TEST(StringRecords, ABoundedTextIsItsBytesUpToItsFirstZero) {
     size_t length;  // the text's
     size_t after;   // bytes after its zero, within the bound
   };
+  // clang-format off
   const Case cases[] = {{0, 0},     {0, 9},     {1, 0},         {2, 3},           {3, 0},
                         {4, 1},     {5, 10},    {6, 0},         {7, 9},           {8, 0},
                         {11, 2},    {15, 0},    {16, 5},        {23, 1},          {16383, 0},
                         {16384, 0}, {16384, 1}, {16385, 3},     {32768, 16384},   {200000, 300000},
                         {(1 << 20) + 7, 5},     {(9 << 20) + 1, 100}};
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.length) + " + " + std::to_string(c.after));
     const std::string bytes = Words(c.length) + '\0' + Words(c.after);

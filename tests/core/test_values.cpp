@@ -26,10 +26,12 @@ TEST(Value, LayoutAndKindNames) {
   const struct {
     uint32_t kind;
     const char* name;
+  // clang-format off
   } cases[] = {{0, "number"},  {1, "string"}, {2, "array"},  {3, "ptr"},      {4, "vec3"},
                {5, "undefined"}, {6, "object"}, {7, "int32"}, {8, "vec4"},     {9, "vec44"},
                {10, "int64"},  {11, "accessor"}, {12, "null"}, {13, "bool"},    {14, "iterator"},
                {99, "unknown"}, {VALUE_UNSET, "unknown"}, {KIND_MARK_MAP | 0, "number"}};
+  // clang-format on
   for (const auto& c : cases) EXPECT_STREQ(RValue_KindNameOf(c.kind), c.name) << c.kind;
 }
 

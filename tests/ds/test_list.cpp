@@ -120,12 +120,14 @@ TEST_F(ListTest, NumberListsSortAsTheGeneralOrderDoes) {
       std::vector<int32_t> order(reals.size());
       for (size_t i = 0; i < order.size(); ++i) order[i] = ascending ? int32_t(i) : int32_t(order.size() - 1 - i);
       std::vector<RValue> before(list.m_storage, list.m_storage + list.Size());
+      // clang-format off
       struct Context { const RValue* slots; bool ascending; } context{before.data(), ascending};
       DS_StableSort(order.data(), int32_t(order.size()), [](int32_t a, int32_t b, void* c) {
         const auto* ctx = static_cast<const Context*>(c);
         const int o = DS_SortOrder(&ctx->slots[a], &ctx->slots[b]);
         return ctx->ascending ? o < 0 : o > 0;
       }, &context);
+      // clang-format on
       list.Sort(ascending);
       for (size_t i = 0; i < order.size(); ++i) {
         const RValue& want = before[size_t(order[i])];

@@ -303,6 +303,7 @@ TEST_F(MapTest, AFindByTheRefillsOwnKeysIsAFindByTheirTexts) {
   const std::vector<Value> keys = {Value("type"), Value("id"), Value("buffer"), Value("size")};
   const std::vector<Value> texts = {Value("type"), Value("id"), Value("buffer"), Value("size"), Value("ip")};
   const Value ip("ip"), one(1);
+  // clang-format off
   const std::vector<std::pair<const char*, std::function<void(CDS_Map&)>>> changes = {
       {"nothing", [](CDS_Map&) {}},
       {"a key deleted", [&](CDS_Map& m) { m.Delete(keys[2].get()); }},
@@ -312,6 +313,7 @@ TEST_F(MapTest, AFindByTheRefillsOwnKeysIsAFindByTheirTexts) {
       {"refilled with a key twice", [&](CDS_Map& m) { RefillCounting(m, {keys[0], keys[0]}, 5); }},
       {"refilled with other keys", [&](CDS_Map& m) { RefillCounting(m, {ip, Value("port")}, 20); }},
   };
+  // clang-format on
   int32_t wrong = 0;
   for (const auto& [what, change] : changes) {
     CDS_Map m(2);

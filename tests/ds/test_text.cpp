@@ -139,6 +139,7 @@ TEST_F(TextTest, MapTextRefusals) {
 }
 
 TEST_F(TextTest, HostileTextsReadWithoutHarm) {
+  // clang-format off
   const char* texts[] = {
       "",  "2",  "2E0", "2E01", "2E010000", "2E010000FFFFFF7F",               // truncated, huge count
       "2E010000FFFFFFFF",                                                      // negative count
@@ -150,6 +151,7 @@ TEST_F(TextTest, HostileTextsReadWithoutHarm) {
       "5A020000FFFF0000FFFF0000", "5A020000FFFFFFFF01000000", "F6010000FFFFFF7F", "66000000FFFFFF7F",
       "920100000200000001000000FFFFFF7F",
   };
+  // clang-format on
   for (const char* text : texts) {
     CDS_List list;
     list.FromText(text, false);

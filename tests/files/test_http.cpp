@@ -99,12 +99,14 @@ class HttpTest : public FilesTest {
     // A test CA, a certificate for 127.0.0.1 and one for another host signed
     // by it, and a self-signed certificate for 127.0.0.1.
     const std::string q = " >/dev/null 2>&1";
+    // clang-format off
     ok_ = Sh("cd " + w + " && openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2 -subj /CN=VeskTestCA" + q) &&
           Sh("cd " + w + " && openssl req -newkey rsa:2048 -nodes -keyout srv.key -out srv.csr -subj /CN=127.0.0.1" + q) &&
           Sh("cd " + w + " && printf 'subjectAltName=IP:127.0.0.1\\n' > ip.ext && openssl x509 -req -in srv.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out srv.pem -days 2 -extfile ip.ext" + q) &&
           Sh("cd " + w + " && openssl req -newkey rsa:2048 -nodes -keyout wrong.key -out wrong.csr -subj /CN=wrong.example" + q) &&
           Sh("cd " + w + " && printf 'subjectAltName=DNS:wrong.example\\n' > dns.ext && openssl x509 -req -in wrong.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out wrong.pem -days 2 -extfile dns.ext" + q) &&
           Sh("cd " + w + " && openssl req -x509 -newkey rsa:2048 -nodes -keyout self.key -out self.pem -days 2 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1" + q);
+    // clang-format on
     plain_ = StartServer(work_, "plain");
     tls_ = StartServer(work_, "tls", {w + "/srv.pem", w + "/srv.key"});
     wrongHost_ = StartServer(work_, "wrong", {w + "/wrong.pem", w + "/wrong.key"});

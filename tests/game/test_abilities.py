@@ -23,8 +23,10 @@ BOOST_HYBRID, ADD_STAT = 167, 201
 SHIFT = 16
 GP_SHOULDERL = 32773
 
+# fmt: off
 NAMES = ["agi", "aspd", "cd", "def", "jump", "str", "agiaspd", "agicd", "agidef", "agijump", "agistr", "aspdcd",
          "aspddef", "aspdjump", "aspdstr", "cddef", "cdjump", "cdstr", "defjump", "defstr", "jumpstr", "bigh"]
+# fmt: on
 # agi 1, def 1, jump 2, str 1; the hybrids unlearned.
 LOGIN_ABILITIES = "1;0;0;1;2;1;" + "0:0;" * 15 + "0;"
 LOGIN_HOTBAR = "spr_ability_str_1:1:1;spr_ability_jump_2:1:2;spr_ability_agi_1:1:5;spr_ability_def_1:1:10;"
@@ -59,9 +61,11 @@ def end_of_login_data(game):
     game.step_until(lambda: game.get(PLAYER, "inair") == 0, limit=600)
 
 
+# fmt: off
 WORLD = World({"texts": {"data_one": headphones_on(), "data_three": LOGIN_HOTBAR, "data_four": LOGIN_ABILITIES,
                          "data_cbar": LOGIN_BAR, "cbar_more": LOGIN_BAR_SETTINGS, "emote_info": EMOTE_TABLE}},
               frames=0, then=(what_the_world_sets, item_table, end_of_login_data), scope="module")
+# fmt: on
 
 
 class Case(GameCase):
@@ -133,9 +137,11 @@ class LoginData(Case):
         self.assertEqual(AT_LOGIN["hotbar"], expected)
         self.assertEqual(AT_LOGIN["names"], NAMES)
         self.assertEqual([AT_LOGIN["levels"][n] for n in NAMES[:7]], [1, 0, 0, 1, 2, 1, 0])
+        # fmt: off
         self.assertEqual(AT_LOGIN["bar"], [["Punch", "spr_punch", 60], ["Rapier", "spr_rapier", 60],
                                            ["Punch", "spr_punch", 60], ["Punch", "spr_punch", 60],
                                            ["Kick", "spr_kick", 60]])
+        # fmt: on
         self.assertEqual(AT_LOGIN["place"], [400, 600])
         self.assertEqual(AT_LOGIN["keys"], list("SDQWE"))
         # The headphones worn at login play their notes.
@@ -167,8 +173,10 @@ class AbilityLevels(Case):
         entries[9] = "30:"     # agijump: no right side
         entries[10] = "1:2:9"  # agistr: a third field is no side
         self.record(entries)
+        # fmt: off
         cases = [("agi", 2), ("aspd", 3), ("cd", 0), ("jump", 0), ("agiaspd", 100), ("agicd", 0), ("agidef", 14),
                  ("agijump", 30), ("agistr", 3), ("bigh", 1), ("AGI", 0), ("agi ", 0), (5, 0), ("", 0)]
+        # fmt: on
         for name, level in cases:
             with self.subTest(name=name):
                 self.assertEqual(self.call("ability_level", name), level)
@@ -186,6 +194,7 @@ class AbilityLevels(Case):
 
 
 # (entries set first, item, may it be used)
+# fmt: off
 UPGRADE_CASES = [
     ({0: 0}, "spr_ability_agi_2", 1), ({0: 1}, "spr_ability_agi_2", 1), ({0: 2}, "spr_ability_agi_2", 0),
     ({0: 2}, "spr_ability_agi_3", 1), ({0: 1}, "spr_ability_agi_3", 0), ({0: 3}, "spr_ability_agi_3", 0),
@@ -196,6 +205,7 @@ UPGRADE_CASES = [
     ({0: 1}, "spr_ability_agi_2_icon", 1), ({0: 2}, "spr_ability_agi_2_icon", 0),
     ({}, "spr_ability_gilded", 0), ({}, "spr_ability_nosuch_1", 0),
 ]
+# fmt: on
 
 
 class Upgrades(Case):
@@ -267,10 +277,12 @@ class Upgrades(Case):
         game.step()
 
     def test_stat_points_and_hybrid_boosts_are_asked_for(self):
+        # fmt: off
         sent = self.sent_by(lambda: (self.call("add_stat", "drt"), self.call("boost_hybrid", "cdstr", 1),
                                      self.call("boost_hybrid", "agiaspd", 0)))
         self.assertEqual(sent, [bytes([ADD_STAT]) + b"drt\0", bytes([BOOST_HYBRID]) + b"cdstr\0\x01",
                                 bytes([BOOST_HYBRID]) + b"agiaspd\0\x00"])
+        # fmt: on
         self.record(["3", "3", "2"])
         self.assertEqual([self.call("can_learn_hybrid", n) for n in ("agiaspd", "agicd", "agi", "AGIASPD")],
                          [1, 0, 0, 0])
@@ -316,9 +328,11 @@ class Activation(Case):
         game = self.game
         # (abilitytimer, mounted, attacking, gg_stage, the line)
         wait = "You need to wait 2 seconds in between activating abilities."
+        # fmt: off
         cases = [(0, 1, 0, 0, "You cannot be mounted and activate an ability."), (30, 1, 0, 0, wait),
                  (30, 1, 1, 0, "You cannot be attacking and activate an ability."), (0, 0.7, 0, 0, wait),
                  (0, 0, 0, 2, wait), (0, 0, 0, "x", wait), (1, 0, 0, 0, wait)]
+        # fmt: on
         for timer, mounted, attacking, stage, line in cases:
             with self.subTest(timer=timer, mounted=mounted, attacking=attacking, stage=stage):
                 for var, value in (("abilitytimer", timer), ("mounted", mounted), ("attacking", attacking),
@@ -565,10 +579,12 @@ class ComboBar(Case):
         saved = [game.get(CLIENT, "server_cooldowns"), game.get(CLIENT, "event_im"), game.get(PLAYER, "cdr"),
                  game.get(PLAYER, "equipped_hat")]
         # (hat, server rate, cooldown reduction, event, frames)
+        # fmt: off
         cases = [("spr_cd_hat", 100, 0.1, 0, 68), ("spr_cd_cap", 100, 0, 0, 1), ("", 100, 0, 0, 60),
                  ("", 100, 1, 0, 1), ("", 50, 0, 0, 30), ("", 100, 2, 0, 1), ("", 33, 0, 0, 20),
                  ("", 100, 0, 1, max(1, math.ceil(60 * (1 + float(event_hat or 0) / 100)))),
                  ("spr_cd_hat", 100, 0, 1, 75)]
+        # fmt: on
         try:
             for hat, rate, cdr, event, frames in cases:
                 with self.subTest(hat=hat, rate=rate, cdr=cdr, event=event):
@@ -905,6 +921,7 @@ class Cosmetics(Case):
         self.assertEqual([game.count(c) for c in counts], baseline)
 
 
+# fmt: off
 SECTIONS = [  # (section keys, [(entry key, slot, name)]) of the collection book
     (["spr_blig"], [("spr_shoddysword", 2, "Shoddy Sword"), ("spr_newspaper", 3, "Newspaper"),
                     ("spr_newspaperhat", 4, "Newspaper Hat"), ("spr_mount_bligrider", 5, "Mount: Blig Rider")]),
@@ -946,6 +963,7 @@ SECTIONS = [  # (section keys, [(entry key, slot, name)]) of the collection book
     (["spr_ship"], [("spr_hygfbn3", 82, "HYGFBN3"), ("spr_sailorhat", 83, "Sailor's Hat"),
                     ("spr_sabre", 84, "Sailor's Sabre")]),
 ]
+# fmt: on
 RARE = {keys[0]: items[0][1] - 1 for keys, items in SECTIONS}
 RARE.update({"spr_rareforestbirdegg": 34, "spr_tcg": 46, "spr_dcg": 50, "spr_ecg": 53, "spr_rcg": 53, "spr_wg": 56})
 
@@ -980,10 +998,12 @@ class Collections(Case):
         for slot, section in ((1, 1), (5, 1), (6, 2), (21, 5), (22, 6), (84, 22), (0, -1), (85, -1), (5.5, -1),
                               ("12", 4)):
             self.assertEqual(self.call("get_collection_section", slot), section, slot)
+        # fmt: off
         self.assertEqual([self.call("get_collection_start", 22), self.call("get_collection_span", 5),
                           self.call("get_collection_span", 2.9), self.call("get_collection_span", 23),
                           self.call("get_collection_name_from_section", 9), self.call("get_collection_name", 81),
                           self.call("get_collection_name_from_section", 0)], [81, 6, 3, -1, "Egg", "Ship", -1])
+        # fmt: on
 
     def test_the_book_lists_what_is_still_missing(self):
         game = self.game

@@ -12,8 +12,10 @@ import struct
 import subprocess
 import unittest
 
+# fmt: off
 from fixtures import (ARRAYS, GameCase, MONSTER_DEFINITION, TABLE, cell, clear_sent, died, in_play, message,
                       monster_spawn, player_spawn, send_item_document, sent_so_far, what_the_world_sets)
+# fmt: on
 
 LOCAL = "Tester"
 USE_BALLOON, SEND_BALLOON_TIMEOUT = 53, 59
@@ -21,8 +23,10 @@ ENTER = 13
 ORACLE = os.environ.get("VESK_ROPE_ORACLE", "")
 LINEAR_SLOP = 0.005  # metres: Box2D's b2_linearSlop
 PIXELS_PER_METRE = 10  # the world room's 0.1 metres per pixel
+# fmt: off
 BALLOON_OBJECTS = ("obj_balloon", "obj_balloon_small", "obj_balloon_anchor", "obj_manymini",
                    "obj_manymini_fixture", "obj_balloon_stand")
+# fmt: on
 STAND_NAMES = {"Basic %s Balloon" % c for c in ("Red", "Blue", "Yellow", "Green", "Pink", "Sky", "Purple", "Orange")}
 
 
@@ -113,10 +117,12 @@ class Balloons(GameCase):
 
     def counts(self):
         game = self.game
+        # fmt: off
         return {what: game.count(what) for what in
                 ["instances:" + n for n in BALLOON_OBJECTS] +
                 ["physics_joints", "physics_bodies", "physics_body_fixtures", "fixtures", "particle_systems",
                  "particle_types", "emitters", "ds_map"]}
+        # fmt: on
 
     def player_at(self):
         return self.game.get("obj_player", "x"), self.game.get("obj_player", "y")
@@ -188,9 +194,11 @@ class Balloons(GameCase):
         game = self.game
         owner = self.remote("Counted")
         balloons = game.get(str(owner), "balloons")
+        # fmt: off
         cases = [(1, 0, 1), (1, 1, 1), (1, 2, 1), (1, 3, 0), (10, 2, 1), (10, 3, 0), (95, 4, 1), (95, 5, 0),
                  (99, 999, 1), (99, 1000, 0), (0, 0, 0), (2, 0, 0), (90, 0, 0), (100, 0, 0), ("95", 4, 1),
                  (1.9, 2, 1)]
+        # fmt: on
         for status, held, allowed in cases:
             with self.subTest(status=status, held=held):
                 game.call("none", "ds_map_clear", balloons)
@@ -206,6 +214,7 @@ class Balloons(GameCase):
         small, big = self.index("obj_balloon_small"), self.index("obj_balloon")
         # (name, sprite, object, type, colour) for use_balloon; then what the
         # toy's script makes of the same name.
+        # fmt: off
         cases = [
             ("Basic Red Clear Balloon", "spr_balloon_basic_red_clear", big, "Basic", "red", "spr_balloon_basic_red_clear"),
             ("Small Red Tiny Balloon", "spr_balloon_small_red", small, "Small", "red", "spr_balloon_small_red"),
@@ -223,11 +232,14 @@ class Balloons(GameCase):
             ("Nr.1 Sky Balloon", "spr_balloon_one_sky", big, "Nr.1", "sky", "spr_balloon_one_sky"),
             ("Gold Bar", "", big, "Gold", "bar", ""),
         ]
+        # fmt: on
         for name, sprite, kind, word, colour, toy_sprite in cases:
             with self.subTest(name=name):
                 balloon = self.tie(name, owner)
+                # fmt: off
                 self.assertEqual([self.get(balloon, "object_index"), self.get(balloon, "sprite"), self.get(balloon, "type"), self.get(balloon, "color")],
                                  [kind, sprite, word, colour])
+                # fmt: on
                 self.assertEqual(self.get(balloon, "sprite_index"), self.index(sprite) if sprite else -1)
                 words = name.split(" ")
                 self.assertEqual(self.get("obj_client", "bic"), words[2] if len(words) > 2 else 0)
@@ -497,8 +509,10 @@ class Balloons(GameCase):
         clear_sent(self.game, self.server)
         # An arrival ties its balloons: a rainbow one found by its icon, a
         # key of five characters or fewer none.
+        # fmt: off
         game.inject(player_spawn(character="Bob", x=4000, y=9000, state="standing", emoting="0", possession="0:0:0",
                                  balloons="spr_balloon_basic_red:abcde:spr_balloon_star_rainbow:"))
+        # fmt: on
         bob = self.clients("Bob")
         self.made.append(bob)
         self.assertEqual(sorted(self.get(b, "sprite") for b in self.held(bob)),
@@ -516,22 +530,28 @@ class Balloons(GameCase):
         game.step(2)
         self.assertEqual([self.get(b, "tildeath") > 0 for b in balloons], [True] * 3)  # floating, not gone
         # So does a kick.
+        # fmt: off
         game.inject(player_spawn(character="Cy", x=4200, y=9000, state="standing", emoting="0", possession="0:0:0",
                                  balloons="spr_balloon_basic_red:"))
+        # fmt: on
         cy = self.clients("Cy")
         [balloon] = self.held(cy)
         game.inject(message(51, "s", "Cy"))
         self.assertEqual(self.get(balloon, "float"), 1)
         # The balloon merchant carries one of each balloon he sells; when he
         # closes they float away.
+        # fmt: off
         game.inject(message(57, "s s u32 s u32 u8", "Ruzer", "", 5000,
                             "spr_balloon_basic_red:100;spr_lootbox_balloon_1:50;spr_balloon_basic_sky:9", 7, 0))
+        # fmt: on
         [merchant] = [m for m in self.all_of("obj_merchant") if self.get(m, "name") == "Ruzer"]
         self.made.append(merchant)
         [balloon] = self.held(merchant)
         anchor = self.get(balloon, "anchor")
+        # fmt: off
         self.assertEqual([self.get(balloon, "sprite"), self.get(anchor, "merchant"), self.get(anchor, "xstart"),
                           self.get(anchor, "ystart")], ["spr_balloon_basic_red", 1, 5013, 962])
+        # fmt: on
         game.inject(message(58))
         game.step()
         self.assertEqual(self.get(balloon, "float"), 1)
@@ -618,8 +638,10 @@ class Balloons(GameCase):
 
     def test_the_server_ties_no_more_than_a_hundred_to_one_owner(self):
         game = self.game
+        # fmt: off
         game.inject(player_spawn(character="Many", x=4000, y=9000, state="standing", emoting="0", possession="0:0:0",
                                  balloons="spr_balloon_basic_red:" * 101))
+        # fmt: on
         many = self.clients("Many")
         self.made.append(many)
         self.assertEqual(len(self.held(many)), 100)

@@ -109,6 +109,7 @@ class SlashCommands(ChatTestCase):
     chat, and the whole line forwarded afterwards."""
 
     # (line, values set first, values expected after, chat lines expected)
+    # fmt: off
     CASES = [
         ("/monsters", {}, {}, [("", 5, "Instances: 0")]),
         ("/settings", {("global", "settings_agi_base"): 3, ("global", "settings_agi"): 2.5, ("global", "settings_jump"): 7,
@@ -262,6 +263,7 @@ class SlashCommands(ChatTestCase):
         ("/wave", {("obj_player", "mounted"): 1}, {}, []),
         ("/showmyview_tem", {}, {}, [("", 0, "0")]),
     ]
+    # fmt: on
 
     def setUp(self):
         self.sent()
@@ -292,12 +294,14 @@ class SlashCommands(ChatTestCase):
         g.set("global", "swx", 40)
         g.set("global", "swy", 30)
         calls = ("surface_resize", "display_set_gui_size", "window_set_size", "window_set_position")
+        # fmt: off
         cases = [("/doscale", [["surface_resize", 5120, 2880], ["display_set_gui_size", 1280, 720]]),
                  ("/noscale", [["surface_resize", 1280, 720], ["display_set_gui_size", 1280, 720]]),
                  ("/fullscreen", [["surface_resize", width, height], ["window_set_size", width, height],
                                   ["window_set_position", 0, 0]]),
                  ("/smallscreen", [["surface_resize", 1280, 720], ["window_set_size", 1280, 720],
                                    ["window_set_position", 40, 30]])]
+        # fmt: on
         g.trace(*calls)
         for line, expected in cases:
             with self.subTest(line=line):
@@ -386,10 +390,12 @@ class SlashCommands(ChatTestCase):
         rows = len(self.rows())
         self.submit("/showmyscreen")
         lines = self.game.chat_messages(rows)
+        # fmt: off
         self.assertEqual([text.split(": ")[0] for _, _, text in lines],
                          ["view_xview", "view_yview", "view_xport", "view_yport", "application_surface width",
                           "application_surface height", "window_get_width", "window_get_height",
                           "display_get_width", "display_get_height"])
+        # fmt: on
         self.assertEqual(lines[6][2], "window_get_width: 1280")
         maps = self.game.count("ds_map")
         rows = len(self.rows())
@@ -590,10 +596,12 @@ class StaffToolsAndEscape(ChatTestCase):
     def test_the_overlay_names_the_tool_while_its_key_is_held(self):
         self.game.command("keydown %d" % F10)
         self.game.step()
+        # fmt: off
         self.assertEqual([self.game.get(CLIENT, v) for v in ("screen_message", "screen_message_type",
                                                             "screen_message_color", "screen_message_line1",
                                                             "screen_message_line2")],
                          [1, 4, 255, "Ban Player", "Character Ban"])
+        # fmt: on
         self.game.command("keyup %d" % F10)
         self.game.step()
         self.assertEqual([self.game.get(CLIENT, v) for v in ("screen_message", "screen_message_line1")], [0, ""])
@@ -1027,8 +1035,10 @@ class ChatBoxAndUpkeep(ChatTestCase):
         self.assertEqual(self.game.get(CLIENT, "typing"), 0)
 
     def test_a_drag_released_over_no_slot_ends(self):
+        # fmt: off
         drag = {"moving": 1, "movingitem": "spr_sword", "movingsprite": "spr_sword", "movingcount": 2,
                 "prevtype": "bag", "prevslot": 3, "iunique": "u1"}
+        # fmt: on
         for name, value in drag.items():
             self.game.set("global", name, value)
         self.game.command("mouse 5 700")
@@ -1036,21 +1046,25 @@ class ChatBoxAndUpkeep(ChatTestCase):
         self.game.step()
         self.game.command("release 1")
         self.game.step()
+        # fmt: off
         self.assertEqual({name: self.game.get("global", name) for name in drag},
                          {"moving": 0, "movingitem": "", "movingsprite": "", "movingcount": 0, "prevtype": "",
                           "prevslot": "", "iunique": ""})
         # A hotbar drag ends the same way.
         hotbar_drag = {"hb_moving": 1, "hbm_name": "Ability", "hbm_sprite": "spr_sword", "hbm_count": 1,
                        "hbm_level": 2, "hbm_type": "ability", "hbm_slot": 4}
+        # fmt: on
         for name, value in hotbar_drag.items():
             self.game.set("global", name, value)
         self.game.command("press 1")
         self.game.step()
         self.game.command("release 1")
         self.game.step()
+        # fmt: off
         self.assertEqual({name: self.game.get("global", name) for name in hotbar_drag},
                          {"hb_moving": 0, "hbm_name": "", "hbm_sprite": "", "hbm_count": 0, "hbm_level": 0,
                           "hbm_type": "", "hbm_slot": ""})
+        # fmt: on
 
     def test_the_arena_camera_switches_inside_the_entrance_only(self):
         # Ctrl also tries the interaction wheel, which reads the player's state.

@@ -19,8 +19,10 @@ LOGIN_UNLOCKS = "spr_cape_red:"
 PLAYER, CLIENT = "obj_player", "obj_client"
 CIRCLE_ACTION, CIRCLE_SHOP_PURCHASE, PROMPT_RESPONSE, SAVE_STATE = 235, 121, 239, 44
 REQUEST_CIRCLE_BUFF_TIMES, REQUEST_CIRCLE_COMP_DATA = 123, 209
+# fmt: off
 CIRCLE_SET, CIRCLE_SHOP_LIST, CIRCLE_BUFF_TIMES, CIRCLE_COMP_DATA, CIRCLE_ROSTER, CIRCLE_INVITE = (
     93, 120, 123, 209, 236, 239)
+# fmt: on
 CTRL, PAGE_UP, PAGE_DOWN = 17, 33, 34
 WINDOW = (200, 100)  # where the tests put a window's top-left corner
 STAND = (640, 400)   # open sky, far from shops and flags: the player stands on a block there
@@ -64,11 +66,13 @@ def in_play_without_timed_traffic(game):
     game.set("global", "connected", 1)
 
 
+# fmt: off
 WORLD = World({"texts": {"data_one": character_record(name=LOCAL, circle="%s:2:%d" % (CIRCLE, FUNDS)),
                          "data_twelve": LOGIN_ROSTER, "circle_shop": LOGIN_SHOP,
                          "initial_circle_unlocks": LOGIN_UNLOCKS}},
               name=LOCAL, frames=0, then=(what_the_login_left, what_the_world_sets, in_play_without_timed_traffic),
               scope="module")
+# fmt: on
 
 
 class CircleCase(GameCase):
@@ -162,6 +166,7 @@ class LoginAndRequests(CircleCase):
 
     def test_each_request_is_one_message_of_its_layout(self):
         g = self.game
+        # fmt: off
         cases = [
             ("circle_action", ["leave", CIRCLE, LOCAL],
              bytes.fromhex("EB 6C 65 61 76 65 00 4F 61 6B 73 00 41 6E 6E 00")),
@@ -175,6 +180,7 @@ class LoginAndRequests(CircleCase):
             ("request_circle_comp_data", [], b"\xd1"),
             ("circle_action_response", ["invite", 1, 7], struct.pack("<B", PROMPT_RESPONSE) + b"invite\0\x017\0"),
         ]
+        # fmt: on
         for script, arguments, expected in cases:
             with self.subTest(script=script, arguments=arguments):
                 sent = self.sent(lambda: g.call(PLAYER, script, *arguments))
@@ -313,6 +319,7 @@ class Catalogue(CircleCase):
                 self.assertEqual(self.shop(), lists)
 
     def test_entry_names(self):
+        # fmt: off
         cases = {
             "str>5": "Small Strength Boost", "str>0": "Small Strength Boost", "str": "Small Strength Boost",
             "str>5.5": "Medium Strength Boost", "str>10": "Medium Strength Boost",
@@ -324,6 +331,7 @@ class Catalogue(CircleCase):
             "Fun>super": " ", "spr_nothing>x": " ", "": " ",
             "spr_newspaper>x": "Newspaper ", "spr_weaponskin_bone>x": " Bone ",
         }
+        # fmt: on
         for key, name in cases.items():
             with self.subTest(key=key):
                 self.assertEqual(self.game.call(PLAYER, "circle_shop_item_info", key), name)
@@ -755,8 +763,11 @@ class Competition(CircleCase):
         self.assertEqual(self.asset("spr_iwheel_cc_luck"), 241)
         for region, values in cases:
             with self.subTest(region=region):
+                # fmt: off
                 self.assertEqual(self.comp(*(region + s for s in ("_reward_type", "_reward_amount", "_winner",
                                                                    "_sprite", "_rtext"))), values)
+                # fmt: on
+        # fmt: off
         self.send(CIRCLE_COMP_DATA, "s", "1|3|5|credits:Owls|creditrate>2.50:A|goldrate>3:B|damage>4:C|"
                                          "takedamage>5:D")
         self.assertEqual([self.comp(r + "_rtext")[0] for r in regions],
@@ -764,6 +775,7 @@ class Competition(CircleCase):
                           "Gold rate increased to 3%", "Damage increased by 4%", "Damage received reduced by 5%", ""])
         self.assertEqual([self.comp(r + "_sprite")[0] for r in regions],
                          [238, 238, 239, 242, 243, 0])
+        # fmt: on
 
     def test_winners_are_drawn_after_the_competition_the_players_own_in_green(self):
         g = self.game
@@ -897,8 +909,10 @@ class Wheel(CircleCase):
         self.assertEqual(sweeps[0], [30, 0, 0, 0])
         self.assertEqual(sweeps[8], [90, 90, 90, 0])
         self.assertEqual(sweeps[9], [90, 90, 90, 1])
+        # fmt: off
         cases = [((75, 0), 2, "My Circle"), ((-75, 0), 8, ""), ((0, 75), 5, ""), ((0, -75), 0, ""),
                  ((50, 0), 2, "My Circle"), ((100, 0), 0, ""), ((49, 0), 0, "")]
+        # fmt: on
         for (dx, dy), area, text in cases:
             with self.subTest(pointer=(dx, dy)):
                 self.point(dx, dy)
@@ -970,6 +984,7 @@ class Wheel(CircleCase):
     def test_the_options_on_another_player(self):
         g = self.game
         other = self.make("obj_player_dummy", STAND[0], STAND[1], character="Bob", circle="")
+        # fmt: off
         cases = [  # (own circle, own rank, roster, target's circle) -> sprite, text, prompt
             ((CIRCLE, 2, "Ann:2;x:1;", ""), ("invite", "Invite",
                                               ["yesno", "Invite Bob to join Oaks", "Are you sure?", "circleinvite",
@@ -982,6 +997,7 @@ class Wheel(CircleCase):
                                   "Between 3 and 14 characters. Only letters and spaces.", "circlecreate", 0, 0])),
             (("", 0, "", "Elms"), (None, "", None)),
         ]
+        # fmt: on
         for (circle, rank, roster, theirs), (sprite, text, asked) in cases:
             with self.subTest(circle=circle, rank=rank, roster=roster, theirs=theirs):
                 self.roster(roster)

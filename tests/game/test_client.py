@@ -551,8 +551,10 @@ class LogoutRestart(GameCase):
 
     # One of each kind that holds particles of its own, in the open sky,
     # where it lives on for the few steps before the restart.
+    # fmt: off
     LIVING = {"obj_hitimage": {"type": "coins", "hspd": 0, "vspd": 0}, "obj_finisher": {}, "obj_finisher_part": {},
               "obj_pinata": {}, "obj_firework_old": {}, "obj_projectile": {}}
+    # fmt: on
 
     def test_what_lives_at_a_logout_gives_back_its_particles_at_the_restart(self):
         g = self.game

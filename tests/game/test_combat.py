@@ -391,8 +391,10 @@ class Combat(Placing, GameCase):
     def test_a_remote_blast_and_the_blindfold(self):
         g = self.game
         # Another player as the server brings one: its spawn message.
+        # fmt: off
         g.inject(player_spawn(character="Blaster", x=SKY[0] + 300, y=SKY[1], state="standing", mounted=0,
                               emoting="0", possession="0:0:0", ability="0", abilitytype="", hat="spr_sailorhat"))
+        # fmt: on
         remote = g.call(CLIENT, "ds_map_find_value", g.get(CLIENT, "clients"), "Blaster")
         self.made.append(remote)
         visual = g.get(remote, "abeffect")
@@ -595,10 +597,12 @@ class Combat(Placing, GameCase):
     def test_a_fool_lands_on_a_platform_for_creatures_and_shows_to_its_target(self):
         g = self.game
         blig = self.index("spr_blig")
+        # fmt: off
         self.make("obj_jump_through", FIELD_X - 50, FIELD_Y + 100, sprite_index=self.index("spr_block1"),
                   image_xscale=5, image_yscale=0.1, nomob=1)
         lower = self.make("obj_jump_through", FIELD_X - 50, FIELD_Y + 200, sprite_index=self.index("spr_block1"),
                           image_xscale=5, image_yscale=0.1, nomob=0)
+        # fmt: on
         fools = self.index("obj_fool")
         for target, colour, alpha in (("TESTER", 16777215, 1), ("a", 16777215, 1), ("Ann", 0, 0.4)):
             with self.subTest(target=target):

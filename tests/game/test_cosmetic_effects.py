@@ -23,8 +23,10 @@ PS_DISTR_LINEAR, PS_DISTR_GAUSSIAN = 0, 1
 C_WHITE = 0xFFFFFF
 PURPLE, RED, ORANGE, YELLOW, GREEN, BLUE = 0x800080, 0x0000FF, 0x40A0FF, 0x00FFFF, 0x008000, 0xFF0000
 CYCLE = [PURPLE, RED, ORANGE, YELLOW, GREEN, BLUE]
+# fmt: off
 TRACED = ("part_emitter_burst", "part_emitter_region", "part_system_depth", "part_type_direction",
           "part_type_orientation", "part_type_color2", "part_system_update", "part_emitter_stream")
+# fmt: on
 
 
 def channels(colour):
@@ -208,11 +210,13 @@ class Trails(Cosmetics):
                 self.assertEqual([c[1:] for c in calls if c[0] == "part_type_direction" and c[1] in types],
                                  [[t, 0, 5, 0, 0] for t in types])
                 self.assertEqual([c for c in calls if c[0] == "part_type_color2" and c[1] in types], [])
+                # fmt: off
                 self.assertEqual(self.calls_on(calls, "part_emitter_region", system),
                                  [[emit, X - 2, X + 2, Y - 70 + 10 * k, Y - 60 + 10 * k, PS_SHAPE_RECTANGLE,
                                    PS_DISTR_LINEAR] for k, (emit, _, _) in enumerate(bands, 1)])
                 self.assertEqual(self.bursts(player, calls, "rband_trail_sys"),
                                  [burst for _, part, cinder in bands for burst in ([part, 3], [cinder, -7])])
+                # fmt: on
                 # Each band's flames show its colour, whatever the others show.
                 live = g.particles(system)
                 for (_, part, cinder), colour in zip(bands, colours):
@@ -236,8 +240,10 @@ class Trails(Cosmetics):
                     self.assertEqual(self.bursts(player, calls, "onfire_trail_sys"),
                                      [[part, 15], [g.get(player, "onfire_trail_part_cinder"), -7]])
                     region = self.calls_on(calls, "part_emitter_region", g.get(player, "onfire_trail_sys"))
+                    # fmt: off
                     self.assertEqual(region, [[g.get(player, "onfire_trail_emit"), X - 2, X + 2, Y - 60, Y,
                                                PS_SHAPE_RECTANGLE, PS_DISTR_LINEAR]])
+                    # fmt: on
             self.facing(player, 1)
             with self.subTest(player=player, case="mounted"):
                 g.set(player, "equipped_trailskin", "spr_trailskin_snowfall_icon")
@@ -339,11 +345,15 @@ class Trails(Cosmetics):
             self.step_event(LOCAL, hspd=2)
             if int(g.call("none", "instance_number", self.trail_image)) > before:
                 digit = int(g.call("none", "instance_find", self.trail_image, before))
+                # fmt: off
                 dropped.append((frame, g.get(digit, "skin"), g.get(digit, "image_index"), g.get(digit, "y"),
                                 g.get(digit, "sd"), g.get(digit, "owner")))
+                # fmt: on
         me = g.get(LOCAL, "id")
+        # fmt: off
         self.assertEqual(dropped, [(4, "pi", 2, Y - 35, 1, me), (8, "pi", 9, Y - 35, 1, me),
                                    (12, "pi", 0, Y - 35, 1, me), (16, "pi", 3, Y - 35, 1, me)])
+        # fmt: on
         # The remote player has no pi trail.
         calls = self.step_event(self.remote, equipped_trailskin="spr_trailskin_pi_icon", hspd=2)
         self.assertEqual([c for c in calls if c[0] == "part_emitter_burst"], [])
@@ -426,9 +436,11 @@ class Heads(Cosmetics):
                 self.wear(player, "spr_strawhat")
                 g.set(player, "dsmoke_count", 0)
                 part = g.get(player, "dsmoke_part2")
+                # fmt: off
                 turns = [n for n in range(1, 12) if self.calls_on(
                     self.step_event(player, equipped_hatskin="spr_hatskin_darksmoke_icon"), "part_type_direction",
                     part)]
+                # fmt: on
                 self.assertEqual(turns, [5, 10])
             with self.subTest(player=player, case="particles off"):
                 g.set("global", "particles", 0)
@@ -608,9 +620,11 @@ class InPlay(Cosmetics):
     def test_frames_burn_at_the_hat_point_of_the_last_draw(self):
         g = self.game
         in_play(g)
+        # fmt: off
         g.inject(player_spawn(character="Flamer", x=X, y=Y, hspd=3, state="standing", emoting="0", possession="0:0:0",
                               mounted=0, hat="spr_strawhat", hatskin="spr_hatskin_onfire_icon",
                               trailskin="spr_trailskin_onfire_icon"))
+        # fmt: on
         remote = int(g.call("none", "ds_map_find_value", g.get("obj_client", "clients"), "Flamer"))
         g.set(LOCAL, "equipped_hat", "spr_strawhat")
         g.set(LOCAL, "equipped_hatskin", "spr_hatskin_onfire_icon")

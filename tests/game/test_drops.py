@@ -248,8 +248,10 @@ class GroundItems(DropCase):
         middle) rest with their mask on the ground; the player walks off
         first, so nothing picks them up."""
         game = self.game
+        # fmt: off
         keys = ("spr_rapier_swift", "spr_zestyhelm", "spr_fused_vh_bow", "spr_consumable_amber",
                 "spr_weaponskin_amber", "spr_mount_amber", "spr_lootbox_amber")
+        # fmt: on
         step_on = self.asset("obj_step_on")
         px, py = self.at_player()
         for n, key in enumerate(keys):  # through the game's own connection
@@ -331,6 +333,7 @@ class FallingMovement(DropCase):
     def test_falls_landings_and_stops(self):
         game = self.game
         ground = [("obj_step_on", 0, 32), ("obj_step_on", 32, 32), ("obj_step_on", 64, 32)]
+        # fmt: off
         cases = [  # (what, blocks, (hspd, vspd, inair), steps, (dx, dy, hspd, vspd, inair) after)
             ("resting", ground, (0, 0, 0), 3, (0, 0, 0, 0, 0)),
             ("onto the ground", [("obj_step_on", 32 * n, 200) for n in range(6)], (3, 0, 1), 40, (None, 168, 0, 0, 0)),
@@ -343,6 +346,7 @@ class FallingMovement(DropCase):
             # a thousand pixels on each axis.
             ("an absurd speed", [], (1e9, 1e9, 1), 1, (1000, 1000, 1e9, 1e9, 1)),
         ]
+        # fmt: on
         for what, blocks, (hspd, vspd, inair), steps, expected in cases:
             with self.subTest(what=what):
                 for block in blocks:
@@ -351,10 +355,12 @@ class FallingMovement(DropCase):
                 for name, value in (("hspd", hspd), ("vspd", vspd), ("inair", inair)):
                     game.set(shape, name, value)
                 game.step(steps)
+                # fmt: off
                 got = (game.get(shape, "x") - self.X, game.get(shape, "y") - self.Y, game.get(shape, "hspd"),
                        game.get(shape, "vspd"), game.get(shape, "inair"))
                 self.assertEqual([g for g, e in zip(got, expected) if e is not None],
                                  [e for e in expected if e is not None])
+                # fmt: on
                 self.tearDown()
                 self.made = []
         # Rising through a ledge: it does not stop the shape.

@@ -81,8 +81,10 @@ class Finishers(GameCase):
         g = self.game
         g.trace("instance_create")
         # (skin, steps from the set-up to its end, parts thrown: at the set-up, in all)
+        # fmt: off
         skins = ((RATEDE, 70, (7, 7)), (AATW, 31, (0, 7)), (ERASED, 61, (1, 1)), (FADEAWAY, 31, (1, 1)),
                  (CRISPY, 60, (1, 7)), ("spr_finisher_unknown_icon", 70, (0, 0)))
+        # fmt: on
         before = self.all_of("obj_finisher_part")
         at = {skin: FIELD_X + 300 * n for n, (skin, _, _) in enumerate(skins)}
         finishers = {skin: self.finisher(skin, x=at[skin], name="Fallen %d" % n)
@@ -252,8 +254,10 @@ class Finishers(GameCase):
 
     def test_a_hundred_deaths_give_everything_back(self):
         g = self.game
+        # fmt: off
         held = ["particle_systems", "emitters", "particle_types", "surfaces", "instances:obj_finisher",
                 "instances:obj_finisher_part"]
+        # fmt: on
         before = {what: g.count(what) for what in held}
         stones = set(self.all_of("obj_tombstone"))
         # The parts land soon on ground right below, under a strong gravity,

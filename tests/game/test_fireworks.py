@@ -56,8 +56,10 @@ class Fireworks(GameCase):
         g = self.game
         system = g.get("global", "partsys_fireworks")
         self.assertTrue(g.call("none", "part_system_exists", system))
+        # fmt: off
         names = ["part_fireworks_flare", "part_fireworks_exp", "part_fireworks_smoke_trail", "part_fireworks_1",
                  "part_fireworks_9_2", "part_fireworks_zig_2", "part_fireworks_10"]
+        # fmt: on
         types = [g.get("global", n) for n in names]
         self.assertEqual(len(set(types)), len(types))
         for t in types:
@@ -214,8 +216,10 @@ class Fireworks(GameCase):
 
     def test_choose_color(self):
         g = self.game
+        # fmt: off
         cases = [(65280, 32768), (255, 8388736), (16776960, 8421376), (65535, 4235519), (16711935, 8388736),
                  (4235519, 4235519), (16777215, 16777215), (2, 16777215), (255.9, 8388736)]
+        # fmt: on
         for colour, companion in cases:
             self.assertEqual(g.call(CLIENT, "firework_choose_color", colour, 0), companion, colour)
         picks = {g.call(CLIENT, "firework_choose_color", 1, 0) for _ in range(200)}

@@ -22,9 +22,11 @@ EV_DRAW = 8
 
 # A player standing still, facing right, with a hat of no offsets: every
 # case starts here and changes what it names.
+# fmt: off
 START = dict(x=X, y=Y, sd=1, m_scale=1, direction=0, attacking=0, sitting=0, darting=0, crouching=0, inair=0,
              hspd=0, mounted=0, ability_start=0, emoting=0, waving=0, possessed=0, image_index=0, image_speed=0,
              fused_hat_style="", equipped_hatskin="no_skin", emote="", mount="no_skin")
+# fmt: on
 LOCAL_START = dict(START, equipped_hat="spr_sailorhat", equipped_sit="spr_character_sit", wep_base="spr_punch")
 # A remote player is never given a size.
 REMOTE_START = {name: value for name, value in dict(START, hat="spr_sailorhat", sit="spr_character_sit",
@@ -32,6 +34,7 @@ REMOTE_START = {name: value for name, value in dict(START, hat="spr_sailorhat", 
 
 # The 46 attack keys, the frames of their attack sprites, and the offsets
 # of their last frame (as the remote player reads them).
+# fmt: off
 ATTACK_KEYS = [
     ("spr_keepersflail", 14, 6, -7), ("spr_stonepike", 7, 14, -8), ("spr_punch", 5, 1, 0), ("spr_kick", 6, 1, 0),
     ("spr_kingdomslayer", 17, 3, -1), ("spr_oak2x4", 7, 3, -2), ("spr_maple2x4", 7, 3, -2),
@@ -48,6 +51,7 @@ ATTACK_KEYS = [
     ("spr_candycane_multimint", 9, 5, -2), ("spr_noark", 12, 12, -3), ("spr_snowball", 6, 10, -3),
     ("spr_gravityglitch", 6, 10, -3), ("spr_pieforyou", 6, 10, -3), ("spr_galaxybat", 33, 1, -3),
     ("spr_batterup", 11, 1, -2), ("spr_guardsreach", 22, 2, -7)]
+# fmt: on
 # The attacks with frames past their rows: the carved axe's was drawn with 6
 # and reaches its cannonball's frame (10) with 11.
 LENGTHENED_ATTACKS = {"spr_carvedaxe": 11}
@@ -255,6 +259,7 @@ class HatCases(GameCase):
 
 
 # (case, state, expected): the local player.
+# fmt: off
 LOCAL_CASES = [
     # The final placement, on the animated path (ability frame 2 moves the
     # head 5 forwards and 7 down).
@@ -414,6 +419,7 @@ LOCAL_CASES = [
     ("the fire skin draws the plain hat", dict(equipped_hat="spr_part", equipped_hatskin="spr_hatskin_onfire_icon"),
      dict(hat_skin="")),
 ]
+# fmt: on
 
 SKIN_SEQUENCES = [
     ("gold plating keeps the suffix", [
@@ -423,6 +429,7 @@ SKIN_SEQUENCES = [
 
 # (case, state, expected): a remote player, where it differs or has rules
 # of its own.
+# fmt: off
 REMOTE_CASES = [
     ("blazing edge sits one lower", dict(attacking=1, weapons="spr_blazingedge", image_index=2),
      dict(hatoxa=17, hatoya=-9)),
@@ -467,6 +474,7 @@ REMOTE_CASES = [
     ("a skin name of two words", dict(hat="spr_hatskin_halo", equipped_hatskin="spr_rear"), dict(hat_skin="")),
     ("no skin named", dict(hat="spr_hatskin_halo", equipped_hatskin=""), dict(hat_skin="")),
 ]
+# fmt: on
 
 
 class LocalPlayerHat(HatCases):
@@ -549,8 +557,10 @@ class RemotePlayerHat(HatCases):
             self.game.set("obj_player", "in_cu", local_in_cu)
 
     def test_a_player_the_server_brings_has_its_hat_placed_every_frame(self):
+        # fmt: off
         self.game.inject(player_spawn(character="Hatty", x=700, y=9000, state="standing", hat="spr_antlers",
                                       sit="spr_character_sit", mounted=0, emoting="0", possession="0:0:0", facing="-1"))
+        # fmt: on
         hatty = str(int(self.game.call("none", "ds_map_find_value", self.game.get("obj_client", "clients"), "Hatty")))
         for _ in range(2):
             self.game.step()  # it falls, facing left
@@ -560,6 +570,7 @@ class RemotePlayerHat(HatCases):
 
 
 # (case, state, axis, weapon source, expected offset from x or y).
+# fmt: off
 HEAD_CASES = [
     ("idle facing right", dict(sprite="spr_character_idle", sd=1), "x", "self", 1),
     ("idle facing left", dict(sprite="spr_character_idle", sd=-1), "x", "self", 1),
@@ -596,6 +607,7 @@ HEAD_CASES = [
     ("the mask", dict(sprite="spr_character_mask"), "x", "self", 0),
     ("broom run", dict(sprite="spr_mount_brokenwitchsbroom_run", image_index=7), "x", "self", 21),
 ]
+# fmt: on
 
 
 class HeadPositions(GameCase):

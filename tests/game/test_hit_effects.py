@@ -16,6 +16,7 @@ MONSTER_HIT, MONSTER_SPAWN, MONSTER_DEFINITION = 24, 9, 19
 FIELD_X, FIELD_Y = 2000, -3000
 PARTICLES_ON = 1
 # The hit skin that sets each flag.
+# fmt: off
 SKINS = {"comical_hit": "comical1", "confetti_hit": "confetti", "hbats_hit": "hbats", "cherryb_hit": "cherryblossoms",
          "snowfall_hit": "snowfall", "snowflake_hit": "snowflake", "fireworkhit_hit": "firework", "bim_hit": "bim",
          "bubbles_hit": "bubbles", "starbounce_hit": "starbounce", "redi_hit": "redi", "vpr_hit": "rhp",
@@ -25,6 +26,7 @@ SKINS = {"comical_hit": "comical1", "confetti_hit": "confetti", "hbats_hit": "hb
          "ornaments_hit": "ornaments", "knockedout_hit": "knockedout", "coins_hit": "coins", "cupcake_hit": "cupcake",
          "popcorn_hit": "popcorn", "firestarter_hit": "firestarter", "icebound_hit": "icebound",
          "twinkle_hit": "twinkle", "genericred_hit": "genericred", "pi_hit": "pi"}
+# fmt: on
 
 
 class MonsterEffects(GameCase):
@@ -382,9 +384,11 @@ class MonsterEffects(GameCase):
                 g.set(monster, "sd", facing)
                 x, y = self.where(monster)
                 emitters = {int(g.get(monster, e)): e for e, _ in regions}
+                # fmt: off
                 system = int(g.get(monster, {"anniversary_emit": "anniversary_sys", "snowman_emitter": "snowman_sys",
                                              "csfire1_emit": "csfire_sys", "vfh_mob_emit": "vfh_mob_sys",
                                              "vah_mob_emit": "vah_mob_sys"}[regions[0][0]]))
+                # fmt: on
                 for particles, shows in ((0.7, False), (1, True)):
                     g.set("global", "particles", particles)
                     g.traced()

@@ -24,6 +24,7 @@ PS_DISTR_LINEAR, PS_DISTR_GAUSSIAN = 0, 1
 
 # Every skin: its flag, its icon's middle word and the system its burst goes
 # to (None: images only).
+# fmt: off
 SKINS = [
     ("comical_hit", "comical1", "comical_hit_sys"), ("confetti_hit", "confetti", "confetti_hit_sys"),
     ("hbats_hit", "hbats", "hbats_hit_sys"), ("snowfall_hit", "snowfall", "snowfall_hit_sys"),
@@ -40,12 +41,15 @@ SKINS = [
     ("firestarter_hit", "firestarter", None), ("icebound_hit", "icebound", "icebound_sys"),
     ("genericred_hit", "genericred", None), ("pi_hit", "pi", "pi_sys"),
 ]
+# fmt: on
 FLAGS = [flag for flag, _, _ in SKINS]
 SYSTEM = {flag: system for flag, _, system in SKINS}
 ICON = {flag: "spr_hitskin_%s_icon" % word for flag, word, _ in SKINS}
 REMOTE_ORDER = FLAGS[:10] + FLAGS[13:26] + FLAGS[10:13] + FLAGS[26:]
+# fmt: off
 TRACED = ("part_emitter_burst", "part_emitter_region", "part_system_depth", "part_type_direction",
           "part_type_sprite", "part_type_color1", "part_system_update")
+# fmt: on
 
 
 # A staff character: the client keeps its list of the players around.
@@ -219,9 +223,11 @@ class Gates(HitCase):
                 self.assertEqual([self.game.get(player, f) for f in FLAGS], [1] * len(FLAGS))
 
     def test_local_gates_with_particles_off(self):
+        # fmt: off
         images = {"starbounce_hit": (4, 7), "coins_hit": (4, 7), "cupcake_hit": (2, 3), "vbr_hit": (4, 4),
                   "vbp_hit": (4, 4), "vbu_hit": (4, 4), "dya_hit": (1, 1), "throwinacorns_hit": (1, 3),
                   "ornaments_hit": (3, 5), "fk_hit": (1, 1), "genericred_hit": (1, 1)}
+        # fmt: on
         for flag in FLAGS:
             with self.subTest(flag=flag):
                 burst, made, after = self.play(LOCAL, flag, particles=0)
@@ -241,11 +247,13 @@ class Counts(HitCase):
     def test_the_bursts_of_each_skin(self):
         g = self.game
         for player in self.players():
+            # fmt: off
             types = {g.get(player, name): name for name in (
                 "fireworkhit_part_exp", "fireworkhit_part_flare", "fireworkhit_part_red", "fireworkhit_part_blue",
                 "fireworkhit_part_green", "fireworkhit_part_yellow", "fireworkhit_part_purple",
                 "magician_hit_part_left", "magician_hit_part_right", "icebound_part1", "icebound_part2",
                 "icebound_part3", "icebound_part4", "icebound_part5", "icebound_part6")}
+            # fmt: on
             seen = {flag: set() for flag in FLAGS}
             firework_colours, magician_sides = Counter(), Counter()
             for _ in range(self.HITS):
@@ -273,9 +281,11 @@ class Counts(HitCase):
                         else:
                             self.assertEqual(len(calls), 1)
                             seen[flag].add(calls[0][1])
+            # fmt: off
             ranges = {"comical_hit": (1, 1), "confetti_hit": (5, 15), "fireworkhit_hit": (35, 45),
                       "bim_hit": (40, 60), "icebound_hit": (5, 8), "magician_hit": (1, 1), "hbats_hit": (3, 6),
                       "lhs_hit": (4, 8), "popcorn_hit": (3, 6)}
+            # fmt: on
             for flag, (low, high) in ranges.items():
                 with self.subTest(player=player, flag=flag):
                     self.assertTrue(seen[flag] and min(seen[flag]) >= low and max(seen[flag]) <= high, seen[flag])
@@ -305,6 +315,7 @@ class Counts(HitCase):
 
     def test_the_images_of_each_skin(self):
         g = self.game
+        # fmt: off
         counts = {"starbounce_hit": (4, 7), "coins_hit": (4, 7), "cupcake_hit": (2, 3),
                   "throwinacorns_hit": (1, 3), "ornaments_hit": (3, 5), "vbr_hit": (4, 4), "vbp_hit": (4, 4),
                   "vbu_hit": (4, 4), "firestarter_hit": (3, 3), "dya_hit": (1, 1), "fk_hit": (1, 1),
@@ -313,6 +324,7 @@ class Counts(HitCase):
                  "throwinacorns_hit": "acorn", "ornaments_hit": "ho", "vbr_hit": "vb", "vbp_hit": "vb",
                  "vbu_hit": "vb", "firestarter_hit": "firestarter", "dya_hit": "dya", "fk_hit": "fk",
                  "genericred_hit": "genericred"}
+        # fmt: on
         g.set("obj_client", "online", 95)
         for player in self.players():
             seen = {flag: set() for flag in counts}
@@ -469,8 +481,10 @@ class Lifetimes(HitCase):
     made goes with them; the hit images they threw live on, and take
     theirs with them when they go."""
 
+    # fmt: off
     COUNTED = ("particle_systems", "particle_types", "emitters", "ds_list", "instances:obj_player_dummy",
                "instances:obj_hitimage")
+    # fmt: on
 
     def test_a_hundred_hit_players_leave_nothing_behind(self):
         g = self.game

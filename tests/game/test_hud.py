@@ -8,8 +8,10 @@ struct."""
 import struct
 import unittest
 
+# fmt: off
 from fixtures import (MONSTER_DEFINITION, ROW, GameCase, World, clear_sent, click, connection_up, monster_spawn, row,
                       sent_so_far, what_the_world_sets)
+# fmt: on
 
 PERIODIC = {222, 92, 55, 44, 6}  # position, sync, ping and save reports, sent on their own timers
 BUTTON_Y = 60
@@ -283,8 +285,10 @@ class ClaimWindow(WorldCase):
     X, Y = 600, 120
 
     def claim(self, n, items="", first="1000", second="25", claim_id=None):
+        # fmt: off
         return ["sender%d" % n, "subject %d" % n, "message %d" % n, items, first, second,
                 "c%d" % n if claim_id is None else claim_id]
+        # fmt: on
 
     def setUp(self):
         game = self.game
@@ -606,9 +610,11 @@ class EmoteWindow(WorldCase):
 
 
 class PromptDialog(WorldCase):
+    # fmt: off
     CLEARED = {"active": 0, "type": "", "text": "", "text_alt": "", "auto_close": 0, "auto_timer": 0,
                "auto_action": 0, "answer": "", "calling": 0, "auto_count": 0, "extra_info_one": "",
                "extra_info_two": ""}
+    # fmt: on
 
     def ask(self, calling, seconds=0, auto_close=0, extra=("", "")):
         self.game.call("obj_client", "prompt", "yesno", "Question?", "", auto_close, seconds, 0, calling, *extra)

@@ -10,8 +10,10 @@ import struct
 import time
 import unittest
 
+# fmt: off
 from fixtures import (ARRAYS, ROW, X0, Y0, GameCase, World, cell, clear_sent, send_item_document, sent_so_far,
                       what_the_world_sets)
+# fmt: on
 
 SHIFT, ESCAPE, L_KEY = 16, 27, 76
 TAB_OF = {"equip": 1, "consume": 2, "cosmetic": 3}
@@ -548,6 +550,7 @@ class CosmeticsAndFusion(Window):
 # The slot holds 2 of the item (unique "u1") unless the settings give its
 # "count"; "one off" leaves one less; "emptied" is a skin learned into the
 # cosmetics tab.
+# fmt: off
 CONSUMABLE_CASES = [
     ("spr_stokenm_blig", "Consumable", {}, [b"\x24spr_stokenm_blig\0"], "one off", []),
     ("spr_stoken_1", "Consumable", {}, [b"\x32spr_stoken_1\0"], "one off", []),
@@ -603,6 +606,7 @@ CONSUMABLE_CASES = [
     ("spr_emote_wave1_icon", "Consumable", {}, [b"\x98spr_emote_wave1_icon\0"], "emptied", ["Learned Emote: --"]),
     ("spr_emote_wave1_icon", "Consumable", {"emote_known": True}, [], "stays", []),
 ]
+# fmt: on
 
 
 class ConsumableUse(Window):

@@ -19,11 +19,13 @@ ITEM_DEFINITION, ITEM_DATABASE = 4, 250
 PICKUP_TO_SERVER = 46
 
 # The table's columns by field name (the description is "info").
+# fmt: off
 COLUMNS = ["name", "sprite", "info", "rarity", "type", "agi", "int", "str", "vit", "def", "trades", "sells",
            "atk1power", "atk1energy", "addedpower", "addedhealth", "addedenergy", "addeddefence", "addedspeed",
            "atk1cooldown", "addedjump", "addedgravity", "knockbackx", "knockbacky", "targets", "hitimage", "extras",
            "attackspeed", "stacks", "grade", "class", "traits", "power_rank", "energy_rank", "cd_rank",
            "aspeed_rank", "fuses", "fuseid", "cooldown"]
+# fmt: on
 
 
 def rows(table):
@@ -111,10 +113,12 @@ class ItemTable(ItemsCase):
             self.assertEqual(self.info(key, field), expected, (n, key, field))
 
     def test_missing_keys_and_unknown_fields(self):
+        # fmt: off
         cases = [("spr_punch", "name", "Punch"), ("spr_punch", "sprite", "spr_punch"),
                  ("spr_punch", "desc", "Punch"), ("spr_punch", "Name", "Punch"), ("spr_punch", 3, "Punch"),
                  ("spr_punch", "info", ""), ("SPR_PUNCH", "name", 0), ("spr_nothing", "name", 0),
                  ("", "name", 0), (5, "name", 0), ("spr_punch", "traits", 0), ("spr_gold", "class", 0)]
+        # fmt: on
         for key, field, expected in cases:
             with self.subTest(key=key, field=field):
                 self.assertEqual(self.info(key, field), expected)
@@ -211,6 +215,7 @@ class RanksAndTraits(ItemsCase):
         return rows(self.game.call("obj_client", "set_item_traits", key))
 
     def test_traits(self):
+        # fmt: off
         cases = [
             ({"targets": "1", "hitimage": "0", "extras": "x"}, 0),
             ({"addedhealth": "5.99"}, [("Basic", "Enduring")]), ({"addedhealth": "6"}, [("Advanced", "Enduring")]),
@@ -272,6 +277,7 @@ class RanksAndTraits(ItemsCase):
             ({"cooldown": 1e-11}, 0),
             ({"extras": 7, "hitimage": 3}, 0),  # not texts: no codes
         ]
+        # fmt: on
         for fields, expected in cases:
             with self.subTest(fields=fields):
                 self.assertEqual(self.traits(fields), expected)
@@ -282,6 +288,7 @@ class RanksAndTraits(ItemsCase):
         start of any other text (as C's atof), and a word as 0 (the letters
         that may begin "inf" or "nan" in either case aside). The builtin
         real() and a trait's own read of the field agree."""
+        # fmt: off
         as_float = ["12", "007", " \t-3", "+4", "12.5", "7.", ".5", "2e3", "-0", "1e-400", "0.1", "-6",
                     "98765432109876543210", "1e400", "-1e400", "inf", "-inf", "Inf", "INF", "infinity",
                     "-Infinity", "nan", "NaN", "-nan"]
@@ -289,6 +296,7 @@ class RanksAndTraits(ItemsCase):
                      ("x1", 0), ("-abc", -0.0), ("", 0), ("12_3", 12), ("0x1F", 31), ("Night", 0), ("n5", 0),
                      ("i5", 0), ("Information", float("inf")), ("nano", float("nan")), ("@5", 0), ("[5", 0),
                      ("`5", 0), ("{5", 0), ("--5", 5)]
+        # fmt: on
         cases = [(text, float(text)) for text in as_float] + own_rules
         for text, expected in cases:
             with self.subTest(text=text):
@@ -318,6 +326,7 @@ class RanksAndTraits(ItemsCase):
 
 class ItemKinds(ItemsCase):
     def test_kinds_by_key(self):
+        # fmt: off
         cases = [
             ("weapon_fused", "spr_hydro", 0), ("weapon_fused", "spr_hydro_mighty", 1),
             ("weapon_fused", "spr_candycane_peppermint", 0), ("weapon_fused", "spr_a_b_c", 1),
@@ -330,6 +339,7 @@ class ItemKinds(ItemsCase):
             ("is_perm", "spr_balloon_basic_blue", 0), ("is_perm", "spr_warp_forest_cc", 1),
             ("is_perm", "spr_warp_gm", 1), ("is_perm", "spr_warp_forest", 0),
         ]
+        # fmt: on
         for script, key, expected in cases:
             with self.subTest(script=script, key=key):
                 self.assertEqual(self.game.call("obj_client", script, key), expected)
@@ -400,12 +410,14 @@ class Inventory(InventoryTabs, ItemsCase):
         game.set("global", "data_six", "")
         game.set("global", "data_thirteen", "spr_bithat:1:7:123;")
         game.call("obj_client", "init_inventory")
+        # fmt: off
         self.assertEqual(slot_values(game, self.tabs["iarray"][3]) + [game.get(self.tabs["iarray"][3], "locked")],
                          ["Punch", "spr_punch", 4, "77", 0])
         self.assertEqual(slot_values(game, self.tabs["iarray"][2]) + [game.get(self.tabs["iarray"][2], "locked")],
                          ["Newspaper", "spr_newspaper", 6, "007", 1])
         self.assertEqual(slot_values(game, self.tabs["iarray2"][5]) + [game.get(self.tabs["iarray2"][5], "locked")],
                          ["Inventory Expansion Token", "spr_invtoken", 2, "8", -7])
+        # fmt: on
         for array in ("iarray4", "iarray5"):
             self.assertEqual(slot_values(game, self.tabs[array][7]), ["Bit Hat", "spr_bithat", 1, "123"])
         self.assertEqual([game.get("obj_client", n) for n in ("cslot", "cuni", "clok")], ["7", "123", "1"])
@@ -641,11 +653,13 @@ class Storage(Inventory):
         self.fill("iarray4", [6], "spr_potion_health_1")
         game.call(self.tabs["iarray4"][6], "unstore_item", int(self.tabs["iarray4"][6]))
         self.assertEqual(game.get(self.tabs["iarray4"][6], "sprite"), "spr_potion_health_1")
+        # fmt: off
         self.assertEqual(self.game.chat_since(self.chat_at_start), [
             ["5", "", "Cannot store a currently equipped hat."], ["5", "", "Stored a Punch x1"],
             ["5", "", "Stored a Punch x6"], ["5", "", "Retrieved a Inventory Expansion Token x8"],
             ["5", "", "Retrieved a Kick"], ["5", "", "Cannot retrieve item from storage. No inventory sp"],
             ["5", "", "ace."]])  # the chat log keeps lines in pieces of 50 characters
+        # fmt: on
         # Full storage refuses, the hat line first.
         self.fill("iarray4", range(1, 25), "spr_x")
         call("store_item", int(self.tabs["iarray"][2]))
@@ -689,9 +703,11 @@ class Shops(ItemsCase):
                 "spr_potion_health_1:3:spr_nothing:1:spr_kick;rovev:spr_kick:9;Nobody:spr_punch:1;Zudir;")
         game.inject(str_message(33, text))
         self.assertEqual(game.get("global", "public_merchant_items"), "m" * 5000)
+        # fmt: off
         self.assertEqual(self.lists("Willy"), [
             ["spr_punch:100", "spr_invtoken:5", "spr_mount_bligrider:7", "spr_potion_health_1:3", "spr_nothing:1"],
             ["spr_punch:100"], ["spr_invtoken:5", "spr_potion_health_1:3"], []])
+        # fmt: on
         self.assertEqual(self.lists("Zudir"), [[], [], [], []])
         shops = game.get("global", "shops")
         self.assertEqual([row[:1] if isinstance(row, list) else row for row in shops][1:],
@@ -721,6 +737,7 @@ class Lootboxes(ItemsCase):
         return self.game.call("obj_client", "get_lootbox_info", box, what)
 
     def test_lootbox_texts(self):
+        # fmt: off
         self.game.inject(str_message(137, "spr_lootbox_weak_1:0:spr_punch:30:1:spr_kick:70:1;spr_lootbox_coin_1:5;"
                                           "spr_lootbox_credit_1:1:spr_punch:4;tail:1:2"))
         cases = [("spr_lootbox_weak_1", "totalitems", 2), ("spr_lootbox_weak_1", "totalweight", 100),
@@ -729,6 +746,7 @@ class Lootboxes(ItemsCase):
                  ("spr_lootbox_weak_1", 9, 0), ("spr_lootbox_weak_1", "TotalItems", 0),
                  ("spr_lootbox_coin_1", "totalitems", 0), ("spr_lootbox_coin_1", "totalweight", 5),
                  ("spr_lootbox_credit_1", 2, "spr_punch:4:0"), ("tail", "totalitems", 0), ("spr_none", 2, 0)]
+        # fmt: on
         for box, what, expected in cases:
             with self.subTest(box=box, what=what):
                 self.assertEqual(self.info(box, what), expected)
@@ -777,6 +795,7 @@ class Claims(ItemsCase):
 
 class Colours(ItemsCase):
     def test_name_and_tier_colours(self):
+        # fmt: off
         cases = [("spr_newspaper", "name1", 0xDAC7BF), ("spr_newspaper", "name2", 0x908989),
                  ("spr_whip", "name2", 0x41ADC1), ("spr_rapier", "name1", 0xFFFFFF), ("spr_rapier", "name2", 0x0024FF),
                  ("spr_hydro", "name2", 0xB21D74), ("spr_nothing", "name1", 0), ("Gold", "name1", 0xDAC7BF),
@@ -784,6 +803,7 @@ class Colours(ItemsCase):
                  ("Gold", "trait1", 0), ("Basic", "name1", 0), ("spr_newspaper", "Name1", 0), (5, "name1", 0),
                  ("Basic", "trait1", 0xFFA987), ("Hyper", "trait2", 0xFFFFFF), ("Extreme", "trait2", 0),
                  ("Novice", "trait1", 0xDAC7BF), ("hyper", "trait1", 0), (5, "trait1", 0)]
+        # fmt: on
         for subject, mode, expected in cases:
             with self.subTest(subject=subject, mode=mode):
                 self.assertEqual(self.game.call("obj_client", "item_text_color", subject, mode), expected)

@@ -10,8 +10,10 @@ import sys
 import tempfile
 import unittest
 
+# fmt: off
 from fixtures import (GameCase, GameClient, GameServer, ProbeError, World, bytes_of, clear_sent, connect_directly,
                       text_of)
+# fmt: on
 from net.peer.local_server import character_record
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -48,6 +50,7 @@ DAMAGED_FIELDS = [
 # only look like them (over-long forms, a lead byte without its
 # continuation bytes), which are written back from their code points: per
 # text as in DAMAGED_FIELDS.
+# fmt: off
 LONGER_CHARACTER_FIELDS = [
     # The first and last two- and three-byte forms, and a surrogate: each as
     # it stands.
@@ -69,6 +72,7 @@ LONGER_CHARACTER_FIELDS = [
     # A whole longer character last: the appended delimiter stands alone.
     (b"a:b\xc3\xa9", [(b"a", 2), (b"b\xc3\xa9", 5), (0, 6)]),
 ]
+# fmt: on
 
 
 def what_the_login_stores(game):
@@ -76,12 +80,14 @@ def what_the_login_stores(game):
     step and the sky it makes read, and the emote catalogue and list that
     the emote window reads."""
     record = character_record(name="Tester")
+    # fmt: off
     login = {"spawn_x": 0, "spawn_y": 0, "data_one": record, "hat": "nohat", "skin_hat": "", "skin_sit": "",
              "guip2": record.split(">")[11].split(":")[4], "initial_circle_unlocks": "", "data_twelve": "",
              "circle_shop": "", "collection": "",
              "replay_level": 0, "clouds": 1, "particles": 1, "gamepad": 0, "settings_jump": 11,
              "settings_gravity": 0.6, "event_halloween": 0, "event_darkness": 0, "emote_info": "",
              "data_eleven": ""}
+    # fmt: on
     for name, value in login.items():
         game.set("global", name, value)
 
@@ -101,6 +107,7 @@ class Words(GameCase):
         return self.game.call(WORLD_CALLER, "get_word", text, n, code)
 
     def test_get_word_fields(self):
+        # fmt: off
         cases = [
             ("a:b:c", 1, "a"), ("a:b:c", 2, "b"), ("a:b:c", 3, "c"), ("a:b:c", 4, 0), ("a:b:c", 0, 0),
             ("a:b:c", -1, 0), ("abc", 7, "abc"), ("", 1, 0), ("a::b", 2, ""), (":a", 1, ""), ("a:b:", 3, ""),
@@ -108,6 +115,7 @@ class Words(GameCase):
             ("é:ü:ß", 2, "ü"), ("one two", 2, "two"), ("a:" + "b" * 300000, 1, "a"),
             ("a:" + "b" * 300000 + ":c", 3, "c"), ("ab", 1, 0, 0), ("a", 1, 0, 0),
         ]
+        # fmt: on
         for text, n, expected, *given in cases:
             code = given[0] if given else 32 if text == "one two" else 58
             with self.subTest(text=str(text)[:20], n=n):
@@ -181,6 +189,7 @@ class Words(GameCase):
                 self.assertEqual(self.game.call("none", "trim_text", text), text.strip(" \t\n\v\f\r"))
 
     def test_formats(self):
+        # fmt: off
         cases = [
             ("to_roman", 1994, "MCMXCIV"), ("to_roman", 4000, "MMMM"), ("to_roman", 4, "IV"), ("to_roman", 3.7, "III"),
             ("to_roman", 0, ""), ("to_roman", -5, ""), ("to_roman", 5000, "MMMMM"),
@@ -197,6 +206,7 @@ class Words(GameCase):
             ("minsec", 65, "01:05"), ("minsec", 0, "00:00"), ("minsec", 59.9, "00:59"), ("minsec", 3600, "60:00"),
             ("minsec", 6000, "100:00"),
         ]
+        # fmt: on
         for script, argument, expected in cases:
             with self.subTest(script=script, argument=argument):
                 self.assertEqual(self.game.call("none", script, argument), expected)
@@ -273,8 +283,10 @@ class ChatLog(GameCase):
         self.assertEqual(self.game.chat(), [[7, "5", "", "Level error detected. Disconnecting."]])
 
     def test_channel_colours(self):
+        # fmt: off
         expected = [16777215, 8421376, 65280, 16711935, 202 * 65536 + 149 * 256 + 96, 255, 4235519, 32768, 65535,
                     16776960, 12632256]
+        # fmt: on
         for channel, colour in enumerate(expected):
             with self.subTest(channel=channel):
                 self.assertEqual(self.game.call("none", "get_chat_color", channel), colour)
@@ -505,8 +517,10 @@ class LoadCheck(unittest.TestCase):
             with open(os.path.join(assets, "objects.json"), "w") as f:
                 json.dump(objects, f)
             container = os.path.join(folder, "other.win")
+            # fmt: off
             subprocess.run([sys.executable, os.path.join(ROOT, "tools", "gameassets", "__main__.py"), assets,
                             os.path.join(ROOT, "game"), container], check=True)
+            # fmt: on
             with self.assertRaises(ProbeError) as refused:
                 GameClient(container=container)
         text = str(refused.exception)

@@ -15,10 +15,12 @@ PLAYER = "obj_player"
 
 # Made by the player's creation, one each, where the record's window places
 # (20_120_20_420_300_120_600_120) put the saved windows.
+# fmt: off
 MADE = {"obj_hud": (0, 0), "obj_settings": (300, 85), "obj_stats": (20, 120), "obj_abilitymenu": (20, 420),
         "obj_claim": (600, 120), "obj_store": (378, 128), "obj_hybrid": (200, 120), "obj_weather": (0, 0),
         "obj_water_standing_front": (0, 0), "obj_mountain_fog": (0, 0), "obj_clouds": (0, 0),
         "obj_mycircle": (200, 200), "obj_ability": None}
+# fmt: on
 GROUND_STRIP = 38  # obj_twokay pictures
 
 # What the login's own messages change after the creation, and what the
@@ -26,8 +28,10 @@ GROUND_STRIP = 38  # obj_twokay pictures
 # character falls under the server's gravity, and the zone it stands in
 # starts its sky's fade.
 CHANGED_BY_THE_LOGIN = {"ready", "gold", "credits"}
+# fmt: off
 CHANGED_BY_THE_FIRST_STEPS = {"mount_timer", "airtime", "vspd", "grav_mod", "grav_maxmod", "area", "area_fade",
                               "area_fval"}
+# fmt: on
 # The labels' layout, which every draw works out again.
 CHANGED_BY_THE_FIRST_DRAWS = {"_ytitle"}
 
@@ -56,6 +60,7 @@ def rgb(red, green, blue):
 
 # The start values the drawing and the effects read, as the player's
 # creation is stated to give them (before any step has changed them).
+# fmt: off
 STATED = dict(
     sd=1, m_scale=1, hspd=0, sitting=0, darting=0, crouching=0, attacking=0, mounted=0, ability_start=0, emoting=0,
     waving=0, possessed=0, gothit=0, bolted_hit=0, hatox=0, hatoy=0, hatoxa=0, hatoya=0, wep_base="spr_punch",
@@ -66,6 +71,7 @@ STATED = dict(
     c_cd=rgb(251, 31, 217), c_jump=rgb(255, 201, 14), replay_outline=rgb(96, 149, 202), glitch_color1=0xFFFF00,
     glitch_color2=0x0000FF, iticipf_swoosh_sprite="", stencil_x=0, stencil_y=0, stencil_moves=1, stencil_alpha=1,
     stencil_animates=0, stencil_imageindex=0, stencil_move_amount_x=1, stencil_move_amount_y=1)
+# fmt: on
 
 
 class LocalPlayerCreation(GameCase):
@@ -94,11 +100,13 @@ class LocalPlayerCreation(GameCase):
         self.assertEqual(self.game.get(PLAYER, "stencil_background"), self.index("spr_stencilghost_background"))
 
     def test_the_character_record_gives_name_circle_labels_and_purse(self):
+        # fmt: off
         expected = {"character": "Tester", "circle": "Blades", "circle_rank": 2, "circle_funds": 500,
                     "gold": 2500, "credits": 40,
                     "circle_unlocks": "u1;u2", "status": 0, "replay_level": 14, "replay_roman": "XIV",
                     "collection": "0101", "equipped_hat": "nohat", "fused_hat_style": "", "sub": 0, "title": "",
                     "color_impatient": 0xBA7BD7, "replay_outline": 0xCA9560, "glitch_color2": 0x0000FF}
+        # fmt: on
         for name, value in expected.items():
             with self.subTest(variable=name):
                 self.assertEqual(self.game.get(PLAYER, name), value)

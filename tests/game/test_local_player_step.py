@@ -64,8 +64,10 @@ class PlayerStep(Placing, GameCase):
         g = cls.game
         cls.block = cls.index_of("spr_block1")
         # Nothing of the map within 400 pixels of the spot.
+        # fmt: off
         found = g.call(PLAYER, "collision_rectangle", SKY[0] - 400, SKY[1] - 400, SKY[0] + 400, SKY[1] + 400,
                        cls.index_of("obj_step_on"), False, True)
+        # fmt: on
         assert found == -4, "the open-sky spot meets the map"
         # What the item, emote and potion owners set up: the item table, the
         # emote menu closed and the potion dial's slot (which the state save
@@ -123,8 +125,10 @@ class PlayerStep(Placing, GameCase):
     def test_the_body_scale_follows_the_size_class_and_the_facing(self):
         g = self.game
         # (size, facing, x scale, y scale, body scale); another class keeps the last.
+        # fmt: off
         cases = [(0, 1, 1, 1, 1), (1, -1, -0.65, 0.65, 0.65), (2, 1, 1.5, 1.5, 1.5), (1.9, 1, 0.65, 0.65, 0.65),
                  (3, -1, 0.65, 0.65, 0.65), (0, -1, -1, 1, 1)]
+        # fmt: on
         for size, facing, xscale, yscale, scale in cases:
             with self.subTest(size=size, facing=facing):
                 self.set("size", size)
@@ -158,8 +162,10 @@ class PlayerStep(Placing, GameCase):
                 self.assertEqual(len(regions), 1)
                 left, right, top, bottom = regions[0][3:7]
                 self.assertEqual((right - left, bottom - top), (4, 30))
+                # fmt: off
                 self.assertEqual(sum(1 for c in calls if c[0] == "part_emitter_burst" and c[1] == system
                                      and c[3] == part and c[4] == 1), 1)
+                # fmt: on
         self.set("darting", 0)
         g.step()
 
@@ -933,8 +939,10 @@ class PlayerStep(Placing, GameCase):
 
     # --- zones --------------------------------------------------------------
     def test_the_zone_follows_x_and_a_change_fades_over_a_hundred_frames(self):
+        # fmt: off
         cases = ((18299.5, "grassland"), (18300, "forest"), (29888, "forest"), (29888.5, "unknown"),
                  (29889, "mountain"), (90000, "beach"), (90000.5, "unknown"), (-1, "unknown"))
+        # fmt: on
         for x, zone in cases:
             with self.subTest(x=x):
                 self.stand_in_sky(x, SKY[1])
@@ -996,8 +1004,10 @@ class PlayerStep(Placing, GameCase):
     def test_the_dash_cooldown_by_level_and_trihard_level(self):
         g = self.game
         g.set("obj_client", "s_dart_cd", 1)
+        # fmt: off
         cases = ((0, 0, 300), (10, 0, 220), (29, 0, 68), (30, 0, 30), (37, 0, 5), (30, 25, 24.3), (10, 9, 220),
                  (10, 1e18, 5))
+        # fmt: on
         for dart, trihard, cooldown in cases:
             with self.subTest(dart=dart, trihard=trihard):
                 self.set("dart", dart)

@@ -12,8 +12,10 @@ import threading
 import time
 import unittest
 
+# fmt: off
 from fixtures import (GameCase, GameServer, ProbeError, World, clear_sent, click, connected, ids, press_action_button,
                       serve_locally, session_start, start_client, u8_message)
+# fmt: on
 from net.peer.game_server import pack_message
 from net.peer.local_server import character_record
 
@@ -81,8 +83,10 @@ class LoginExchange(GameCase):
     """The replies to the login and register requests, on one client that
     stays on the login screen (its version is the current one)."""
 
+    # fmt: off
     world = World(server=GameServer, site=lambda: WebSite("1.3.11:VeskClient.exe"), log_in=False, frames=0,
                   traced=("get_save_filename", "room_goto"), then=(connected,))
+    # fmt: on
 
     def setUp(self):
         clear_sent(self.game, self.server, via=SCREEN)
@@ -119,10 +123,12 @@ class LoginExchange(GameCase):
         self.assertEqual([f.decode() for f in fields[:-1]], ["Ann-1", "pässword", "1.3.11", "", ""])
 
     def test_refused_logins_show_their_text(self):
+        # fmt: off
         cases = [("0", "Account not found."), ("-1", "Account is banned."), ("-3", "Bad account information."),
                  ("-4", "Too many connections."), ("-5", "Character already online."),
                  ("-6", "Game client outdated."), ("-7", "You are banned."), ("-2", "before"), ("99", "before"),
                  ("-4 ", "before")]
+        # fmt: on
         for code, expected in cases:
             with self.subTest(code=code):
                 self.game.set(SCREEN, "info", "before")
@@ -150,8 +156,10 @@ class LoginExchange(GameCase):
         self.reply(u8_message(REGISTER_RESULT, 1))
         self.assertTrue(self.info().startswith("Successfully registered.#"))
         self.assertEqual([self.game.get(SCREEN, "option"), self.game.get("global", "focus")], ["login", "password"])
+        # fmt: off
         self.assertEqual([self.game.get("global", "password"), self.game.get("global", "password_hide"),
                           self.game.get(SCREEN, "keyboard_string")], ["", "", ""])
+        # fmt: on
         self.assertEqual(self.game.get("global", "character"), "Ann")  # the name stays
         self.game.set(SCREEN, "info", "before")
         self.reply(u8_message(REGISTER_RESULT, 2))
@@ -213,11 +221,14 @@ class LoginExchange(GameCase):
         self.game.stub("room_goto", None)
         try:
             settings = "4:0.2:11:6:0.6:3:Hello there:2:5:77"
+            # fmt: off
             self.reply(session_start(rates="d:c:x:r:a:1:spr_billboard_x", settings=settings,
                                      data_one=character_record(status=95, level=12, spawn=("rm_world", 640, 9000)),
                                      data_skins="s1:s2:s3:s4:s5:s6:s7:s8:s9:s10:s11:s12",
                                      data_nine="1:bells:1:0:1:2", data_ten="ann:bob;cy", boss_battle=(2, 9)))
+            # fmt: on
             g = lambda name: self.game.get("global", name)  # noqa: E731
+            # fmt: off
             self.assertEqual([g(n) for n in ["drop_rate", "cooldowns", "xp_rate", "respawns", "attack_speed",
                                              "debugging", "billboard"]],
                              ["d", "c", "x", "r", "a", "1", "spr_billboard_x"])
@@ -234,6 +245,7 @@ class LoginExchange(GameCase):
             self.assertEqual([g(n) for n in ["event_halloween", "event_doorbells", "event_christmas",
                                              "event_anniversary", "event_darkness", "event_tembal"]],
                              [1, "bells", 1, 0, 1, 2])
+            # fmt: on
             self.assertEqual([g("blocklist_data"), g("friendlist_data")], ["ann:bob", "cy"])
             self.assertEqual([g("init_bb_info"), g("init_bb_info_e")], [2, 9])
             self.assertEqual(self.game.traced(), [["room_goto", 1]])
@@ -243,6 +255,7 @@ class LoginExchange(GameCase):
     def test_replies_holding_a_number_no_world_can_use_are_dropped_whole(self):
         """A movement setting or a spawn point out of its range (as the
         world's messages check theirs) leaves the login screen as it was."""
+        # fmt: off
         info = pack_message(CHARACTER_INFO, ("str", "rm_world-1312-nan"), ("str", "1:2:3:4:5:1"), ("str", "shop"),
                             ("u8", 3), ("u8", 7), ("u32", 1234), ("str", "sword"), ("str", "cap"), ("u8", 9),
                             ("u32", 55))
@@ -255,6 +268,7 @@ class LoginExchange(GameCase):
              session_start(data_one=character_record(spawn=("rm_world", 10 ** 39, 9400)))),
             ("Character info dropped: its place's y (nan)", info),
         ]
+        # fmt: on
         kept = ["settings_agi_base", "settings_gravity", "spawn_room", "spawn_x", "spawn_y", "status", "data_one"]
         held = {name: self.game.get("global", name) for name in kept}
         self.addCleanup(lambda: [self.game.set("global", name, value) for name, value in held.items()])
@@ -273,9 +287,11 @@ class LoginExchange(GameCase):
     def test_z_character_info_reaches_the_spawn_room(self):
         # The last of the class: the client leaves the login screen.
         self.game.set("global", "password", "secret")
+        # fmt: off
         info = pack_message(CHARACTER_INFO, ("str", "rm_world-1312-9400"), ("str", "1:2:3:4:5:1"), ("str", "shop"),
                             ("u8", 3), ("u8", 7), ("u32", 1234), ("str", "sword"), ("str", "cap"), ("u8", 9),
                             ("u32", 55))
+        # fmt: on
         self.reply(info)
         self.game.step_until(lambda: self.game.room() == "rm_world")
         g = lambda name: self.game.get("global", name)  # noqa: E731
@@ -461,11 +477,13 @@ class LoginScreen(GameCase):
         name_text = "Character name must be at least 3 characters long."
         password_text = "Password must be at least 6 characters long."
         invalid_text = "Invalid characters in username. Only letters, numbers, hyphens."
+        # fmt: off
         cases = [("ab", "secret", name_text, False), ("abc", "12345", password_text, False),
                  ("ab", "12345", password_text, False), ("abc", "'secret", "before", False),
                  ("abc", "secret'", "before", False), ("a-b-c", "secret", "before", True),
                  ("Ann", "secret", "before", True), ("an_n", "secret", invalid_text, False),
                  ("ann ", "secret", invalid_text, False)]
+        # fmt: on
         self.game.set(SCREEN, "option", "register")
         for name, password, info, sent in cases:
             with self.subTest(name=name, password=password):

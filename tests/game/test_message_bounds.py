@@ -19,8 +19,10 @@ from collections import namedtuple
 from fixtures import GameCase, World, action, hold_timed_traffic, message, monster_spawn, player_spawn
 from fixtures.monsters import definition, row
 
+# fmt: off
 ITEM_DROP, PLAYER_ATTACK, MONSTER_HIT, PLAYER_HURT, PLAYER_DIED, PLAYER_LOGGED_OUT, BALLOON_USED, BALLOON_MERCHANT, \
     CREDITS_AT = (15, 18, 24, 27, 32, 41, 53, 57, 61)
+# fmt: on
 MERCHANT_SPAWN = 62
 DROP_AT, MERCHANT_AT, DEPLOYABLE_PLACED = 129, 144, 170
 PAST = 10  # messages sent past each bound
@@ -50,6 +52,7 @@ def drop(item, amount):
     return lambda n, x, y: message(ITEM_DROP, "s u32 u16 u32 s s", item, x, y, amount, "monster", "u%d" % n)
 
 
+# fmt: off
 BOUNDS = [
     Bound("merchants", ["obj_merchant"], 1000, 1, merchant_at, merchants_past, "Merchant not placed: 1000"),
     Bound("deployables", ["obj_dotresist"], 1000, 1,
@@ -64,6 +67,7 @@ BOUNDS = [
     Bound("credit pieces", ["obj_credit"], 1000, 5, lambda n, x, y: message(CREDITS_AT, "3*u32", 1, x, y), None,
           "Credit pieces not shown: 1000"),
 ]
+# fmt: on
 
 
 # setup(case, b): the world that makes the effect, filled to the bound;
@@ -176,8 +180,10 @@ def add_weapon(case, key, extras):
 def walking_with_flowers(case, n):
     """A player who walks on the ground with the flower trail on: it drops a
     flower every ten steps."""
+    # fmt: off
     return player_spawn(character=walker(n), x=FLOOR[0], y=FLOOR[1], hspd=-4, vspd=0, state="standing", mounted=0,
                         mount="", trailskin="spr_trailskin_flower_icon")
+    # fmt: on
 
 
 def walkers_leave(case):
@@ -189,6 +195,7 @@ def hurt(case, n):
     return message(PLAYER_HURT, "u16 s", 100, "4:6")
 
 
+# fmt: off
 ENDS = [
     Ends("projectiles", ["obj_projectile"], 2000, seeds_setup, throw_seed, 1, 1,
          "Projectile not shown: 2000 projectiles fly", None),
@@ -207,6 +214,7 @@ ENDS = [
                                  "100:200:ok", "spr_finisher_ratede_icon", 0), 3, 7,
          "Finisher part not shown: 2000", None),
 ]
+# fmt: on
 
 class MessageBounds(GameCase):
     world = World(frames=0, then=(hold_timed_traffic,), scope="module")
@@ -293,10 +301,12 @@ class MessageBounds(GameCase):
             for name, value in (("equipped_weaponskin", "no_skin"), ("hat", ""), ("direction", 0), ("sd", 1)):
                 game.set(shooter, name, value)
         game.step(2)  # they stand on the floor
+        # fmt: off
         self.assert_none_fires_into_full_air(shooters, {
             "weapon": "spr_testweapon_bow", "attacking": 1, "shot": 0, "possessed": 0,
             "sprite_index": self.index("spr_cannon_attack"), "image_speed": 0,
             "image_index": 4})  # the bow's firing frame
+        # fmt: on
         for shooter in shooters:
             game.call("none", "instance_destroy", shooter)
 
@@ -328,6 +338,7 @@ class MessageBounds(GameCase):
         their attacks at their firing frames in one step (the table names
         the castle guard a castle monster)."""
         game = self.game
+        # fmt: off
         game.inject(definition([row(kind, hp=10, name=name) for kind, name in (
             ("spr_shipcannon", "Ship Cannon"), ("spr_scg", "Shield Castle Guard"), ("spr_captain", "Captain"))]))
         cases = [("spr_shipcannon", {"sprite_index": self.index("spr_shipcannon_attack"), "image_index": 2}),
@@ -335,6 +346,7 @@ class MessageBounds(GameCase):
                               "image_index": 4}),
                  ("spr_scg", {"cga": "cannon", "sprite_index": self.index("spr_scg_attack_cannon"), "image_index": 10}),
                  ("spr_captain", {"sprite_index": self.index("spr_captain_attack"), "image_index": 10})]
+        # fmt: on
         for kind, attack in cases:
             with self.subTest(kind, **attack):
                 mids = ["%s%d" % (kind, n) for n in range(PAST)]
@@ -363,9 +375,11 @@ class MessageBounds(GameCase):
         shown = lambda: self.count(["obj_player_dummy"])
         before = shown()
         for n, (x, y) in enumerate(places):
+            # fmt: off
             self.server.send(player_spawn(character=thrower(n), x=x, y=y, hspd=0, vspd=0, state="standing",
                                           mounted=0, mount="", hat="", weaponskin="no_skin", facing="1",
                                           possession="0", balloons="", emoting="0"))
+            # fmt: on
         game.step_until(lambda: shown() >= before + throwers, limit=300)
         game.step(2)  # they stand on the floor
         self.server.send_together([message(PLAYER_ATTACK, "s s u32 u16 s s", thrower(n), "spr_snowball", x, y, "0.5",

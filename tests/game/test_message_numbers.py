@@ -41,6 +41,7 @@ def dropped(message_id, name, problem):
 
 
 # (what, the message, the debug line's text): none of these is applied.
+# fmt: off
 REFUSED = [
     ("a gravity that lifts", settings(gravity="-1e308"),
      dropped(16, "PLAYERS_ONLINE_INFO", "gravity (-1e+308) lies outside 0 to 100")),
@@ -71,6 +72,7 @@ REFUSED = [
     ("a knock-back of a billion", message(PLAYER_KNOCKED, "s u32 u16 s s", "Tester", 1312, 9400, "x", "-1e9:0"),
      dropped(95, "PLAYER_KNOCKED", "knock's x (-1e+09)")),
 ]
+# fmt: on
 
 
 class NumbersNoWorldCanUse(GameCase):

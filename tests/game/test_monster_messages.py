@@ -10,8 +10,10 @@ the test sets what that owner would set."""
 import struct
 import unittest
 
+# fmt: off
 from fixtures import (MONSTER_DEFINITION, TABLE, GameCase, LayoutChecks, ServerMessageCase, World, action, died,
                       existing, hold_timed_traffic, message, monster_spawn)
+# fmt: on
 from fixtures.monsters import ACTION, DAMAGE, DIED, DOT, EXISTING, HURT, KNOCKED, MOVE, PVP, SKIN, SPAWN, SYNC
 
 LOCAL = "Tester"
@@ -121,10 +123,12 @@ class MonsterArrivals(Case):
         bleep = self.monster("10001")
         self.assertEqual(self.live(), 1)
         self.assertEqual(self.game.call("none", "ds_map_find_value", self.client("livemonsters"), bleep), bleep)
+        # fmt: off
         expected = {"x": 2010, "y": 3020, "sprite": "spr_bleep", "mon": "spr_bleep", "mid": "10001", "hidden": 1,
                     "name": "Bleep", "info_aspd": 0.5, "balspr": "short", "hp": "100", "israre": 0, "issuper": 0,
                     "chasing": 0, "mask_index": self.asset("spr_bleep_mask"), "sprite_index": self.asset("spr_bleep"),
                     "info_speed": 3, "info_name": "Bleep"}  # the last two from set_monster_variables
+        # fmt: on
         self.assertEqual(dict(zip(expected, self.get(bleep, *expected))), expected)
         self.assertEqual(self.client("inst"), bleep)
 
@@ -143,8 +147,10 @@ class MonsterArrivals(Case):
     def test_an_existing_monster_keeps_its_hit_points_facing_and_rage(self):
         self.send(existing("spr_mg", "20002", hp=7, x=2200, y=3100, facing=180, enraged=1, hidden=1))
         mg = self.monster("20002")
+        # fmt: off
         expected = {"hp": 7, "maxhp": "40", "direction": 180, "enraged": 1, "hidden": 1, "x": 2200, "y": 3100,
                     "sprite": "spr_mg", "info_name": "Mighty Keeper"}
+        # fmt: on
         self.assertEqual(dict(zip(expected, self.get(mg, *expected))), expected)
         self.assertEqual(self.client("cminst"), mg)
 
@@ -266,6 +272,7 @@ class MonsterMovesAndActions(Case):
         and target x from the message, for most)."""
         g = self.game
         tail = {"targetx": 2100, "sd": -1, "image_xscale": -1}
+        # fmt: off
         cases = [
             ("h", "-1", {"hidden": 1, "target": "h", **tail}),
             ("a", "-1", {"attacking": 1, "image_index": 0, "sprite_index": self.asset("spr_bleep_attack"),
@@ -286,6 +293,7 @@ class MonsterMovesAndActions(Case):
             ("cr", "-1", {"target": "no", **tail}),
             ("Ann", "-1", {"target": "Ann", **tail}),
         ]
+        # fmt: on
         for what, data, expected in cases:
             with self.subTest(action=what):
                 bleep = self.game.instance("obj_monster", 2000, -3000)
@@ -432,8 +440,10 @@ class MonsterHitsAndRemoval(Case):
 class PlayerHits(Case):
     def setUp(self):
         super().setUp()
+        # fmt: off
         self.set("obj_player", hp=50, kxamt=0, vspd=0, knock=0, emoting=1, attacking=1, darting=1, mounted=1,
                  mount_timer=0, gothit=0, gothittimer=0, hite=0, pvptimer=0, image_speed=1, image_index=2, shot=1)
+        # fmt: on
         self.quiet()
 
     def player(self, *names):
@@ -442,9 +452,11 @@ class PlayerHits(Case):
     def test_the_local_player_is_hurt(self):
         self.set(CLIENT, gamepad_vibration=1)
         self.send(message(27, HURT, 38, "4:6"))
+        # fmt: off
         self.assertEqual(self.player("hp", "pvptimer", "gothit", "gothittimer", "mounted", "mount_timer", "kxamt",
                                      "vspd", "knock", "emoting", "attacking", "darting"),
                          [38, 300, 1, 30, 0, 150, 4, -6, 1, 0, 0, 0])
+        # fmt: on
         self.assertEqual([self.game.get(CLIENT, "alarm", 7), self.sounds()], [10, [self.client("s_emit")]])
         self.set(CLIENT, gamepad_vibration=0)
         self.game.set(CLIENT, "alarm", -1, 7)
@@ -456,9 +468,11 @@ class PlayerHits(Case):
     def test_pvp_hits_on_the_local_player(self):
         self.set("obj_player", bim_hit=0)
         self.send(message(30, PVP, LOCAL, 41, "g", 9, "o", "spr_hitskin_bim_icon", 9, "-1"))
+        # fmt: off
         self.assertEqual(self.player("hp", "gothit", "hite", "others_hitskin", "phitdir", "knock", "attacking",
                                      "image_speed", "image_index", "shot", "darting", "kxamt", "mounted", "bim_hit"),
                          [41, 1, 1, "spr_hitskin_bim_icon", -1, 1, 0, 0, 0, 0, 0, 0, 0, 1])
+        # fmt: on
         self.assertEqual(self.client("orig_hitskin"), "")
         self.send(message(30, PVP, LOCAL, 30, "3:5", 9, "o", "", 9, "1"))
         self.assertEqual(self.player("hp", "kxamt", "vspd"), [30, 3, -5])
@@ -469,8 +483,10 @@ class PlayerHits(Case):
     def test_pvp_hits_on_a_remote_player_and_on_nobody(self):
         bob = self.remote("Bob", hp=90, kxamt=0, vspd=0, sitting=1, knock=0, pi_hit=0)
         self.send(message(30, PVP, "Bob", 5, "2:1", 9, "o", "spr_hitskin_pi_icon", 9, "-1"))
+        # fmt: off
         self.assertEqual(self.get(bob, "hp", "gothit", "gothittimer", "hite", "mounted", "phitdir", "kxamt", "vspd",
                                   "knock", "sitting", "pi_hit"), [90, 1, 30, 1, 0, -1, 2, -1, 1, 0, 1])
+        # fmt: on
         self.assertEqual([self.client("hitp"), self.sounds()], [bob, self.get(bob, "s_emit")])
         before = self.player("hp", "gothit") + self.get(bob, "kxamt")
         self.send(message(30, PVP, "Nobody", 5, "2:1", 9, "o", "", 9, "-1"))
@@ -554,9 +570,11 @@ class PlayerHits(Case):
 class Deaths(Case):
     def setUp(self):
         super().setUp()
+        # fmt: off
         self.set("obj_player", x=900, y=-900, sprite_index=self.asset("spr_character_idle"), image_index=3,
                  equipped_hat="spr_vintagehat", sd=-1, trihard_level=4, knock=1, hspd=2, dot_dmg="d", gg_stage=1,
                  possessed=1, possessed_by="spr_flowa", pot_cd=0)
+        # fmt: on
 
     def test_a_saved_spawn_point(self):
         for number, saved in [(0, None), (10, None), (9, 9), (1, 1)]:
@@ -572,9 +590,11 @@ class Deaths(Case):
         """D5: the tri-hard line whatever the vibration setting."""
         coin, item = self.game.instance("obj_coin"), self.game.instance("obj_item")
         self.send(died(LOCAL, trihard=4))
+        # fmt: off
         expected = {"hp": 80, "nrg": 40, "x": 120, "y": 340, "pot_cd": 100, "knock": 0, "hspd": 0, "trihard_level": 0,
                     "trihard_getroman": 1, "dot_dmg": 0, "gg_stage": 0, "gg_player": "", "possessed": 0,
                     "possessed_by": "", "mount_timer": 150, "canattack": 1}
+        # fmt: on
         self.assertEqual(dict(zip(expected, self.get("obj_player", *expected))), expected)
         self.assertEqual(self.lines(), [("5", "", "You died while triharding at level 4")])
         self.assertFalse(self.game.call("none", "instance_exists", coin))
@@ -586,8 +606,10 @@ class Deaths(Case):
         self.assertEqual(self.game.get(CLIENT, "alarm", 7), 45)
 
     def test_a_remote_players_death(self):
+        # fmt: off
         bob = self.remote("Bob", x=700, y=-700, sprite_index=5, image_index=1, hat="spr_strawhat", sd=1,
                           trihard_level=3, trihard_roman="III", pot_cd=7, died=0)
+        # fmt: on
         coin = self.game.instance("obj_coin")
         self.made.append(coin)
         self.send(died("Bob", spawn_text="rm_world-50-60", finisher="spr_finisher_x", trihard=2))
@@ -666,15 +688,18 @@ class Effects(Case):
 
     def reset(self):
         """Every slot holding a letter, every motion and pose on."""
+        # fmt: off
         common = dict(dot_dmg="x", dot_na="x", dot_mnv="x", gg_stage=0, gg_timer=0, hspd=4, attacking=1, darting=1,
                       mounted=1, sitting=1, emoting=1, ability_start=1, movement_pressed=1, base_hspd=0,
                       soaked_value=0, gothit=0, gothittimer=0)
+        # fmt: on
         self.set("obj_player", **common)
         self.set(self.bob, **common)
         self.set(self.bob2, **common)
 
     def test_effects_on_players(self):
         # (who, letter, start, extra, what then holds on the local player and on Bob)
+        # fmt: off
         cases = [
             ("TESTER", "d", 1, "", {"dot_dmg": "d"}, {"dot_dmg": "x"}),
             ("Tester", "d", 0, "", {"dot_dmg": 0, "dot_na": "x"}, {}),
@@ -695,6 +720,7 @@ class Effects(Case):
             ("Bob", "z", 1, "", {"gg_stage": 0}, {"gg_stage": 1, "gg_timer": 90, "mounted": 0, "dot_mnv": "x"}),
             ("bob", "f", 1, "", {}, {"dot_dmg": "x"}),  # remote names compare exactly
         ]
+        # fmt: on
         for who, letter, start, extra, local, remote in cases:
             with self.subTest(who=who, letter=letter, start=start):
                 self.reset()
@@ -860,6 +886,7 @@ def layout_cases(player):
     """Per id: its layout, values (naming nobody and no monster), and what must
     then hold (place, name, index, value)."""
     c = "obj_client"
+    # fmt: off
     return [
         (9, SPAWN, ["spr_nothing", "m0", 4294967295, 65535, 255, 255, "b"],
          [(c, "mon", None, "spr_nothing"), (c, "mx", None, 4294967295), (c, "my", None, 65535), (c, "mbal", None, "b")]),
@@ -910,14 +937,17 @@ def layout_cases(player):
          [(c, "fool_io", None, 255), (c, "fool_uni", None, "k"), (c, "fool_sprite", None, "spr"),
           (c, "fool_target", None, "Nobody"), (c, "fool_x", None, 4294967295), (c, "fool_y", None, 4294967294)]),
     ]
+    # fmt: on
 
 
+# fmt: off
 NAMES = {9: "MONSTER_SPAWN", 21: "MONSTER_EXISTING", 100: "MONSTER_MOVE", 29: "MONSTER_SYNC", 11: "MONSTER_ACTION",
          24: "MONSTER_HIT", 25: "MONSTER_REMOVED", 27: "PLAYER_HURT", 28: "PLAYER_RESPAWN", 30: "PVP_HIT",
          31: "SPAWN_SAVED", 32: "PLAYER_DIED", 54: "PLAYER_HIT_BY_MONSTER", 95: "PLAYER_KNOCKED",
          96: "PVP_HIT_SKIN", 154: "DOT_EFFECT", 155: "DAMAGE_TEXT", 232: "DECOY_SPAWN", 233: "DECOY_MOVE",
          234: "DECOY_HP", 235: "DECOY_REMOVED", 242: "DECOY_AT", 245: "BOSS_POS", 246: "BOSS_PHASE",
          247: "FOOL_SPAWN"}
+# fmt: on
 GATED = {9, 11, 24, 25, 27, 29, 30, 32, 54, 100}
 
 

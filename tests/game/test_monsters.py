@@ -83,25 +83,31 @@ HAT_POSES = [
 CASTLE_SWORD = {0: (0, 0), 1: (0, -1), 2: (0, -1), 3: (1, -2), 4: (13, -8), 5: (14, -9)}
 CASTLE_BOW = {0: (0, 0), 1: (-2, -1), 2: (-5, -2), 3: (-6, -2), 4: (-9, -2), 5: (-3, -1)}
 CASTLE_RAPIER = {0: (3, -19), 1: (3, -20), 2: (3, -19), 3: (2, 2), 4: (2, 2), 5: (2, 1), 6: (2, 0)}
+# fmt: off
 CASTLE_CANNON = {0: (6, -3), 1: (6, -3), 2: (0, 0), 3: (0, 0), 4: (-5, 1), 5: (-6, 1), 6: (-6, 1), 7: (-6, 1),
                  8: (-3, 0), **{frame: (10, -4) for frame in range(9, 15)}, 15: (6, -3)}
 CASTLE_GUARDSREACH = {0: (7, -6), 1: (4, -8), 2: (1, -9), 3: (0, -9), 4: (15, -11), 5: (14, -10), 6: (12, -8),
                       7: (8, -7), 8: (6, -6), 9: (1, -6), 10: (0, -5), 11: (2, -4, -1), 12: (3, -4, -1),
                       13: (3, -4, -1), 14: (2, -4), 15: (1, -4), 16: (1, -4), 17: (1, -4), 18: (-1, -4), 19: (0, -4),
                       20: (3, -7), 21: (2, -7)}
+# fmt: on
 DR_ATTACK = {0: (-3, 0), 1: (-4, 0), 2: (-7, 0), 3: (-8, -1), 4: (5, -5), 5: (9, -5), 6: (3, -2)}
 DE_ATTACK = {0: (0, 0), 1: (1, 0), 2: (17, -10), 3: (14, -8), 4: (10, -7), 5: (8, -6)}
 DD_ATTACK = {0: (-1, -1), 1: (3, -1), 2: (7, -3), 3: (14, -6), 4: (15, -6), 5: (12, -5)}
 DESPERADO_ATTACK = {0: (1, -7), 1: (5, -5), 2: (7, -1), 3: (-4, -2), 4: (-9, -4), 5: (-9, -6), 6: (-7, -7)}
+# fmt: off
 KEEPER_ATTACK = {0: (0, 0), 1: (-1, 0), 2: (-2, 0), 3: (-4, 0), 4: (-8, -1), 5: (-11, -3), 6: (-13, -6),
                  7: (-14, -7), 8: (-14, -8), 9: (-13, -9), 10: (23, -12), 11: (19, -9), 12: (16, -8), 13: (13, -7),
                  14: (10, -6), 15: (6, -2), 16: (3, -1)}
 MORDWICK_ATTACK = {0: (2, -2), 1: (2, -2), 2: (2, -3), 3: (3, -4), 4: (5, -5), 5: (4, -5), 6: (-8, -5),
                    7: (-12, -5), 8: (-15, -5), 9: (-17, -7, -1), 10: (-16, -9, -1), 11: (8, -17), 12: (-14, -12),
                    13: (-17, -12), 14: (-17, -13), 15: (-16, -14), 16: (-16, -15)}
+# fmt: on
 PIRATE_ATTACK = {0: (0, 0), 1: (1, 0), 2: (8, 0), 3: (6, 0), 4: (2, 0), 5: (0, 0)}
+# fmt: off
 CAPTAIN_ATTACK = {0: (0, 0), 1: (0, -1), 2: (1, -3), 3: (5, -5), 4: (4, -5), 5: (4, -5), 6: (7, -6), 7: (8, -5),
                   8: (8, -6), 9: (11, -2), 10: (13, -2), 11: (12, -3)}
+# fmt: on
 # (kind, castle weapon or None, attack sprite shown, hat, its base x and y,
 # the table). The castle monster's table follows its weapon (any other
 # swings the sword); the dd, dr, de and desperado tables follow the attack
@@ -269,8 +275,10 @@ class Monsters(GameCase):
 
     def test_spawns_and_deaths_give_everything_back(self):
         g = self.game
+        # fmt: off
         held = ["instances:obj_monster", "ds_map", "fixtures", "audio_emitters", "particle_systems", "emitters",
                 "particle_types"]
+        # fmt: on
         before = {what: g.count(what) for what in held}
         monsters = [self.spawn("spr_bleep", FIELD_X + 10 * n, FIELD_Y) for n in range(100)]
         for monster in monsters[:50]:

@@ -17,8 +17,10 @@ class MonstersOnScreen(unittest.TestCase):
     def test_a_guard_its_hit_double_and_a_ball(self):
         shot = os.path.join(SHOTS, "vesk_monsters.png")
         with world_in_a_window() as (game, server):
+            # fmt: off
             game.inject(definition([row("spr_vcg", hp=10, name="Vanguard Castle Guard"),
                                     row("spr_soccerball", hp=10, type="interactive", flees=8)]))
+            # fmt: on
             game.set("obj_client", "__dit_active", 0)  # every monster stays visible
             still_in_the_air(game)
             vx, vy = game.get("obj_client", "view_xview", 0), game.get("obj_client", "view_yview", 0)
@@ -79,8 +81,10 @@ class MonstersOnScreen(unittest.TestCase):
     def test_a_kind_without_pictures_and_a_guard_without_its_weapon(self):
         shot = os.path.join(SHOTS, "vesk_monsters_without_pictures.png")
         with world_in_a_window() as (game, server):
+            # fmt: off
             game.inject(definition([row("spr_madeupkind", hp=10, speed=2),
                                     row("spr_scg", hp=10, name="Shield Castle Guard", atkspeed=0.3)]))
+            # fmt: on
             game.set("obj_client", "__dit_active", 0)  # every monster stays visible
             game.set("global", "connected", 1)  # the world's messages are taken
             still_in_the_air(game)

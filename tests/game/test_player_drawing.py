@@ -12,8 +12,10 @@ drawing calls; a traced draw_self ends with the instance's state as it
 draws (the probe's)."""
 import unittest
 
+# fmt: off
 from fixtures import (BLACK, EV_DRAW, FONT_CHAT, FONT_CHAT_MEDIUM, FONT_SMALL_12, LOCAL_START, POTION_USED, RED,
                       REMOTE_START, WHITE, X, Y, Drawing, in_play, message, of_kind, player_spawn, r)
+# fmt: on
 
 class Labels:
     """The labels over the name, the same for both players but where said."""
@@ -68,10 +70,12 @@ class Labels:
                     self.assertEqual(self.game.get(player, "ability_x"), 338)
 
     def test_every_status_icon(self):
+        # fmt: off
         every = dict(ability=1, abilitytype="str", abilitylevel=1, dot_mnv="u", dot_dmg="i", pot_active_jump=1,
                      pot_active_speed=1, pot_active_cd=1, pot_active_str=1, dot_na=1)
         names = ["spr_ab_small_str_1", "spr_dot_u", "spr_dot_i", "spr_vial_launch_small_1", "spr_vial_speed_small_1",
                  "spr_vial_impatience_small_1", "spr_vial_strength_small_1", "spr_dot_s"]
+        # fmt: on
         for who, player, start in self.players():
             with self.subTest(player=who):
                 calls = self.draw(player, start, character=self.name50, **every)
@@ -152,9 +156,11 @@ class Stages:
     def test_possessed_players_show_the_body_alone(self):
         for who, player, start in self.players():
             with self.subTest(player=who):
+                # fmt: off
                 calls = self.draw(player, start, possessed=1, gothit=1, circle="Foxes",
                                   equipped_trailskin="spr_trailskin_echo_icon", hspd=3,
                                   **({"equipped_hat": "spr_sailorhat"} if who == "local" else {"hat": "spr_sailorhat"}))
+                # fmt: on
                 self.assertEqual([b["image_alpha"] for b in self.bodies(calls)], [0.5])
                 self.assertEqual(of_kind(calls, "draw_text", "draw_sprite_ext", "draw_sprite"), [])
         calls = self.draw("obj_player", LOCAL_START, possessed=1, gothit=0)
@@ -189,6 +195,7 @@ class Stages:
     def test_what_a_remote_player_shows(self):
         # (case, the local player's in_cu and status, the remote state,
         # whether its body, name and labels are drawn).
+        # fmt: off
         cases = [
             ("the other cut-scene state", (1, 90), dict(in_cu=0, circle="Foxes"), None),
             ("both in the cut scene", (1, 90), dict(in_cu=1), "full"),
@@ -199,6 +206,7 @@ class Stages:
             ("staff view at status 91", (0, 91), dict(hat="spr_blind", circle="Foxes", status=99, sub=3,
                                                       equipped_hatskin="spr_hatskin_darkness_icon"), "staff"),
         ]
+        # fmt: on
         try:
             for name, (in_cu, status), state, shown in cases:
                 with self.subTest(name):
@@ -206,8 +214,10 @@ class Stages:
                     self.game.set("obj_player", "status", status)
                     calls = self.draw(self.dummy, REMOTE_START, character="Ann", **state)
                     if shown is None:
+                        # fmt: off
                         self.assertEqual([c for c in calls if c[0].startswith("draw_") and c[0] != "draw_set_font"
                                           and not c[0].startswith("draw_set")], [])
+                        # fmt: on
                         continue
                     self.assertEqual(len(self.bodies(calls)), 1)
                     texts = [t for _, _, t in self.texts(calls)]
@@ -261,6 +271,7 @@ class Hats:
 
     def test_fire_and_frost_tints(self):
         # (case, player, state, the hat's draws: colours; the alphas of a tint).
+        # fmt: off
         cases = [
             ("fire, tinted path", "local", dict(ability="remove"), "spr_hatskin_onfire_icon", [WHITE, RED],
              {0.2, 0.3, 0.4}),
@@ -270,6 +281,7 @@ class Hats:
             ("fire, remote", "remote", {}, "spr_hatskin_onfire_icon", [WHITE, RED], {0.2, 0.3, 0.4}),
             ("frost, remote", "remote", {}, "spr_hatskin_frosted_icon", [WHITE, 0xFFFF00], {0.2, 0.25, 0.1}),
         ]
+        # fmt: on
         for name, who, state, skin, colours, alphas in cases:
             player, start = ("obj_player", LOCAL_START) if who == "local" else (self.dummy, REMOTE_START)
             with self.subTest(name):
@@ -359,9 +371,11 @@ class Hats:
                 bursts = [c[4] for c in calls if c[0] == "part_emitter_burst"]
                 self.assertTrue(len(bursts) == 1 and 50 <= bursts[0] <= 100)
                 glow = [c for c in calls if c[0] == "draw_surface"]
+                # fmt: off
                 self.assertEqual(r(glow[-1][1:]), r([self.game.get(player, "litup_surface2"),
                                                      self.game.get(player, "hatx") - 20,
                                                      self.game.get(player, "haty") - 20]))
+                # fmt: on
 
 
 class BodyLayers:
@@ -369,6 +383,7 @@ class BodyLayers:
 
     def test_trail_echoes(self):
         history = [400 - 2 * k for k in range(20)]
+        # fmt: off
         cases = [
             ("echo", dict(equipped_trailskin="spr_trailskin_echo_icon", hspd=3, x=200),
              [(190, 396, 1, 0.4), (180, 392, 1, 0.2)]),
@@ -380,6 +395,7 @@ class BodyLayers:
             ("all but still", dict(equipped_trailskin="spr_trailskin_echo_icon", hspd=1e-11, x=200), []),
             ("another trail", dict(equipped_trailskin="spr_trailskin_bubbles_icon", hspd=3, x=200), []),
         ]
+        # fmt: on
         for who, player, start in self.players():
             for name, state, copies in cases:
                 with self.subTest(name, player=who):
@@ -458,8 +474,10 @@ class BodyLayers:
         for who, player, start in self.players():
             weapon = "cweps" if who == "local" else "weapons"
             with self.subTest(player=who):
+                # fmt: off
                 calls = self.draw(player, start, attacking=1, equipped_weaponskin=glitch,
                                   **{weapon: "spr_classicsword"}, image_index=2)
+                # fmt: on
                 # The two copies under the body; the stencil skins' stage
                 # draws the silhouette once more at the end, white.
                 copies = self.ext_draws(calls, "spr_stencil_classicsword")[:2]
@@ -557,9 +575,11 @@ class InTheRunningClient(Drawing):
     def test_each_frame_draws_the_players_labels(self):
         in_play(self.game)
         self.game.set("obj_player", "circle", "Owls")
+        # fmt: off
         self.game.inject(player_spawn(character="Bob", x=int(self.game.get("obj_player", "x")) + 40,
                                       y=int(self.game.get("obj_player", "y")), status=99, sub=3,
                                       possession="0:spr_flowa:0", emoting="0", state="standing", mounted=0))
+        # fmt: on
         self.game.step()
         self.game.traced()
         self.game.step()

@@ -121,6 +121,7 @@ class Stats(ProgressCase):
         game = self.game
         game.set("obj_client", "_remix_active", 1)
         base = {"str": 9, "agi": 9, "vit": 9, "int": 9, "def": 9, "dart": 9, "xp": 50, "level": 9, "statpoints": 0}
+        # fmt: off
         cases = [
             # (id, values, expected on the player, chat lines)
             (23, [20, 2, 3, 4, 5, 6, "1.5", 7, 8, "2", "3", "4", "5", 300, 1, "0.25"],
@@ -139,6 +140,7 @@ class Stats(ProgressCase):
             (40, [1, 5], {"statpoints": 5}, [["0", "", "Successfully set all stats to 1."]]),
             (48, [7, 2], {"level": 7, "statpoints": 2, "xp": 1, "xpmax": 1242}, [["4", "", "Your are now level 7"]]),
         ]
+        # fmt: on
         for message_id, values, expected, lines in cases:
             with self.subTest(message_id=message_id, values=values):
                 for n, v in base.items():
@@ -217,9 +219,11 @@ class Levels(ProgressCase):
         replay = self.tab("iarray2")[2]
         self.hold(replay, "spr_replay_1", 2)
         self.send(92, "tESTER", 4)
+        # fmt: off
         self.assertEqual(self.of_player("replay_level", "replay_roman", "level", "str", "def", "statpoints", "xp",
                                         "spawn", "xpmax", "equipped_hat"),
                          [4, "IV", 1, 1, 0, 10, 0, 1, 175, ""])
+        # fmt: on
         self.assertEqual(game.get(replay, "count"), 1)
         self.send(92, "Bob", 4294967295)  # clamped: its numerals stay short
         self.assertEqual([game.get(self.bob, n) for n in ("replay_level", "replay_roman")], [9999, "M" * 9 + "CMXCIX"])
@@ -253,26 +257,32 @@ class Levels(ProgressCase):
 
 
 class Abilities(ProgressCase):
+    # fmt: off
     COOLDOWNS = ["ability_%s_cd" % n for n in (
         "str", "agi", "cd", "jump", "def", "aspd", "agiaspd", "agicd", "agidef", "agijump", "agistr", "aspdcd",
         "aspddef", "aspdjump", "aspdstr", "cddef", "cdjump", "cdstr", "defjump", "defstr", "jumpstr", "bigh")]
+    # fmt: on
 
     def test_the_local_players_abilities_and_cooldowns(self):
         game = self.game
         game.set(self.player, "inair", 0)
+        # fmt: off
         cases = [  # (ability, level, iabcd, its cooldown)
             ("str", "3", 100, 5400), ("str", "2", 100, 9000), ("str", "3:1", 100, 9000), ("agi", "1", 80, 7200),
             ("agicd", "3", 100, 5400), ("jumpstr", "1", 100, 5400), ("bigh", "3", 50, 4500)]
+        # fmt: on
         for ability, level, factor, cooldown in cases:
             with self.subTest(ability=ability, level=level):
                 game.set("global", "iabcd", factor)
                 game.set(self.player, "ability", 0)
                 self.send(35, 1, LOCAL, ability, level, "Go!")
                 self.assertEqual(game.get(self.player, "ability_%s_cd" % ability), cooldown)
+                # fmt: off
                 self.assertEqual(self.of_player("ability", "abilitytype", "ability_start", "abilitylevel",
                                                 "sprite_index", "image_speed"),
                                  [1, ability, 1, 1 if ":" in level else int(level),
                                   game.call("none", "asset_get_index", "spr_ability_stick"), 0.25])
+                # fmt: on
         game.set("global", "iabcd", 100)
         self.assertEqual(self.chat_since(), [["5", "", "Go!"]] * len(cases))
         # In the air: the cooldown and the line, no ability.
@@ -379,8 +389,10 @@ class Items(ProgressCase):
         game.set("global", "shops", "Blacksmith", 0)
         game.set("global", "shops", "spr_newspaper", 1)
         game.set("global", "shops", "500", 2)
+        # fmt: off
         cases = [("Blacksmith", True), ("blacksmith", True), ("Blig_lootbox_1", True), ("lootbox_Blig", False),
                  ("RUZER", True), ("Zudir", True), ("rezaz", True), ("Ruzerx", False)]
+        # fmt: on
         for source, direct in cases:
             with self.subTest(source=source):
                 clear_sent(self.game, self.server)
@@ -414,10 +426,12 @@ class Items(ProgressCase):
         self.assertEqual([self.of_player("credits")[0], game.count("instances:obj_credit")], [10, credits_before + 5])
         self.send(61, 25, 800, 9000)
         self.assertEqual(self.of_player("credits"), [35])
+        # fmt: off
         sprites = {game.get(str(game.call("none", "instance_find", game.call("none", "asset_get_index", "obj_credit"),
                                           n)), "sprite_index") for n in range(credits_before, credits_before + 10)}
         self.assertLessEqual(sprites, {game.call("none", "asset_get_index", s)
                                        for s in ("spr_credit_small", "spr_credit_large")})
+        # fmt: on
         # Currency taken away: any kind gets its line.
         game.set(self.player, "gold", 2000)
         for kind, amount in (("gold", 1500), ("credits", 30), ("gems", 7)):
@@ -465,11 +479,13 @@ class Items(ProgressCase):
         game.set("obj_client", "__showrares", 1)
         self.send(138, "Bob", "spr_nothing", "a hat")
         wheel_line = " spun the wheel and got a hat from a Punch!"
+        # fmt: off
         self.assertEqual(self.chat_since(), [
             ["4", "Prize Wheel", "Received a hat"], ["4", "Prize Wheel", "Received gold"],
             ["8", "", "Bob" + wheel_line], ["8", "", "Bob boosted their drop rate to 3x!"],
             ["8", "", LOCAL + wheel_line], ["8", "", LOCAL + " boosted their drop rate to 3x!"],
             ["8", "", "Bob spun the wheel and got a hat from a 0!"]])
+        # fmt: on
 
 
 class Claims(ProgressCase):

@@ -18,8 +18,10 @@ SETS, TYPES = 8, 11
 PLAYER_KEY = 6
 
 # Weapons of each kind of missile, added to the item table: (key, extras).
+# fmt: off
 WEAPONS = {"c": "xpc", "s": "xps", "f": "xpf", "h": "xph", "l": "xpl", "m": "xpm", "z": "xpz", "^": "xp^",
            "pp": "xppa", "a": "xpa"}
+# fmt: on
 
 # The local player's missiles: letter -> (type, frame, dx, dy, speed, rise,
 # sprite, flight fields (realgrav) or None).
@@ -67,8 +69,10 @@ class Projectiles(Placing, GameCase):
         g.set("global", "grey", 0)
         cls.gravity = g.call("none", "game_setting", "gravity")
         for spot in (FIELD, SKY):
+            # fmt: off
             found = g.call(PLAYER, "collision_rectangle", spot[0] - 600, spot[1] - 600, spot[0] + 600, spot[1] + 1600,
                            cls.index_of("obj_step_on"), False, True)
+            # fmt: on
             assert found == -4, "the quiet spot meets the map"
 
     @classmethod
@@ -164,8 +168,10 @@ class Projectiles(Placing, GameCase):
         counts = []
         for _ in range(4):
             g.step()
+            # fmt: off
             counts.append([particles(bubbly, "we_bubbles_sys"), particles(bubbly, "iticipf_sys"),
                            particles(plain, "we_bubbles_sys"), particles(plain, "iticipf_sys")])
+            # fmt: on
         # The first bubble in the 4th step; a puff of smoke every step.
         self.assertEqual(counts, [[0, 1, 0, 0], [0, 2, 0, 0], [0, 3, 0, 0], [1, 4, 0, 0]])
         # The electric effect counts its arcs by drawn frames, whatever the particles.
@@ -573,8 +579,10 @@ class Projectiles(Placing, GameCase):
     def test_z_counts_come_back_after_a_hundred_shots_and_a_room_change(self):
         g = self.game
         before = self.counts()
+        # fmt: off
         kinds = ["arrow", "cannon", "stone", "firework", "spiritforce", "snowball", "noark", "gravityglitch", "pie",
                  "shipcannon"]
+        # fmt: on
         depth = g.get(PLAYER, "room_height") + 400
         for k in range(100):
             self.shot(kinds[k % len(kinds)], FIELD[0] + 3 * k, depth, init=1)

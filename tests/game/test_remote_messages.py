@@ -12,23 +12,29 @@ import struct
 import unittest
 
 from net.peer.local_server import character_record
+# fmt: off
 from fixtures import (ITEM_DOCUMENT, PLAYER_SPAWN, PLAYER_SPAWN_LAYOUT, GameCase, World, clear_sent, in_play, message,
                       player_spawn, what_the_world_sets)
+# fmt: on
 
 LOCAL = "Tester"
 ITEM_DATABASE = 250
 SAVE_STATE = 44
 
+# fmt: off
 LOGIN = [("character", "s", "Cid"), ("x", "u32", 650), ("y", "u16", 9200), ("hspd", "s16", 5), ("vspd", "s16", -2),
          ("status", "u8", 3), ("hat", "s", "spr_vintagehat"), ("title", "s", "Newbie"), ("circle", "s", "Elsewhere"),
          ("sit", "s", "spr_sit_log"), ("mount", "s", "spr_mount_cart"), ("mounted", "u8", 1),
          ("weaponskin", "s", "w1"), ("hatskin", "s", "h1"), ("trailskin", "s", "t1"), ("airskin", "s", "a1"),
          ("hitskin", "s", "x1"), ("balloonskin", "s", "b1"), ("platformskin", "s", "p1"),
          ("weaponeffect", "s", "e1"), ("sub", "u8", 1), ("gravity", "s", "0.7"), ("replay", "u32", 4)]
+# fmt: on
 LOGIN_LAYOUT = "s u32 u16 s16 s16 u8 s s s s s u8 8*s u8 s u32"
 
+# fmt: off
 SKINS = ["equipped_weaponskin", "equipped_hatskin", "equipped_trailskin", "equipped_airskin", "equipped_hitskin",
          "equipped_balloonskin", "equipped_platformskin", "equipped_weaponeffect"]
+# fmt: on
 
 
 def logged_in(**changes):
@@ -106,6 +112,7 @@ class Arrivals(RemoteCase):
     def test_a_spawn_sets_the_whole_state_it_carries(self):
         self.game.inject(player_spawn())
         bob = self.remote("Bob")
+        # fmt: off
         expected = {
             "character": "Bob", "x": 700, "y": 9300, "hspd": -4, "before_wet_hspd": -4, "vspd": 3, "pvp": 1,
             "status": 7, "title": "Hero", "circle": "Knights", "state": "sitting", "hat": "spr_fused_hr_santa",
@@ -116,6 +123,7 @@ class Arrivals(RemoteCase):
             "trihard_level": 4, "trihard_getroman": 1, "replay_level": 9, "replay_roman": "IX",
             "sprite_index": self.index("spr_character_idle"),
         }
+        # fmt: on
         expected.update(zip(SKINS, ["ws", "hs", "ts", "as", "his", "bs", "ps", "we"]))
         self.assertEqual(dict(zip(expected, self.of(bob, *expected))), expected)
         self.assertEqual(self.names(), ["Bob"])
@@ -158,12 +166,14 @@ class Arrivals(RemoteCase):
                 self.tearDown()
         self.game.inject(logged_in())
         cid = self.remote("Cid")
+        # fmt: off
         expected = {"character": "Cid", "x": 650, "y": 9200, "hspd": 5, "before_we_hspd": 5, "vspd": -2,
                     "status": 3, "hat": "spr_vintagehat", "fused_hat_style": "", "title": "Newbie",
                     "circle": "Elsewhere", "sit": "spr_sit_log", "mount": "spr_mount_cart", "mounted": 0,
                     "weaponskin": "w1", "hatskin": "h1", "trailskin": "t1", "airskin": "a1", "hitskin": "x1",
                     "sub": 1, "realgrav": 0.7, "replay_level": 4, "replay_roman": "IV", "pvp": 0, "sd": 1,
                     "sprite_index": self.index("spr_character_idle")}
+        # fmt: on
         expected.update(zip(SKINS, ["w1", "h1", "t1", "a1", "x1", "b1", "p1", "e1"]))
         self.assertEqual(dict(zip(expected, self.of(cid, *expected))), expected)
         lines = self.debug_lines("Replay level 4294967295 clamped to 9999")
@@ -293,9 +303,11 @@ class WholePlayer(RemoteCase):
         for name in ("mounted", "sitting", "emoting", "crouching", "attacking"):
             self.game.set("obj_player", name, 1)
         self.game.inject(message(94, "s s u8", "ANN", "spr_flowa", 1))
+        # fmt: off
         self.assertEqual(self.of("obj_player", "possessed", "possessed_by", "possessed_rare", "y", "mounted",
                                  "sitting", "emoting", "crouching", "attacking"),
                          [1, "spr_flowa", 1, 8995, 0, 0, 0, 0, 0])
+        # fmt: on
         for name, value in (("hp", 400), ("nrg", 90), ("vspd", 2), ("kxamt", 7), ("knock", 0)):
             self.game.set("obj_player", name, value)
         self.game.inject(message(97, "s", "ann"))
@@ -356,6 +368,7 @@ class Movement(RemoteCase):
 
     def test_key_reports(self):
         """(key, up/down, speeds) -> what the remote player then holds."""
+        # fmt: off
         cases = [
             (37, 1, "-4", "0", {"x": 500, "hspd": -4, "realbspeed": -4, "direction": 180, "image_xscale": -1,
                                 "darting": 0, "sitting": 0, "y": 9100, "vspd": 7}),
@@ -370,11 +383,14 @@ class Movement(RemoteCase):
             (80, 1, "0", "0", {"pvp": 1}), (80, 0, "0", "0", {"pvp": 0}),
             (0, 0, "0", "0", {"sitting": 1, "emoting": 1, "direction": 90, "sd": 1}),
         ]
+        # fmt: on
         for code, updown, hspd, vspd, expected in cases:
             with self.subTest(code=code, updown=updown, hspd=hspd, vspd=vspd):
                 bob = self.arrive("Bob", x=100, y=9100)
+                # fmt: off
                 given = {"sitting": 1, "emoting": 1, "plant": 1, "planting": 0, "direction": 90, "vspd": 7,
                          "darting": 0, "pvp": 0}
+                # fmt: on
                 for name, value in given.items():
                     self.game.set(bob, name, value)
                 self.game.inject(key("Bob", code, updown, x=500, y=9000, hspd=hspd, vspd=vspd, grav="0.25"))
@@ -460,11 +476,13 @@ class Movement(RemoteCase):
 # Looks and attacks
 
 
+# fmt: off
 COSMETICS = [(72, "sit", "spr_character_sit"), (74, "mount", "no_skin"), (75, "equipped_weaponskin", "no_skin"),
              (76, "equipped_hatskin", "no_skin"), (77, "equipped_trailskin", "no_skin"),
              (78, "equipped_airskin", "no_skin"), (82, "equipped_hitskin", "no_skin"),
              (108, "equipped_balloonskin", "no_skin"), (109, "equipped_platformskin", "no_skin"),
              (110, "equipped_weaponeffect", "no_skin")]
+# fmt: on
 
 
 class Looks(RemoteCase):
@@ -585,8 +603,10 @@ class Looks(RemoteCase):
                 for name in ("sitting", "crouching", "emoting", "hspd", "image_index", "shot"):
                     self.game.set(bob, name, 1)
                 self.game.inject(message(18, "s s u32 u16 s s", "Bob", weapon, 640, 9100, "0.5", "spr_x"))
+                # fmt: off
                 self.assertEqual(self.of(bob, "x", "y", "attacking", "weapon", "hspd", "sitting", "crouching",
                                          "emoting", "image_index", "shot"), [640, 9100, 1, weapon] + [0] * 6)
+                # fmt: on
                 self.assertEqual(self.game.get(bob, "sprite_index"), kept if expected == "kept" else expected)
                 if weapons:
                     self.assertEqual(self.game.get(bob, "weapons"), weapons)
@@ -662,6 +682,7 @@ class GatesAndLayouts(RemoteCase):
         whole message leaves."""
         spawn_values = [v for _, _, v in PLAYER_SPAWN]
         login_values = [v for _, _, v in LOGIN]
+        # fmt: off
         cases = [(6, "s u8 u8 u32 u16 4*s", ["Bob", 203, 1, 4294967295, 65535, "1", "2", "3", "-1"], ("py", 65535)),
                  (7, PLAYER_SPAWN_LAYOUT, spawn_values, ("prpl", 9)), (8, LOGIN_LAYOUT, login_values, ("cprpl", 4)),
                  (12, "s u32 u16 s", ["Bob", 1, 2, "air"], ("pex", "air")),
@@ -677,6 +698,7 @@ class GatesAndLayouts(RemoteCase):
                  (222, "s u32 u32 3*s", ["Zed", 1, 2, "3", "4", "5"], ("r_kxamt", 5))]
         value = {72: "hsit", 74: "hmount", 75: "hwskin", 76: "hhskin", 77: "habskin", 78: "hiaskin", 82: "hpskin",
                  108: "bsskin", 109: "pfskin", 110: "pfskin"}
+        # fmt: on
         cases += [(n, "s u8 s", ["Zed", 1, "v%d" % n], (value[n], "v%d" % n)) for n, _, _ in COSMETICS]
         return cases
 

@@ -14,6 +14,7 @@ IN_FRONT = -1000001
 
 # Resources a remote player holds for its whole life.
 SYSTEMS, TYPES, EMITTERS = 74, 153, 94
+# fmt: off
 HELD = ["particle_systems", "particle_types", "emitters", "surfaces", "ds_map", "fixtures", "audio_emitters",
         "instances:obj_player_dummy", "instances:obj_ability_dummy"]
 
@@ -77,17 +78,21 @@ LOOKS = {
         ("part_type_direction", 0, 360, 0, 0), ("part_type_life", 10, 17),
         ("part_type_step", -1, "we_shootingstar_part_trail")],
 }
+# fmt: on
 # The rainbow band's six bands, top to bottom, each a flame and a cinder in its fixed colour.
 for _band, _colour in enumerate((C_RED, C_ORANGE, C_YELLOW, 0x008000, 0xFF0000, C_PURPLE), 1):
+    # fmt: off
     LOOKS["rband%d_trail_part" % _band] = [
         ("part_type_sprite", "spr_part_onfire", 0, 0, 1), ("part_type_size", 0.4, 0.5, 0, 0),
         ("part_type_color2", _colour, _colour), ("part_type_alpha3", 0.3, 0.4, 0), ("part_type_speed", 1, 2, 0, 0),
         ("part_type_orientation", 0, 359, 0, 0, 0), ("part_type_blend", 1), ("part_type_life", 6, 10)]
+    # fmt: on
     LOOKS["rband%d_trail_part_cinder" % _band] = [
         ("part_type_shape", 8), ("part_type_size", 0.2, 0.25, 0, 0), ("part_type_color2", _colour, _colour),
         ("part_type_alpha3", 1, 1, 0), ("part_type_speed", 1, 2, 0, 0), ("part_type_blend", 1),
         ("part_type_life", 10, 4)]
 
+# fmt: off
 SYSTEMS_IN_FRONT = ["comical_hit_sys", "mount_part_sys", "confetti_hit_sys", "hbats_hit_sys", "snowfall_hit_sys",
                     "confetticannon_sys", "snowflake_hit_sys", "snowfall_trail_sys", "cherryb_hit_sys",
                     "snowfall_sit_sys", "blizzard_sys", "lhs_hit_sys", "cherryb_trail_sys", "alhs_hit_sys",
@@ -115,6 +120,7 @@ BASE_STATE = [
     ("iticipf_swoosh_sprite", ""), ("iticipf_end", 0), ("part_iticip_count", 0), ("conbal", ""),
     ("before_wet_hspd", ""), ("character", ""), ("emote", ""), ("dot_mnv", 0), ("gg_stage", 0),
 ]
+# fmt: on
 
 
 def sprite(game, name):
@@ -158,9 +164,11 @@ class RemotePlayerCreation(GameCase):
 
     def test_create_builds_every_effect_group(self):
         before = self.counts()
+        # fmt: off
         self.game.trace("part_system_depth", "part_emitter_create", "surface_create", "audio_emitter_falloff",
                         "audio_falloff_set_model", "physics_fixture_set_circle_shape",
                         "physics_fixture_set_collision_group")
+        # fmt: on
         self.game.traced()
         player = self.remote_player()
         calls = self.game.traced()
@@ -194,11 +202,13 @@ class RemotePlayerCreation(GameCase):
             self.destroy(player)
 
     def test_particle_types_get_their_looks(self):
+        # fmt: off
         setters = ["part_type_shape", "part_type_sprite", "part_type_size", "part_type_scale", "part_type_color1",
                    "part_type_color2", "part_type_color3", "part_type_color_mix", "part_type_alpha1",
                    "part_type_alpha2", "part_type_alpha3", "part_type_speed", "part_type_direction",
                    "part_type_gravity", "part_type_orientation", "part_type_blend", "part_type_life",
                    "part_type_step", "part_type_death"]
+        # fmt: on
         self.game.trace(*setters)
         self.game.traced()
         player = self.remote_player()
@@ -286,8 +296,10 @@ class RemotePlayerMovement(GameCase):
         return self.game.get(self.player, "x") - x, self.game.get(self.player, "y") - y
 
     def test_each_pass_moves_by_what_is_left_of_the_speed(self):
+        # fmt: off
         cases = [(dict(hspd=2.5), 4.5), (dict(hspd=3), 6), (dict(hspd=-3), -6), (dict(hspd=0.9), 0.9),
                  (dict(knock=1, kxamt=3, hspd=0), 6), (dict(knock=1, kxamt=-2.5, hspd=0), -4.5)]
+        # fmt: on
         for variables, moved in cases:
             with self.subTest(variables=variables):
                 dx, dy = self.end_step(**{**dict(first_touch=0, vspd=0, knock=0, kxamt=0), **variables})
@@ -383,8 +395,10 @@ class RemotePlayerFrames(GameCase):
         ]
         for before, after in cases:
             with self.subTest(before=before):
+                # fmt: off
                 defaults = dict(mounted=0, hat="", mount="no_skin", realgrav=0, knock=0, inair=0, attacking=0,
                                 sitting=0, waving=0, emoting=0, emote="", sd=1, dot_mnv=0, hspd=0)
+                # fmt: on
                 self.given(**{**defaults, **before})
                 self.begin_step()
                 for name, value in after.items():
@@ -445,10 +459,12 @@ class RemotePlayerFrames(GameCase):
              dict(sprite_index=idle, image_speed=0.75)),
             (dict(possessed=1, possessed_by="spr_nobody", hspd=2, image_speed=1), dict(image_speed=0)),
         ]
+        # fmt: off
         defaults = dict(attacking=0, hspd=0, vspd=0, possessed=0, possessed_by="", mounted=0, mount="no_skin",
                         sitting=0, crouching=0, emoting=0, waving=0, dance=0, knock=0, kd=0, dot_mnv=0,
                         abilitytype="", gg_stage=0, potion_used=0, gothit=0, trihard_getroman=0, ability_start=0,
                         image_xscale=1, sd=1, direction=0, sprite_index=idle, just_dry=1, egrav=14)
+        # fmt: on
         for before, after in cases:
             with self.subTest(before=before):
                 self.given(**{**defaults, **before})
@@ -478,6 +494,7 @@ class RemotePlayerFrames(GameCase):
         self.emote_table("1:spr_emote_wave1:Wave::0:1:0.25;2:spr_emote_dance1:Dance::1:2:0.5;")  # the dance loops
         marks = dict(v_stop1=1, v_stop2=1, dummy_stencil_imageindex=5, dummy_stencil_x=3, dummy_stencil_y=4)
         cleared = {name: 0 for name in marks}
+        # fmt: off
         cases = [
             (dict(sprite_index=stick), dict(sprite_index=idle)),
             (dict(sprite_index=stick, attacking=1, **marks), dict(sprite_index=idle, attacking=0, **cleared)),
@@ -492,6 +509,7 @@ class RemotePlayerFrames(GameCase):
             (dict(emoting=0.5, emote="spr_emote_wave1", sprite_index=wave, confetticannon_shot=1),
              dict(emoting=0.5, sprite_index=wave, confetticannon_shot=1)),
         ]
+        # fmt: on
         for before, after in cases:
             with self.subTest(before=before):
                 self.given(**before)

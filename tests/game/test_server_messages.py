@@ -10,8 +10,10 @@ import struct
 import threading
 import unittest
 
+# fmt: off
 from fixtures import (ROW, GameCase, LayoutChecks, ServerMessageCase, World, bytes_of, clear_sent, first,
                       hold_timed_traffic, in_play, message, text_of)
+# fmt: on
 
 # Per ping id: the step count when it went and when its answer came.
 PINGS = {42: (94, 100), 55: (300, 304)}
@@ -65,6 +67,7 @@ class Frame(ServerMessageCase):
         self.assertEqual(self.chat_since(), [])
 
     def test_every_id_without_a_handler_is_dropped_by_deleting_its_buffer(self):
+        # fmt: off
         handled = {3, 4, 5, 16, 17, 19, 20, 33, 38, 42, 43, 55, 63, 64, 66, 137, 147, 151, 163, 221, 250, 251,
                    *range(190, 198)}
         # Chat, notices, server events, circles and what the server places.
@@ -79,6 +82,7 @@ class Frame(ServerMessageCase):
         # Monsters, hits, deaths, effects, decoys, fools and the boss (test_monster_messages.py).
         handled |= {9, 11, 21, 24, 25, 27, 28, 29, 30, 31, 32, 54, 95, 96, 100, 154, 155, 232, 233, 234, 235, 242,
                     245, 246, 247}
+        # fmt: on
         self.game.set("global", "connected", 1)
         for message_id in sorted(set(range(1, 256)) - handled):
             self.assertFalse(self.game.inject(bytes([message_id, 0, 0])), message_id)
@@ -210,8 +214,10 @@ class Handlers(ServerMessageCase):
     def test_the_inventory_snapshot_counts_its_entries_as_string_count_does(self):
         # Its entries are the list's ";" characters: a damaged character may
         # take ";" bytes in, and an over-long form may be a ";".
+        # fmt: off
         lists = [b"a:1:1:0:0;b:1:2:0:0;", "\u00e9:1:1:0:0;\u00fc:1:2:0:0;".encode(), b"a:1:1:0:0;\xe2;;b:1:2:0:0;",
                  b"a:1:1:0:0\xc0\xbbb:1:2:0:0;", b"\xf0;;;x;", b""]
+        # fmt: on
         for listed in lists:
             with self.subTest(listed=listed):
                 self.game.inject(bytes([3]) + listed + b"\0" + struct.pack("<HHIB", 1, 2, 3, 4))
@@ -348,14 +354,17 @@ class Handlers(ServerMessageCase):
         slot = self.game.instance("obj_islot")
         place_on_grid(self.game, slot, 1)
         combo = first(self.game, "obj_combo")
+        # fmt: off
         given = [(str(inventory), "iarray", [0, slot]), (str(inventory), "iarray3", [0]),
                  (str(inventory), "iarray4", [0]), (player, "ready", 0), ("obj_client", "view_visible", 0, 0),
                  ("obj_client", "view_visible", 1, 1), ("global", "settings_motd", "Hello"), ("global", "pcnt", 2),
                  ("global", "items", 0), ("global", "monsters", 0), (player, "csg", 7), ("global", "shops", "stock"),
                  (str(combo), "visible", 0)]
+        # fmt: on
         for place, name, value, *index in given:
             self.game.set(place, name, value, *index)
         row = ["c%d" % n for n in range(35)]
+        # fmt: off
         cases = [
             (message(3, "s u16 u16 u32 u8", "spr_a:2:1:0:1;", 10, 20, 30, 4),
              [(str(slot), "sprite", "spr_a"), (str(slot), "count", 2), (str(slot), "locked", 1),
@@ -394,6 +403,7 @@ class Handlers(ServerMessageCase):
             (message(251), [(player, "csg", 0)], [["0", "", "Resending save..."]], []),
             (message(163), [], [], [b"\xa3\x00\x00\x00\x00_eop\x00"]),
         ]
+        # fmt: on
         for payload, state, lines, replies in cases:
             with self.subTest(id=payload[0]):
                 self.game.set("global", "connected", 1 if payload[0] == 163 else 0)
@@ -432,6 +442,7 @@ def layout_cases(player):
     """Per id: its layout, values, and what must then hold (place, name, index, value)."""
     items_row = ["i%d" % n for n in range(35)]
     monster_row = ["m%d" % n for n in range(18)]
+    # fmt: off
     return [
         (3, "s u16 u16 u32 u8", ["", 65535, 1, 4294967295, 255],
          [(player, "hpmax", None, 65535), (player, "xpmax", None, 4294967295), (player, "statpoints", None, 255)]),
@@ -452,12 +463,15 @@ def layout_cases(player):
         (151, "u8", [7], [("global", "defoption", None, 7)]),
         (250, "s", ["database"], [("obj_client", "ii_fe", None, "database")]),
     ]
+    # fmt: on
 
 
+# fmt: off
 NAMES = {3: "JUST_CONNECTED_INFO", 4: "ITEM_DEFINITION", 5: "PLAYER_VITALS", 16: "PLAYERS_ONLINE_INFO",
          19: "MONSTER_DEFINITION", 33: "SHOPS_DATA", 38: "ABILITIES_DATA", 43: "ONLINE_COUNT", 63: "HOTBAR_DATA",
          64: "CLAIMS_INIT", 66: "ACTIONS_DATA", 137: "LOOTBOXES_DATA", 147: "EMOTES_DATA", 151: "DEFOPTION_SET",
          250: "ITEM_DATABASE"}
+# fmt: on
 
 
 class Layouts(LayoutChecks, ServerMessageCase):
@@ -501,9 +515,11 @@ class StartOfPlay(GameCase):
         self.assertEqual(game.get("obj_client", "info_end"), "sent final 221")
         self.assertEqual(game.get("obj_player", "hpmax"), 100)
         self.assertEqual(game.get("global", "items")[1], "x1")
+        # fmt: off
         self.assertEqual([row[1:] for row in game.chat()[chat:]],
                          [["4", "", "Be kind"], ["4", "", "Currently 3 players online."],
                           ["4", "Vesk", "Be kind"], ["4", "Vesk", "Currently 3 players online."]])
+        # fmt: on
         self.assertEqual(game.room(), "rm_world")
 
 

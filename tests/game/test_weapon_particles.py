@@ -24,8 +24,10 @@ EV_STEP, EV_STEP_NORMAL = 3, 0
 X, Y = 100, 200
 
 C_BLACK, C_DKGRAY, C_SILVER, C_WHITE = 0, 0x404040, 0xC0C0C0, 0xFFFFFF
+# fmt: off
 C_RED, C_ORANGE, C_YELLOW, C_GREEN, C_LIME, C_AQUA, C_PURPLE = (0x0000FF, 0x40A0FF, 0x00FFFF, 0x008000,
                                                                  0x00FF00, 0xFFFF00, 0x800080)
+# fmt: on
 PS_SHAPE_RECTANGLE, PS_SHAPE_ELLIPSE, PS_SHAPE_LINE = 0, 1, 3
 PS_DISTR_LINEAR, PS_DISTR_GAUSSIAN = 0, 1
 PT_SHAPE_STAR, PT_SHAPE_FLARE = 4, 8
@@ -40,6 +42,7 @@ SPARKY, STELLAR = "spr_weaponeffect_sparky_icon", "spr_weaponeffect_stellar_icon
 # --- the petal skins' keyframes, facing right ------------------------------
 # Point weapons: (d, dx, dy); line weapons: (d, xmin, xmax, ymin, ymax);
 # the flower flail: (dx, dy).
+# fmt: off
 POINT_ROWS = {
     "spr_classicsword": [(215, -3, -26), (189, -5, -30), (180, -7, -33), (177, -7, -35), (170, -17, -45),
                          (164, -15, -48)],
@@ -94,6 +97,7 @@ HEADERS = {
     "spr_newspaper": ((4, 5), 0.12, 3, 6), "spr_veskillusion": ((45, 50), 0.25, 5, 90),
     "spr_kingdomslayer": ((60, 60), 0.28, 5, 90),
 }
+# fmt: on
 SWOOSH = {("spr_classicsword", 4): (250, 270), ("spr_rubberhammer", 5): (250, 270), ("spr_rapier", 3): (90, 90),
           ("spr_kodachi", 4): (250, 270)}
 SWOOSH.update({("spr_flowerflail", f): (0, 0) for f in range(1, 11)})
@@ -101,6 +105,7 @@ SWOOSH.update({("spr_flowerflail", f): (0, 0) for f in range(1, 11)})
 TURNING = {("spr_shivera", f) for f in range(8)} | {("spr_broom", f) for f in (1, 2, 4, 5)}
 
 # --- the attack points -----------------------------------------------------
+# fmt: off
 POINT_COUNTS = {
     "spr_classicsword": "5 5 5 5 7 5", "spr_veskillusion": "7 7 7 8 8 8 8 6 7 7 7 9 7 6 7 7 7",
     "spr_blazingedge": "6 6 6 6 6 6", "spr_carvedaxe": "5 5 7 5 5 5", "spr_kitchenknife": "2 2 3 2",
@@ -114,6 +119,7 @@ POINT_COUNTS = {
     "spr_shivera": "4 4 4 4 5 12 12 11", "spr_shoddysword": "2 2 2 4 2 2", "spr_stonepike": "2 2 2 6 2 2 2",
     "spr_whip": "4 5 4 5 4 5 4 4", "spr_woodenclub": "3 3 3 3 5 4 4",
 }
+# fmt: on
 STATED_POINTS = {
     "spr_woodenclub": [[(-38, 61), (-28, 53), (-15, 50)], [(-39, 48), (-28, 51), (-17, 47)],
                        [(-43, 53), (-34, 46), (-18, 48)], [(-43, 39), (-31, 41), (-19, 45)],
@@ -122,10 +128,12 @@ STATED_POINTS = {
     "spr_oildagger": [[(11, 34), (18, 34)], [(19, 33), (32, 35), (49, 38)], [(42, 38), (48, 38)]],
     "spr_hstone": [[(-5, 5), (8, 13)], [(0, 4), (6, 16)], [(-1, 16), (11, 24)]],
 }
+# fmt: off
 NO_TRAIL = ["spr_punch", "spr_kick", "spr_cannon", "spr_virulent", "spr_groundpound", "spr_recurvebow", "spr_hstone",
             "spr_candle", "spr_candycane_multimint", "spr_candycane_orangemint", "spr_candycane_peppermint",
             "spr_candycane_spearmint", "spr_galaxybat", "spr_batterup", "spr_galacticbatterup", "spr_spiritforce",
             "spr_woodenclub", "spr_maple2x4", "spr_oak2x4", "spr_cuckooclock", "spr_hydro", "spr_whip"]
+# fmt: on
 
 
 def rows_of(points):
@@ -163,6 +171,7 @@ class Players(GameCase):
         g.set("global", "particles", 1)
         cls.handles = {}
         for player in (LOCAL, cls.remote):
+            # fmt: off
             cls.handles[player] = {name: g.get(player, name) for name in (
                 "iticipf_weapon_sys", "iticipf_weapon_sys2", "iticipf_weapon_emit", "iticipf_weapon_part",
                 "iticipf_weapon_part_swoosh", "fuse_sys", "fuse_part", "we_sparky_sys", "we_bubbles_sys",
@@ -174,6 +183,7 @@ class Players(GameCase):
             cls.handles[player]["types"] = ([cls.handles[player]["iticipf_weapon_part"],
                                              cls.handles[player]["iticipf_weapon_part_swoosh"]] +
                                             cls.handles[player]["petal_types"])
+            # fmt: on
 
     @classmethod
     def tearDownClass(cls):
@@ -192,11 +202,13 @@ class Players(GameCase):
         g = self.game
         # The sprite first: a frame is one of the shown sprite's.
         g.set(player, "sprite_index", g.call("none", "asset_get_index", held + "_attack"))
+        # fmt: off
         base = dict(attacking=1, image_index=frame, image_speed=0, x=X, y=Y, direction=0 if facing == 1 else 180,
                     possessed=0, equipped_weaponskin=TORCHED, equipped_weaponeffect="no_skin", shot=1,
                     # Standing still on the ground: the attack's sprite stays.
                     inair=0, vspd=0, hspd=0, knock=0, crouching=0, sitting=0, emoting=0, mounted=0,
                     movement_pressed=0, darting=0)
+        # fmt: on
         base.update(state)
         names = ("cwep", "wep_base") if player == LOCAL else ("weapons", "weapon", "wep_base")
         for name in names:
@@ -282,9 +294,11 @@ class WeaponScripts(Players):
     def test_the_skins_and_effects_are_items_by_their_icons(self):
         g = self.game
         g.call("obj_client", "save_items_to_array_json_hardcoded")
+        # fmt: off
         items = {STARRY_ONYX: "Weapon Skin: Starry Onyx", TORCHED: "Weapon Skin: Torched",
                  CHILLED: "Weapon Skin: Chilled", GROUNDED: "Weapon Skin: Grounded", VENOM: "Weapon Skin: Venom",
                  COSMIC: "Weapon Skin: Cosmic", PRISM: "Weapon Skin: Prism", PULSING: "Weapon Skin: Pulsing Torched"}
+        # fmt: on
         for effect in ("bubbles", "cherryblossoms", "shootingstar", "stellar", "sparky", "smokey"):
             items["spr_weaponeffect_%s_icon" % effect] = "Weapon Effect: " + {
                 "cherryblossoms": "Cherry Blossoms", "shootingstar": "Shooting Star"}.get(effect, effect.title())
@@ -322,8 +336,10 @@ def expected_trail(weapon, frame, facing):
         spread = 85 if weapon == "spr_carvedaxe" else 0
         directions.append(("trail", d - spread, d + spread, turn, 0))
         half = (4, 2) if weapon == "spr_shivera" else (0, 0)
+        # fmt: off
         regions.append(("trail", at[0] - half[0], at[0] + half[0], at[1] - half[1], at[1] + half[1],
                         PS_SHAPE_ELLIPSE, PS_DISTR_LINEAR))
+        # fmt: on
     else:
         d, xmin, xmax, ymin, ymax = LINE_ROWS[weapon][frame]
         d = d if side == 1 else mirrored(d)
@@ -458,6 +474,7 @@ class PetalFamily(Players):
     def test_the_colours_of_each_skin(self):
         self.game.stub("part_system_update", 0)
         odd_or_even = lambda k, odd, even: odd if k < 2 or (k - 2) % 2 == 0 else even  # noqa: E731
+        # fmt: off
         cases = [
             (TORCHED, [("part_type_color2", k, C_ORANGE, C_RED) for k in range(10)]),
             (CHILLED, [("part_type_color2", k, C_WHITE, C_AQUA) for k in range(10)]),
@@ -468,6 +485,7 @@ class PetalFamily(Players):
             # A skin of the family that is none of its members colours nothing.
             ("spr_weaponskin_iticipzz_icon", []),
         ]
+        # fmt: on
         for player, kind in self.players():
             for skin, expected in cases:
                 with self.subTest(player=kind, skin=skin):
@@ -628,8 +646,10 @@ class PointBursts(Players):
             with self.subTest(player=kind):
                 system = self.handles[player]["we_sparky_sys"]
                 # The base weapon's points, whatever the weapon's own sprite.
+                # fmt: off
                 results = self.bursts(player, "spr_classicsword", 0, system, tries=30, wep_base="spr_carvedaxe",
                                       equipped_weaponeffect=SPARKY)
+                # fmt: on
                 lit = [r for r in results if r[1]]
                 self.assertTrue(lit)
                 for _, regions, counts in lit:
@@ -685,8 +705,10 @@ class PointBursts(Players):
     def test_a_frame_beyond_the_weapons_points_lights_nothing(self):
         # The oil dagger's points cover three frames; its fifth frame has none.
         system = self.handles[LOCAL]["we_bubbles_sys"]
+        # fmt: off
         results = self.bursts(LOCAL, "spr_classicsword", 4, system, tries=20, wep_base="spr_oildagger",
                               equipped_weaponeffect="spr_weaponeffect_bubbles_icon")
+        # fmt: on
         self.assertEqual({len(r[1]) for r in results}, {0})
         self.assertIn(1, {r[0] for r in results})
         self.assertEqual(self.game.get(LOCAL, "we_active"), 4)
@@ -747,11 +769,13 @@ class DartTrail(Players):
                     calls += self.step_event(self.remote, "part_type_direction", "part_emitter_region",
                                              "part_emitter_burst")
                 mine = [c for c in calls if c[1] in (h["zoomin_trail_sys"], h["zoomin_trail_part"])]
+                # fmt: off
                 self.assertEqual(mine, [["part_type_direction", h["zoomin_trail_part"], away, away, 0, 0],
                                         ["part_emitter_region", h["zoomin_trail_sys"], 0, X - 2, X + 2, Y - 30, Y,
                                          PS_SHAPE_RECTANGLE, PS_DISTR_LINEAR],
                                         ["part_emitter_burst", h["zoomin_trail_sys"], 0, h["zoomin_trail_part"], 1]]
                                  * 3)
+                # fmt: on
         # None with particles off, or while the player is too far to be shown.
         for particles, status, far in ((0, 95, 0), (1, 0, 20000)):
             with self.subTest(particles=particles, status=status):
@@ -822,14 +846,18 @@ class InTheGame(Players):
         # As the login left the client: its rank shows only the players near
         # the local player, and Petra arrives beside it.
         g.set("obj_client", "status", AT_LOGIN["status"])
+        # fmt: off
         g.inject(player_spawn(character="Petra", x=self.SPOT[0], y=self.SPOT[1], hspd=0, vspd=0, state="standing",
                               mounted=0, weaponskin=PULSING, weaponeffect=STELLAR, emoting="0", possession="0::0"))
+        # fmt: on
         petra = str(int(g.call("none", "ds_map_find_value", g.get("obj_client", "clients"), "Petra")))
         try:
             g.step(2)
             self.assertEqual(g.get(petra, "inair"), 0)
+            # fmt: off
             g.inject(message(18, "s s u32 u16 s s", "Petra", "spr_kingdomslayer", self.SPOT[0], self.SPOT[1], "0.5",
                              "spr_kingdomslayer"))
+            # fmt: on
             counts, stars = self.swing_to_its_end(petra, g.get(petra, "we_stellar_sys"))
             self.assertEqual(len(counts), 33)  # seventeen frames at half a frame a step
             self.assertGreater(max(counts), 100)

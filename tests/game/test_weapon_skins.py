@@ -9,14 +9,18 @@ from the server's messages. What the effects look like is read back from
 the screen in test_weapon_skins_window."""
 import unittest
 
+# fmt: off
 from fixtures import (DRAWING, LOCAL_START, REMOTE_START, X, Y, Drawing, World, character_record, existing, in_play,
                       message, of_kind, player_spawn, r)
+# fmt: on
 
 EV_DRAW = 8
 PLAYER_ATTACK, MONSTER_HIT, PVP_HIT = 18, 24, 30
 WHITE, RED, TEAL = 16777215, 255, 8421376
+# fmt: off
 TRACED = DRAWING + ("draw_line_width", "draw_sprite_tiled", "draw_set_blend_mode_ext", "draw_clear",
                     "part_system_drawit", "surface_resize", "surface_set_target", "surface_reset_target")
+# fmt: on
 
 PARTICLES = "spr_weaponskin_iticipf_icon"
 PATTERN = "spr_weaponskin_wsfitirainbow_icon"
@@ -55,6 +59,7 @@ class Swooshes:
         # (case, skin, weapon, frame, the swoosh drawn or None, and in what
         # colour: white for the particles, black for the pattern).
         black = 0
+        # fmt: off
         cases = [
             ("classic sword before the slash", PARTICLES, "spr_classicsword", 3, None),
             ("classic sword 4", PARTICLES, "spr_classicsword", 4, ("spr_iticipf_swoosh_classicsword", WHITE)),
@@ -85,6 +90,7 @@ class Swooshes:
             ("hydro 22", PATTERN, "spr_hydro", 22, ("spr_iticipf_swoosh_hydro_22", black)),
             ("a bow", PATTERN, "spr_recurvebow", 2, None),
         ]
+        # fmt: on
         for who, player, start in self.players():
             for name, skin, weapon, frame, drawn in cases:
                 with self.subTest(player=who, case=name):
@@ -106,10 +112,12 @@ class Swooshes:
                 with self.subTest(name):
                     self.game.set("obj_player", "in_cu", in_cu)
                     self.game.set("obj_player", "status", status)
+                    # fmt: off
                     calls = self.attack("remote", self.dummy, REMOTE_START, "spr_classicsword", 4,
                                         equipped_weaponskin=PARTICLES, **state)
                     self.assertEqual(self.swooshes(calls),
                                      [("spr_iticipf_swoosh_classicsword", WHITE)] if shown else [])
+                    # fmt: on
         finally:
             self.game.set("obj_player", "in_cu", 0)
             self.game.set("obj_player", "status", 1)
@@ -263,8 +271,10 @@ class Stencils:
                         # that the middle falls on the player.
                         tiled = of_kind(calls, "draw_sprite_tiled")
                         step = frame * (after[0] // frames), frame * (after[1] // frames)
+                        # fmt: off
                         self.assertEqual(r(tiled), [["draw_sprite_tiled", self.sprite(picture),
                                                      frame * (after[2] // frames), -10 - step[0], -20 - step[1]]])
+                        # fmt: on
                         silhouette = self.ext_draws(calls, "spr_stencil_classicsword")
                         self.assertEqual(silhouette[-1], r([frame, 153, 84, -1, 1, 0, WHITE, alpha]))
                         self.assertEqual(r(of_kind(calls, "draw_surface")[-1][2:]), r([X - 153, Y - 84]))
@@ -354,11 +364,13 @@ class Lightning:
     def test_arc_centres(self):
         # (weapon, frame, facing, the centre as an offset from the player,
         # or None for no arc).
+        # fmt: off
         cases = [("spr_classicsword", 2.9, 1, (-33, -33)), ("spr_classicsword", 2.9, -1, (33, -33)),
                  ("spr_classicsword", -0.5, 1, (-10, -20)), ("spr_kick", 2, -1, (-33, -13)),
                  ("spr_kick", 1.5, 1, None), ("spr_punch", 1, 1, (30, -42)), ("spr_punch", "1", 1, None),
                  ("spr_hstone", 2.9999, 1, (7, -21)), ("spr_hstone", 3, 1, None), ("spr_recurvebow", 4, 1, None),
                  ("spr_noark", 1, 1, None), ("spr_classicsword", 9, 1, None), (-1, 1, 1, None)]
+        # fmt: on
         player = "obj_player"
         for weapon, frame, facing, centre in cases:
             with self.subTest(weapon=weapon, frame=frame, facing=facing):
@@ -481,8 +493,10 @@ class Surfaces:
                 with self.subTest(skin=skin):
                     baseline = None
                     for who, player, start in players:
+                        # fmt: off
                         self.set_state(player, start, {"attacking": 1, "image_index": frame, "equipped_weaponskin": skin,
                                                        self.weapon_of(who): "spr_classicsword"})
+                        # fmt: on
                         # The first frame may make the surfaces a skin keeps.
                         self.game.call(player, "event_perform", EV_DRAW, 0)
                     baseline = self.game.count("surfaces")
@@ -513,8 +527,10 @@ class InTheRunningClient(Effects):
         self.game.set(str(ground), "sprite_index", self.sprite("spr_block1"))
         self.game.set(str(ground), "image_xscale", 20)
         try:
+            # fmt: off
             self.game.inject(player_spawn(character="Ann", x=at_x, y=at_y, hspd=0, vspd=0, weaponskin=PARTICLES,
                                           state="standing", mounted=0, emoting="0", possession="0:spr_flowa:0"))
+            # fmt: on
             self.game.step(3)
             self.game.traced()
             self.game.inject(message(PLAYER_ATTACK, "s s u32 u16 s s", "Ann", "spr_classicsword", at_x, at_y, "0.5", ""))
@@ -531,8 +547,10 @@ class InTheRunningClient(Effects):
         target's bolt (eight wide and eight narrow segments), then none."""
         in_play(self.game)
         at_x, at_y = int(self.game.get("obj_player", "x")) + 300, int(self.game.get("obj_player", "y"))
+        # fmt: off
         self.game.inject(player_spawn(character="Bob", x=at_x, y=at_y, hspd=0, vspd=0, state="standing", mounted=0,
                                       emoting="0", possession="0:spr_flowa:0"))
+        # fmt: on
         self.game.inject(existing("spr_bleep", "b1", hp=100, x=at_x + 200, y=at_y))
         self.game.step()
         bob = self.game.call("none", "ds_map_find_value", self.game.get("obj_client", "clients"), "Bob")

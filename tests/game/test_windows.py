@@ -208,8 +208,10 @@ class Fusion(Case):
             with self.subTest(yes=yes):
                 game.set("obj_client", "hatfusing", 1)
                 game.step(2)
+                # fmt: off
                 self.assertEqual([game.get("obj_hatfuse", "visible"), game.get("obj_inventory", "visible"),
                                   game.get("obj_inventory", "tab")], [1, 1, 1])
+                # fmt: on
                 self.fill(1, "spr_vikinghelm")
                 self.fill(2, "spr_bowlerhat")
                 self.right_click_slot(1)
@@ -402,9 +404,11 @@ class Fusion(Case):
 
 # The abilities text: six single abilities, fifteen hybrids ("side:side"),
 # then "bigh". The player has AGI+ASPD at 55% and 57%, and CD+DEF maxed.
+# fmt: off
 HYBRIDS = ["agiaspd", "agicd", "agidef", "agijump", "agistr", "aspdcd", "aspddef", "aspdjump", "aspdstr", "cddef",
            "cdjump", "cdstr", "defjump", "defstr", "jumpstr"]
 ABILITIES = ";".join(["3"] * 6 + [{"agiaspd": "55:57", "cddef": "120:120"}.get(h, "0:0") for h in HYBRIDS] + ["0"]) + ";"
+# fmt: on
 BOOST_HYBRID = HYBRID_BOOST_RESULT = 167
 WINDOW = (200, 120)
 
@@ -542,8 +546,10 @@ class CollectionBook(Case):
 
 # The windows Escape and close_gui hide, and the store, which closes with
 # the shopping; the windows that give way to the emote window; what stays.
+# fmt: off
 CLOSED = ["obj_inventory", "obj_stats", "obj_abilitymenu", "obj_claim", "obj_mycircle", "obj_circleshop",
           "obj_hatfuse", "obj_weaponfuse", "obj_circlecomp", "obj_hybrid", "obj_collection"]
+# fmt: on
 GIVE_WAY_TO_EMOTES = ["obj_inventory", "obj_stats", "obj_abilitymenu", "obj_claim"]
 # Shown or hidden by every step of their own: the fusion windows with the
 # fusing flags, the circle window with the player's circle.

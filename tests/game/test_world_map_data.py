@@ -147,9 +147,11 @@ class WorldMapData(unittest.TestCase):
         # The client object's castle platforms (x, y, picture width and
         # height): a ledge, or for the two small ones a solid block, lies
         # under each, as wide as its picture.
+        # fmt: off
         platforms = [(44416, 8544, 288, 64), (45120, 8416, 288, 64), (45216, 8672, 288, 64), (45824, 8832, 288, 64),
                      (46368, 8544, 288, 64), (44960, 8896, 480, 64), (45952, 8544, 224, 64),
                      (45408, 8480, 640, 64), (45408, 8288, 544, 64), (38496, 8816, 128, 32), (39456, 8816, 128, 32)]
+        # fmt: on
         for x, y, width, height in platforms:
             with self.subTest(platform=(x, y)):
                 under = [b for b in self.blocks if (b.x, b.y) == (x, y + height)]
@@ -160,6 +162,7 @@ class WorldMapData(unittest.TestCase):
     def test_every_doorbell_stands_just_above_a_block(self):
         # doorbell: (x, y, the first block straight under it, its top's
         # distance below the doorbell)
+        # fmt: off
         table = {
             "1": (3658, 9853, STEP, 3), "2": (4874, 9885, STEP, 3), "3": (5274, 9885, STEP, 3),
             "4": (7994, 9885, STEP, 3), "5": (9994, 9885, STEP, 3), "6": (10986, 9885, STEP, 3),
@@ -167,6 +170,7 @@ class WorldMapData(unittest.TestCase):
             "10": (14122, 9853, STEP, 3), "11": (6547, 9599, THROUGH, 1), "12": (19052, 9151, THROUGH, 1),
             "13": (28435, 9585, THROUGH, 1), "14": (31212, 9042, THROUGH, 0),
         }
+        # fmt: on
         self.assertEqual(world_map.doorbells(), {name: row[:2] for name, row in table.items()})
         for name, (x, y, obj, gap) in table.items():
             with self.subTest(doorbell=name):
@@ -180,8 +184,10 @@ class WorldMapData(unittest.TestCase):
     def test_every_spawn_flag_stands_on_the_terrain(self):
         # A lantern stands with its bottom centre on its flag's place: the
         # first block straight under that point has its top there.
+        # fmt: off
         flags = [(1312, 9504), (10384, 9792), (5536, 9888), (20851, 9792), (29441, 9280), (33504, 8352),
                  (33248, 6112), (39040, 9760), (60928, 8576)]
+        # fmt: on
         self.assertEqual(world_map.spawn_flags(), flags)
         for x, y in flags:
             with self.subTest(flag=(x, y)):

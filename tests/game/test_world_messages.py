@@ -10,8 +10,10 @@ test sets what that owner would set."""
 import struct
 import unittest
 
+# fmt: off
 from fixtures import (GameCase, LayoutChecks, ServerMessageCase, World, as_later_subsystems_set_it, clear_sent, first,
                       hold_timed_traffic, message, sent_so_far)
+# fmt: on
 
 LOCAL = "Tester"
 SEND_CHAT, SAVE_STATE = 13, 44
@@ -318,6 +320,7 @@ class ServerEvents(WorldCase):
         boost = "Level 100 credits earned is doubled, XP gained is 10x and Drop Rate is doubled for 1 hour!"
         extreme = "Extreme Fun Mode is active for 1 hour!"
         c = "obj_client"
+        # fmt: off
         cases = [
             ("drop", "2", [(c, "server_drop_rate", "2")], []),
             ("cooldown", "90", [(c, "server_cooldowns", "90")], []),
@@ -353,6 +356,7 @@ class ServerEvents(WorldCase):
             ("38", "0", [], []),
             ("bogus", "1", [], []),
         ] + [(key, "1", [], [boost]) for key in ("38", "320", "48", "420", "58", "520", "013", "613")]
+        # fmt: on
         for key, value, state, lines in cases:
             with self.subTest(key=key, value=value):
                 at = self.mark()
@@ -482,6 +486,7 @@ class Circles(WorldCase):
                          [0, 0])
 
     def test_spawn_party_fund(self):
+        # fmt: off
         cases = [
             (("Knights", 2500, 7500, 10000), 0, [("2", "", "Knights added 2,500 to the Spawn Party Fund!")]),
             (("abc", 1, 7501, 10000), 1, [("2", "", "abc added 1 to the Spawn Party Fund!")]),
@@ -492,6 +497,7 @@ class Circles(WorldCase):
             (("p3", 0, 3, 4), 1, [("2", "", "A Spawn Party will begin in 1 minute.")]),
             (("p4", 0, 5, 6), 1, []),
         ]
+        # fmt: on
         for fields, waiting, lines in cases:
             with self.subTest(fields=fields):
                 self.game.set(str(self.shop), "waiting", 1)
@@ -558,8 +564,10 @@ class FireworksAndBalloons(WorldCase):
         self.remote("Joe", x=700.3, y=800.7)
         self.player(x=100, y=200)
         single = [struct.unpack("<f", struct.pack("<f", v))[0] for v in (700.3, 800.7)]
+        # fmt: off
         cases = [((1, 1), LOCAL, (100, 200)), ((1, 1), "joe", tuple(single)), ((0, 1), LOCAL, None),
                  ((1, 0), "Joe", None), ((0.9, 1), LOCAL, None), ((1, 1), "Nobody", None)]
+        # fmt: on
         for (fireworks, particles), firer, place in cases:
             with self.subTest(fireworks=fireworks, particles=particles, firer=firer):
                 self.game.set("global", "fireworks", fireworks)
@@ -602,8 +610,10 @@ class Merchants(WorldCase):
         the box is a little over 5,000 away."""
         self.player(x=10000, y=500)
         left, right = int(self.game.get("obj_player", "bbox_left")), int(self.game.get("obj_player", "bbox_right"))
+        # fmt: off
         cases = [(10000, "Hello!"), (right + 4999, "Hello!"), (right + 5000, "Yo!"), (left - 4999, "Hey!"),
                  (left - 5000, "Hi!"), (9999, "Hey!")]
+        # fmt: on
         for merchant_x, greeting in cases:
             with self.subTest(merchant_x=merchant_x):
                 at = self.mark()
@@ -710,8 +720,10 @@ class Placements(WorldCase):
         ]
         for placing, count, (count_after, name_after) in cases:
             with self.subTest(placing=placing, count=count):
+                # fmt: off
                 slot = self.make("obj_islot2", sprite="spr_platform_personal", count=count, name="An item",
                                  unique="u9", row=0, column=0)
+                # fmt: on
                 self.game.set("global", "placing_platform", placing)
                 self.game.set("global", "platform_type", "spr_platform_personal")
                 clear_sent(self.game, self.server)
@@ -807,6 +819,7 @@ class Placements(WorldCase):
 def layout_cases(player):
     """Per id: its layout, values, and what must then hold (place, name, index, value)."""
     c = "obj_client"
+    # fmt: off
     return [
         (13, "s u8 s", ["Ghost", 255, "text"], [(c, "cwho", None, "Ghost"), (c, "ctype", None, 255),
                                                 (c, "cmsg", None, "text")]),
@@ -858,8 +871,10 @@ def layout_cases(player):
         (71, "", [], []),
         (124, "", [], []),
     ]
+    # fmt: on
 
 
+# fmt: off
 NAMES = {13: "CHAT_MESSAGE", 14: "SERVER_EVENT", 47: "GLOBAL_MESSAGE", 50: "NOTICE", 52: "FIREWORK",
          53: "BALLOON_USED", 57: "BALLOON_MERCHANT", 59: "BALLOON_RELEASED_F", 60: "BALLOON_RELEASED_P",
          62: "MERCHANT_SPAWN", 98: "CONTENT", 118: "PLATFORM_PLACED", 120: "CIRCLE_SHOP_LIST", 122: "CIRCLE_BUFF",
@@ -869,6 +884,7 @@ NAMES = {13: "CHAT_MESSAGE", 14: "SERVER_EVENT", 47: "GLOBAL_MESSAGE", 50: "NOTI
          210: "SPAWN_PARTY_FUND", 217: "UNOFFICIAL_HOST", 236: "CIRCLE_ROSTER", 237: "CIRCLE_ERROR",
          238: "CIRCLE_FUNDS", 239: "CIRCLE_INVITE", 240: "CIRCLE_UNLOCK_MSG", 241: "CIRCLE_UNLOCKS",
          58: "MERCHANT_GONE", 71: "GUARD_TEXT", 124: "WAIT_CLEAR"}
+# fmt: on
 
 
 class Layouts(LayoutChecks, ServerMessageCase):

@@ -193,8 +193,10 @@ class WorldObjects(GameCase):
         for gap, usable in [(179, 0), (180, 1)]:
             with self.subTest(gap=gap):
                 # Level with the lantern, so that the boxes are apart only sideways.
+                # fmt: off
                 merchant = self.make("obj_merchant", CLEAR_X, CLEAR_Y - 60, sprite_index=self.index("spr_merchant"),
                                      name="Rovev", inair=0)
+                # fmt: on
                 g.set(merchant, "x", CLEAR_X + gap + 100)
                 now = self.distance(merchant, "obj_flag")
                 g.set(merchant, "x", CLEAR_X + 2 * gap + 100 - now)
@@ -478,8 +480,10 @@ class WorldObjects(GameCase):
 
     def test_seasonal_decorations(self):
         g = self.game
+        # fmt: off
         cases = [("halloween", 1, 0, 1), ("halloween", 0.5, 0, 0), ("halloween", 2, 0, 1), ("Halloween", 1, 1, 0),
                  ("christmas", 1, 0, 0), ("christmas", 0, 1, 1), ("", 1, 1, 0)]
+        # fmt: on
         for kind, halloween, christmas, shown in cases:
             with self.subTest(kind=kind, halloween=halloween, christmas=christmas):
                 deco = self.make("obj_deco", CLEAR_X, CLEAR_Y)

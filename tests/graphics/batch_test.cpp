@@ -19,6 +19,7 @@ struct DrawCountCase {
   size_t draws;
 };
 
+// clang-format off
 const DrawCountCase kDrawCountCases[] = {
     {"three sprites of one page", [] { Quad(kPage); Quad(kPage); Quad(kPage); }, 1},
     {"sprite, rectangle, sprite", [] { Quad(kPage); Quad(kWhite); Quad(kPage); }, 3},
@@ -49,6 +50,7 @@ const DrawCountCase kDrawCountCases[] = {
     {"texture blending change flushes", [] { Quad(kPage); GR_SetTextureBlending(false); Quad(kPage); }, 2},
     {"a strip of two vertices draws nothing", [] { GR_Batch_Alloc(D3DPT_TRIANGLESTRIP, 0, GR_VERTEX_COLOUR, 2); }, 0},
 };
+// clang-format on
 
 TEST_F(BatchTest, DrawCallCounts) {
   for (const DrawCountCase& c : kDrawCountCases) {

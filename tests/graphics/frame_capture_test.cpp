@@ -267,8 +267,10 @@ TEST_F(FrameCapture, LeavesOutTheBackBuffersClearsTheOpenGLDeviceLeavesOut) {
 TEST_F(FrameCapture, WaitingForTheSceneToSettleKeepsTheFirstFrameOfARunAlike) {
   const GR_Texture sprites = device.CreateTexture(2, 2, GR_TEXTURE_PLAIN);
   const GR_Texture others = device.CreateTexture(2, 2, GR_TEXTURE_PLAIN);
+  // clang-format off
   enum Frame { kStill, kMoved, kMoreQuads, kCleared, kSurfaceMadeAgain, kOtherTexture, kBlended, kScissored,
                kDrawMore };
+  // clang-format on
   // Two surfaces of one size, as one surface made again would be.
   const GR_Texture surfaces[2] = {device.CreateTexture(16, 8, GR_TEXTURE_RENDERTARGET),
                                   device.CreateTexture(16, 8, GR_TEXTURE_RENDERTARGET)};

@@ -135,6 +135,7 @@ TEST_F(GLPixelsPacked, RectanglesLandAsTheirTriangles) {
     const float x = float(k * 7919 % 6000) * 0.010417f - 5.3f, y = float(k * 104729 % 4500) * 0.010309f - 4.1f;
     moved.push_back({x, y, x + 13, y + 11, 1, 2, 14, 13});
   }
+  // clang-format off
   const RectScene scenes[] = {
       {"moved about", moved},
       {"whole pixels, whole texture", {{4, 4, 20, 20}, {30, 6, 46, 22}}},
@@ -159,6 +160,7 @@ TEST_F(GLPixelsPacked, RectanglesLandAsTheirTriangles) {
        {{-6, -4, 10, 12}, {30, 20, 46, 36}, {34.5f, 2.5f, 50.5f, 18.5f}, {12.25f, 24.75f, 28.25f, 40.75f}},
        false, 64, 0, true},
   };
+  // clang-format on
   const int32_t surface = GR_Surface_Create(64, 48, -1);
   ASSERT_GE(surface, 0);
   for (const bool inSurface : {false, true}) {

@@ -87,9 +87,11 @@ std::vector<float> Args(const std::string& line) {
   return out;
 }
 
+// clang-format off
 Matrix4x4 Rx(const std::vector<float>& a) { Matrix4x4 m; Matrix_BuildRotationX(m, a[0]); return m; }
 Matrix4x4 Ry(const std::vector<float>& a) { Matrix4x4 m; Matrix_BuildRotationY(m, a[0]); return m; }
 Matrix4x4 Rz(const std::vector<float>& a) { Matrix4x4 m; Matrix_BuildRotationZ(m, a[0]); return m; }
+// clang-format on
 Matrix4x4 Axis(const std::vector<float>& a) {
   Matrix4x4 m;
   Vec3 axis{a[0], a[1], a[2]};
@@ -101,15 +103,18 @@ Matrix4x4 LookAt(const std::vector<float>& a) {
   Matrix_BuildLookAt(m, {a[0], a[1], a[2]}, {a[3], a[4], a[5]}, {a[6], a[7], a[8]});
   return m;
 }
+// clang-format off
 Matrix4x4 Persp(const std::vector<float>& a) { Matrix4x4 m; Matrix_BuildPerspective(m, a[0], a[1], a[2], a[3]); return m; }
 Matrix4x4 Fov(const std::vector<float>& a) { Matrix4x4 m; Matrix_BuildPerspectiveFov(m, a[0], a[1], a[2], a[3]); return m; }
 Matrix4x4 Ortho(const std::vector<float>& a) { Matrix4x4 m; Matrix_BuildOrtho(m, a[0], a[1], a[2], a[3]); return m; }
+// clang-format on
 Matrix4x4 TRS(const std::vector<float>& a) {
   Matrix4x4 m;
   Matrix_BuildFromTRS(m, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8]);
   return m;
 }
 
+// clang-format off
 const Case kCases[] = {
     {"rx 30", Rx}, {"rx -135.5", Rx}, {"ry 90", Ry}, {"ry 271", Ry}, {"rz 45", Rz}, {"rz -720.25", Rz},
     {"axis 0 0 1 90", Axis}, {"axis 1 2 3 33", Axis}, {"axis -2 0.5 4 -170", Axis},
@@ -120,6 +125,7 @@ const Case kCases[] = {
     {"ortho 640 -480 1 32000", Ortho}, {"ortho 2 2 -1 1", Ortho},
     {"trs 10 20 30 15 25 35 1 2 3", TRS}, {"trs -5 0 7 -90 180 45 0.5 -1 2", TRS}, {"trs 0 0 0 0 0 0 1 1 1", TRS},
 };
+// clang-format on
 
 std::vector<std::vector<double>> RunOracle() {
   std::string dir = ::testing::TempDir();

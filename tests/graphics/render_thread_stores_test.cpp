@@ -117,6 +117,7 @@ TEST(RenderThreadStores, EveryDrawReadsWhatItsLockWrote) {
   const std::vector<Lock> ring = {{0, kLockDiscard, 1}, {1, kLockNoOverwrite, 2}, {2, kLockNoOverwrite, 3},
                                   {0, kLockDiscard, 4}, {1, kLockNoOverwrite, 5}};
   // The GPU finishes nothing unless it keeps up.
+  // clang-format off
   const std::vector<StoreCase> cases = {
       {"a ring wrapped in each frame: a store for each discard", true, 64, true, false, {ring, ring, ring}, 5, 0, 0},
       {"the GPU done at each present: the same two stores again", true, 64, true, true, {ring, ring, ring}, 1, 0, 0},
@@ -127,6 +128,7 @@ TEST(RenderThreadStores, EveryDrawReadsWhatItsLockWrote) {
       {"a device that can neither add nor renew a store: the buffer copies from then on", true, 1, false, false,
        {{{0, kLockNoOverwrite, 1}, {1, kLockDiscard, 2}, {0, kLockDiscard, 3}}, ring}, 0, 0, 7},
   };
+  // clang-format on
   for (const StoreCase& c : cases) {
     SCOPED_TRACE(c.name);
     auto owned = std::make_unique<MappedStoresDevice>();

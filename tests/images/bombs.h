@@ -32,12 +32,14 @@ inline std::vector<uint8_t> Png(uint32_t width = 8192, uint32_t height = 8192) {
 
 // A GIF of one 1 x 1 frame on a logical screen of `width` x `height`: 35 bytes.
 inline std::vector<uint8_t> GifScreen(uint16_t width = 8192, uint16_t height = 8192) {
+  // clang-format off
   return {'G', 'I', 'F', '8', '9', 'a', uint8_t(width), uint8_t(width >> 8), uint8_t(height), uint8_t(height >> 8),
           0x80, 0, 0,                                    // a global map of two colours
           0, 0, 0, 255, 255, 255,                        //
           0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0,               // the frame: 1 x 1 at 0, 0
           2, 2, 0x44, 0x01, 0,                           // LZW: clear, index 0, end
           0x3B};
+  // clang-format on
 }
 
 // The same with the frame itself declaring `width` x `height`.

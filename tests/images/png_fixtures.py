@@ -98,14 +98,20 @@ fixtures.append(("rgba16", W, H, png(W, H, 6, 16, rows16, 4), [word(*[v >> 8 for
 
 # Grey, grey with alpha, grey at 1 bit.
 grey = [(x * 17 + y * 11) % 256 for y in range(H) for x in range(W)]
+# fmt: off
 fixtures.append(("grey8", W, H, png(W, H, 0, 8, [grey[y * W:(y + 1) * W] for y in range(H)], 1),
                  [word(g, g, g, 255) for g in grey]))
+# fmt: on
 ga = [[g, (g * 3) % 256] for g in grey]
+# fmt: off
 fixtures.append(("greyalpha8", W, H, png(W, H, 4, 8, [sum(ga[y * W:(y + 1) * W], []) for y in range(H)], 2),
                  [word(p[0], p[0], p[0], p[1]) for p in ga]))
+# fmt: on
 bits = [(x + y) % 2 for y in range(H) for x in range(W)]
+# fmt: off
 fixtures.append(("grey1", W, H, png(W, H, 0, 1, [bits[y * W:(y + 1) * W] for y in range(H)], 1),
                  [word(b * 255, b * 255, b * 255, 255) for b in bits]))
+# fmt: on
 
 # Palettes: 8 bits without and with transparency, 4 bits.
 palette = [((i * 37) % 256, (i * 91) % 256, (i * 53) % 256) for i in range(16)]
@@ -115,10 +121,12 @@ idx_rows = [idx[y * W:(y + 1) * W] for y in range(H)]
 fixtures.append(("palette8", W, H, png(W, H, 3, 8, idx_rows, 1, plte), [word(*palette[i], 255) for i in idx]))
 alphas = [0, 128, 255, 7]
 trns = chunk(b"tRNS", bytes(alphas))
+# fmt: off
 fixtures.append(("palette8_trns", W, H, png(W, H, 3, 8, idx_rows, 1, plte + trns),
                  [word(*palette[i], alphas[i] if i < len(alphas) else 255) for i in idx]))
 fixtures.append(("palette4_interlaced", W, H, png(W, H, 3, 4, idx_rows, 1, plte, interlace=True),
                  [word(*palette[i], 255) for i in idx]))
+# fmt: on
 
 for name, w, h, data, words in fixtures:
     path = os.path.join(out_dir, name + ".png")

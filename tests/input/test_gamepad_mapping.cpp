@@ -18,6 +18,7 @@ struct SdlElement {
   bool axis;
   int which;
 };
+// clang-format off
 const SdlElement kSdlElements[GAMEPAD_ELEMENTS] = {
     {false, SDL_CONTROLLER_BUTTON_A},           {false, SDL_CONTROLLER_BUTTON_B},
     {false, SDL_CONTROLLER_BUTTON_X},           {false, SDL_CONTROLLER_BUTTON_Y},
@@ -31,6 +32,7 @@ const SdlElement kSdlElements[GAMEPAD_ELEMENTS] = {
     {true, SDL_CONTROLLER_AXIS_RIGHTX},         {true, SDL_CONTROLLER_AXIS_RIGHTY},
     {false, SDL_CONTROLLER_BUTTON_BACK},
 };
+// clang-format on
 
 // An element as "a3", "b1", "h0.4" or "-".
 std::string Ours(const GamepadMapping::Element& e) {

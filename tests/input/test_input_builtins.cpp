@@ -8,6 +8,7 @@
 
 namespace {
 
+// clang-format off
 constexpr const char* kOrder[] = {
     "keyboard_get_numlock",  "keyboard_set_numlock",       "keyboard_key_press",          "keyboard_key_release",
     "keyboard_set_map",      "keyboard_get_map",           "keyboard_unset_map",          "keyboard_check",
@@ -17,6 +18,7 @@ constexpr const char* kOrder[] = {
     "device_mouse_dbclick_enable", "keyboard_wait",        "mouse_wait",                  "browser_input_capture",
     "gpio_set",              "gpio_clear",                 "gpio_get",                    "gpio_set_mode",
     "F_GPIO_Set_Function"};
+// clang-format on
 
 TEST(InputBuiltins, ClassicProjectsHaveTheJoystickBuiltins) {
   Input_RegisterBuiltins(false);

@@ -100,6 +100,7 @@ TEST_F(Reentry, TheEventMapIsNeverAMapOfTheGame) {
 // event did to the map first, it reads what a find by each key's text reads.
 TEST_F(Reentry, TheEventMapReadInThePollsOrderIsWhatEachFindGives) {
   const char* const kTexts[] = {"type", "id", "buffer", "size", "ip", "port"};
+  // clang-format off
   const std::function<void(int32_t)> kChanges[] = {
       [](int32_t) {},
       [](int32_t m) { Call("ds_map_replace", {R(m), S("id"), R(9)}); },
@@ -124,6 +125,7 @@ TEST_F(Reentry, TheEventMapReadInThePollsOrderIsWhatEachFindGives) {
       [](int32_t) { Network_EventMap(); },
       [](int32_t) { Network_DataEventMap(3, 6, 8, 2, "10.0.0.3", 1); },
   };
+  // clang-format on
   const RValue* keys[std::size(kTexts)];
   for (size_t k = 0; k < std::size(kTexts); ++k) keys[k] = RValue_SharedText(kTexts[k]);
   for (size_t c = 0; c < std::size(kChanges); ++c) {

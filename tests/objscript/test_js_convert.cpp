@@ -22,10 +22,12 @@ TEST_F(ConvertTest, TextToNumberFollowsTheGrammar) {
     const char* text;
     double expected;
   } cases[] = {
+      // clang-format off
       {" 12 ", 12},       {"0x1A", 26},        {"0X1a", 26},   {"+Infinity", HUGE_VAL}, {"-Infinity", -HUGE_VAL},
       {"Infinity", HUGE_VAL}, {"", 0},          {"   ", 0},      {"\t\n", 0},             {"-1.5e3", -1500},
       {".5", 0.5},        {"5.", 5},           {"12px", kNaN}, {"0x", kNaN},            {"1X5", kNaN},
       {"infinity", kNaN}, {"0x1p3", kNaN},     {"nan", kNaN},  {"1e", kNaN},            {"--1", kNaN},
+      // clang-format on
   };
   for (const auto& c : cases) {
     JSValue text;
@@ -52,9 +54,11 @@ TEST_F(ConvertTest, Int32AndUint32WrapAround) {
     double int32;
     double uint32;
   } cases[] = {
+      // clang-format off
       {2147483648.0, -2147483648.0, 2147483648.0}, {4294967297.0, 1, 1},  {-1.9, -1, 4294967295.0},
       {-1, -1, 4294967295.0},                       {kNaN, 0, 0},          {HUGE_VAL, 0, 0},
       {-0.0, 0, 0},                                 {1e300, 0, 0},         {3.7, 3, 3},
+      // clang-format on
   };
   for (const auto& c : cases) {
     RValue in = RValue_MakeReal(c.in);
@@ -72,10 +76,12 @@ TEST_F(ConvertTest, NumbersToText) {
     double in;
     const char* text;
   } cases[] = {
+      // clang-format off
       {1000000, "1000000"}, {0.000001, "0.000001"}, {1e-7, "1e-7"},     {1e21, "1e+21"},   {-0.0, "0"},
       {123.45, "123.45"},   {100, "100"},           {0.001, "0.001"},   {1.5e-7, "1.5e-7"}, {kNaN, "NaN"},
       {HUGE_VAL, "Infinity"}, {-HUGE_VAL, "-Infinity"}, {-2.5, "-2.5"}, {1e20, "100000000000000000000"},
       {0.1 + 0.2, "0.30000000000000004"}, {123456789012345680000.0, "123456789012345680000"},
+      // clang-format on
   };
   for (const auto& c : cases) {
     RValue v = RValue_MakeReal(c.in);

@@ -307,6 +307,7 @@ TEST_F(JsonReadersTest, BadAndHostileTextsGetTheirAnswers) {
 // Where the standard's grammar is at its edges, JSON.parse takes a text
 // exactly when ECMAScript's own JSON.parse (Node.js) does.
 TEST_F(JsonReadersTest, JsonParseTakesWhatEcmaScriptTakes) {
+  // clang-format off
   const std::vector<std::string> texts = {
       "0", "-0", "-0.0e-0", "1E+2", "1e-2", "10", "-01", "01.5", "00", "1.", "1.e5", "[1.]", ".5", "+1", "1e",
       "1e+", "-", "[-]", "-a", "0x10", "1_0", "NaN", "Infinity", "-Infinity", "nan", "[1,]", "{\"a\":1,}",
@@ -315,6 +316,7 @@ TEST_F(JsonReadersTest, JsonParseTakesWhatEcmaScriptTakes) {
       "\xef\xbb\xbf[1]", "1 2", "[1] x", "{}", "[]", "\"\"", "true", "tru", "nul", "nulll", "True", "/*c*/1",
       "'a'", "123456789012345678901234567890", "-1" + std::string(400, '0'), "1e400", "\"unterminated",
   };
+  // clang-format on
   std::string hexes;
   for (const std::string& text : texts) hexes += "  '" + Hex(text.c_str()) + "',\n";
   const std::string out = testing_support::RunNodeProgram(

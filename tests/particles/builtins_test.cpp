@@ -41,6 +41,7 @@ class ParticleBuiltins : public ParticleTest {
 };
 
 TEST_F(ParticleBuiltins, NamesAreRegisteredInOrderWithTheirArgumentCounts) {
+  // clang-format off
   const std::vector<std::pair<const char*, int>> expected = {
       {"part_type_create", 0}, {"part_type_destroy", 1}, {"part_type_exists", 1}, {"part_type_clear", 1},
       {"part_type_shape", 2}, {"part_type_sprite", 5}, {"part_type_size", 5}, {"part_type_scale", 3},
@@ -60,6 +61,7 @@ TEST_F(ParticleBuiltins, NamesAreRegisteredInOrderWithTheirArgumentCounts) {
       {"part_emitter_exists", 2}, {"part_emitter_clear", 2}, {"part_emitter_region", 8},
       {"part_emitter_burst", 4}, {"part_emitter_stream", 4}, {"effect_create_below", 5},
       {"effect_create_above", 5}, {"effect_clear", 0}};
+  // clang-format on
   const int32_t first = Builtin_Find("part_type_create");
   ASSERT_GE(first, 0);
   for (size_t i = 0; i < expected.size(); ++i) {

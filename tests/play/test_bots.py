@@ -20,8 +20,10 @@ class Bots(unittest.TestCase):
     def setUpClass(cls):
         # One bot on the block by the pit, which acts, talks and leaves
         # only as the test says.
+        # fmt: off
         cls.world = LocalGame(bots=1, bots__x_from=LEDGE_X_FROM, bots__x_to=LEDGE_X_TO, bots__act_seconds=STILL,
                           bots__say_seconds=STILL, bots__stay_seconds=STILL, combat__monster_reach=-1)
+        # fmt: on
         cls.game = cls.world.client()
         cls.game.register(NAME, PASSWORD)
         cls.game.log_in(NAME, PASSWORD, typed_name=False)

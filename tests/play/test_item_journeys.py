@@ -9,8 +9,10 @@ journeys need as parcels, as staff would. The cases run in order on one
 client."""
 import unittest
 
+# fmt: off
 from fixtures.local_game import (CLAIMS_BUTTON, CONTROL, ESCAPE, INVENTORY_BUTTON, RIGHT, SHIFT, STILL_MONSTERS, LocalGame,
                                  load_rules, staff_parcel)
+# fmt: on
 from gameserver.character import NO_ABILITIES
 
 NAME, PASSWORD = "Tester", "secret1"

@@ -7,8 +7,10 @@ out and in again with everything kept. The cases run
 in order on one client."""
 import unittest
 
+# fmt: off
 from fixtures.local_game import (ANSWER_WAIT, CONTROL, INVENTORY_BUTTON, JUMP, MONSTER_KINDS, POTION, RIGHT,
                                  STATS_BUTTON, STILL_MONSTERS, LocalGame, ProbeError, staff_parcel)
+# fmt: on
 from gameserver.circles import ROYAL
 
 NAME, PASSWORD = "Tester", "secret1"
@@ -28,11 +30,13 @@ class FirstSessions(unittest.TestCase):
         # time, which a slow client's frames would let them fill with
         # blows); a kill is worth the last two levels. One bot keeps to the
         # far east all along: another player for the client to show.
+        # fmt: off
         cls.world = LocalGame(bots=1, bots__x_from=20000, bots__x_to=30000, bots__stay_seconds=[3600, 3600],
                           monsters__drop_chance_scale=1000.0, combat__monster_reach=-1, levels__base=1,
                           new_character__level=FIRST_LEVEL, new_character__credits=CREDITS,
                           creatures__boss_hp=10, creatures__step_seconds=1,
                           **dict(STILL_MONSTERS, **TO_THE_TOP))
+        # fmt: on
         cls.game = cls.world.client()
 
     @classmethod
@@ -241,10 +245,12 @@ class FirstSessions(unittest.TestCase):
         placed_objects = ("obj_platform", "obj_dotresist", "obj_decoy")
         counts = lambda: [g.count("instances:" + o) for o in placed_objects]
         before = counts()
+        # fmt: off
         setting = [self.world.query(lambda s, n=n: (
             placed.place_platform(s, "Somebody", "spr_platform_personal", x + 200 + 100 * n, y - 80, "rm_world"),
             placed.place_deployable(s, "Somebody", "umbrella", x + 300 + 100 * n, y, "rm_world"),
             creatures.spawn_decoy(s, "spr_blig", x + 400 + 100 * n, y))) for n in range(2)]
+        # fmt: on
         g.until(lambda: counts() == [n + 2 for n in before], 120)
         g.say("/enter2_to_squared")
         g.until(lambda: g.room() == "rm_squared_1", 300)

@@ -9,8 +9,10 @@ import os
 import time
 import unittest
 
+# fmt: off
 from fixtures.local_game import (ACTION_BUTTON, ANSWER_WAIT, ESCAPE, GAME_PACE, LOGIN_OPTION, RIGHT, TAB, LocalGame,
                                  ProbeError)
+# fmt: on
 
 NAME, PASSWORD = "Seamus", "secret1"
 LOST = "Connection to the game server lost."

@@ -176,8 +176,10 @@ def read_frame_status(r, detailed):
 
 def read_instance_block(r, new_format=True):
     block = {"id": r.u32(), "object_index": r.u32()}
+    # fmt: off
     names = ["x", "y", "direction", "friction", "gravity", "gravity_direction", "hspeed", "vspeed", "speed",
              "xprevious", "yprevious"]
+    # fmt: on
     for name in names:
         block[name] = r.f32()
     block["sprite_index"] = r.s32()
@@ -644,8 +646,10 @@ def session_physics(port):
     r = dbg.request(INSTANCES, struct.pack("<II", 1, 100001))
     check(r.take("III") == (1, 100001, 1), "the ball is found")
     block = read_instance_block(r)
+    # fmt: off
     (active, fixed, angular, vx, vy, speed_x, speed_y, px, py, rotation, bullet, com_x, com_y, dynamic, kinematic,
      inertia, mass, sleeping) = struct.unpack("<II8fI2f2I2fI", struct.pack("<18I", *block["physics"]))
+    # fmt: on
     check((active, fixed, dynamic, kinematic, bullet, sleeping) == (1, 0, 1, 0, 0, 0), "a live dynamic body")
     check((px, py) == (block["x"], block["y"]), "the body is where the instance is: %r" % ((px, py, block["x"], block["y"]),))
     check(vy > 0 and vx == 0 and speed_y > 0, "it falls: %r" % ((vx, vy, speed_y),))
@@ -719,8 +723,10 @@ def main():
     port = free_port()
     env = dict(os.environ, VESK_DEBUGGER_TOKEN=TOKEN)
     log_path = output + ".debug"
+    # fmt: off
     arguments = [client, "-headless", "-game", game, "-output", output, "-debugoutput", log_path,
                  "-debugger", str(port)]
+    # fmt: on
     if mode == "wait":
         arguments.append("-debuggerwait")
     with open(output + ".console", "wb") as log:

@@ -38,12 +38,14 @@ TEST_P(PlatformConstants, ValuesByName) {
     const char* name;
     double value;
   } cases[] = {
+      // clang-format off
       {"os_unknown", -1},           {"os_linux", 6},
       {"os_amazon", 19},            {"os_llvm_linux", 65542},
       {"device_emulator", 256},     {"device_tablet", 2},
       {"browser_not_a_browser", -1}, {"browser_ie_mobile", 10},
       {"achievement_stat_event", 1015}, {"leaderboard_type_time_mins_secs", 1},
       {"asset_timeline", 8},        {"ds_type_priority", 6},
+      // clang-format on
       {"fb_login_forcing_safari", 5},
   };
   for (const auto& c : cases) {

@@ -55,6 +55,7 @@ const char* kImages = R"(
                           {"name": "bg_bar", "page": 0}, {"name": "bg_glass", "page": 5}],)";
 
 // `room` is the room's JSON object without its braces.
+// clang-format off
 std::string SceneGame(const std::string& room, int windowWidth = 320, int windowHeight = 240, int flags = 0) {
   return R"({
     "header": {"bytecode_version": 15, "game_name": "vesk_scene", "display_name": "Vesk scene",
@@ -78,6 +79,7 @@ std::string SceneGame(const std::string& room, int windowWidth = 320, int window
     "rooms": [{)" + room + R"(}]
   })";
 }
+// clang-format on
 
 // No views: a yellow background at the corner, a yellow foreground at (300,
 // 220), a white tile under the box (the red bar) and a yellow one over it.

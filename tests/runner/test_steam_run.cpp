@@ -17,6 +17,7 @@ namespace {
 
 using namespace testing_support;
 
+// clang-format off
 std::string SteamGame(const std::string& appId, const std::string& object = "obj_steam") {
   return R"({"header": {"bytecode_version": 15, "game_name": "vesk_steam", "config_name": "Default",
                         "window_width": 320, "window_height": 240, "steam_app_id": )" +
@@ -29,6 +30,7 @@ std::string SteamGame(const std::string& appId, const std::string& object = "obj
     "rooms": [{"name": "rm_steam", "speed": 60, "instances": [{"x": 0, "y": 0, "object": ")" + object + R"("}]}]
   })";
 }
+// clang-format on
 
 struct SteamRun {
   int exitCode;

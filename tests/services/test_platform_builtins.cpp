@@ -40,6 +40,7 @@ struct NamedCount {
 };
 
 // The builtins of other platforms that answer real -1 without a word.
+// clang-format off
 const NamedCount kNotSupported[] = {
     {"ps4_share_screenshot_enable", 1}, {"ps4_share_video_enable", 1}, {"xboxone_get_user_count", 0},
     {"xboxone_get_user", 1}, {"xboxone_get_activating_user", 1}, {"xboxone_user_is_active", 1},
@@ -153,7 +154,9 @@ const NamedCount kNotSupported[] = {
     {"switch_bnvib_get_loop_interval", 1}, {"switch_bnvib_get_loop_start_position", 1},
     {"switch_bnvib_get_length", 1}, {"switch_bnvib_get_sampling_rate", 1},
 };
+// clang-format on
 
+// clang-format off
 const NamedCount kWin8[] = {
     {"win8_livetile_tile_notification", 4}, {"win8_livetile_tile_clear", 0}, {"win8_livetile_badge_notification", 1},
     {"win8_livetile_badge_clear", 0}, {"win8_livetile_queue_enable", 1}, {"win8_appbar_enable", 1},
@@ -169,6 +172,7 @@ const NamedCount kWin8[] = {
     {"win8_livetile_notification_text_add", 1}, {"win8_livetile_notification_image_add", 1},
     {"win8_livetile_notification_end", 0},
 };
+// clang-format on
 
 class PlatformBuiltins : public services_test::ConsoleLines {
  protected:
@@ -265,6 +269,7 @@ TEST_F(PlatformBuiltins, AdvertisingFacebookAndOpenFeintAnswerAsAPlatformWithout
 }
 
 TEST_F(PlatformBuiltins, FamiliesAreRegisteredInTheirOrderAndAliasesShareTheirFunction) {
+  // clang-format off
   const char* sample[] = {
       "Zarn_AddVirtualKey", "virtual_key_hide", "Zarn_LoginAchievements", "achievement_show_challenge_notifications",
       "cloud_file_save", "cloud_synchronise", "Zarn_OpenURL", "url_get_domain", "Zarn_EnableAds",
@@ -274,6 +279,7 @@ TEST_F(PlatformBuiltins, FamiliesAreRegisteredInTheirOrderAndAliasesShareTheirFu
       "winphone_tile_title", "winphone_tile_small_background_image", "qel_release_mode",
       "extension_stubfunc_string", "ps4_share_screenshot_enable", "switch_bnvib_get_sampling_rate",
   };
+  // clang-format on
   ExpectRegisteredInOrder(sample);
   // Within a group, ids follow the table without gaps.
   EXPECT_EQ(Builtin_Find("virtual_key_add") - Builtin_Find("Zarn_AddVirtualKey"), 4);

@@ -37,10 +37,12 @@ TEST(IniParse, ValueForms) {
     const char* line;
     const char* value;
   } cases[] = {
+      // clang-format off
       {"key=value", "value"},       {"key = value", "value"},   {"key=\"value\"", "value"},
       {"key='a b'", "a b"},         {"key = abc ; note", "abc"}, {"key = abc # note", "abc"},
       {"key=\"\"", ""},             {"key=\"a;b#c\" tail", "a;b#c"}, {"key=\"open", "open"},
       {"key = a b\t ", "a b"},      {"key=[x]", "[x]"},
+      // clang-format on
   };
   for (const auto& c : cases) {
     const std::string text = std::string("[s]\n") + c.line + "\n";
@@ -127,6 +129,7 @@ TEST(IniWrite, AwkwardTextsRoundTripOrAreRefused) {
     const char* value;
     bool accepted;
   } cases[] = {
+      // clang-format off
       {"s", "k", "[not a section]", true},   {"s", "k", "say \"hi\"", true},      {"s", "k", "it's", true},
       {"s", "k", "a;b#c = d", true},         {"[s", "k", "v", true},              {"s", "k", "  padded  ", true},
       {"s", "k", "", true},                  {"s", "k=2", "v", false},            {"s", "k", "two\nlines", false},
@@ -134,6 +137,7 @@ TEST(IniWrite, AwkwardTextsRoundTripOrAreRefused) {
       {"s", "[k", "v", false},               {"s", " k", "v", false},             {"s", "k ", "v", false},
       {"s", "#k", "v", false},               {"s\nt", "k", "v", false},           {"s", "k\r", "v", false},
       {"s", "k;", "v", false},               {"s", "a key", "v", true},
+      // clang-format on
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.section) + " / " + c.key + " / " + c.value);

@@ -34,6 +34,7 @@ TEST(MathRegistration, FamiliesRegisterInTheirFixedOrder) {
   // The first registration is id 0 of this family; every other family follows.
   const int32_t base = Builtin_Find("is_bool");
   ASSERT_GE(base, 0);
+  // clang-format off
   const Slot slots[] = {{0, "is_bool", 1},        {11, "typeof", 1},         {12, "array_length_1d", 1},
                         {25, "array_copy", 5},    {26, "random", 1},         {34, "randomise", 0},
                         {35, "abs", 1},           {50, "radtodeg", 1},       {51, "sin", 1},
@@ -41,6 +42,7 @@ TEST(MathRegistration, FamiliesRegisterInTheirFixedOrder) {
                         {74, "real", 1},          {79, "string_length", 1},  {102, "ord", 1},
                         {103, "point_distance", 4}, {113, "dot_product_3d_normalized", 6},
                         {114, "math_set_epsilon", 1}, {116, "angle_difference", 2}};
+  // clang-format on
   for (const Slot& s : slots) {
     const char* name = nullptr;
     int32_t argc = 0;

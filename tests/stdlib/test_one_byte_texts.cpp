@@ -75,11 +75,13 @@ const std::vector<std::string> kTexts = {
 
 // Subs for the searches: one-byte, accented, over-long forms (of "A", of
 // zero), leads cut short, longer than any text, empty.
+// clang-format off
 const std::vector<std::string> kSubs = {
     "", "a", "aa", "abc", ":", "b:", "q", std::string(299, 'q') + "qt", "\xC3\xA9", "\xC1\x81", "\xC1\x81" "b",
     "b\xC1\x81", "x\xC1", "#\xC1\xA2", "\xC0\x80", "a\xC0\x80", "\xC1", "\x80", "\xE2\x82\xAC", "#", "zz",
     std::string(400, 'q'),
 };
+// clang-format on
 
 TEST(OneByteTexts, SearchesAnswerAsTheWalkByCharacters) {
   for (const std::string& t : kTexts) {
@@ -132,6 +134,7 @@ struct Making {
   bool marks;
 };
 
+// clang-format off
 const Making kMakings[] = {
     {"string_copy", [](const Value& t) { return std::vector<Value>{t, R(2), R(5)}; }, true},
     {"string_copy", [](const Value& t) { return std::vector<Value>{t, R(0), R(1000)}; }, true},
@@ -154,6 +157,7 @@ const Making kMakings[] = {
     {"string_replace", [](const Value& t) { return std::vector<Value>{t, S("b"), S("\xE2\x82\xAC")}; }, false},
     {"string_hash_to_newline", [](const Value& t) { return std::vector<Value>{t}; }, true},
 };
+// clang-format on
 
 TEST(OneByteTexts, WhatBuiltinsMakeOfATextIsTheSameAndMarkedOnlyWhenOneByte) {
   for (const Making& making : kMakings) {

@@ -28,12 +28,14 @@ class TextBuiltins : public TextTest {
 };
 
 TEST_F(TextBuiltins, RegisteredWithTheirCountsAndFlags) {
+  // clang-format off
   ExpectBuiltinEntries({{"draw_set_font", 1, false}, {"string_width_ext", 3, false}, {"draw_text", 3, false},
                         {"draw_text_ext", 5, false}, {"draw_text_transformed", 6, true},
                         {"draw_text_colour", 8, true}, {"draw_text_color", 8, true},
                         {"draw_text_ext_transformed_colour", 13, true}, {"font_exists", 1, false},
                         {"font_name", 1, false}, {"font_add", 6, true}, {"font_add_get_enable_aa", 0, true},
                         {"font_set_cache_size", 2, false}, {"font_get_dynamic_texture_size", 0, true}});
+  // clang-format on
 }
 
 TEST_F(TextBuiltins, DrawingTakesAValueOfAnyKindAsText) {

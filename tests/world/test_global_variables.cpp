@@ -92,6 +92,7 @@ TEST_F(GlobalVariablesTest, IdsFollowRegistrationOrder) {
 // a read-only variable, "*" one reserved for the area that owns it (the
 // input layer, the drawing side), read-only until that area provides it.
 TEST_F(GlobalVariablesTest, EveryVariableInOrderWithItsAccess) {
+  // clang-format off
   const char* const table[] = {
       "room", "-room_first", "-room_last", "transition_kind", "transition_steps", "score", "lives", "health",
       "-game_id", "-game_guid", "-game_display_name", "-game_project_name", "-game_save_id",
@@ -111,6 +112,7 @@ TEST_F(GlobalVariablesTest, EveryVariableInOrderWithItsAccess) {
       "-event_object", "-event_action", "-secure_mode", "error_occurred", "error_last", "*application_surface",
       "font_texture_page_size", "-os_type", "-os_device", "-os_version", "-os_browser", "-browser_width",
       "-browser_height"};
+  // clang-format on
   const int32_t first = InstanceVariables_Boundary() + 23;
   ASSERT_EQ(BuiltinVariable_Count(), first + int32_t(std::size(table)));
   std::vector<std::string> reserved;

@@ -202,8 +202,10 @@ TEST_F(InstanceBuiltins, DeactivateRegionSpecialKeepsAndForces) {
   RValue zero = RValue_MakeReal(0), id = RValue_MakeReal(farChild->id);
   RValue_SetIndexed(&keep, &zero, 0);
   RValue_SetIndexed(&force, &id, 0);
+  // clang-format off
   std::vector<RValue> args = {RValue_MakeReal(0), RValue_MakeReal(0), RValue_MakeReal(400), RValue_MakeReal(400),
                               RValue_MakeReal(1), RValue_MakeReal(0), keep, force};
+  // clang-format on
   const int32_t index = Builtin_Find("instance_deactivate_region_special");
   const char* n = nullptr;
   BuiltinFunction fn = nullptr;

@@ -180,6 +180,7 @@ TEST_F(MiscWorldBuiltins, EventsReadTheirOwnTypeNumberAndObject) {
 }
 
 TEST_F(MiscWorldBuiltins, FamilyRegistersInItsFixedOrder) {
+  // clang-format off
   const char* order[] = {"event_perform", "event_user", "event_perform_object", "event_inherited",
                          "external_define", "external_call", "external_free", "external_define0",
                          "external_define8", "external_call0", "external_call8", "show_debug_message",
@@ -187,6 +188,7 @@ TEST_F(MiscWorldBuiltins, FamilyRegistersInItsFixedOrder) {
                          "variable_global_exists", "variable_global_get", "variable_global_set",
                          "variable_instance_exists", "variable_instance_get", "variable_instance_set",
                          "variable_instance_get_names", "game_set_speed", "game_get_speed", "date_current_datetime"};
+  // clang-format on
   ExpectRegisteredInOrder(order);
   ExpectBuiltinEntries({{"show_debug_overlay", 1, false},
                         {"debug_event", 1, false},

@@ -81,6 +81,7 @@ class Planning : public WorldTest, public ::testing::WithParamInterface<bool> {
 };
 
 TEST_P(Planning, RegisteredInTheFamilyOrder) {
+  // clang-format off
   const char* names[] = {
       "move_random", "place_free", "place_empty", "place_meeting", "place_snapped", "move_snap",
       "move_towards_point", "move_contact", "move_contact_solid", "move_contact_all", "move_outside_solid",
@@ -92,6 +93,7 @@ TEST_P(Planning, RegisteredInTheFamilyOrder) {
       "mp_grid_get_cell", "mp_grid_add_rectangle", "mp_grid_add_instances", "mp_grid_path", "mp_grid_draw",
       "mp_grid_to_ds_grid", "collision_point",
   };
+  // clang-format on
   ExpectRegisteredInOrder(names);
   ExpectBuiltinEntries({
       {"move_random", 2, false},    {"path_end", 0, false},           {"mp_linear_path", 5, true},

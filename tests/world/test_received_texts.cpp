@@ -36,6 +36,7 @@ std::string Words(size_t length) {
 }
 
 const std::vector<TextCase>& Cases() {
+  // clang-format off
   static const std::vector<TextCase> cases = {
       {"empty", "", true, true},
       {"one-byte", "Hello, World! abc", true, true},
@@ -51,6 +52,7 @@ const std::vector<TextCase>& Cases() {
       {"bytes UTF-8 never uses", "\xFF\xFE" "ab", false, false},
       {"large, one 0xFF far on", Words(100000) + "\xFF" + Words(30), false, false},
   };
+  // clang-format on
   return cases;
 }
 
@@ -62,9 +64,11 @@ struct Ask {
 };
 
 Ask Asked(int64_t length) {
+  // clang-format off
   return {{{1, 3}, {0, 2}, {-5, 4}, {length - 1, 100}, {length, 1}, {length + 1, 2}, {2, -1}, {2, 0},
            {INT32_MAX, 5}, {3, INT32_MAX}, {length / 2, 50}},
           {0, 1, 2, -3, length / 2, length - 1, length, length + 1, INT32_MAX}};
+  // clang-format on
 }
 
 void RegisterStrings() {

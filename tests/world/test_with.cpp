@@ -47,11 +47,13 @@ TEST_F(WithTest, SelectorsOfOneInstanceAndNone) {
     CInstance* firstSelf;
     CInstance* firstOther;
   };
+  // clang-format off
   const Case cases[] = {
       {-1, 1, a, a},  {-6, 1, a, a},       {-2, 1, b, a},        {a->id, 1, a, a},  {b->id, 1, b, a},
       {asleep->id, 0, nullptr, nullptr},   {-4, -1, nullptr, nullptr}, {-5, -1, nullptr, nullptr},
       {-7, -1, nullptr, nullptr},          {-8, 0, nullptr, nullptr},  {999999, 0, nullptr, nullptr},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.target);
     CInstance* self = a;

@@ -21,11 +21,13 @@ SHEET_W, SHEET_H = 256, 128
 FIRST, LAST = 32, 136
 POINTS = 9
 # Characters 127 to 136 stand for these code points.
+# fmt: off
 SYMBOLS = {127: 0x2190, 128: 0x2191, 129: 0x2192, 130: 0x2193, 131: 0x25B2,
            132: 0x25BC, 133: 0x25CF, 134: 0x25A0, 135: 0x2713, 136: 0x2717}
 # Characters that begin a row: (x, y, row height).
 ROW_STARTS = {33: (7, 2, 13), 48: (0, 17, 13), 65: (14, 32, 13), 97: (11, 65, 14),
               126: (143, 81, 15), 127: (0, 103, 13), 136: (134, 103, 13)}
+# fmt: on
 # Fixed cells (x, y, width, height).
 FIXED = {32: (255, 2, 7, 13)}
 # Fixed widths.

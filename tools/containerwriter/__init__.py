@@ -14,5 +14,7 @@ from .chunks import __all__ as _chunk_names
 from . import hostile, images, sounds, vector
 from .description import from_json, from_json_text
 
+# fmt: off
 __all__ = ["CHUNK_ORDER", "Container", "ContainerError", "Layout", "hostile", "images", "sounds", "vector",
            "from_json", "from_json_text"] + list(_chunk_names)
+# fmt: on

@@ -30,6 +30,7 @@ from __future__ import annotations
 import struct
 from dataclasses import dataclass, field
 
+# fmt: off
 OPCODES = {
     "popv": [0x05], "conv": [0x07], "mul": [0x08], "div": [0x09], "rem": [0x0A], "mod": [0x0B],
     "add": [0x0C], "sub": [0x0D], "and": [0x0E], "or": [0x0F], "xor": [0x10], "neg": [0x11],
@@ -38,6 +39,7 @@ OPCODES = {
     "popz": [0x9E], "b": [0xB6], "bt": [0xB7], "bf": [0xB8], "pushenv": [0xBA], "popenv": [0xBB],
     "push": [0xC0], "push.l": [0xC1], "push.g": [0xC2], "push.b": [0xC3], "break": [0xFF],
 }
+# fmt: on
 TYPES = {"d": 0, "f": 1, "i": 2, "l": 3, "b": 4, "v": 5, "s": 6, "ds": 7, "~": 8, "u": 9, "e": 15}
 OPERAND_SIZE = [8, 4, 4, 8, 4, 4, 4, 4, 0, 0, 0, 0, 0, 0, 0, 0]
 COMPARISONS = {"lt": 1, "le": 2, "eq": 3, "ne": 4, "ge": 5, "gt": 6}

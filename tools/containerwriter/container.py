@@ -20,11 +20,13 @@ from .binary import Writer
 
 # Where known chunks go when the caller gives no explicit order. Tags not in
 # this list follow, in the order they were added.
+# fmt: off
 CHUNK_ORDER = [
     "GEN8", "OPTN", "LANG", "EXTN", "SOND", "AGRP", "SPRT", "BGND", "PATH",
     "SCPT", "GLOB", "SHDR", "FONT", "TMLN", "OBJT", "ROOM", "DAFL", "TPAG",
     "CODE", "VARI", "FUNC", "STRG", "TXTR", "AUDO",
 ]
+# fmt: on
 
 # Bytecode version assumed when the container has no header chunk.
 DEFAULT_BYTECODE_VERSION = 15

@@ -236,19 +236,23 @@ def _audio(d, i: int, base_dir: str):
 
 def _extensions(packages: list) -> ch.Extensions:
     def package(p: dict, i: int):
+        # fmt: off
         files = [_make(ch.ExtensionFile, f, f"extensions[{i}].files[{j}]",
                        functions=[_make(ch.ExtensionFunction, fn, f"extensions[{i}].files[{j}].functions[{k}]")
                                   for k, fn in enumerate(f.get("functions", []))])
                  for j, f in enumerate(p.get("files", []))]
+        # fmt: on
         return _make(ch.ExtensionPackage, p, f"extensions[{i}]", files=files)
     return ch.Extensions([None if p is None else package(p, i) for i, p in enumerate(packages)])
 
 
+# fmt: off
 TOP_KEYS = {"header", "options", "languages", "code", "functions", "code_locals",
             "variables", "strings", "scripts", "global_init", "objects", "rooms",
             "textures", "texture_pages", "sprites", "paths", "sounds", "audio", "chunks", "order", "hostile",
             "background_images", "shaders", "audio_groups", "audio_group_files", "extensions",
             "debug_side"}
+# fmt: on
 
 TOP_KEYS |= {"fonts"}
 
@@ -292,12 +296,16 @@ def from_json(spec: dict, base_dir: str = ".") -> Container:
     if "sprites" in spec:
         c.add(ch.Sprites([None if s is None else _sprite(s, i) for i, s in enumerate(spec["sprites"])]))
     if "background_images" in spec:
+        # fmt: off
         c.add(ch.Backgrounds([None if b is None else _make(ch.BackgroundEntry, b, f"background_images[{i}]")
                               for i, b in enumerate(spec["background_images"])]))
+        # fmt: on
     if "paths" in spec:
+        # fmt: off
         c.add(ch.Paths([None if p is None else
                         _make(ch.Path, p, f"paths[{i}]", points=[tuple(q) for q in p.get("points", [])])
                         for i, p in enumerate(spec["paths"])]))
+        # fmt: on
     if "fonts" in spec:
         c.add(ch.Fonts([None if f is None else _font(f, i) for i, f in enumerate(spec["fonts"])]))
     if "sounds" in spec:

@@ -171,9 +171,11 @@ class PlacedObject:
     matrix: tuple = (1.0, 0.0, 0.0, 0.0, 1.0, 0.0)   # a, c, tx, b, d, ty
 
     def to_bytes(self) -> bytes:
+        # fmt: off
         return struct.pack("<Iiii4i4i4f6f3I", 1 if self.has_item else 0, self.item, self.depth,
                            self.clip_depth, *self.multiply, *self.add, *self.bounds, *self.matrix,
                            0, 0, 0)
+        # fmt: on
 
 
 @dataclass
@@ -242,8 +244,10 @@ def block_from_json(d: dict) -> VectorBlock:
     {"rect": [x0, y0, x1, y1], "fill_style": 0}; a mask as a list of 0/1
     pixels (packed with run_length_mask) or a hex string of run bytes.
     """
+    # fmt: off
     mesh_lists = ("fill_vertices", "pairs", "fill_triangles", "stroke_vertices", "stroke_triangles",
                   "fill_fringe_edges", "fill_fringe_offsets", "stroke_fringe_edges", "stroke_fringe_offsets")
+    # fmt: on
 
     def mesh(m: dict) -> Mesh:
         if "rect" in m:
@@ -291,5 +295,7 @@ def block_from_json(d: dict) -> VectorBlock:
             objects.append(PlacedObject(**o))
         frames.append(Frame(objects, tuple(f.get("bounds", (0.0, 0.0, 0.0, 0.0)))))
     masks = [bytes.fromhex(m) if isinstance(m, str) else run_length_mask(m) for m in d.get("masks", [])]
+    # fmt: off
     return VectorBlock(items=items, frames=frames, bounds=tuple(d.get("bounds", (0.0, 0.0, 0.0, 0.0))),
                        version=d.get("version", 6), masks=masks, mask_size=tuple(d.get("mask_size", (0, 0))))
+    # fmt: on

@@ -84,9 +84,11 @@ class Atlas:
         """Takes a picture (an RGBA image, at most width x height) that is
         drawn at width x height, and returns the index of its page entry."""
         w, h = image.size
+        # fmt: off
         self.entries.append({"x": 0, "y": 0, "width": w, "height": h, "offset_x": 0, "offset_y": 0,
                              "target_width": width, "target_height": height,
                              "bound_width": width, "bound_height": height, "page": 0})
+        # fmt: on
         self._pictures.append((len(self.entries) - 1, image))
         return len(self.entries) - 1
 

@@ -100,9 +100,11 @@ _UNIT_MACROS = [
 ]
 
 # Event names in unit names, and their event types.
+# fmt: off
 EVENT_TYPES = {"Create": 0, "Destroy": 1, "Alarm": 2, "Step": 3, "Collision": 4, "Keyboard": 5, "Mouse": 6,
                "Other": 7, "Draw": 8, "KeyPress": 9, "KeyRelease": 10, "CleanUp": 12, "Gesture": 13,
                "PreCreate": 14}
+# fmt: on
 _EVENT_UNIT = re.compile(r"^qel_Object_(\w+)_(" + "|".join(EVENT_TYPES) + r")_(\d+)$")
 
 
@@ -229,9 +231,11 @@ class Manifest:
         blend colour; white without). Tile ids count on from the
         runner's first, across the rooms in the manifest's order."""
         first = TILE_ID_BASE + 1 + sum(len(t) for name, t in self._tiles_before(room))
+        # fmt: off
         return [{"background": self.index_of("backgrounds", bg, where), "x": x, "y": y, "left": left, "top": top,
                  "width": w, "height": h, "depth": depth, "id": first + n, "colour": blend[0] if blend else 0xFFFFFFFF}
                 for n, (bg, x, y, left, top, w, h, depth, *blend) in enumerate(self.tiles.get(room, []))]
+        # fmt: on
 
     def _tiles_before(self, room: str):
         for r in self.lists["rooms"]:
@@ -298,8 +302,10 @@ class Manifest:
                 sounds.append(None)
                 continue
             sounds.append({"name": s["name"], "flags": 101, "type": ".wav", "audio": len(audio)})
+            # fmt: off
             tone = {"frequency": round(220 * 2 ** (i / 12), 2), "rate": 22050, "seconds": 0.25,
                     "amplitude": 0.4, "channels": 1, "bits": 16}
+            # fmt: on
             audio.append({"sine": tone})
         return sounds, audio
 

@@ -16,8 +16,10 @@ from . import character, monsters
 log = logging.getLogger("gameserver")
 
 SINGLES = ("agi", "aspd", "cd", "def", "jump", "str")
+# fmt: off
 HYBRIDS = ("agiaspd", "agicd", "agidef", "agijump", "agistr", "aspdcd", "aspddef", "aspdjump", "aspdstr", "cddef",
            "cdjump", "cdstr", "defjump", "defstr", "jumpstr")
+# fmt: on
 BIG_HIT = "bigh"
 NAMES = SINGLES + HYBRIDS + (BIG_HIT,)
 # A hybrid's two single abilities.

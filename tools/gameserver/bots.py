@@ -138,8 +138,10 @@ def position_report(p):
     """SEND_UDP_POS's values as a client sends them for its own player:
     name, place, speeds, knock-back, facing and seated flag, the numbers
     after the place as the game's `string` writes them."""
+    # fmt: off
     return [p.name, int(p.x), int(p.y), world.fmt(p.hspd), world.fmt(p.vspd), "0", world.fmt(p.facing),
             world.fmt(p.sitting)]
+    # fmt: on
 
 
 def act(server, bot):

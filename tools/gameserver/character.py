@@ -11,8 +11,10 @@ checked where they come in.
 TABS = ("equipment", "consumables", "cosmetics", "storage")
 # The tab of an item class of the item document.
 TAB_OF_CLASS = {"1": "equipment", "2": "consumables", "3": "cosmetics"}
+# fmt: off
 SKINS = ("sit", "mount", "weapon", "hat", "trail", "air", "hit", "gui", "balloon", "platform", "weaponeffect",
          "finisher")
+# fmt: on
 # The potion dial's slots and the fields of the potion state text.
 POTION_FIELDS = ("health", "stamina", "strength", "impatience", "launch", "speed")
 ABILITY_COUNT = 22  # six abilities, fifteen hybrids, the big hit
@@ -32,6 +34,7 @@ def clean(text, most=40):
 
 def new_character(name, rules, next_unique):
     start = rules["new_character"]
+    # fmt: off
     c = {
         "name": name, "status": 0, "level": start["level"], "xp": 0, "credits": start["credits"],
         "gold": start["gold"], "weapon": start["weapon"], "hat": start["hat"], "room": start["room"],
@@ -42,6 +45,7 @@ def new_character(name, rules, next_unique):
         "combo_bar": list(start["combo_bar"]), "combo_keys": start["combo_keys"], "settings": start["settings"],
         "skins": {skin: "no_skin" for skin in SKINS}, "circle": "", "emotes": "", "title": "",
     }
+    # fmt: on
     # An equipment entry is a key, or [key, count]: a stack of an item that
     # does not stack, as characters of long standing hold.
     for entry in start["equipment"]:
@@ -198,8 +202,10 @@ def parse_list(text, with_lock):
         if len(f) < (5 if with_lock else 4):
             continue
         try:
+            # fmt: off
             out.append({"key": f[0], "count": int(float(f[1])), "slot": int(float(f[2])), "unique": f[3],
                         "locked": int(float(f[4])) if with_lock else 0})
+            # fmt: on
         except ValueError:
             continue
     return out
@@ -240,9 +246,11 @@ def reconcile(c, saved, items, whole=True):
             refused += 1
     for tab in tabs:
         kept = [e for e in c["tabs"][tab] if e["key"] not in accepted]
+        # fmt: off
         placed = [{"key": e["key"], "count": e["count"], "slot": e["slot"], "unique": e["unique"],
                    "locked": 1 if e["locked"] and tab == "equipment" else 0}
                   for key, entries in accepted.items() for t, e in entries if t == tab]
+        # fmt: on
         for e in kept:
             if e["slot"] in taken[tab]:
                 free = next((n for n in range(1, c["slots"] + 1) if n not in taken[tab]), None)

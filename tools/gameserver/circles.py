@@ -215,8 +215,10 @@ def on_shop_purchase(server, session, values):
     circle["funds"] -= price
     minutes = server.rules["circles"]["buff_minutes"]
     buffs = server.circle_buffs
+    # fmt: off
     buffs.append({"target": target, "circle": p.circle, "item": character.clean(item),
                   "ends": server.tick_count + server.seconds(60 * minutes)})
+    # fmt: on
     server.store.touch()
     for member in server.everyone():
         if member.circle == p.circle:

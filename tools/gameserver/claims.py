@@ -22,8 +22,10 @@ CLEAN = "~|>"
 
 
 def new_claim(server, sender, subject, message, items, gold, credits):
+    # fmt: off
     return {"id": server.store.next_unique(), "sender": sender, "subject": subject, "message": message,
             "items": [[key, int(count)] for key, count in items], "gold": int(gold), "credits": int(credits)}
+    # fmt: on
 
 
 def welcome(server):
@@ -39,8 +41,10 @@ def claims_text(c):
     records = []
     for claim in c.get("claims", []):
         items = "".join("%s:%d;" % (key, count) for key, count in claim["items"])
+        # fmt: off
         records.append("~".join([field(claim["sender"]), field(claim["subject"]), field(claim["message"]), items,
                                  str(claim["gold"]), str(claim["credits"]), claim["id"]]) + "|")
+        # fmt: on
     return "claims|" + "".join(records) if records else ""
 
 

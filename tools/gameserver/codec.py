@@ -24,8 +24,10 @@ import struct
 from . import sources
 
 _NUMBERS = {"u8": "<B", "s8": "<b", "u16": "<H", "s16": "<h", "u32": "<I", "s32": "<i", "f32": "<f", "f64": "<d"}
+# fmt: off
 _RANGES = {"u8": (0, 0xFF), "s8": (-0x80, 0x7F), "u16": (0, 0xFFFF), "s16": (-0x8000, 0x7FFF),
            "u32": (0, 0xFFFFFFFF), "s32": (-0x80000000, 0x7FFFFFFF)}
+# fmt: on
 
 
 class LayoutError(ValueError):

@@ -69,8 +69,10 @@ def on_spawn_fool(server, session, values):
     players = server.in_room(p.room)
     target = min(players, key=lambda o: abs(o.x - x)).name if players else p.name
     unique = next_id(field)
+    # fmt: off
     field.fools[unique] = {"sprite": sprite, "target": target, "x": x, "y": y, "room": p.room,
                            "leaves": server.tick_count + server.seconds(server.rules["creatures"]["fool_seconds"])}
+    # fmt: on
     server.send_room(p.room, "FOOL_SPAWN", 1, *fool_values(unique, field.fools[unique]))
 
 

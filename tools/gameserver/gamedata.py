@@ -9,11 +9,13 @@ from . import sources
 
 # The item table's 35 columns as ITEM_DEFINITION sends them: 31 texts, then
 # (after the traits the client works out itself) the four weapon ranks.
+# fmt: off
 ITEM_COLUMNS = ["name", "sprite", "desc", "rarity", "type", "agi", "int", "str", "vit", "def", "trades", "sells",
                 "atk1power", "atk1energy", "addedpower", "addedhealth", "addedenergy", "addeddefence", "addedspeed",
                 "atk1cooldown", "addedjump", "addedgravity", "knockbackx", "knockbacky", "targets", "hitimage",
                 "extras", "attackspeed", "stacks", "grade", "class", "power_rank", "energy_rank", "cd_rank",
                 "aspeed_rank"]
+# fmt: on
 
 
 class Items:

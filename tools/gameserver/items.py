@@ -9,11 +9,13 @@ log = logging.getLogger("gameserver")
 # A worn cosmetic's type: the character's skin it is kept as, and the
 # message that shows it to the room (a GUI skin, and a finisher, the others
 # do not see).
+# fmt: off
 COSMETICS = {"Sit": ("sit", "SIT_STATE"), "Mount": ("mount", "MOUNT_STATE"),
              "Weapon Skin": ("weapon", "WEAPONSKIN_STATE"), "Hat Skin": ("hat", "HATSKIN_STATE"),
              "Hit Skin": ("hit", "HITSKIN_STATE"), "Trail Skin": ("trail", "TRAILSKIN_STATE"),
              "Balloon Skin": ("balloon", "BALLOONSKIN_STATE"), "Platform Skin": ("platform", "PLATFORMSKIN_STATE"),
              "Weapon Effect": ("weaponeffect", "WEAPONEFFECT_STATE"), "Finisher": ("finisher", None)}
+# fmt: on
 
 
 def on_equip(server, session, values):

@@ -123,11 +123,13 @@ def send_session_start(server, session):
     movement = rules["movement"]
     flags = rules["event_flags"]
     online = len([p for p in server.players.values() if p.in_world]) + 1
+    # fmt: off
     settings = ":".join([movement["agi_base"], movement["agi"], movement["jump"], movement["leap"],
                          movement["gravity"], str(online), character.clean(rules["motd"], 200),
                          str(rules["defoption"]), str(rules["platform_colour"]), str(rules["iabcd"])])
     rates_text = ":".join(rates[k] for k in ("drop_rate", "cooldowns", "xp_rate", "respawns", "attack_speed",
                                              "debugging", "billboard"))
+    # fmt: on
     texts = {
         "shopinfo": shops.shop_text(server),
         "data_one": character.record(c, server.store.circles),
@@ -148,10 +150,12 @@ def send_session_start(server, session):
         "data_twelve": circles.roster_text(server, c.get("circle", "")),
         "data_thirteen": character.tab_text(c, "storage"),
     }
+    # fmt: off
     whole = ["shopinfo", "data_one", "data_two", "data_three", "data_four", "data_five", "data_six", "data_seven",
              "data_eight", "data_nine", "data_ten", "data_skins", "data_cbar", "cbar_more", "real_stats",
              "act_stats", "emote_info", "data_eleven", "data_twelve", "data_thirteen", "circle_shop",
              "initial_circle_unlocks"]
+    # fmt: on
     potions = rules["potion_settings"]
     after = [character.potions_text(c),
              "0:%d:%s:%s:%s" % (potions["cooldown"], potions["speed"], potions["jump"], potions["impatience"]),
@@ -235,8 +239,10 @@ def start_of_play(server, p):
 def send_just_connected_info(p):
     """The equipment tab and the player's maxima."""
     c = p.c
+    # fmt: off
     p.send("JUST_CONNECTED_INFO", character.tab_text(c, "equipment"), progress.clamp_u16(p.hpmax),
            progress.clamp_u16(p.nrgmax), p.xp_needed(), min(0xFF, c["stats"]["statpoints"]))
+    # fmt: on
 
 
 def on_just_connected_info(server, session, values):

@@ -58,8 +58,10 @@ class RepeatSummary(logging.Filter):
         if not kind.held:
             return
         last = kind.last
+        # fmt: off
         line = logging.LogRecord(last.name, last.levelno, last.pathname, last.lineno,
                                  "%d more lines like \"%s\" were not written", (kind.held, last.getMessage()), None)
+        # fmt: on
         line.summary = True
         kind.held = 0
         self.handler.handle(line)

@@ -30,6 +30,7 @@ def parse(arguments):
     p.add_argument("--strict", action="store_true", help="stop at a message that does not fit its layout")
     p.add_argument("--quiet", action="store_true", help="log warnings only")
     bounds = p.add_argument_group("what connections may cost")
+    # fmt: off
     bounds.add_argument("--most-connections", type=int, default=limits.connections, metavar="N",
                         help="connections at once; more are refused (default %(default)s)")
     bounds.add_argument("--most-per-address", type=int, default=limits.per_address, metavar="N",
@@ -42,6 +43,7 @@ def parse(arguments):
                              "are refused until the oldest is that old (default %(default)s)")
     bounds.add_argument("--wrong-password-seconds", type=float, default=limits.wrong_password_seconds, metavar="S",
                         help="the while over which wrong passwords count (default %(default)s)")
+    # fmt: on
     return p.parse_args(arguments)
 
 

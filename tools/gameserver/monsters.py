@@ -23,10 +23,12 @@ log = logging.getLogger("gameserver")
 
 ROOM = "rm_world"
 NOBODY = "no"
+# fmt: off
 WANDER = "fb"     # any target but "no" makes the client's monster walk on
 EDGE = 24         # how close to its block's ends a monster turns back
 TABLE_COLUMNS = ["name", "sprite", "speed", "xp", "damage", "atkspeed", "drops", "gold", "knockx", "knocky", "hp",
                  "defence", "knockresist", "flees", "sight", "jump", "type", "jumpwait"]
+# fmt: on
 DECIDE_TICKS = 15
 
 
@@ -119,8 +121,10 @@ def show_room(server, p):
         if m.mid in kept:
             p.send("MONSTER_SYNC", m.mid, int(m.x), clamp_u16(m.y))
         else:
+            # fmt: off
             p.send("MONSTER_EXISTING", m.kind, m.mid, max(0, m.hp), int(m.x), clamp_u16(m.y),
                    0 if m.facing > 0 else 180, 0, 0, 0, "")
+            # fmt: on
 
 
 def leave_room(server, p):

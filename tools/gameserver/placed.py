@@ -38,8 +38,10 @@ def on_use_platform(server, session, values):
 
 def place_platform(server, owner, kind, x, y, room):
     unique = server.store.next_unique()
+    # fmt: off
     f = {"owner": owner, "type": kind, "x": x, "y": y, "room": room,
          "leaves": server.tick_count + server.seconds(server.rules["placed"]["platform_seconds"])}
+    # fmt: on
     server.placed.platforms[unique] = f
     server.send_room(room, "PLATFORM_PLACED", *platform_values(unique, f), PLACED)
     return unique
@@ -61,8 +63,10 @@ def on_use_dotresist(server, session, values):
 
 def place_deployable(server, owner, kind, x, y, room):
     ident = server.store.next_unique()
+    # fmt: off
     d = {"owner": owner, "type": kind, "x": x, "y": y, "room": room,
          "leaves": server.tick_count + server.seconds(server.rules["placed"]["deployable_seconds"])}
+    # fmt: on
     server.placed.deployables[ident] = d
     server.send_room(room, "DEPLOYABLE_PLACED", *deployable_values(ident, d))
     return ident

@@ -10,8 +10,10 @@ def send_vitals(p):
 
 def send_stats(p):
     s = p.c["stats"]
+    # fmt: off
     p.send("STATS_UPDATE", s["str"] & 0xFF, s["agi"] & 0xFF, s["vit"] & 0xFF, s["int"] & 0xFF, s["dart"] & 0xFF,
            clamp_u16(p.hpmax), clamp_u16(p.nrgmax), s["statpoints"] & 0xFF)
+    # fmt: on
 
 
 def send_effective_stats(p):
@@ -20,9 +22,11 @@ def send_effective_stats(p):
     s = p.c["stats"]
     movement = p.server.rules["session"]["movement"]
     agi = min(s["agi"], 0xFF)
+    # fmt: off
     p.send("EFFECTIVE_STATS", agi, min(s["str"], 0xFF), min(s["vit"], 0xFF), min(s["int"], 0xFF),
            min(s["def"], 0xFF), min(s["dart"], 0xFF), fmt(p.speed), clamp_u16(p.hpmax), clamp_u16(p.nrgmax),
            movement["jump"], movement["gravity"], fmt(0.3 + 0.01 * (s["agi"] - 1)), "0", clamp_u16(agi), 0, "0")
+    # fmt: on
 
 
 def send_level(p):
@@ -30,8 +34,10 @@ def send_level(p):
     login's record gives the client neither (its level lives only in what
     the level messages set), so they come as a level reached, which sets
     experience at 1, and the experience beyond it."""
+    # fmt: off
     p.send("LEVEL_UP", p.c["level"] & 0xFF, clamp_u16(p.hpmax), clamp_u16(p.nrgmax), p.xp_needed(),
            p.c["stats"]["statpoints"] & 0xFF)
+    # fmt: on
     if p.c["xp"] > 1:
         p.send("XP_UPDATE", min(p.c["xp"] - 1, 0xFFFFFFFF))
 
@@ -59,8 +65,10 @@ def gain_xp(server, p, amount):
         p.c["stats"]["statpoints"] += levels["stat_points_per_level"]
         p.refresh_maxima()
         p.hp, p.nrg = p.hpmax, p.nrgmax
+        # fmt: off
         p.send("LEVEL_UP", p.c["level"] & 0xFF, clamp_u16(p.hpmax), clamp_u16(p.nrgmax), p.xp_needed(),
                p.c["stats"]["statpoints"] & 0xFF)
+        # fmt: on
         send_effective_stats(p)
         send_vitals(p)
     server.store.touch()

@@ -24,8 +24,10 @@ def on_save_state(server, session, values):
     p = session.player
     if p is None:
         return
+    # fmt: off
     (equipment, csg, _credits, _n_equipment, _n_consumables, hotbar, consumables, settings, _cosmetics, combo_bar,
      combo_keys, end) = values
+    # fmt: on
     if end != END_OF_SAVE or not equipment.endswith(END_OF_EQUIPMENT):
         log.info("%s sent a save that is not whole", p.name)
         return

@@ -264,8 +264,10 @@ class Server:
         connection = Connection(self, writer, "%s:%s" % tuple(peername[:2]), str(peername[0]))
         if sum(self.connections.values()) >= self.limits.connections or \
                 self.connections[connection.address] >= self.limits.per_address:
+            # fmt: off
             log.warning("refused a connection from %s: %d open, %d from there", connection.address,
                         sum(self.connections.values()), self.connections[connection.address])
+            # fmt: on
             writer.write(framing.REFUSAL)
             writer.close()
             return

@@ -31,20 +31,24 @@ def fmt(number):
 
 def spawn_values(p):
     """PLAYER_SPAWN's fields: the player with its whole current state."""
+    # fmt: off
     return [p.name, int(p.x), clamp_y(p.y), 0, 0, "sitting" if p.sitting else "standing", 0, p.c["status"],
             "", p.hat, p.skin("sit"), p.skin("mount"), 0,
             p.skin("weapon"), p.skin("hat"), p.skin("trail"), p.skin("air"), p.skin("hit"), p.skin("balloon"),
             p.skin("platform"), p.skin("weaponeffect"),
             fmt(p.facing), "0", "", p.c.get("title", ""), p.circle, "", "", "0", "0::0",
             0, 0, p.server.rules["session"]["movement"]["gravity"], 0, p.c.get("replay", 0)]
+    # fmt: on
 
 
 def logged_in_values(p):
+    # fmt: off
     return [p.name, int(p.x), clamp_y(p.y), 0, 0, p.c["status"], p.hat, p.c.get("title", ""), p.circle,
             p.skin("sit"), p.skin("mount"), 0,
             p.skin("weapon"), p.skin("hat"), p.skin("trail"), p.skin("air"), p.skin("hit"), p.skin("balloon"),
             p.skin("platform"), p.skin("weaponeffect"), 0, p.server.rules["session"]["movement"]["gravity"],
             p.c.get("replay", 0)]
+    # fmt: on
 
 
 def clamp_y(y):
@@ -186,8 +190,10 @@ def move(server, p, key, state, x, y, facing):
     elif key == JUMP and state == 1:
         vspd = -float(server.rules["session"]["movement"]["jump"])
     gravity = server.rules["session"]["movement"]["gravity"]
+    # fmt: off
     server.send_room(p.room, "PLAYER_KEY", p.name, key & 0xFF, state & 0xFF, int(p.x), clamp_y(p.y), fmt(p.hspd),
                      fmt(vspd), gravity, fmt(p.facing), but=p)
+    # fmt: on
 
 
 def on_udp_pos(server, session, values):
@@ -203,8 +209,10 @@ def report_position(server, p, values):
     _name, x, y, hspd, vspd, _knock, _facing, sitting = values
     p.x, p.y = x, y
     p.sitting = 1 if sitting.strip() == "1" else 0
+    # fmt: off
     server.send_room(p.room, "REMOTE_POSITION", p.name, int(x), int(y), character.clean(hspd, 12),
                      character.clean(vspd, 12), "1" if p.sitting else "0", but=p)
+    # fmt: on
 
 
 def on_server_sync(server, session, values):

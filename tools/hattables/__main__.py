@@ -165,8 +165,10 @@ def mount_frames():
             continue
         for frame in frames_of(cells[2]):
             sprites.setdefault(sprite, {})[frame] = offset
+    # fmt: off
     return [(key, [(name, [frames.get(f, (0, 0)) for f in range(max(frames) + 1)]) for name, frames in sprites.items()],
              other[0] if other else None) for key, sprites, other in mounts]
+    # fmt: on
 
 
 def attack_frames():

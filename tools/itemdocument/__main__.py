@@ -36,15 +36,18 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import item_sprites  # noqa: E402
 
+# fmt: off
 FIELDS = ("name", "sprite", "desc", "rarity", "type", "class", "trades", "sells", "atk1power", "atk1energy",
           "addedpower", "addedhealth", "addedenergy", "addeddefence", "addedspeed", "addedjump", "addedgravity",
           "knockbackx", "knockbacky", "targets", "hitimage", "extras", "atk1cooldown", "agi", "int", "str", "vit",
           "def", "attackspeed", "cooldown", "stacks", "grade", "fuses", "fuseid")
+# fmt: on
 
 DOCUMENT_BYTES = 1073320
 ITEM_COUNT = 1914
 GRADES = ("very common", "common", "uncommon", "semi rare", "rare", "very rare", "ultra rare", "hyper rare")
 FUSIONS = ("mighty", "lightweight", "swift", "impatient", "piercing", "extreme")
+# fmt: off
 CLASS_OF_TYPE = {
     "Weapon": "1", "Hat": "1", "": "1",
     "Consumable": "2", "Ability": "2", "Cosmetic": "2", "Lootbox": "2", "GM Consumable": "2",
@@ -76,9 +79,11 @@ NAMED_WEAPONS = (
     ("spr_shipcannon", "Ship Cannon", "ultra rare"), ("spr_pirateghost", "Ghostly Cutlass", "hyper rare"),
     ("spr_captain", "Captain's Hook", "very rare"),
 )
+# fmt: on
 CANDY_CANES = ("peppermint", "cherry", "lime", "blueberry")
 
 # The hats the game names, as (key, name, grade).
+# fmt: off
 NAMED_HATS = (
     ("spr_newspaperhat", "Newspaper Hat", "very common"), ("spr_flowerpin", "Flower Pin", "common"),
     ("spr_bithat", "Bit Hat", "very rare"), ("spr_pot", "Pot", "common"),
@@ -98,6 +103,7 @@ NAMED_HATS = (
     ("spr_sharkhelm", "Shark Helm", "ultra rare"), ("spr_sailorhat", "Sailor's Hat", "semi rare"),
     ("spr_headphones", "Headphones", "rare"),
 )
+# fmt: on
 # Hats that take part in fusion: (key, name, grade, fusion code).
 FUSABLE_HATS = (
     ("spr_vikinghelm", "Viking Helm", "rare", "vh"), ("spr_bowlerhat", "Bowler Hat", "semi rare", "bow"),
@@ -190,8 +196,10 @@ NAMED_COSMETICS = (
 # The ability items: levels 1 to 3 of the six single abilities, level 1 of
 # the fifteen hybrids and of the big hit, each under its key and its icon
 # key ("_icon" added).
+# fmt: off
 SINGLE_ABILITIES = (("agi", "Agility"), ("aspd", "Attack Speed"), ("cd", "Cooldown"), ("def", "Defence"),
                     ("jump", "Jump"), ("str", "Strength"))
+# fmt: on
 ROMAN = ("", " II", " III")
 
 
@@ -209,24 +217,29 @@ def ability_items():
 
 
 # The emote items: each emote's key followed by "_icon".
+# fmt: off
 EMOTES = (("wave1", "Wave"), ("dance1", "Dance"), ("dance2", "Dance II"), ("dance3", "Dance III"),
           ("shred1", "Shred"), ("hula1", "Hula"), ("confetticannon1", "Confetti Cannon"),
           ("defeated1", "Defeated"), ("makesfire1", "Makes Fire"), ("rainagain1", "Rain Again"),
           ("youcomehere1", "You Come Here"), ("captainstaunt1", "Captain's Taunt"))
+# fmt: on
 EMOTE_ITEMS = tuple(("spr_emote_%s_icon" % key, "Emote: %s" % name, "Consumable", "0") for key, name in EMOTES)
 NAMED_OTHERS = NAMED_OTHERS + ability_items() + EMOTE_ITEMS
 
 # How many items of each type the document holds (weapons and the hats
 # counted apart).
+# fmt: off
 OTHER_TYPE_COUNTS = {
     "Consumable": 300, "Ability": 90, "Cosmetic": 120, "Lootbox": 40, "GM Consumable": 6,
     "Weapon Skin": 140, "Hit Skin": 60, "Hat Skin": 110, "Trail Skin": 70, "Balloon Skin": 90,
     "Platform Skin": 40, "GUI Skin": 20, "Weapon Effect": 40, "Sit": 50, "Mount": 40, "Finisher": 36,
     "Potion": 6,
 }
+# fmt: on
 HAT_COUNT = 424  # plain hats, fusable hats and fused hats (nine of them listed twice)
 WEAPON_COUNT = 232
 
+# fmt: off
 WORDS_A = ("Amber", "Brave", "Crimson", "Dusty", "Elder", "Frost", "Gilded", "Hollow", "Ivory", "Jade", "Keen",
            "Lunar", "Mossy", "Noble", "Onyx", "Pale", "Quiet", "Rusty", "Solar", "Tidal", "Umber", "Velvet",
            "Wild", "Young", "Zesty")
@@ -239,6 +252,7 @@ TEXT = ("It has seen better days, and it will see worse ones in your hands. ",
         "Crafters in the old town still argue about who made the first of these. ",
         "Light enough for a morning walk, sturdy enough for a long night. ",
         "The kind of thing a traveller keeps long after the journey ends. ")
+# fmt: on
 
 
 def slug(name):
@@ -248,8 +262,10 @@ def slug(name):
 def blank(key, name, kind, grade):
     """An item with every field at its quiet value."""
     item = dict.fromkeys(FIELDS, "0")
+    # fmt: off
     item.update(name=name, sprite=key, desc="", rarity="1000", type=kind, trades="1", targets="1",
                 hitimage="0", extras="x", atk1cooldown="1", stacks="0", grade=grade, fuseid="")
+    # fmt: on
     item["class"] = CLASS_OF_TYPE[kind]
     return item
 
@@ -283,11 +299,13 @@ class Generator:
     def weapon(self, key, name, grade, power, energy, cooldown, speed):
         item = blank(key, name, "Weapon", grade)
         rng = self.rng
+        # fmt: off
         item.update(atk1power=str(power), atk1energy=str(energy), atk1cooldown=cooldown, attackspeed=speed,
                     sells=str(rng.randrange(0, 40) * 25), knockbackx=str(rng.choice((0, 1, 2, 3))),
                     knockbacky=str(rng.choice((0, 1, 2, 4))), targets=str(rng.choice((1, 1, 1, 2, 3))),
                     hitimage=rng.choice(("1-", "2-", "1-3-", "4", "2-5-", "0")),
                     agi=str(rng.randrange(0, 4)), str=str(rng.randrange(0, 6)))
+        # fmt: on
         return item
 
     def weapons(self):
@@ -301,18 +319,24 @@ class Generator:
         paper.update(hitimage="2-")
         bases = [punch, kick, paper]
         for key, name, grade in NAMED_WEAPONS[3:]:
+            # fmt: off
             bases.append(self.weapon(key, name, grade, rng.randrange(8, 60), rng.randrange(5, 45),
                                      rng.choice(("0.6", "1", "1.5", "2", "2.5", "3", "3.5", "4.5")),
                                      rng.choice(("0.15", "0.2", "0.25", "0.3", "0.4", "0.5", "0.6"))))
+            # fmt: on
         while len(bases) < 42:
             name = "%s %s" % (rng.choice(WORDS_A), rng.choice(WORDS_W))
             key = self.unique_key("spr_" + slug(name))
+            # fmt: off
             bases.append(self.weapon(key, name, rng.choice(GRADES[1:6]), rng.randrange(8, 60),
                                      rng.randrange(5, 45), rng.choice(("0.8", "1", "2", "3", "3.2")),
                                      rng.choice(("0.2", "0.3", "0.35", "0.45"))))
+            # fmt: on
         # Effect codes stand on weapons only; "z" and "!" each on one.
+        # fmt: off
         codes = ("xu2", "xo1", "xr3", "xd2", "xy1", "xi2", "xt3d4", "xj1", "xg", "xlr2", "xpa", "xpcbg1",
                  "xhpi1", "xe", "xv", "xqb", "xn", "xu6")
+        # fmt: on
         for item, code in zip(bases[5:], codes):
             item["extras"] = code
         bases[-1]["extras"] = "xz"
@@ -359,8 +383,10 @@ class Generator:
             fusable.append(item)
         hats += fusable
         # Hat codes: the leveled traits of hats, the capital effect letters.
+        # fmt: off
         codes = ("xQT1", "xU6I4", "xY3K4", "xG1", "xJ2", "xO3", "xR2", "xD4", "xT2", "xI1", "xK5", "x~2",
                  "xwU7O7R7D7T7I7G7Y7J7K7", "xU2")
+        # fmt: on
         for item, code in zip(hats[2:], codes):
             item["extras"] = code
         # The few hats with a negative defence, a cooldown or an attack speed.
@@ -487,10 +513,12 @@ def check(text):
     expect("first three kind", all(i["type"] == "Weapon" and i["class"] == "1" and i["grade"] == "very common"
                                    for i in items[:3]))
     punch = items[0]
+    # fmt: off
     expect("punch", (punch["trades"], punch["sells"], punch["targets"], punch["hitimage"], punch["extras"],
                      punch["fuses"], punch["fuseid"], punch["atk1power"], punch["atk1energy"],
                      punch["atk1cooldown"], punch["attackspeed"]) ==
            ("0", "0", "1", "1-", "x", "0", "", "9", "4", "0.55", "0.5"))
+    # fmt: on
     paper = items[2]
     expect("newspaper", (paper["atk1power"], paper["atk1energy"], paper["atk1cooldown"], paper["attackspeed"]) ==
            ("14", "7", "1.5", "0.3"))
@@ -521,6 +549,7 @@ def check(text):
     expect("stacks", all(i["stacks"] == "1" for i in items if i["type"] in ("Lootbox", "Potion")) and
            all(i["stacks"] == "0" for i in items if i["type"] not in ("Lootbox", "Potion", "Consumable")))
     grade = {i["sprite"]: i["grade"] for i in items}
+    # fmt: off
     expect("chart grades", [grade[k] for k in ("spr_shoddysword", "spr_whip", "spr_rapier", "spr_classicsword",
                                                "spr_bithat", "spr_newspaper")] ==
            ["uncommon", "semi rare", "very rare", "very rare", "very rare", "very common"])
@@ -528,6 +557,7 @@ def check(text):
                                                                   "spr_longeye", "spr_shipcannon",
                                                                   "spr_pirateghost", "spr_captain",
                                                                   "spr_headphones"}
+    # fmt: on
     collection.add("spr_mount_bligrider")
     expect("collection keys", len(collection) == 58 and all(sprites.count(k) == 1 for k in collection))
     hats_only = "YITJGK~UORD"

@@ -34,6 +34,7 @@ BODY = {"width": 40, "height": 62, "origin": [20, 62]}
 # The kinds the game names: the kinds the monster code and its hat tables
 # single out, the mini-bosses of the notices and the monsters of the
 # collection book.
+# fmt: off
 KINDS = (
     "spr_arcticfox", "spr_bagoftreats", "spr_bbp3d", "spr_bbp3e", "spr_beachball", "spr_bleep", "spr_blig",
     "spr_captain", "spr_cs", "spr_curchin", "spr_dcg", "spr_dd", "spr_de", "spr_desperado", "spr_dr", "spr_ecg",
@@ -44,6 +45,7 @@ KINDS = (
     "spr_skiddishpumpkin", "spr_soccerball", "spr_spiritminion", "spr_spoiledegg", "spr_tcg", "spr_tidalwave",
     "spr_truffle", "spr_v_ah", "spr_vcg", "spr_wg",
 )
+# fmt: on
 
 # Body poses the monster code names in full: the flower's enraging and
 # enraged idle, the captain's standing poses behind its shield.
@@ -56,15 +58,19 @@ WALK_AS_THEMSELVES = {"spr_forestbirdegg", "spr_forestbird_1", "spr_forestbird_2
 # The castle guards and the weapons their attacks name (the hat tables'
 # weapons); each attack has as many frames as the players' attack with it.
 CASTLE_GUARDS = {"spr_scg", "spr_dcg", "spr_ncg", "spr_ecg", "spr_rcg"}
+# fmt: off
 CASTLE_WEAPONS = {"classicsword": "classicsword", "a_classicsword": "classicsword", "recurvebow": "recurvebow",
                   "rapier": "rapier", "cannon": "cannon", "guardsreach": "guardsreach"}
+# fmt: on
 
 # Frames of a kind's walk (the hat tables' walk) and, by kind, of its
 # attack where its hat table gives them; other attacks have the bleep's six.
 WALK_FRAMES = 6
+# fmt: off
 ATTACK_FRAMES = {"spr_dd": 6, "spr_de": 6, "spr_dr": 7, "spr_desperado": 7, "spr_mg": 17, "spr_wg": 17,
                  "spr_mordwick": 17, "spr_captain": 12, "spr_pirate_1": 6, "spr_pirate_2": 6, "spr_pirate_3": 6,
                  "spr_pirate_4": 6, "spr_pirate_5": 6, "spr_pirate_6": 6}
+# fmt: on
 DEFAULT_ATTACK_FRAMES = 6
 # The attacks that let their shot go at a frame of their own (the ship
 # cannon's ball at 2, the captain's at 10). One held with no more frames

@@ -23,8 +23,10 @@ import zlib
 
 SIDE = 64
 CENTRE = 32.0
+# fmt: off
 NAMES = ["pixel", "disk", "square", "line", "star", "circle", "ring", "sphere", "flare", "spark", "explosion",
          "cloud", "smoke", "snow"]
+# fmt: on
 
 
 def clamp01(v: float) -> float:

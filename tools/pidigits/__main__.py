@@ -45,12 +45,14 @@ def pi_text(decimals):
 
 
 def as_cpp(text):
+    # fmt: off
     lines = ['// Written by tools/pidigits: "3." and the first million decimals of pi.',
              '#include "effects/data/pi_text.h"', '', 'namespace game {', '', 'extern const char kPiText[] =']
     lines += ['    "%s"' % text[i:i + 100] for i in range(0, len(text), 100)]
     lines[-1] += ';'
     lines += ['static_assert(sizeof(kPiText) == kPiTextLength + 1);', '', '}  // namespace game', '']
     return '\n'.join(lines)
+    # fmt: on
 
 
 def main():

@@ -94,10 +94,12 @@ def keyframes():
         if style not in STYLES:
             raise TableError("no style %r for %s" % (style, weapon))
         counts = ints(updates)
+        # fmt: off
         header = {"style": style, "life": ints(life) if life != "-" else None,
                   "size": float(size) if size != "-" else None, "stream": int(stream),
                   "updates": counts[-1], "first_updates": counts[0] if "frame 0" in updates else counts[-1],
                   "ellipse": (0, 0), "spread": 0, "remote_gaussian": "gaussian" in also}
+        # fmt: on
         if also.startswith("ellipse"):
             header["ellipse"] = tuple(ints(also))
         elif also.startswith("directions"):
@@ -123,9 +125,11 @@ def keyframes():
 
 def keyframe_entry(row):
     swoosh = row["swoosh"] or (0, 0)
+    # fmt: off
     return "{%d, %d, %d, %d, %d, %d, %d, %d, %s, %d, %d}" % (
         row.get("d", 0), row.get("dx", 0), row.get("dy", 0), row.get("xmin", 0), row.get("xmax", 0),
         row.get("ymin", 0), row.get("ymax", 0), row["turn"], "true" if row["swoosh"] else "false", *swoosh)
+    # fmt: on
 
 
 def identifier(weapon):
@@ -182,11 +186,13 @@ def write_keyframes(weapons):
     out += ["", "inline constexpr WeaponTrail kWeaponTrails[] = {"]
     for weapon, h, _ in weapons:
         life = h["life"] or (0, 0)
+        # fmt: off
         out.append('    {"%s", TrailStyle::%s, %s, %d, %d, %s, %s,\n     %d, %d, %d, %d, %d, %d, %s, %sTrail},' % (
             weapon, STYLES[h["style"]][0], "true" if h["life"] else "false", life[0], life[-1],
             "true" if h["size"] is not None else "false", repr(h["size"] or 0.0), h["stream"], h["updates"],
             h["first_updates"], h["ellipse"][0], h["ellipse"][1], h["spread"],
             "true" if h["remote_gaussian"] else "false", identifier(weapon)))
+        # fmt: on
     out += ["};", "", "}  // namespace game", ""]
     return "\n".join(out)
 

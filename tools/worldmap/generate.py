@@ -106,9 +106,11 @@ END_COLUMNS = [0, 2, 5, 8, 9, 13, 15, 17, 18]
 # The floors' order in the list: the segments with corner columns must sit
 # at list places 2, 8, 13, 21, 33, 34, 51, 52 and 53.
 FLOOR_ORDER = list(range(21)) + list(range(24, 32)) + [21, 22, 23] + list(range(32, 38))
+# fmt: off
 GROUND_LEDGE_PLACES = [1, 3, 5, 7, 10, 12, 15, 17, 19, 23, 25, 27, 29, 31, 36, 38, 40, 42, 44, 46, 48, 50, 55, 57,
                        59, 61, 63, 65, 66]
 PIT_LEDGE_PLACES = [1, 7, 17, 27, 38, 44, 50, 57, 61, 65]   # the ledges over the pits, west to east
+# fmt: on
 
 
 # The lines over the west numbered below these lie off the 32-pixel grid
@@ -470,10 +472,12 @@ def maze(m):
 # The castle's ledges lie under its platform pictures (the client object
 # draws them), one block deep: (x, y, width in blocks). Walls stand on the
 # left end of each stacked ledge, one of them 96 pixels high.
+# fmt: off
 CASTLE_LEDGES = [(44416, 8608, 9), (45120, 8480, 9), (45216, 8736, 9), (45824, 8896, 9), (46368, 8608, 9),
                  (44960, 8960, 15), (45952, 8608, 7), (45408, 8544, 20), (45408, 8352, 17)]
 STACKED_LEDGES = [(44416, 8352, 4), (44416, 8736, 4), (44928, 8352, 4), (44928, 8736, 4), (45952, 8352, 4),
                   (46400, 8352, 4), (46400, 8736, 4), (44416, 8928, 4)]
+# fmt: on
 TALL_WALL = (45408, 8544)
 
 

@@ -9,8 +9,10 @@ HEADER = os.path.join(ROOT, "game", "world", "data", "world_map.h")
 MARKERS = os.path.join(ROOT, "game", "world", "data", "world_markers.h")
 ROOMS = os.path.join(ROOT, "game", "assets", "rooms.json")
 
+# fmt: off
 SPRITE_SIZES = {"spr_block1": (32, 32), "spr_upblock": (32, 1), "spr_scale": (1, 1), "spr_wall": (1, 1),
                 "spr_water_block": (16, 16), "spr_water_block_noalpha": (16, 16)}
+# fmt: on
 # What an instance of each object draws and collides with before its
 # creator gives it a sprite.
 OWN_SPRITE = {"obj_step_on": None, "obj_jump_through": None, "obj_wall": None, "obj_water_block": "spr_water_block"}
@@ -56,8 +58,10 @@ def read(path=HEADER):
     with open(path) as f:
         for match in ENTRY.finditer(f.read()):
             obj, x, y, sprite, xscale, yscale, line = match.groups()
+            # fmt: off
             blocks.append(Block(len(blocks), obj, int(x), int(y), None if sprite == "kOwnSprite" else sprite,
                                 int(xscale), int(yscale), int(line)))
+            # fmt: on
     return blocks
 
 

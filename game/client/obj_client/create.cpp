@@ -79,8 +79,10 @@ void ClearTexts(Me me, std::initializer_list<const Var*> variables) {
 
 GAME_EVENT(obj_client, Create, 0) {
   // 1. Message counting, distance culling, and the globals no one set yet.
+  // clang-format off
   SetEach(me, {{_packet_count, 0}, {_packet_numsec, 0}, {_packet_timer, 1}, {dit, 15}, {dit_active, 1}, {dit_time, 1},
                {dit_range, 2000}, {clean_init, 0}, {showrares, 1}});
+  // clang-format on
   global[fpshelper] = 0;
 
   // 2.
@@ -108,8 +110,10 @@ GAME_EVENT(obj_client, Create, 0) {
   // 6. Overlays, the connection's watchdog, the chat entry, the timed event.
   SetEach(me, {{longeye, 0}, {arena_view, 0}, {showrealfps, 0}, {got221, 0}, {world_wait, 0}});
   ClearTexts(me, {&info_190, &info_191, &info_192, &info_193, &info_194, &info_195, &info_196, &info_197, &info_end});
+  // clang-format off
   SetEach(me, {{showthisevent, 0}, {howmanyevents, 0}, {tooltipd, 2}, {timesincelast, 0}, {logout, 0}, {escquit, 0},
                {esctime, 30}, {typing, 0}, {typing_to, 0}});
+  // clang-format on
   me[chatsize] = real(global[chatsize]);
   me[chatnew] = 0;
   me[online] = 0;
@@ -146,9 +150,11 @@ GAME_EVENT(obj_client, Create, 0) {
   instance_create(250, 0, obj_hotbar);
 
   // 11. Nothing is being dragged; the server's rates; the staff level.
+  // clang-format off
   SetEach(global, {{movingitem, ""}, {movingsprite, ""}, {prevtype, ""}, {prevslot, ""}, {iunique, ""},
                    {movingcount, 0}, {hbm_name, ""}, {hbm_sprite, ""}, {hbm_type, ""}, {hbm_slot, ""}, {hbm_count, 0},
                    {hbm_level, 0}, {ctrltext, ""}});
+  // clang-format on
   ClearTexts(me, {&debug1, &debug2, &debug3, &debug4, &debug5, &debug6, &debug8});
   SetEach(me, {{server_cooldowns, global[cooldowns]}, {server_xp, global[xp_rate]}, {server_respawns, global[respawns]},
                {server_drop_rate, global[drop_rate]}, {server_attack_speed, global[attack_speed]},
@@ -202,17 +208,21 @@ GAME_EVENT(obj_client, Create, 0) {
   // 18. Display, combo and overlay settings; item displays; merchants.
   me[showchat] = 1;
   SetEach(global, {{showsnow, 0}, {snownum, 3}, {placing_platform, 0}, {platform_type, ""}, {gui_display, 1}});
+  // clang-format off
   SetEach(me, {{snow_display, 0}, {combat, "combo"}, {combo_key1, "S"}, {combo_key2, "D"}, {combo_key3, "Q"},
                {combo_key4, "W"}, {combo_key5, "E"}, {combo_alpha, 1}, {screen_message, 0}, {screen_message_type, 0}});
+  // clang-format on
   ClearTexts(me, {&screen_message_color, &screen_message_line1, &screen_message_line2});
   me[combo_display_color] = 0;
   init_firework_displays();  // the shared firework effects, before any firework message
   me[spectating] = 0;
   me[spectate_who] = "";
   me[spectate_id] = "";
+  // clang-format off
   SetEach(global, {{ie_type, 3}, {ie_size, 0}, {ie_display, 0}, {ie2_timer_start, 1}, {ie2_inc, 1}, {ie2_max, 20},
                    {ie2_display, 0}, {firework, "spr_firework_1_random"}, {public_merchant_items, ""},
                    {private_merchant_items, ""}, {ruzer, ""}, {usedmerchant, 0}, {fireworks, 1}});
+  // clang-format on
 
   // 19. The two scenery regions, the combo bar (it reads the combo keys),
   // the window's place, the gamepad, the emotes, the chat dimming.

@@ -26,8 +26,10 @@ void FreeParticleSets(Me me);
 // The kinds whose flight or life differ (its `type`; kOther for any other
 // text), read once where an event asks more than once.
 enum class ShotKind : uint8_t {
+  // clang-format off
   kOther, kArrow, kCannon, kShipcannon, kShipcannonFlat, kFirework, kPie, kSnowball, kNoark, kGravityglitch,
   kStone, kForestbirdpoo, kSeed, kSpiritforce,
+  // clang-format on
 };
 ShotKind KindOf(Me me);
 

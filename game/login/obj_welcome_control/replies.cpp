@@ -160,20 +160,24 @@ void CharacterInfo(Me me, Incoming& in) {
 
 // The texts of a session start that are stored whole, fields 8 to 35 but
 // the two numbers 30 and 31, in the message's order.
+// clang-format off
 const Var* const kStoredWhole[] = {
     &shopinfo,   &data_one,    &data_two,  &data_three,   &data_four,   &data_five,     &data_six,
     &data_seven, &data_eight,  &data_nine, &data_ten,     &data_skins,  &data_cbar,     &cbar_more,
     &real_stats, &act_stats,   &emote_info, &data_eleven, &data_twelve, &data_thirteen, &circle_shop,
     &initial_circle_unlocks,
 };
+// clang-format on
 const Var* const kStoredAfterBossBattle[] = {&potions, &ss_pi, &dinfo, &collection};
 void SplitSession(const Value& rates, const Value& settings) {
   SplitRates(rates, true);
 
   StoreFields(settings, kColon,
+              // clang-format off
               {{settings_agi_base, 1, kNumber}, {settings_agi, 2, kNumber}, {settings_jump, 3, kNumber},
                {settings_leap, 4, kNumber}, {settings_gravity, 5, kNumber}, {settings_motd, 7, kText},
                {defoption, 8, kNumber}, {platcol, 9, kNumber}, {iabcd, 10, kNumber}, {pcnt, 6, kNumber}});
+              // clang-format on
 
   // The character record, fields separated by ">"; its third field is the
   // spawn point "room-x-y".

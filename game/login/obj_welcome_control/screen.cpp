@@ -55,8 +55,10 @@ GAME_EVENT(obj_welcome_control, Create, 0) {
   randomize();
 
   me[info] = "";
+  // clang-format off
   SetEach(global, {{login_attempt_result, 0}, {register_attempt_result, 0}, {abl, ""}, {hbar, ""}, {reposition, 0},
                    {connected, 0}, {defoption, 1}, {iabcd, 100}});
+  // clang-format on
   SessionFirstValues();
 
   me[version_update] = 0;
@@ -79,16 +81,20 @@ GAME_EVENT(obj_welcome_control, Create, 0) {
   }
 
   me[version_download][0] = "";
+  // clang-format off
   SetEach(me, {{version_result, ""}, {file_whereto, ""}, {version_downloaded, 0}, {version_size, 0}, {updating, 0},
                {update_timer, 300}, {update_complete, 0}, {update_string, "Checking version..."}, {option, "login"}});
+  // clang-format on
 
   SetEach(global, {{focus, "character"}, {character, ""}, {password, ""}, {password_hide, ""}});
 
   global[client] = network_create_socket(network_socket_tcp);
   global[clientudp] = network_create_socket(network_socket_udp);
 
+  // clang-format off
   SetEach(global, {{init_agi_base, 0}, {init_agi, 0}, {init_jump, 0}, {init_leap, 0}, {init_gravity, 0}, {sounds, 1},
                    {shopid, 0}, {claims, ""}, {titles, 1}});
+  // clang-format on
 
   global[sec_cn] = base64_encode(environment_get_variable("COMPUTERNAME"));
   global[sec_un] = base64_encode(environment_get_variable("USERNAME"));

@@ -17,17 +17,23 @@ GAME_VARS(remove, info_speed, info_aspeed, info_jump, info_name, info_type, info
 
 GAME_EVENT(obj_monster, Create, 0) {
   // 1. The record, every value independent of the others.
+  // clang-format off
   SetEach(me, {{remove, 0}, {info_speed, 0}, {info_aspeed, 0}, {info_jump, 0}, {info_name, ""}, {info_type, ""},
                {info_gold, 0}, {info_damage, 0}, {info_jumpwait, 0}, {info_flees, 0}, {info_knockresist, 0},
                {info_knockx, 0}, {info_knocky, 0}});
+  // clang-format on
   me[character] = "";  // a monster's balloons are never reported to the server
+  // clang-format off
   SetEach(me, {{first_touch, 0}, {direction, 0}, {image_xscale, 1}, {image_speed, 0}, {cga, ""}, {isa, "monster"},
                {mcjt, noone}, {hidden, 0}, {attacking, 0}, {atkdir, 0}, {shot, 0}, {sd, 1}, {f, 0}, {phitdir, 1},
                {hspd, 0}, {vspd, 0}});
+  // clang-format on
   me[inair] = 1;  // a new monster falls onto the ground
+  // clang-format off
   SetEach(me, {{target, "no"}, {hp, 1}, {maxhp, 0}, {hit, 0}, {hittime, 30}, {chasing, 0}, {knock, 0}, {kd, 0},
                {kspd, 0}, {israre, 0}, {death_effect, 0}, {pinata, ""}, {equipped_balloonskin, "no_skin"},
                {equipped_weaponeffect, "no_skin"}, {equipped_weaponskin, "no_skin"}, {info_aspd, 0}});
+  // clang-format on
 
   // 2. The fixture a piñata hangs by; only the piñata kind binds it.
   me[pinata_fixture] = physics_fixture_create();

@@ -59,6 +59,7 @@ struct Drop {
 
 constexpr Range kAcross = Whole(-20, 20), kAbove = Whole(5, 50);
 
+// clang-format off
 constexpr Drop kDrops[] = {
     {starbounce_hit, "starbounce", Whole(5, 8), true,
      {spr_hitskin_starbounce_star1, spr_hitskin_starbounce_star2, spr_hitskin_starbounce_star3,
@@ -79,6 +80,7 @@ constexpr Drop kDrops[] = {
     {firestarter_hit, "firestarter", Whole(3, 3), false, {spr_hitskin_firestarter_sheet}, Whole(-10, 10),
      Whole(5, 30), Whole(-9, -5), Whole(-3, 3), Extra::kNone, false},
 };
+// clang-format on
 
 // Each file declares its own Var of a name; the same name has the same id.
 bool Same(const Var& a, const Var& b) { return a.Id() == b.Id(); }

@@ -78,9 +78,11 @@ void MakeWorkSurfaces(Me me) {
   me[iticipf_swoosh_sprite] = "";
   me[stencil_surface1] = surface_create(306, 167);
   me[stencil_surface2] = surface_create(306, 167);
+  // clang-format off
   SetEach(me, {{stencil_background, spr_stencilghost_background}, {stencil_x, 0}, {stencil_y, 0}, {stencil_moves, 1},
                {stencil_alpha, 1}, {stencil_animates, 0}, {stencil_imageindex, 0}, {stencil_move_amount_x, 1},
                {stencil_move_amount_y, 1}});
+  // clang-format on
 }
 
 // A window saved at fields (first, first + 1) of `guip2`.

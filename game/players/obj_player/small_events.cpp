@@ -40,8 +40,10 @@ GAME_EVENT(obj_player, Other, 7) {
   EndEmoteWithItsAnimation(me);
   if (me[sprite_index] == spr_ability_stick) me[sprite_index] = spr_character_idle;
   if (!me[attacking]) return;
+  // clang-format off
   SetEach(me, {{attacking, 0}, {v_stop1, 0}, {v_stop2, 0}, {stencil_x, 0}, {stencil_y, 0}, {stencil_imageindex, 0},
                {image_speed, 0}, {image_index, 0}, {shot, 0}});
+  // clang-format on
   ResumeAfterAttack(me);
 }
 

@@ -88,6 +88,7 @@ GAME_EVENT(obj_player_dummy, Create, 0) {
   me[dot_dmg] = 0;
   me[dot_mnv] = 0;
   me[size] = 0;
+  // clang-format off
   Build(me, {"Cozy trail", "Blizzard trail effect", "Makes Fire emote effect", "Firework hit skin",
              "Dark smoke hat skin", "Rainbow shift trail", "Rainbow flare trail", "Rainbow band trail skin",
              "Flower trail skin", "Zoomin trail", "Bloody Impact hit skin", "Bubbles hit skin", "Bubbles trail skin",
@@ -95,6 +96,7 @@ GAME_EVENT(obj_player_dummy, Create, 0) {
              "Red heart burst hit skin", "Pink heart pulse hit skin", "Pink heart burst hit skin",
              "Undecided heart burst hit skin", "Happy hearts trail skin", "Semi happy hearts trail skin",
              "Torched weapon skins"});
+  // clang-format on
   me[iticipf_surface] = surface_create(320, 320);
   me[iticipf_surface2] = surface_create(320, 320);
   me[iticipf_swoosh_sprite] = "";

@@ -66,6 +66,7 @@ def session_start(texts=None, lengths=None, boss_battle=(0, 0), **fields):
     `fields` replaces any of the named texts below; the five announced
     lengths are the characters of data_cbar, data_two, data_five, data_six
     and data_thirteen unless `lengths` gives them."""
+    # fmt: off
     t = {
         "rates": "1:1:1:1:1:0:spr_billboard_blank",
         "settings": "4:0.2:11:6:0.6:0:Welcome to a local server.:1:0:100",
@@ -81,13 +82,16 @@ def session_start(texts=None, lengths=None, boss_battle=(0, 0), **fields):
         "circle_shop": "", "initial_circle_unlocks": "",
         "potions": "", "ss_pi": "0:1:1:1:1", "dinfo": "", "collection": "",
     }
+    # fmt: on
     t.update(texts or {})
     t.update(fields)
     announced = lengths or [len(t[k]) for k in ("data_cbar", "data_two", "data_five", "data_six", "data_thirteen")]
+    # fmt: off
     whole = ["rates", "settings", "shopinfo", "data_one", "data_two", "data_three", "data_four", "data_five",
              "data_six", "data_seven", "data_eight", "data_nine", "data_ten", "data_skins", "data_cbar",
              "cbar_more", "real_stats", "act_stats", "emote_info", "data_eleven", "data_twelve", "data_thirteen",
              "circle_shop", "initial_circle_unlocks"]
+    # fmt: on
     after = ["potions", "ss_pi", "dinfo", "collection"]
     return codec.encode("SESSION_START", *announced, *[t[k] for k in whole], *boss_battle, *[t[k] for k in after])
 

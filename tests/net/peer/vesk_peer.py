@@ -65,8 +65,10 @@ import time
 
 # The framing is the game server's own (tools/gameserver/framing.py).
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools"))
+# fmt: off
 from gameserver.framing import (ANSWER_A, ANSWER_B, CONFIRM_C, CONFIRM_D, FRAME_MAGIC, GREETING,  # noqa: E402,F401
                                 REFUSAL, frame)
+# fmt: on
 
 SAFETY_TIMEOUT = 60.0
 

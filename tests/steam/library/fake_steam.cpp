@@ -48,8 +48,10 @@ int g_unused;
 
 struct FakeSteam::Objects {
   explicit Objects(FakeSteam& steam)
+      // clang-format off
       : client(steam), user(steam), friends(steam), utils(steam), userStats(steam), apps(steam),
         remoteStorage(steam), screenshots(steam), ugc(steam) {}
+      // clang-format on
   FakeClient client;
   FakeUser user;
   FakeFriends friends;

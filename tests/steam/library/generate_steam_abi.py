@@ -32,6 +32,7 @@ import sys
 # ---------------------------------------------------------------------------
 # Types
 
+# fmt: off
 SCALARS = {
     "bool": "bool", "_Bool": "bool",
     "uint8": "uint8_t", "int16": "int16_t", "uint16": "uint16_t", "FriendsGroupID_t": "int16_t",
@@ -47,6 +48,7 @@ SCALARS = {
 }
 WIDTHS = {"bool": 1, "uint8_t": 1, "int16_t": 2, "uint16_t": 2, "int32_t": 4, "uint32_t": 4,
           "int64_t": 8, "uint64_t": 8, "float": 4, "double": 8}
+# fmt: on
 # Function pointers handed to the library: the warning hook has a published
 # signature; the in-process helpers' are never called and travel as pointers.
 HOOK = "SteamAPIWarningMessageHook_t"
@@ -316,12 +318,16 @@ def records_header(records):
                            % (name, f.name, f.nested, at, f.size))
                 out.append("  %s %s() const { return %s::From(%s); }\n" % (f.nested, f.name, f.nested, at))
             else:
+                # fmt: off
                 out.append("  %s& %s(%s value) {\n    std::memcpy(%s, &value, %d);\n    return *this;\n  }\n"
                            % (name, f.name, f.cxx, at, f.size))
                 out.append("  %s %s() const {\n    %s value;\n    std::memcpy(&value, %s, %d);\n"
                            "    return value;\n  }\n" % (f.cxx, f.name, f.cxx, at, f.size))
+                # fmt: on
+        # fmt: off
         out.append("  static %s From(const void* source) {\n    %s record;\n"
                    "    std::memcpy(record.bytes, source, kSize);\n    return record;\n  }\n" % (name, name))
+        # fmt: on
         out.append("  void To(void* target) const { std::memcpy(target, bytes, kSize); }\n")
         out.append("};\n")
     out.append("\n}  // namespace steam_abi\n")

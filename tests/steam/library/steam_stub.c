@@ -78,6 +78,7 @@ static void stray(Object* self) {
   ++steam_stub_stray_calls;
 }
 #define STRAY (void*)stray
+// clang-format off
 static void* client_table[36] = {
     STRAY, STRAY, STRAY, STRAY, STRAY,       /* 0-4: pipes and users */
     (void*)get_user, STRAY, STRAY,           /* 5 GetISteamUser, 6 game server, 7 IP binding */
@@ -85,6 +86,7 @@ static void* client_table[36] = {
     STRAY, STRAY, STRAY, STRAY, STRAY, STRAY, STRAY, STRAY, STRAY, STRAY, STRAY, STRAY, /* 9-20 */
     (void*)set_warning_hook,                 /* 21 SetWarningMessageHook */
     STRAY, STRAY, STRAY, STRAY, STRAY, STRAY, STRAY, STRAY, STRAY, STRAY, STRAY, STRAY, STRAY, STRAY};
+// clang-format on
 static Object client = {client_table};
 
 bool SteamAPI_Init(void) { return true; }

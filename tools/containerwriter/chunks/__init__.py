@@ -23,6 +23,7 @@ from .shdr import Shader, Shaders
 from .agrp import AudioGroups
 from .extn import ExtensionFunction, ExtensionFile, ExtensionPackage, Extensions
 
+# fmt: off
 __all__ = [
     "Font", "Fonts", "Glyph",
     "Header", "Options", "Language", "Languages", "Script", "Scripts", "GlobalInit",
@@ -33,3 +34,4 @@ __all__ = [
     "BackgroundEntry", "Backgrounds",
     "Shader", "Shaders",
 ]
+# fmt: on

@@ -31,12 +31,14 @@ NAMED = {
 
 # Numbered options kept by the runner without a meaning of their own:
 # option n -> (flag bit, old word offset).
+# fmt: off
 NUMBERED = {
     1: (1, 4), 3: (3, 12), 5: (5, 24), 6: (6, 28), 8: (8, 52),
     10: (10, 64), 11: (11, 68), 12: (12, 72), 13: (13, 76), 14: (14, 80),
     16: (16, 92), 17: (17, 108), 18: (18, 116), 20: (20, 124),
     22: (22, 132), 23: (23, 136),
 }
+# fmt: on
 
 # Flags that only the new layout has.
 NEW_ONLY_BITS = (24, 25, 26, 27)

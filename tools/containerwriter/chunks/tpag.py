@@ -29,9 +29,11 @@ class PageEntry:
     page: int = 0
 
     def fields(self) -> tuple:
+        # fmt: off
         return (self.x, self.y, self.width, self.height, self.offset_x, self.offset_y,
                 self.target_width, self.target_height, self.bound_width,
                 self.bound_height, self.page)
+        # fmt: on
 
 
 @dataclass

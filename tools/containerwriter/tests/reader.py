@@ -78,10 +78,12 @@ class Reader:
         pos, _ = self.body("GEN8")
         v = self.data[pos + 1]
         word = lambda n: self.u32(pos + 4 * n)
+        # fmt: off
         h = {"tag_suppression": self.data[pos], "version": v,
              "config_name": self.text(word(2)), "last_instance_id": word(3),
              "last_tile_id": word(4), "game_id": word(5),
              "game_name": self.text(word(10)), "major": word(11)}
+        # fmt: on
         if v >= 8:
             h.update(width=word(15), height=word(16), flags=word(17))
         if v >= 10:
@@ -114,9 +116,11 @@ class Reader:
                 out.append({"name": name, "bytecode": self.data[p + 8:p + 8 + length], "at": p + 8})
             else:
                 start = p + 12 + self.i32(p + 12)
+                # fmt: off
                 out.append({"name": name, "locals": self.u32(p + 8), "at": start,
                             "bytecode": self.data[start:start + length],
                             "shares": self.u32(p + 16)})
+                # fmt: on
         return out
 
     def objects(self, version):
@@ -126,10 +130,12 @@ class Reader:
             if p == 0:
                 out.append(None)
                 continue
+            # fmt: off
             o = {"name": self.text(self.u32(p)), "sprite": self.i32(p + 4),
                  "visible": self.u32(p + 8), "solid": self.u32(p + 12),
                  "depth": self.i32(p + 16), "persistent": self.u32(p + 20),
                  "parent": self.i32(p + 24), "mask": self.i32(p + 28)}
+            # fmt: on
             q = p + 32
             if version >= 6:
                 o["physics"] = self.u32(q)

@@ -24,8 +24,10 @@ class BackgroundChunkTest(unittest.TestCase):
         self.assertEqual(r.u32(e + 16), r.u32(tpag + 4))
 
     def test_new_style_tile_set(self):
+        # fmt: off
         data = self.build(major=2, tile_set_version=2, tile_width=16, tile_height=8, columns=4,
                           frames_per_tile=1, tile_count=2, frame_length=66666, tiles=[0, 3])
+        # fmt: on
         r = Reader(data)
         pos, _ = r.body("BGND")
         e = r.u32(pos + 8)

@@ -5,10 +5,12 @@ from containerwriter.description import DescriptionError, debug_side_file
 
 
 class DebugSideTest(unittest.TestCase):
+    # fmt: off
     SPEC = {"code": [{"name": "a", "words": [0]}, {"name": "b", "words": [0]}, {"name": "c", "words": [0]}],
             "debug_side": {"code": [{"code": "b", "lines": [[0, 0], [8, 6]], "source": "x = 1;\nreturn x;"},
                                     {"code": 2, "source": "é"}],
                            "instances": ["inst_a", "inst_b"]}}
+    # fmt: on
 
     def chunks(self, image):
         self.assertEqual(image[:4], b"FORM")

@@ -5,11 +5,13 @@ from containerwriter.tests.reader import Reader
 
 
 class ExtensionChunkTest(unittest.TestCase):
+    # fmt: off
     SPEC = {"extensions": [
         {"name": "pkg", "owner": "me", "files": [
             {"filename": "libpkg.so", "init": "pkg_start", "final": "pkg_end", "kind": 1, "functions": [
                 {"name": "pkg_add", "id": 19, "external": "add", "result": 1, "args": [2, 1]}]}]},
         None]}
+    # fmt: on
 
     def test_entries_follow_their_offsets(self):
         data = from_json(self.SPEC).to_bytes()

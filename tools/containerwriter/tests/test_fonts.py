@@ -3,6 +3,7 @@ import unittest
 from containerwriter.description import DescriptionError, from_json
 from containerwriter.tests.reader import Reader
 
+# fmt: off
 SPEC = {
     "header": {},
     "texture_pages": [{"x": 0, "y": 0, "width": 8, "height": 8, "page": 0},
@@ -13,6 +14,7 @@ SPEC = {
                                 {"code": 65, "x": 3, "y": 0, "width": 7, "height": 9, "shift": 8,
                                  "offset": -1, "kerning": [[86, -1]]}]}],
 }
+# fmt: on
 
 
 class FontChunkTest(unittest.TestCase):

@@ -13,12 +13,14 @@ def body_words(data, tag="GEN8"):
 
 class HeaderFields(unittest.TestCase):
     def test_word_offsets(self):
+        # fmt: off
         h = Header(bytecode_version=14, tag_suppression=1, game_id=77, major=1, minor=2,
                    release=3, build_number=4, window_width=800, window_height=600,
                    flags=0x8003, guid=bytes(range(16)), usage_guid=bytes(range(16, 32)),
                    value64=0x1122334455667788, feature_flags=0xFFFFFFFF00000004,
                    steam_app_id=480, word31=9, last_tile_id=10000050,
                    config_name="Cfg", game_name="vesk", display_name="Vesk")
+        # fmt: on
         words, r, _ = body_words(Container(h).to_bytes())
         self.assertEqual(words[0], 0x0E01)              # byte 0 flag, byte 1 version
         self.assertEqual(r.text(words[2]), "Cfg")

@@ -138,8 +138,10 @@ class JsonForm(unittest.TestCase):
             spec_path = os.path.join(tmp, "spec.json")
             with open(spec_path, "w") as f:
                 f.write('{"scripts": [{"name": "a", "code": "missing"}]}')
+            # fmt: off
             run = subprocess.run([sys.executable, os.path.join(TOOLS, "containerwriter", "__main__.py"),
                                   spec_path, os.path.join(tmp, "o.win")], capture_output=True, text=True)
+            # fmt: on
             self.assertEqual(run.returncode, 1)
             self.assertIn("unknown code entry", run.stderr)
             self.assertFalse(os.path.exists(os.path.join(tmp, "o.win")))

@@ -3,9 +3,11 @@ import unittest
 from containerwriter import Container, Options
 from containerwriter.tests.reader import Reader
 
+# fmt: off
 ALL_OFF = dict(fullscreen=False, new_audio=False, show_cursor=False,
                change_display_mode=False, alt_enter_fullscreen=False,
                freeze_inactive=False, errors_fatal=False)
+# fmt: on
 
 
 def options_body(opts):
@@ -16,9 +18,11 @@ def options_body(opts):
 
 class NewLayout(unittest.TestCase):
     def test_fixed_fields(self):
+        # fmt: off
         o = Options(layout="new", scale=-1, window_colour=0x123456, colour_depth=1,
                     resolution=2, frequency=3, value_a=4, value_b=5,
                     loading_image_alpha=0, numbered={}, **ALL_OFF)
+        # fmt: on
         r, pos, length = options_body(o)
         self.assertEqual(r.u32(pos), 0x80000000)
         self.assertEqual(r.u32(pos + 4), 2)
@@ -77,6 +81,7 @@ class NewLayout(unittest.TestCase):
 
 class OldLayout(unittest.TestCase):
     def test_word_offsets(self):
+        # fmt: off
         o = Options(layout="old", fullscreen=True, new_audio=True, show_cursor=False,
                     change_display_mode=True, alt_enter_fullscreen=False,
                     freeze_inactive=True, errors_fatal=True,
@@ -84,13 +89,16 @@ class OldLayout(unittest.TestCase):
                     scale=-2, window_colour=0xABCDEF, colour_depth=7, resolution=8,
                     frequency=9, value_a=10, value_b=11, loading_image_alpha=128,
                     constants=[("A", "1")])
+        # fmt: on
         r, pos, length = options_body(o)
+        # fmt: off
         expected = {
             0: 1, 4: 1, 8: 1, 12: 1, 16: 0, 20: 0xFFFFFFFE, 24: 1, 28: 0, 32: 0xABCDEF,
             36: 1, 40: 7, 44: 8, 48: 9, 52: 0, 56: 10, 60: 0, 64: 0, 68: 1, 72: 0,
             76: 1, 80: 0, 84: 11, 88: 1, 92: 0, 96: 0, 100: 0, 104: 0, 108: 1, 112: 128,
             116: 0, 120: 0, 124: 0, 128: 1, 132: 0, 136: 1, 140: 1,
         }
+        # fmt: on
         self.assertEqual({k: r.u32(pos + k) for k in expected}, expected)
         self.assertEqual((r.text(r.u32(pos + 144)), r.text(r.u32(pos + 148))), ("A", "1"))
         self.assertEqual(length, 152)

@@ -2,11 +2,13 @@ import struct
 import unittest
 import zlib
 
+# fmt: off
 from containerwriter import (Background, Code, CodeEntry, CodeLocals, Container, Event,
                              Function, Functions, GlobalInit, Header, Instance, Language,
                              Languages, Object, Objects, PageEntry, Room, Rooms, Script,
                              Scripts, Texture, TexturePages, Textures, Tile, Variable,
                              Variables, View, images)
+# fmt: on
 from containerwriter.tests.reader import Reader
 
 
@@ -41,6 +43,7 @@ def game(version=15, major=1):
              tiles=[Tile(x=1, y=2, background=3, id=10000005, xscale=0.5)]),
         None,
     ])
+    # fmt: off
     return Container(
         Header(bytecode_version=version, major=major),
         code,
@@ -58,6 +61,7 @@ def game(version=15, major=1):
                   Texture(images.raw_block(1, 1, images.RAW_RGBA32, b"\x10\x20\x30\x40"))]),
         TexturePages([PageEntry(1, 2, 3, 4, 0, 0, 3, 4, 3, 4, page=1)]),
     )
+    # fmt: on
 
 
 class RoundTrip(unittest.TestCase):
@@ -106,8 +110,10 @@ class RoundTrip(unittest.TestCase):
     def test_code_records_new_format(self):
         r = Reader(game(15).to_bytes())
         code = r.code(15)
+        # fmt: off
         self.assertEqual([c["name"] for c in code], ["gml_Script_hello", "gml_Object_obj_player_Create_0",
                                                      "gml_Object_obj_player_Step_0", "gml_RoomCC_rm_start_0"])
+        # fmt: on
         self.assertEqual(code[0]["locals"], 2)
         self.assertEqual(code[2]["bytecode"], b"")
         self.assertEqual(code[1]["bytecode"][:4], words(1))

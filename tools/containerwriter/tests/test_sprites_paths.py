@@ -2,8 +2,10 @@ import json
 import struct
 import unittest
 
+# fmt: off
 from containerwriter import (Container, Header, PageEntry, Path, Paths, Sprite, Sprites,
                              TexturePages, from_json, pack_mask)
+# fmt: on
 from containerwriter.tests.reader import Reader
 
 
@@ -17,11 +19,13 @@ def text(data, pos):
 
 class SpriteChunkTest(unittest.TestCase):
     def build(self, major=1, **kw):
+        # fmt: off
         sprite = Sprite("spr_player", width=10, height=2, bbox=(1, 0, 8, 1), bbox_mode=2,
                         collision_kind=2, origin=(5, 1), frames=[0, None],
                         masks=[["#........#", "##########"]], **kw)
         return Container(Header(major=major), Sprites([sprite, None]),
                          TexturePages([PageEntry(1, 2, 3, 4, page=0)])).to_bytes()
+        # fmt: on
 
     def test_classic_entry(self):
         data = self.build()
@@ -56,9 +60,11 @@ class SpriteChunkTest(unittest.TestCase):
         self.assertEqual(pack_mask(3, 2, [[1, 0, 1], "..."]), bytes([0xA0, 0x00]))
 
     def test_json(self):
+        # fmt: off
         c = from_json({"texture_pages": [{"x": 1}],
                        "sprites": [{"name": "s", "width": 8, "height": 1, "frames": [0],
                                     "masks": ["ff"], "bbox": [0, 0, 7, 0]}, None]})
+        # fmt: on
         r = Reader(c.to_bytes())
         pos, _ = body(r, "SPRT")
         e = r.u32(pos + 4)
@@ -95,6 +101,8 @@ class SkeletonSpriteTest(unittest.TestCase):
     def test_skeleton_json_given_as_a_value_is_written_as_its_text(self):
         skeleton = {"bones": [{"name": "root"}], "animations": {}}
         def build(json_field):
+            # fmt: off
             return from_json({"sprites": [{"name": "spr_skel", "extended": True, "kind": 2,
                                            "skeleton": {"json": json_field, "atlas": "page.png\n"}}]}).to_bytes()
+            # fmt: on
         self.assertEqual(build(skeleton), build(json.dumps(skeleton)))

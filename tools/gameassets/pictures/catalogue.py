@@ -121,6 +121,7 @@ def _title_strip(name: str) -> int:
 
 
 # Small status badges beside a player's name: (letters, colour) by prefix.
+# fmt: off
 BADGES = (("spr_sub_", "S", (240, 190, 40)), ("spr_gm_", "GM", (220, 50, 50)), ("spr_donator_", "D", (80, 200, 120)),
           ("spr_dot_r", "!", (230, 60, 40)), ("spr_dot_s", "~", (80, 160, 240)), ("spr_dot_u", "?", (160, 100, 220)),
           ("spr_ab_small_", "A", (90, 140, 255)), ("spr_vial_", "V", (200, 90, 200)))
@@ -130,6 +131,7 @@ SMALL_ICONS = {"atk": ("A", (230, 80, 60)), "cd": ("C", (90, 160, 240)), "drop":
                "resp": ("R", (120, 200, 120)), "soundoff": ("x", (150, 150, 150)), "soundon": ("S", (90, 200, 120)),
                "xp": ("X", (240, 220, 60)), "aspeed": ("S", (90, 200, 240)), "energy": ("E", (80, 210, 90)),
                "power": ("P", (230, 80, 60))}
+# fmt: on
 
 
 def _small_icon(studio, sprite, frame, size):
@@ -181,8 +183,10 @@ def _card(studio, sprite, frame, size):
         text = "\n".join(words) if h >= 24 * len(words) // 2 and len(words) > 1 else " ".join(words)
         ink = WHITE if sum(colour[:3]) < 420 else BLACK
         outline = BLACK if ink == WHITE else None
+        # fmt: off
         label(draw, studio, (2, 2, w - 2, h - 2), text if "\n" not in text else words[-1], ink, outline=outline,
               largest=14)
+        # fmt: on
     if sprite.get("frame_count", 1) > 1 and w >= 16 and h >= 16:
         draw.text((2, 1), str(frame), font=studio.font(8), fill=WHITE, stroke_width=1, stroke_fill=BLACK)
     return image
@@ -206,6 +210,7 @@ def _is_body(sprite) -> bool:
 
 BURSTS = re.compile(r"^spr_(ability_blast|balloon_pop\d|hite\d|snowball_poof_\d)$")
 
+# fmt: off
 RULES = (
     (lambda n, s: BURSTS.match(n), _burst),
     (lambda n, s: n == "spr_ability_stick", lambda st, sp, f, size: figures.player_body(
@@ -239,6 +244,7 @@ RULES = (
     (lambda n, s: n.startswith("spr_balloon_") and s["width"] == 40, _balloon),
     (lambda n, s: any(w in n.split("_") for w in ("star1", "star2", "star3", "star4", "star5", "twinkle", "part")), _spark),
 )
+# fmt: on
 
 
 def sprite_picture(studio, sprite: dict, frame: int, size):

@@ -33,9 +33,11 @@ class Pose:
 
     def __init__(self, lean=0.0, stride=0.0, knees=0.0, arm_front=-80.0, arm_back=-100.0, crouch=0.0,
                  sit=False, hold=None, still=False):
+        # fmt: off
         self.lean = lean            # degrees the body leans forwards
         self.stride = stride        # -1 .. 1: front foot forwards, back foot back
         self.knees = knees          # 0 .. 1: how far the knees come up
+        # fmt: on
         self.arm_front = arm_front  # angles in degrees, 0 forwards, -90 down, 90 up
         self.arm_back = arm_back
         self.crouch = crouch        # 0 .. 1: how low the hips sink
@@ -151,10 +153,12 @@ def figure(size, pose: Pose, body=SHIRT, legs=TROUSERS, head=SKIN, hat=None, sha
     if cloak is not None:
         _cloak(draw, size, s, pose, hip, shoulder, head_centre, radius, cloak)
     else:
+        # fmt: off
         draw.polygon([(shoulder[0] - half, shoulder[1]), (shoulder[0] + half, shoulder[1]),
                       (hip[0] + half * 0.9, hip[1]), (hip[0] - half * 0.9, hip[1])], fill=body, outline=shade(body, 0.55))
         draw.line([(hip[0] - half * 0.9, hip[1] - 2 * s), (hip[0] + half * 0.9, hip[1] - 2 * s)],
                   fill=shade(body, 0.5), width=max(1, int(2 * s)))
+        # fmt: on
 
     # Head: an eye and a nose on the side it faces.
     hx, hy = head_centre
@@ -168,10 +172,12 @@ def figure(size, pose: Pose, body=SHIRT, legs=TROUSERS, head=SKIN, hat=None, sha
     draw.polygon([(hx + radius - 0.5, hy - 1 * s), (hx + radius + 2.5 * s, hy + 1.5 * s), (hx + radius - 0.5, hy + 2.5 * s)],
                  fill=shade(head, 0.85))
     if hat is not None:
+        # fmt: off
         draw.chord((hx - radius - 1, hy - radius - 1, hx + radius + 1, hy + radius * 0.6), 180, 360, fill=hat,
                    outline=shade(hat, 0.6))
         draw.line([(hx - radius - 1, hy - radius * 0.2), (hx + radius + 3 * s, hy - radius * 0.2)],
                   fill=shade(hat, 0.7), width=max(1, int(2 * s)))
+        # fmt: on
 
     # The front arm, with what it holds.
     elbow = _towards(*shoulder, 8 * s, pose.arm_front)
@@ -207,10 +213,12 @@ def _cloak(draw, size, s, pose, hip, shoulder, head_centre, radius, colour):
     inner = [(x + (1 if x < hx else -1), y + (1 if y < hem - 1 else 0)) for x, y in outline]
     draw.polygon(inner, fill=colour)
     # The robe's front, its belt and the clasp at the neck.
+    # fmt: off
     draw.polygon([(hx - 3 * s, shoulder[1] + 2 * s), (hx + 3 * s, shoulder[1] + 2 * s), (hip[0] + 6 * s, hem),
                   (hip[0] - 2 * s, hem)], fill=shade(colour, 1.3), outline=edge)
     draw.line([(hip[0] - half + 1, hip[1] - 2 * s), (hip[0] + half - 1, hip[1] - 2 * s)], fill=(100, 66, 34, 255),
               width=max(1, int(2 * s)))
+    # fmt: on
     draw.ellipse((hx - 2 * s, shoulder[1] - 1 * s, hx + 2 * s, shoulder[1] + 3 * s), fill=(240, 200, 70, 255))
     if pose.still:
         for x in (hip[0] - 9 * s, hip[0] + 3 * s):
@@ -253,8 +261,10 @@ def weapon_in_hand(draw, hand, arm_angle, weapon: str, s: float):
     if any(k in words for k in ("pike", "spear", "lance", "glaive", "reach", "staff", "hydro")):
         tip = _towards(x, y, length * 1.35, arm_angle)
         draw.line([hand, tip], fill=WOOD, width=max(2, int(2 * s)))
+        # fmt: off
         draw.polygon([_towards(*tip, 5 * s, arm_angle), _towards(*tip, 2.5 * s, arm_angle + 90),
                       _towards(*tip, 2.5 * s, arm_angle - 90)], fill=STEEL, outline=BLACK)
+        # fmt: on
         return
     draw.line([hand, tip], fill=STEEL, width=max(2, int(3 * s)))
     draw.line([tip, _towards(*tip, 1, arm_angle)], fill=BLACK, width=1)
@@ -296,6 +306,7 @@ def mount_pose(sprite: dict, frame: int, size):
 # Monsters
 
 # Kinds drawn as figures, with their clothes' colour and hat colour.
+# fmt: off
 FIGURE_KINDS = {
     "spr_vcg": ((150, 60, 60), (110, 110, 120)), "spr_tcg": ((70, 120, 70), (110, 110, 120)),
     "spr_scg": ((140, 140, 160), (170, 170, 190)), "spr_dcg": ((60, 60, 90), (90, 90, 110)),
@@ -322,6 +333,7 @@ CREATURE_KINDS = {
     "spr_rizard": ("lizard", (90, 170, 80)), "spr_v_ah": ("heart", (220, 60, 90)), "spr_fguard": ("knight", (150, 150, 170)),
     "spr_bbp3d": ("blob", (200, 80, 40)), "spr_bbp3e": ("blob", (230, 180, 40)),
 }
+# fmt: on
 
 
 def monster_body(sprite: dict, frame: int, size, kind: str):
@@ -407,12 +419,16 @@ def creature(size, shape: str, colour, frame: int, frames: int, attacking: bool)
             draw.regular_polygon((cx, my, r * 0.38), 5, fill=(40, 40, 40, 255))
             for k in range(5):
                 a = math.radians(90 + 72 * k)
+                # fmt: off
                 draw.line([(cx + r * 0.38 * math.cos(a), my - r * 0.38 * math.sin(a)),
                            (cx + r * math.cos(a), my - r * math.sin(a))], fill=(40, 40, 40, 255), width=1)
+                # fmt: on
         else:
             for k in range(4):
+                # fmt: off
                 draw.ellipse((cx - 7 * s + 5 * k * s, top + 8 * s + 3 * (k % 2) * s, cx - 5 * s + 5 * k * s,
                               top + 10 * s + 3 * (k % 2) * s), fill=dark)
+                # fmt: on
             eye(cx + 4 * s, top + 14 * s, 1.8)
     elif shape in ("ghost", "wisp"):
         top = g - (48 if shape == "ghost" else 40) * s + bob
@@ -464,23 +480,29 @@ def creature(size, shape: str, colour, frame: int, frames: int, attacking: bool)
     elif shape in ("ship", "cannon"):
         if shape == "ship":
             draw.line([(cx, g - 8 * s), (cx, g - 54 * s)], fill=WOOD, width=max(2, int(2 * s)))
+            # fmt: off
             draw.polygon([(cx + 2, g - 52 * s), (cx + 16 * s, g - 30 * s), (cx + 2, g - 24 * s)], fill=(240, 240, 230, 255),
                          outline=BLACK)
             draw.polygon([(cx - 19 * s, g - 14 * s), (cx + 19 * s, g - 14 * s), (cx + 13 * s, g), (cx - 13 * s, g)],
                          fill=colour, outline=dark)
+            # fmt: on
         else:
             draw.ellipse((cx - 14 * s, g - 12 * s, cx - 2 * s, g), fill=WOOD, outline=BLACK)
             draw.ellipse((cx + 2 * s, g - 12 * s, cx + 14 * s, g), fill=WOOD, outline=BLACK)
             recoil = -3 * s if attacking else 0
+            # fmt: off
             draw.polygon([(cx - 14 * s + recoil, g - 22 * s), (cx + 17 * s + recoil, g - 28 * s),
                           (cx + 18 * s + recoil, g - 16 * s), (cx - 14 * s + recoil, g - 10 * s)], fill=colour, outline=BLACK)
+            # fmt: on
             draw.ellipse((cx + 14 * s + recoil, g - 28 * s, cx + 19 * s + recoil, g - 16 * s), fill=BLACK)
     elif shape == "wave":
         top = g - 46 * s + bob
+        # fmt: off
         draw.polygon([(cx - 19 * s, g), (cx - 16 * s, top + 20 * s), (cx - 4 * s, top), (cx + 12 * s, top + 4 * s),
                       (cx + 18 * s, top + 14 * s), (cx + 8 * s, top + 12 * s), (cx + 4 * s, top + 20 * s), (cx + 19 * s, g)],
                      fill=colour, outline=dark)
         draw.line([(cx - 12 * s, top + 14 * s), (cx - 2 * s, top + 6 * s), (cx + 10 * s, top + 8 * s)], fill=light, width=2)
+        # fmt: on
         eye(cx + 2 * s, top + 18 * s)
     elif shape == "lizard":
         draw.polygon([(cx - 19 * s, g - 4 * s), (cx - 8 * s, g - 12 * s), (cx - 6 * s, g - 6 * s)], fill=dark)
@@ -497,7 +519,9 @@ def creature(size, shape: str, colour, frame: int, frames: int, attacking: bool)
         draw.polygon([(cx - 14 * s, top + 9 * s), (cx + 14 * s, top + 9 * s), (cx, top + 30 * s)], fill=colour)
         eye(cx + 5 * s, top + 9 * s, 1.8)
     else:  # a knight: a figure in armour
+        # fmt: off
         image, _ = figure(size, Pose(stride=0.3 * math.sin(frame), arm_front=-60 + (100 if attacking else 0),
                                      hold="classicsword" if attacking else None),
                           body=colour, legs=shade(colour, 0.6), head=light, hat=shade(colour, 0.8))
+        # fmt: on
     return image

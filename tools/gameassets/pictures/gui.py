@@ -24,20 +24,24 @@ GREEN = (58, 168, 84, 255)
 CREDIT = (90, 170, 240, 255)
 
 # The login screen's menu options and action buttons, by sprite stem.
+# fmt: off
 LOGIN_LABELS = {"login": "Login", "register": "Register", "control": "Controls", "credits": "Credits",
                 "play": "Play", "registerb": "Register"}
 # The HUD's buttons that open the windows.
 HUD_LABELS = {"stats": "Stats", "inv": "Items", "ability": "Skills", "claim": "Claims", "collection": "Book",
               "settings": "Options"}
+# fmt: on
 # The inventory's four tabs: their labels and where their hit boxes lie.
 TABS = (("equip", "Equip", 4, 82), ("consume", "Use", 85, 163), ("cosmetic", "Style", 166, 244),
         ("storage", "Storage", 247, 325))
 
 # What the controls panel lists: the keys the game reads.
+# fmt: off
 CONTROLS = (("Left / Right", "walk"), ("A", "jump, again in the air"), ("Down", "crouch, pound the ground"),
             ("Shift", "dash"), ("S D Q W E", "attack (combo slots)"), ("1 - 0", "hotbar abilities"),
             ("X", "sit"), ("M", "mount"), ("Ctrl", "act at a sign or block"), ("P", "player fights on/off"),
             ("I", "inventory"), ("T", "stats"), ("Tab", "potion dial"), ("Enter", "chat"), ("Esc", "close, log out"))
+# fmt: on
 
 
 def button(studio, size, text: str, pressed: bool, colour=NAVY, big: bool = False):
@@ -136,9 +140,11 @@ def controls_panel(studio, size):
 
 
 def credits_panel(studio, size):
+    # fmt: off
     return text_panel(studio, size, "Credits", ("Vesk, an online action game.", "",
                                                 "The pictures, sounds and letters", "of this client are stand-ins",
                                                 "made when it is built.", "", "Letters: DejaVu Sans."))
+    # fmt: on
 
 
 def slot_frame(size, colour=(60, 70, 100)):

@@ -20,8 +20,10 @@ from .draw import BLACK, WHITE, canvas, label, rgba, shade, star_points, tint
 # the game draws an item's name with at that grade.
 GRADES = ("very common", "common", "uncommon", "semi rare", "rare", "very rare", "ultra rare", "hyper rare")
 COUNT_PLATE = (28, 32, 46, 255)
+# fmt: off
 GRADE_COLOURS = ((137, 137, 144), (120, 129, 187), (120, 187, 141), (193, 173, 65), (248, 165, 5), (255, 36, 0),
                  (236, 61, 189), (116, 29, 178))
+# fmt: on
 
 
 def card(size, colour):
@@ -159,8 +161,10 @@ def symbol_chest(draw, box, ink, key=""):
 def symbol_bolt(draw, box, ink, key=""):
     x0, y0, x1, y1, cx, cy, w, h = _box(box)
     fill, line = ink
+    # fmt: off
     draw.polygon([(cx + w * 0.15, y0), (x0 + w * 0.15, cy + h * 0.05), (cx, cy + h * 0.05), (cx - w * 0.15, y1),
                   (x1 - w * 0.15, cy - h * 0.08), (cx, cy - h * 0.08)], fill=(255, 220, 60, 255), outline=line)
+    # fmt: on
 
 
 def symbol_balloon(draw, box, ink, key=""):
@@ -243,8 +247,10 @@ def symbol_window(draw, box, ink, key=""):
 def symbol_crown(draw, box, ink, key=""):
     x0, y0, x1, y1, cx, cy, w, h = _box(box)
     fill, line = ink
+    # fmt: off
     draw.polygon([(x0, y1 - h * 0.2), (x0, y0 + h * 0.2), (x0 + w * 0.25, cy), (cx, y0), (x1 - w * 0.25, cy),
                   (x1, y0 + h * 0.2), (x1, y1 - h * 0.2)], fill=(250, 210, 60, 255), outline=line)
+    # fmt: on
 
 
 def symbol_face(draw, box, ink, key=""):
@@ -288,6 +294,7 @@ def symbol_hat_skin(draw, box, ink, key=""):
     symbol_star(draw, (x1 - w * 0.4, y0, x1, y0 + h * 0.4), ((255, 230, 80, 255), ink[1]))
 
 
+# fmt: off
 SYMBOLS = {
     "Weapon": symbol_sword, "Hat": symbol_hat, "Potion": symbol_flask, "Lootbox": symbol_chest,
     "Ability": symbol_bolt, "Balloon Skin": symbol_balloon, "Trail Skin": symbol_trail, "Hit Skin": symbol_burst,
@@ -309,6 +316,7 @@ HAT_SHAPES = (
     ("sailor", "cap"), ("top", "mushroom"), ("fish", "creature"), ("falcon", "creature"), ("roost", "creature"),
     ("shark", "creature"), ("dragon", "creature"), ("fox", "ears"), ("halo", "halo"),
 )
+# fmt: on
 
 
 def hat_shape(name: str) -> str:
@@ -336,8 +344,10 @@ def hat(size, name: str, colour=None):
         return (x0 * s, y0 * s, x1 * s, y1 * s)
 
     if shape in ("hat", "wide", "pot", "cap", "helm", "mushroom"):
+        # fmt: off
         crown = {"hat": box(6, 3, 25, 20), "wide": box(8, 5, 23, 19), "pot": box(5, 3, 27, 20),
                  "cap": box(3, 3, 27, 20), "helm": box(4, 2, 27, 22), "mushroom": box(2, 3, 30, 18)}[shape]
+        # fmt: on
         draw.rounded_rectangle(crown, radius=int(5 * s), fill=colour, outline=dark)
         brim = {"wide": box(0, 17, 31, 22), "cap": box(3, 17, 31, 21), "helm": box(3, 19, 28, 23)}.get(shape, box(2, 18, 29, 22))
         draw.rounded_rectangle(brim, radius=int(2 * s), fill=shade(colour, 0.85), outline=dark)
@@ -348,8 +358,10 @@ def hat(size, name: str, colour=None):
             for dx in (7, 15, 23):
                 draw.ellipse(box(dx - 2, 7, dx + 2, 11), fill=(255, 255, 255, 255))
     elif shape == "crown":
+        # fmt: off
         draw.polygon([(3 * s, 21 * s), (3 * s, 6 * s), (9 * s, 13 * s), (16 * s, 4 * s), (23 * s, 13 * s), (29 * s, 6 * s),
                       (29 * s, 21 * s)], fill=(250, 206, 60, 255), outline=(150, 110, 20, 255))
+        # fmt: on
         draw.ellipse(box(14, 14, 18, 18), fill=colour)
     elif shape == "cone":
         draw.polygon([(4 * s, 21 * s), (15 * s, 0), (27 * s, 21 * s)], fill=colour, outline=dark)
@@ -375,8 +387,10 @@ def hat(size, name: str, colour=None):
         cx, cy = 22 * s, 12 * s
         for k in range(5):
             a = 2 * math.pi * k / 5
+            # fmt: off
             draw.ellipse((cx + 5 * s * math.cos(a) - 4 * s, cy + 5 * s * math.sin(a) - 4 * s,
                           cx + 5 * s * math.cos(a) + 4 * s, cy + 5 * s * math.sin(a) + 4 * s), fill=colour, outline=dark)
+            # fmt: on
         draw.ellipse((cx - 3 * s, cy - 3 * s, cx + 3 * s, cy + 3 * s), fill=(250, 220, 60, 255))
     elif shape == "halo":
         draw.ellipse(box(5, 2, 27, 9), outline=(255, 230, 90, 255), width=max(2, int(2 * s)))

@@ -43,6 +43,7 @@ class SmallManifest(unittest.TestCase):
         self.dir = tempfile.TemporaryDirectory()
         self.assets = os.path.join(self.dir.name, "assets")
         os.mkdir(self.assets)
+        # fmt: off
         write_manifest(
             self.assets,
             header={"header": {"game_name": "g", "room_order": ["rm_b", "rm_a"]}},
@@ -57,6 +58,7 @@ class SmallManifest(unittest.TestCase):
                     "instances": [{"x": 1, "y": 2, "object": "obj_a", "id": 100000,
                                    "creation_code_unit": "qel_RoomCC_rm_a_1_Create"}]},
                    {"index": 1, "name": "rm_b"}])
+        # fmt: on
 
     def tearDown(self):
         self.dir.cleanup()
@@ -83,8 +85,10 @@ class SmallManifest(unittest.TestCase):
                        "rm_a": [["bg_sky", 1, 2, 3, 4, 8, 9, -10], ["bg_sky", 0, 0, 0, 0, 32, 32, 7, 4286611584]]}, f)
         d = Manifest(self.assets, []).description()
         a, b = d["rooms"][0]["tiles"], d["rooms"][1]["tiles"]
+        # fmt: off
         self.assertEqual(a[0], {"background": 1, "x": 1, "y": 2, "left": 3, "top": 4, "width": 8, "height": 9,
                                 "depth": -10, "id": 10000001, "colour": 0xFFFFFFFF})
+        # fmt: on
         self.assertEqual((a[1]["id"], a[1]["colour"]), (10000002, 0xFF808080))
         self.assertEqual(b[0]["id"], 10000003)
         self.assertEqual(d["header"]["last_tile_id"], 10000003)
@@ -97,11 +101,15 @@ class SmallManifest(unittest.TestCase):
     def test_every_unit_macro_names_its_unit(self):
         with tempfile.TemporaryDirectory() as folder:
             with open(os.path.join(folder, "units.cpp"), "w") as f:
+                # fmt: off
                 f.write("GAME_EVENT(obj_a, Step, 2) {}\nGAME_EVENT(qel_Object_obj_a_Collision_1) {}\n"
                         "GAME_SCRIPT(get_word) {}\nGAME_ROOM_CODE(rm_a) {}\nGAME_INSTANCE_CODE(rm_a, 620) {}\n")
+                # fmt: on
+            # fmt: off
             self.assertEqual(game_units(folder), ["qel_Object_obj_a_Collision_1", "qel_Object_obj_a_Step_2",
                                                   "qel_RoomCC_rm_a_620_Create", "qel_Room_rm_a_Create",
                                                   "qel_Script_get_word"])
+            # fmt: on
 
     def test_an_unknown_name_is_an_error(self):
         write_manifest(self.assets, objects=[{"index": 0, "name": "obj_a", "sprite": "spr_none"}])
@@ -200,9 +208,11 @@ def sprite_records(data: bytes) -> dict:
         stored = [(r.u16(e + 4), r.u16(e + 6)) for e in entries]
         masks_at = at + 60 + 4 * frames
         count, row = r.u32(masks_at), (w + 7) // 8
+        # fmt: off
         masks = data[masks_at + 4:masks_at + 4 + count * row * h]
         out[r.text(r.u32(at))] = ((w, h), (r.i32(at + 48), r.i32(at + 52)), frames, bbox, r.i32(at + 44), masks,
                                   drawn_as, stored)
+        # fmt: on
     return out
 
 
@@ -215,8 +225,10 @@ def expected_record(entry: dict):
     kind = entry.get("collision_kind", 0)
     full_row = bytes([0xFF] * (w // 8) + ([(0xFF << (8 - w % 8)) & 0xFF] if w % 8 else []))
     frames = entry.get("frame_count", 1)
+    # fmt: off
     return ((w, h), tuple(entry.get("origin", [0, 0])), frames, tuple(entry.get("bbox", [0, 0, w - 1, h - 1])), kind,
             full_row * h if kind == 1 else b"", [(w, h, w, h, 0, 0)] * frames)
+    # fmt: on
 
 
 class TheGame(unittest.TestCase):

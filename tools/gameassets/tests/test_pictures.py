@@ -105,18 +105,22 @@ class TheWindowsHideWhatLiesBehind(unittest.TestCase):
         cls.manifest = Manifest(os.path.join(GAME, "assets"), [])
 
     def test_the_insides_are_nearly_opaque(self):
+        # fmt: off
         names = ["spr_abilitymenu", "spr_claimsmenu", "spr_collection_ui", "spr_stat_window",
                  "spr_iwheel_circle_competition", "spr_iwheel_circle_shop", "spr_iwheel_circle_ui", "spr_hybridmenu",
                  "spr_shop_window", "spr_ui_hatfuse", "spr_ui_weaponfuse", "spr_combo_slots", "spr_slot", "spr_sslot",
                  "spr_eslot", "spr_hslot", "spr_userpass", "spr_control_info", "spr_control_credits"]
+        # fmt: on
         for name in names:
             with self.subTest(name):
                 image = picture(self.manifest, name)
                 w, h = image.size
+                # fmt: off
                 clear = {(x, y) for x0, y0, x1, y1 in ((101, 3, 319, 23), (101, 31, 319, 51)) if name == "spr_userpass"
                          for y in range(y0, y1 + 1) for x in range(x0, x1 + 1)}   # the fields the panel lies over
                 thin = [(x, y) for y in range(3, h - 3) for x in range(3, w - 3)
                         if (x, y) not in clear and image.getpixel((x, y))[3] < OPAQUE]
+                # fmt: on
                 self.assertEqual(thin[:5], [])
 
 

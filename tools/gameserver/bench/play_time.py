@@ -63,9 +63,11 @@ def main():
     with local_game.LocalGame(bots=options.bots) as world:
         results = [one_round(local_game, world, n) for n in range(options.rounds)]
     for frames, seconds in results:
+        # fmt: off
         print("Play to the world: %d frames (%.2f s at %d a second, %.3f of %g s), the probe's %.2f real s "
               "(%.3f of %g s)" % (frames, frames / FRAME_RATE, FRAME_RATE, frames / FRAME_RATE / BUDGET_SECONDS,
                                   BUDGET_SECONDS, seconds, seconds / BUDGET_SECONDS, BUDGET_SECONDS))
+        # fmt: on
     worst = max(results)
     print("worst of %d rounds with %d bots: %.3f of the %g s budget at %d frames a second" %
           (len(results), options.bots, worst[0] / FRAME_RATE / BUDGET_SECONDS, BUDGET_SECONDS, FRAME_RATE))

@@ -76,8 +76,10 @@ def main():
                 if (tick + n) % 10 == 0:
                     server.handle(session, b"\x06" + struct.pack("<HBIHB", 39, tick % 2, x, int(p.y), 0) + text("1"))
                 if (tick + n) % 20 == 0:
+                    # fmt: off
                     server.handle(session, b"\x12" + text(p.name) + text("spr_punch") +
                                   struct.pack("<IHbB", x, int(p.y), 1, 1) + text("0"))
+                    # fmt: on
                 if (tick + n) % 300 == 0:
                     server.handle(session, b"\x0d" + text(p.name) + b"\x00" + text("hello all"))
             server.tick()
@@ -88,10 +90,12 @@ def main():
         mean = sum(times) / len(times)
         p99 = times[int(len(times) * 0.99) - 1]
         sent = sum(s.connection.writer.bytes for s in sessions)
+        # fmt: off
         print("%d bots, %d clients, %d ticks: tick time / %.1f ms budget: mean %.3f, p99 %.3f, worst %.3f "
               "(%.0f KB/s to each client)" % (options.bots, options.clients, options.ticks, budget * 1000,
                                               mean / budget, p99 / budget, times[-1] / budget,
                                               sent / len(sessions) / (options.ticks * budget) / 1024))
+        # fmt: on
 
 
 if __name__ == "__main__":

@@ -80,10 +80,12 @@ class SharedTable(unittest.TestCase):
 
 class Refusals(unittest.TestCase):
     def test_values_that_do_not_fit_are_refused(self):
+        # fmt: off
         cases = [("PLAYER_VITALS", (70000, 1, 1, 1)), ("PLAYER_VITALS", (-1, 1, 1, 1)),
                  ("PLAYER_VITALS", (1, 1, 1)), ("PLAYER_VITALS", (1, 1, 1, 1, 1)),
                  ("NOTICE", ("a\0b",)), ("NOTICE", (5,)), ("ONLINE_COUNT", ("5",)),
                  ("ITEM_DEFINITION", ([["a"] * 34],))]
+        # fmt: on
         for name, values in cases:
             with self.subTest(name=name, values=values), self.assertRaises(codec.LayoutError):
                 codec.encode(name, *values)

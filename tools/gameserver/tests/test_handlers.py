@@ -197,8 +197,10 @@ class World(unittest.TestCase):
         server = self.h.server
         kept, gone = (creatures.spawn_decoy(server, "spr_blig", 2000 + 100 * n, 9800) for n in range(2))
         creatures.command_boss(server, ["start"], "operator")
+        # fmt: off
         server.creatures.fools["f1"] = {"sprite": "spr_blig", "target": "Bob", "x": 2000, "y": 9800,
                                         "room": "rm_world", "leaves": 0}
+        # fmt: on
         self.bob.request(b"\xa0\x01" + text("rm_squared_1"))
         self.bob.request(b"\xbe")
         self.bob.new()
@@ -252,8 +254,10 @@ class Bots(unittest.TestCase):
 
     def test_a_bot_walks_jumps_and_reports_its_place_as_a_client_does(self):
         from gameserver import bots, world
+        # fmt: off
         h = Harness(bots__x_from=2600, bots__x_to=3290, bots__act_seconds=[3600, 3600],
                     bots__say_seconds=[3600, 3600], bots__stay_seconds=[3600, 3600])
+        # fmt: on
         self.addCleanup(h.close)
         bots.install(h.server, 1)
         bot = h.server.bots.bots[0]
@@ -390,9 +394,11 @@ class Items(unittest.TestCase):
         self.c.request(b"\xa5\x01")             # the health potion's slot of the dial
         vitals = struct.unpack("<4H", message(self.c.new(), 5)[1:])
         self.assertEqual(vitals[0], 10 + self.h.rules["potions"]["health"])
+        # fmt: off
         save = [("spr_punch:1:5:u1:1;spr_kick:9:6:u2:0;spr_newspaper:1:5:u3:0;__eo"), 0, 99999, 3, 0, "", "",
                 "1:1:1:1:0_0_0_0_0_0_0_0:2", "", "spr_punch:spr_punch:spr_punch:spr_punch:spr_kick",
                 "S:D:Q:W:E:1:2:1", "_eop"]
+        # fmt: on
         payload = b"\x2c" + text(save[0]) + struct.pack("<IIBB", 0, 99999, 3, 0)
         for t in save[5:]:
             payload += text(t)

@@ -293,10 +293,12 @@ class Floods(Running):
             for flooder in flooders:
                 flooder.join(60)
         tried = sum(1 for a in answers if a == b"\x01\x00" + text("-3"))
+        # fmt: off
         print("\nunder a wrong-password flood (%s): a ping's answer took %.1f ms (median), %.1f ms at worst; "
               "%d passwords tried, %d refused untried" % ("held back" if held_back else "every one tried",
                                                          1000 * statistics.median(waits), 1000 * max(waits),
                                                          tried, len(answers) - tried), file=sys.stderr)
+        # fmt: on
         self.assertEqual(len(answers) - tried > 0, held_back)
         return statistics.median(waits)
 

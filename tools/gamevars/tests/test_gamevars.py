@@ -48,9 +48,11 @@ class Definitions(unittest.TestCase):
             "hud/c.h": "  GAME_VAR_AS(under, \"_under\");\n",
         })
         self.assertEqual(result.returncode, 0, result.stderr)
+        # fmt: off
         self.assertEqual(lines, ['GAME_VAR_DEFINITION(char_, "char");', 'GAME_VAR_DEFINITION(chat, "chat");',
                                  'GAME_VAR_DEFINITION(hp, "hp");', 'GAME_VAR_DEFINITION(online, "online");',
                                  'GAME_VAR_DEFINITION(under, "_under");'])
+        # fmt: on
 
     def test_refused(self):
         cases = [

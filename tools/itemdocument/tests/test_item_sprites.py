@@ -84,8 +84,10 @@ class Places(unittest.TestCase):
         self.assertEqual(lines[1], "  " + json.dumps(self.STATED) + ",")  # untouched, in its place
 
     def test_the_band_stays_between_the_entries_below_and_above_its_places(self):
+        # fmt: off
         above = {"index": item_sprites.PLACES[-1] + 1, "name": "spr_above", "width": 8, "height": 8,
                  "origin": [0, 0], "frame_count": 1}
+        # fmt: on
         with open(self.path, "w", encoding="utf-8") as f:
             f.write("[\n" + ",\n".join("  " + json.dumps(e) for e in (self.STATED, self.PUNCH, above)) + "\n]\n")
         item_sprites.write_manifest(self.path, [("spr_a", "Hat", "x"), ("spr_b", "Hat", "x")])
@@ -108,11 +110,13 @@ class Places(unittest.TestCase):
         # shot gets the frames up to it, generated (shaped as punch's) or
         # stated; a fused weapon's lengthens its base's; "p" twice, or no
         # kind letter once, fires nothing.
+        # fmt: off
         cases = [("spr_bow", "xpa", "spr_bow_attack", 5), ("spr_gun", "xpcbg1", "spr_gun_attack", 11),
                  ("spr_axe", "xpcbg1", "spr_axe_attack", 11), ("spr_axe_mighty", "xpcbg1u4", "spr_axe_attack", 11),
                  ("spr_axe", "xpa", "spr_axe_attack", 6), ("spr_sword", "x", "spr_sword_attack", 5),
                  ("spr_pike", "xhpi1", "spr_pike_attack", 5), ("spr_twice", "xppc", "spr_twice_attack", 5),
                  ("spr_odd", "xpl", "spr_odd_attack", 5), ("spr_double", "xpcc", "spr_double_attack", 5)]
+        # fmt: on
         for key, extras, attack, frames in cases:
             with self.subTest(key=key, extras=extras):
                 with open(self.path, "w", encoding="utf-8") as f:
@@ -121,13 +125,17 @@ class Places(unittest.TestCase):
                 before = item_sprites.faults(items, item_sprites.read_manifest(self.path))
                 item_sprites.write_manifest(self.path, items)
                 made = {e["name"]: e for e in item_sprites.read_manifest(self.path)}
+                # fmt: off
                 self.assertEqual(made[attack], dict(axe if attack == axe["name"] else self.PUNCH, name=attack,
                                                     index=made[attack]["index"], frame_count=frames))
+                # fmt: on
                 self.assertEqual(item_sprites.faults(items, item_sprites.read_manifest(self.path)), [])
                 stated_short = attack == axe["name"] and frames > axe["frame_count"]
+                # fmt: off
                 self.assertEqual([f for f in before if "ends before its shot" in f],
                                  ["spr_axe_attack ends before its shot, which needs 11 frames (run python3 "
                                   "tools/itemdocument --sprites)"] if stated_short else [])
+                # fmt: on
 
     def test_faults_of_a_manifest_out_of_step(self):
         item_sprites.write_manifest(self.path, [("spr_a", "Hat", "x"), ("spr_b", "Hat", "x")])

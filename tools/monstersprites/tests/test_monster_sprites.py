@@ -43,6 +43,7 @@ class MonsterSprites(unittest.TestCase):
     def test_companions_by_kind(self):
         by_name = {"spr_%s_attack" % w: {"frame_count": n} for w, n in
                    (("classicsword", 6), ("recurvebow", 6), ("rapier", 7), ("cannon", 16), ("guardsreach", 22))}
+        # fmt: off
         cases = [
             ("spr_dd", {"spr_dd_walk": 6, "spr_dd_attack": 6, "spr_dd_jump": 1, "spr_dd_mask": 1}),
             ("spr_spoiledegg", {"spr_spoiledegg_attack": 6, "spr_spoiledegg_jump": 1, "spr_spoiledegg_mask": 1}),
@@ -50,6 +51,7 @@ class MonsterSprites(unittest.TestCase):
                          "spr_rcg_attack_recurvebow": 6, "spr_rcg_attack_rapier": 7, "spr_rcg_attack_cannon": 16,
                          "spr_rcg_attack_guardsreach": 22, "spr_rcg_jump": 1, "spr_rcg_mask": 1}),
         ]
+        # fmt: on
         for kind, expected in cases:
             with self.subTest(kind=kind):
                 self.assertEqual(tool.companions(kind, by_name), expected)
@@ -57,16 +59,20 @@ class MonsterSprites(unittest.TestCase):
             tool.companions("spr_scg", {})
 
     def test_reshapes_placeholders_keeps_given_shapes_and_fills_the_band(self):
+        # fmt: off
         kinds = [{"index": n, "name": k, "width": 32, "height": 32, "origin": [0, 0], "frame_count": 1}
                  for n, k in enumerate(tool.KINDS)]
         weapons = [{"index": 500 + n, "name": "spr_%s_attack" % w, "width": 40, "height": 62, "origin": [20, 62],
                     "frame_count": 6} for n, w in enumerate(sorted(set(tool.CASTLE_WEAPONS.values())))]
+        # fmt: on
         walk = {"index": 600, "name": "spr_dd_walk", "width": 32, "height": 32, "origin": [0, 0], "frame_count": 9}
         given = {"index": 601, "name": "spr_dd_attack", "width": 50, "height": 50, "origin": [25, 50],
                  "frame_count": 6}
         other = {"index": 602, "name": "spr_tree", "width": 32, "height": 32, "origin": [0, 0], "frame_count": 1}
+        # fmt: off
         stale = {"index": 9999, "name": "spr_gone_walk", "width": 40, "height": 62, "origin": [20, 62],
                  "frame_count": 6}
+        # fmt: on
         text = text_of(kinds + weapons + [walk, given, other, stale])
         out = json.loads(tool.rewritten(text))
         by_name = {e["name"]: e for e in out}
@@ -84,6 +90,7 @@ class MonsterSprites(unittest.TestCase):
             tool.rewritten(text_of(kinds[1:] + weapons))  # a kind with no sprite
 
     def test_an_attack_held_too_short_for_its_shot_takes_the_kind_s_frames(self):
+        # fmt: off
         kinds = [{"index": n, "name": k, "width": 40, "height": 62, "origin": [20, 62], "frame_count": 1}
                  for n, k in enumerate(tool.KINDS)]
         weapons = [{"index": 500 + n, "name": "spr_%s_attack" % w, "width": 40, "height": 62, "origin": [20, 62],
@@ -92,6 +99,7 @@ class MonsterSprites(unittest.TestCase):
         # the captain at 10; the bleep's attack fires nothing.
         cases = [("spr_shipcannon_attack", 1, 6), ("spr_shipcannon_attack", 2, 6), ("spr_shipcannon_attack", 3, 3),
                  ("spr_captain_attack", 10, 12), ("spr_captain_attack", 11, 11), ("spr_bleep_attack", 1, 1)]
+        # fmt: on
         for name, held, frames in cases:
             with self.subTest(name=name, held=held):
                 entry = {"index": 700, "name": name, "width": 40, "height": 62, "origin": [20, 62],

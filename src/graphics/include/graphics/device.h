@@ -202,10 +202,12 @@ enum GR_VertexElementType : uint8_t {
   GR_VERTEX_UBYTE4 = 6,
 };
 enum GR_VertexUsage : uint8_t {
+  // clang-format off
   GR_USAGE_POSITION = 1, GR_USAGE_COLOUR = 2, GR_USAGE_NORMAL = 3, GR_USAGE_TEXCOORD = 4,
   GR_USAGE_BLENDWEIGHT = 5, GR_USAGE_BLENDINDICES = 6, GR_USAGE_PSIZE = 7, GR_USAGE_TANGENT = 8,
   GR_USAGE_BINORMAL = 9, GR_USAGE_TESSFACTOR = 10, GR_USAGE_POSITIONT = 11, GR_USAGE_FOG = 12,
   GR_USAGE_DEPTH = 13, GR_USAGE_SAMPLE = 14,
+  // clang-format on
 };
 struct GR_VertexElement {
   uint32_t offset = 0;

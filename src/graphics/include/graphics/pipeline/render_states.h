@@ -20,6 +20,7 @@ static_assert(GR_RENDER_STATE_COUNT <= 64 && GR_SAMPLER_STATE_COUNT <= 128, "dir
 
 // Engine render-state indexes.
 enum GR_RenderStateIndex : int {
+  // clang-format off
   GR_RS_ZENABLE = 1, GR_RS_FILLMODE = 2, GR_RS_SHADEMODE = 3, GR_RS_ZWRITEENABLE = 4,
   GR_RS_ALPHATESTENABLE = 5, GR_RS_SRCBLEND = 6, GR_RS_DESTBLEND = 7, GR_RS_CULLMODE = 8,
   GR_RS_ZFUNC = 9, GR_RS_ALPHAREF = 10, GR_RS_ALPHAFUNC = 11, GR_RS_BLENDENABLE = 12,
@@ -29,12 +30,15 @@ enum GR_RenderStateIndex : int {
   GR_RS_STENCILZFAIL = 27, GR_RS_STENCILPASS = 28, GR_RS_STENCILFUNC = 29, GR_RS_STENCILREF = 30,
   GR_RS_STENCILMASK = 31, GR_RS_STENCILWRITEMASK = 32, GR_RS_SEPALPHAENABLE = 33,
   GR_RS_SRCBLENDALPHA = 34, GR_RS_DESTBLENDALPHA = 35,
+  // clang-format on
 };
 // Engine sampler-state numbers (per stage).
 enum GR_SamplerStateIndex : int {
+  // clang-format off
   GR_SS_MAGFILTER = 0, GR_SS_MINFILTER = 1, GR_SS_ADDRESSU = 2, GR_SS_ADDRESSV = 3,
   GR_SS_MIPFILTER = 4, GR_SS_MINMIP = 5, GR_SS_MAXMIP = 6, GR_SS_MIPBIAS = 7,
   GR_SS_MAXANISO = 8, GR_SS_MIPENABLE = 9,
+  // clang-format on
 };
 
 class CRenderStateManager {
