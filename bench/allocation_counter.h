@@ -5,5 +5,5 @@
 
 #include <cstdint>
 
-void BenchAllocations_Start();  // resets the count and counts this thread's allocations
+void BenchAllocations_Start();    // resets the count and counts this thread's allocations
 int64_t BenchAllocations_Stop();  // stops counting; the allocations since Start

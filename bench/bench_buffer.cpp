@@ -16,7 +16,8 @@ namespace {
 constexpr int kFields = 40;
 // Mostly bytes and strings, as the game's messages are.
 int32_t FieldType(int i) {
-  static const int32_t kTypes[] = {buffer_u8, buffer_u8, buffer_string, buffer_u16, buffer_u8, buffer_u32, buffer_s8, buffer_u8};
+  static const int32_t kTypes[] = {buffer_u8, buffer_u8,  buffer_string, buffer_u16,
+                                   buffer_u8, buffer_u32, buffer_s8,     buffer_u8};
   return kTypes[i % 8];
 }
 

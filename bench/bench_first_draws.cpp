@@ -36,8 +36,8 @@ enum class Variant { kFog, kAlphaTest, kLights, kPoints };
 
 // Sprites of 32 x 32 over the frame as triangles, in the plain state.
 void DrawSprites(GR_Texture texture) {
-  auto* v = static_cast<GR_VertexTextured*>(
-      GR_Batch_Alloc(D3DPT_TRIANGLELIST, texture, GR_VERTEX_TEXTURED, 6 * kSprites));
+  auto* v =
+      static_cast<GR_VertexTextured*>(GR_Batch_Alloc(D3DPT_TRIANGLELIST, texture, GR_VERTEX_TEXTURED, 6 * kSprites));
   for (int i = 0; i < kSprites; ++i) {
     const float x = float(i * 37 % (kWidth - 32)), y = float(i * 53 % (kHeight - 32));
     const float xs[6] = {x, x + 32, x, x + 32, x + 32, x}, ys[6] = {y, y, y + 32, y, y + 32, y + 32};

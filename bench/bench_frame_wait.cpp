@@ -110,6 +110,10 @@ BENCHMARK(BM_FrameWait_NapsPumpingTheWindow)
     ->ReportAggregatesOnly(true);
 void BM_FrameWait_SpinReference(benchmark::State& state) { PaceFrames(state, SpinThroughMargin); }
 BENCHMARK(BM_FrameWait_Naps)->Iterations(90)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BM_FrameWait_SpinReference)->Iterations(90)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FrameWait_SpinReference)
+    ->Iterations(90)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace

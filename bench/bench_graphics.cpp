@@ -20,8 +20,8 @@ constexpr int kQuads = 10000;
 void DrawFrame(GR_Texture a, GR_Texture b) {
   GR_D3D_StartFrame();
   for (int i = 0; i < kQuads; ++i) {
-    auto* v = static_cast<GR_VertexTextured*>(
-        GR_Batch_Alloc(D3DPT_TRIANGLELIST, (i & 1) ? b : a, GR_VERTEX_TEXTURED, 6));
+    auto* v =
+        static_cast<GR_VertexTextured*>(GR_Batch_Alloc(D3DPT_TRIANGLELIST, (i & 1) ? b : a, GR_VERTEX_TEXTURED, 6));
     float x = static_cast<float>(i % 100) * 6.0f, y = static_cast<float>(i / 100) * 4.0f;
     v[0] = {x, y, 0, 0xFFFFFFFFu, 0, 0};
     v[1] = {x + 8, y, 0, 0xFFFFFFFFu, 1, 0};
@@ -78,7 +78,8 @@ void PackRects(benchmark::State& state, bool secondColourLast) {
     std::memcpy(work.data(), quads.data(), quads.size() * sizeof quads[0]);
     benchmark::DoNotOptimize(GR_PackRects2D(work.data(), int32_t(work.size()), 64, 32, &form));
   }
-  state.counters["rects/s"] = benchmark::Counter(double(kRects) * double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["rects/s"] =
+      benchmark::Counter(double(kRects) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 void BM_PackRects2D_OneColour(benchmark::State& s) { PackRects(s, false); }
 void BM_PackRects2D_SecondColourLast(benchmark::State& s) { PackRects(s, true); }

@@ -119,7 +119,8 @@ void BM_WorstPollUnderBulkSenders(benchmark::State& state) {
     while (g_messages < 2 * kPeers) {
       const auto start = std::chrono::steady_clock::now();
       Network_Poll();
-      worst = std::max(worst, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      worst =
+          std::max(worst, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
       usleep(1000);
     }
     for (std::thread& t : senders) t.join();

@@ -67,11 +67,13 @@ struct FibGame {
     for (unsigned char c : std::string(kFib)) hex += "0123456789abcdef"[c >> 4], hex += "0123456789abcdef"[c & 15];
     const std::string out = Output(std::string("python3 -c \"import sys; sys.path.insert(0, '") + VESK_TOOLS_DIR +
                                    "/containerwriter'); from assembler import assemble; a = assemble(bytes.fromhex('" +
-                                   hex + "').decode()); print(a.bytecode.hex()); print(a.functions['fib'][0], "
+                                   hex +
+                                   "').decode()); print(a.bytecode.hex()); print(a.functions['fib'][0], "
                                    "a.functions['fib'][1]); print(*a.variables['n'])\"");
     std::vector<uint8_t> bytes;
     size_t at = 0;
-    for (; at + 1 < out.size() && out[at] != '\n'; at += 2) bytes.push_back(uint8_t(std::stoi(out.substr(at, 2), nullptr, 16)));
+    for (; at + 1 < out.size() && out[at] != '\n'; at += 2)
+      bytes.push_back(uint8_t(std::stoi(out.substr(at, 2), nullptr, 16)));
     std::vector<int> offsets;
     for (size_t i = at; i < out.size();) {
       size_t end;
@@ -138,7 +140,8 @@ void BM_InterpreterFib30(benchmark::State& state) {
     if (result.real != 832040) state.SkipWithError("fib(30) is not 832040");
     benchmark::DoNotOptimize(result);
   }
-  state.counters["instructions_per_second"] = benchmark::Counter(kInstructions * double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["instructions_per_second"] =
+      benchmark::Counter(kInstructions * double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["lua_seconds"] = lua;
   state.counters["best_seconds"] = best;
   state.counters["ratio_to_lua"] = lua > 0 ? best / lua : 0;
@@ -187,9 +190,11 @@ std::string FibGameDescription(const ArgumentForm& form, int calls) {
   return std::string(R"({"header": {"bytecode_version": 15, "game_name": "fib"},
     "code": [{"name": "gml_Script_fib", "locals": )") +
          std::to_string(form.locals) + R"(, "asm": )" + JsonLines(fib) + R"(},
-             {"name": "gml_Room_rm_fib_Create", "asm": )" + JsonLines(room) + R"(}],
+             {"name": "gml_Room_rm_fib_Create", "asm": )" +
+         JsonLines(room) + R"(}],
     "code_locals": [{"code": "gml_Script_fib", "locals": ["n"]}],
-    "variables": {"globals": 0, "instances": 2, "locals": 1, "entries": [)" + form.variable + R"(]},
+    "variables": {"globals": 0, "instances": 2, "locals": 1, "entries": [)" +
+         form.variable + R"(]},
     "scripts": [{"name": "fib", "code": "gml_Script_fib"}],
     "rooms": [{"name": "rm_fib", "creation_code": "gml_Room_rm_fib_Create"}]})";
 }
@@ -254,10 +259,12 @@ void BM_InterpreterFibThroughClient(benchmark::State& state) {
   std::string clients[2];
   const std::string log = (dir / "out.log").string();
   for (int calls : {0, kClientCalls}) {
-    const std::string spec = (dir / "fib.json").string(), game = (dir / ("fib" + std::to_string(calls) + ".win")).string();
+    const std::string spec = (dir / "fib.json").string(),
+                      game = (dir / ("fib" + std::to_string(calls) + ".win")).string();
     std::ofstream(spec) << FibGameDescription(form, calls);
     Output("python3 '" + std::string(VESK_TOOLS_DIR) + "/containerwriter/__main__.py' '" + spec + "' '" + game + "'");
-    clients[calls == 0 ? 0 : 1] = std::string("'") + VESK_CLIENT + "' -headless -game '" + game + "' -output '" + log + "'";
+    clients[calls == 0 ? 0 : 1] = std::string("'") + VESK_CLIENT + "' -headless -game '" + game + "' -output '" + log +
+                                  "'";
   }
   const std::string lua = "cd '" + std::string(VESK_ANCHORS_DIR) + "/lua' && lua5.4 bench.lua fib";
   BusyThreads busy;

@@ -37,8 +37,8 @@ const std::string& SaveText() {
       for (int i = 0; i < 12; ++i) {
         if (i > 0) t += ",";
         t += "{\"id\":" + std::to_string(next() % 5000) + ",\"count\":" + std::to_string(next() % 99) +
-             ",\"props\":{\"dur\":" + Real((next() % 1000) / 10.0) + ",\"tags\":[\"rare\",\"bound\"],\"new\":" +
-             (next() % 2 ? "true" : "false") + "}}";
+             ",\"props\":{\"dur\":" + Real((next() % 1000) / 10.0) +
+             ",\"tags\":[\"rare\",\"bound\"],\"new\":" + (next() % 2 ? "true" : "false") + "}}";
       }
       t += "],\"quests\":{\"done\":[1,4,9,16,25],\"active\":null}}";
     }

@@ -65,8 +65,8 @@ void BM_Model100k_Recording_Draw(benchmark::State& state) {
     Model3D_Draw(scene.model, 0, 0, 0, -1);
     GR_D3D_EndFrame(true);
   }
-  state.counters["vertices/s"] = benchmark::Counter(double(kVertices) * double(state.iterations()),
-                                                    benchmark::Counter::kIsRate);
+  state.counters["vertices/s"] =
+      benchmark::Counter(double(kVertices) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_Model100k_Recording_RecolouredEachFrame(benchmark::State& state) {
@@ -79,8 +79,8 @@ void BM_Model100k_Recording_RecolouredEachFrame(benchmark::State& state) {
     Model3D_Draw(scene.model, 0, 0, 0, -1);
     GR_D3D_EndFrame(true);
   }
-  state.counters["vertices/s"] = benchmark::Counter(double(kVertices) * double(state.iterations()),
-                                                    benchmark::Counter::kIsRate);
+  state.counters["vertices/s"] =
+      benchmark::Counter(double(kVertices) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_Immediate100k_Recording_Builder(benchmark::State& state) {
@@ -97,8 +97,8 @@ void BM_Immediate100k_Recording_Builder(benchmark::State& state) {
     GR_Prim3D_End();
     GR_D3D_EndFrame(true);
   }
-  state.counters["vertices/s"] = benchmark::Counter(double(kVertices) * double(state.iterations()),
-                                                    benchmark::Counter::kIsRate);
+  state.counters["vertices/s"] =
+      benchmark::Counter(double(kVertices) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 }  // namespace

@@ -25,7 +25,9 @@ const std::vector<uint8_t>& MinuteOfOgg() {
     const std::string script =
         "import math, random, struct, wave\n"
         "r = random.Random(1)\n"
-        "w = wave.open('" + dir + "/in.wav', 'wb'); w.setnchannels(2); w.setsampwidth(2); w.setframerate(44100)\n"
+        "w = wave.open('" +
+        dir +
+        "/in.wav', 'wb'); w.setnchannels(2); w.setsampwidth(2); w.setframerate(44100)\n"
         "w.writeframes(b''.join(struct.pack('<hh', int(12000 * math.sin(n * 0.0627) + r.randint(-2000, 2000)),"
         " int(12000 * math.sin(n * 0.0311) + r.randint(-2000, 2000))) for n in range(44100 * 60)))\n";
     std::vector<uint8_t> out;
@@ -34,8 +36,9 @@ const std::vector<uint8_t>& MinuteOfOgg() {
       std::fputs(script.c_str(), f);
       std::fclose(f);
     }
-    if (std::system(("python3 " + dir + "/make.py && oggenc -Q -q 5 -o " + dir + "/minute.ogg " + dir + "/in.wav")
-                        .c_str()) != 0) {
+    if (std::system(
+            ("python3 " + dir + "/make.py && oggenc -Q -q 5 -o " + dir + "/minute.ogg " + dir + "/in.wav").c_str()) !=
+        0) {
       return out;
     }
     if (FILE* f = std::fopen((dir + "/minute.ogg").c_str(), "rb")) {

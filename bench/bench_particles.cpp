@@ -79,8 +79,8 @@ void Run(benchmark::State& state, bool draw) {
   Frame(system, draw);
   const int64_t allocations = BenchAllocations_Stop();
   for (auto _ : state) Frame(system, draw);
-  state.counters["ns_per_particle"] = benchmark::Counter(
-      double(count) * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_particle"] = benchmark::Counter(double(count) * double(state.iterations()),
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["allocations_per_frame"] = double(allocations);
   state.counters["live"] = ParticleSystem_CountParticles(system);
 }
@@ -126,8 +126,8 @@ void BM_Particles_CrowdOfSystems(benchmark::State& state) {
   MakeCrowd(systems, &between);
   CrowdFrame();  // warm: the room's depth order is sorted here
   for (auto _ : state) CrowdFrame();
-  state.counters["ns_per_system"] = benchmark::Counter(
-      double(systems) * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_system"] = benchmark::Counter(double(systems) * double(state.iterations()),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 BENCHMARK(BM_Particles_CrowdOfSystems)->Arg(4000)->Unit(benchmark::kMicrosecond);

@@ -60,7 +60,8 @@ BENCHMARK(BM_BuiltinCallByIndexOneArray);
 void BM_BuiltinCallWithValues(benchmark::State& state) {
   const int32_t index = RegisterAdd();
   RValue values[2] = {RValue_MakeReal(1), RValue_MakeReal(2)};
-  CallAdd(state, &values[0], [&](RValue& result) { Builtin_CallWithValues(nullptr, nullptr, result, 2, index, values); });
+  CallAdd(state, &values[0],
+          [&](RValue& result) { Builtin_CallWithValues(nullptr, nullptr, result, 2, index, values); });
 }
 BENCHMARK(BM_BuiltinCallWithValues);
 

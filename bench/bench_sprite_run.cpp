@@ -22,8 +22,8 @@ void DrawSprites(benchmark::State& state, bool throughRun) {
   GR_SetViewport(0, 0, 1280, 720);
   GR_State_ApplyDefaults();
   const std::vector<uint32_t> pixels(32 * 32, 0xFFFFFFFFu);
-  const int32_t page = GR_Texture_CreateFromData(32, 32, reinterpret_cast<const uint8_t*>(pixels.data()),
-                                                 pixels.size() * 4);
+  const int32_t page =
+      GR_Texture_CreateFromData(32, 32, reinterpret_cast<const uint8_t*>(pixels.data()), pixels.size() * 4);
   auto sprite = std::make_unique<CSprite>();
   sprite->numFrames = 1;
   sprite->width = sprite->height = 32;
@@ -44,8 +44,8 @@ void DrawSprites(benchmark::State& state, bool throughRun) {
     GR_D3D_EndFrame(false);
     device->ClearLog();
   }
-  state.counters["sprites/s"] = benchmark::Counter(double(kSprites) * double(state.iterations()),
-                                                   benchmark::Counter::kIsRate);
+  state.counters["sprites/s"] =
+      benchmark::Counter(double(kSprites) * double(state.iterations()), benchmark::Counter::kIsRate);
   Sprite_ResetTable();
   GR_Graphics_Init(nullptr);
 }

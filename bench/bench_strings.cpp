@@ -23,8 +23,9 @@ namespace {
 // About 10 KB of mixed ASCII, accented and CJK text.
 const std::string& Text() {
   static const std::string text = [] {
-    const std::string piece = "The caf\xC3\xA9 on the corner serves cr\xC3\xA8me br\xC3\xBBl\xC3\xA9\x65; "
-                              "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE6\x96\x87\xE7\xAB\xA0. ";
+    const std::string piece =
+        "The caf\xC3\xA9 on the corner serves cr\xC3\xA8me br\xC3\xBBl\xC3\xA9\x65; "
+        "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE6\x96\x87\xE7\xAB\xA0. ";
     std::string t;
     while (t.size() < 10 * 1024) t += piece;
     t += "NEEDLE at the end";

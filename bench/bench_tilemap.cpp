@@ -71,8 +71,8 @@ void BM_Tilemap_Recording_200x200(benchmark::State& state) {
     GR_Tilemap_Draw(region, nullptr, map, 0, 0, 0);
     GR_D3D_EndFrame(true);
   }
-  state.counters["tiles/s"] = benchmark::Counter(double(kCells) * kCells * 0.8 * double(state.iterations()),
-                                                 benchmark::Counter::kIsRate);
+  state.counters["tiles/s"] =
+      benchmark::Counter(double(kCells) * kCells * 0.8 * double(state.iterations()), benchmark::Counter::kIsRate);
   GR_Texture_Free(set->ownTexture);
   Background_Reset();
   GR_Graphics_Init(nullptr);

@@ -99,7 +99,8 @@ void BM_ReadAcrossACrowd(benchmark::State& state) {
     auto* instance = new CInstance(0, 0, 100000 + i, 3, true);
     Instance_MapInsert(instance->id, instance);
     InstanceList_InsertByDepth(Room_ActiveList(), instance);
-    for (int32_t n = 0; n < kVariables; ++n) Variable_SetOnInstance(instance, VARIABLE_ID_BASE + n, ARRAY_INDEX_NONE, &v);
+    for (int32_t n = 0; n < kVariables; ++n)
+      Variable_SetOnInstance(instance, VARIABLE_ID_BASE + n, ARRAY_INDEX_NONE, &v);
     crowd.push_back(instance);
   }
   struct Read {

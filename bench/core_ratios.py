@@ -66,11 +66,13 @@ PAIRS = [
     ("builtin call, interpreter's stack", "BM_BuiltinCallWithValues", "anchor:cfunc"),
     ("builtin call through game::Builtin", "BM_GameBuiltinCall", "anchor:cfunc"),
     ("fib(30), code object", "BM_InterpreterFib30/iterations:5", "counters:best_seconds:lua_seconds"),
-    ("fib, client, argument scope", "BM_InterpreterFibThroughClient/0/iterations:1",
-     "counters:ours_best_ms:lua_best_ms"),
+    (
+        "fib, client, argument scope",
+        "BM_InterpreterFibThroughClient/0/iterations:1",
+        "counters:ours_best_ms:lua_best_ms",
+    ),
     ("fib, client, argument0", "BM_InterpreterFibThroughClient/1/iterations:1", "counters:ours_best_ms:lua_best_ms"),
-    ("fib, client, local copy", "BM_InterpreterFibThroughClient/2/iterations:1",
-     "counters:ours_best_ms:lua_best_ms"),
+    ("fib, client, local copy", "BM_InterpreterFibThroughClient/2/iterations:1", "counters:ours_best_ms:lua_best_ms"),
 ]
 
 
@@ -89,7 +91,10 @@ def run_benchmark(bench, name, min_time):
     env = dict(os.environ, VESK_BENCH_ROUNDS="1")
     done = subprocess.run(
         [bench, "--benchmark_filter=" + pattern, "--benchmark_format=json", "--benchmark_min_time=%g" % min_time],
-        capture_output=True, text=True, env=env)
+        capture_output=True,
+        text=True,
+        env=env,
+    )
     if done.returncode != 0:
         raise Skip("%s ended with code %d" % (name, done.returncode))
     return first_record(json.loads(done.stdout)["benchmarks"], name)
@@ -170,8 +175,10 @@ def measure_pair(bench, anchors, ours, reference, min_time):
 
 
 def default_anchors():
-    for folder in (os.path.join(HERE, "..", "..", "shared", "anchors"),
-                   os.path.join(HERE, "..", "..", "..", "shared", "anchors")):
+    for folder in (
+        os.path.join(HERE, "..", "..", "shared", "anchors"),
+        os.path.join(HERE, "..", "..", "..", "shared", "anchors"),
+    ):
         if os.path.exists(os.path.join(folder, "lua", "bench.lua")):
             return os.path.normpath(folder)
     return ""
@@ -200,8 +207,10 @@ def ratio_arguments(description, program, bench, min_time):
 
 def check_bench(args, program):
     if not os.access(args.bench, os.X_OK):
-        sys.exit("build the release benchmarks first: cmake --preset release && "
-                 "cmake --build --preset release --target " + program)
+        sys.exit(
+            "build the release benchmarks first: cmake --preset release && "
+            "cmake --build --preset release --target " + program
+        )
 
 
 def measure_rounds(pairs, args, measure, unit):
@@ -218,8 +227,11 @@ def measure_rounds(pairs, args, measure, unit):
                 a, b = measure(ours, reference)
                 results[name].append((a, b))
                 shown = unit(reference)
-                print("round %d  %-38s ours %12.3f%s  reference %12.3f%s  ratio %.2f" %
-                      (round_number, name, a, shown, b, shown, a / b), flush=True)
+                print(
+                    "round %d  %-38s ours %12.3f%s  reference %12.3f%s  ratio %.2f"
+                    % (round_number, name, a, shown, b, shown, a / b),
+                    flush=True,
+                )
     finally:
         stop_busy(busy)
     after = load_average()
@@ -258,8 +270,11 @@ def main():
                     continue
                 ratios[name].append(a / b)
                 unit = "" if reference.startswith("counters:") else " ns"
-                print("round %d  %-38s ours %10.3f%s  reference %10.3f%s  ratio %.2f" %
-                      (round_number, name, a, unit, b, unit, a / b), flush=True)
+                print(
+                    "round %d  %-38s ours %10.3f%s  reference %10.3f%s  ratio %.2f"
+                    % (round_number, name, a, unit, b, unit, a / b),
+                    flush=True,
+                )
     finally:
         stop_busy(busy)
         anchors.close()
@@ -277,8 +292,10 @@ def main():
         print("skipped (%d of %d pairs):" % (len(skipped), len(pairs)))
         for name, _, _ in pairs:
             if name in skipped:
-                print("  %-38s %s%s" % (name, skipped[name], " (after %d rounds)" % len(ratios[name])
-                                        if ratios[name] else ""))
+                print(
+                    "  %-38s %s%s"
+                    % (name, skipped[name], " (after %d rounds)" % len(ratios[name]) if ratios[name] else "")
+                )
 
 
 if __name__ == "__main__":

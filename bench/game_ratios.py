@@ -68,8 +68,12 @@ def main():
     args = ratio_arguments(__doc__, "vesk_bench_game", DEFAULT_BENCH, 1.0).parse_args()
     check_bench(args, "vesk_bench_game")
     pairs = [p for p in PAIRS if args.only in p[0]]
-    results = measure_rounds(pairs, args, lambda ours, reference: measure_pair(
-        args.bench, ours, reference, args.min_time), lambda reference: "" if reference.startswith("counter:") else " ns")
+    results = measure_rounds(
+        pairs,
+        args,
+        lambda ours, reference: measure_pair(args.bench, ours, reference, args.min_time),
+        lambda reference: "" if reference.startswith("counter:") else " ns",
+    )
     print("%-30s %9s %9s %7s %7s   rounds (ratios)" % ("pair", "ours best", "ours med", "best", "median"))
     for name, _, _ in pairs:
         rows = results[name]

@@ -67,15 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const std::string rest = fuzz::Text(data + 1, size - 1);
   switch (data[0] % 5) {
-    case 0:
-      Deserialise(rest);
-      break;
-    case 1:
-      DecodeBase64(rest);
-      break;
-    case 2:
-      Decompress(rest);
-      break;
+    case 0: Deserialise(rest); break;
+    case 1: DecodeBase64(rest); break;
+    case 2: Decompress(rest); break;
     case 3:
       fuzz::CallBuiltin("ds_map_secure_load_buffer", {RValue_MakeReal(BufferOf(SecureMap_MachineText() + rest))});
       break;

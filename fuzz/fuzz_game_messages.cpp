@@ -246,7 +246,8 @@ void LogInAgainIfTheSessionEnded(const std::string& what) {
   g_client = nullptr;
   g_loginNext = 0;
   g_loginFrames = 0;
-  do RunFrame(); while (!LoginStep());
+  do RunFrame();
+  while (!LoginStep());
 }
 
 // The heap in use every N-th input, N from VESK_FUZZ_HEAP_EVERY (none: 0).
@@ -318,11 +319,13 @@ void AtFrameStart(int64_t wait) {
   // libFuzzer leaves by exit() from inside the frame: the process leaves
   // there with its status, the world standing (its static objects would
   // otherwise be torn down in no order the world allows).
-  on_exit([](int status, void*) {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    _exit(status);
-  }, nullptr);
+  on_exit(
+      [](int status, void*) {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        _exit(status);
+      },
+      nullptr);
   std::exit(LLVMFuzzerRunDriver(&g_argc, &g_argv, OneRun));
 }
 

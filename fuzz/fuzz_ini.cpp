@@ -33,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const char* before = ini.ReadString(s->name.c_str(), k->name.c_str(), nullptr);
       const char* after = back.ReadString(s->name.c_str(), k->name.c_str(), nullptr);
       if (before == nullptr || after == nullptr || std::string(before) != after) {
-        std::fprintf(stderr, "[%s] %s: \"%s\" became \"%s\"\n", s->name.c_str(), k->name.c_str(), before ? before : "(none)",
-                     after ? after : "(none)");
+        std::fprintf(stderr, "[%s] %s: \"%s\" became \"%s\"\n", s->name.c_str(), k->name.c_str(),
+                     before ? before : "(none)", after ? after : "(none)");
         std::abort();
       }
     }

@@ -66,7 +66,9 @@ inline void WriteGameFile(const char* name, const uint8_t* data, size_t size) {
 }
 
 // The input as a zero-terminated text.
-inline std::string Text(const uint8_t* data, size_t size) { return std::string(reinterpret_cast<const char*>(data), size); }
+inline std::string Text(const uint8_t* data, size_t size) {
+  return std::string(reinterpret_cast<const char*>(data), size);
+}
 
 // Calls a registered builtin on `args`; the result is released.
 inline void CallBuiltin(const char* name, std::vector<RValue> args) {

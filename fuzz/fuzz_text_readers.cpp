@@ -46,12 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const std::string text = fuzz::Text(data + 1, size - 1);
   switch (data[0] % 3) {
-    case 0:
-      JSON_DecodeTextToMap(text.c_str(), -1);
-      break;
-    case 1:
-      ReadDataStructureTexts(text.c_str());
-      break;
+    case 0: JSON_DecodeTextToMap(text.c_str(), -1); break;
+    case 1: ReadDataStructureTexts(text.c_str()); break;
     default:
       fuzz::WriteGameFile("fuzz.csv", data + 1, size - 1);
       fuzz::CallBuiltin("load_csv", {fuzz::StringValue("fuzz.csv")});

@@ -34,16 +34,16 @@ inline void Refused(RValue& result, CInstance*, CInstance*, int, RValue*) { Resu
 inline void UseTheInProcessNetwork() {
   using namespace in_process_network;
   g_nextSocket = 0;
-  for (const char* name : {"network_create_socket", "network_create_socket_ext", "network_create_server",
-                           "network_create_server_raw"})
+  for (const char* name :
+       {"network_create_socket", "network_create_socket_ext", "network_create_server", "network_create_server_raw"})
     Builtin_Rebind(name, NewSocket);
   for (const char* name : {"network_connect", "network_connect_raw"}) Builtin_Rebind(name, Connected);
   for (const char* name : {"network_send_packet", "network_send_raw", "network_send_udp", "network_send_udp_raw",
                            "network_send_broadcast"})
     Builtin_Rebind(name, SentWhole);
   Builtin_Rebind("network_destroy", Nothing);
-  for (const char* name : {"http_get", "http_get_file", "http_post_string", "http_request", "url_open", "url_open_ext",
-                           "url_open_full"})
+  for (const char* name :
+       {"http_get", "http_get_file", "http_post_string", "http_request", "url_open", "url_open_ext", "url_open_full"})
     Builtin_Rebind(name, Refused);
 }
 

@@ -40,8 +40,13 @@ def png(width, height, depth, colour_type, pixels, interlace=0, extra=b""):
             row = b"".join(pixels[y][x] for x in range(x0, width, dx))
             if row:
                 raw += b"\0" + row
-    return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header) + extra + png_chunk(b"IDAT", zlib.compress(raw)) +
-            png_chunk(b"IEND", b""))
+    return (
+        b"\x89PNG\r\n\x1a\n"
+        + png_chunk(b"IHDR", header)
+        + extra
+        + png_chunk(b"IDAT", zlib.compress(raw))
+        + png_chunk(b"IEND", b"")
+    )
 
 
 def png_seeds():
@@ -66,7 +71,7 @@ def lzw(pixels):
     codes = []
     for i in range(0, len(pixels), 2):
         codes.append(clear)
-        codes.extend(pixels[i:i + 2])
+        codes.extend(pixels[i : i + 2])
     codes.append(end)
     bits = 0
     count = 0
@@ -80,7 +85,7 @@ def lzw(pixels):
             count -= 8
     if count:
         out.append(bits & 0xFF)
-    blocks = b"".join(bytes([len(out[i:i + 255])]) + bytes(out[i:i + 255]) for i in range(0, len(out), 255))
+    blocks = b"".join(bytes([len(out[i : i + 255])]) + bytes(out[i : i + 255]) for i in range(0, len(out), 255))
     return b"\x02" + blocks + b"\x00"
 
 
@@ -89,8 +94,7 @@ COLOURS = bytes([0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255])
 
 def gif_frame(left, top, width, height, pixels, local=False, interlaced=False):
     flags = (0x81 if local else 0) | (0x40 if interlaced else 0)
-    return (b"\x2c" + struct.pack("<HHHHB", left, top, width, height, flags) + (COLOURS if local else b"") +
-            lzw(pixels))
+    return b"\x2c" + struct.pack("<HHHHB", left, top, width, height, flags) + (COLOURS if local else b"") + lzw(pixels)
 
 
 def gif(width, height, frames, transparent=None):
@@ -107,8 +111,13 @@ def gif_seeds():
     frames = gif(2, 2, [gif_frame(0, 0, 2, 2, [0, 1, 2, 3]), gif_frame(0, 0, 2, 2, [3, 2, 1, 0])])
     # A one-pixel frame on a screen of 8192 x 8192.
     screen = gif(8192, 8192, [gif_frame(0, 0, 1, 1, [1])])
-    return {"gif_plain": plain, "gif_placed": placed, "gif_interlaced": interlaced, "gif_two_frames": frames,
-            "gif_huge_screen": screen}
+    return {
+        "gif_plain": plain,
+        "gif_placed": placed,
+        "gif_interlaced": interlaced,
+        "gif_two_frames": frames,
+        "gif_huge_screen": screen,
+    }
 
 
 # ---------------------------------------------------------------------------
@@ -125,8 +134,9 @@ def jpeg(width, height, components, progressive=False):
     frame = struct.pack(">BHHB", 8, height, width, components)
     for c in range(components):
         frame += bytes([c + 1, 0x11, 0])
-    huffman = jpeg_segment(0xC4, b"\x00" + b"\x01" + b"\x00" * 15 + b"\x00" +
-                           b"\x10" + b"\x01" + b"\x00" * 15 + b"\x00")
+    huffman = jpeg_segment(
+        0xC4, b"\x00" + b"\x01" + b"\x00" * 15 + b"\x00" + b"\x10" + b"\x01" + b"\x00" * 15 + b"\x00"
+    )
     blocks = ((width + 7) // 8) * ((height + 7) // 8) * components
 
     def scan(first, last, bits_per_block):

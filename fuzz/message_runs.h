@@ -69,9 +69,12 @@ inline std::vector<uint8_t> WriteRun(const Run& run) {
 // Numbers no world has, as a server could write them into a text: past
 // the single-precision range, past the squared distance it can hold, the
 // ends of the doubles and of the integers, and no number at all.
-inline constexpr std::string_view kHostileNumbers[] = {
-    "1e20",  "-1e20", "99999999999999999999", "1e30", "1e39",        "-1e39",      "1e308",      "-1e308",
-    "inf",   "-inf",  "nan",                  "1e9",  "-1e9",        "2147483648", "4294967296", "-2147483649"};
+inline constexpr std::string_view kHostileNumbers[] = {"1e20",       "-1e20",      "99999999999999999999",
+                                                       "1e30",       "1e39",       "-1e39",
+                                                       "1e308",      "-1e308",     "inf",
+                                                       "-inf",       "nan",        "1e9",
+                                                       "-1e9",       "2147483648", "4294967296",
+                                                       "-2147483649"};
 
 // The texts of a message, where its layout puts them: [start, end) each.
 struct TextPlaces final : game::TextSink {
@@ -195,9 +198,7 @@ inline size_t MutateRun(uint8_t* data, size_t size, size_t maxSize, unsigned int
     case 7:
       if (run.size() > 1) run.erase(run.begin() + long(picked));
       break;
-    default:
-      std::swap(record, run[random() % run.size()]);
-      break;
+    default: std::swap(record, run[random() % run.size()]); break;
   }
   const std::vector<uint8_t> bytes = WriteRun(run);
   if (bytes.size() > maxSize) return LLVMFuzzerMutate(data, size, maxSize);

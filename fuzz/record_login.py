@@ -34,6 +34,7 @@ HOLDINGS = [("spr_rapier", 1, None), ("spr_whip", 1, None), ("spr_classicsword",
 
 def returning_login(harness):
     from gameserver import claims
+
     server = harness.server
     tester = harness.client("tester first")
     tester.log_in(NAME)
@@ -48,8 +49,13 @@ def returning_login(harness):
     friend.request(bytes([USE_MERCHANT]) + text(MERCHANT_TOKEN))
     for key, count, tab in HOLDINGS:
         harness.give(NAME, key, count, tab)
-    claims.send(server, NAME, claims.new_claim(server, "Friend", "For the road", "Take these.",
-                                               [["spr_potion_stamina_1", 2], ["spr_oak2x4", 1]], 50, 5))
+    claims.send(
+        server,
+        NAME,
+        claims.new_claim(
+            server, "Friend", "For the road", "Take these.", [["spr_potion_stamina_1", 2], ["spr_oak2x4", 1]], 50, 5
+        ),
+    )
     claims.send(server, NAME, claims.new_claim(server, "Vesk", "A prize", "You won!", [["spr_ltoken_25", 1]], 0, 20))
     server.leave(tester.session)
     return harness.client("tester again").log_in(NAME, register=False)

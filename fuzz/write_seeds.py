@@ -21,8 +21,9 @@ REAL, STRING, ARRAY, INT32, INT64 = 0, 1, 2, 7, 10
 
 def json_depth_limit():
     """How deep the runner's JSON readers nest (kJsonDepthLimit)."""
-    header = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "files", "include", "files",
-                          "json.h")
+    header = os.path.join(
+        os.path.dirname(os.path.abspath(__file__)), "..", "src", "files", "include", "files", "json.h"
+    )
     with open(header) as f:
         return int(re.search(r"kJsonDepthLimit = (\d+);", f.read()).group(1))
 
@@ -79,6 +80,7 @@ def csv_text():
 def serialised():
     def s32(n):
         return struct.pack("<i", n)
+
     array = s32(ARRAY) + s32(2) + s32(1) + s32(REAL) + struct.pack("<d", 2.5) + s32(0)
     # fmt: off
     return (s32(REAL) + struct.pack("<d", 1.25) + s32(STRING) + b"hi\0" + s32(INT32) + s32(-3) +
@@ -93,13 +95,14 @@ BYTECODE = {
     "arith": "push.d 1.5\npush.i 2\nmul.i.d\nconv.d.i\npush.l 7\nadd.l.i\nconv.l.v\nret.v\n",
     "loop": "push.d 0\nloop:\npush.d 1\nadd.d.d\ndup.d\npush.d 30\nset.d.d cmp=lt\nbt loop\nconv.d.v\nret.v\n",
     "with": "push.i -1\npushenv e\nb:\npush.d 1\npop.v.d self.hp\ne:\npopenv b\nexit.i\n",
-    "strings": "push.s \"text\"\npush.s \"\"\nadd.s.s\nconv.s.v\ncall.i string_upper argc=1\nret.v\n",
+    "strings": 'push.s "text"\npush.s ""\nadd.s.s\nconv.s.v\ncall.i string_upper argc=1\nret.v\n',
 }
 
 
 def bytecode_seeds(folder):
     sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools", "containerwriter"))
     from assembler import assemble
+
     for name, text in BYTECODE.items():
         code = assemble(text, []).bytecode
         write(folder, name, b"\0" + code)
@@ -157,8 +160,11 @@ def main(root):
     write(texts, "csv", b"\2" + csv_text().encode())
 
     script_json = os.path.join(root, "fuzz_script_json")
-    write(script_json, "document", json.dumps({"a": [1, -2.5e-3, {"b": None}], "c": "d\u00e9\ud83d\ude00",
-                                               "e": [True, False], "": {}}).encode())
+    write(
+        script_json,
+        "document",
+        json.dumps({"a": [1, -2.5e-3, {"b": None}], "c": "d\u00e9\ud83d\ude00", "e": [True, False], "": {}}).encode(),
+    )
     write(script_json, "numbers", b"[0, -0, 1E+2, 18446744073709551616, -1" + b"0" * 30 + b", 1e400]")
     write(script_json, "faults", b'{"a": [1,], "b": -01, "c": NaN, "d": "x\ty", "e": 1.}')
     # At the readers' depth limit and one past it.

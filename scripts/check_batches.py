@@ -24,13 +24,16 @@ import sys
 # What the scanner sets aside: comments, directives and the text of literals
 # (a prefix such as u8 is left as a word of its own). Each begins with one of
 # a few characters, which the look-ahead tries first.
-SET_ASIDE = re.compile(r"""
+SET_ASIDE = re.compile(
+    r"""
     (?=[/"'\#R])
     (?: (?P<comment>//[^\n]*|/\*.*?\*/)
       | (?P<raw>R"(?P<delimiter>[^(\s]*)\(.*?\)(?P=delimiter)")
       | (?P<literal>"(?:\\.|[^"\\\n])*"|(?<![\w'])'(?:\\.|[^'\\\n])*')
       | (?P<directive>^[ \t]*\#(?:\\\n|[^\n])*) )
-""", re.S | re.M | re.X)
+""",
+    re.S | re.M | re.X,
+)
 # The tokens of what is left, and its line ends.
 TOKEN = re.compile(r'\n|[A-Za-z_]\w*|::|""|\S')
 CLASS_KEYS = {"struct", "class", "union", "enum"}
@@ -47,6 +50,7 @@ MACRO = re.compile(r"^[A-Z][A-Z0-9_]*$")
 
 def tokens_of(text):
     """[(token, line)] of a source, without comments, literals' contents and directives."""
+
     def set_aside(match):
         # Every line end stays, so that the lines count as in the file.
         kept = '""' if match.lastgroup in ("raw", "literal") else " "
@@ -169,7 +173,7 @@ class Scanner:
             return self.past_statement(i)
         if paren is not None:
             name = self.function_name(head, words)
-            if name is not None and (local or "static" in words[:words.index(self.text(name))]):
+            if name is not None and (local or "static" in words[: words.index(self.text(name))]):
                 self.add(name, "function")
             return self.closing(i) if ends_in_body else i + 1
         return self.past_statement(i)
@@ -270,8 +274,10 @@ def main():
         for name, where in shared_names(members):
             found += 1
             places = ", ".join(f"{path}:{line} ({kind})" for path, line, kind in where)
-            print(f"{batch}: the file-local name {name} is in more than one file of the batch: {places}; "
-                  f"rename one of them")
+            print(
+                f"{batch}: the file-local name {name} is in more than one file of the batch: {places}; "
+                f"rename one of them"
+            )
     return 1 if found else 0
 
 

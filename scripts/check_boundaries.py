@@ -40,7 +40,7 @@ import re
 import sys
 
 INCLUDE = re.compile(r'^[ \t]*#[ \t]*include\s*([<"])([^>"]+)[>"]', re.M)
-UNIT_MARK = re.compile(r'\bGAME_(EVENT|SCRIPT|ROOM_CODE|INSTANCE_CODE)\s*\(')
+UNIT_MARK = re.compile(r"\bGAME_(EVENT|SCRIPT|ROOM_CODE|INSTANCE_CODE)\s*\(")
 GAME_API = {"core/game_api.h", "world/unit_world.h"}
 # Headers the build generates from the game's own data (its resource indexes).
 GAME_GENERATED = {"game_assets.h"}
@@ -73,8 +73,10 @@ def includes(path):
 def check_paths(root, path, problems):
     for line, _, header in includes(path):
         if header.startswith("/") or ".." in header.split("/"):
-            problems.append(f"{os.path.relpath(path, root)}:{line}: \"{header}\" reaches around the include path; "
-                            f"include a public header as \"<area>/<header>.h\", a header of the same folder by name")
+            problems.append(
+                f'{os.path.relpath(path, root)}:{line}: "{header}" reaches around the include path; '
+                f'include a public header as "<area>/<header>.h", a header of the same folder by name'
+            )
 
 
 def check_face_folders(root, area, problems, parts):
@@ -86,8 +88,10 @@ def check_face_folders(root, area, problems, parts):
             continue
         for name in sorted(os.listdir(folder)):
             if name != area:
-                problems.append(f"src/{area}/{kind}/{name}: the {FACE_FOLDERS[kind]} headers of '{area}' go in "
-                                f"src/{area}/{kind}/{area}/")
+                problems.append(
+                    f"src/{area}/{kind}/{name}: the {FACE_FOLDERS[kind]} headers of '{area}' go in "
+                    f"src/{area}/{kind}/{area}/"
+                )
         face = os.path.join(folder, area)
         for entry in sorted(os.listdir(face)) if os.path.isdir(face) else ():
             if not os.path.isdir(os.path.join(face, entry)):
@@ -95,9 +99,11 @@ def check_face_folders(root, area, problems, parts):
             if os.path.isfile(os.path.join(face, entry + ".h")):
                 parts[f"{area}/{entry}/"] = area
             else:
-                problems.append(f"src/{area}/{kind}/{area}/{entry}: {FACE_FOLDERS[kind]} headers sit directly in "
-                                f"src/{area}/{kind}/{area}/, or are the parts of the header beside the folder "
-                                f"({entry}.h)")
+                problems.append(
+                    f"src/{area}/{kind}/{area}/{entry}: {FACE_FOLDERS[kind]} headers sit directly in "
+                    f"src/{area}/{kind}/{area}/, or are the parts of the header beside the folder "
+                    f"({entry}.h)"
+                )
 
 
 def public_header(root, name):
@@ -127,9 +133,11 @@ def check_parts(root, path, own_area, parts, problems, game_headers):
     for line, _, header in includes(path):
         for prefix, area in parts.items():
             if header.startswith(prefix) and area != own_area:
-                problems.append(f"{os.path.relpath(path, root)}:{line}: \"{header}\" is a part of "
-                                f"\"{prefix[:-1]}.h\", which only '{area}' includes by its parts; "
-                                f"include \"{prefix[:-1]}.h\"")
+                problems.append(
+                    f'{os.path.relpath(path, root)}:{line}: "{header}" is a part of '
+                    f"\"{prefix[:-1]}.h\", which only '{area}' includes by its parts; "
+                    f'include "{prefix[:-1]}.h"'
+                )
 
 
 def check_game_file(root, game_root, path, problems):
@@ -138,19 +146,24 @@ def check_game_file(root, game_root, path, problems):
         if kind == "<":
             # Standard headers only: a path names a library or an area.
             if "/" in header:
-                problems.append(f"{where}: a game unit includes <{header}>; "
-                                f"game units include only core/game_api.h, world/unit_world.h and standard headers")
+                problems.append(
+                    f"{where}: a game unit includes <{header}>; "
+                    f"game units include only core/game_api.h, world/unit_world.h and standard headers"
+                )
             continue
         if header in GAME_API or (game_root and header in GAME_GENERATED):
             continue
         local = [os.path.join(os.path.dirname(path), header)]
         if game_root:
             local.append(os.path.join(game_root, header))
-        if game_root and any(os.path.isfile(p) and os.path.realpath(p).startswith(os.path.realpath(game_root) + os.sep)
-                             for p in local):
+        if game_root and any(
+            os.path.isfile(p) and os.path.realpath(p).startswith(os.path.realpath(game_root) + os.sep) for p in local
+        ):
             continue
-        problems.append(f"{where}: a game unit includes \"{header}\"; "
-                        f"game units include only core/game_api.h and world/unit_world.h")
+        problems.append(
+            f'{where}: a game unit includes "{header}"; '
+            f"game units include only core/game_api.h and world/unit_world.h"
+        )
 
 
 AREA_LINE = re.compile(r"^\s*src/([a-z_0-9]+)\s")
@@ -179,8 +192,12 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--areas", required=True, help="the file naming the declared areas, one a line")
     parser.add_argument("--root", required=True, help="the project folder (src/, game/ and tests/ below it)")
-    parser.add_argument("--unit-folder", action="append", default=[],
-                        help="a folder (below the root) of test units that follow the game's rule")
+    parser.add_argument(
+        "--unit-folder",
+        action="append",
+        default=[],
+        help="a folder (below the root) of test units that follow the game's rule",
+    )
     parser.add_argument("--architecture", help="docs/ARCHITECTURE.md, whose layout must match src/")
     args = parser.parse_args()
 
@@ -211,8 +228,10 @@ def main():
             check_game_file(root, game, path, problems)
             name = os.path.relpath(path, game)
             if path.endswith(".h") and public_header(root, name):
-                problems.append(f"game/{name}: the runner's public header \"{name}\" has this include name; "
-                                f"name the game's header otherwise")
+                problems.append(
+                    f'game/{name}: the runner\'s public header "{name}" has this include name; '
+                    f"name the game's header otherwise"
+                )
     for folder in args.unit_folder:
         for path in sources(os.path.join(root, folder)):
             with open(path, errors="replace") as f:

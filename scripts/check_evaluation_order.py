@@ -55,7 +55,8 @@ except ImportError:
 K = cindex.CursorKind
 
 # The runner's builtins that only read: a call of any other changes state.
-READS_ONLY = frozenset("""
+READS_ONLY = frozenset(
+    """
     abs array_create array_height_2d array_length_1d array_length_2d asset_get_index audio_emitter_exists
     base64_decode base64_encode buffer_exists buffer_get_size buffer_tell ceil chr clamp collision_rectangle cos
     date_current_datetime date_inc_second date_second_span display_get_gui_height display_get_gui_width
@@ -76,24 +77,25 @@ READS_ONLY = frozenset("""
     string_repeat string_replace string_replace_all string_set_byte_at string_upper string_width surface_exists
     surface_get_height surface_get_width window_get_height window_get_width window_get_x window_get_y
     window_handle window_mouse_get_x window_mouse_get_y
-""".split())
+""".split()
+)
 # The runner's own draws from its random generator (stdlib/random.h), and
 # what resets it: in the runner's code these alone count (--draws-only).
 RUNNER_DRAWS = frozenset({"Random_Next", "Random_Real", "Random_Int", "Random_Seed", "Random_SetOldVersion"})
 # The members that change their object, of classes whose code is not
 # checked (the standard library's); a call of any other member only reads.
-MUTATORS = frozenset("""
+MUTATORS = frozenset(
+    """
     push_back emplace_back push_front emplace_front pop_back pop_front push pop insert emplace emplace_hint
     try_emplace insert_or_assign erase clear append assign resize swap extract merge splice remove remove_if
     unique sort reverse reset release fill
     operator= operator+= operator-= operator*= operator/= operator%= operator&= operator|= operator^=
     operator<<= operator>>= operator++ operator--
-""".split())
+""".split()
+)
 # The functions whose writes only keep a cache, which answers alike in any
 # order: (file, name). Nothing they call changes state for their callers.
-CACHES = (
-    ("game/items/item_table.cpp", "Sync"),  # the item table's row index, brought up to the table
-)
+CACHES = (("game/items/item_table.cpp", "Sync"),)  # the item table's row index, brought up to the table
 # The classes of the runner's face whose objects call a builtin or a game
 # script, and the reference to a game variable, whose writes reach the game.
 BUILTIN, SCRIPT, VARIABLE = "game::Builtin", "game::Script", "game::VarRef"
@@ -193,8 +195,10 @@ class Unit:
             # What the call passes of an enclosing function's own, that
             # function only sees as its own locals.
             if function is not None and function is not innermost:
-                places = (OUTSIDE if object_place == OUTSIDE else LOCAL,
-                          tuple(OUTSIDE if p == OUTSIDE else LOCAL for p in argument_places))
+                places = (
+                    OUTSIDE if object_place == OUTSIDE else LOCAL,
+                    tuple(OUTSIDE if p == OUTSIDE else LOCAL for p in argument_places),
+                )
             else:
                 places = (object_place, tuple(argument_places))
             effects.calls.add((usr, places[0], places[1]))
@@ -260,14 +264,16 @@ class Unit:
     def where_declared(self, decl):
         if decl is None or decl.kind not in (K.VAR_DECL, K.PARM_DECL):
             return OUTSIDE
-        reference = decl.type.get_canonical().kind in (cindex.TypeKind.LVALUEREFERENCE,
-                                                        cindex.TypeKind.RVALUEREFERENCE)
+        reference = decl.type.get_canonical().kind in (cindex.TypeKind.LVALUEREFERENCE, cindex.TypeKind.RVALUEREFERENCE)
         if reference:
             index = self.parameter_index(decl)
             return index if index is not None else OUTSIDE
         parent = decl.semantic_parent
-        if parent is not None and parent.kind in FUNCTIONS | {K.LAMBDA_EXPR} and \
-                decl.storage_class != cindex.StorageClass.STATIC:
+        if (
+            parent is not None
+            and parent.kind in FUNCTIONS | {K.LAMBDA_EXPR}
+            and decl.storage_class != cindex.StorageClass.STATIC
+        ):
             return LOCAL
         return OUTSIDE
 
@@ -281,11 +287,18 @@ class Unit:
             operand = next(iter(argument.get_children()), None)
             if tokens and tokens[0] == "&" and operand is not None:
                 return self.where(operand)
-        if argument.kind in (K.DECL_REF_EXPR, K.MEMBER_REF_EXPR, K.ARRAY_SUBSCRIPT_EXPR, K.UNARY_OPERATOR) or \
-                VARIABLE in type_name(argument):
+        if argument.kind in (
+            K.DECL_REF_EXPR,
+            K.MEMBER_REF_EXPR,
+            K.ARRAY_SUBSCRIPT_EXPR,
+            K.UNARY_OPERATOR,
+        ) or VARIABLE in type_name(argument):
             declared = argument.referenced if argument.kind == K.DECL_REF_EXPR else None
-            if declared is not None and declared.kind in (K.VAR_DECL, K.PARM_DECL) and \
-                    declared.type.get_canonical().kind == cindex.TypeKind.POINTER:
+            if (
+                declared is not None
+                and declared.kind in (K.VAR_DECL, K.PARM_DECL)
+                and declared.type.get_canonical().kind == cindex.TypeKind.POINTER
+            ):
                 return self.pointed(argument)
             return self.where(argument)
         if argument.kind == K.CALL_EXPR and argument.spelling in ("operator[]", "operator*", "operator->"):
@@ -308,8 +321,10 @@ class Unit:
             self.stack.append((effects, cursor))
             self.children(cursor)
             self.stack.pop()
-            entry = self.functions.setdefault(cursor.get_usr(), {"name": cursor.spelling, "effects": Effects(),
-                                                                 "file": os.path.realpath(cursor.location.file.name)})
+            entry = self.functions.setdefault(
+                cursor.get_usr(),
+                {"name": cursor.spelling, "effects": Effects(), "file": os.path.realpath(cursor.location.file.name)},
+            )
             for k in KINDS:
                 getattr(entry["effects"], k).update(getattr(effects, k))
             return
@@ -337,8 +352,9 @@ class Unit:
             collected.append(effects)
         busy = [e for e in collected if any(getattr(e, k) for k in KINDS)]
         if len(busy) >= 2 and self.ours(cursor):
-            self.expressions.append({"place": self.place(cursor), "what": what,
-                                     "operands": [e.summary() for e in busy]})
+            self.expressions.append(
+                {"place": self.place(cursor), "what": what, "operands": [e.summary() for e in busy]}
+            )
 
     def call(self, cursor):
         callee = cursor.referenced
@@ -353,15 +369,18 @@ class Unit:
         is_function = callee is not None and callee.kind in FUNCTIONS
         if is_function:
             self.effect_of_call(cursor, callee, arguments)
-        operator = name[len("operator"):].strip() if is_function and name.startswith("operator") else None
+        operator = name[len("operator") :].strip() if is_function and name.startswith("operator") else None
         if operator == "()" and callee.kind == K.CXX_METHOD and arguments:
             called = unwrap(arguments[0])
             self.visit(arguments[0])  # the object called: before its arguments
             arguments = arguments[1:]
             if called.kind == K.DECL_REF_EXPR:
                 operator, name = None, called.spelling
-        if operator in ORDERED or len(arguments) < 2 or \
-                (is_function and callee.kind == K.CONSTRUCTOR and self.braced(cursor, arguments)):
+        if (
+            operator in ORDERED
+            or len(arguments) < 2
+            or (is_function and callee.kind == K.CONSTRUCTOR and self.braced(cursor, arguments))
+        ):
             for argument in arguments:
                 self.visit(argument)
             return
@@ -379,8 +398,11 @@ class Unit:
         if self.draws_only and name in RUNNER_DRAWS and self.ours(callee):
             self.record("builtins", name)
         parent = callee.semantic_parent
-        owner = parent.type.get_canonical().spelling if parent is not None and parent.kind in (
-            K.STRUCT_DECL, K.CLASS_DECL, K.CLASS_TEMPLATE) else ""
+        owner = (
+            parent.type.get_canonical().spelling
+            if parent is not None and parent.kind in (K.STRUCT_DECL, K.CLASS_DECL, K.CLASS_TEMPLATE)
+            else ""
+        )
         if name == "operator()" and owner in (BUILTIN, SCRIPT) and arguments:
             target = unwrap(arguments[0])
             if target.kind == K.DECL_REF_EXPR:
@@ -393,9 +415,8 @@ class Unit:
             if name in MUTATORS:
                 self.record_write(OUTSIDE, "a game variable")
             return
-        member = callee.kind in (K.CXX_METHOD, K.CONVERSION_FUNCTION, K.DESTRUCTOR) and \
-            not callee.is_static_method()
-        is_operator = name.startswith("operator") and name[len("operator"):][:1] in "=+-*/%&|^<>!~[(,"
+        member = callee.kind in (K.CXX_METHOD, K.CONVERSION_FUNCTION, K.DESTRUCTOR) and not callee.is_static_method()
+        is_operator = name.startswith("operator") and name[len("operator") :][:1] in "=+-*/%&|^<>!~[(,"
         # An operator that is a member takes its object as its first argument.
         operands = arguments[1:] if member and is_operator and arguments else arguments
         target = (arguments[0] if is_operator and arguments else self.member_object(cursor)) if member else None
@@ -460,9 +481,13 @@ def read_unit(job):
     sys.setrecursionlimit(20000)
     unit = Unit(tu, folders, draws_only)
     unit.read()
-    return {"functions": {usr: {"name": f["name"], "file": f["file"], "effects": f["effects"].summary()}
-                          for usr, f in unit.functions.items()},
-            "expressions": unit.expressions}
+    return {
+        "functions": {
+            usr: {"name": f["name"], "file": f["file"], "effects": f["effects"].summary()}
+            for usr, f in unit.functions.items()
+        },
+        "expressions": unit.expressions,
+    }
 
 
 # ---------------------------------------------------------------------------
@@ -500,8 +525,11 @@ def settle(functions):
         if m:
             by_script.setdefault(m.group(1), []).append(usr)
     why, writes = {}, {}
-    caches = {usr for usr, f in functions.items()
-              if any(f["file"].endswith(os.sep + path) and f["name"] == name for path, name in CACHES)}
+    caches = {
+        usr
+        for usr, f in functions.items()
+        if any(f["file"].endswith(os.sep + path) and f["name"] == name for path, name in CACHES)
+    }
     for usr in caches:
         del functions[usr]
     for usr, f in functions.items():
@@ -565,8 +593,11 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--compile-commands", required=True, help="the build's compile_commands.json")
     parser.add_argument("--folder", action="append", required=True, help="a folder of checked code (game/, src/)")
-    parser.add_argument("--draws-only", action="store_true",
-                        help="the runner's code: only the draws from its random generator change state")
+    parser.add_argument(
+        "--draws-only",
+        action="store_true",
+        help="the runner's code: only the draws from its random generator change state",
+    )
     parser.add_argument("--jobs", type=int, default=len(os.sched_getaffinity(0)))
     args = parser.parse_args()
 
@@ -581,8 +612,9 @@ def main():
                 errors.append(result["error"])
                 continue
             for usr, f in result["functions"].items():
-                entry = functions.setdefault(usr, {"name": f["name"], "file": f["file"],
-                                                   "effects": {k: set() for k in KINDS}})
+                entry = functions.setdefault(
+                    usr, {"name": f["name"], "file": f["file"], "effects": {k: set() for k in KINDS}}
+                )
                 for k, v in f["effects"].items():
                     entry["effects"][k].update(tuple(x) if isinstance(x, list) else x for x in v)
             expressions.extend(result["expressions"])
@@ -598,8 +630,10 @@ def main():
             continue  # a header read by several units
         reasons = [r for r in (state_change(o, why, writes, by_script) for o in expression["operands"]) if r]
         if len(reasons) >= 2:
-            refused[place] = (f"{place}: {expression['what']} change state in an order C++ leaves open "
-                              f"({reasons[0]}; {reasons[1]}): evaluate them into named locals first")
+            refused[place] = (
+                f"{place}: {expression['what']} change state in an order C++ leaves open "
+                f"({reasons[0]}; {reasons[1]}): evaluate them into named locals first"
+            )
     by_file_and_line = lambda place: (place.rsplit(":", 2)[0], *map(int, place.rsplit(":", 2)[1:]))
     for place in sorted(refused, key=by_file_and_line):
         print(refused[place])

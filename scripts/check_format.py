@@ -56,8 +56,9 @@ def clang_format_differs(tool, path, fix):
         return False
     with open(os.path.join(ROOT, path), "rb") as f:
         text = f.read()
-    out = subprocess.run([tool, "--style=file", "--assume-filename=" + path], cwd=ROOT, input=text,
-                         capture_output=True, check=True).stdout
+    out = subprocess.run(
+        [tool, "--style=file", "--assume-filename=" + path], cwd=ROOT, input=text, capture_output=True, check=True
+    ).stdout
     return out != text
 
 
@@ -76,8 +77,7 @@ def main():
 
     differing = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
-        for path, differs in zip(c_files, pool.map(lambda p: clang_format_differs(clang_format, p, args.fix),
-                                                   c_files)):
+        for path, differs in zip(c_files, pool.map(lambda p: clang_format_differs(clang_format, p, args.fix), c_files)):
             if differs:
                 differing.append(path)
 
@@ -87,7 +87,7 @@ def main():
         # black --check names each file it would change in a line of its own.
         for line in done.stderr.splitlines():
             if line.startswith("would reformat "):
-                differing.append(os.path.relpath(line[len("would reformat "):], ROOT))
+                differing.append(os.path.relpath(line[len("would reformat ") :], ROOT))
     elif done.returncode != 0:
         print(done.stderr, end="", file=sys.stderr)
         return 2

@@ -144,8 +144,9 @@ def main():
     flags = game_flags(entries, args.game)
     if flags is None:
         sys.exit(f"{args.compile_commands}: no compile of a file in {args.game}")
-    sources = sorted(os.path.join(root, name) for root, _, names in os.walk(args.game)
-                     for name in names if name.endswith(".cpp"))
+    sources = sorted(
+        os.path.join(root, name) for root, _, names in os.walk(args.game) for name in names if name.endswith(".cpp")
+    )
     found = []
     with tempfile.TemporaryDirectory() as scratch:
         pch = None
@@ -172,9 +173,11 @@ def main():
     found.sort()
     names = demangle(sorted({symbol for entry in found for symbol in entry[2:] if symbol.startswith("_Z")}))
     for path, line, variable, call in found:
-        print(f"{path}:{line}: {names.get(variable, variable)}: a namespace-scope object with a dynamic "
-              f"initialiser (it calls {names.get(call, call)}); build it in the game's start-up "
-              f"(game/start_up.cpp) or make it constexpr")
+        print(
+            f"{path}:{line}: {names.get(variable, variable)}: a namespace-scope object with a dynamic "
+            f"initialiser (it calls {names.get(call, call)}); build it in the game's start-up "
+            f"(game/start_up.cpp) or make it constexpr"
+        )
     return 1 if found else 0
 
 

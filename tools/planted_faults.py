@@ -24,20 +24,30 @@ import time
 
 
 def build(build_dir, jobs):
-    result = subprocess.run(["cmake", "--build", build_dir, "--target", "vesk_game_probe", "-j", str(jobs)],
-                            capture_output=True, text=True)
+    result = subprocess.run(
+        ["cmake", "--build", build_dir, "--target", "vesk_game_probe", "-j", str(jobs)], capture_output=True, text=True
+    )
     return result.returncode == 0
 
 
 def run_tests(tests, build_dir, modules, limit):
-    env = dict(os.environ, PYTHONDONTWRITEBYTECODE="1", PYTHONPATH=tests,
-               VESK_GAME_PROBE=os.path.join(build_dir, "tests", "vesk_game_probe"),
-               VESK_GAME_CONTAINER=os.path.join(build_dir, "data.win"),
-               VESK_ROPE_ORACLE=os.path.join(build_dir, "tests", "vesk_balloon_rope_oracle"))
+    env = dict(
+        os.environ,
+        PYTHONDONTWRITEBYTECODE="1",
+        PYTHONPATH=tests,
+        VESK_GAME_PROBE=os.path.join(build_dir, "tests", "vesk_game_probe"),
+        VESK_GAME_CONTAINER=os.path.join(build_dir, "data.win"),
+        VESK_ROPE_ORACLE=os.path.join(build_dir, "tests", "vesk_balloon_rope_oracle"),
+    )
     try:
-        result = subprocess.run([sys.executable, "-m", "unittest", "-f", *modules],
-                                cwd=os.path.join(tests, "game"), env=env, capture_output=True, text=True,
-                                timeout=limit)
+        result = subprocess.run(
+            [sys.executable, "-m", "unittest", "-f", *modules],
+            cwd=os.path.join(tests, "game"),
+            env=env,
+            capture_output=True,
+            text=True,
+            timeout=limit,
+        )
     except subprocess.TimeoutExpired:
         return "caught (timed out)"
     if result.returncode == 0:
@@ -77,8 +87,10 @@ def main():
             with open(path, "w", encoding="utf-8") as f:
                 f.write(original)
         survivors += verdict == "SURVIVED"
-        print("%2d %-48s %-40s %s (%ds)" % (number, fault["file"], fault["new"][:40], verdict, time.time() - started),
-              flush=True)
+        print(
+            "%2d %-48s %-40s %s (%ds)" % (number, fault["file"], fault["new"][:40], verdict, time.time() - started),
+            flush=True,
+        )
     build(options.build, options.jobs)
     print("%d of %d faults survived" % (survivors, len(faults)))
     return 0

@@ -96,7 +96,8 @@ std::string CodeEntries() {
 std::string Game() {
   return R"({"header": {"bytecode_version": 15, "game_name": "bunnymark", "display_name": "bunnymark",
                "window_width": 1280, "window_height": 720},
-    "code": )" + CodeEntries() + R"(,
+    "code": )" +
+         CodeEntries() + R"(,
     "textures": [{"png": {"width": 32, "height": 32, "rgba": [255, 128, 128, 255]}}],
     "texture_pages": [{"width": 32, "height": 32, "target_width": 32, "target_height": 32,
                        "bound_width": 32, "bound_height": 32, "page": 0}],
@@ -105,7 +106,8 @@ std::string Game() {
                  "events": [{"type": 0, "subtype": 0, "code": "qel_Object_obj_bunny_Create_0"},
                             {"type": 3, "subtype": 0, "code": "qel_Object_obj_bunny_Step_0"}]}],
     "rooms": [{"name": "rm_bunnies", "width": 1280, "height": 720, "speed": 60, "colour": 1710618,
-               "show_colour": )" + std::string(g_roomColour ? "true" : "false") + R"(,
+               "show_colour": )" +
+         std::string(g_roomColour ? "true" : "false") + R"(,
                "creation_code": "qel_Room_rm_bunnies_Create"}]})";
 }
 
@@ -143,8 +145,8 @@ void AtFrame(int64_t) {
     std::printf(
         "vesk mode=draw%s%s%s n=%d frames=%d mean_ms=%.3f fps=%.1f main_cpu_ms=%.3f render_cpu_ms=%.3f raster_cpu_ms=%.3f"
         " raster_sleeps=%.2f\n",
-        g_clip ? "+clip" : "", g_surfaceOff ? "+nosurface" : "", g_roomColour ? "+colour" : "", g_count, kFrames, g_meanMs, 1000 / g_meanMs,
-        (ThreadCpuMs() - g_startCpu) / kFrames,
+        g_clip ? "+clip" : "", g_surfaceOff ? "+nosurface" : "", g_roomColour ? "+colour" : "", g_count, kFrames,
+        g_meanMs, 1000 / g_meanMs, (ThreadCpuMs() - g_startCpu) / kFrames,
         (ThreadsCpuMs("vesk-render") - g_startRenderCpu) / kFrames, (raster.cpuMs - g_startRaster.cpuMs) / kFrames,
         double(raster.sleeps - g_startRaster.sleeps) / double(std::max(raster.threads, 1)) / kFrames);
     std::fflush(stdout);
@@ -169,8 +171,7 @@ int main(int argc, char** argv) {
   const std::string base = "/tmp/vesk_bunnymark_" + std::to_string(getpid());
   const std::string spec = base + ".json", game = base + ".win";
   std::ofstream(spec) << Game();
-  const std::string write =
-      "PYTHONPATH='" VESK_TOOLS_DIR "' python3 -m containerwriter " + spec + " " + game;
+  const std::string write = "PYTHONPATH='" VESK_TOOLS_DIR "' python3 -m containerwriter " + spec + " " + game;
   if (std::system(write.c_str()) != 0) {
     std::fprintf(stderr, "the container writer failed\n");
     return 1;

@@ -69,10 +69,10 @@ PLAYER_FROM_RIGHT = 120
 # The share of the crowd in the view below which a round says that it
 # measured less of the crowd (a few of the others jump above the view's top).
 SEEN_ENOUGH = 0.9
-TOUGHNESS = 13000   # vitality: about 65,000 health, the most the messages carry
+TOUGHNESS = 13000  # vitality: about 65,000 health, the most the messages carry
 MONSTER_KINDS = ("spr_blig", "spr_bleep", "spr_truffle", "spr_ninja")
-WARMUP = 240            # frames in the world before measuring
-CYCLE_SECONDS = 15      # the crowd's time away, and back, in a cycle
+WARMUP = 240  # frames in the world before measuring
+CYCLE_SECONDS = 15  # the crowd's time away, and back, in a cycle
 # A half's memory is the median of its rows over its last seconds: a single
 # row may fall while the rasteriser holds a frame's drawing or just after
 # the allocator gave its free memory back, some megabytes either way.
@@ -82,10 +82,15 @@ HALF_MEDIAN_SECONDS = 5
 def crowd_world(players, monsters):
     """The local server with its bots and monsters on the spawn's ground,
     and an account for the client."""
-    share = [monsters // len(MONSTER_KINDS) + (1 if n < monsters % len(MONSTER_KINDS) else 0)
-             for n in range(len(MONSTER_KINDS))]
-    groups = [{"kind": kind, "x_from": CROWD_FROM, "x_to": CROWD_TO, "count": count}
-              for kind, count in zip(MONSTER_KINDS, share) if count > 0]
+    share = [
+        monsters // len(MONSTER_KINDS) + (1 if n < monsters % len(MONSTER_KINDS) else 0)
+        for n in range(len(MONSTER_KINDS))
+    ]
+    groups = [
+        {"kind": kind, "x_from": CROWD_FROM, "x_to": CROWD_TO, "count": count}
+        for kind, count in zip(MONSTER_KINDS, share)
+        if count > 0
+    ]
     # The monsters strike without knocking back: thirty blows' knocks add up
     # and throw the player thousands of pixels away from the crowd.
     still = {"monsters__kinds__%s__%s" % (kind, knock): "0" for kind in MONSTER_KINDS for knock in ("knockx", "knocky")}
@@ -120,8 +125,9 @@ def environment(world, folder):
 
 
 def crowd_command(build, frames, wait, headless=False, more=()):
-    return client_command(build, frames, WARMUP, wait, headless,
-                          ["--log-in", NAME, PASSWORD, "--report-crowd", str(WARMUP)] + list(more))
+    return client_command(
+        build, frames, WARMUP, wait, headless, ["--log-in", NAME, PASSWORD, "--report-crowd", str(WARMUP)] + list(more)
+    )
 
 
 def run_in_crowd(command, env):
@@ -140,8 +146,9 @@ def run_in_crowd(command, env):
 
 
 def crowd_count(world):
-    return world.query(lambda server: (sum(1 for p in server.players.values() if p.in_world),
-                                       len(server.monsters.alive())))
+    return world.query(
+        lambda server: (sum(1 for p in server.players.values() if p.in_world), len(server.monsters.alive()))
+    )
 
 
 def away_and_back(world, leave):
@@ -165,6 +172,7 @@ def away_and_back(world, leave):
         else:
             for kind, ground in world.gone:
                 server.monsters.spawn_on(kind, ground, announce=True)
+
     world.query(change)
 
 
@@ -183,6 +191,7 @@ def run_cycles(args, world, env, count, wrap=xvfb):
         for line in client.stdout:
             if line.startswith("memory "):
                 rows.append(fields_of(line))
+
     reader = threading.Thread(target=read, daemon=True)
     reader.start()
     while not rows and client.poll() is None:
@@ -225,7 +234,7 @@ def end_client(wrapper):
         pid = pids.pop()
         try:
             with open("/proc/%d/comm" % pid) as f:
-                if f.read().strip() == "vesk_frame_clie":   # the kernel keeps 15 characters
+                if f.read().strip() == "vesk_frame_clie":  # the kernel keeps 15 characters
                     client = pid
             with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
                 pids.extend(int(child) for child in f.read().split())
@@ -243,8 +252,11 @@ def cycles(args, world, env, count):
     empty world's over the first's."""
     memory = [float(row["rss_mib"]) for row in run_cycles(args, world, env, count)]
     empty = memory[0::2]
-    print("cycles: empty world first %.1f MiB, last %.1f MiB (%.3f of the first); crowd first %.1f, last %.1f" % (
-        empty[0], empty[-1], empty[-1] / empty[0], memory[1], memory[-1]), flush=True)
+    print(
+        "cycles: empty world first %.1f MiB, last %.1f MiB (%.3f of the first); crowd first %.1f, last %.1f"
+        % (empty[0], empty[-1], empty[-1] / empty[0], memory[1], memory[-1]),
+        flush=True,
+    )
 
 
 def main():
@@ -272,8 +284,9 @@ def main():
     try:
         env = environment(world, work.name)
         kept = os.path.join(work.name, "crowd.frame")
-        _, in_view = run_in_crowd(crowd_command(args.build, 20, args.wait, headless=True, more=["--keep-frame", kept]),
-                                  env)
+        _, in_view = run_in_crowd(
+            crowd_command(args.build, 20, args.wait, headless=True, more=["--keep-frame", kept]), env
+        )
         if not os.path.exists(kept):
             sys.exit("the recording device kept no frame of the crowd")
         print("in the kept frame's view: %s" % in_view, flush=True)
@@ -302,11 +315,14 @@ def main():
 
     median = statistics.median
     print()
-    print("%d players, %d monsters; busy processes: %d   load average before: %.2f %.2f %.2f   after: %.2f %.2f %.2f"
-          % ((args.players, args.monsters, args.busy) + before + after))
+    print(
+        "%d players, %d monsters; busy processes: %d   load average before: %.2f %.2f %.2f   after: %.2f %.2f %.2f"
+        % ((args.players, args.monsters, args.busy) + before + after)
+    )
 
     def column(who, key):
         return [float(r[who][key]) for r in rounds]
+
     pace = float(rounds[0][0]["fps"])
     steps = [1000.0 / float(o["mean_ms"]) for o, _ in rounds]
     ratio = [float(o["process_cpu_ms"]) / float(r["process_cpu_ms"]) for o, r in rounds]

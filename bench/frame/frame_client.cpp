@@ -254,8 +254,8 @@ void PrintInstances(const char* label, const char* objectName, const float view[
       if (instance->x >= view[0] && instance->x < view[0] + view[2] && instance->y >= view[1] &&
           instance->y < view[1] + view[3])
         ++inView;
-      if (count <= 4) places += (count > 1 ? ";" : "") + std::to_string(int(instance->x)) + "," +
-                                std::to_string(int(instance->y));
+      if (count <= 4)
+        places += (count > 1 ? ";" : "") + std::to_string(int(instance->x)) + "," + std::to_string(int(instance->y));
     }
   }
   std::printf(" %s=%d %s_in_view=%d %s_at=%s", label, count, label, inView, label,
@@ -285,8 +285,9 @@ void AtFrame(int64_t us) {
   }
   if (g_frame == g_warmup && g_keptFrame != nullptr) KeepFrame();
   if (g_frame == g_warmup) {
-    g_start = Start{NowMs(CLOCK_MONOTONIC), ProcessCpuMs(), NowMs(CLOCK_THREAD_CPUTIME_ID),
-                    ThreadsCpuMs("vesk-render"), ThreadsCpuMs("vesk-present"), ThreadsCpuMs("llvmpipe-")};
+    g_start = Start{NowMs(CLOCK_MONOTONIC),         ProcessCpuMs(),
+                    NowMs(CLOCK_THREAD_CPUTIME_ID), ThreadsCpuMs("vesk-render"),
+                    ThreadsCpuMs("vesk-present"),   ThreadsCpuMs("llvmpipe-")};
   }
   const double due = NowMs(CLOCK_MONOTONIC) + double(us) / 1e3;
   g_wait(us);

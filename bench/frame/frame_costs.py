@@ -68,8 +68,12 @@ def write_without(path, head, commands, left_out):
 
 
 def raster_ms(replay, path, frames):
-    done = subprocess.run(xvfb([replay, path, "--frames", str(frames), "--warmup", "20", "--fps", "30"]),
-                          capture_output=True, text=True, timeout=300)
+    done = subprocess.run(
+        xvfb([replay, path, "--frames", str(frames), "--warmup", "20", "--fps", "30"]),
+        capture_output=True,
+        text=True,
+        timeout=300,
+    )
     lines = [line for line in done.stdout.splitlines() if line.startswith("replay ")]
     if not lines:
         sys.exit("the replay gave no result (code %d):\n%s" % (done.returncode, done.stderr[-2000:]))
@@ -108,8 +112,10 @@ def main():
     for name, left_out in groups:
         costs = [w - x for w, x in zip(runs["whole"], runs[name])]
         cost = statistics.median(costs)
-        print("%-32s %4d draws and clears  %6.2f ms  %3.0f %%  (rounds: %s)" % (
-            name, len(left_out), cost, 100 * cost / whole, " ".join("%.1f" % c for c in costs)))
+        print(
+            "%-32s %4d draws and clears  %6.2f ms  %3.0f %%  (rounds: %s)"
+            % (name, len(left_out), cost, 100 * cost / whole, " ".join("%.1f" % c for c in costs))
+        )
 
 
 if __name__ == "__main__":

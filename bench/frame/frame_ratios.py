@@ -68,10 +68,11 @@ def session_end():
     jump, gravity and attack speed), its health and energy, and the end
     (221). The most comes first: a step that ran between the two would
     hold the health to a most of none."""
-    return [codec.encode("EFFECTIVE_STATS", 1, 1, 1, 1, 0, 1, "4.2", HEALTH, ENERGY, "11", "0.6", "0.3", "0", 1, 0,
-                         "0"),
-            codec.encode("PLAYER_VITALS", HEALTH, ENERGY, HEALTH, ENERGY),
-            bytes([SESSION_DATA_DONE])]
+    return [
+        codec.encode("EFFECTIVE_STATS", 1, 1, 1, 1, 0, 1, "4.2", HEALTH, ENERGY, "11", "0.6", "0.3", "0", 1, 0, "0"),
+        codec.encode("PLAYER_VITALS", HEALTH, ENERGY, HEALTH, ENERGY),
+        bytes([SESSION_DATA_DONE]),
+    ]
 
 
 def fields_of(line):
@@ -89,8 +90,7 @@ class Scene:
         save_area = os.path.join(self.folder.name, "vesk")
         os.makedirs(save_area)
         with open(os.path.join(save_area, "options.ini"), "w") as f:
-            f.write("[Endpoints]\nServerHost=127.0.0.1\nServerPort=%d\nWebHost=http://127.0.0.1:9\n" %
-                    self.server.port)
+            f.write("[Endpoints]\nServerHost=127.0.0.1\nServerPort=%d\nWebHost=http://127.0.0.1:9\n" % self.server.port)
         if name == "world":
             # Once the client stands in the world room and says it is ready,
             # the player's numbers, then the session's end, which shows the
@@ -115,8 +115,9 @@ class Scene:
                 self.server.send(session_start())
 
     def env(self, **more):
-        return dict(os.environ, XDG_DATA_HOME=self.folder.name, COMPUTERNAME="", USERNAME="",
-                    SDL_AUDIODRIVER="dummy", **more)
+        return dict(
+            os.environ, XDG_DATA_HOME=self.folder.name, COMPUTERNAME="", USERNAME="", SDL_AUDIODRIVER="dummy", **more
+        )
 
     def close(self):
         self.server.close()
@@ -160,14 +161,17 @@ def keep_frame(build, scene, path):
     warm-up's end on, that ends a run of SETTLED frames with the same draw
     list; the client's fields, and the present kept."""
     warmup = WARMUP[scene.name]
-    env = scene.env(VESK_RECORDING_FRAME_FILE=path, VESK_RECORDING_FRAME=str(warmup),
-                    VESK_RECORDING_FRAME_SETTLED=str(SETTLED))
+    env = scene.env(
+        VESK_RECORDING_FRAME_FILE=path, VESK_RECORDING_FRAME=str(warmup), VESK_RECORDING_FRAME_SETTLED=str(SETTLED)
+    )
     errors = []
     result = run(client_command(build, SETTLE_WITHIN, warmup, "naps", headless=True), env, "client", errors=errors)
     kept = kept_present(errors[0])
     if not os.path.exists(path) or kept is None:
-        raise RuntimeError("the %s scene's draw list did not stay the same for %d frames in the %d after the warm-up"
-                           % (scene.name, SETTLED, SETTLE_WITHIN))
+        raise RuntimeError(
+            "the %s scene's draw list did not stay the same for %d frames in the %d after the warm-up"
+            % (scene.name, SETTLED, SETTLE_WITHIN)
+        )
     return result, kept
 
 
@@ -201,8 +205,11 @@ def main():
             kept[name], present = keep_frame(args.build, scene, frames[name])
             if ROOMS[name] and kept[name]["room"] != ROOMS[name]:
                 sys.exit("the %s scene stood in %s, not %s" % (name, kept[name]["room"], ROOMS[name]))
-            print("%-5s frame kept: present %d (the warm-up ends at %d), the last of %d with the same draw list"
-                  % (name, present, WARMUP[name], SETTLED), flush=True)
+            print(
+                "%-5s frame kept: present %d (the warm-up ends at %d), the last of %d with the same draw list"
+                % (name, present, WARMUP[name], SETTLED),
+                flush=True,
+            )
         before = os.getloadavg()
         busy = start_busy(args.busy)
         results = {name: [] for name in scenes}
@@ -216,8 +223,10 @@ def main():
                                    str(args.frames), "--warmup", "30", "--fps", ours["fps"]]), scene.env(), "replay")
                 # fmt: on
                 print("round %d %-5s ours: %s" % (round_number, name, " ".join("%s=%s" % kv for kv in ours.items())))
-                print("round %d %-5s replay: %s" % (round_number, name,
-                                                   " ".join("%s=%s" % kv for kv in replay.items())), flush=True)
+                print(
+                    "round %d %-5s replay: %s" % (round_number, name, " ".join("%s=%s" % kv for kv in replay.items())),
+                    flush=True,
+                )
                 if (ours["room"], ours["view_angle"]) != (kept[name]["room"], kept[name]["view_angle"]):
                     # fmt: off
                     print("round %d %-5s left out: it ended in %s, its view at %s degrees, not as the kept frame's"
@@ -235,8 +244,10 @@ def main():
         work.cleanup()
 
     print()
-    print("busy processes: %d   load average before: %.2f %.2f %.2f   after: %.2f %.2f %.2f" %
-          ((args.busy,) + before + after))
+    print(
+        "busy processes: %d   load average before: %.2f %.2f %.2f   after: %.2f %.2f %.2f"
+        % ((args.busy,) + before + after)
+    )
     for name, rounds in results.items():
         if not rounds:
             print("%-5s every round was left out" % name)
@@ -246,10 +257,13 @@ def main():
 
         def column(who, key):
             return [float(r[who][key]) for r in rounds]
+
         ratio = [float(o["process_cpu_ms"]) / float(r["process_cpu_ms"]) for o, r in rounds]
         median = statistics.median
-        print("%-5s process CPU per frame, ours over the replay: best %.2f median %.2f worst %.2f (%s)" %
-              (name, min(ratio), median(ratio), max(ratio), " ".join("%.2f" % x for x in ratio)))
+        print(
+            "%-5s process CPU per frame, ours over the replay: best %.2f median %.2f worst %.2f (%s)"
+            % (name, min(ratio), median(ratio), max(ratio), " ".join("%.2f" % x for x in ratio))
+        )
         ours = [o for o, _ in rounds]
         replays = [r for _, r in rounds]
         # fmt: off

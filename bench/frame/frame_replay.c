@@ -318,14 +318,12 @@ static GLenum BlendOf(uint32_t d3d) {
 }
 static GLenum CompareOf(uint32_t d3d) { return d3d >= 1 && d3d <= 8 ? GL_NEVER + (d3d - 1) : GL_ALWAYS; }
 static GLenum ModeOf(uint32_t type) {
-  static const GLenum modes[] = {GL_POINTS, GL_POINTS, GL_LINES, GL_LINE_STRIP, GL_TRIANGLES, GL_TRIANGLE_STRIP,
-                                 GL_TRIANGLE_FAN};
+  static const GLenum modes[] = {GL_POINTS,    GL_POINTS,         GL_LINES,       GL_LINE_STRIP,
+                                 GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN};
   return type <= 6 ? modes[type] : GL_POINTS;
 }
 static GLint FilterOf(uint32_t d3d) { return d3d == 2 ? GL_LINEAR : GL_NEAREST; }
-static GLint AddressOf(uint32_t d3d) {
-  return d3d == 2 ? GL_MIRRORED_REPEAT : d3d == 3 ? GL_CLAMP_TO_EDGE : GL_REPEAT;
-}
+static GLint AddressOf(uint32_t d3d) { return d3d == 2 ? GL_MIRRORED_REPEAT : d3d == 3 ? GL_CLAMP_TO_EDGE : GL_REPEAT; }
 
 /* ------------------------------------------------------------------------
    One frame */
@@ -567,7 +565,8 @@ static double NowMs(clockid_t clock) {
 static double ProcessCpuMs(void) {
   struct rusage u;
   getrusage(RUSAGE_SELF, &u);
-  return (double)(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (double)(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+  return (double)(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+         (double)(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
 }
 
 /* CPU time so far of the threads whose names start with `prefix`. */

@@ -90,11 +90,16 @@ def crowd_around(game):
 # ground by the spawn where the crowd benchmark (crowd_ratios.py) stands
 # them, the player at the same place, all of them in its view.
 CROWD_PLAYERS, CROWD_MONSTERS = 50, 30
-PLAYER_AT = (2440, 9756)        # over the block of ground 1824-2560, whose top is at 9856
+PLAYER_AT = (2440, 9756)  # over the block of ground 1824-2560, whose top is at 9856
 CROWD_FROM, CROWD_TO = 1560, 2740
-GROUND_TOPS = ((1824, 9888), (2560, 9856), (1 << 30, 9824))   # (up to x, the top), left to right
-TRAILS = ("spr_trailskin_rainbowband_icon", "spr_trailskin_flower_icon", "spr_trailskin_onfire_icon",
-          "spr_trailskin_snowfall_icon", "spr_trailskin_echo_icon")
+GROUND_TOPS = ((1824, 9888), (2560, 9856), (1 << 30, 9824))  # (up to x, the top), left to right
+TRAILS = (
+    "spr_trailskin_rainbowband_icon",
+    "spr_trailskin_flower_icon",
+    "spr_trailskin_onfire_icon",
+    "spr_trailskin_snowfall_icon",
+    "spr_trailskin_echo_icon",
+)
 REMOTE_PLAYER, MONSTER = "obj_player_dummy", "obj_monster"
 SESSION_DATA_DONE, CHAT_MESSAGE, EMOTE = 221, 13, 153
 SETTLE_STEPS, CROWD_STEPS = 60, 60
@@ -107,11 +112,11 @@ def full_crowd(game, server):
     frame CROWD_STEPS later."""
     from gameserver import framing  # noqa: E402
 
-    server.send(bytes([SESSION_DATA_DONE]))    # the player is ready: it takes the world's messages
+    server.send(bytes([SESSION_DATA_DONE]))  # the player is ready: it takes the world's messages
     for name, value in [("x", PLAYER_AT[0]), ("y", PLAYER_AT[1]), ("hspd", 0), ("vspd", 0), ("kxamt", 0)]:
         game.set("obj_player", name, value)
-    game.set("obj_client", "screen_shake_hp", 0)   # the view tilts at random while health is low
-    game.set("obj_client", "__dit_active", 0)      # every monster stays visible
+    game.set("obj_client", "screen_shake_hp", 0)  # the view tilts at random while health is low
+    game.set("obj_client", "__dit_active", 0)  # every monster stays visible
     game.step(SETTLE_STEPS)
     server.send_raw(b"".join(framing.frame(payload) for payload in crowd_burst()))
     game.step()
@@ -159,10 +164,13 @@ def crowd_burst():
     for n in range(CROWD_MONSTERS):
         x = CROWD_FROM + 20 + (CROWD_TO - CROWD_FROM - 40) * n // (CROWD_MONSTERS - 1)
         burst.append(monster_spawn(kinds[n % len(kinds)], "crowd%d" % n, x=x, y=ground_top(x) - 40))
-    burst += [message(CHAT_MESSAGE, "s u8 s", names[n], 0, bots["lines"][n % len(bots["lines"])])
-              for n in range(0, CROWD_PLAYERS, 6)]
-    burst += [message(EMOTE, "s s", names[n], bots["emotes"][n % len(bots["emotes"])])
-              for n in range(2, CROWD_PLAYERS, 9)]
+    burst += [
+        message(CHAT_MESSAGE, "s u8 s", names[n], 0, bots["lines"][n % len(bots["lines"])])
+        for n in range(0, CROWD_PLAYERS, 6)
+    ]
+    burst += [
+        message(EMOTE, "s s", names[n], bots["emotes"][n % len(bots["emotes"])]) for n in range(2, CROWD_PLAYERS, 9)
+    ]
     return burst
 
 

@@ -49,7 +49,7 @@ def read_frame(path):
     for _ in range(command_count):
         kind, size = COMMAND.unpack_from(data, at)
         at += COMMAND.size
-        commands.append((kind, data[at:at + size]))
+        commands.append((kind, data[at : at + size]))
         at += size
     return (width, height), textures, commands, head
 
@@ -127,10 +127,11 @@ def summarise(width, height, textures, commands, listing=None):
     counts = {k: 0 for k in KINDS.values()}
     for index, (kind, payload) in enumerate(commands):
         counts[KINDS.get(kind, "other")] = counts.get(KINDS.get(kind, "other"), 0) + 1
-        stats = per_target.setdefault(target, {"draws": 0, "primitives": 0, "pixels": 0.0, "clears": 0,
-                                               "copies": 0, "outside": 0})
+        stats = per_target.setdefault(
+            target, {"draws": 0, "primitives": 0, "pixels": 0.0, "clears": 0, "copies": 0, "outside": 0}
+        )
         if kind == 1:
-            target, = struct.unpack_from("<I", payload)
+            (target,) = struct.unpack_from("<I", payload)
             viewport = (0, 0) + size.get(target, (width, height))
         elif kind == 2:
             viewport = struct.unpack_from("<iiii", payload)
@@ -138,8 +139,9 @@ def summarise(width, height, textures, commands, listing=None):
             stats["clears"] += 1
         elif kind == 5:
             source, destination = struct.unpack_from("<II", payload)
-            per_target.setdefault(destination, dict(stats, draws=0, primitives=0, pixels=0.0, clears=0, copies=0,
-                                                    outside=0))["copies"] += 1
+            per_target.setdefault(
+                destination, dict(stats, draws=0, primitives=0, pixels=0.0, clears=0, copies=0, outside=0)
+            )["copies"] += 1
         elif kind == 6:
             on, x0, y0, x1, y1 = SCISSOR.unpack_from(payload)
             scissor = (x0, y0, x1, y1) if on else None
@@ -169,8 +171,7 @@ def summarise(width, height, textures, commands, listing=None):
                 stats["outside"] += 1
             if listing is not None:
                 xs, ys = [p[0] for p in points] or [0], [p[1] for p in points] or [0]
-                listing(index, target, ptype, primitives, texture, blend, pixels,
-                        (min(xs), min(ys), max(xs), max(ys)))
+                listing(index, target, ptype, primitives, texture, blend, pixels, (min(xs), min(ys), max(xs), max(ys)))
     return counts, per_target
 
 
@@ -183,10 +184,14 @@ def main():
 
     def listing(index, target, ptype, primitives, texture, blend, pixels, box):
         tex = textures.get(texture)
-        print("draw %4d  target %-10s type %d  primitives %5d  texture %-10s %-11s blend %d  pixels %9.0f"
-              "  box %.0f,%.0f %.0f,%.0f" %
-              ((index, hex(target), ptype, primitives, hex(texture), "%dx%d" % tex[:2] if tex else "-", blend,
-                pixels) + box))
+        print(
+            "draw %4d  target %-10s type %d  primitives %5d  texture %-10s %-11s blend %d  pixels %9.0f"
+            "  box %.0f,%.0f %.0f,%.0f"
+            % (
+                (index, hex(target), ptype, primitives, hex(texture), "%dx%d" % tex[:2] if tex else "-", blend, pixels)
+                + box
+            )
+        )
 
     counts, per_target = summarise(width, height, textures, commands, listing if args.draws else None)
     # fmt: off

@@ -46,6 +46,7 @@ def scene_of(args, work):
         scene = Scene("world")
         return scene.env(), client_command(args.build, args.frames, WARMUP["world"], "naps"), scene.close
     from crowd_ratios import crowd_command, crowd_world, environment
+
     world = crowd_world(args.players, args.monsters)
     return environment(world, work), crowd_command(args.build, args.frames, "naps"), world.close
 
@@ -77,8 +78,9 @@ def profile_peak(args, out):
     env, command, close = scene_of(args, work.name)
     try:
         profile = os.path.join(out, "heaptrack.%s" % args.scene)
-        done = subprocess.run(xvfb(["heaptrack", "-o", profile] + command), env=env, capture_output=True,
-                              text=True, timeout=900)
+        done = subprocess.run(
+            xvfb(["heaptrack", "-o", profile] + command), env=env, capture_output=True, text=True, timeout=900
+        )
     finally:
         close()
         work.cleanup()
@@ -86,8 +88,10 @@ def profile_peak(args, out):
     if not client:
         sys.exit("the client gave no result (code %d):\n%s" % (done.returncode, done.stderr[-2000:]))
     fields = fields_of(client[0])
-    print("%s: resident %s MiB (peak %s) in room %s" % (args.scene, fields["rss_mib"], fields["rss_peak_mib"],
-                                                       fields["room"]))
+    print(
+        "%s: resident %s MiB (peak %s) in room %s"
+        % (args.scene, fields["rss_mib"], fields["rss_peak_mib"], fields["room"])
+    )
     stacks = os.path.join(out, "peak_stacks.txt")
     # fmt: off
     subprocess.run(["heaptrack_print", "--print-peaks", "0", "--print-allocators", "0", "--print-temporary", "0",
@@ -96,8 +100,10 @@ def profile_peak(args, out):
     # fmt: on
     holders = holders_of(stacks)
     total = sum(holders.values())
-    print("heap at its peak: %.1f MiB; the largest holders (the innermost named caller of each allocation):" % (
-        total / 2**20))
+    print(
+        "heap at its peak: %.1f MiB; the largest holders (the innermost named caller of each allocation):"
+        % (total / 2**20)
+    )
     print_holders(holders.most_common(args.top))
     print("the profile: %s" % profile_file(profile))
 
@@ -108,13 +114,19 @@ def profile_cycles(args, out):
     first."""
     from crowd_ratios import crowd_world, environment, run_cycles
     from heap_timeline import Profile
+
     args.wait = "naps"
     work = tempfile.TemporaryDirectory(prefix="vesk_heap_run_")
     world = crowd_world(args.players, args.monsters)
     profile = os.path.join(out, "heaptrack.cycles")
     try:
-        halves = run_cycles(args, world, environment(world, work.name), args.cycles,
-                            wrap=lambda command: xvfb(["heaptrack", "-o", profile] + command))
+        halves = run_cycles(
+            args,
+            world,
+            environment(world, work.name),
+            args.cycles,
+            wrap=lambda command: xvfb(["heaptrack", "-o", profile] + command),
+        )
     finally:
         world.close()
         work.cleanup()
@@ -124,8 +136,10 @@ def profile_cycles(args, out):
         sys.exit("the profile ends at %.0f s, before the last empty world" % (heap.end_ms / 1e3))
     heap.demangle_all()
     for row, alive in zip(empties, heap.snapshots):
-        print("empty world %d: heap %.1f MiB by the profile (%s MiB by the allocator's count; %s), resident %s MiB" % (
-            row["cycle"], sum(alive.values()) / 2**20, row["heap_mib"], modules_text(heap, alive), row["rss_mib"]))
+        print(
+            "empty world %d: heap %.1f MiB by the profile (%s MiB by the allocator's count; %s), resident %s MiB"
+            % (row["cycle"], sum(alive.values()) / 2**20, row["heap_mib"], modules_text(heap, alive), row["rss_mib"])
+        )
     for later in sorted({1, len(empties) - 1}):
         change = heap.holders(heap.snapshots[later])
         change.subtract(heap.holders(heap.snapshots[0]))
@@ -149,8 +163,9 @@ def profile_cycles(args, out):
 def modules_text(heap, alive, top=2):
     """The MiB the largest modules hold of a snapshot: the program's own
     memory apart from a driver's, say."""
-    return ", ".join("%s %.1f" % (module, size / 2**20)
-                     for module, size in heap.modules_holding(alive).most_common(top))
+    return ", ".join(
+        "%s %.1f" % (module, size / 2**20) for module, size in heap.modules_holding(alive).most_common(top)
+    )
 
 
 def profile_file(prefix):

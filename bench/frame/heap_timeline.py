@@ -45,7 +45,7 @@ def holder_of(frames):
 def demangled(names):
     """C++ names as written in the source, through binutils' c++filt."""
     done = subprocess.run(["c++filt"], input="\n".join(names) + "\n", capture_output=True, text=True, check=True)
-    return done.stdout.split("\n")[:len(names)]
+    return done.stdout.split("\n")[: len(names)]
 
 
 class Profile:
@@ -54,9 +54,9 @@ class Profile:
 
     def __init__(self, path, moments):
         self.strings = [""]
-        self.ips = [()]          # function string indices, innermost first
-        self.modules = [0]       # the module string index of each pointer
-        self.traces = [(0, 0)]   # (ip, parent)
+        self.ips = [()]  # function string indices, innermost first
+        self.modules = [0]  # the module string index of each pointer
+        self.traces = [(0, 0)]  # (ip, parent)
         sizes, stacks, alive = [], [], []
         self.snapshots = []
         self.moments = list(moments)
@@ -65,25 +65,25 @@ class Profile:
         reader = subprocess.Popen([decompress, "-dc", path], stdout=subprocess.PIPE)
         for line in reader.stdout:
             kind = line[0]
-            if kind == 43:      # +
+            if kind == 43:  # +
                 alive[int(line[2:], 16)] += 1
-            elif kind == 45:    # -
+            elif kind == 45:  # -
                 alive[int(line[2:], 16)] -= 1
-            elif kind == 97:    # a
+            elif kind == 97:  # a
                 _, size, trace = line.split()
                 sizes.append(int(size, 16))
                 stacks.append(int(trace, 16))
                 alive.append(0)
-            elif kind == 116:   # t
+            elif kind == 116:  # t
                 _, ip, parent = line.split()
                 self.traces.append((int(ip, 16), int(parent, 16)))
-            elif kind == 105:   # i
+            elif kind == 105:  # i
                 fields = line.split()
                 self.modules.append(int(fields[2], 16))
                 self.ips.append(tuple(int(f, 16) for f in fields[3:][0::3]))
-            elif kind == 115:   # s
+            elif kind == 115:  # s
                 self.strings.append(line.rstrip(b"\n").split(b" ", 2)[2].decode("utf-8", "replace"))
-            elif kind == 99:    # c
+            elif kind == 99:  # c
                 self.end_ms = int(line[2:], 16)
                 while len(self.snapshots) < len(self.moments) and self.end_ms >= self.moments[len(self.snapshots)]:
                     self.snapshots.append(self._alive(sizes, stacks, alive))

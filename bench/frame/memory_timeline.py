@@ -103,8 +103,13 @@ def main():
     splits = []  # (seconds, resident by kind), every half second
     try:
         started = time.monotonic()
-        client = subprocess.Popen(xvfb(client_command(args.build, args.frames, WARMUP["world"], "naps")),
-                                  env=scene.env(), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        client = subprocess.Popen(
+            xvfb(client_command(args.build, args.frames, WARMUP["world"], "naps")),
+            env=scene.env(),
+            stdout=subprocess.PIPE,
+            stderr=subprocess.DEVNULL,
+            text=True,
+        )
         pid = None
         while client.poll() is None:
             pid = pid or client_pid(scene.folder.name)
@@ -126,12 +131,19 @@ def main():
     # The end a second before the last reading: the last ones may come while
     # the client lets go of its memory on the way out.
     end = [s for s in samples if s[0] <= samples[-1][0] - 1.0] or samples
-    print("peak %.1f MiB at %.2f s (anonymous %.1f, files %.1f); end %.1f MiB; the client's own: end %s, peak %s" % (
-        peak[1], peak[0], peak[2], peak[3], end[-1][1], result[0]["rss_mib"], result[0]["rss_peak_mib"]))
+    print(
+        "peak %.1f MiB at %.2f s (anonymous %.1f, files %.1f); end %.1f MiB; the client's own: end %s, peak %s"
+        % (peak[1], peak[0], peak[2], peak[3], end[-1][1], result[0]["rss_mib"], result[0]["rss_peak_mib"])
+    )
     ended = [kinds for at, kinds in splits if at <= end[-1][0]]
     if ended:
-        print("the end by kind: " + ", ".join("%s %.1f" % (kind, ended[-1].get(kind, 0.0)) for kind in (
-            "main heap", "thread heaps", "files", "shared", "other")))
+        print(
+            "the end by kind: "
+            + ", ".join(
+                "%s %.1f" % (kind, ended[-1].get(kind, 0.0))
+                for kind in ("main heap", "thread heaps", "files", "shared", "other")
+            )
+        )
     shown = -args.every
     for s in samples:
         if s[0] - shown >= args.every or s is peak:

@@ -63,7 +63,8 @@ void CallScript(CInstance* self, const char* script, std::vector<RValue> argumen
   for (RValue& a : arguments) pointers.push_back(&a);
   RValue result = RValue_MakeUndefined();
   int32_t callable = 0;
-  if (Callable_Resolve(script, &callable)) Callable_Call(self, self, result, int(pointers.size()), callable, pointers.data());
+  if (Callable_Resolve(script, &callable))
+    Callable_Call(self, self, result, int(pointers.size()), callable, pointers.data());
   RValue_Destruct(&result);
   for (RValue& a : arguments) RValue_Destruct(&a);
 }

@@ -174,7 +174,8 @@ void Launch(PlainRocket& rocket, const std::vector<int32_t>& types, int32_t shar
 // past its height, recolours the shared family and fires the pattern.
 void Burst(PlainRocket& rocket, int32_t shared, int32_t exp, int32_t flare, int32_t family) {
   ParticleEmitter_SetRegion(shared, rocket.sharedEmitter, rocket.x - 1, rocket.x + 1, rocket.y - 1, rocket.y + 1, 1, 1);
-  ParticleEmitter_SetRegion(rocket.own, rocket.ownEmitter, rocket.x - 1, rocket.x + 1, rocket.y - 1, rocket.y + 1, 1, 1);
+  ParticleEmitter_SetRegion(rocket.own, rocket.ownEmitter, rocket.x - 1, rocket.x + 1, rocket.y - 1, rocket.y + 1, 1,
+                            1);
   const float radians = rocket.direction * float(3.14159265358979323846 / 180);
   rocket.x += std::cos(radians) * rocket.speed;
   rocket.y -= std::sin(radians) * rocket.speed;

@@ -32,12 +32,12 @@ constexpr int kMonsters = 50;
 
 // Every flag a hit skin sets on a monster (check_hitskin's table).
 const char* const kSkinFlags[] = {
-    "comical_hit",   "confetti_hit",      "hbats_hit",      "cherryb_hit",   "snowfall_hit",  "snowflake_hit",
-    "fireworkhit_hit", "bim_hit",         "bubbles_hit",    "starbounce_hit", "redi_hit",     "vpr_hit",
-    "vbr_hit",       "vpp_hit",           "vbp_hit",        "vbu_hit",       "lhs_hit",       "alhs_hit",
-    "stings_hit",    "candy_hit",         "dya_hit",        "throwinacorns_hit", "magician_hit", "fk_hit",
-    "bah_hit",       "ornaments_hit",     "knockedout_hit", "coins_hit",     "cupcake_hit",   "popcorn_hit",
-    "firestarter_hit", "icebound_hit",    "twinkle_hit",    "genericred_hit", "pi_hit"};
+    "comical_hit",     "confetti_hit",  "hbats_hit",      "cherryb_hit",       "snowfall_hit", "snowflake_hit",
+    "fireworkhit_hit", "bim_hit",       "bubbles_hit",    "starbounce_hit",    "redi_hit",     "vpr_hit",
+    "vbr_hit",         "vpp_hit",       "vbp_hit",        "vbu_hit",           "lhs_hit",      "alhs_hit",
+    "stings_hit",      "candy_hit",     "dya_hit",        "throwinacorns_hit", "magician_hit", "fk_hit",
+    "bah_hit",         "ornaments_hit", "knockedout_hit", "coins_hit",         "cupcake_hit",  "popcorn_hit",
+    "firestarter_hit", "icebound_hit",  "twinkle_hit",    "genericred_hit",    "pi_hit"};
 
 // Takes away what the hits made: the hit images and every particle.
 void ClearWhatTheHitsMade() {

@@ -29,21 +29,21 @@ namespace {
 
 constexpr int kPlayers = 50;
 
-const char* const kFlags[] = {
-    "comical_hit",   "confetti_hit",      "hbats_hit",     "snowfall_hit", "snowflake_hit",  "cherryb_hit",
-    "fireworkhit_hit", "bim_hit",         "bubbles_hit",   "starbounce_hit", "coins_hit",    "cupcake_hit",
-    "popcorn_hit",   "redi_hit",          "vpr_hit",       "vbr_hit",      "vpp_hit",        "vbp_hit",
-    "vbu_hit",       "lhs_hit",           "alhs_hit",      "candy_hit",    "stings_hit",     "dya_hit",
-    "throwinacorns_hit", "ornaments_hit", "bah_hit",       "magician_hit", "fk_hit",         "firestarter_hit",
-    "icebound_hit",  "genericred_hit",    "pi_hit"};
+const char* const kFlags[] = {"comical_hit",   "confetti_hit",    "hbats_hit",    "snowfall_hit", "snowflake_hit",
+                              "cherryb_hit",   "fireworkhit_hit", "bim_hit",      "bubbles_hit",  "starbounce_hit",
+                              "coins_hit",     "cupcake_hit",     "popcorn_hit",  "redi_hit",     "vpr_hit",
+                              "vbr_hit",       "vpp_hit",         "vbp_hit",      "vbu_hit",      "lhs_hit",
+                              "alhs_hit",      "candy_hit",       "stings_hit",   "dya_hit",      "throwinacorns_hit",
+                              "ornaments_hit", "bah_hit",         "magician_hit", "fk_hit",       "firestarter_hit",
+                              "icebound_hit",  "genericred_hit",  "pi_hit"};
 
 // The skins' systems, whose particles are cleared between steps.
-const char* const kSystems[] = {
-    "comical_hit_sys", "confetti_hit_sys", "hbats_hit_sys",  "snowfall_hit_sys", "snowflake_hit_sys",
-    "cherryb_hit_sys", "fireworkhit_sys",  "bim_hit_sys",    "bubbles_hit_sys",  "popcorn_hit_sys",
-    "redi_hit_sys",    "vpr_hit_sys",      "vbr_hit_sys",    "vpp_hit_sys",      "vbp_hit_sys",
-    "vbu_hit_sys",     "lhs_hit_sys",      "alhs_hit_sys",   "candy_hit_sys",    "stings_hit_sys",
-    "bah_hit_sys",     "magician_hit_sys", "icebound_sys",   "pi_sys"};
+const char* const kSystems[] = {"comical_hit_sys",   "confetti_hit_sys", "hbats_hit_sys",   "snowfall_hit_sys",
+                                "snowflake_hit_sys", "cherryb_hit_sys",  "fireworkhit_sys", "bim_hit_sys",
+                                "bubbles_hit_sys",   "popcorn_hit_sys",  "redi_hit_sys",    "vpr_hit_sys",
+                                "vbr_hit_sys",       "vpp_hit_sys",      "vbp_hit_sys",     "vbu_hit_sys",
+                                "lhs_hit_sys",       "alhs_hit_sys",     "candy_hit_sys",   "stings_hit_sys",
+                                "bah_hit_sys",       "magician_hit_sys", "icebound_sys",    "pi_sys"};
 
 void Put(CInstance* instance, const char* name, RValue value) {
   Variable_SetOnInstance(instance, Code_Variable_Find(name), ARRAY_INDEX_NONE, &value);

@@ -116,7 +116,8 @@ FrameCost OneFrame(CInstance* client, const std::vector<uint8_t>& message) {
 std::vector<int> IdsWithTexts() {
   std::vector<int> ids;
   for (int id = 1; id < 256; ++id) {
-    if (testing_support::MessageOfLayout(id, 2).size() > testing_support::MessageOfLayout(id, 1).size()) ids.push_back(id);
+    if (testing_support::MessageOfLayout(id, 2).size() > testing_support::MessageOfLayout(id, 1).size())
+      ids.push_back(id);
   }
   return ids;
 }

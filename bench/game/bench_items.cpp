@@ -25,11 +25,11 @@
 namespace {
 
 constexpr std::array<const char*, 34> kFields = {
-    "name",        "sprite",      "desc",         "rarity",       "type",       "class",      "trades",
-    "sells",       "atk1power",   "atk1energy",   "addedpower",   "addedhealth", "addedenergy", "addeddefence",
-    "addedspeed",  "addedjump",   "addedgravity", "knockbackx",   "knockbacky", "targets",    "hitimage",
-    "extras",      "atk1cooldown", "agi",         "int",          "str",        "vit",        "def",
-    "attackspeed", "cooldown",    "stacks",       "grade",        "fuses",      "fuseid"};
+    "name",        "sprite",       "desc",         "rarity",     "type",        "class",       "trades",
+    "sells",       "atk1power",    "atk1energy",   "addedpower", "addedhealth", "addedenergy", "addeddefence",
+    "addedspeed",  "addedjump",    "addedgravity", "knockbackx", "knockbacky",  "targets",     "hitimage",
+    "extras",      "atk1cooldown", "agi",          "int",        "str",         "vit",         "def",
+    "attackspeed", "cooldown",     "stacks",       "grade",      "fuses",       "fuseid"};
 
 CInstance* ClientObject() {
   CInstanceIterator it;

@@ -124,7 +124,8 @@ void Step(PlainShot& shot, int32_t floor, int32_t platform) {
     ParticleEmitter_SetRegion(shot.systems[4], shot.emitters[4], body->x, body->x, body->y, body->y, 0, 0);
     ParticleEmitter_Burst(shot.systems[4], shot.emitters[4], shot.types[6], 1);
   }
-  ParticleEmitter_SetRegion(shot.systems[1], shot.emitters[1], body->x - 3, body->x + 3, body->y - 2, body->y + 2, 1, 1);
+  ParticleEmitter_SetRegion(shot.systems[1], shot.emitters[1], body->x - 3, body->x + 3, body->y - 2, body->y + 2, 1,
+                            1);
   ParticleEmitter_Burst(shot.systems[1], shot.emitters[1], shot.types[2], 1);
   shot.angle = float(std::atan2(shot.py - body->y, body->x - shot.px));
   // The flight: sideways, gravity, up or down, then the support test.
@@ -159,8 +160,8 @@ void BM_Projectiles_PlainCpp(benchmark::State& state) {
     }
     int t = 0;
     for (const char* name : {"candle_spark_part", "candle_flare_part", "iticipf_part", "iticipi_part", "wee_part1",
-                             "we_bubbles_part_pop", "we_bubbles_part", "we_cherryblossoms_part",
-                             "we_shootingstar_part", "we_shootingstar_part_trail", "we_stellar_part"}) {
+                             "we_bubbles_part_pop", "we_bubbles_part", "we_cherryblossoms_part", "we_shootingstar_part",
+                             "we_shootingstar_part_trail", "we_stellar_part"}) {
       shot.types[t++] = TypeLooking(name);
     }
     ParticleType_SetDeath(shot.types[6], 20, shot.types[5]);

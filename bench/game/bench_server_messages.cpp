@@ -274,12 +274,9 @@ class PlainClient {
         if (in.Number(1, &v)) Set("defoption", v);
         return;
       }
-      case 4:
-        return ItemRows(in);
-      case 3:
-        return Inventory(in);
-      default:
-        return;  // not handled
+      case 4: return ItemRows(in);
+      case 3: return Inventory(in);
+      default: return;  // not handled
     }
   }
 

@@ -74,9 +74,7 @@ void DrawAttacking(benchmark::State& state, const char* skin) {
   DestroyAll(players);
 }
 
-void BM_RemotePlayers_ParticleSwoosh(benchmark::State& state) {
-  DrawAttacking(state, "spr_weaponskin_iticipf_icon");
-}
+void BM_RemotePlayers_ParticleSwoosh(benchmark::State& state) { DrawAttacking(state, "spr_weaponskin_iticipf_icon"); }
 void BM_RemotePlayers_StencilSkin(benchmark::State& state) {
   DrawAttacking(state, "spr_weaponskin_stencilconstellation_icon");
 }

@@ -201,8 +201,8 @@ constexpr double kJumpHoldSteps = 300;
 GAME_SCRIPT(ability_activate) {
   const auto player = of(obj_player);
   const Value stage = player[gg_stage];
-  const bool allowed =
-      player[abilitytimer] < 1 && !player[mounted] && !player[attacking] && stage.IsNumber() && stage == 0;
+  const bool allowed = player[abilitytimer] < 1 && !player[mounted] && !player[attacking] && stage.IsNumber() &&
+                       stage == 0;
   if (allowed) {
     Outgoing(to_server::ABILITY_ACTIVATE).str(args[0]).send();
     player[abilitytimer] = 60;

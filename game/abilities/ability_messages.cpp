@@ -11,9 +11,9 @@
 namespace game {
 
 GAME_VARS(ability, abilitytype, abilityblast, ability_start, abilitylevel, canattack, sitting, crouching, emoting,
-          attacking, waving, movement_pressed, ab_echo, ab_array, ability_nojump, inair, hspd, effect_scol,
-          effect_ecol, ability_part_one, ability_part_two, ability_particle_sys, ability_emit, abeffect, abeffect1,
-          abcr, abstartcol, abmerg, iabcd, s_dart_length, s_dart_cd, s_dart_speed);
+          attacking, waving, movement_pressed, ab_echo, ab_array, ability_nojump, inair, hspd, effect_scol, effect_ecol,
+          ability_part_one, ability_part_two, ability_particle_sys, ability_emit, abeffect, abeffect1, abcr, abstartcol,
+          abmerg, iabcd, s_dart_length, s_dart_cd, s_dart_speed);
 GAME_VARS(ability_str_cd, ability_agi_cd, ability_def_cd, ability_aspd_cd, ability_cd_cd, ability_jump_cd,
           ability_agiaspd_cd, ability_agicd_cd, ability_agidef_cd, ability_agijump_cd, ability_agistr_cd,
           ability_aspdcd_cd, ability_aspddef_cd, ability_aspdjump_cd, ability_aspdstr_cd, ability_cddef_cd,
@@ -29,7 +29,7 @@ struct BaseAbility {
   double colour;
 };
 constexpr double kWhite = 16777215;
-const BaseAbility kBase[] = {{"str", ability_str_cd, 255},   {"agi", ability_agi_cd, 16711680},
+const BaseAbility kBase[] = {{"str", ability_str_cd, 255},     {"agi", ability_agi_cd, 16711680},
                              {"def", ability_def_cd, 8421504}, {"aspd", ability_aspd_cd, 4235519},
                              {"cd", ability_cd_cd, 16711935},  {"jump", ability_jump_cd, 65535}};
 
@@ -41,13 +41,13 @@ struct Hybrid {
 };
 enum { kStr, kAgi, kDef, kAspd, kCd, kJump };
 const Hybrid kHybrids[] = {
-    {"agiaspd", ability_agiaspd_cd, kAgi, kAspd},   {"agicd", ability_agicd_cd, kAgi, kCd},
-    {"agidef", ability_agidef_cd, kAgi, kDef},      {"agijump", ability_agijump_cd, kAgi, kJump},
-    {"agistr", ability_agistr_cd, kAgi, kStr},      {"aspdcd", ability_aspdcd_cd, kAspd, kCd},
-    {"aspddef", ability_aspddef_cd, kAspd, kDef},   {"aspdjump", ability_aspdjump_cd, kAspd, kJump},
-    {"aspdstr", ability_aspdstr_cd, kAspd, kStr},   {"cddef", ability_cddef_cd, kCd, kDef},
-    {"cdjump", ability_cdjump_cd, kCd, kJump},      {"cdstr", ability_cdstr_cd, kCd, kStr},
-    {"defjump", ability_defjump_cd, kDef, kJump},   {"defstr", ability_defstr_cd, kDef, kStr},
+    {"agiaspd", ability_agiaspd_cd, kAgi, kAspd}, {"agicd", ability_agicd_cd, kAgi, kCd},
+    {"agidef", ability_agidef_cd, kAgi, kDef},    {"agijump", ability_agijump_cd, kAgi, kJump},
+    {"agistr", ability_agistr_cd, kAgi, kStr},    {"aspdcd", ability_aspdcd_cd, kAspd, kCd},
+    {"aspddef", ability_aspddef_cd, kAspd, kDef}, {"aspdjump", ability_aspdjump_cd, kAspd, kJump},
+    {"aspdstr", ability_aspdstr_cd, kAspd, kStr}, {"cddef", ability_cddef_cd, kCd, kDef},
+    {"cdjump", ability_cdjump_cd, kCd, kJump},    {"cdstr", ability_cdstr_cd, kCd, kStr},
+    {"defjump", ability_defjump_cd, kDef, kJump}, {"defstr", ability_defstr_cd, kDef, kStr},
     {"jumpstr", ability_jumpstr_cd, kJump, kStr},
 };
 // The one ability apart from both.
@@ -183,8 +183,8 @@ SERVER_MESSAGE(on_ability_used) {
 // Every cooldown of the local player ends, the base abilities' first.
 SERVER_MESSAGE(on_ability_cooldowns_reset) {
   const auto player = of(obj_player);
-  for (const Var* cooldown : {&ability_str_cd, &ability_agi_cd, &ability_cd_cd, &ability_jump_cd, &ability_def_cd,
-                              &ability_aspd_cd}) {
+  for (const Var* cooldown :
+       {&ability_str_cd, &ability_agi_cd, &ability_cd_cd, &ability_jump_cd, &ability_def_cd, &ability_aspd_cd}) {
     player[*cooldown] = 0;
   }
   for (const Hybrid& h : kHybrids) player[h.cooldown] = 0;

@@ -19,8 +19,8 @@ struct StatColour {
 // In the stats' alphabetical order, which is also the order of a hybrid's
 // two names ("agiaspd", never "aspdagi").
 const StatColour kStats[] = {
-    {"agi", c_agi, 119, 192, 255},  {"aspd", c_aspd, 255, 137, 39}, {"cd", c_cd, 251, 31, 217},
-    {"def", c_def, 142, 105, 179},  {"jump", c_jump, 255, 201, 14}, {"str", c_str, 207, 0, 0},
+    {"agi", c_agi, 119, 192, 255}, {"aspd", c_aspd, 255, 137, 39}, {"cd", c_cd, 251, 31, 217},
+    {"def", c_def, 142, 105, 179}, {"jump", c_jump, 255, 201, 14}, {"str", c_str, 207, 0, 0},
 };
 
 }  // namespace

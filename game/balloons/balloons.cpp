@@ -73,8 +73,8 @@ Value TieBalloon(Me me, const Value& item, const Value& holder, SpriteTable tabl
   of(me[ba])[owner] = holder;
   of(me[ba])[merchant] = me[balm];
 
-  const Value balloon =
-      instance_create(me[balx], me[baly] - kBalloonStartAbove, kind == kSmallBalloonKind ? obj_balloon_small : obj_balloon);
+  const Value balloon = instance_create(me[balx], me[baly] - kBalloonStartAbove,
+                                        kind == kSmallBalloonKind ? obj_balloon_small : obj_balloon);
   ds_map_add(tiedTo[balloons], balloon, balloon);
   const auto tied = of(balloon);
   tied[sprite_index] = asset_get_index(string(spriteName));

@@ -32,8 +32,11 @@ GAME_EVENT(obj_balloon, Create, 0) {
 
   me[onfire_sys] = part_system_create();
   CreateFireTypes(me, onfire_part, onfire_part_cinder,
-                  {.flame_size = {0.2, 0.3}, .flame_alpha = {0.1, 0.2}, .flame_life = {10, 20},
-                   .cinder_size = {0.2, 0.25}, .cinder_life = {25, 40}});
+                  {.flame_size = {0.2, 0.3},
+                   .flame_alpha = {0.1, 0.2},
+                   .flame_life = {10, 20},
+                   .cinder_size = {0.2, 0.25},
+                   .cinder_life = {25, 40}});
   me[onfire_emit] = part_emitter_create(me[onfire_sys]);
 }
 
@@ -65,8 +68,8 @@ void Flames(Me me) {
   const Value skin = of(me[owner])[equipped_balloonskin];
   if (!(skin.IsString() && skin == kFireproofSkin) || !(whole(global[particles]) > 0)) return;
   part_system_depth(me[onfire_sys], me[depth] - 1);
-  part_emitter_region(me[onfire_sys], me[onfire_emit], me[x] - 12, me[x] + 12, me[y] - 3, me[y] + 17,
-                      ps_shape_ellipse, ps_distr_linear);
+  part_emitter_region(me[onfire_sys], me[onfire_emit], me[x] - 12, me[x] + 12, me[y] - 3, me[y] + 17, ps_shape_ellipse,
+                      ps_distr_linear);
   part_emitter_burst(me[onfire_sys], me[onfire_emit], me[onfire_part], 8);
   part_emitter_burst(me[onfire_sys], me[onfire_emit], me[onfire_part_cinder], -7);
 }

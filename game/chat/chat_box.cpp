@@ -18,11 +18,11 @@ namespace {
 constexpr const char* kChannelNames[] = {"World", "Party", "Circle", "Whisper"};
 constexpr int kShownCharacters = 101;  // the end of a longer line is shown
 constexpr int kRows = 10;
-constexpr double kTop = 110;            // y of the first row
-constexpr double kRowHeight = 15;       // plus the size's extra gap
-constexpr int kServerChannel = 4;       // outlined in navy
-constexpr double kFreshSeconds = 120;   // green marker up to here
-constexpr double kStaleSeconds = 600;   // red from here
+constexpr double kTop = 110;           // y of the first row
+constexpr double kRowHeight = 15;      // plus the size's extra gap
+constexpr int kServerChannel = 4;      // outlined in navy
+constexpr double kFreshSeconds = 120;  // green marker up to here
+constexpr double kStaleSeconds = 600;  // red from here
 
 // The chat area, where the pointer keeps the log undimmed and the wheel
 // scrolls it.

@@ -19,8 +19,8 @@ GAME_VARS(typing, typing_to, u_string, command, circle, possessed, character, ac
 
 namespace {
 
-constexpr int kSlashKey = 191;   // '/' on the main keyboard
-constexpr int kLineLimit = 200;  // characters a chat line may hold while typed
+constexpr int kSlashKey = 191;    // '/' on the main keyboard
+constexpr int kLineLimit = 200;   // characters a chat line may hold while typed
 constexpr int kPromptLimit = 14;  // characters of an input prompt's answer
 constexpr int kLongestWord = 20;  // a line of one longer word is dropped
 constexpr int kChatRows = 10;     // rows the chat window shows

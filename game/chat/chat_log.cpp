@@ -40,7 +40,8 @@ void TrimLog(Value& rows, const VarRef& start) {
   const int dropped = count - kLogRows;
   Value newest;
   for (int row = kLogRows - 1; row >= 0; --row) {
-    for (int column = kChatPiece; column >= kChatStamp; --column) newest.set(row, column, rows.at(row + dropped, column));
+    for (int column = kChatPiece; column >= kChatStamp; --column)
+      newest.set(row, column, rows.at(row + dropped, column));
   }
   rows = newest;
   const Value shown = start.get() - dropped;

@@ -17,8 +17,7 @@
 namespace game {
 
 GAME_VARS(cwho, ctype, cmsg, character, status, unofficial_host, glomsg, gno, esk, wbt, cur_m, rclu, rstat,
-          billboard_option, content, db_response, uh_who, uh_onoff, uh_mech, uh_oinst, uh_host, uh_cd_start,
-          uh_cd_end);
+          billboard_option, content, db_response, uh_who, uh_onoff, uh_mech, uh_oinst, uh_host, uh_cd_start, uh_cd_end);
 GAME_VAR_AS(showrares, "__showrares");
 GAME_VAR_AS(pc_m, "_pc_m");
 GAME_VAR_AS(remix_who, "_remix_who");
@@ -218,8 +217,8 @@ SERVER_MESSAGE(on_unofficial_host) {
     // The host is named by the first word of the name.
     me[uh_host] = get_instance_from_character(get_word(me[uh_who], 1, kSpace));
     const bool near = is_instance(me[uh_host]) && instance_exists(obj_player) &&
-                      point_distance(of(obj_player)[x], of(obj_player)[y], of(me[uh_host])[x],
-                                     of(me[uh_host])[y]) <= 1280;
+                      point_distance(of(obj_player)[x], of(obj_player)[y], of(me[uh_host])[x], of(me[uh_host])[y]) <=
+                          1280;
     if (near || me[uh_who] == of(obj_player)[character]) {
       me[uh_cd_start] = string(get_word(me[uh_mech], 2, kSpace));
       me[uh_cd_end] = string(get_word(me[uh_mech], 3, kSpace));

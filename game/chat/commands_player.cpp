@@ -17,8 +17,8 @@ namespace game {
 
 GAME_VARS(combo_key1, combo_key2, combo_key3, combo_key4, combo_key5, emote_key, i_emo, f, mount, mounted, status,
           clients, os_map, map_data, data_eight, blocklist, chat_dim_level, chat_dim_timer_setting, chat_dim_timer,
-          castlefire_display, combo_alpha, tooltipd, particles, balloons, equiptimer,
-          show_miniboss_notifications, sub, iabcd, name, life, sent, u_string);
+          castlefire_display, combo_alpha, tooltipd, particles, balloons, equiptimer, show_miniboss_notifications, sub,
+          iabcd, name, life, sent, u_string);
 GAME_VAR_AS(float_, "float");  // a word C++ keeps for itself
 
 namespace {
@@ -178,8 +178,7 @@ const ChatCommand kPlayer[] = {
     {"/combokey5", ComboKey<5>},
     {"/resetcombokeys", ResetComboKeys},
     {"/csu", [](Me) { display_chat("", 0, string(combo_slots_used())); }},
-    {"/comboposition",
-     [](Me) { display_chat("", 0, string(of(obj_combo)[x]) + " " + string(of(obj_combo)[y])); }},
+    {"/comboposition", [](Me) { display_chat("", 0, string(of(obj_combo)[x]) + " " + string(of(obj_combo)[y])); }},
     {"/emotekey", EmoteKey},
     {"/setfriction", SetFriction},
     {"/curmount", [](Me) { display_chat("", 5, string(of(obj_player)[mount])); }},
@@ -192,8 +191,7 @@ const ChatCommand kPlayer[] = {
 };
 
 const ChatCommand kDiagnostics[] = {
-    {"/playerobjects",
-     [](Me) { display_chat("", 4, "Player Objects: " + string(instance_number(obj_player_dummy))); }},
+    {"/playerobjects", [](Me) { display_chat("", 4, "Player Objects: " + string(instance_number(obj_player_dummy))); }},
     {"/showplayers", ShowPlayers},
     {"/osinfo", OsInfo},
     {"/showmemysecrets", [](Me) { display_chat("", 0, string(global[data_eight])); }},
@@ -212,15 +210,16 @@ const ChatCommand kChatEffects[] = {
     {"/chatdimtimer", ChatDimTimer},
     {"/castlefire",
      [](Me me) {
-       display_chat("", 0,
-                    Flip(me[castlefire_display]) ? "Castle fire particles now active." : "Castle fire particles disabled.");
+       display_chat(
+           "", 0,
+           Flip(me[castlefire_display]) ? "Castle fire particles now active." : "Castle fire particles disabled.");
      }},
     {"/comboalpha", [](Me me) { me[combo_alpha] = string_digits(Word(me, 2)); }},
     {"/ttd", [](Me me) { me[tooltipd] = Number(me, 2); }},
     {"/nope",
      [](Me) {
-       display_chat("", 0,
-                    Flip(global[particles]) ? "Particle effects are now displaying" : "All particle effects turned off");
+       display_chat(
+           "", 0, Flip(global[particles]) ? "Particle effects are now displaying" : "All particle effects turned off");
      }},
     {"/showmybs", ShowMyBalloons},
     {"/quickswitchforme", QuickSwitch, StaffOf95},

@@ -7,8 +7,8 @@
 
 namespace game {
 
-GAME_VARS(friendlist, friendlist_data, blocklist, blocklist_data, i, gifc_name, gifc_found, character, iarray,
-          sprite, clients, mod_move);
+GAME_VARS(friendlist, friendlist_data, blocklist, blocklist_data, i, gifc_name, gifc_found, character, iarray, sprite,
+          clients, mod_move);
 
 namespace {
 

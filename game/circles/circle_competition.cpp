@@ -12,10 +12,10 @@ namespace game {
 
 GAME_VARS(weeknum, weektype, timetext, timeuntil, grassland_reward_type, grassland_reward_amount, grassland_winner,
           grassland_sprite, grassland_rtext, forest_reward_type, forest_reward_amount, forest_winner, forest_sprite,
-          forest_rtext, mountain_reward_type, mountain_reward_amount, mountain_winner, mountain_sprite,
-          mountain_rtext, castle_reward_type, castle_reward_amount, castle_winner, castle_sprite, castle_rtext,
-          desert_reward_type, desert_reward_amount, desert_winner, desert_sprite, desert_rtext, beach_reward_type,
-          beach_reward_amount, beach_winner, beach_sprite, beach_rtext);
+          forest_rtext, mountain_reward_type, mountain_reward_amount, mountain_winner, mountain_sprite, mountain_rtext,
+          castle_reward_type, castle_reward_amount, castle_winner, castle_sprite, castle_rtext, desert_reward_type,
+          desert_reward_amount, desert_winner, desert_sprite, desert_rtext, beach_reward_type, beach_reward_amount,
+          beach_winner, beach_sprite, beach_rtext);
 
 namespace {
 

@@ -13,8 +13,8 @@
 
 namespace game {
 
-GAME_VARS(circle_shop_1, circle_shop_2, circle_shop_3, circle_shop_1_price, circle_shop_2_price,
-          circle_shop_3_price, buff, time);
+GAME_VARS(circle_shop_1, circle_shop_2, circle_shop_3, circle_shop_1_price, circle_shop_2_price, circle_shop_3_price,
+          buff, time);
 
 namespace {
 

@@ -18,8 +18,7 @@ void DragCircleWindow(double width, double right);
 
 // The text in black at alpha 0.3 at (x + dx, y + dy), then in `colour` at
 // alpha 1 at (x, y); the colour stays set.
-void ShadowedText(const Value& x, const Value& y, const Value& text, const Value& colour, double dx = 1,
-                  double dy = 1);
+void ShadowedText(const Value& x, const Value& y, const Value& text, const Value& colour, double dx = 1, double dy = 1);
 
 // Whether a player (an instance, or the local player) is in a circle: its
 // `circle` is longer than 2 characters. A player who is not there is in

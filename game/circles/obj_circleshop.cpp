@@ -18,10 +18,10 @@
 
 namespace game {
 
-GAME_VARS(shop_start_1, shop_start_2, shop_start_3, shadow, circle_shop, waiting,
-          active_server_buff, active_server_buff_timer, spawnparty_balance, spawnparty_trigger, startx, starty, s_l,
-          c_l, u_l, sp_txt, csi_price, can_buy, cucheck, circle, circle_funds, circle_rank, circle_shop_1,
-          circle_shop_2, circle_shop_3, circle_shop_1_price, circle_shop_2_price, circle_shop_3_price);
+GAME_VARS(shop_start_1, shop_start_2, shop_start_3, shadow, circle_shop, waiting, active_server_buff,
+          active_server_buff_timer, spawnparty_balance, spawnparty_trigger, startx, starty, s_l, c_l, u_l, sp_txt,
+          csi_price, can_buy, cucheck, circle, circle_funds, circle_rank, circle_shop_1, circle_shop_2, circle_shop_3,
+          circle_shop_1_price, circle_shop_2_price, circle_shop_3_price);
 
 namespace {
 
@@ -95,8 +95,8 @@ void TimeLeft(const Value& steps, const Value& right, const Value& top) {
   draw_text_outline(right - string_width(shown) - 5, top, shown, 0);
 }
 
-void DrawRow(Me me, const ShopColumn& column, const Value& list, const Value& prices, int index,
-             const Value& px, const Value& py, bool pressed) {
+void DrawRow(Me me, const ShopColumn& column, const Value& list, const Value& prices, int index, const Value& px,
+             const Value& py, bool pressed) {
   const Value sx = me[startx], sy = me[starty];
   const Value r = me[column.rows];
   const Value entry = ds_list_find_value(list, index);
@@ -180,7 +180,10 @@ GAME_EVENT(obj_circleshop, Create, 0) {
   for (const ShopColumn& column : kShopColumns) me[column.start] = 0;
   me[shadow] = make_colour_rgb(41, 111, 194);
   init_circle_shop(global[circle_shop]);
-  SetEach(me, {{waiting, 0}, {active_server_buff, 0}, {active_server_buff_timer, 0}, {spawnparty_balance, 0},
+  SetEach(me, {{waiting, 0},
+               {active_server_buff, 0},
+               {active_server_buff_timer, 0},
+               {spawnparty_balance, 0},
                {spawnparty_trigger, 0}});
 }
 

@@ -17,8 +17,8 @@
 
 namespace game {
 
-GAME_VARS(allowed, royal, elite, trainee, list_selection, list_rank, shadow, bottom_left_text,
-          startx, starty, circle, circle_rank, circle_funds, character);
+GAME_VARS(allowed, royal, elite, trainee, list_selection, list_rank, shadow, bottom_left_text, startx, starty, circle,
+          circle_rank, circle_funds, character);
 
 namespace {
 
@@ -112,8 +112,8 @@ void DrawMemberColumn(Me me, const Column& column, const Pointer& pointer) {
     const Value top = me[starty] + kRowTop + kMemberRowHeight * i;
     if (top > bottom) break;
     const Value entry = ds_list_find_value(list, i);
-    const bool hovered = entry != "" && pointer.In(me[startx] + column.box_left, top,
-                                                   me[startx] + column.box_right, top + kMemberRowHeight);
+    const bool hovered = entry != "" && pointer.In(me[startx] + column.box_left, top, me[startx] + column.box_right,
+                                                   top + kMemberRowHeight);
     if (hovered) {
       if (pointer.pressed) {
         me[list_selection] = entry;

@@ -27,12 +27,9 @@ double NumberOf(const NumberInField& field, const Value& text) {
 
 NumberRange range_of(WorldNumber kind) {
   switch (kind) {
-    case WorldNumber::kPlace:
-      return {-16777216, 16777216};
-    case WorldNumber::kSpeed:
-      return {-1000, 1000};
-    case WorldNumber::kGravity:
-      return {0, 100};
+    case WorldNumber::kPlace: return {-16777216, 16777216};
+    case WorldNumber::kSpeed: return {-1000, 1000};
+    case WorldNumber::kGravity: return {0, 100};
   }
   return {0, 0};
 }

@@ -239,7 +239,7 @@ constexpr Handled kHandled[] = {
 constexpr std::array<ServerMessage, 256> BuildTable() {
   std::array<ServerMessage, 256> table{};
 #define GAME_SERVER_MESSAGE_ROW_(id_, name_) \
-  table[id_].name = #name_;                   \
+  table[id_].name = #name_;                  \
   table[id_].what = "message " #id_ " " #name_;
   GAME_SERVER_MESSAGES(GAME_SERVER_MESSAGE_ROW_)
 #undef GAME_SERVER_MESSAGE_ROW_
@@ -294,7 +294,8 @@ constexpr size_t LeadingTexts(std::string_view layout) {
 constexpr bool NumbersAreItsTexts(const Handled& h) {
   const size_t texts = std::min(LeadingTexts(h.layout), Incoming::kFoundTexts);
   for (const NumberInText& number : h.numbers) {
-    if (number.text < 1 || number.text > texts || (number.field.word > 0 && number.field.delimiter == '\0')) return false;
+    if (number.text < 1 || number.text > texts || (number.field.word > 0 && number.field.delimiter == '\0'))
+      return false;
   }
   return true;
 }

@@ -70,8 +70,8 @@ GAME_SCRIPT(save_state) {
                            player[equipped_guiskin], player[equipped_balloonskin], player[equipped_platformskin],
                            player[equipped_weaponeffect], player[equipped_finisher]});
     const Value bar = of(obj_combo)[carray];
-    const Value comboBar = Join(":", {of(bar[1])[sprite], of(bar[2])[sprite], of(bar[3])[sprite],
-                                      of(bar[4])[sprite], of(bar[5])[sprite]});
+    const Value comboBar =
+        Join(":", {of(bar[1])[sprite], of(bar[2])[sprite], of(bar[3])[sprite], of(bar[4])[sprite], of(bar[5])[sprite]});
     const auto client = of(obj_client);
     me[cbar_more] = Join(":", {string(client[combo_key1]), string(client[combo_key2]), string(client[combo_key3]),
                                string(client[combo_key4]), string(client[combo_key5]), string(of(obj_combo)[x]),

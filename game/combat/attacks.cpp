@@ -101,8 +101,9 @@ GAME_SCRIPT(do_attack_combo) {
     player[sprite_index] = SpriteNamed(plain);
   } else {
     // The petal family shares one set of animations.
-    const Value skin_word =
-        skin.IsString() && string_count("weaponskin_iticip", skin) > 0 ? Value("iticipf") : Word(me[equipped_weaponskin], 3);
+    const Value skin_word = skin.IsString() && string_count("weaponskin_iticip", skin) > 0
+                                ? Value("iticipf")
+                                : Word(me[equipped_weaponskin], 3);
     const Value skinned = "spr_" + Word(weapon, 2) + "_" + skin_word + "_attack";
     player[sprite_index] = SpriteExists(skinned) ? SpriteNamed(skinned) : SpriteNamed(plain);
   }

@@ -37,8 +37,7 @@ GAME_SCRIPT(save_dot_info) {
   if (string_length(text) == 0) return 0;
   for (int i = 0; i < string_count(";", client[dot_info_result]).Real(); ++i) {
     const Value entry = get_word(client[dot_info_result], i + 1, kEntryEnd);
-    for (int column = 0; column < kColumns; ++column)
-      client[dots](i, column) = get_word(entry, column + 1, kFieldEnd);
+    for (int column = 0; column < kColumns; ++column) client[dots](i, column) = get_word(entry, column + 1, kFieldEnd);
   }
   return 0;
 }

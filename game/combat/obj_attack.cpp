@@ -29,8 +29,8 @@ struct HitboxMissile {
 
 // Tried in this order; the first letter present exactly once is the kind.
 constexpr HitboxMissile kMissiles[] = {
-    {"a", "arrow", 5, 14, -52, 12, -10, spr_arrow1},    {"c", "cannon", 10, 46, -43, 30, -10, spr_cannonball1},
-    {"s", "stone", 3, 5, -5, 3, -10, spr_hstone1},      {"f", "firework", 4, 31, -47, 33, -5, spr_candle1},
+    {"a", "arrow", 5, 14, -52, 12, -10, spr_arrow1},  {"c", "cannon", 10, 46, -43, 30, -10, spr_cannonball1},
+    {"s", "stone", 3, 5, -5, 3, -10, spr_hstone1},    {"f", "firework", 4, 31, -47, 33, -5, spr_candle1},
     {"h", "spiritforce", 4, 10, 0, 5, 0, spr_force1},
 };
 

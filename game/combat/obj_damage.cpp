@@ -17,11 +17,11 @@ struct DamageLook {
   double text, outline;
 };
 constexpr DamageLook kLooks[] = {
-    {"x", c_white, c_black},    // plain damage
-    {"u", c_red, c_orange},     // the server's damage kind 1
-    {"o", c_lime, c_green},     // 2
-    {"d", c_red, c_maroon},     // 3
-    {"f", c_yellow, c_black},   // 4
+    {"x", c_white, c_black},   // plain damage
+    {"u", c_red, c_orange},    // the server's damage kind 1
+    {"o", c_lime, c_green},    // 2
+    {"d", c_red, c_maroon},    // 3
+    {"f", c_yellow, c_black},  // 4
 };
 
 // The colours of the kind; another kind keeps the current draw colour and

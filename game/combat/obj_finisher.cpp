@@ -49,7 +49,7 @@ struct Part {
   const char* name;
   int high, low;
 };
-constexpr Part kRatedeBody[] = {{"leg1", -10, -4}, {"leg2", -10, -4}, {"arm1", -40, -20}, {"arm2", -40, -20},
+constexpr Part kRatedeBody[] = {{"leg1", -10, -4},  {"leg2", -10, -4},  {"arm1", -40, -20}, {"arm2", -40, -20},
                                 {"head", -70, -40}, {"body", -50, -20}, {"hat", -70, -60}};
 constexpr Part kAatwBody[] = {{"leg1", -15, -10}, {"leg2", -15, -10}, {"arm1", -60, -50}, {"arm2", -60, -5},
                               {"head", -70, -65}, {"body", -50, -40}, {"hat", -70, -60}};
@@ -176,8 +176,8 @@ void DrawErased(Me me) {
   if (me[_erased_first]) {
     draw_clear_alpha(0, 1);
     d3d_set_fog(1, kDarkGrey, 0, 0);
-    draw_sprite_ext(look, me[image_index], sprite_get_xoffset(look), sprite_get_yoffset(look), me[image_xscale], 1,
-                    0, c_white, 1);
+    draw_sprite_ext(look, me[image_index], sprite_get_xoffset(look), sprite_get_yoffset(look), me[image_xscale], 1, 0,
+                    c_white, 1);
     d3d_set_fog(0, 0, 0, 0);
     me[_erased_first] = 0;
   }

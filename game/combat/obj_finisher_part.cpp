@@ -82,8 +82,9 @@ Value CharredGravity() { return movement_setting(MovementSetting::gravity) - 0.2
 }  // namespace
 
 GAME_EVENT(obj_finisher_part, Create, 0) {
-  SetEach(me, {{skin, ""}, {init, 0}, {ratede_part, ""}, {life, 0}, {inair, 0}, {hspd, 0}, {vspd, 0}, {sd, 1},
-               {aatw_part, ""}});
+  SetEach(
+      me,
+      {{skin, ""}, {init, 0}, {ratede_part, ""}, {life, 0}, {inair, 0}, {hspd, 0}, {vspd, 0}, {sd, 1}, {aatw_part, ""}});
   // spr_character_blank: the dead player wore no hat.
   for (const Var* hat : {&aatw_hat, &ratede_hat, &erased_hat, &fa_hat, &crispy_part, &crispy_hat})
     me[*hat] = spr_character_blank;
@@ -143,8 +144,9 @@ GAME_EVENT(obj_finisher_part, Step, 0) {
 // It flies with no friction until a wall or the landing stops it; it keeps
 // no counter of its own.
 GAME_EVENT(obj_finisher_part, Step, 2) {
-  const FallRule rule{obj_step_on, obj_jump_through, nullptr,
-                      FinisherIs(me, "spr_finisher_crispy_icon") ? CharredGravity : FullGravity, kFastestFall, false};
+  const FallRule rule{obj_step_on,  obj_jump_through,
+                      nullptr,      FinisherIs(me, "spr_finisher_crispy_icon") ? CharredGravity : FullGravity,
+                      kFastestFall, false};
   FallOntoGround(me, rule);
 }
 

@@ -44,8 +44,9 @@ SERVER_MESSAGE(on_collection_item) {
   if (rare) {
     display_chat("", 8, "You got the Rare Collectible for the " + collection_name + " collection!");
   } else {
-    display_chat("", 8, "You got the " + string(get_collection_slot_name(me[col_slot])) + " for the " +
-                            collection_name + " collection!");
+    display_chat("", 8,
+                 "You got the " + string(get_collection_slot_name(me[col_slot])) + " for the " + collection_name +
+                     " collection!");
   }
   if (me[col_completed]) display_chat("", 8, "You've completed the " + collection_name + " collection!");
   const auto player = of(obj_player);

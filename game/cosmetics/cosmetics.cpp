@@ -34,9 +34,9 @@ GAME_SCRIPT(can_learn_skin) {
 
 GAME_SCRIPT(cosmetic_equipped) {
   const auto player = of(obj_player);
-  for (const Var* worn : {&mount, &equipped_weaponskin, &equipped_hitskin, &equipped_hatskin, &equipped_trailskin,
-                          &equipped_airskin, &equipped_sit, &equipped_balloonskin, &equipped_platformskin,
-                          &equipped_weaponeffect}) {
+  for (const Var* worn :
+       {&mount, &equipped_weaponskin, &equipped_hitskin, &equipped_hatskin, &equipped_trailskin, &equipped_airskin,
+        &equipped_sit, &equipped_balloonskin, &equipped_platformskin, &equipped_weaponeffect}) {
     if (args[0] == player[*worn]) return 1;
   }
   return 0;

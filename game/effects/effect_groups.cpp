@@ -52,34 +52,20 @@ namespace {
 
 void ApplyDrawing(const Value& type, const ParticleDrawing& look) {
   switch (look.kind) {
-    case LookKind::kNewType:
-      break;
-    case LookKind::kShape:
-      part_type_shape(type, look.index);
-      break;
-    case LookKind::kSprite:
-      part_type_sprite(type, look.index, look.animate, look.stretch, look.random);
-      break;
+    case LookKind::kNewType: break;
+    case LookKind::kShape: part_type_shape(type, look.index); break;
+    case LookKind::kSprite: part_type_sprite(type, look.index, look.animate, look.stretch, look.random); break;
   }
 }
 
 void ApplyColours(const Value& type, const ParticleColours& colour) {
   const double* c = colour.colours;
   switch (colour.mode) {
-    case ColourMode::kNewType:
-      break;
-    case ColourMode::kOne:
-      part_type_color1(type, c[0]);
-      break;
-    case ColourMode::kTwo:
-      part_type_color2(type, c[0], c[1]);
-      break;
-    case ColourMode::kThree:
-      part_type_color3(type, c[0], c[1], c[2]);
-      break;
-    case ColourMode::kMix:
-      part_type_color_mix(type, c[0], c[1]);
-      break;
+    case ColourMode::kNewType: break;
+    case ColourMode::kOne: part_type_color1(type, c[0]); break;
+    case ColourMode::kTwo: part_type_color2(type, c[0], c[1]); break;
+    case ColourMode::kThree: part_type_color3(type, c[0], c[1], c[2]); break;
+    case ColourMode::kMix: part_type_color_mix(type, c[0], c[1]); break;
   }
 }
 
@@ -99,8 +85,7 @@ void ApplyParticleLook(const Value& type, const ParticleLook& look) {
   ApplyColours(type, look.colour);
   ApplyAlpha(type, look.alpha);
   if (const double* v = look.speed.values; look.speed.count) part_type_speed(type, v[0], v[1], v[2], v[3]);
-  if (const double* v = look.direction.values; look.direction.count)
-    part_type_direction(type, v[0], v[1], v[2], v[3]);
+  if (const double* v = look.direction.values; look.direction.count) part_type_direction(type, v[0], v[1], v[2], v[3]);
   if (const double* v = look.gravity.values; look.gravity.count) part_type_gravity(type, v[0], v[1]);
   if (const double* v = look.orientation.values; look.orientation.count)
     part_type_orientation(type, v[0], v[1], v[2], v[3], v[4]);

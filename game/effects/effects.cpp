@@ -11,8 +11,8 @@
 namespace game {
 
 GAME_VARS(s_emit, castlefire_sys, castlefire_part, castlefire_part_cinder, castlefire1_emit, castlefire2_emit,
-          newsnow_sys, newsnow_part, newsnow_part2, newsnow_emit, event_christmas, particles, client, clientudp,
-          udp1, udp2, clouds, cloud, cloudspeed, castlefire_display, snow_display, arena_view, placing_platform,
+          newsnow_sys, newsnow_part, newsnow_part2, newsnow_emit, event_christmas, particles, client, clientudp, udp1,
+          udp2, clouds, cloud, cloudspeed, castlefire_display, snow_display, arena_view, placing_platform,
           platform_type, pp_tint);
 
 void CreateSoundEmitter(Me me) {
@@ -29,8 +29,11 @@ void CreateCastleFire(Me me) {
   me[castlefire_sys] = part_system_create();
 
   CreateFireTypes(me, castlefire_part, castlefire_part_cinder,
-                  {.flame_size = {0.09, 0.11}, .flame_alpha = {0.3, 0.4}, .flame_life = {7, 15},
-                   .cinder_size = {0.09, 0.11}, .cinder_life = {12, 20}});
+                  {.flame_size = {0.09, 0.11},
+                   .flame_alpha = {0.3, 0.4},
+                   .flame_life = {7, 15},
+                   .cinder_size = {0.09, 0.11},
+                   .cinder_life = {12, 20}});
 
   me[castlefire1_emit] = part_emitter_create(me[castlefire_sys]);
   me[castlefire2_emit] = part_emitter_create(me[castlefire_sys]);

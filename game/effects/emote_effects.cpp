@@ -11,10 +11,10 @@ namespace game {
 
 GAME_VARS(particles, emoting, emote, confetticannon_shot, sd, sitting, equipped_sit, sit, rainagain_init);
 GAME_VARS(confetticannon_sys, confetticannon_emitter, confetticannon_part, snowfall_sit_sys, snowfall_sit_emitter,
-          snowfall_sit_part, potog_sys, potog_emit, potog_part, cop_sit_sys, cop_sit_emit, cop_sit_part,
-          tikifire_sys, tikifire_emit, tikifire_part, tikifire_part_cinder, makesfire_sys, makesfire1_emit,
-          makesfire2_emit, makesfire_part, makesfire_part_cinder, rainagain_sys, rainagain_emit_cloud,
-          rainagain_emit_rain, rainagain_part_cloud, rainagain_part_rain);
+          snowfall_sit_part, potog_sys, potog_emit, potog_part, cop_sit_sys, cop_sit_emit, cop_sit_part, tikifire_sys,
+          tikifire_emit, tikifire_part, tikifire_part_cinder, makesfire_sys, makesfire1_emit, makesfire2_emit,
+          makesfire_part, makesfire_part_cinder, rainagain_sys, rainagain_emit_cloud, rainagain_emit_rain,
+          rainagain_part_cloud, rainagain_part_rain);
 
 namespace {
 
@@ -105,8 +105,7 @@ void ConfettiCannonShot(Me me, Wearer wearer) {
 
 void SitEffects(Me me, Wearer wearer) {
   if (!all_whole({me[sitting]})) return;
-  const Seat* seat =
-      row_named(kSeats, &Seat::icon, me[wearer == Wearer::kLocalPlayer ? equipped_sit : sit]);
+  const Seat* seat = row_named(kSeats, &Seat::icon, me[wearer == Wearer::kLocalPlayer ? equipped_sit : sit]);
   if (seat == nullptr || !Showing(me, wearer)) return;
   const Value system = me[*seat->system], emitter = me[*seat->emitter];
   PlaceRegion(me, system, emitter, seat->region);
@@ -124,8 +123,8 @@ void EmoteEffects(Me me, Wearer wearer) {
     part_emitter_stream(me[rainagain_sys], me[rainagain_emit_cloud], me[rainagain_part_cloud], 0);
   // The rain falls whatever the particle setting, once the cloud is there.
   if (!me[rainagain_init] && raining && ShownToPlayer(me, wearer)) {
-    part_emitter_region(me[rainagain_sys], me[rainagain_emit_rain], me[x] - 20, me[x] + 20, me[y] - 120,
-                        me[y] - 100, ps_shape_line, ps_distr_linear);
+    part_emitter_region(me[rainagain_sys], me[rainagain_emit_rain], me[x] - 20, me[x] + 20, me[y] - 120, me[y] - 100,
+                        ps_shape_line, ps_distr_linear);
     part_emitter_burst(me[rainagain_sys], me[rainagain_emit_rain], me[rainagain_part_rain], -1);
   }
 }

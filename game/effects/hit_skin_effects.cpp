@@ -68,8 +68,7 @@ void Burst(Me me, const HitBurst& burst) {
   if (burst.in_front) part_system_depth(system, me[depth] - 1);
   Value type = burst.type != nullptr ? Value(me[*burst.type]) : Value();
   switch (burst.extra) {
-    case Extra::kIcebound:
-      return Icebound(me, burst);
+    case Extra::kIcebound: return Icebound(me, burst);
     case Extra::kFirework:
       type = choose(me[fireworkhit_part_green], me[fireworkhit_part_red], me[fireworkhit_part_blue],
                     me[fireworkhit_part_yellow], me[fireworkhit_part_purple]);
@@ -84,30 +83,21 @@ void Burst(Me me, const HitBurst& burst) {
       }
       break;
     }
-    case Extra::kStings:
-      part_type_direction(type, 45, 135, irandom_range(-10, 10), 15);
-      break;
-    default:
-      break;
+    case Extra::kStings: part_type_direction(type, 45, 135, irandom_range(-10, 10), 15); break;
+    default: break;
   }
   PlaceRegion(me, system, emitter, burst.region);
   switch (burst.extra) {
-    case Extra::kFirework:
-      Firework(me, burst);
-      break;
-    case Extra::kPiRing:
-      return PiRing(me, burst);
+    case Extra::kFirework: Firework(me, burst); break;
+    case Extra::kPiRing: return PiRing(me, burst);
     case Extra::kRandomHeart:
       part_type_sprite(type,
                        choose(spr_v_medium_red, spr_v_medium_blue, spr_v_medium_green, spr_v_medium_pink,
                               spr_v_medium_purple, spr_v_medium_dark, spr_v_medium_light),
                        0, 0, 0);
       break;
-    case Extra::kMagician:
-      type = choose(-1, 1) == -1 ? me[magician_hit_part_left] : me[magician_hit_part_right];
-      break;
-    default:
-      break;
+    case Extra::kMagician: type = choose(-1, 1) == -1 ? me[magician_hit_part_left] : me[magician_hit_part_right]; break;
+    default: break;
   }
   part_emitter_burst(system, emitter, type, DrawCount(burst.count));
 }
@@ -193,8 +183,7 @@ void Play(Me me, Wearer wearer, const HitSkin& skin) {
   }
   const bool particles_on = global[particles].get().Bool();
   if (skin.burst != nullptr && particles_on && shown) Burst(me, *skin.burst);
-  if (skin.images != nullptr && shown && (particles_on || !skin.images->needs_particles))
-    MakeImages(me, *skin.images);
+  if (skin.images != nullptr && shown && (particles_on || !skin.images->needs_particles)) MakeImages(me, *skin.images);
   me[*skin.flag] = 0;
 }
 

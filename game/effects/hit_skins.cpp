@@ -45,13 +45,18 @@ constexpr Speed Whole(double low, double high) { return {true, low, high}; }
 
 // --- the bursts -------------------------------------------------------------
 
-const HitBurst kComical{&comical_hit_sys, &comical_hit_emitter, &comical_hit_part, false,
+const HitBurst kComical{&comical_hit_sys,
+                        &comical_hit_emitter,
+                        &comical_hit_part,
+                        false,
                         {kAtX, kAtX, At(-10), At(-10), ps_shape_rectangle, ps_distr_gaussian}};
-const HitBurst kConfetti{&confetti_hit_sys, &confetti_hit_emitter, &confetti_hit_part, false,
-                         AtFeet(20, ps_distr_gaussian), {5, 15}};
-const HitBurst kBats{&hbats_hit_sys, &hbats_hit_emitter, &hbats_hit_part, false, AtFeet(30, ps_distr_gaussian),
-                     {3, 6}};
-const HitBurst kSnowfall{&snowfall_hit_sys, &snowfall_hit_emitter, &snowfall_hit_part, false,
+const HitBurst kConfetti{
+    &confetti_hit_sys, &confetti_hit_emitter, &confetti_hit_part, false, AtFeet(20, ps_distr_gaussian), {5, 15}};
+const HitBurst kBats{&hbats_hit_sys, &hbats_hit_emitter, &hbats_hit_part, false, AtFeet(30, ps_distr_gaussian), {3, 6}};
+const HitBurst kSnowfall{&snowfall_hit_sys,
+                         &snowfall_hit_emitter,
+                         &snowfall_hit_part,
+                         false,
                          {kLeftHalf, kRightHalf, OfSize(-1, -10), OfSize(-1), ps_shape_rectangle, ps_distr_linear},
                          {4, 7}};
 // clang-format off
@@ -65,41 +70,44 @@ const HitBurst kFirework{&fireworkhit_sys, &fireworkhit_emit, nullptr, true,
 // clang-format on
 const HitBurst kBim{&bim_hit_sys, &bim_hit_emit, &bim_hit_part, false, kAtMiddle, {40, 60}, Extra::kAimedByHit};
 const HitBurst kBubbles{&bubbles_hit_sys, &bubbles_hit_emit, &bubbles_hit_part, true, kLowerHalf, {3, 5}};
-const HitBurst kPopcorn{&popcorn_hit_sys, &popcorn_hit_emit, &popcorn_hit_part, true,
-                        AtFeet(20, ps_distr_gaussian), {3, 6}};
+const HitBurst kPopcorn{
+    &popcorn_hit_sys, &popcorn_hit_emit, &popcorn_hit_part, true, AtFeet(20, ps_distr_gaussian), {3, 6}};
 const HitBurst kRedI{&redi_hit_sys, &redi_hit_emitter, &redi_hit_part, true, kAtMiddle};
 const HitBurst kRedPulse{&vpr_hit_sys, &vpr_hit_emit, &vpr_hit_part, true, kLowerHalf};
 const HitBurst kRedHearts{&vbr_hit_sys, &vbr_hit_emit, &vbr_hit_part, true, kAtMiddle};
 const HitBurst kPinkPulse{&vpp_hit_sys, &vpp_hit_emit, &vpp_hit_part, true, kLowerHalf};
 const HitBurst kPinkHearts{&vbp_hit_sys, &vbp_hit_emit, &vbp_hit_part, true, kAtMiddle};
-const HitBurst kMixedHearts{&vbu_hit_sys, &vbu_hit_emit, &vbu_hit_part, true, kAtMiddle, {1, 1},
-                            Extra::kRandomHeart};
+const HitBurst kMixedHearts{&vbu_hit_sys, &vbu_hit_emit, &vbu_hit_part, true, kAtMiddle, {1, 1}, Extra::kRandomHeart};
 const HitBurst kLeafy{&lhs_hit_sys, &lhs_hit_emit, &lhs_hit_part, false, AtFeet(20, ps_distr_gaussian), {4, 8}};
 const HitBurst kAutumnLeafy{&alhs_hit_sys, &alhs_hit_emit, &alhs_hit_part, false, AtFeet(20, ps_distr_gaussian),
                             {4, 8}};
 const HitBurst kCandy{&candy_hit_sys, &candy_hit_emitter, &candy_hit_part, false, AtFeet(20, ps_distr_gaussian),
                       {4, 8}};
 const HitBurst kStings{&stings_hit_sys, &stings_hit_emit, &stings_hit_part, false, AtFeet(20, ps_distr_gaussian),
-                       {1, 1}, Extra::kStings};
+                       {1, 1},          Extra::kStings};
 const HitBurst kBells{&bah_hit_sys, &bah_hit_emitter, &bah_hit_part, false, AtFeet(20, ps_distr_gaussian), {4, 8}};
-const HitBurst kMagician{&magician_hit_sys, &magician_hit_emit, nullptr, false, AtFeet(20, ps_distr_gaussian),
-                         {1, 1}, Extra::kMagician};
-const HitBurst kIcebound{&icebound_sys, &icebound_emit, nullptr, true,
-                         {OfSize(-0.5, -25), OfSize(0.5, 25), kAtY, kAtY, ps_shape_line, ps_distr_linear}, {5, 8},
+const HitBurst kMagician{&magician_hit_sys, &magician_hit_emit, nullptr, false, AtFeet(20, ps_distr_gaussian), {1, 1},
+                         Extra::kMagician};
+const HitBurst kIcebound{&icebound_sys,
+                         &icebound_emit,
+                         nullptr,
+                         true,
+                         {OfSize(-0.5, -25), OfSize(0.5, 25), kAtY, kAtY, ps_shape_line, ps_distr_linear},
+                         {5, 8},
                          Extra::kIcebound};
 const HitBurst kPi{&pi_sys, &pi_emit, &pi_part_white, true, kAtMiddle, {1, 1}, Extra::kPiRing};
 
 // --- the images -------------------------------------------------------------
 
-const HitImages kStars{.type = "starbounce",
-                       .sprites = {spr_hitskin_starbounce_star1, spr_hitskin_starbounce_star2,
-                                   spr_hitskin_starbounce_star3, spr_hitskin_starbounce_star4,
-                                   spr_hitskin_starbounce_star5},
-                       .sprite_count = 5,
-                       .count = {5, 8},
-                       .one_fewer = true,
-                       .vspd = Real(-2, -0.5),
-                       .hspd = Whole(-1, 1)};
+const HitImages kStars{
+    .type = "starbounce",
+    .sprites = {spr_hitskin_starbounce_star1, spr_hitskin_starbounce_star2, spr_hitskin_starbounce_star3,
+                spr_hitskin_starbounce_star4, spr_hitskin_starbounce_star5},
+    .sprite_count = 5,
+    .count = {5, 8},
+    .one_fewer = true,
+    .vspd = Real(-2, -0.5),
+    .hspd = Whole(-1, 1)};
 const HitImages kCoins{.type = "coins",
                        .sprites = {spr_hitskin_coins_sheet, spr_hitskin_coins_sheet_2},
                        .sprite_count = 2,
@@ -126,32 +134,28 @@ constexpr HitImages Hearts(double sprite) {
 const HitImages kRedHeartImages = Hearts(spr_v_small_red);
 const HitImages kPinkHeartImages = Hearts(spr_v_small_pink);
 const HitImages kMixedHeartImages{.type = "vb",
-                                  .sprites = {spr_v_small_red, spr_v_small_blue, spr_v_small_green,
-                                              spr_v_small_pink, spr_v_small_purple, spr_v_small_dark,
-                                              spr_v_small_light},
+                                  .sprites = {spr_v_small_red, spr_v_small_blue, spr_v_small_green, spr_v_small_pink,
+                                              spr_v_small_purple, spr_v_small_dark, spr_v_small_light},
                                   .sprite_count = 7,
                                   .count = {4, 4},
                                   .spread = Spread::kHeart,
                                   .vspd = Real(-3, -0.8),
                                   .hspd = Whole(-1, 1),
                                   .heart = true};
-const HitImages kApple{.type = "dya",
-                       .sprites = {spr_hitskin_dya_sheet},
-                       .vspd = Real(-2, -0.5),
-                       .hspd = Whole(-1, 1)};
+const HitImages kApple{.type = "dya", .sprites = {spr_hitskin_dya_sheet}, .vspd = Real(-2, -0.5), .hspd = Whole(-1, 1)};
 const HitImages kAcorns{.type = "acorn",
                         .sprites = {spr_hitskin_throwinacorns_sheet},
                         .count = {1, 3},
                         .vspd = Real(-15, -10),
                         .hspd = Whole(-2, 2)};
-const HitImages kOrnaments{.type = "ho",
-                           .sprites = {spr_hitskin_ornaments_1, spr_hitskin_ornaments_2, spr_hitskin_ornaments_3,
-                                       spr_hitskin_ornaments_4, spr_hitskin_ornaments_5, spr_hitskin_ornaments_6,
-                                       spr_hitskin_ornaments_7, spr_hitskin_ornaments_8},
-                           .sprite_count = 8,
-                           .count = {3, 5},
-                           .vspd = Real(-5, -4),
-                           .hspd = Real(-2, 2)};
+const HitImages kOrnaments{
+    .type = "ho",
+    .sprites = {spr_hitskin_ornaments_1, spr_hitskin_ornaments_2, spr_hitskin_ornaments_3, spr_hitskin_ornaments_4,
+                spr_hitskin_ornaments_5, spr_hitskin_ornaments_6, spr_hitskin_ornaments_7, spr_hitskin_ornaments_8},
+    .sprite_count = 8,
+    .count = {3, 5},
+    .vspd = Real(-5, -4),
+    .hspd = Real(-2, 2)};
 const HitImages kFk{.type = "fk",
                     .sprites = {spr_hitskin_fk_sheet},
                     .spread = Spread::kOrigin,

@@ -20,20 +20,19 @@ GAME_VARS(snowfall_trail_sys, snowfall_trail_emitter, snowfall_trail_part, onfir
           onfire_trail_part, onfire_trail_part_cinder, rflare_trail_sys, rflare_trail_emit, rflare_trail_part,
           rflare_trail_part_cinder, blizzard_sys, blizzard_emitter, blizzard_part, blizzard_part2, zoomin_trail_sys,
           zoomin_trail_emit, zoomin_trail_part, tpi_sys, tpi_emit, tpi_part_pi, dirty_sys, dirty_emit, dirty_part,
-          bubbles_trail_sys, bubbles_trail_emit, bubbles_trail_part, vhh_trail_sys, vhh_trail_emit,
-          vhh_trail_part_red, vhh_trail_part_pink, vshh_trail_sys, vshh_trail_emit, vshh_trail_part_dark,
-          vshh_trail_part_light, cherryb_trail_sys, cherryb_trail_emitter, cherryb_trail_part, imrare_sys,
-          imrare_emit, imrare_part, ab_trail_sys, ab_trail_emit, ab_trail_part);
+          bubbles_trail_sys, bubbles_trail_emit, bubbles_trail_part, vhh_trail_sys, vhh_trail_emit, vhh_trail_part_red,
+          vhh_trail_part_pink, vshh_trail_sys, vshh_trail_emit, vshh_trail_part_dark, vshh_trail_part_light,
+          cherryb_trail_sys, cherryb_trail_emitter, cherryb_trail_part, imrare_sys, imrare_emit, imrare_part,
+          ab_trail_sys, ab_trail_emit, ab_trail_part);
 GAME_VARS(rband_trail_sys, rband1_trail_emit, rband2_trail_emit, rband3_trail_emit, rband4_trail_emit,
           rband5_trail_emit, rband6_trail_emit, rband1_trail_part, rband2_trail_part, rband3_trail_part,
-          rband4_trail_part, rband5_trail_part, rband6_trail_part, rband1_trail_part_cinder,
-          rband2_trail_part_cinder, rband3_trail_part_cinder, rband4_trail_part_cinder, rband5_trail_part_cinder,
-          rband6_trail_part_cinder);
+          rband4_trail_part, rband5_trail_part, rband6_trail_part, rband1_trail_part_cinder, rband2_trail_part_cinder,
+          rband3_trail_part_cinder, rband4_trail_part_cinder, rband5_trail_part_cinder, rband6_trail_part_cinder);
 GAME_VARS(rshift_trail_sys, rshift1_trail_emit, rshift2_trail_emit, rshift3_trail_emit, rshift4_trail_emit,
           rshift5_trail_emit, rshift6_trail_emit, rshift1_trail_part, rshift2_trail_part, rshift3_trail_part,
           rshift4_trail_part, rshift5_trail_part, rshift6_trail_part, rshift1_trail_part_cinder,
-          rshift2_trail_part_cinder, rshift3_trail_part_cinder, rshift4_trail_part_cinder,
-          rshift5_trail_part_cinder, rshift6_trail_part_cinder);
+          rshift2_trail_part_cinder, rshift3_trail_part_cinder, rshift4_trail_part_cinder, rshift5_trail_part_cinder,
+          rshift6_trail_part_cinder);
 
 namespace {
 
@@ -140,14 +139,10 @@ bool MotionHolds(Me me, Motion motion) {
   const bool moving = walking || me[kxamt] != 0;
   const bool on_ground = !me[inair];
   switch (motion) {
-    case Motion::kMoving:
-      return moving;
-    case Motion::kWalking:
-      return walking;
-    case Motion::kWalkingOnGround:
-      return on_ground && walking;
-    case Motion::kMovingOnGround:
-      return on_ground && moving;
+    case Motion::kMoving: return moving;
+    case Motion::kWalking: return walking;
+    case Motion::kWalkingOnGround: return on_ground && walking;
+    case Motion::kMovingOnGround: return on_ground && moving;
   }
   return false;
 }
@@ -307,32 +302,21 @@ void TrailSkinEffects(Me me, Wearer wearer) {
   const TrailSkin* skin = row_named(kTrailSkins, &TrailSkin::icon, me[equipped_trailskin]);
   if (skin == nullptr || (skin->local_only && wearer != Wearer::kLocalPlayer)) return;
   // The flowers are images, not particles: they come with particles off.
-  if (me[mounted] || !(skin->trail == Trail::kFlower || all_whole({global[particles]})) ||
-      !ShownToPlayer(me, wearer))
+  if (me[mounted] || !(skin->trail == Trail::kFlower || all_whole({global[particles]})) || !ShownToPlayer(me, wearer))
     return;
   if (!MotionHolds(me, skin->motion)) return;
   switch (skin->trail) {
-    case Trail::kSnowfall:
-      return Snowfall(me, *skin);
+    case Trail::kSnowfall: return Snowfall(me, *skin);
     case Trail::kStrip:
-    case Trail::kRainbowFlare:
-      return Strip(me, *skin);
-    case Trail::kRainbowBand:
-      return Bands(me, *skin, kRainbowBands, rband_trail_sys);
-    case Trail::kRainbowShift:
-      return Bands(me, *skin, kShiftBands, rshift_trail_sys);
-    case Trail::kFlower:
-      return Flower(me);
-    case Trail::kZoomin:
-      return Zoomin(me, *skin);
-    case Trail::kPi:
-      return Pi(me, *skin);
-    case Trail::kDirty:
-      return Dirty(me, *skin);
-    case Trail::kColumn:
-      return Column(me, *skin);
-    case Trail::kAutumnBreeze:
-      return AutumnBreeze(me, *skin);
+    case Trail::kRainbowFlare: return Strip(me, *skin);
+    case Trail::kRainbowBand: return Bands(me, *skin, kRainbowBands, rband_trail_sys);
+    case Trail::kRainbowShift: return Bands(me, *skin, kShiftBands, rshift_trail_sys);
+    case Trail::kFlower: return Flower(me);
+    case Trail::kZoomin: return Zoomin(me, *skin);
+    case Trail::kPi: return Pi(me, *skin);
+    case Trail::kDirty: return Dirty(me, *skin);
+    case Trail::kColumn: return Column(me, *skin);
+    case Trail::kAutumnBreeze: return AutumnBreeze(me, *skin);
   }
 }
 

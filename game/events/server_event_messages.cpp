@@ -27,8 +27,12 @@ struct StoredSetting {
 };
 
 const StoredSetting kStoredSettings[] = {
-    {"drop", server_drop_rate},   {"cooldown", server_cooldowns}, {"respawns", server_respawns},
-    {"attackspeed", server_attack_speed}, {"xp", server_xp},      {"debug", server_debugging},
+    {"drop", server_drop_rate},
+    {"cooldown", server_cooldowns},
+    {"respawns", server_respawns},
+    {"attackspeed", server_attack_speed},
+    {"xp", server_xp},
+    {"debug", server_debugging},
 };
 
 // The seasonal events: "1" starts one, "0" ends it; other values do nothing.
@@ -185,7 +189,10 @@ SERVER_MESSAGE(on_server_event) {
       announce("Level 100 credits earned is doubled, XP gained is 10x and Drop Rate is doubled for 1 hour!");
     }
   } else if (key == "0000") {
-    SetEach(me, {{server_xp, 100}, {server_drop_rate, 1}, {server_respawns, 100}, {server_cooldowns, 100},
+    SetEach(me, {{server_xp, 100},
+                 {server_drop_rate, 1},
+                 {server_respawns, 100},
+                 {server_cooldowns, 100},
                  {server_attack_speed, 100}});
   }
   // "ability", and every other key: nothing.

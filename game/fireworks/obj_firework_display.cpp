@@ -30,8 +30,6 @@ GAME_EVENT(obj_firework_display, Alarm, 1) {
 
 // The shared system stays for the rockets still in the air and for other
 // displays: a display gives back only its own emitter.
-GAME_EVENT(obj_firework_display, Destroy, 0) {
-  part_emitter_destroy(global[partsys_fireworks], me[fireworks_emitter]);
-}
+GAME_EVENT(obj_firework_display, Destroy, 0) { part_emitter_destroy(global[partsys_fireworks], me[fireworks_emitter]); }
 
 }  // namespace game

@@ -37,14 +37,10 @@ Value BaseColour(const Value& word) {
 
 Value ColourOf(Me me, OldFireworkColour colour) {
   switch (colour) {
-    case OldFireworkColour::kBase:
-      return me[fwbase];
-    case OldFireworkColour::kDark:
-      return me[innerc1];
-    case OldFireworkColour::kLight:
-      return me[innerc2];
-    case OldFireworkColour::kBlackOrGreen:
-      return choose(0x000000, 0x00FF00);
+    case OldFireworkColour::kBase: return me[fwbase];
+    case OldFireworkColour::kDark: return me[innerc1];
+    case OldFireworkColour::kLight: return me[innerc2];
+    case OldFireworkColour::kBlackOrGreen: return choose(0x000000, 0x00FF00);
   }
   return me[fwbase];
 }

@@ -20,9 +20,7 @@ namespace {
 const Var* const kEntry[] = {&name, &sprite, &count, &level, &type};
 const Var* const kDragged[] = {&hbm_name, &hbm_sprite, &hbm_count, &hbm_level, &hbm_type};
 
-void EmptyEntry(Of s) {
-  SetEach(s, {{name, "open"}, {sprite, ""}, {count, 0}, {level, 0}, {type, ""}});
-}
+void EmptyEntry(Of s) { SetEach(s, {{name, "open"}, {sprite, ""}, {count, 0}, {level, 0}, {type, ""}}); }
 
 void Pulse(Me me) {
   const auto player = of(obj_player);
@@ -65,9 +63,7 @@ void Drop(Me me) {
 
 }  // namespace
 
-GAME_EVENT(obj_hslot, Create, 0) {
-  SetEach(me, {{pulsing, 0}, {abalpha, 1}, {pdir, 0}, {mask_index, spr_hslot}});
-}
+GAME_EVENT(obj_hslot, Create, 0) { SetEach(me, {{pulsing, 0}, {abalpha, 1}, {pdir, 0}, {mask_index, spr_hslot}}); }
 
 GAME_EVENT(obj_hslot, Step, 0) {
   if (!me[visible]) return;

@@ -15,9 +15,8 @@
 namespace game {
 
 GAME_VARS(ping, online, gui_display, connected, sounds, storage, server_debugging, claims, claim_start, selected,
-          fadein, fadeout, fadealpha, level, hp, realhpmax, nrg, realnrgmax, xp, xpmax, credits,
-          statpoints, possessed, hpfill1, hpfill, nrgfill1, nrgfill, xpfill1, xpfill, hpt, hpx, nrgt, nrgx, nbgh, nbge,
-          buff);
+          fadein, fadeout, fadealpha, level, hp, realhpmax, nrg, realnrgmax, xp, xpmax, credits, statpoints, possessed,
+          hpfill1, hpfill, nrgfill1, nrgfill, xpfill1, xpfill, hpt, hpx, nrgt, nrgx, nbgh, nbge, buff);
 GAME_VAR_AS(remix_active, "_remix_active");
 GAME_VAR_AS(remix_texttime, "_remix_texttime");
 

@@ -37,16 +37,14 @@ struct DialSlot {
   int field;
   double dx, dy;
 };
-constexpr DialSlot kDial[kPotionSlots] = {{"spr_vial_strength_1", 4, 173, -101},  {"spr_potion_health_1", 2, 0, -200},
-                                    {"spr_vial_speed_1", 7, -173, -101},    {"spr_vial_launch_1", 6, -173, 99},
-                                    {"spr_potion_stamina_1", 3, 0, 199},    {"spr_vial_impatience_1", 5, 173, 99}};
+constexpr DialSlot kDial[kPotionSlots] = {{"spr_vial_strength_1", 4, 173, -101}, {"spr_potion_health_1", 2, 0, -200},
+                                          {"spr_vial_speed_1", 7, -173, -101},   {"spr_vial_launch_1", 6, -173, 99},
+                                          {"spr_potion_stamina_1", 3, 0, 199},   {"spr_vial_impatience_1", 5, 173, 99}};
 
 // Tab held longer than this opens the dial; a shorter tap drinks.
 constexpr double kTapSteps = 15;
 
-void CloseDial(Me me) {
-  SetEach(me, {{show_dial, 0}, {show_dial_timer, 0}, {show_dial_init, 0}, {dial_alpha, 0}});
-}
+void CloseDial(Me me) { SetEach(me, {{show_dial, 0}, {show_dial_timer, 0}, {show_dial_init, 0}, {dial_alpha, 0}}); }
 
 void PointAtNothing(Me me) {
   SetEach(me, {{hover, 0}, {select_, 0}, {angle, -1}, {quad, -1}});

@@ -12,11 +12,11 @@
 
 namespace game {
 
-GAME_VARS(type, auto_close, auto_timer, auto_action, auto_count, timer_bar_width, text, text_alt, active, width,
-          height, startx, starty, calling, input_text, extra_info_one, extra_info_two, button_text_ok,
-          color_background, color_input_background, color_input_highlight, color_input_text,
-          color_button_background, color_button_text, color_button_hover, answer, timer_remaining,
-          timer_remaining_percent, storage, circle, character, waiting, last_iwheel);
+GAME_VARS(type, auto_close, auto_timer, auto_action, auto_count, timer_bar_width, text, text_alt, active, width, height,
+          startx, starty, calling, input_text, extra_info_one, extra_info_two, button_text_ok, color_background,
+          color_input_background, color_input_highlight, color_input_text, color_button_background, color_button_text,
+          color_button_hover, answer, timer_remaining, timer_remaining_percent, storage, circle, character, waiting,
+          last_iwheel);
 
 GAME_EVENT(obj_prompt, Create, 0) {
   // clang-format off

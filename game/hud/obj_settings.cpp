@@ -15,8 +15,8 @@ GAME_VARS(fadein, fadeout, fadealpha, fps_int, fps_count, sping, sounds, auto_pi
           aspeed_text, aspeed_textw, fps_text, fps_textw);
 
 GAME_EVENT(obj_settings, Create, 0) {
-  SetEach(me, {{visible, false}, {depth, -9999}, {fadein, 0}, {fadeout, 0}, {fadealpha, 0}, {fps_int, 0},
-               {fps_count, 0}});
+  SetEach(me,
+          {{visible, false}, {depth, -9999}, {fadein, 0}, {fadeout, 0}, {fadealpha, 0}, {fps_int, 0}, {fps_count, 0}});
 }
 
 // Every step, shown or not: the fades, then the frame rate, refreshed once

@@ -9,9 +9,9 @@
 
 namespace game {
 
-GAME_VARS(moving, strplus, vitplus, agiplus, intplus, drtplus, stattime, skin_press, skin_nopress, guiskin, newx,
-          newy, swt, swx, pd, statpoints, possessed, str, vit, agi, dart, realstr, realvit,
-          realagi, realint, realdef, level, defoption);
+GAME_VARS(moving, strplus, vitplus, agiplus, intplus, drtplus, stattime, skin_press, skin_nopress, guiskin, newx, newy,
+          swt, swx, pd, statpoints, possessed, str, vit, agi, dart, realstr, realvit, realagi, realint, realdef, level,
+          defoption);
 GAME_VAR_AS(int_, "int");
 
 namespace {

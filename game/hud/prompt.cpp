@@ -63,8 +63,7 @@ void ShadowedLine(Me me, const Value& x, const Value& y, const Value& value) {
 }
 
 // One button: drawn, and answered when the left mouse button goes down over it.
-void Button(Me me, const Value& left, const Value& right, const Value& centre, const Value& label,
-            const Value& value) {
+void Button(Me me, const Value& left, const Value& right, const Value& centre, const Value& label, const Value& value) {
   const Value h = me[height];
   const Value top = me[starty] + h - 50, bottom = me[starty] + h - 10;
   const bool over = PointerOver(left, top, right, bottom);

@@ -108,7 +108,8 @@ GAME_SCRIPT(inventory_add_row) {
     const Var& map;
     const Var& array;
   };
-  const Tab tabs[] = {{obj_islot, inventory, iarray}, {obj_islot2, consumables, iarray2}, {obj_islot3, cosmetics, iarray3}};
+  const Tab tabs[] = {
+      {obj_islot, inventory, iarray}, {obj_islot2, consumables, iarray2}, {obj_islot3, cosmetics, iarray3}};
   for (const Tab& tab : tabs) {
     for (me[i] = 0; me[i] < 8; me[i] += 1) {
       me[ix] = lx + me[i] * 40;

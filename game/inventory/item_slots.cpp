@@ -126,8 +126,8 @@ struct DragGlobals {
   const char* typeName;
 };
 const DragGlobals kItemDrag{moving, movingitem, movingsprite, movingcount, prevslot, prevtype, iunique, "inv"};
-const DragGlobals kStorageDrag{smoving, smovingitem, smovingsprite, smovingcount, sprevslot, sprevtype, siunique,
-                               "sto"};
+const DragGlobals kStorageDrag{smoving,   smovingitem, smovingsprite, smovingcount,
+                               sprevslot, sprevtype,   siunique,      "sto"};
 
 void Clear(const DragGlobals& drag) {
   global[drag.item] = "";
@@ -180,8 +180,8 @@ void Drop(Me me, const DragGlobals& drag) {
   const Value source = global[drag.source];
   if (is_instance(source)) {
     const auto from = of(source);
-    if (!(from[name] == global[drag.item] && from[sprite] == global[drag.sprite] &&
-          from[count] == global[drag.count] && from[unique] == global[drag.unique])) {
+    if (!(from[name] == global[drag.item] && from[sprite] == global[drag.sprite] && from[count] == global[drag.count] &&
+          from[unique] == global[drag.unique])) {
       Clear(drag);
       return;
     }

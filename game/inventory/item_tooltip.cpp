@@ -10,8 +10,8 @@
 
 namespace game {
 
-GAME_VARS(sprite, idesc, dx, dy, bgc1, bgc2, desc1, desc2, txt, traits, morey, tooltipd, t, trtxt, shopping, pcol, pcol1,
-          ecol, ecol1, ccol, ccol1, acol, acol1, pfadx, efadx, cfadx, afadx);
+GAME_VARS(sprite, idesc, dx, dy, bgc1, bgc2, desc1, desc2, txt, traits, morey, tooltipd, t, trtxt, shopping, pcol,
+          pcol1, ecol, ecol1, ccol, ccol1, acol, acol1, pfadx, efadx, cfadx, afadx);
 
 Value ItemDescription(const Value& key) {
   const Value info = get_item_info(key, "info");
@@ -58,7 +58,7 @@ namespace {
 struct Rank {
   const char* field;
   int32_t icon;
-  const Var& ring;  // the ring and the digit's outline
+  const Var& ring;   // the ring and the digit's outline
   const Var& text;   // the digit
   const Var& nudge;  // the digit's x correction (the storage's tip)
 };
@@ -70,8 +70,7 @@ const std::array<Rank, 4> kRanks = {{{"power_rank", spr_tooltip_power, pcol, pco
 // A rank's colours are those of a reference item's grade. A rank is 1 to 5,
 // as a number or as its digit.
 const char* RankColourKey(const Value& rank) {
-  static const char* const kKeys[] = {"spr_shoddysword", "spr_whip", "spr_rapier", "spr_classicsword",
-                                      "spr_bithat"};
+  static const char* const kKeys[] = {"spr_shoddysword", "spr_whip", "spr_rapier", "spr_classicsword", "spr_bithat"};
   static const char* const kDigits[] = {"1", "2", "3", "4", "5"};
   for (int n = 1; n <= 5; ++n) {
     if (rank == n || rank == kDigits[n - 1]) return kKeys[n - 1];
@@ -99,15 +98,15 @@ void DrawRankCharts(Me me, const Value& height, bool nudgeFour) {
   for (int k = 0; k < 4; ++k) draw_sprite(kRanks[k].icon, 0, me[dx] - 65 + 43 * k, me[dy] + 59 + height);
   for (int k = 0; k < 4; ++k) {
     const Value value = get_item_info(me[sprite], kRanks[k].field);
-    draw_donut(me[dx] - 65 + 43 * k - 1, me[dy] + 75 + height + string_height(value) / 2, 5, 5, me[kRanks[k].ring],
-               12, 0.8, 3, 90);
+    draw_donut(me[dx] - 65 + 43 * k - 1, me[dy] + 75 + height + string_height(value) / 2, 5, 5, me[kRanks[k].ring], 12,
+               0.8, 3, 90);
   }
   for (int k = 0; k < 4; ++k) {
     const Value value = get_item_info(me[sprite], kRanks[k].field);
     draw_set_colour(me[kRanks[k].text]);
     const Value nudge = nudgeFour ? Value(me[kRanks[k].nudge]) : Value(0);
-    draw_text_outline_bold(me[dx] - 65 + 43 * k + nudge - string_width(value) / 2, me[dy] + 75 + height,
-                           string(value), me[kRanks[k].ring]);
+    draw_text_outline_bold(me[dx] - 65 + 43 * k + nudge - string_width(value) / 2, me[dy] + 75 + height, string(value),
+                           me[kRanks[k].ring]);
   }
 }
 
@@ -141,9 +140,8 @@ void DrawTraits(Me me, const Value& height) {
       const Value grade = traitRows.at(me[t].Int(), kTraitTier);
       me[trtxt] = join("", {grade}) + " " + join("", {traitRows.at(me[t].Int(), kTraitName)});
       draw_set_colour(item_text_color(grade, "trait1"));
-      draw_text_outline_bold(me[dx] - 75,
-                             me[dy] + 66 + me[morey] + height + me[t] * (string_height(me[trtxt]) + 3), me[trtxt],
-                             item_text_color(grade, "trait2"));
+      draw_text_outline_bold(me[dx] - 75, me[dy] + 66 + me[morey] + height + me[t] * (string_height(me[trtxt]) + 3),
+                             me[trtxt], item_text_color(grade, "trait2"));
     }
   }
   draw_set_colour(0);
@@ -152,8 +150,8 @@ void DrawTraits(Me me, const Value& height) {
 void DrawSellPrice(Me me, const Value& height) {
   const Value line = Value("Sells for ") + string(format_commas(get_item_info(me[sprite], "sells")));
   const Value n = array_height_2d(me[traits]);
-  draw_text(me[dx] + 83 - string_width(line),
-            me[dy] + 58 + me[morey] + height + n * (string_height("Traits") + 3), line);
+  draw_text(me[dx] + 83 - string_width(line), me[dy] + 58 + me[morey] + height + n * (string_height("Traits") + 3),
+            line);
 }
 
 }  // namespace

@@ -25,8 +25,7 @@ GAME_SCRIPT(save_lootboxes) {
     global[lootbox](row, 1) = field(2);
     int32_t column = 2;
     for (Value k = 2; k <= string_count(":", string(record)); k += 3) {
-      global[lootbox](row, column) =
-          join("", {field(k + 1)}) + ":" + string(field(k + 2)) + ":" + string(field(k + 3));
+      global[lootbox](row, column) = join("", {field(k + 1)}) + ":" + string(field(k + 2)) + ":" + string(field(k + 3));
       ++column;
     }
   }
@@ -57,7 +56,8 @@ GAME_SCRIPT(get_lootbox_info) {
     // A column past the row's end reads as 0.
     const double column = whole(real(what));
     for (int32_t row = 0; row < rows; ++row) {
-      if (matches(row)) result = column < array_length_2d(table, row).Real() ? table.at(row, int32_t(column)) : Value(0);
+      if (matches(row))
+        result = column < array_length_2d(table, row).Real() ? table.at(row, int32_t(column)) : Value(0);
     }
   }
   return result;

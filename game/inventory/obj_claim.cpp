@@ -16,8 +16,8 @@
 
 namespace game {
 
-GAME_VARS(moving, claim_start, shadow, selected_color, selected, clicked, claiming, claiming_steps, gui,
-          buff, newx, newy, cc, i, c, cci, claim_items, claims);
+GAME_VARS(moving, claim_start, shadow, selected_color, selected, clicked, claiming, claiming_steps, gui, buff, newx,
+          newy, cc, i, c, cci, claim_items, claims);
 
 namespace {
 
@@ -195,8 +195,7 @@ void DrawItems(Me me, const Value& items) {
 void DrawDetails(Me me) {
   const Value row = me[selected];
   if (!me[claiming]) {
-    DrawSpriteIfAny(Skinned(me, me[clicked] ? "spr_claim_rec_press" : "spr_claim_rec_nopress"), 0, me[x],
-                    me[y] + 166);
+    DrawSpriteIfAny(Skinned(me, me[clicked] ? "spr_claim_rec_press" : "spr_claim_rec_nopress"), 0, me[x], me[y] + 166);
   }
   draw_set_colour(16777215);
   draw_set_font(font_smallfont_10);

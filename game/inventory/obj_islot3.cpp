@@ -16,11 +16,10 @@
 
 namespace game {
 
-GAME_VARS(focus, delay, init, numtosell, tab, gui, moving, name, sprite, count, itype, shopping,
-          attacking, mounted, sold, mount, mount_timer, equipped_sit, equipped_weaponskin,
-          equipped_guiskin, equipped_hatskin, equipped_hitskin, equipped_trailskin, equipped_airskin,
-          equipped_balloonskin, equipped_platformskin, equipped_weaponeffect, equipped_finisher, traits, idesc, wlist,
-          dx, dy, t, trtxt);
+GAME_VARS(focus, delay, init, numtosell, tab, gui, moving, name, sprite, count, itype, shopping, attacking, mounted,
+          sold, mount, mount_timer, equipped_sit, equipped_weaponskin, equipped_guiskin, equipped_hatskin,
+          equipped_hitskin, equipped_trailskin, equipped_airskin, equipped_balloonskin, equipped_platformskin,
+          equipped_weaponeffect, equipped_finisher, traits, idesc, wlist, dx, dy, t, trtxt);
 
 GAME_EVENT(obj_islot3, Create, 0) {
   StartTabCell(me);

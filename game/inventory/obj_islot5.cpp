@@ -37,9 +37,7 @@ GAME_EVENT(obj_islot5, Step, 0) {
   // The slot under the pointer, and its tool tip, above its neighbours.
   const Value raised = panel[depth] - 2;
   const Value self_id = me[id];
-  GAME_WITH(obj_islot5) {
-    Me{self}[depth] = Me{self}[id] == self_id ? raised : Value(panel[depth] - 1);
-  }
+  GAME_WITH(obj_islot5) { Me{self}[depth] = Me{self}[id] == self_id ? raised : Value(panel[depth] - 1); }
 }
 
 GAME_EVENT(obj_islot5, Draw, 64) {

@@ -12,8 +12,7 @@
 
 namespace game {
 
-GAME_VARS(ditem, dix, diy, dia, dfr, duni, c1000, c500, c100, c50, c10, c5, c1, c, dinst, amount, sprite, from,
-          unique);
+GAME_VARS(ditem, dix, diy, dia, dfr, duni, c1000, c500, c100, c50, c10, c5, c1, c, dinst, amount, sprite, from, unique);
 
 namespace {
 
@@ -22,9 +21,8 @@ struct Denomination {
   const Var& count;
   int32_t sprite;
 };
-const Denomination kDenominations[] = {{1000, c1000, spr_gold1000}, {500, c500, spr_gold500},
-                                       {100, c100, spr_gold100},    {50, c50, spr_gold50},
-                                       {10, c10, spr_gold10},       {5, c5, spr_gold5},
+const Denomination kDenominations[] = {{1000, c1000, spr_gold1000}, {500, c500, spr_gold500}, {100, c100, spr_gold100},
+                                       {50, c50, spr_gold50},       {10, c10, spr_gold10},    {5, c5, spr_gold5},
                                        {1, c1, spr_gold1}};
 
 // Coins one drop makes at most. The amount is the server's u32: a drop of

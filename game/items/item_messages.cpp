@@ -91,7 +91,8 @@ SERVER_MESSAGE(on_drop_at) {
   me[dlitem] = in.str();
   me[dlx] = in.u32();
   me[dly] = in.u16();
-  if (!RoomForInstance(obj_item_others, kMostOthersDrops, "Drop for another player not shown", "such drops lie")) return;
+  if (!RoomForInstance(obj_item_others, kMostOthersDrops, "Drop for another player not shown", "such drops lie"))
+    return;
   me[opd] = instance_create(me[dlx], me[dly] - 10, obj_item_others);
   of(me[opd])[sprite] = me[dlitem];
   of(me[opd])[sprite_index] = asset_get_index(me[dlitem]);
@@ -183,8 +184,9 @@ SERVER_MESSAGE(on_prizewheel_broadcast) {
   me[pww_from] = in.str();
   me[pww_what] = in.str();
   if (!Announced(me, me[pww_who])) return;
-  display_chat("", 8, string(me[pww_who]) + " spun the wheel and got " + me[pww_what] + " from a " +
-                          string(get_item_info(me[pww_from], "name")) + "!");
+  display_chat("", 8,
+               string(me[pww_who]) + " spun the wheel and got " + me[pww_what] + " from a " +
+                   string(get_item_info(me[pww_from], "name")) + "!");
 }
 
 // The local player's spin: the wheel item used up (when it is held).

@@ -33,9 +33,9 @@ struct KeyHash {
 };
 
 struct Index {
-  const void* array = nullptr;            // identity of the table indexed (never dereferenced)
-  std::vector<std::string> keys;          // column kSprite of each row; "" for a cell that is not a text
-  std::vector<bool> isText;               // whether that cell is a text
+  const void* array = nullptr;    // identity of the table indexed (never dereferenced)
+  std::vector<std::string> keys;  // column kSprite of each row; "" for a cell that is not a text
+  std::vector<bool> isText;       // whether that cell is a text
   std::unordered_map<std::string, int32_t, KeyHash, std::equal_to<>> last;  // key -> last row holding it
 };
 

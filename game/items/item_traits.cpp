@@ -111,8 +111,7 @@ class TraitRows {
 
   // A value above 0 takes the positive trait, below 0 the negative one, each
   // with the ladder's tier for its magnitude.
-  void SignedLadder(const Value& v, const char* positive, const Ladder& up, const char* negative,
-                    const Ladder& down) {
+  void SignedLadder(const Value& v, const char* positive, const Ladder& up, const char* negative, const Ladder& down) {
     if (v == 0) return;
     if (v > 0) {
       Add(LadderTier(up, v), positive);

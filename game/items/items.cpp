@@ -113,8 +113,9 @@ GAME_SCRIPT(save_items_to_array_json) {
   if (wellFormed) {
     FillItems(map, count);
   } else {
-    show_debug_message("Item database: the server's document does not list its items as \"0\", \"1\", ...; "
-                       "the item table is unchanged");
+    show_debug_message(
+        "Item database: the server's document does not list its items as \"0\", \"1\", ...; "
+        "the item table is unchanged");
   }
   ds_map_destroy(map);
   return 0;

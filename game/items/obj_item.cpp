@@ -12,8 +12,8 @@
 
 namespace game {
 
-GAME_VARS(sprite, amount, from, unique, inair, remove, itemclass, opentype, openslot, eft, efs, ec,
-          d_angle, d_dir, d_timer, ie_display, ie_type, ie_size, ie2_display, ie2_inc, ie2_max, ie2_timer_start);
+GAME_VARS(sprite, amount, from, unique, inair, remove, itemclass, opentype, openslot, eft, efs, ec, d_angle, d_dir,
+          d_timer, ie_display, ie_type, ie_size, ie2_display, ie2_inc, ie2_max, ie2_timer_start);
 
 namespace {
 
@@ -39,8 +39,8 @@ struct GradeColour {
   int r, g, b;
 };
 constexpr GradeColour kGradeColours[] = {
-    {"very common", 137, 137, 144}, {"common", 120, 129, 187},   {"uncommon", 120, 187, 141},
-    {"semi rare", 193, 173, 65},    {"rare", 248, 165, 5},       {"very rare", 255, 36, 0},
+    {"very common", 137, 137, 144}, {"common", 120, 129, 187},    {"uncommon", 120, 187, 141},
+    {"semi rare", 193, 173, 65},    {"rare", 248, 165, 5},        {"very rare", 255, 36, 0},
     {"ultra rare", 236, 61, 189},   {"hyper rare", 116, 29, 178},
 };
 

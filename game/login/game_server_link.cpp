@@ -21,8 +21,7 @@ constexpr int kConnectTimeoutMs = 5000;
 
 void SayUnreached(const std::string& host, int port) {
   global[server_unreached] = 1;
-  of(obj_welcome_control)[info] =
-      "Cannot reach the game server at " + host + ":" + std::to_string(port) + ".";
+  of(obj_welcome_control)[info] = "Cannot reach the game server at " + host + ":" + std::to_string(port) + ".";
 }
 
 struct Server {

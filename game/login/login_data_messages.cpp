@@ -22,9 +22,9 @@
 namespace game {
 
 GAME_VARS(inv, tot_items, v, citem, csprite, ccount, cslot, clock, slt, iarray, sprite, count, locked, hpmax, nrgmax,
-          xpmax, statpoints, settings_agi_base, settings_agi,
-          settings_jump, settings_leap, settings_gravity, settings_motd, pcnt, nplay, shops, shopinfo, abl, hbar, ready,
-          newactions, lbd, emote_info, defoption, ii_fe, name);
+          xpmax, statpoints, settings_agi_base, settings_agi, settings_jump, settings_leap, settings_gravity,
+          settings_motd, pcnt, nplay, shops, shopinfo, abl, hbar, ready, newactions, lbd, emote_info, defoption, ii_fe,
+          name);
 GAME_VAR_AS(current_claims, "_current_claims");
 
 Value players_online_line(const Value& players) {

@@ -51,7 +51,8 @@ Value MiniBossNotice(const Value& kind) {
 // A new monster at (x, y), entered in `livemonsters`; undefined when the
 // client already shows as many monsters as it keeps (one debug line).
 Value ArriveMonster(Me me, const Value& atX, const Value& atY) {
-  if (!RoomForInstance(obj_monster, kMostLiveMonsters, "Monster not shown", "monsters are shown already")) return Value();
+  if (!RoomForInstance(obj_monster, kMostLiveMonsters, "Monster not shown", "monsters are shown already"))
+    return Value();
   const Value monster = instance_create(atX, atY, obj_monster);
   ds_map_add(me[livemonsters], monster, monster);
   return monster;

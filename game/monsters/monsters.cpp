@@ -8,9 +8,9 @@
 
 namespace game {
 
-GAME_VARS(livemonsters, decoys, percent, movement_speed, jumpwait, jump, sd, mid, sprite, info_speed,
-          info_aspeed, info_jump, info_name, info_type, info_gold, info_damage, info_jumpwait, info_flees,
-          info_knockresist, info_knockx, info_knocky);
+GAME_VARS(livemonsters, decoys, percent, movement_speed, jumpwait, jump, sd, mid, sprite, info_speed, info_aspeed,
+          info_jump, info_name, info_type, info_gold, info_damage, info_jumpwait, info_flees, info_knockresist,
+          info_knockx, info_knocky);
 
 GAME_SCRIPT(get_monster_info) { return MonsterTable::Lookup(args[0], MonsterTable::ColumnOf(args[1])); }
 

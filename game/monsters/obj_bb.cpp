@@ -10,7 +10,7 @@ GAME_VARS(phase, p3_extra, p3e_init, p3e_timer, p3e_count, solids, p3_shield, ty
 
 namespace {
 
-constexpr double kBallEvery = 10;   // steps between the balls of a volley
+constexpr double kBallEvery = 10;  // steps between the balls of a volley
 constexpr double kVolleyBalls = 10;
 constexpr double kBallX = 83315, kBallY = 9500;
 
@@ -23,8 +23,9 @@ bool IsBattleMonster(const Value& kind) {
 }  // namespace
 
 GAME_EVENT(obj_bb, Create, 0) {
-  SetEach(me, {{phase, 1}, {p3_extra, 0}, {p3e_init, 0}, {p3e_timer, kBallEvery}, {p3e_count, 0}, {solids, 0},
-               {p3_shield, 0}});
+  SetEach(
+      me,
+      {{phase, 1}, {p3_extra, 0}, {p3e_init, 0}, {p3e_timer, kBallEvery}, {p3e_count, 0}, {solids, 0}, {p3_shield, 0}});
 }
 
 GAME_EVENT(obj_bb, Step, 0) {

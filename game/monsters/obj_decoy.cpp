@@ -9,8 +9,8 @@
 
 namespace game {
 
-GAME_VARS(chki, chks, sd, hspd, mok, inair, chasing, jumpwait, vspd, jump, info_jumpwait, jumping, mcjt, remove,
-          dead, hp, sight, target, targetx, moves, targetting, react, f, sprite, hit, htimer, percent, percent_text,
+GAME_VARS(chki, chks, sd, hspd, mok, inair, chasing, jumpwait, vspd, jump, info_jumpwait, jumping, mcjt, remove, dead,
+          hp, sight, target, targetx, moves, targetting, react, f, sprite, hit, htimer, percent, percent_text,
           percent_w, movement_speed, u, decoys);
 
 namespace {
@@ -78,8 +78,9 @@ GAME_EVENT(obj_decoy, Create, 0) {
   me[chki] = 0;
   me[chks] = 0;
   me[sd] = 1;
-  for (const Var* zero : {&hspd, &mok, &inair, &chasing, &jumpwait, &vspd, &jump, &info_jumpwait, &jumping, &mcjt,
-                          &remove, &dead, &hp, &sight, &target, &targetx, &moves, &targetting, &react, &f}) {
+  for (const Var* zero :
+       {&hspd,   &mok,  &inair, &chasing, &jumpwait, &vspd,    &jump,  &info_jumpwait, &jumping, &mcjt,
+        &remove, &dead, &hp,    &sight,   &target,   &targetx, &moves, &targetting,    &react,   &f}) {
     me[*zero] = 0;
   }
   // clang-format off

@@ -12,8 +12,8 @@ GAME_VARS(owner, anchor, joint, cys, cxs, confetti, confetti_hit_sys, confetti_h
 
 namespace {
 
-constexpr double kFall = 10;             // cys, pixels a step downwards
-constexpr double kDrift = 0.15;          // cxs settles between +-0.15 and +-0.25
+constexpr double kFall = 10;     // cys, pixels a step downwards
+constexpr double kDrift = 0.15;  // cxs settles between +-0.15 and +-0.25
 constexpr double kMostSideways = 5;
 constexpr double kSideLeash = 2, kDropLeash = 100;
 constexpr double kRopeAlpha = 0.3;

@@ -12,19 +12,19 @@
 
 namespace game {
 
-GAME_VARS(particles, mounted, mount, airtime, data_eight, possessed, possessed_rare, equipped_hat, hat, hatx, haty,
-          sd, equipped_hatskin, rainbowshift_count, dsmoke_count, sitting, crouching, equipped_sit, sit);
+GAME_VARS(particles, mounted, mount, airtime, data_eight, possessed, possessed_rare, equipped_hat, hat, hatx, haty, sd,
+          equipped_hatskin, rainbowshift_count, dsmoke_count, sitting, crouching, equipped_sit, sit);
 GAME_VAR_AS(head_x, "_fhx");
 GAME_VAR_AS(head_y, "_fhy");
 GAME_VARS(israre_sys, israre_emit, israre_part, bwbm_sys, bwbm_emitter, bwbm_smoke, bwbm_spark, anhat_sys, anhat_emit,
           anhat_part);
 GAME_VARS(onfire_sys, onfire_emit, onfire_part, onfire_part_cinder, pinkburn_sys, pinkburn_emit, pinkburn_part,
-          pinkburn_part_cinder, purpleburn_sys, purpleburn_emit, purpleburn_part, purpleburn_part_cinder,
-          greenburn_sys, greenburn_emit, greenburn_part, greenburn_part_cinder, yellowburn_sys, yellowburn_emit,
-          yellowburn_part, yellowburn_part_cinder, frosted_sys, frosted_emit, frosted_part, frosted_part_cinder,
-          rainbowshift_sys, rainbowshift_emit, rainbowshift_part, rainbowshift_part_cinder, dsmoke_sys, dsmoke_emit,
-          dsmoke_part2, darkness_sys, darkness_emit, darkness_part, darkness_part_cinder, fuming_sys_front,
-          fuming_emit_front, fuming_part_front, fuming_sys_rear, fuming_emit_rear, fuming_part_rear);
+          pinkburn_part_cinder, purpleburn_sys, purpleburn_emit, purpleburn_part, purpleburn_part_cinder, greenburn_sys,
+          greenburn_emit, greenburn_part, greenburn_part_cinder, yellowburn_sys, yellowburn_emit, yellowburn_part,
+          yellowburn_part_cinder, frosted_sys, frosted_emit, frosted_part, frosted_part_cinder, rainbowshift_sys,
+          rainbowshift_emit, rainbowshift_part, rainbowshift_part_cinder, dsmoke_sys, dsmoke_emit, dsmoke_part2,
+          darkness_sys, darkness_emit, darkness_part, darkness_part_cinder, fuming_sys_front, fuming_emit_front,
+          fuming_part_front, fuming_sys_rear, fuming_emit_rear, fuming_part_rear);
 GAME_VARS(headphones, hat_emit, notes, headphone_count, pd, xoff, yoff);
 
 namespace {
@@ -91,8 +91,8 @@ struct HatSkin {
 };
 
 const HatSkin kHatSkins[] = {
-    {"spr_hatskin_onfire_icon", HatEffect::kBurn, &onfire_sys, &onfire_emit, &onfire_part, &onfire_part_cinder, 7,
-     8, -7},
+    {"spr_hatskin_onfire_icon", HatEffect::kBurn, &onfire_sys, &onfire_emit, &onfire_part, &onfire_part_cinder, 7, 8,
+     -7},
     {"spr_hatskin_pinkburn_icon", HatEffect::kBurn, &pinkburn_sys, &pinkburn_emit, &pinkburn_part,
      &pinkburn_part_cinder, 7, 8, -7},
     {"spr_hatskin_purpleburn_icon", HatEffect::kBurn, &purpleburn_sys, &purpleburn_emit, &purpleburn_part,
@@ -101,12 +101,11 @@ const HatSkin kHatSkins[] = {
      &greenburn_part_cinder, 7, 8, -7},
     {"spr_hatskin_yellowburn_icon", HatEffect::kBurn, &yellowburn_sys, &yellowburn_emit, &yellowburn_part,
      &yellowburn_part_cinder, 7, 8, -7},
-    {"spr_hatskin_frosted_icon", HatEffect::kBurn, &frosted_sys, &frosted_emit, &frosted_part, &frosted_part_cinder,
-     7, 5, -5},
+    {"spr_hatskin_frosted_icon", HatEffect::kBurn, &frosted_sys, &frosted_emit, &frosted_part, &frosted_part_cinder, 7,
+     5, -5},
     {"spr_hatskin_rainbowshift_icon", HatEffect::kRainbowBurn, &rainbowshift_sys, &rainbowshift_emit,
      &rainbowshift_part, &rainbowshift_part_cinder, 7, 8, -7},
-    {"spr_hatskin_darksmoke_icon", HatEffect::kDarkSmoke, &dsmoke_sys, &dsmoke_emit, &dsmoke_part2, nullptr, 0, 1,
-     0},
+    {"spr_hatskin_darksmoke_icon", HatEffect::kDarkSmoke, &dsmoke_sys, &dsmoke_emit, &dsmoke_part2, nullptr, 0, 1, 0},
     {"spr_hatskin_darkness_icon", HatEffect::kBurn, &darkness_sys, &darkness_emit, &darkness_part,
      &darkness_part_cinder, 10, 8, -7},
     {"spr_hatskin_fuming_icon", HatEffect::kFumes, nullptr, nullptr, nullptr, nullptr, 0, 5, 0},
@@ -122,8 +121,8 @@ void Burn(Me me, const HatSkin& skin) {
 
 // The smoke changes its swirl every fifth frame.
 void DarkSmoke(Me me, const HatSkin& skin) {
-  part_emitter_region(me[dsmoke_sys], me[dsmoke_emit], me[hatx], me[hatx], me[haty] - 3, me[haty] + 3,
-                      ps_shape_ellipse, ps_distr_linear);
+  part_emitter_region(me[dsmoke_sys], me[dsmoke_emit], me[hatx], me[hatx], me[haty] - 3, me[haty] + 3, ps_shape_ellipse,
+                      ps_distr_linear);
   me[dsmoke_count] += 1;
   if (me[dsmoke_count] == 5) {
     part_type_direction(me[dsmoke_part2], 0, 359, irandom_range(-4, 4), 2);
@@ -180,15 +179,9 @@ void HatSkinEffect(Me me, Wearer wearer) {
       Burn(me, *skin);
       break;
     }
-    case HatEffect::kBurn:
-      Burn(me, *skin);
-      break;
-    case HatEffect::kDarkSmoke:
-      DarkSmoke(me, *skin);
-      break;
-    case HatEffect::kFumes:
-      Fumes(me, wearer, *skin);
-      break;
+    case HatEffect::kBurn: Burn(me, *skin); break;
+    case HatEffect::kDarkSmoke: DarkSmoke(me, *skin); break;
+    case HatEffect::kFumes: Fumes(me, wearer, *skin); break;
   }
 }
 
@@ -242,8 +235,8 @@ void HeadphoneNotes(Me me, Wearer wearer) {
   HeadOffsets(me, wearer);
   const Value height = me[y] - 70 - me[yoff];
   // The region's shape argument is the notes' type itself, as it always was.
-  part_emitter_region(me[headphones], me[hat_emit], me[x] + (me[xoff] + 5) * me[pd],
-                      me[x] + (me[xoff] + 10) * me[pd], height, height, me[notes], 0);
+  part_emitter_region(me[headphones], me[hat_emit], me[x] + (me[xoff] + 5) * me[pd], me[x] + (me[xoff] + 10) * me[pd],
+                      height, height, me[notes], 0);
   if (me[headphone_count] > 0) {
     me[headphone_count] -= 1;
     return;

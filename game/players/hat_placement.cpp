@@ -12,9 +12,9 @@ namespace game {
 
 GAME_VARS(equipped_hat, equipped_hatskin, equipped_sit, hat, hat_skin, sit, fused_hat_style, possessed, attacking,
           sitting, darting, crouching, inair, hspd, mounted, mount, ability_start, emoting, emote, waving, wep_base,
-          draw_weapon, weapons, onfire_alpha, frosted_alpha, hatx, haty, hatox, hatoy, hatoxa, hatoya, sd, hsd, ht,
-          hta, img, m_scale, in_cu, drawthisperson, defeated_frame_4, defeated_frame_5, defeated_frame_6,
-          defeated_frame_7, defeated_yframe_4, defeated_yframe_5, defeated_yframe_6, defeated_yframe_7);
+          draw_weapon, weapons, onfire_alpha, frosted_alpha, hatx, haty, hatox, hatoy, hatoxa, hatoya, sd, hsd, ht, hta,
+          img, m_scale, in_cu, drawthisperson, defeated_frame_4, defeated_frame_5, defeated_frame_6, defeated_frame_7,
+          defeated_yframe_4, defeated_yframe_5, defeated_yframe_6, defeated_yframe_7);
 
 namespace {
 

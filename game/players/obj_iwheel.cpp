@@ -18,7 +18,7 @@ namespace {
 
 constexpr double kInnerRadius = 50, kOuterRadius = 100;  // the ring the pointer hovers
 constexpr double kSweepStep = 30, kFullSweep = 90;
-constexpr double kMaxInvited = 3;                        // members of all ranks together
+constexpr double kMaxInvited = 3;  // members of all ranks together
 constexpr int kOptionSector = 2;
 
 // A sector: the pointer's directions that hover it, [from, to), and where

@@ -15,7 +15,7 @@ void SetFuseTraitColours(Me me) {
 
 void SetTorchedColourCycles(Me me) {
   // Red, orange, yellow, green, a second green (lime), indigo, violet.
-  const int shift[7][3] = {{255, 0, 0}, {255, 165, 0}, {255, 255, 0}, {0, 128, 0},
+  const int shift[7][3] = {{255, 0, 0}, {255, 165, 0}, {255, 255, 0},  {0, 128, 0},
                            {0, 255, 0}, {75, 0, 130},  {238, 130, 238}};
   for (int i = 0; i < 7; ++i) me[part_iticip_shift][i] = make_colour_rgb(shift[i][0], shift[i][1], shift[i][2]);
   me[part_iticip_pt_color][0] = c_red;

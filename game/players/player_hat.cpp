@@ -100,8 +100,8 @@ void DrawGoldPlatedHat(Me me, const HatPose& pose, const HatRules& rules) {
     return;
   }
   draw_sprite_ext(gold, me[image_index], pose.x, pose.y, pose.xscale, pose.yscale, pose.angle, c_white, me[hatalpha]);
-  const bool sparkles =
-      rules.wearer == HatWearer::kLocal ? bool(global[particles]) : all_whole({global[particles]}) && !me[__dit_hide];
+  const bool sparkles = rules.wearer == HatWearer::kLocal ? bool(global[particles])
+                                                          : all_whole({global[particles]}) && !me[__dit_hide];
   if (!sparkles) return;
   part_emitter_region(me[goldplated_sys], me[goldplated_emit], pose.x - kSparkleReach, pose.x + kSparkleReach,
                       pose.y - kSparkleReach, pose.y + kSparkleReach, ps_shape_rectangle, ps_distr_linear);

@@ -184,15 +184,11 @@ void DrawStatusBadge(Me me, const LabelRules& rules) {
     if (rules.badge == BadgePlace::kStaffView && !badge.staff) return;
     Value left;
     switch (rules.badge) {
-      case BadgePlace::kFromFlooredX:
-        left = me[nax] - me[nametagx] - kIconGap - me[subx];
-        break;
+      case BadgePlace::kFromFlooredX: left = me[nax] - me[nametagx] - kIconGap - me[subx]; break;
       case BadgePlace::kFromXBut96FromNax:
         left = (rank == kBadgeFromFlooredX ? me[nax] : me[x]) - me[nametagx] - kIconGap - me[subx];
         break;
-      case BadgePlace::kStaffView:
-        left = me[x] - me[nametagx] - kStaffViewGap;
-        break;
+      case BadgePlace::kStaffView: left = me[x] - me[nametagx] - kStaffViewGap; break;
     }
     draw_sprite(badge.sprite, 0, left, me[y] - kIconRise);
     return;

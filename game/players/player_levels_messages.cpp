@@ -44,8 +44,9 @@ SERVER_MESSAGE(on_replay_level) {
   const auto player = of(obj_player);
   player[replay_level] = me[rp_level];
   player[replay_roman] = to_roman(me[rp_level]);
-  SetEach(player, {{level, 1}, {agi, 1}, {str, 1}, {vit, 1}, {int_, 1}, {def, 0}, {dart, 1}, {statpoints, 10},
-                   {spawn, 1}, {xp, 0}});
+  SetEach(
+      player,
+      {{level, 1}, {agi, 1}, {str, 1}, {vit, 1}, {int_, 1}, {def, 0}, {dart, 1}, {statpoints, 10}, {spawn, 1}, {xp, 0}});
   player[xpmax] = get_level_info(1, "xp");
   const Value worn = player[equipped_hat];
   player[equipped_hat] = "";

@@ -11,10 +11,10 @@
 
 namespace game {
 
-GAME_VARS(re1, re2, re3, re4, hp, nrg, hpmax, nrgmax, str, agi, vit, def, dart, statpoints, level, xp, xpmax,
-          realstr, realagi, realvit, realint, realdef, realhpmax, realnrgmax, realbspeed, realjump, realgrav,
-          realaspeed, cdr, soaked_value_unused, srr, nsp, crae, combo_name, combo_skill, combo_reward, combos_timer,
-          combos_combo, combos_skill, combos_reward, combos_display);
+GAME_VARS(re1, re2, re3, re4, hp, nrg, hpmax, nrgmax, str, agi, vit, def, dart, statpoints, level, xp, xpmax, realstr,
+          realagi, realvit, realint, realdef, realhpmax, realnrgmax, realbspeed, realjump, realgrav, realaspeed, cdr,
+          soaked_value_unused, srr, nsp, crae, combo_name, combo_skill, combo_reward, combos_timer, combos_combo,
+          combos_skill, combos_reward, combos_display);
 GAME_VAR_AS(int_, "int");
 GAME_VAR_AS(remix_active, "_remix_active");
 

@@ -23,8 +23,8 @@ GAME_VARS(event, hwho, hstate, hsit, hmount, hwskin, hhskin, habskin, hiaskin, h
           mti, ew, en, ei, awep, atkx, atky, atks, atkwf, player, clients, particles, typing_to);
 GAME_VARS(sit, mount, equipped_weaponskin, equipped_hatskin, equipped_trailskin, equipped_airskin, equipped_hitskin,
           equipped_balloonskin, equipped_platformskin, equipped_weaponeffect, hat, fused_hat_style, realgrav,
-          realgrav_beforewitch, title, circle, circle_rank, size, count, sprite, unique, name, emoting, emote,
-          sitting, hspd, attacking, weapon, weapons, crouching, shot, possessed, possessed_by);
+          realgrav_beforewitch, title, circle, circle_rank, size, count, sprite, unique, name, emoting, emote, sitting,
+          hspd, attacking, weapon, weapons, crouching, shot, possessed, possessed_by);
 
 namespace {
 

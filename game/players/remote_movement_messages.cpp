@@ -14,9 +14,9 @@ namespace game {
 
 GAME_VARS(pchar, pkey, pkud, px, py, phspd, pvspd, pgrav, psd, plyr, ppid, ppx, ppy, pex, pplyr, mpl, mpx, mpy, mpli,
           r_char, r_x, r_y, r_hspd, r_vspd, r_kxamt, r_inst, estn, esti, estih, estig, estim);
-GAME_VARS(pvp, pvptimer, dot_mnv, sd, hspd, vspd, realbspeed, pot_speed, movement_pressed, plant, planting,
-          crouching, sitting, emoting, attacking, realgrav, darting, dart, dart_start, mounted, mount_part_sys,
-          mount_part_emit, mount_part_mount, inair, kxamt, knock, sailor_effect);
+GAME_VARS(pvp, pvptimer, dot_mnv, sd, hspd, vspd, realbspeed, pot_speed, movement_pressed, plant, planting, crouching,
+          sitting, emoting, attacking, realgrav, darting, dart, dart_start, mounted, mount_part_sys, mount_part_emit,
+          mount_part_mount, inair, kxamt, knock, sailor_effect);
 
 namespace {
 

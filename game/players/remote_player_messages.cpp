@@ -24,12 +24,12 @@ GAME_VARS(ppchar, ppx, ppy, pphspd, ppvspd, ppst, ppvp, pstat, pbals, phat, psit
           phatskin, ptrailskin, pairskin, phitskin, pbalskin, pplatskin, pwepeffect, psd, pemoting, pemote, ptitle,
           pguild, pab, pabt, pabl, pob, psub, puh, pgrav, ptri, prpl);
 // PLAYER_LOGGED_IN's fields.
-GAME_VARS(cpchar, cpx, cpy, cphspd, cpvspd, cpstat, cphat, ctitle, cguild, cpsit, cpmount, cpmounted, cpwskin,
-          cphskin, cptrskin, cpaiskin, cphitskin, cpbalskin, cpplatskin, cpwepeffect, cpsub, cpgrav, cprpl);
+GAME_VARS(cpchar, cpx, cpy, cphspd, cpvspd, cpstat, cphat, ctitle, cguild, cpsit, cpmount, cpmounted, cpwskin, cphskin,
+          cptrskin, cpaiskin, cphitskin, cpbalskin, cpplatskin, cpwepeffect, cpsub, cpgrav, cprpl);
 // What they set on the new remote player.
 GAME_VARS(emoting, possessed, possessed_by, possessed_rare, emote, ability, abilitylevel, abilitytype, hspd,
-          before_wet_hspd, before_we_hspd, vspd, pvp, title, state, sit, mount, mounted, weaponskin, hatskin,
-          trailskin, airskin, hitskin, equipped_weaponskin, equipped_hatskin, equipped_trailskin, equipped_airskin,
+          before_wet_hspd, before_we_hspd, vspd, pvp, title, state, sit, mount, mounted, weaponskin, hatskin, trailskin,
+          airskin, hitskin, equipped_weaponskin, equipped_hatskin, equipped_trailskin, equipped_airskin,
           equipped_hitskin, equipped_balloonskin, equipped_platformskin, equipped_weaponeffect, sub, unofficial_host,
           sd, realgrav, sitting, crouching, conbal, trihard_level, trihard_getroman, replay_level, replay_roman);
 // The other messages' fields and finds.
@@ -71,9 +71,14 @@ Value ArriveRemotePlayer(Me me, const Value& name, const Value& atX, const Value
 void WearSkins(const Value& player, const Value& weapon, const Value& hat, const Value& trail, const Value& air,
                const Value& hit, const Value& balloon, const Value& platform, const Value& weaponEffect) {
   const auto p = of(player);
-  SetEach(p, {{equipped_weaponskin, weapon}, {equipped_hatskin, hat}, {equipped_trailskin, trail},
-              {equipped_airskin, air}, {equipped_hitskin, hit}, {equipped_balloonskin, balloon},
-              {equipped_platformskin, platform}, {equipped_weaponeffect, weaponEffect}});
+  SetEach(p, {{equipped_weaponskin, weapon},
+              {equipped_hatskin, hat},
+              {equipped_trailskin, trail},
+              {equipped_airskin, air},
+              {equipped_hitskin, hit},
+              {equipped_balloonskin, balloon},
+              {equipped_platformskin, platform},
+              {equipped_weaponeffect, weaponEffect}});
 }
 
 // At staff rank the moderator's list of players is rebuilt from `clients`.

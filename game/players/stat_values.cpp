@@ -21,10 +21,10 @@ struct NamedMovementSetting {
   const Var& var;
 };
 constexpr NamedMovementSetting kMovementSettings[] = {{"agi_base", settings_agi_base},
-                                                  {"agi", settings_agi},
-                                                  {"jump", settings_jump},
-                                                  {"leap", settings_leap},
-                                                  {"gravity", settings_gravity}};
+                                                      {"agi", settings_agi},
+                                                      {"jump", settings_jump},
+                                                      {"leap", settings_leap},
+                                                      {"gravity", settings_gravity}};
 static_assert(std::size(kMovementSettings) == kMovementSettingCount);
 
 }  // namespace

@@ -16,10 +16,9 @@
 
 namespace game {
 
-GAME_VARS(gui, shopid, shop_start_1, shop_start_2, shop_start_3, resetcols, moving, shadow, shopping,
-          col1, col2, col3, name, shop_desc, canuse, startx, starty, list1_sx, list1_sy, list2_sx, list2_sy,
-          list3_sx, list3_sy, currency, i, i_1, i_2, i_3, li, lis, lip, lin, lic, canbuy1, canbuy2, canbuy3, gold,
-          credits, buytimer);
+GAME_VARS(gui, shopid, shop_start_1, shop_start_2, shop_start_3, resetcols, moving, shadow, shopping, col1, col2, col3,
+          name, shop_desc, canuse, startx, starty, list1_sx, list1_sy, list2_sx, list2_sy, list3_sx, list3_sy, currency,
+          i, i_1, i_2, i_3, li, lis, lip, lin, lic, canbuy1, canbuy2, canbuy3, gold, credits, buytimer);
 
 namespace {
 
@@ -31,8 +30,8 @@ struct StockList {
   const Var& start;
   double scrollLeft, scrollRight;
 };
-const StockList kLists[] = {{col1, shop_start_1, 0, 177}, {col2, shop_start_2, 183, 360},
-                            {col3, shop_start_3, 366, 543}};
+const StockList kLists[] = {
+    {col1, shop_start_1, 0, 177}, {col2, shop_start_2, 183, 360}, {col3, shop_start_3, 366, 543}};
 
 // Rows shown at once; a list scrolls until its last five rows stand alone.
 constexpr int kRowsShown = 7;
@@ -197,8 +196,8 @@ struct ShownList {
   const Var& counter;
   const Var& sx;
   const Var& sy;
-  double rowRight;      // a row reaches sx + this
-  double emptyCentre;   // "No items" is centred on x + this
+  double rowRight;     // a row reaches sx + this
+  double emptyCentre;  // "No items" is centred on x + this
 };
 
 void DrawList(Me me, const ShownList& shown) {

@@ -38,8 +38,8 @@ void ListStockEntry(const Value& seller, const Value& entry, const Value& itemCl
   } else if (itemClass == "2" || asConsumable) {
     // Vouchers for skins, poses and mounts are listed apart.
     const Value text = string(itemName);
-    const bool voucher =
-        string_pos("Skin:", text) > 0 || string_pos("Pose:", text) > 0 || string_pos("Mount:", text) > 0;
+    const bool voucher = string_pos("Skin:", text) > 0 || string_pos("Pose:", text) > 0 ||
+                         string_pos("Mount:", text) > 0;
     AddTo(seller, voucher ? col3 : col2, entry);
   }
 }

@@ -17,7 +17,7 @@
 
 // Inside a helper of a unit: the running unit's self and other, which a
 // `with` (GAME_WITH) steps through the instances.
-#define STEP_CALLER()                                         \
-  CInstance*& self = ::game::UnitFrame::Current()->self;      \
-  CInstance*& other = ::game::UnitFrame::Current()->other;    \
+#define STEP_CALLER()                                      \
+  CInstance*& self = ::game::UnitFrame::Current()->self;   \
+  CInstance*& other = ::game::UnitFrame::Current()->other; \
   (void)other

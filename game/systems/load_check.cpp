@@ -41,8 +41,7 @@ bool CheckConstants() {
   for (const Named& constant : kConstants) {
     double runner = 0;
     if (RunnerConstant(constant.name, &runner) && runner != constant.value) {
-      std::fprintf(stderr, "The game's constant %s is %g; the runner's is %g\n", constant.name, constant.value,
-                   runner);
+      std::fprintf(stderr, "The game's constant %s is %g; the runner's is %g\n", constant.name, constant.value, runner);
       passed = false;
     }
   }
@@ -51,10 +50,10 @@ bool CheckConstants() {
 
 bool CheckBuiltinVariables() {
   bool passed = true;
-#define GAME_BUILTIN_VARIABLE_CHECK_(name)                                            \
-  if (!name.IsBuiltin()) {                                                            \
+#define GAME_BUILTIN_VARIABLE_CHECK_(name)                                                         \
+  if (!name.IsBuiltin()) {                                                                         \
     std::fprintf(stderr, "The game names %s as a builtin variable; the runner has none\n", #name); \
-    passed = false;                                                                   \
+    passed = false;                                                                                \
   }
   GAME_BUILTIN_VARIABLES(GAME_BUILTIN_VARIABLE_CHECK_)
 #undef GAME_BUILTIN_VARIABLE_CHECK_

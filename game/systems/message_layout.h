@@ -29,7 +29,8 @@ enum class LayoutFit { Whole, Short, Unended, BadLayout };
 // long: at run time the C library's scan finds the end.
 constexpr size_t text_end(std::span<const uint8_t> bytes, size_t at) {
   if (at >= bytes.size()) return bytes.size();
-  if (std::is_constant_evaluated()) return size_t(std::find(bytes.begin() + ptrdiff_t(at), bytes.end(), uint8_t(0)) - bytes.begin());
+  if (std::is_constant_evaluated())
+    return size_t(std::find(bytes.begin() + ptrdiff_t(at), bytes.end(), uint8_t(0)) - bytes.begin());
   const void* zero = std::memchr(bytes.data() + at, 0, bytes.size() - at);
   return zero != nullptr ? size_t(static_cast<const uint8_t*>(zero) - bytes.data()) : bytes.size();
 }

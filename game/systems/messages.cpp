@@ -154,17 +154,10 @@ std::optional<size_t> Incoming::fields_end(std::string_view layout, std::string*
   found_.Clear();
   LayoutWalk walk(bytes_, at_, &found_);
   switch (walk.Sequence(layout)) {
-    case LayoutFit::Whole:
-      return walk.at();
-    case LayoutFit::Short:
-      *problem = "it ends before its fields do";
-      break;
-    case LayoutFit::Unended:
-      *problem = "a text in it has no end";
-      break;
-    case LayoutFit::BadLayout:
-      *problem = "its layout \"" + std::string(layout) + "\" is not a layout";
-      break;
+    case LayoutFit::Whole: return walk.at();
+    case LayoutFit::Short: *problem = "it ends before its fields do"; break;
+    case LayoutFit::Unended: *problem = "a text in it has no end"; break;
+    case LayoutFit::BadLayout: *problem = "its layout \"" + std::string(layout) + "\" is not a layout"; break;
   }
   return std::nullopt;
 }

@@ -14,7 +14,8 @@
 
 #define GAME_VAR_AS(identifier, name) extern const ::game::Var identifier
 // The definition tools/gamevars writes for each declared variable.
-#define GAME_VAR_DEFINITION(identifier, name) extern const ::game::Var identifier { name }
+#define GAME_VAR_DEFINITION(identifier, name) \
+  extern const ::game::Var identifier { name }
 #define GAME_VAR_ONE_(name) GAME_VAR_AS(name, #name);
 
 // Says that the units `macro` defines run with an instance of `object` as
@@ -26,9 +27,12 @@
 
 // A for-each over up to 256 names (C++20 __VA_OPT__ recursion).
 #define GAME_VARS_PARENS_ ()
-#define GAME_VARS_EXPAND_(...) GAME_VARS_EXPAND3_(GAME_VARS_EXPAND3_(GAME_VARS_EXPAND3_(GAME_VARS_EXPAND3_(__VA_ARGS__))))
-#define GAME_VARS_EXPAND3_(...) GAME_VARS_EXPAND2_(GAME_VARS_EXPAND2_(GAME_VARS_EXPAND2_(GAME_VARS_EXPAND2_(__VA_ARGS__))))
-#define GAME_VARS_EXPAND2_(...) GAME_VARS_EXPAND1_(GAME_VARS_EXPAND1_(GAME_VARS_EXPAND1_(GAME_VARS_EXPAND1_(__VA_ARGS__))))
+#define GAME_VARS_EXPAND_(...) \
+  GAME_VARS_EXPAND3_(GAME_VARS_EXPAND3_(GAME_VARS_EXPAND3_(GAME_VARS_EXPAND3_(__VA_ARGS__))))
+#define GAME_VARS_EXPAND3_(...) \
+  GAME_VARS_EXPAND2_(GAME_VARS_EXPAND2_(GAME_VARS_EXPAND2_(GAME_VARS_EXPAND2_(__VA_ARGS__))))
+#define GAME_VARS_EXPAND2_(...) \
+  GAME_VARS_EXPAND1_(GAME_VARS_EXPAND1_(GAME_VARS_EXPAND1_(GAME_VARS_EXPAND1_(__VA_ARGS__))))
 #define GAME_VARS_EXPAND1_(...) __VA_ARGS__
 #define GAME_VARS_EACH_(first, ...) GAME_VAR_ONE_(first) __VA_OPT__(GAME_VARS_AGAIN_ GAME_VARS_PARENS_(__VA_ARGS__))
 #define GAME_VARS_AGAIN_() GAME_VARS_EACH_

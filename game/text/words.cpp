@@ -170,8 +170,8 @@ Value FieldAtByte(Me me, const RValue& text, char delimiter, const RValue& field
     const char byte = whole[at];
     if (byte == 0) break;
     if (static_cast<unsigned char>(byte) >= 0x80) {
-      return FieldOfStandingText(me, text, whole, delimiter, wanted,
-                                 {count, wordStart, wordStart - charactersLess}, place);
+      return FieldOfStandingText(me, text, whole, delimiter, wanted, {count, wordStart, wordStart - charactersLess},
+                                 place);
     }
     if (byte != delimiter) continue;
     ++count;

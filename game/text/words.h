@@ -80,9 +80,9 @@ class Fields {
   Value Field(size_t i) const;
 
   static constexpr size_t kKeptInPlace = 16;  // the game's records hold fewer fields
-  Value text_;              // the text cut (a string shares its record)
-  std::string read_;        // a damaged text's fields as read, one after another
-  std::string_view all_;    // where the fields lie: in text_'s bytes or read_
+  Value text_;                                // the text cut (a string shares its record)
+  std::string read_;                          // a damaged text's fields as read, one after another
+  std::string_view all_;                      // where the fields lie: in text_'s bytes or read_
   // Where each field ends in all_; the next starts one byte past it.
   std::array<size_t, kKeptInPlace> inPlace_;  // the first count_ set
   std::vector<size_t> further_;

@@ -46,7 +46,8 @@ GAME_SCRIPT(wsfiti_draw) {
   surface_set_target(me[iticipf_surface2]);
   draw_clear_alpha(c_white, 0);
   const Value swoosh = me[iticipf_swoosh_sprite];
-  if (swoosh.IsNumber() && sprite_exists(swoosh)) draw_sprite_ext(swoosh, 0, kCentre, kCentre, me[sd], 1, 0, c_black, 1);
+  if (swoosh.IsNumber() && sprite_exists(swoosh))
+    draw_sprite_ext(swoosh, 0, kCentre, kCentre, me[sd], 1, 0, c_black, 1);
   draw_set_blend_mode_ext(bm_dest_alpha, bm_src_colour);
   draw_surface(me[iticipf_surface], 0, 0);
   surface_reset_target();

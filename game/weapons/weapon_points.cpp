@@ -31,8 +31,7 @@ bool IsText(const Value& value, std::string_view text) { return value.IsString()
 struct PointState {
   const Var &active, &chosen, &points, &count, &rows, &fill, &last, &i, &row;
 };
-const PointState kFusedState{fwe_active, fwe_chosen, fwe_ca, fwe_numpoints, fwe_points, fwe_pp, fwe_num, fwe_i,
-                             fwe_p};
+const PointState kFusedState{fwe_active, fwe_chosen, fwe_ca, fwe_numpoints, fwe_points, fwe_pp, fwe_num, fwe_i, fwe_p};
 const PointState kEffectState{we_active, we_chosen, we_ca, we_numpoints, we_points, we_pp, we_num, we_i, we_p};
 
 // Where a burst goes and what it makes.
@@ -55,8 +54,7 @@ const WeaponEffect kWeaponEffects[] = {
      {we_bubbles_sys, we_bubbles_emit, we_bubbles_part, ps_shape_rectangle, ps_distr_linear, 1},
      false},
     {"spr_weaponeffect_cherryblossoms_icon",
-     {we_cherryblossoms_sys, we_cherryblossoms_emit, we_cherryblossoms_part, ps_shape_rectangle, ps_distr_gaussian,
-      1},
+     {we_cherryblossoms_sys, we_cherryblossoms_emit, we_cherryblossoms_part, ps_shape_rectangle, ps_distr_gaussian, 1},
      false},
     {"spr_weaponeffect_shootingstar_icon",
      {we_shootingstar_sys, we_shootingstar_emit, we_shootingstar_part, ps_shape_rectangle, ps_distr_gaussian, 1},
@@ -81,12 +79,10 @@ struct Trait {
   const Var& colour;
   double shape;
 };
-const Trait kTraits[] = {{"impatient", color_impatient, pt_shape_flare},
-                         {"lightweight", color_lightweight, pt_shape_flare},
-                         {"mighty", color_mighty, pt_shape_flare},
-                         {"piercing", color_piercing, pt_shape_flare},
-                         {"swift", color_swift, pt_shape_flare},
-                         {"extreme", color_extreme, pt_shape_star}};
+const Trait kTraits[] = {
+    {"impatient", color_impatient, pt_shape_flare}, {"lightweight", color_lightweight, pt_shape_flare},
+    {"mighty", color_mighty, pt_shape_flare},       {"piercing", color_piercing, pt_shape_flare},
+    {"swift", color_swift, pt_shape_flare},         {"extreme", color_extreme, pt_shape_star}};
 
 void TintByTrait(Me me, const Value& fused_weapon) {
   const Value word = get_word(fused_weapon, 3, kUnderscore);
@@ -103,8 +99,7 @@ void TintByTrait(Me me, const Value& fused_weapon) {
 void BurstAt(Me me, const PointBurst& burst, const Value& points, const Value& row) {
   part_system_depth(me[burst.system], me[depth] - 1);  // just in front of the player
   const Value at_x = me[x] + points.at(row.Int(), 0), at_y = me[y] - points.at(row.Int(), 1);
-  part_emitter_region(me[burst.system], me[burst.emitter], at_x, at_x, at_y, at_y, burst.shape,
-                      burst.distribution);
+  part_emitter_region(me[burst.system], me[burst.emitter], at_x, at_x, at_y, at_y, burst.shape, burst.distribution);
   part_emitter_burst(me[burst.system], me[burst.emitter], me[burst.type], burst.count);
 }
 
@@ -128,9 +123,7 @@ void PointBursts(Me me, Wearer wearer, const PointState& s, const Value& weapon,
         if (!fused_weapon.IsUndefined()) TintByTrait(me, fused_weapon);
         const Value points = me[s.points];
         // The local player lights rows 0 to `last`, a remote player one fewer.
-        const auto more = [&] {
-          return wearer == Wearer::kLocalPlayer ? me[s.i] <= me[s.last] : me[s.i] < me[s.last];
-        };
+        const auto more = [&] { return wearer == Wearer::kLocalPlayer ? me[s.i] <= me[s.last] : me[s.i] < me[s.last]; };
         for (me[s.i] = 0; more(); me[s.i] += 1) {
           me[s.row] = ds_list_find_value(me[s.rows], me[s.i]);
           // A frame beyond the weapon's animation answers one row without a

@@ -11,8 +11,7 @@
 
 namespace game {
 
-GAME_VARS(attacking, equipped_weaponskin, possessed, particles, sd, vfx, v_stop1,
-          v_stop2);
+GAME_VARS(attacking, equipped_weaponskin, possessed, particles, sd, vfx, v_stop1, v_stop2);
 GAME_VARS(iticipf_weapon_sys, iticipf_weapon_sys2, iticipf_weapon_emit, iticipf_weapon_emit_petal_1,
           iticipf_weapon_emit_petal_2, iticipf_weapon_emit_petal_3, iticipf_weapon_emit_petal_4,
           iticipf_weapon_emit_petal_5, iticipf_weapon_emit_petal_6, iticipf_weapon_emit_petal_7,
@@ -41,16 +40,16 @@ struct OnyxSpark {
 };
 
 constexpr OnyxSpark kSparks[] = {
-    {"spr_kodachi", 1, 40, 30, 1, SparkFlags::kFirst},       {"spr_kodachi", 3, 35, 27, 1, SparkFlags::kSecond},
-    {"spr_kitchenknife", 2, 14, 30, 1, SparkFlags::kBoth},   {"spr_whip", 5, 110, 4, 1, SparkFlags::kBoth},
-    {"spr_shoddysword", 3, 40, 13, 1, SparkFlags::kBoth},    {"spr_leafblade", 1, 40, 86, 1, SparkFlags::kFirst},
-    {"spr_leafblade", 3, 33, 20, 1, SparkFlags::kSecond},    {"spr_broom", 3, 72, 10, 1, SparkFlags::kFirst},
-    {"spr_broom", 5, -40, 10, 1, SparkFlags::kSecond},       {"spr_woodenclub", 4, 45, 10, 1, SparkFlags::kBoth},
-    {"spr_shivera", 5, 50, 15, 2, SparkFlags::kBoth},        {"spr_rubberhammer", 5, 83, 5, 1, SparkFlags::kBoth},
-    {"spr_flowerflail", 7, 90, 44, 2, SparkFlags::kBoth},    {"spr_classicsword", 4, 50, 15, 2, SparkFlags::kBoth},
-    {"spr_carvedaxe", 2, 50, 15, 2, SparkFlags::kBoth},      {"spr_maple2x4", 4, 50, 10, 2, SparkFlags::kBoth},
-    {"spr_oak2x4", 4, 50, 10, 2, SparkFlags::kBoth},         {"spr_cuckooclock", 3, 90, 35, 2, SparkFlags::kBoth},
-    {"spr_newspaper", 2, 35, 35, 1, SparkFlags::kBoth},      {"spr_punch", 1, 30, 40, 1, SparkFlags::kBoth},
+    {"spr_kodachi", 1, 40, 30, 1, SparkFlags::kFirst},     {"spr_kodachi", 3, 35, 27, 1, SparkFlags::kSecond},
+    {"spr_kitchenknife", 2, 14, 30, 1, SparkFlags::kBoth}, {"spr_whip", 5, 110, 4, 1, SparkFlags::kBoth},
+    {"spr_shoddysword", 3, 40, 13, 1, SparkFlags::kBoth},  {"spr_leafblade", 1, 40, 86, 1, SparkFlags::kFirst},
+    {"spr_leafblade", 3, 33, 20, 1, SparkFlags::kSecond},  {"spr_broom", 3, 72, 10, 1, SparkFlags::kFirst},
+    {"spr_broom", 5, -40, 10, 1, SparkFlags::kSecond},     {"spr_woodenclub", 4, 45, 10, 1, SparkFlags::kBoth},
+    {"spr_shivera", 5, 50, 15, 2, SparkFlags::kBoth},      {"spr_rubberhammer", 5, 83, 5, 1, SparkFlags::kBoth},
+    {"spr_flowerflail", 7, 90, 44, 2, SparkFlags::kBoth},  {"spr_classicsword", 4, 50, 15, 2, SparkFlags::kBoth},
+    {"spr_carvedaxe", 2, 50, 15, 2, SparkFlags::kBoth},    {"spr_maple2x4", 4, 50, 10, 2, SparkFlags::kBoth},
+    {"spr_oak2x4", 4, 50, 10, 2, SparkFlags::kBoth},       {"spr_cuckooclock", 3, 90, 35, 2, SparkFlags::kBoth},
+    {"spr_newspaper", 2, 35, 35, 1, SparkFlags::kBoth},    {"spr_punch", 1, 30, 40, 1, SparkFlags::kBoth},
     {"spr_kick", 2, 25, 10, 1, SparkFlags::kBoth},
 };
 
@@ -158,8 +157,7 @@ void TakeKeyframe(Me me, const WeaponTrail& trail, const TrailKeyframe& key) {
 void PlaceOnBlade(Me me, const WeaponTrail& trail, const TrailKeyframe& key, Wearer wearer) {
   // The direction turns against the facing, by the row's turn per update.
   const Value turn = key.turn == 0 ? Value(0) : key.turn * me[sd];
-  part_type_direction(me[iticipf_weapon_part], me[iticipf_dir] - trail.spread, me[iticipf_dir] + trail.spread,
-                      turn, 0);
+  part_type_direction(me[iticipf_weapon_part], me[iticipf_dir] - trail.spread, me[iticipf_dir] + trail.spread, turn, 0);
   if (key.swoosh) part_type_direction(me[iticipf_weapon_part_swoosh], key.swoosh_min, key.swoosh_max, 0, 20);
   const Value at_x = me[iticipf_x], at_y = me[iticipf_y];
   if (trail.style == TrailStyle::kLine) {
@@ -169,9 +167,8 @@ void PlaceOnBlade(Me me, const WeaponTrail& trail, const TrailKeyframe& key, Wea
                         at_x + me[iticipf_rsx2], at_y + me[iticipf_rsy1], at_y + me[iticipf_rsy2], ps_shape_line,
                         spread_by);
   } else {
-    part_emitter_region(me[iticipf_weapon_sys], me[iticipf_weapon_emit], at_x - trail.ellipse_x,
-                        at_x + trail.ellipse_x, at_y - trail.ellipse_y, at_y + trail.ellipse_y, ps_shape_ellipse,
-                        ps_distr_linear);
+    part_emitter_region(me[iticipf_weapon_sys], me[iticipf_weapon_emit], at_x - trail.ellipse_x, at_x + trail.ellipse_x,
+                        at_y - trail.ellipse_y, at_y + trail.ellipse_y, ps_shape_ellipse, ps_distr_linear);
   }
 }
 
@@ -236,8 +233,7 @@ void SwingTrail(Me me, Wearer wearer) {
     for (int k = 0; k < kPetals; ++k)
       part_emitter_stream(me[iticipf_weapon_sys], me[*kPetalEmitters[k]], Petal(me, k), me[iticipf_stream]);
   } else if (iticipf_stream_needed(weapon)) {
-    part_emitter_stream(me[iticipf_weapon_sys], me[iticipf_weapon_emit], me[iticipf_weapon_part],
-                        me[iticipf_stream]);
+    part_emitter_stream(me[iticipf_weapon_sys], me[iticipf_weapon_emit], me[iticipf_weapon_part], me[iticipf_stream]);
   }
   if (wearer == Wearer::kLocalPlayer) draw_set_blend_mode(bm_normal);
 }
@@ -257,8 +253,8 @@ void StopTrail(Me me) {
 }  // namespace
 
 void StarryOnyxSparks(Me me, Wearer wearer) {
-  if (!(all_whole({me[attacking]}) && me[equipped_weaponskin] == "spr_weaponskin_starryonyx_icon" &&
-        !me[possessed] && all_whole({global[particles]}) && ShownToPlayer(me, wearer)))
+  if (!(all_whole({me[attacking]}) && me[equipped_weaponskin] == "spr_weaponskin_starryonyx_icon" && !me[possessed] &&
+        all_whole({global[particles]}) && ShownToPlayer(me, wearer)))
     return;
   if (me[v_stop1] && me[v_stop2]) return;
   me[vfx] = ef_star;

@@ -13,10 +13,9 @@
 namespace game {
 
 GAME_VARS(moving, newx, newy, hat_one, hat_two, hat_result, hat_one_str, hat_one_vit, hat_one_agi, hat_one_int,
-          hat_one_def, hat_one_traits, hat_two_str, hat_two_vit, hat_two_agi, hat_two_int, hat_two_def,
-          hat_two_traits, hat_result_str, hat_result_vit, hat_result_agi, hat_result_int, hat_result_def,
-          hat_result_traits, h1, h2, startx, starty, t1, t2, t3, color_button_shadow, color_button_face,
-          color_button_hover);
+          hat_one_def, hat_one_traits, hat_two_str, hat_two_vit, hat_two_agi, hat_two_int, hat_two_def, hat_two_traits,
+          hat_result_str, hat_result_vit, hat_result_agi, hat_result_int, hat_result_def, hat_result_traits, h1, h2,
+          startx, starty, t1, t2, t3, color_button_shadow, color_button_face, color_button_hover);
 
 namespace {
 
@@ -26,18 +25,22 @@ struct HatColumn {
   const Var& key;
   const Var* stats[5];  // str, vit, agi, int, def
   const Var& traits;
-  const Var* drawn;     // set when the column was drawn this frame
-  const Var& rows;      // its trait rows' counter
-  double centre;        // the picture's centre, x + this
-  double statsCentre;   // the stats are centred on x + this
+  const Var* drawn;    // set when the column was drawn this frame
+  const Var& rows;     // its trait rows' counter
+  double centre;       // the picture's centre, x + this
+  double statsCentre;  // the stats are centred on x + this
 };
-const HatColumn kFirst{hat_one, {&hat_one_str, &hat_one_vit, &hat_one_agi, &hat_one_int, &hat_one_def},
-                       hat_one_traits, &h1, t1, 88, 107};
-const HatColumn kSecond{hat_two, {&hat_two_str, &hat_two_vit, &hat_two_agi, &hat_two_int, &hat_two_def},
-                        hat_two_traits, &h2, t2, 268, 286};
+const HatColumn kFirst{
+    hat_one, {&hat_one_str, &hat_one_vit, &hat_one_agi, &hat_one_int, &hat_one_def}, hat_one_traits, &h1, t1, 88, 107};
+const HatColumn kSecond{
+    hat_two, {&hat_two_str, &hat_two_vit, &hat_two_agi, &hat_two_int, &hat_two_def}, hat_two_traits, &h2, t2, 268, 286};
 const HatColumn kResult{hat_result,
                         {&hat_result_str, &hat_result_vit, &hat_result_agi, &hat_result_int, &hat_result_def},
-                        hat_result_traits, nullptr, t3, 448, 466};
+                        hat_result_traits,
+                        nullptr,
+                        t3,
+                        448,
+                        466};
 const char* const kStatFields[5] = {"str", "vit", "agi", "int", "def"};
 
 bool Empty(const Value& key) { return key == ""; }
@@ -66,15 +69,19 @@ void WorkOutResult(Me me) {
 
 void PressFuse(Me me) {
   if (Empty(me[hat_one]) || Empty(me[hat_two])) return;
-  prompt("yesno", "Fusing two hats removes the original two hats.", "Are you sure?", 0, 20, 0, "hatfuse1",
-         me[hat_one], me[hat_two]);
+  prompt("yesno", "Fusing two hats removes the original two hats.", "Are you sure?", 0, 20, 0, "hatfuse1", me[hat_one],
+         me[hat_two]);
 }
 
 }  // namespace
 
 GAME_EVENT(obj_hatfuse, Create, 0) {
   OpenFusionWindow(me);
-  SetEach(me, {{hat_one, ""}, {hat_two, ""}, {hat_result, ""}, {hat_one_traits, 0}, {hat_two_traits, 0},
+  SetEach(me, {{hat_one, ""},
+               {hat_two, ""},
+               {hat_result, ""},
+               {hat_one_traits, 0},
+               {hat_two_traits, 0},
                {hat_result_traits, 0}});
   for (const HatColumn* column : {&kFirst, &kSecond, &kResult}) {
     for (const Var* stat : column->stats) me[*stat] = 0;

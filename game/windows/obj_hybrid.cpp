@@ -48,10 +48,12 @@ struct Side {
   double boostLeft, boostWidth;
   int number;
 };
-const Side kLeft{left_type, left_value, left_inum, left_boost_hover, left_color_text, left_color_outline,
-                 left_ptext, 118, 79, 79, 0};
-const Side kRight{right_type, right_value, right_inum, right_boost_hover, right_color_text, right_color_outline,
-                  right_ptext, 351, 312, 78, 1};
+const Side kLeft{
+    left_type, left_value, left_inum, left_boost_hover, left_color_text, left_color_outline, left_ptext, 118,
+    79,        79,         0};
+const Side kRight{
+    right_type, right_value, right_inum, right_boost_hover, right_color_text, right_color_outline, right_ptext, 351,
+    312,        78,          1};
 
 constexpr double kTopLevel = 120;
 // Steps to wait for the server's answer to a boost before the boost
@@ -70,8 +72,8 @@ bool BoostAvailable(Me me, const Side& side) {
 void BoostButton(Me me, const Side& side) {
   const Value mx = window_mouse_get_x();
   const Value my = window_mouse_get_y();
-  const bool over = mx > me[x] + side.boostLeft && mx < me[x] + side.boostLeft + side.boostWidth &&
-                    my > me[y] + 294 && my < me[y] + 314 && !Waiting(me) && booshy_count() > 0;
+  const bool over = mx > me[x] + side.boostLeft && mx < me[x] + side.boostLeft + side.boostWidth && my > me[y] + 294 &&
+                    my < me[y] + 314 && !Waiting(me) && booshy_count() > 0;
   if (!over) {
     me[side.hover] = 0;
     return;

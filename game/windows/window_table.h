@@ -49,19 +49,19 @@ struct GameWindow {
 // client makes them.
 inline constexpr GameWindow kGameWindows[] = {
     // object        closing                 emotes client holds  stacking                grab name
-    {obj_inventory,   Closing::kHidden,       true,  false, true,  Stacking::kStacks,       "inventory"},
-    {obj_store,       Closing::kShoppingEnds, true,  false, true,  Stacking::kApart,        ""},
-    {obj_stats,       Closing::kHidden,       true,  false, true,  Stacking::kStacks,       "stats"},
-    {obj_abilitymenu, Closing::kHidden,       true,  false, true,  Stacking::kStacks,       "ability"},
-    {obj_claim,       Closing::kHidden,       true,  false, true,  Stacking::kStacks,       "claim"},
-    {obj_mycircle,    Closing::kHidden,       false, false, false, Stacking::kApart,        ""},
-    {obj_circleshop,  Closing::kHidden,       false, true,  false, Stacking::kApart,        ""},
-    {obj_hatfuse,     Closing::kHidden,       false, true,  false, Stacking::kApart,        ""},
-    {obj_weaponfuse,  Closing::kHidden,       false, true,  false, Stacking::kApart,        ""},
-    {obj_circlecomp,  Closing::kHidden,       false, true,  false, Stacking::kApart,        ""},
-    {obj_hybrid,      Closing::kHidden,       false, false, false, Stacking::kApart,        ""},
-    {obj_collection,  Closing::kHidden,       false, false, false, Stacking::kApart,        ""},
-    {obj_combo,       Closing::kStays,        false, false, true,  Stacking::kStaysInFront, "combo"},
+    {obj_inventory, Closing::kHidden, true, false, true, Stacking::kStacks, "inventory"},
+    {obj_store, Closing::kShoppingEnds, true, false, true, Stacking::kApart, ""},
+    {obj_stats, Closing::kHidden, true, false, true, Stacking::kStacks, "stats"},
+    {obj_abilitymenu, Closing::kHidden, true, false, true, Stacking::kStacks, "ability"},
+    {obj_claim, Closing::kHidden, true, false, true, Stacking::kStacks, "claim"},
+    {obj_mycircle, Closing::kHidden, false, false, false, Stacking::kApart, ""},
+    {obj_circleshop, Closing::kHidden, false, true, false, Stacking::kApart, ""},
+    {obj_hatfuse, Closing::kHidden, false, true, false, Stacking::kApart, ""},
+    {obj_weaponfuse, Closing::kHidden, false, true, false, Stacking::kApart, ""},
+    {obj_circlecomp, Closing::kHidden, false, true, false, Stacking::kApart, ""},
+    {obj_hybrid, Closing::kHidden, false, false, false, Stacking::kApart, ""},
+    {obj_collection, Closing::kHidden, false, false, false, Stacking::kApart, ""},
+    {obj_combo, Closing::kStays, false, false, true, Stacking::kStaysInFront, "combo"},
 };
 
 }  // namespace game

@@ -21,7 +21,8 @@ GAME_SCRIPT(close_gui) {
 // a script calls it: only this game's container declares them, and another
 // game file run by the same client must still load.
 
-#define WINDOW_LIBRARY_FUNCTION(name) static const Builtin name{#name}
+#define WINDOW_LIBRARY_FUNCTION(name) \
+  static const Builtin name { #name }
 
 GAME_SCRIPT(window_flash) {
   WINDOW_LIBRARY_FUNCTION(window_flash_raw);

@@ -10,8 +10,8 @@ namespace game {
 GAME_VARS(hspd, vspd, inair, i, life, f, remove, d_angle, d_timer, d_dir);
 
 namespace {
-constexpr double kFirstArrival = 30;  // steps of life before a piece can arrive
-constexpr double kAbovePlayer = 35;   // its target above the player's origin
+constexpr double kFirstArrival = 30;   // steps of life before a piece can arrive
+constexpr double kAbovePlayer = 35;    // its target above the player's origin
 constexpr double kArrivalSquare = 10;  // half the side of the square that meets the player
 }  // namespace
 
@@ -34,9 +34,7 @@ Value GravityLess(const Value& percent_taken) {
   return gravity - gravity * (percent_taken / 100);
 }
 
-bool HasCollisionShape(Me me) {
-  return sprite_exists(me[mask_index]).Bool() || sprite_exists(me[sprite_index]).Bool();
-}
+bool HasCollisionShape(Me me) { return sprite_exists(me[mask_index]).Bool() || sprite_exists(me[sprite_index]).Bool(); }
 
 void FallOntoGround(Me me, const FallRule& fall) {
   const auto meets = [&](const Value& dx, const Value& dy, int32_t object) {
@@ -77,8 +75,8 @@ void FallOntoGround(Me me, const FallRule& fall) {
 }
 
 void FallAsDroppedItem(Me me) {
-  static const FallRule kDroppedItem{obj_step_on, obj_jump_through, &f, [] { return movement_setting(MovementSetting::gravity); },
-                                     kFastestFall};
+  static const FallRule kDroppedItem{obj_step_on, obj_jump_through, &f,
+                                     [] { return movement_setting(MovementSetting::gravity); }, kFastestFall};
   FallOntoGround(me, kDroppedItem);
 }
 

@@ -27,8 +27,8 @@ GAME_EVENT(obj_clouds, Create, 0) {
   part_type_life(me[stars_part], 600, 1200);
   me[stars_sys] = part_system_create();
   me[stars_emit] = part_emitter_create(me[stars_sys]);
-  part_emitter_region(me[stars_sys], me[stars_emit], 0, me[view_wview][0], 0, me[view_hview][0],
-                      ps_shape_rectangle, ps_distr_linear);
+  part_emitter_region(me[stars_sys], me[stars_emit], 0, me[view_wview][0], 0, me[view_hview][0], ps_shape_rectangle,
+                      ps_distr_linear);
 }
 
 GAME_EVENT(obj_clouds, Step, 0) {

@@ -7,9 +7,7 @@ namespace game {
 
 GAME_VARS(owner, type, nomob, leaves_with_room);
 
-GAME_EVENT(obj_jump_through, Create, 0) {
-  SetEach(me, {{owner, "0"}, {type, ""}, {nomob, 0}, {leaves_with_room, 0}});
-}
+GAME_EVENT(obj_jump_through, Create, 0) { SetEach(me, {{owner, "0"}, {type, ""}, {nomob, 0}, {leaves_with_room, 0}}); }
 
 // The second map room's terrain leaves with the room (init_map_squared_default).
 GAME_EVENT(obj_jump_through, Other, 5) {

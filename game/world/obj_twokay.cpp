@@ -8,9 +8,7 @@ namespace game {
 GAME_VARS(index, asset);
 GAME_VAR_AS(shift_x, "_x");
 
-GAME_EVENT(obj_twokay, Create, 0) {
-  SetEach(me, {{depth, 1000000}, {visible, 1}, {asset, 0}, {shift_x, 0}});
-}
+GAME_EVENT(obj_twokay, Create, 0) { SetEach(me, {{depth, 1000000}, {visible, 1}, {asset, 0}, {shift_x, 0}}); }
 
 GAME_EVENT(obj_twokay, Draw, 0) {
   me[shift_x] = me[index] < 37 ? 0 : 34;

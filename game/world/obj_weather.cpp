@@ -4,8 +4,7 @@
 
 namespace game {
 
-GAME_VARS(rain, init, rain_leave, partrain_sys, partrain, partrain_emit, particles, showsnow, snownum,
-          event_christmas);
+GAME_VARS(rain, init, rain_leave, partrain_sys, partrain, partrain_emit, particles, showsnow, snownum, event_christmas);
 
 namespace {
 constexpr double kRainPerStep = 5;

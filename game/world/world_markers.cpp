@@ -13,9 +13,7 @@ GAME_VAR_AS(new_, "new");
 // There are four action blocks; an update names them by position.
 constexpr int kActionBlocks = 4;
 
-GAME_SCRIPT(is_action) {
-  return place_meeting(of(obj_player)[x], of(obj_player)[y], obj_action_block) ? 1 : 0;
-}
+GAME_SCRIPT(is_action) { return place_meeting(of(obj_player)[x], of(obj_player)[y], obj_action_block) ? 1 : 0; }
 
 GAME_SCRIPT(required_action) {
   const Value nearest = instance_nearest(of(obj_player)[x], of(obj_player)[y], obj_action_block);

@@ -60,9 +60,9 @@ void F_DrawLifeImages(RValue&, CInstance* self, CInstance*, int, RValue* args) {
 // no, half and full health (0 and 1 shade between three colours, the others
 // are one colour). Values past the tables are black.
 constexpr int kHealthColours = 18;
-constexpr uint32_t kHealthBack[kHealthColours] = {
-    0,        0,        8421504,  12632256, 16777215, 128,      32768,    32896,    8388608,
-    8388736,  8421376,  255,      65280,    65535,    16711680, 16711935, 16776960, 0};
+constexpr uint32_t kHealthBack[kHealthColours] = {0,     0,     8421504,  12632256, 16777215, 128,
+                                                  32768, 32896, 8388608,  8388736,  8421376,  255,
+                                                  65280, 65535, 16711680, 16711935, 16776960, 0};
 constexpr uint32_t kHealthBar[kHealthColours][3] = {
     {255, 65535, 65280},
     {0, 8421504, 16777215},

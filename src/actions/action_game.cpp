@@ -71,8 +71,8 @@ void F_IfCollision(RValue& result, CInstance* self, CInstance* other, int argc, 
   if (self != nullptr) ResultReal(result, result.real != 0 ? 0 : 1);
 }
 void F_IfObject(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
-  const bool meeting =
-      self != nullptr && Motion_PlaceMeeting(self, Arg_Int32(args, 0), Action_RelX(args, 1, self), Action_RelY(args, 2, self));
+  const bool meeting = self != nullptr && Motion_PlaceMeeting(self, Arg_Int32(args, 0), Action_RelX(args, 1, self),
+                                                              Action_RelY(args, 2, self));
   ResultReal(result, meeting ? 1 : 0);
 }
 void F_IfNumber(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {

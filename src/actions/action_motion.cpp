@@ -88,7 +88,8 @@ void F_Bounce(RValue&, CInstance* self, CInstance*, int, RValue* args) {
 constexpr int32_t kAllInstances = -3;
 void F_LinearStep(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   if (self != nullptr)
-    Motion_LinearStep(self, RelX(args, 0, self), RelY(args, 1, self), Arg_Float(args, 2), kAllInstances, Arg_Bool(args, 3));
+    Motion_LinearStep(self, RelX(args, 0, self), RelY(args, 1, self), Arg_Float(args, 2), kAllInstances,
+                      Arg_Bool(args, 3));
 }
 void F_PotentialStep(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   if (self != nullptr) {
@@ -106,7 +107,8 @@ void F_ReverseY(RValue&, CInstance* self, CInstance*, int, RValue*) {
   if (self != nullptr) self->SetVSpeed(-self->vspeed);
 }
 void F_Path(RValue&, CInstance* self, CInstance*, int, RValue* args) {
-  if (self != nullptr) self->StartPath(Arg_Int32(args, 0), Arg_Float(args, 1), 1, 0, !Arg_Bool(args, 3), Arg_Int32(args, 2));
+  if (self != nullptr)
+    self->StartPath(Arg_Int32(args, 0), Arg_Float(args, 1), 1, 0, !Arg_Bool(args, 3), Arg_Int32(args, 2));
 }
 void F_PathEnd(RValue&, CInstance* self, CInstance*, int, RValue*) {
   if (self != nullptr) self->StartPath(-1, 0, 1, 0, false, 0);

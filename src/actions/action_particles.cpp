@@ -117,8 +117,8 @@ void F_PartemitCreate(RValue&, CInstance*, CInstance*, int, RValue* args) {
   if (slot < 0) return;
   int32_t& emitter = Action_Particles().emitters[slot];
   if (emitter < 0) emitter = ParticleEmitter_Create(system);
-  ParticleEmitter_SetRegion(system, emitter, Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5),
-                            Arg_Int32(args, 1), PS_DISTR_LINEAR);
+  ParticleEmitter_SetRegion(system, emitter, Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4),
+                            Arg_Float(args, 5), Arg_Int32(args, 1), PS_DISTR_LINEAR);
 }
 
 void F_PartemitDestroy(RValue&, CInstance*, CInstance*, int, RValue* args) {

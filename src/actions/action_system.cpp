@@ -27,7 +27,9 @@ namespace {
 // ---------------------------------------------------------------------------
 // Sounds and rooms
 
-void F_Sound(RValue&, CInstance*, CInstance*, int, RValue* args) { Audio_ActionPlay(Arg_Int32(args, 0), Arg_Bool(args, 1)); }
+void F_Sound(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  Audio_ActionPlay(Arg_Int32(args, 0), Arg_Bool(args, 1));
+}
 void F_EndSound(RValue&, CInstance*, CInstance*, int, RValue* args) { Audio_ActionStop(Arg_Int32(args, 0)); }
 void F_IfSound(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(result, Audio_ActionIsPlaying(Arg_Int32(args, 0)) ? 1 : 0);
@@ -94,9 +96,9 @@ void F_ReplaceSprite(RValue&, CInstance* self, CInstance* other, int, RValue* ar
   const std::string file = Action_Text(args, 1);
   const CSprite* sprite = Sprite_Get(index);
   if (!CanReplace(sprite != nullptr, file, self, other)) return;
-  Action_CallBuiltin("sprite_replace", self, other,
-                     {index, file, Arg_Int32(args, 2), sprite->transparent, sprite->smooth, sprite->xOrigin,
-                      sprite->yOrigin});
+  Action_CallBuiltin(
+      "sprite_replace", self, other,
+      {index, file, Arg_Int32(args, 2), sprite->transparent, sprite->smooth, sprite->xOrigin, sprite->yOrigin});
 }
 void F_ReplaceSound(RValue&, CInstance* self, CInstance* other, int, RValue* args) {
   const int32_t index = Arg_Int32(args, 0);

@@ -11,8 +11,8 @@ struct BackgroundTable {
 };
 BackgroundTable g_table;
 
-constexpr uint32_t kEntryWords = 5;       // name, three flags, page entry
-constexpr uint32_t kTileSetHeader = 64;   // up to the tile table
+constexpr uint32_t kEntryWords = 5;      // name, three flags, page entry
+constexpr uint32_t kTileSetHeader = 64;  // up to the tile table
 
 // The bounding size of a page entry (its words 9 and 10).
 void SizeFromEntry(const Container& file, uint32_t at, CBackground& b) {

@@ -201,8 +201,7 @@ void CSprite::LoadFromChunk(const ChunkView& body, uint32_t entry, bool newStyle
       numFrames = SPRITE_SKELETON_FRAMES;
       break;
     }
-    default:
-      throw ContainerError{"sprite kind " + std::to_string(kind) + " is unknown"};
+    default: throw ContainerError{"sprite kind " + std::to_string(kind) + " is unknown"};
   }
 }
 
@@ -410,7 +409,8 @@ CSprite* Sprite_GetOrMake(int32_t index) {
   if (index < 0 || size_t(index) >= table.sprites.size()) return nullptr;
   if (!table.sprites[size_t(index)]) {
     table.sprites[size_t(index)] = std::make_unique<CSprite>();
-    if (!table.names[size_t(index)]) table.names[size_t(index)] = CopyText(("__newsprite" + std::to_string(index)).c_str());
+    if (!table.names[size_t(index)])
+      table.names[size_t(index)] = CopyText(("__newsprite" + std::to_string(index)).c_str());
   }
   return table.sprites[size_t(index)].get();
 }

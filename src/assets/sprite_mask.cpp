@@ -20,8 +20,12 @@ bool MaskByte(const CSprite& sprite, const CollisionMask* mask, int64_t u, int64
 // pixel, rotated by -angle, divided by the scales, rounded down.
 struct ShapeMapping {
   ShapeMapping(const CSprite& sprite, int32_t x, int32_t y, float xscale, float yscale, float angle, bool rotate)
-      : xs(float(x) - 0.5f), ys(float(y) - 0.5f), xscale(xscale), yscale(yscale),
-        ox(float(sprite.xOrigin)), oy(float(sprite.yOrigin)) {
+      : xs(float(x) - 0.5f),
+        ys(float(y) - 0.5f),
+        xscale(xscale),
+        yscale(yscale),
+        ox(float(sprite.xOrigin)),
+        oy(float(sprite.yOrigin)) {
     if (rotate) {
       const float a = -angle * kPi / 180.0f;
       c = std::cos(a);
@@ -114,8 +118,8 @@ void CSprite::SetPrecise(bool value) {
   if (kind == SPRITE_KIND_BITMAP) BuildPreciseMasks();
 }
 
-void CSprite::BuildMask(const CollisionMask* previous, CollisionMask& target, const CBitmap32* bitmap,
-                        int32_t shape, uint32_t tolerance) const {
+void CSprite::BuildMask(const CollisionMask* previous, CollisionMask& target, const CBitmap32* bitmap, int32_t shape,
+                        uint32_t tolerance) const {
   target.size = width * height;
   target.bits.assign(size_t(width) * size_t(height), 0);
   auto set = [&](int32_t x, int32_t y) { target.bits[size_t(y) * size_t(width) + size_t(x)] = 1; };
@@ -153,8 +157,8 @@ void CSprite::BuildMask(const CollisionMask* previous, CollisionMask& target, co
   }
 }
 
-void CSprite::SetCollisionMask(bool separate, int32_t mode, int32_t left, int32_t top, int32_t right,
-                               int32_t bottom, int32_t shape, uint32_t tolerance) {
+void CSprite::SetCollisionMask(bool separate, int32_t mode, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                               int32_t shape, uint32_t tolerance) {
   if (kind == SPRITE_KIND_VECTOR) return;
   FreeMasks();
   if (bitmaps.empty()) return;  // frames on the container's pages: no pixels to build from
@@ -173,8 +177,7 @@ void CSprite::SetCollisionMask(bool separate, int32_t mode, int32_t left, int32_
             const uint32_t pixel = bitmap.At(x, y);
             if ((pixel & 0xFF000000u) > tolerance) {
               any = true;
-              box = BBox{std::min(box.left, x), std::min(box.top, y), std::max(box.right, x),
-                         std::max(box.bottom, y)};
+              box = BBox{std::min(box.left, x), std::min(box.top, y), std::max(box.right, x), std::max(box.bottom, y)};
             }
             if ((pixel >> 24) != 0) {
               frameOpaque = true;
@@ -204,15 +207,12 @@ void CSprite::SetCollisionMask(bool separate, int32_t mode, int32_t left, int32_
       bbox = any ? box : BBox{};
       break;
     }
-    case 1:
-      bbox = BBox{0, 0, width - 1, height - 1};
-      break;
+    case 1: bbox = BBox{0, 0, width - 1, height - 1}; break;
     case 2:
       bbox = BBox{std::clamp(left, 0, std::max(width - 1, 0)), std::clamp(top, 0, std::max(height - 1, 0)),
                   std::clamp(right, 0, std::max(width - 1, 0)), std::clamp(bottom, 0, std::max(height - 1, 0))};
       break;
-    default:
-      break;
+    default: break;
   }
 
   masks.assign(size_t(frames), CollisionMask{});
@@ -248,9 +248,9 @@ void CSprite::SetVectorMasks(const uint8_t* const* data, const int32_t* lengths,
 // Tests
 // ===========================================================================
 
-bool CSprite::PreciseCollision(int32_t frame1, const BBox& box1, int32_t x1, int32_t y1, float xscale1,
-                               float yscale1, float angle1, CSprite* sprite2, int32_t frame2, const BBox& box2,
-                               int32_t x2, int32_t y2, float xscale2, float yscale2, float angle2) {
+bool CSprite::PreciseCollision(int32_t frame1, const BBox& box1, int32_t x1, int32_t y1, float xscale1, float yscale1,
+                               float angle1, CSprite* sprite2, int32_t frame2, const BBox& box2, int32_t x2, int32_t y2,
+                               float xscale2, float yscale2, float angle2) {
   if (sprite2 == nullptr || numFrames <= 0 || sprite2->numFrames <= 0) return false;
   UnpackMasks(frame1);
   sprite2->UnpackMasks(frame2);
@@ -307,14 +307,14 @@ bool CSprite::PreciseCollision(int32_t frame1, const BBox& box1, int32_t x1, int
 
 // The shape tests start alike: masks not ready means the boxes decided; no
 // frames (or a zero scale) means nothing to hit.
-#define SHAPE_TEST_PROLOGUE(frame)                                   \
-  UnpackMasks(frame);                                                \
-  if (!masksReady) return true;                                      \
-  if (numFrames <= 0 || xscale == 0 || yscale == 0) return false;    \
+#define SHAPE_TEST_PROLOGUE(frame)                                \
+  UnpackMasks(frame);                                             \
+  if (!masksReady) return true;                                   \
+  if (numFrames <= 0 || xscale == 0 || yscale == 0) return false; \
   const CollisionMask* mask = MaskForFrame(frame)
 
-bool CSprite::PointCollision(int32_t frame, const BBox&, int32_t x, int32_t y, float xscale, float yscale,
-                             float angle, int32_t px, int32_t py) {
+bool CSprite::PointCollision(int32_t frame, const BBox&, int32_t x, int32_t y, float xscale, float yscale, float angle,
+                             int32_t px, int32_t py) {
   SHAPE_TEST_PROLOGUE(frame);
   const ShapeMapping mapping(*this, x, y, xscale, yscale, angle, std::fabs(angle) >= 0.0001f);
   int64_t u, v;

@@ -6,8 +6,9 @@
 
 struct CInstance;
 
-#define AUDIO_BUILTIN(name) \
-  void name([[maybe_unused]] RValue& result, CInstance*, CInstance*, [[maybe_unused]] int argc, [[maybe_unused]] RValue* args)
+#define AUDIO_BUILTIN(name)                                                                     \
+  void name([[maybe_unused]] RValue& result, CInstance*, CInstance*, [[maybe_unused]] int argc, \
+            [[maybe_unused]] RValue* args)
 
 void RegisterRuntimeSoundBuiltins();
 void RegisterGroupBuiltins();

@@ -148,10 +148,14 @@ AUDIO_BUILTIN(F_EmitterExists) {
   if (!Audio_Silenced()) ResultReal(result, Audio_EmitterExists(Arg_Int32(args, 0)) ? 1 : 0);
 }
 AUDIO_BUILTIN(F_EmitterPosition) {
-  if (!Audio_Silenced()) Audio_SetEmitterPosition(Arg_Int32(args, 0), float(Arg_Real(args, 1)), float(Arg_Real(args, 2)), float(Arg_Real(args, 3)));
+  if (!Audio_Silenced())
+    Audio_SetEmitterPosition(Arg_Int32(args, 0), float(Arg_Real(args, 1)), float(Arg_Real(args, 2)),
+                             float(Arg_Real(args, 3)));
 }
 AUDIO_BUILTIN(F_EmitterVelocity) {
-  if (!Audio_Silenced()) Audio_SetEmitterVelocity(Arg_Int32(args, 0), float(Arg_Real(args, 1)), float(Arg_Real(args, 2)), float(Arg_Real(args, 3)));
+  if (!Audio_Silenced())
+    Audio_SetEmitterVelocity(Arg_Int32(args, 0), float(Arg_Real(args, 1)), float(Arg_Real(args, 2)),
+                             float(Arg_Real(args, 3)));
 }
 AUDIO_BUILTIN(F_EmitterGain) {
   if (!Audio_Silenced()) Audio_SetEmitterGain(Arg_Int32(args, 0), float(Arg_Real(args, 1)));
@@ -160,11 +164,15 @@ AUDIO_BUILTIN(F_EmitterPitch) {
   if (!Audio_Silenced()) Audio_SetEmitterPitch(Arg_Int32(args, 0), float(Arg_Real(args, 1)));
 }
 AUDIO_BUILTIN(F_EmitterFalloff) {
-  if (!Audio_Silenced()) Audio_SetEmitterFalloff(Arg_Int32(args, 0), float(Arg_Real(args, 1)), float(Arg_Real(args, 2)), float(Arg_Real(args, 3)));
+  if (!Audio_Silenced())
+    Audio_SetEmitterFalloff(Arg_Int32(args, 0), float(Arg_Real(args, 1)), float(Arg_Real(args, 2)),
+                            float(Arg_Real(args, 3)));
 }
 
 // An emitter's value for the getters; the neutral value when there is none.
-const CAudioEmitter* EmitterArg(RValue* args) { return Audio_Running() ? Audio_GetEmitter(Arg_Int32(args, 0)) : nullptr; }
+const CAudioEmitter* EmitterArg(RValue* args) {
+  return Audio_Running() ? Audio_GetEmitter(Arg_Int32(args, 0)) : nullptr;
+}
 
 AUDIO_BUILTIN(F_EmitterGetGain) {
   if (Audio_Silenced()) return;
@@ -192,14 +200,15 @@ AUDIO_BUILTIN(F_EmitterSetListenerMask) {
 }
 AUDIO_BUILTIN(F_PlaySoundOn) {
   if (!Audio_Silenced()) {
-    ResultReal(result, Audio_PlaySoundOn(Arg_Int32(args, 0), Arg_Int32(args, 1), Arg_Int32(args, 2) > 0, float(Arg_Real(args, 3))));
+    ResultReal(result, Audio_PlaySoundOn(Arg_Int32(args, 0), Arg_Int32(args, 1), Arg_Int32(args, 2) > 0,
+                                         float(Arg_Real(args, 3))));
   }
 }
 AUDIO_BUILTIN(F_PlaySoundAt) {
   if (Audio_Silenced()) return;
-  ResultReal(result, Audio_PlaySoundAt(Arg_Int32(args, 0), float(Arg_Real(args, 1)), float(Arg_Real(args, 2)), float(Arg_Real(args, 3)),
-                                       float(Arg_Real(args, 4)), float(Arg_Real(args, 5)), float(Arg_Real(args, 6)),
-                                       Arg_Int32(args, 7) > 0, float(Arg_Real(args, 8))));
+  ResultReal(result, Audio_PlaySoundAt(Arg_Int32(args, 0), float(Arg_Real(args, 1)), float(Arg_Real(args, 2)),
+                                       float(Arg_Real(args, 3)), float(Arg_Real(args, 4)), float(Arg_Real(args, 5)),
+                                       float(Arg_Real(args, 6)), Arg_Int32(args, 7) > 0, float(Arg_Real(args, 8))));
 }
 AUDIO_BUILTIN(F_FalloffSetModel) {
   if (!Audio_Silenced()) Audio_SetFalloffModel(Arg_Int32(args, 0));

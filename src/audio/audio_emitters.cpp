@@ -132,7 +132,9 @@ void Audio_SetEmitterFalloff(int32_t index, float reference, float maximum, floa
   e->factor = factor;
   alGetError();
   for (int32_t slot : e->voices) {
-    if (slot < 0 || size_t(slot) >= Audio_Engine().voices.size() || !Audio_VoiceIsAlive(Audio_Engine().voices[size_t(slot)])) continue;
+    if (slot < 0 || size_t(slot) >= Audio_Engine().voices.size() ||
+        !Audio_VoiceIsAlive(Audio_Engine().voices[size_t(slot)]))
+      continue;
     const ALuint source = Audio_VoiceSource(Audio_Engine().voices[size_t(slot)]);
     alSourcef(source, AL_MAX_DISTANCE, maximum);
     alSourcef(source, AL_REFERENCE_DISTANCE, reference);
@@ -165,10 +167,10 @@ int32_t Audio_PlaySoundOn(int32_t emitterIndex, int32_t sound, bool loop, float 
   voice->emitter = emitterIndex;
   voice->listenerMask = emitter->listenerMask;
   const int32_t voiceIndex = int32_t(voice - Audio_Engine().voices.data());
-  auto free = std::find_if(emitter->voices.begin(), emitter->voices.end(), [](int32_t slot) {
-    return slot < 0 || !Audio_Engine().voices[size_t(slot)].active;
-  });
-  if (free != emitter->voices.end()) *free = voiceIndex; else emitter->voices.push_back(voiceIndex);
+  auto free = std::find_if(emitter->voices.begin(), emitter->voices.end(),
+                           [](int32_t slot) { return slot < 0 || !Audio_Engine().voices[size_t(slot)].active; });
+  if (free != emitter->voices.end()) *free = voiceIndex;
+  else emitter->voices.push_back(voiceIndex);
 
   Audio_CheckErrorText("Error prior to playing sample %d\n");
   const ALuint source = Audio_VoiceSource(*voice);
@@ -295,7 +297,9 @@ void Audio_SetMasterGain(int32_t index, float gain) {
   alListenerf(AL_GAIN, gain);
 }
 
-double Audio_GetMasterGain(int32_t index) { return index == 0 && Audio_Engine().listener ? Audio_Engine().listener->gain : 0.0; }
+double Audio_GetMasterGain(int32_t index) {
+  return index == 0 && Audio_Engine().listener ? Audio_Engine().listener->gain : 0.0;
+}
 
 int32_t Audio_GetListenerInfo(int32_t index) {
   if (index != 0) return -1;

@@ -341,7 +341,9 @@ const char* Audio_GetSoundName(int32_t index) {
   return Audio_Engine().names[size_t(index)]->c_str();
 }
 
-int32_t Audio_FindSoundByName(const char* name) { return name != nullptr ? Audio_FindSoundByName(std::string_view(name)) : -1; }
+int32_t Audio_FindSoundByName(const char* name) {
+  return name != nullptr ? Audio_FindSoundByName(std::string_view(name)) : -1;
+}
 
 int32_t Audio_FindSoundByName(std::string_view wanted) {
   for (int32_t i = Audio_GetSoundCount() - 1; i >= 0; --i) {
@@ -350,7 +352,9 @@ int32_t Audio_FindSoundByName(std::string_view wanted) {
   return -1;
 }
 
-const char* Audio_GetDeviceName() { return alcGetString(alcGetContextsDevice(alcGetCurrentContext()), ALC_DEVICE_SPECIFIER); }
+const char* Audio_GetDeviceName() {
+  return alcGetString(alcGetContextsDevice(alcGetCurrentContext()), ALC_DEVICE_SPECIFIER);
+}
 
 float Audio_VoiceGainProduct(const CAudioVoice& voice) {
   const CSoundAsset* asset = Audio_GetAsset(voice.assetId);
@@ -452,8 +456,8 @@ bool Audio_StartVoice(CSoundAsset* asset, CAudioVoice* voice) {
     started = true;
   } else if (asset->Streamed()) {
     Audio_ResolveStreamPath(asset);
-    started = OggAudio_PlaySound(voice->sourceIndex, asset, voice->loop, asset->startOffset, voice->listenerMask,
-                                 -1) != -1;
+    started = OggAudio_PlaySound(voice->sourceIndex, asset, voice->loop, asset->startOffset, voice->listenerMask, -1) !=
+              -1;
   } else if (asset->mixerBuffer > 0) {
     const ALuint buffer = ALuint(asset->mixerBuffer);
     alSourcei(source, AL_BUFFER, ALint(buffer));

@@ -39,7 +39,8 @@ void Audio_StopGroup(int32_t group) {
 
 void Audio_SetGroupGain(int32_t group, float gain, int32_t milliseconds) {
   for (size_t i = 0; i < Audio_Engine().assets.size(); ++i) {
-    if (Audio_Engine().assets[i] && Audio_Engine().assets[i]->group == group) Audio_SetSoundGain(int32_t(i), gain, milliseconds);
+    if (Audio_Engine().assets[i] && Audio_Engine().assets[i]->group == group)
+      Audio_SetSoundGain(int32_t(i), gain, milliseconds);
   }
 }
 

@@ -16,14 +16,15 @@ namespace {
 
 AUDIO_BUILTIN(F_CreateBufferSound) {
   if (Audio_Silenced()) return;
-  ResultReal(result, Audio_CreateBufferSound(Arg_Int32(args, 0), Arg_Int32(args, 1), Arg_Int32(args, 2), Arg_Int32(args, 3),
-                                             Arg_Int32(args, 4), Arg_Int32(args, 5)));
+  ResultReal(result, Audio_CreateBufferSound(Arg_Int32(args, 0), Arg_Int32(args, 1), Arg_Int32(args, 2),
+                                             Arg_Int32(args, 3), Arg_Int32(args, 4), Arg_Int32(args, 5)));
 }
 AUDIO_BUILTIN(F_FreeBufferSound) {
   if (!Audio_Silenced()) ResultReal(result, Audio_FreeBufferSound(Arg_Int32(args, 0)));
 }
 AUDIO_BUILTIN(F_CreatePlayQueue) {
-  if (!Audio_Silenced()) ResultReal(result, Audio_CreatePlayQueue(Arg_Int32(args, 0), Arg_Int32(args, 1), Arg_Int32(args, 2)));
+  if (!Audio_Silenced())
+    ResultReal(result, Audio_CreatePlayQueue(Arg_Int32(args, 0), Arg_Int32(args, 1), Arg_Int32(args, 2)));
 }
 // Registered without arguments, it reads the queue when the call gives one.
 AUDIO_BUILTIN(F_FreePlayQueue) {

@@ -93,8 +93,9 @@ int32_t Audio_CreateBufferSound(int32_t bufferId, int32_t format, int32_t rate, 
   }
   offset = std::max(offset, 0);
   if (length < 0 || int64_t(buffer->m_UsedSize) < int64_t(offset) + length) {
-    OutputConsole()->Output("audio_create_buffer_sound: not enough data in buffer to create sound with offset %d length %d",
-                            offset, length);
+    OutputConsole()->Output(
+        "audio_create_buffer_sound: not enough data in buffer to create sound with offset %d length %d", offset,
+        length);
     return -1;
   }
   if (length == 0) length = buffer->m_UsedSize - offset;
@@ -167,8 +168,8 @@ int32_t Audio_QueueSound(int32_t queueId, int32_t bufferId, int32_t offset, int3
     OutputConsole()->Output("audio_queue_buffer_sound : Invalid queue id: %d\n", queueId);
     return -1;
   }
-  const int32_t soundId = Audio_CreateBufferSound(bufferId, queue->queueFormat, queue->sampleRate, offset, length,
-                                                  queue->queueLayout);
+  const int32_t soundId =
+      Audio_CreateBufferSound(bufferId, queue->queueFormat, queue->sampleRate, offset, length, queue->queueLayout);
   CSoundAsset* sound = Audio_GetAsset(soundId);
   if (soundId < kBufferSoundBase || sound == nullptr) {
     OutputConsole()->Output("audio_queue_buffer_sound : Invalid buffer sound id: %d\n", soundId);
@@ -176,7 +177,8 @@ int32_t Audio_QueueSound(int32_t queueId, int32_t bufferId, int32_t offset, int3
   }
   // A queue keeps its voice; one that went to another sound meanwhile is replaced.
   const int32_t bound = queue->queueVoice;
-  if (bound < 0 || bound >= int32_t(Audio_Engine().voices.size()) || Audio_Engine().voices[size_t(bound)].assetId != queueId) {
+  if (bound < 0 || bound >= int32_t(Audio_Engine().voices.size()) ||
+      Audio_Engine().voices[size_t(bound)].assetId != queueId) {
     CAudioVoice* voice = Audio_AllocVoice(queueId, 10.0f);
     if (voice == nullptr) {
       Audio_FreeBufferSound(soundId);

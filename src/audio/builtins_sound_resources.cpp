@@ -93,16 +93,11 @@ void F_SoundDelete(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 }
 
 const BuiltinSpec kSounds[] = {
-    {"sound_exists", F_SoundExists, 1, false},
-    {"sound_get_name", F_SoundGetName, 1, false},
-    {"sound_name", F_SoundGetName, 1, false},
-    {"sound_get_kind", F_SoundGetKind, 1, false},
-    {"sound_get_preload", F_SoundGetPreload, 1, false},
-    {"sound_discard", F_SoundDiscard, 1, false},
-    {"sound_restore", F_SoundRestore, 1, false},
-    {"sound_add", F_SoundAdd, 3, true},
-    {"sound_replace", F_SoundReplace, 4, true},
-    {"sound_delete", F_SoundDelete, 1, true},
+    {"sound_exists", F_SoundExists, 1, false},          {"sound_get_name", F_SoundGetName, 1, false},
+    {"sound_name", F_SoundGetName, 1, false},           {"sound_get_kind", F_SoundGetKind, 1, false},
+    {"sound_get_preload", F_SoundGetPreload, 1, false}, {"sound_discard", F_SoundDiscard, 1, false},
+    {"sound_restore", F_SoundRestore, 1, false},        {"sound_add", F_SoundAdd, 3, true},
+    {"sound_replace", F_SoundReplace, 4, true},         {"sound_delete", F_SoundDelete, 1, true},
     {"audio_delete", F_SoundDelete, 1, true},
 };
 

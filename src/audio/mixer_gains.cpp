@@ -97,8 +97,8 @@ float Cone(const MixerSource* s, const float* position, const float* direction) 
 
 }  // namespace
 
-void Mixer_CalcSourceGains(const MixerSource* s, const ALCcontext* context, const ALCdevice_struct* device,
-                           float gain, float* gains) {
+void Mixer_CalcSourceGains(const MixerSource* s, const ALCcontext* context, const ALCdevice_struct* device, float gain,
+                           float* gains) {
   float position[3] = {s->position[0], s->position[1], s->position[2]};
   float direction[3] = {s->direction[0], s->direction[1], s->direction[2]};
   if (!s->sourceRelative) {

@@ -16,7 +16,7 @@ inline constexpr int kPanningRows = 512;
 struct MixerBuffer {
   MixerBuffer* queueNext = nullptr;
   MixerBuffer* queuePrevious = nullptr;
-  bool queued = false;  // on some source's queue: it may be on one queue at a time
+  bool queued = false;            // on some source's queue: it may be on one queue at a time
   const uint8_t* data = nullptr;  // the caller's memory: never copied
   int32_t size = 0;
   ALenum format = 0;

@@ -126,8 +126,7 @@ void ConvertOutput(const ALCdevice_struct* device, void* output, int32_t frames,
   }
 }
 
-void MixSource(MixerSource* s, ALCcontext* context, ALCdevice_struct* device, int32_t frames,
-               int32_t outputChannels) {
+void MixSource(MixerSource* s, ALCcontext* context, ALCdevice_struct* device, int32_t frames, int32_t outputChannels) {
   MixerBuffer* buffer = s->currentBuffer;
   // A source started between two mixes begins at the offset of its start
   // within this period.
@@ -184,7 +183,9 @@ void Mixer_MixChannels(int32_t sourceChannels, const float* source, int32_t outp
                        const float* startGains, const float* endGains, int32_t rampLength, int32_t frames) {
   for (int32_t c = 0; c < sourceChannels; ++c) {
     for (int32_t j = 0; j < outputChannels; ++j) {
-      const float w = sourceChannels == 1 ? 1.0f : sourceChannels == 2 ? Mixer_RoutingWeight(outputChannels, c, j) : 0.0f;
+      const float w = sourceChannels == 1   ? 1.0f
+                      : sourceChannels == 2 ? Mixer_RoutingWeight(outputChannels, c, j)
+                                            : 0.0f;
       const float g0 = startGains[j] * w;
       const float g1 = endGains[j] * w;
       const float step = rampLength >= 1 ? (g1 - g0) / float(rampLength) : 0.0f;

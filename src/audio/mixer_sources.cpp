@@ -167,7 +167,8 @@ void alSourceQueueBuffers(ALuint name, int32_t count, const ALuint* buffers) {
       b->queued = true;
       b->queueNext = nullptr;
       b->queuePrevious = s.queueTail;
-      if (s.queueTail != nullptr) s.queueTail->queueNext = b; else s.queueHead = b;
+      if (s.queueTail != nullptr) s.queueTail->queueNext = b;
+      else s.queueHead = b;
       s.queueTail = b;
       ++s.queued;
     }
@@ -181,7 +182,8 @@ void alSourceUnqueueBuffers(ALuint name, int32_t count, ALuint* buffers) {
     for (int32_t i = 0; i < count && s.queueHead != nullptr; ++i) {
       MixerBuffer* b = s.queueHead;
       s.queueHead = b->queueNext;
-      if (s.queueHead != nullptr) s.queueHead->queuePrevious = nullptr; else s.queueTail = nullptr;
+      if (s.queueHead != nullptr) s.queueHead->queuePrevious = nullptr;
+      else s.queueTail = nullptr;
       buffers[i] = b->name;
       b->queueNext = b->queuePrevious = nullptr;
       b->queued = false;

@@ -41,11 +41,11 @@ struct MpegDevice::State {
 
   // Worker side (`repeat` is also read by the main thread).
   std::atomic<bool> repeat{false};
-  bool exhausted = false;                  // the decoder has nothing more to give
-  int64_t decodeFrame = 0;                 // the stream frame the next decode starts at
-  std::deque<int32_t> queued;              // buffer slots on the source, oldest first
-  int64_t slotStart[kBufferCount] = {};    // the stream frame each slot starts at
-  std::atomic<int64_t> playingStart{0};    // the first stream frame of the oldest queued slot
+  bool exhausted = false;                // the decoder has nothing more to give
+  int64_t decodeFrame = 0;               // the stream frame the next decode starts at
+  std::deque<int32_t> queued;            // buffer slots on the source, oldest first
+  int64_t slotStart[kBufferCount] = {};  // the stream frame each slot starts at
+  std::atomic<int64_t> playingStart{0};  // the first stream frame of the oldest queued slot
 
   // Shared, under `lock`.
   Mutex lock{"MpegMutex"};

@@ -61,7 +61,8 @@ const ov_callbacks kMemoryCallbacks = {MemoryRead, MemorySeek, MemoryClose, Memo
 void SOggChannel::Init(ALuint sourceName, int32_t id, WorkerLog* log) {
   source = sourceName;
   channelId = id;
-  if (const ALenum code = alGetError()) Audio_Log(log, "OpenAL error: %d (%s)\n", code, "SOggChannel before alGenBuffers");
+  if (const ALenum code = alGetError())
+    Audio_Log(log, "OpenAL error: %d (%s)\n", code, "SOggChannel before alGenBuffers");
   alGenBuffers(2, buffers);
   if (const ALenum code = alGetError()) Audio_Log(log, "OpenAL error: %d (%s)\n", code, "SOggChannel alGenBuffers");
   buffersCreated = true;
@@ -206,7 +207,7 @@ ALuint DecompressOgg(CSoundAsset* sound, WorkerLog* log) {
   if (expected > 0 && expected <= kMaxDecodedBytes) pcm = static_cast<uint8_t*>(MEM_ALLOC(size_t(expected)));
   if (pcm == nullptr) {
     Audio_Log(log, "ERROR: failed to allocate buffer of %d bytes for sound %s\n", int32_t(expected),
-                            sound->fileName.c_str());
+              sound->fileName.c_str());
     channel.Close();
     return 0;
   }
@@ -220,8 +221,7 @@ ALuint DecompressOgg(CSoundAsset* sound, WorkerLog* log) {
     decoded += n;
   }
   if (decoded != expected) {
-    Audio_Log(log, "Ogg unexpected decompressed size: %d (expected: %d)\n", int32_t(decoded),
-                            int32_t(expected));
+    Audio_Log(log, "Ogg unexpected decompressed size: %d (expected: %d)\n", int32_t(decoded), int32_t(expected));
   }
   ALuint buffer = 0;
   alGenBuffers(1, &buffer);

@@ -258,8 +258,7 @@ int32_t OggAudio_ChannelsPerThread() { return F().channelsPerThread; }
 int32_t OggAudio_PlaySound(int32_t channelId, CSoundAsset* sound, bool loop, float seekSeconds, uint32_t listenerMask,
                            int32_t syncGroup) {
   if (sound->streamedFromFile && sound->streamPath.empty()) {
-    OutputConsole()->Output("COggAudio::PlaySound- could not find audio file for sound %s\n",
-                            sound->fileName.c_str());
+    OutputConsole()->Output("COggAudio::PlaySound- could not find audio file for sound %s\n", sound->fileName.c_str());
     return -1;
   }
   if (syncGroup != -1) {
@@ -331,7 +330,8 @@ double OggAudio_TrackPosition(int32_t channelId, const CSoundAsset& sound, bool 
     std::lock_guard<Mutex> hold(t.lock);
     position += c->seekSeconds;
   }
-  if (sound.length > 0 && position > sound.length) position = loop ? std::fmod(position, double(sound.length)) : sound.length;
+  if (sound.length > 0 && position > sound.length)
+    position = loop ? std::fmod(position, double(sound.length)) : sound.length;
   return position;
 }
 

@@ -385,8 +385,8 @@ void Audio_DrawSyncDebug(const AudioDebugDrawer& draw) {
     return;
   }
   float y = 100;
-  std::snprintf(text, sizeof text, "Audio Sync Count %d Debug %d, %d channels, %d fails", inUse, g->id,
-                g->soundCount, g->refillFailures.load());
+  std::snprintf(text, sizeof text, "Audio Sync Count %d Debug %d, %d channels, %d fails", inUse, g->id, g->soundCount,
+                g->refillFailures.load());
   draw.text(10, y, kBlack, kWhite, text);
 
   y += 2 * line;

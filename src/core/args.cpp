@@ -13,8 +13,8 @@ namespace {
 // "%s argument %d incorrect type (%s) expecting ..." naming the running
 // builtin, the 1-based position and the argument's kind.
 void ReportType(RValue* args, int index, const char* expecting) {
-  RuntimeError("%s argument %d incorrect type (%s) %s", Builtin_RunningName(), index + 1,
-               RValue_KindName(&args[index]), expecting);
+  RuntimeError("%s argument %d incorrect type (%s) %s", Builtin_RunningName(), index + 1, RValue_KindName(&args[index]),
+               expecting);
 }
 
 int32_t Low32(int64_t n) { return int32_t(uint32_t(uint64_t(n))); }
@@ -63,34 +63,22 @@ constinit thread_local size_t t_builtinArgTextCount = 0;
 int32_t Arg_PtrOrInt(RValue* args, int index) {
   const RValue& v = args[index];
   switch (v.Kind()) {
-    case VALUE_REAL:
-      return Real_TruncToInt32(v.real);
-    case VALUE_PTR:
-      return int32_t(uint32_t(uintptr_t(v.ptr)));
-    case VALUE_INT32:
-      return v.i32;
-    case VALUE_INT64:
-      return Low32(v.i64);
-    default:
-      ReportType(args, index, "expecting a Number or Pointer");
-      return -1;
+    case VALUE_REAL: return Real_TruncToInt32(v.real);
+    case VALUE_PTR: return int32_t(uint32_t(uintptr_t(v.ptr)));
+    case VALUE_INT32: return v.i32;
+    case VALUE_INT64: return Low32(v.i64);
+    default: ReportType(args, index, "expecting a Number or Pointer"); return -1;
   }
 }
 
 bool Arg_Bool(RValue* args, int index) {
   const RValue& v = args[index];
   switch (v.Kind()) {
-    case VALUE_REAL:
-      return v.real > 0.5;
-    case VALUE_INT32:
-      return v.i32 > 0;
-    case VALUE_INT64:
-      return v.i64 > 0;
-    case VALUE_BOOL:
-      return v.real != 0.0;  // NaN counts as true
-    default:
-      ReportType(args, index, "expecting a Number (ZRGB)");
-      return false;
+    case VALUE_REAL: return v.real > 0.5;
+    case VALUE_INT32: return v.i32 > 0;
+    case VALUE_INT64: return v.i64 > 0;
+    case VALUE_BOOL: return v.real != 0.0;  // NaN counts as true
+    default: ReportType(args, index, "expecting a Number (ZRGB)"); return false;
   }
 }
 
@@ -99,12 +87,9 @@ int32_t Arg_Int32AnyKind(RValue* args, int index) {
   double x;
   switch (v.Kind()) {
     case VALUE_REAL:
-    case VALUE_BOOL:
-      return I32FromReal(v.real);
-    case VALUE_INT32:
-      return v.i32;
-    case VALUE_INT64:
-      return Low32(v.i64);
+    case VALUE_BOOL: return I32FromReal(v.real);
+    case VALUE_INT32: return v.i32;
+    case VALUE_INT64: return Low32(v.i64);
     default:
       if (ScriptNumber(&v, &x)) return I32FromReal(x);
       ReportType(args, index, "expecting a Number (ZRGI32)");
@@ -117,12 +102,9 @@ uint32_t Arg_UInt32(RValue* args, int index) {
   double x;
   switch (v.Kind()) {
     case VALUE_REAL:
-    case VALUE_BOOL:
-      return U32FromReal(v.real);
-    case VALUE_INT32:
-      return uint32_t(v.i32);
-    case VALUE_INT64:
-      return uint32_t(uint64_t(v.i64));
+    case VALUE_BOOL: return U32FromReal(v.real);
+    case VALUE_INT32: return uint32_t(v.i32);
+    case VALUE_INT64: return uint32_t(uint64_t(v.i64));
     default:
       if (ScriptNumber(&v, &x)) return U32FromReal(x);
       ReportType(args, index, "expecting a Number (ZRGU32)");
@@ -135,12 +117,9 @@ int64_t Arg_Int64(RValue* args, int index) {
   double x;
   switch (v.Kind()) {
     case VALUE_REAL:
-    case VALUE_BOOL:
-      return I64FromReal(v.real);
-    case VALUE_INT32:
-      return v.i32;
-    case VALUE_INT64:
-      return v.i64;
+    case VALUE_BOOL: return I64FromReal(v.real);
+    case VALUE_INT32: return v.i32;
+    case VALUE_INT64: return v.i64;
     default:
       if (ScriptNumber(&v, &x)) return I64FromReal(x);
       ReportType(args, index, "expecting a Number");
@@ -153,12 +132,9 @@ double Arg_RealAnyKind(RValue* args, int index) {
   double x;
   switch (v.Kind()) {
     case VALUE_REAL:
-    case VALUE_BOOL:
-      return FiniteOrZero(v.real);
-    case VALUE_INT32:
-      return v.i32;
-    case VALUE_INT64:
-      return double(v.i64);
+    case VALUE_BOOL: return FiniteOrZero(v.real);
+    case VALUE_INT32: return v.i32;
+    case VALUE_INT64: return double(v.i64);
     default:
       if (ScriptNumber(&v, &x)) return FiniteOrZero(x);
       ReportType(args, index, "expecting a Number (ZRGR)");
@@ -170,23 +146,17 @@ float Arg_FloatAnyKind(RValue* args, int index) {
   const RValue& v = args[index];
   switch (v.Kind()) {
     case VALUE_REAL:
-    case VALUE_BOOL:
-      return NarrowToFloat(FiniteOrZero(v.real));
-    case VALUE_INT32:
-      return float(v.i32);
-    case VALUE_INT64:
-      return float(v.i64);
-    default:
-      ReportType(args, index, "expecting a Number (ZRGF)");
-      return 0.0f;
+    case VALUE_BOOL: return NarrowToFloat(FiniteOrZero(v.real));
+    case VALUE_INT32: return float(v.i32);
+    case VALUE_INT64: return float(v.i64);
+    default: ReportType(args, index, "expecting a Number (ZRGF)"); return 0.0f;
   }
 }
 
 const char* Arg_String(RValue* args, int index) {
   const RValue& v = args[index];
   switch (v.Kind()) {
-    case VALUE_STRING:
-      return RValue_StringText(&v);
+    case VALUE_STRING: return RValue_StringText(&v);
     case VALUE_REAL:
     case VALUE_OBJECT:
     case VALUE_INT32:
@@ -197,9 +167,7 @@ const char* Arg_String(RValue* args, int index) {
       t_builtinArgTextCount = t_argTexts.texts.size();
       return text;
     }
-    default:
-      ReportType(args, index, "expecting a String (ZRGS)");
-      return nullptr;
+    default: ReportType(args, index, "expecting a String (ZRGS)"); return nullptr;
   }
 }
 

@@ -9,4 +9,3 @@ void ResultText(RValue& result, std::string_view text) {
 void ResultBytes(RValue& result, std::string_view text, bool oneByte) {
   ResultRecord(result, StringRef_CreateSearched(text.empty() ? "" : text.data(), text.size(), oneByte));
 }
-

@@ -34,8 +34,7 @@ constexpr int kInlineArgs = 16;
 void Builtin_Register(const char* name, BuiltinFunction fn, int32_t argc, bool flag, BuiltinArguments arguments) {
   if (count == g_capacity) {
     g_capacity += kGrowth;
-    table = static_cast<BuiltinFunctionEntry*>(
-        MEM_REALLOC(table, size_t(g_capacity) * sizeof(BuiltinFunctionEntry)));
+    table = static_cast<BuiltinFunctionEntry*>(MEM_REALLOC(table, size_t(g_capacity) * sizeof(BuiltinFunctionEntry)));
   }
   BuiltinFunctionEntry& entry = table[count];
   // Names are copied whole: the platform stubs include names of 64
@@ -190,9 +189,7 @@ bool InOneArray(uint32_t last, RValue* const* args) {
 
 // Whether a call of `entry` with `argc` values takes the uncommon path;
 // a plain call has at least as many values as declared, and at least 0.
-bool Uncommon(const BuiltinFunctionEntry* entry, int argc) {
-  return CallProfile_Sampling() || argc < entry->plainFrom;
-}
+bool Uncommon(const BuiltinFunctionEntry* entry, int argc) { return CallProfile_Sampling() || argc < entry->plainFrom; }
 
 }  // namespace
 
@@ -207,8 +204,8 @@ void builtin_bridge_detail::RunWatched(const BuiltinFunctionEntry* entry, RValue
 
 // The out-of-line bridges: every call the inline plain path leaves, each
 // case taken in turn. A result that holds a reference is released first.
-RValue& builtin_bridge_detail::CallByIndex(CInstance* self, CInstance* other, RValue& result, int argc,
-                                           int32_t index, RValue** args) {
+RValue& builtin_bridge_detail::CallByIndex(CInstance* self, CInstance* other, RValue& result, int argc, int32_t index,
+                                           RValue** args) {
   RValue_FreeToUndefined(&result);
   if (uint32_t(index) >= uint32_t(count)) return result;  // a negative index too
   const BuiltinFunctionEntry* entry = &table[index];
@@ -224,8 +221,7 @@ RValue& builtin_bridge_detail::CallEntry(const BuiltinFunctionEntry* entry, CIns
     Run(entry, self, other, result, argc, args[0]);
     return result;
   }
-  if (argc > kInlineArgs)
-    return CallEntryRare(entry, int32_t(entry - table), self, other, result, argc, args, nullptr);
+  if (argc > kInlineArgs) return CallEntryRare(entry, int32_t(entry - table), self, other, result, argc, args, nullptr);
   return CallWithCopies(entry, self, other, result, argc, args);
 }
 

@@ -60,10 +60,8 @@ CCode::CCode(int32_t index, int32_t flag) : kind(flag == 1 ? 2 : 1), value(RValu
   if (g_mode.compiled && buffer == nullptr) {
     // A code index outside the table leaves the entry with nothing to run.
     compiled = CompiledGame_Unit(index);
-    if (compiled != nullptr)
-      name = compiled->name;
-    else if (index >= 0 && g_firstUnbound < 0)
-      g_firstUnbound = index;
+    if (compiled != nullptr) name = compiled->name;
+    else if (index >= 0 && g_firstUnbound < 0) g_firstUnbound = index;
   }
   value.i64 = 0;
   value.flags = 0;
@@ -160,8 +158,7 @@ bool Code_Execute(CInstance* self, CInstance* other, CCode* code, RValue* result
         RValue_Assign(result, &code->value);
       }
       break;
-    default:
-      break;
+    default: break;
   }
   return true;
 }

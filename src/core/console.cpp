@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kLineSize = 4096;           // one console line as files and the debugger see it
+constexpr int kLineSize = 4096;            // one console line as files and the debugger see it
 constexpr int kStreamScratchSize = 16384;  // one stream-console write
 constexpr int32_t kStreamInitialSize = 102400;
 

@@ -144,7 +144,8 @@ void AddAudio() {
   AddNumbered(0, {"audio_falloff_none", "audio_falloff_inverse_distance", "audio_falloff_inverse_distance_clamped",
                   "audio_falloff_linear_distance", "audio_falloff_linear_distance_clamped",
                   "audio_falloff_exponent_distance", "audio_falloff_exponent_distance_clamped"});
-  AddValues({{"audio_old_system", 0}, {"audio_new_system", 1}, {"audio_mono", 0}, {"audio_stereo", 1}, {"audio_3d", 2}});
+  AddValues(
+      {{"audio_old_system", 0}, {"audio_new_system", 1}, {"audio_mono", 0}, {"audio_stereo", 1}, {"audio_3d", 2}});
 }
 
 // Families numbered 1 to 12 (or 8) by a common prefix: prefix1 .. prefixN.
@@ -181,11 +182,11 @@ void Code_Constant_AddBuiltins(bool secondGeneration, bool steam) {
   AddAudio();
   AddValues({{"fa_left", 0}, {"fa_center", 1}, {"fa_right", 2}, {"fa_top", 0}, {"fa_middle", 1}, {"fa_bottom", 2}});
   AddValues({{"mb_any", -1}, {"mb_none", 0}, {"mb_left", 1}, {"mb_right", 2}, {"mb_middle", 3}});
-  AddValues({{"vk_nokey", 0}, {"vk_anykey", 1}, {"vk_enter", 13}, {"vk_return", 13}, {"vk_shift", 16},
-             {"vk_control", 17}, {"vk_alt", 18}, {"vk_escape", 27}, {"vk_space", 32}, {"vk_backspace", 8},
-             {"vk_tab", 9}, {"vk_pause", 19}, {"vk_printscreen", 44}, {"vk_left", 37}, {"vk_right", 39},
-             {"vk_up", 38}, {"vk_down", 40}, {"vk_home", 36}, {"vk_end", 35}, {"vk_delete", 46},
-             {"vk_insert", 45}, {"vk_pageup", 33}, {"vk_pagedown", 34}});
+  AddValues({{"vk_nokey", 0},    {"vk_anykey", 1},  {"vk_enter", 13},       {"vk_return", 13}, {"vk_shift", 16},
+             {"vk_control", 17}, {"vk_alt", 18},    {"vk_escape", 27},      {"vk_space", 32},  {"vk_backspace", 8},
+             {"vk_tab", 9},      {"vk_pause", 19},  {"vk_printscreen", 44}, {"vk_left", 37},   {"vk_right", 39},
+             {"vk_up", 38},      {"vk_down", 40},   {"vk_home", 36},        {"vk_end", 35},    {"vk_delete", 46},
+             {"vk_insert", 45},  {"vk_pageup", 33}, {"vk_pagedown", 34}});
   AddRun("vk_f", 12, 112);
   for (int i = 0; i <= 9; ++i) {
     const std::string name = "vk_numpad" + std::to_string(i);
@@ -210,9 +211,9 @@ void Code_Constant_AddBuiltins(bool secondGeneration, bool steam) {
   AddRun("ev_joystick1_button", 8, 21);
   AddNumbered(31, {"ev_joystick2_left", "ev_joystick2_right", "ev_joystick2_up", "ev_joystick2_down"});
   AddRun("ev_joystick2_button", 8, 36);
-  AddNumbered(50, {"ev_global_left_button", "ev_global_right_button", "ev_global_middle_button",
-                   "ev_global_left_press", "ev_global_right_press", "ev_global_middle_press",
-                   "ev_global_left_release", "ev_global_right_release", "ev_global_middle_release"});
+  AddNumbered(50, {"ev_global_left_button", "ev_global_right_button", "ev_global_middle_button", "ev_global_left_press",
+                   "ev_global_right_press", "ev_global_middle_press", "ev_global_left_release",
+                   "ev_global_right_release", "ev_global_middle_release"});
   AddValues({{"ev_mouse_wheel_up", 60}, {"ev_mouse_wheel_down", 61}});
   AddNumbered(0, {"ev_outside", "ev_boundary", "ev_game_start", "ev_game_end", "ev_room_start", "ev_room_end",
                   "ev_no_more_lives", "ev_animation_end", "ev_end_of_path", "ev_no_more_health"});
@@ -223,8 +224,8 @@ void Code_Constant_AddBuiltins(bool secondGeneration, bool steam) {
   AddValues({{"ev_close_button", 30}, {"ev_step_normal", 0}, {"ev_step_begin", 1}, {"ev_step_end", 2}});
   if (secondGeneration) {
     const std::initializer_list<const char*> gestures = {
-        "tap", "double_tap", "drag_start", "dragging", "drag_end", "flick", "pinch_start",
-        "pinch_in", "pinch_out", "pinch_end", "rotate_start", "rotating", "rotate_end"};
+        "tap",      "double_tap", "drag_start", "dragging",     "drag_end", "flick",     "pinch_start",
+        "pinch_in", "pinch_out",  "pinch_end",  "rotate_start", "rotating", "rotate_end"};
     double n = 0;
     for (const char* g : gestures) Code_Constant_AddReal((std::string("ev_gesture_") + g).c_str(), n++);
     n = 64;
@@ -238,13 +239,18 @@ void Code_Constant_AddBuiltins(bool secondGeneration, bool steam) {
   // clang-format on
   AddValues({{"ty_real", 0}, {"ty_string", 1}});
   if (!steam) AddValues({{"dll_cdecl", 0}, {"dll_stdcall", 1}});
-  AddValues({{"fa_readonly", 1}, {"fa_hidden", 2}, {"fa_sysfile", 4}, {"fa_volumeid", 8}, {"fa_directory", 16},
+  AddValues({{"fa_readonly", 1},
+             {"fa_hidden", 2},
+             {"fa_sysfile", 4},
+             {"fa_volumeid", 8},
+             {"fa_directory", 16},
              {"fa_archive", 32}});
-  AddValues({{"cr_default", 0}, {"cr_none", -1}, {"cr_arrow", -2}, {"cr_cross", -3}, {"cr_beam", -4},
-             {"cr_size_nesw", -6}, {"cr_size_ns", -7}, {"cr_size_nwse", -8}, {"cr_size_we", -9},
-             {"cr_uparrow", -10}, {"cr_hourglass", -11}, {"cr_drag", -12}, {"cr_nodrop", -13}, {"cr_hsplit", -14},
-             {"cr_vsplit", -15}, {"cr_multidrag", -16}, {"cr_sqlwait", -17}, {"cr_no", -18}, {"cr_appstart", -19},
-             {"cr_help", -20}, {"cr_handpoint", -21}, {"cr_size_all", -22}});
+  AddValues({{"cr_default", 0},     {"cr_none", -1},      {"cr_arrow", -2},      {"cr_cross", -3},
+             {"cr_beam", -4},       {"cr_size_nesw", -6}, {"cr_size_ns", -7},    {"cr_size_nwse", -8},
+             {"cr_size_we", -9},    {"cr_uparrow", -10},  {"cr_hourglass", -11}, {"cr_drag", -12},
+             {"cr_nodrop", -13},    {"cr_hsplit", -14},   {"cr_vsplit", -15},    {"cr_multidrag", -16},
+             {"cr_sqlwait", -17},   {"cr_no", -18},       {"cr_appstart", -19},  {"cr_help", -20},
+             {"cr_handpoint", -21}, {"cr_size_all", -22}});
   AddNumbered(0, {"pt_shape_pixel", "pt_shape_disk", "pt_shape_square", "pt_shape_line", "pt_shape_star",
                   "pt_shape_circle", "pt_shape_ring", "pt_shape_sphere", "pt_shape_flare", "pt_shape_spark",
                   "pt_shape_explosion", "pt_shape_cloud", "pt_shape_smoke", "pt_shape_snow"});
@@ -271,14 +277,23 @@ void Code_Constant_AddBuiltins(bool secondGeneration, bool steam) {
              {"phy_joint_length_1", 15}, {"phy_joint_length_2", 16}, {"phy_joint_damping_ratio", 17},
              {"phy_joint_frequency", 18}});
   // clang-format on
-  AddValues({{"phy_debug_render_shapes", 1}, {"phy_debug_render_joints", 2}, {"phy_debug_render_coms", 4},
-             {"phy_debug_render_aabb", 8}, {"phy_debug_render_obb", 16}, {"phy_debug_render_core_shapes", 32},
+  AddValues({{"phy_debug_render_shapes", 1},
+             {"phy_debug_render_joints", 2},
+             {"phy_debug_render_coms", 4},
+             {"phy_debug_render_aabb", 8},
+             {"phy_debug_render_obb", 16},
+             {"phy_debug_render_core_shapes", 32},
              {"phy_debug_render_collision_pairs", 64}});
   AddAudio();
   AddNumbered(0, {"matrix_view", "matrix_projection", "matrix_world"});
   AddNumbered(0, {"ov_friends", "ov_community", "ov_players", "ov_settings", "ov_gamegroup", "ov_achievements"});
-  AddValues({{"lb_sort_none", 0}, {"lb_sort_ascending", 1}, {"lb_sort_descending", 2}, {"lb_disp_none", 0},
-             {"lb_disp_numeric", 1}, {"lb_disp_time_sec", 2}, {"lb_disp_time_ms", 3}});
+  AddValues({{"lb_sort_none", 0},
+             {"lb_sort_ascending", 1},
+             {"lb_sort_descending", 2},
+             {"lb_disp_none", 0},
+             {"lb_disp_numeric", 1},
+             {"lb_disp_time_sec", 2},
+             {"lb_disp_time_ms", 3}});
   AddValues({{"ugc_result_success", 1}, {"ugc_filetype_community", 0}, {"ugc_filetype_microtrans", 1}});
   AddNumbered(0, {"ugc_visibility_public", "ugc_visibility_friends_only", "ugc_visibility_private"});
   AddNumbered(0, {"ugc_query_RankedByVote", "ugc_query_RankedByPublicationDate",
@@ -288,11 +303,11 @@ void Code_Constant_AddBuiltins(bool secondGeneration, bool steam) {
                   "ugc_query_CreatedByFollowedUsersRankedByPublicationDate", "ugc_query_NotYetRated",
                   "ugc_query_RankedByTotalVotesAsc", "ugc_query_RankedByVotesUp", "ugc_query_RankedByTextSearch"});
   AddNumbered(0, {"ugc_sortorder_CreationOrderDesc", "ugc_sortorder_CreationOrderAsc", "ugc_sortorder_TitleAsc",
-                  "ugc_sortorder_LastUpdatedDesc", "ugc_sortorder_SubscriptionDateDesc",
-                  "ugc_sortorder_VoteScoreDesc", "ugc_sortorder_ForModeration"});
-  AddNumbered(0, {"ugc_list_Published", "ugc_list_VotedOn", "ugc_list_VotedUp", "ugc_list_VotedDown",
-                  "ugc_list_WillVoteLater", "ugc_list_Favorited", "ugc_list_Subscribed", "ugc_list_UsedOrPlayed",
-                  "ugc_list_Followed"});
+                  "ugc_sortorder_LastUpdatedDesc", "ugc_sortorder_SubscriptionDateDesc", "ugc_sortorder_VoteScoreDesc",
+                  "ugc_sortorder_ForModeration"});
+  AddNumbered(
+      0, {"ugc_list_Published", "ugc_list_VotedOn", "ugc_list_VotedUp", "ugc_list_VotedDown", "ugc_list_WillVoteLater",
+          "ugc_list_Favorited", "ugc_list_Subscribed", "ugc_list_UsedOrPlayed", "ugc_list_Followed"});
   AddNumbered(0, {"ugc_match_Items", "ugc_match_Items_Mtx", "ugc_match_Items_ReadyToUse", "ugc_match_Collections",
                   "ugc_match_Artwork", "ugc_match_Videos", "ugc_match_Screenshots", "ugc_match_AllGuides",
                   "ugc_match_WebGuides", "ugc_match_IntegratedGuides", "ugc_match_UsableInGame",

@@ -49,7 +49,8 @@ std::vector<std::string> Candidates(const char* dll) {
   const std::string base = BaseName(dll);
   if (base.empty() || base == "." || base == "..") return paths;
   paths.push_back(folder + base);
-  if (base.size() > 4 && (base.compare(base.size() - 4, 4, ".dll") == 0 || base.compare(base.size() - 4, 4, ".DLL") == 0)) {
+  if (base.size() > 4 &&
+      (base.compare(base.size() - 4, 4, ".dll") == 0 || base.compare(base.size() - 4, 4, ".DLL") == 0)) {
     paths.push_back(folder + base.substr(0, base.size() - 4) + ".so");
   }
   return paths;
@@ -101,8 +102,7 @@ void DLL_SetCallbackEntryPoints(void* postEvent, void* createMap, void* addReal,
   g_entryPoints[3] = addString;
 }
 
-int32_t DLL_Define(const char* dll, const char* name, int32_t, int32_t argc, const int32_t* types,
-                   bool stringResult) {
+int32_t DLL_Define(const char* dll, const char* name, int32_t, int32_t argc, const int32_t* types, bool stringResult) {
   if (name == nullptr || argc < 0) return -1;
   if (argc > DLL_MAX_ARGUMENTS) {
     DebugConsole()->Output("ERROR :: DLL_Define :: function %s has too many parameters (limit 16) - has %d\n", name,
@@ -149,14 +149,14 @@ void DLL_Call(int32_t id, int argc, RValue* args, RValue* result) {
   const double* r = reals;
   const Pointer* p = pointers;
   if (d.stringResult) {
-    const char* text = reinterpret_cast<Shape<const char*>>(d.function)(
-        p[0], p[1], p[2], p[3], p[4], p[5], r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8], r[9], r[10], r[11],
-        r[12], r[13], r[14], r[15]);
+    const char* text = reinterpret_cast<Shape<const char*>>(d.function)(p[0], p[1], p[2], p[3], p[4], p[5], r[0], r[1],
+                                                                        r[2], r[3], r[4], r[5], r[6], r[7], r[8], r[9],
+                                                                        r[10], r[11], r[12], r[13], r[14], r[15]);
     RValue_AssignString(result, text != nullptr ? text : "");
   } else {
-    const double value = reinterpret_cast<Shape<double>>(d.function)(
-        p[0], p[1], p[2], p[3], p[4], p[5], r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8], r[9], r[10], r[11],
-        r[12], r[13], r[14], r[15]);
+    const double value = reinterpret_cast<Shape<double>>(d.function)(p[0], p[1], p[2], p[3], p[4], p[5], r[0], r[1],
+                                                                     r[2], r[3], r[4], r[5], r[6], r[7], r[8], r[9],
+                                                                     r[10], r[11], r[12], r[13], r[14], r[15]);
     RValue_AssignReal(result, value);
   }
 }

@@ -79,13 +79,9 @@ bool Extension_Call(int32_t index, int argc, RValue* args, RValue* result) {
   if (index < 0 || index >= Extension_FunctionCount()) return false;
   const CExtensionFunction& function = Functions()[size_t(index)];
   switch (function.kind) {
-    case 0:
-      DLL_Call(function.dllFunction, argc, args, result);
-      return true;
-    case 2:
-      return Extension_CallByCallableId(index, argc, args, result);
-    default:
-      return false;
+    case 0: DLL_Call(function.dllFunction, argc, args, result); return true;
+    case 2: return Extension_CallByCallableId(index, argc, args, result);
+    default: return false;
   }
 }
 

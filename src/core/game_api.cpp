@@ -230,10 +230,8 @@ Value Builtin::Call(int argc, RValue** args) const {
   const int32_t slot = entry_.slot;
   // The runner's builtins (ids below the scripts') take the bridge's plain
   // path here, with no dispatch between; an unbound slot calls nothing.
-  if (slot >= 0 && slot < CALLABLE_SCRIPT_BASE)
-    Builtin_CallByIndex(self, other, *result.Raw(), argc, slot, args);
-  else if (slot != CALLABLE_NONE)
-    Callable_Call(self, other, *result.Raw(), argc, slot, args);
+  if (slot >= 0 && slot < CALLABLE_SCRIPT_BASE) Builtin_CallByIndex(self, other, *result.Raw(), argc, slot, args);
+  else if (slot != CALLABLE_NONE) Callable_Call(self, other, *result.Raw(), argc, slot, args);
   return result;
 }
 

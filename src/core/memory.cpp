@@ -131,8 +131,7 @@ CBucketPage* FindPage(const void* p) {
   // First page starting above addr; the one before it is the only candidate.
   const PageRange* begin = g_pages;
   const PageRange* end = g_pages + g_pageCount;
-  const PageRange* it =
-      std::upper_bound(begin, end, addr, [](uintptr_t a, const PageRange& r) { return a < r.first; });
+  const PageRange* it = std::upper_bound(begin, end, addr, [](uintptr_t a, const PageRange& r) { return a < r.first; });
   if (it == begin) return nullptr;
   --it;
   if (addr > it->last) return nullptr;
@@ -191,8 +190,8 @@ void* PoolAlloc(size_t size, bool clear) {
 // as used in their pool; a thread's blocks go back when the thread ends.
 // ---------------------------------------------------------------------------
 
-constexpr int kSmallClasses = 6;                      // 8, 16, 32, 64, 128 and 256 bytes
-constexpr int32_t kCacheBatch = 32;                   // blocks moved to or from a thread at once
+constexpr int kSmallClasses = 6;     // 8, 16, 32, 64, 128 and 256 bytes
+constexpr int32_t kCacheBatch = 32;  // blocks moved to or from a thread at once
 // Blocks a thread keeps of one class: one short of four batches, so that a
 // class's stack with its count fills 1 KiB and is found with a shift.
 constexpr int32_t kCacheCapacity = 4 * kCacheBatch - 1;
@@ -263,9 +262,7 @@ void* PoolTake(int sizeClass) {
   }
 }
 
-CachedPage& PageSlot(ThreadCache& cache, uintptr_t addr) {
-  return cache.pages[(addr >> kPageSlotShift) % kPageSlots];
-}
+CachedPage& PageSlot(ThreadCache& cache, uintptr_t addr) { return cache.pages[(addr >> kPageSlotShift) % kPageSlots]; }
 
 // Forgets the cached pages once the registry has lost a page since: a range
 // may now belong to another owner. Cached blocks stay good, since the small
@@ -459,7 +456,8 @@ void* MemoryManager_AllocBlock(size_t size, const char*, int, bool clear) {
   if (size > 256 || !g_poolingEnabled.load(std::memory_order_relaxed)) return AllocThroughLock(size, clear);
   int sizeClass = SizeClassOf(size);
   SizeClassCache& slot = t_cache.classes[sizeClass];
-  if (slot.count == 0) [[unlikely]] return RefillAndAlloc(size, clear);
+  if (slot.count == 0) [[unlikely]]
+    return RefillAndAlloc(size, clear);
   void* p = slot.blocks[--slot.count];
   VESK_POOL_UNPOISON(p, ClassBytes(sizeClass));
   if (clear || size != ClassBytes(sizeClass)) return ZeroUnasked(p, size, sizeClass, clear);
@@ -487,7 +485,8 @@ void MemoryManager_Free(void* p) {
   auto addr = reinterpret_cast<uintptr_t>(p);
   const CachedPage& page = PageSlot(cache, addr);
   if (addr - page.first >= page.bytes) return FreeThroughLock(p);
-  if (cache.classes[page.sizeClass].count == kCacheCapacity) [[unlikely]] return SpillAndFree(page.sizeClass, p);
+  if (cache.classes[page.sizeClass].count == kCacheCapacity) [[unlikely]]
+    return SpillAndFree(page.sizeClass, p);
   PushFreed(cache, page.sizeClass, p);
 }
 

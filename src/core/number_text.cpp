@@ -119,7 +119,7 @@ bool IsScriptWhiteSpace(char32_t c) {
       return true;
     default:
       return (c >= 0x2000 && c <= 0x200A) || (c >= 0x202A && c <= 0x202E) || (c >= 0xE000 && c <= 0xF8FF);
-    // clang-format on
+      // clang-format on
   }
 }
 

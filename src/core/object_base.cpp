@@ -55,7 +55,8 @@ PropertyBlock* NewRun(int32_t capacity) {
 PropertyBlock* LaterRun(PropertyBlock* first, int32_t k) {
   if (k >= first->laterCount) {
     const int32_t count = std::max(k + 1, first->laterCount * 2);
-    first->later = static_cast<PropertyBlock**>(MEM_REALLOC(first->later, sizeof(PropertyBlock*) * static_cast<size_t>(count)));
+    first->later =
+        static_cast<PropertyBlock**>(MEM_REALLOC(first->later, sizeof(PropertyBlock*) * static_cast<size_t>(count)));
     std::fill(first->later + first->laterCount, first->later + count, nullptr);
     first->laterCount = count;
   }
@@ -86,21 +87,15 @@ void FillSlotKinds(RValue* slots, int32_t count, uint32_t kind) {
 void CopyProperty(RValue* dst, const RValue* src) {
   switch (src->Kind()) {
     case VALUE_STRING:
-    case VALUE_ARRAY:
-      RValue_CopyConstruct(dst, src);
-      return;
+    case VALUE_ARRAY: RValue_CopyConstruct(dst, src); return;
     case VALUE_OBJECT:
     case VALUE_INT32:
     case VALUE_PTR:
     case VALUE_ITERATOR:
     case VALUE_INT64:
     case VALUE_REAL:
-    case VALUE_BOOL:
-      dst->i64 = src->i64;
-      break;
-    default:
-      dst->i64 = 0;
-      break;
+    case VALUE_BOOL: dst->i64 = src->i64; break;
+    default: dst->i64 = 0; break;
   }
   dst->kind = src->kind;
   // An owned pointer has one owner: the copy borrows it.
@@ -275,7 +270,8 @@ RValue* ZRObjectBase::GetSlot(int32_t index) {
     if (index >= slotCapacity) {
       int32_t grown = slotCapacity * 2 > index ? slotCapacity * 2 : index + 1;
       slots = static_cast<RValue*>(MEM_REALLOC(slots, sizeof(RValue) * static_cast<size_t>(grown)));
-      if (defaultSlotKind != VALUE_UNDEFINED) FillSlotKinds(slots + slotCapacity, grown - slotCapacity, defaultSlotKind);
+      if (defaultSlotKind != VALUE_UNDEFINED)
+        FillSlotKinds(slots + slotCapacity, grown - slotCapacity, defaultSlotKind);
       slotCapacity = grown;
       if (slotCount < grown) slotCount = grown;
     }
@@ -404,7 +400,9 @@ bool ObjectBase_IsFunction(const ZRObjectBase* object) {
   return object != nullptr && object->kind == OBJECT_KIND_METHOD && static_cast<const CScriptRef*>(object)->isFunction;
 }
 
-bool RValue_IsFunction(const RValue* value) { return value->Kind() == VALUE_OBJECT && ObjectBase_IsFunction(value->obj); }
+bool RValue_IsFunction(const RValue* value) {
+  return value->Kind() == VALUE_OBJECT && ObjectBase_IsFunction(value->obj);
+}
 
 CScriptRef::CScriptRef() : ZRObjectBase(0, VALUE_UNSET) {
   kind = OBJECT_KIND_METHOD;
@@ -498,10 +496,8 @@ ZRObjectBase* ZRObjectBase_Alloc(int32_t slotCount, uint32_t defaultSlotKind, bo
     object->flags = OBJECT_FLAG_EXTENSIBLE;
     // Slots start as a new array's would: of the default kind, or cleared.
     if (object->slots != nullptr) {
-      if (defaultSlotKind != VALUE_UNDEFINED)
-        FillSlotKinds(object->slots, object->slotCapacity, defaultSlotKind);
-      else
-        std::memset(static_cast<void*>(object->slots), 0, sizeof(RValue) * size_t(object->slotCapacity));
+      if (defaultSlotKind != VALUE_UNDEFINED) FillSlotKinds(object->slots, object->slotCapacity, defaultSlotKind);
+      else std::memset(static_cast<void*>(object->slots), 0, sizeof(RValue) * size_t(object->slotCapacity));
     }
   } else {
     object = new ZRObjectBase(slotCount, defaultSlotKind);

@@ -28,12 +28,9 @@ enum class Op { Mul, Div, Mod };
 
 const char* OpText(Op op) {
   switch (op) {
-    case Op::Mul:
-      return "*=";
-    case Op::Div:
-      return "/=";
-    default:
-      return "%=";
+    case Op::Mul: return "*=";
+    case Op::Div: return "/=";
+    default: return "%=";
   }
 }
 
@@ -56,12 +53,9 @@ bool DivideChecked(Op op, T a, T b, T* out) {
 
 double RealCombine(Op op, double a, double b) {
   switch (op) {
-    case Op::Mul:
-      return a * b;
-    case Op::Div:
-      return a / b;
-    default:
-      return std::fmod(a, b);
+    case Op::Mul: return a * b;
+    case Op::Div: return a / b;
+    default: return std::fmod(a, b);
   }
 }
 
@@ -82,9 +76,7 @@ bool IntegerCombine(Op op, T a, T b, T* out) {
 RValue* MulDivMod(Op op, RValue* a, RValue* b) {
   switch (a->Kind()) {
     case VALUE_REAL:
-    case VALUE_BOOL:
-      a->real = RealCombine(op, a->real, RealOf(b));
-      return a;
+    case VALUE_BOOL: a->real = RealCombine(op, a->real, RealOf(b)); return a;
     case VALUE_INT32:
       if (b->Kind() == VALUE_INT32) {
         int32_t r;
@@ -114,9 +106,7 @@ RValue* MulDivMod(Op op, RValue* a, RValue* b) {
         a->kind = VALUE_REAL;
       }
       return a;
-    default:
-      RValue_ReportOperatorTypeError(OpText(op), a, b);
-      return a;
+    default: RValue_ReportOperatorTypeError(OpText(op), a, b); return a;
   }
 }
 
@@ -161,9 +151,7 @@ void RValue_ReportOperatorTypeError(const char* op, const RValue* left, const RV
 RValue* RValue_AddAssign(RValue* a, RValue* b) {
   switch (a->Kind()) {
     case VALUE_REAL:
-    case VALUE_BOOL:
-      a->real += RealOf(b);
-      return a;
+    case VALUE_BOOL: a->real += RealOf(b); return a;
     case VALUE_STRING: {
       // Only strings concatenate; the compiled code never adds anything else
       // to a string, and a payload of another kind is no string record.
@@ -185,33 +173,19 @@ RValue* RValue_AddAssign(RValue* a, RValue* b) {
       a->str = joined;
       return a;
     }
-    case VALUE_INT32:
-      a->i32 = Add32(a->i32, RValue_ToInt32(b));
-      return a;
-    case VALUE_INT64:
-      a->i64 = Add64(a->i64, RValue_ToInt64(b));
-      return a;
-    default:
-      RValue_ReportOperatorTypeError("+=", a, b);
-      return a;
+    case VALUE_INT32: a->i32 = Add32(a->i32, RValue_ToInt32(b)); return a;
+    case VALUE_INT64: a->i64 = Add64(a->i64, RValue_ToInt64(b)); return a;
+    default: RValue_ReportOperatorTypeError("+=", a, b); return a;
   }
 }
 
 RValue* RValue_SubAssign(RValue* a, RValue* b) {
   switch (a->Kind()) {
     case VALUE_REAL:
-    case VALUE_BOOL:
-      a->real -= RealOf(b);
-      return a;
-    case VALUE_INT32:
-      a->i32 = Sub32(a->i32, RValue_ToInt32(b));
-      return a;
-    case VALUE_INT64:
-      a->i64 = Sub64(a->i64, RValue_ToInt64(b));
-      return a;
-    default:
-      RValue_ReportOperatorTypeError("-=", a, b);
-      return a;
+    case VALUE_BOOL: a->real -= RealOf(b); return a;
+    case VALUE_INT32: a->i32 = Sub32(a->i32, RValue_ToInt32(b)); return a;
+    case VALUE_INT64: a->i64 = Sub64(a->i64, RValue_ToInt64(b)); return a;
+    default: RValue_ReportOperatorTypeError("-=", a, b); return a;
   }
 }
 
@@ -223,18 +197,10 @@ RValue* RValue_PostIncrement(RValue* v, RValue* old) {
   RValue_CopyConstruct(old, v);
   switch (v->Kind()) {
     case VALUE_REAL:
-    case VALUE_BOOL:
-      v->real += 1.0;
-      break;
-    case VALUE_INT32:
-      v->i32 = Add32(v->i32, 1);
-      break;
-    case VALUE_INT64:
-      v->i64 = Add64(v->i64, 1);
-      break;
-    default:
-      RValue_ReportOperatorTypeError("++", v, v);
-      break;
+    case VALUE_BOOL: v->real += 1.0; break;
+    case VALUE_INT32: v->i32 = Add32(v->i32, 1); break;
+    case VALUE_INT64: v->i64 = Add64(v->i64, 1); break;
+    default: RValue_ReportOperatorTypeError("++", v, v); break;
   }
   return old;
 }
@@ -273,20 +239,11 @@ RValue* AddConstant(RValue* result, const RValue* value, AddToReal real, AddToIn
   RValue_CopyConstruct(result, value);
   switch (result->kind) {
     case VALUE_REAL:
-    case VALUE_BOOL:
-      result->real = real(result->real);
-      break;
-    case VALUE_INT32:
-      result->i32 = int32(result->i32);
-      break;
-    case VALUE_INT64:
-      result->i64 = int64(result->i64);
-      break;
-    case VALUE_STRING:
-      RuntimeError("unable to add a number to string");
-      break;
-    default:
-      break;
+    case VALUE_BOOL: result->real = real(result->real); break;
+    case VALUE_INT32: result->i32 = int32(result->i32); break;
+    case VALUE_INT64: result->i64 = int64(result->i64); break;
+    case VALUE_STRING: RuntimeError("unable to add a number to string"); break;
+    default: break;
   }
   return result;
 }

@@ -52,7 +52,9 @@ inline RValue* RValue_CombineReals(RValue* result, const RValue* a, const RValue
   result->kind = kind;
   return result;
 }
-inline bool RValue_BothReal(const RValue* a, const RValue* b) { return ((a->kind | b->kind) & KIND_MASK) == VALUE_REAL; }
+inline bool RValue_BothReal(const RValue* a, const RValue* b) {
+  return ((a->kind | b->kind) & KIND_MASK) == VALUE_REAL;
+}
 
 inline RValue* RValue_Add(RValue* result, RValue* a, RValue* b) {
   if (!RValue_BothReal(a, b)) return RValue_AddAny(result, a, b);

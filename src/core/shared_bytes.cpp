@@ -9,9 +9,7 @@ struct SharedBytes {
   void* block;
 };
 
-SharedBytes* SharedBytes_Create(void* block) {
-  return new (MEM_ALLOC(sizeof(SharedBytes))) SharedBytes{{1}, block};
-}
+SharedBytes* SharedBytes_Create(void* block) { return new (MEM_ALLOC(sizeof(SharedBytes))) SharedBytes{{1}, block}; }
 
 void SharedBytes_Hold(SharedBytes* shared) { shared->holders.fetch_add(1, std::memory_order_relaxed); }
 

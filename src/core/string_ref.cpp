@@ -40,7 +40,8 @@ constexpr size_t kFilledInPlaceMost = 8 << 20;
 struct StringRecords {
   // A record whose text block has room for `length` bytes and a terminator.
   [[gnu::always_inline]] static StringRef* Make(size_t length) {
-    if (length > kStringMostBytes) [[unlikely]] RefuseLongString(length);
+    if (length > kStringMostBytes) [[unlikely]]
+      RefuseLongString(length);
     void* block = MEM_ALLOC(sizeof(StringRef) + length + 1);
     StringRef* record = new (block) StringRef();
     record->text = reinterpret_cast<char*>(record + 1);
@@ -106,7 +107,8 @@ StringRef* StringRef_CreateSearched(const char* text, size_t length, bool oneByt
 
 StringRef* StringRef_CreateBounded(const char* bytes, size_t most, size_t* length) {
   // A text that ends within the first piece (most do) is made at its size.
-  if (most <= kSearchedPiece) [[likely]] return CreateSearchedFirst(bytes, most, length);
+  if (most <= kSearchedPiece) [[likely]]
+    return CreateSearchedFirst(bytes, most, length);
   return CreateLongBounded(bytes, most, length);
 }
 
@@ -155,7 +157,8 @@ namespace {
 }  // namespace
 
 StringRef* StringRef_CreateOver(const char* text, size_t length, SharedBytes* shared, bool oneByte) {
-  if (length > kStringMostBytes) [[unlikely]] RefuseLongString(length);
+  if (length > kStringMostBytes) [[unlikely]]
+    RefuseLongString(length);
   // The record and, after it, the block it holds.
   void* block = MEM_ALLOC(sizeof(StringRef) + sizeof(SharedBytes*));
   StringRef* record = new (block) StringRef();

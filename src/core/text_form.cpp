@@ -120,41 +120,25 @@ void AppendObject(TextWriter& w, ZRObjectBase* object) {
 
 void AppendValue(TextWriter& w, const RValue* v) {
   switch (v->Kind()) {
-    case VALUE_REAL:
-      AppendReal(w, v->real);
-      break;
+    case VALUE_REAL: AppendReal(w, v->real); break;
     case VALUE_STRING: {
       const char* text = RValue_StringText(v);
       if (text != nullptr) w.Append(text);
       break;
     }
-    case VALUE_ARRAY:
-      AppendArray(w, v->arr);
-      break;
+    case VALUE_ARRAY: AppendArray(w, v->arr); break;
     case VALUE_PTR: {
       char digits[32];
       const int n = std::snprintf(digits, sizeof digits, "%p", v->ptr);
       if (n > 0) w.Append(digits, size_t(std::min<int>(n, int(sizeof digits) - 1)));
       break;
     }
-    case VALUE_UNDEFINED:
-      w.Append("undefined", 9);
-      break;
-    case VALUE_OBJECT:
-      AppendObject(w, v->obj);
-      break;
-    case VALUE_INT32:
-      AppendInteger(w, v->i32);
-      break;
-    case VALUE_INT64:
-      AppendInteger(w, v->i64);
-      break;
-    case VALUE_BOOL:
-      w.Append(v->real == 0.0 ? "0" : "1", 1);
-      break;
-    case VALUE_UNSET:
-      RuntimeError("STRING argument is unset");
-      break;
+    case VALUE_UNDEFINED: w.Append("undefined", 9); break;
+    case VALUE_OBJECT: AppendObject(w, v->obj); break;
+    case VALUE_INT32: AppendInteger(w, v->i32); break;
+    case VALUE_INT64: AppendInteger(w, v->i64); break;
+    case VALUE_BOOL: w.Append(v->real == 0.0 ? "0" : "1", 1); break;
+    case VALUE_UNSET: RuntimeError("STRING argument is unset"); break;
     default:  // vectors, matrices, accessors, null, iterators
       break;
   }

@@ -18,8 +18,8 @@ void ThisStack_Push(ZRObjectBase* object) {
   ThisStack& s = g_thisStack;
   if (s.count == s.capacity) {
     s.capacity = s.capacity == 0 ? 1 : s.capacity * 2;
-    s.items = static_cast<ZRObjectBase**>(
-        MEM_REALLOC(s.items, sizeof(ZRObjectBase*) * static_cast<size_t>(s.capacity)));
+    s.items =
+        static_cast<ZRObjectBase**>(MEM_REALLOC(s.items, sizeof(ZRObjectBase*) * static_cast<size_t>(s.capacity)));
   }
   s.items[s.count++] = object;
 }
@@ -28,9 +28,7 @@ void ThisStack_Pop() {
   if (g_thisStack.count > 0) --g_thisStack.count;
 }
 
-ZRObjectBase* ThisStack_Top() {
-  return g_thisStack.count > 0 ? g_thisStack.items[g_thisStack.count - 1] : nullptr;
-}
+ZRObjectBase* ThisStack_Top() { return g_thisStack.count > 0 ? g_thisStack.items[g_thisStack.count - 1] : nullptr; }
 
 int32_t ThisStack_Count() { return g_thisStack.count; }
 

@@ -28,9 +28,7 @@ int64_t Real_TruncToInt64(double x) {
 
 void RValue_Free(RValue* v) {
   switch (v->Kind()) {
-    case VALUE_STRING:
-      v->str = StringRef_ReleaseNull(v->str);
-      break;
+    case VALUE_STRING: v->str = StringRef_ReleaseNull(v->str); break;
     case VALUE_ARRAY:
       if (v->arr != nullptr) {
         ArrayRef_Release(v->arr, v);
@@ -44,8 +42,7 @@ void RValue_Free(RValue* v) {
         delete object;
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -72,12 +69,8 @@ void CopyPayload(RValue* dst, const RValue* src) {
     case VALUE_OBJECT:
     case VALUE_INT32:
     case VALUE_INT64:
-    case VALUE_ITERATOR:
-      dst->i64 = src->i64;
-      break;
-    default:
-      dst->i64 = 0;
-      break;
+    case VALUE_ITERATOR: dst->i64 = src->i64; break;
+    default: dst->i64 = 0; break;
   }
 }
 
@@ -148,7 +141,7 @@ bool RValue_StringNotEqual(const RValue* v, const char* text) {
 }
 
 const char* RValue_KindNameOf(uint32_t kind) {
-  static const char* const names[] = {"number", "string", "array", "ptr",   "vec3",  "undefined", "object", "int32",
+  static const char* const names[] = {"number", "string", "array", "ptr",      "vec3", "undefined", "object",  "int32",
                                       "vec4",   "vec44",  "int64", "accessor", "null", "bool",      "iterator"};
   const uint32_t k = kind & KIND_MASK;
   return k < std::size(names) ? names[k] : "unknown";
@@ -165,129 +158,75 @@ const char* RValue_KindName(const RValue* v) {
 double RValue_ToReal(RValue* v) {
   switch (v->Kind()) {
     case VALUE_REAL:
-    case VALUE_BOOL:
-      return v->real;
-    case VALUE_STRING:
-      return Text_ToReal(RValue_StringText(v));
-    case VALUE_ARRAY:
-      return RValue_ToReal(FirstElement(v));
-    case VALUE_UNDEFINED:
-      return 0.0;
-    case VALUE_INT32:
-      return v->i32;
-    case VALUE_INT64:
-      return double(v->i64);
-    case VALUE_UNSET:
-      RuntimeError("REAL argument is unset");
-      return 0.0;
-    default:
-      RuntimeError("REAL argument incorrect type %d", int(v->Kind()));
-      return 0.0;
+    case VALUE_BOOL: return v->real;
+    case VALUE_STRING: return Text_ToReal(RValue_StringText(v));
+    case VALUE_ARRAY: return RValue_ToReal(FirstElement(v));
+    case VALUE_UNDEFINED: return 0.0;
+    case VALUE_INT32: return v->i32;
+    case VALUE_INT64: return double(v->i64);
+    case VALUE_UNSET: RuntimeError("REAL argument is unset"); return 0.0;
+    default: RuntimeError("REAL argument incorrect type %d", int(v->Kind())); return 0.0;
   }
 }
 
 int32_t RValue_ToInt32(RValue* v) {
   switch (v->Kind()) {
     case VALUE_REAL:
-    case VALUE_BOOL:
-      return Real_TruncToInt32(v->real);
-    case VALUE_STRING:
-      return Text_ToInt32(RValue_StringText(v), 10);
-    case VALUE_ARRAY:
-      return RValue_ToInt32(FirstElement(v));
-    case VALUE_PTR:
-      return int32_t(uint32_t(uintptr_t(v->ptr)));
-    case VALUE_UNDEFINED:
-      return 0;
-    case VALUE_INT32:
-      return v->i32;
-    case VALUE_INT64:
-      return int32_t(uint32_t(uint64_t(v->i64)));
-    case VALUE_UNSET:
-      RuntimeError("I32 argument is unset");
-      return 0;
-    default:
-      RuntimeError("I32 argument incorrect type %d", int(v->Kind()));
-      return 0;
+    case VALUE_BOOL: return Real_TruncToInt32(v->real);
+    case VALUE_STRING: return Text_ToInt32(RValue_StringText(v), 10);
+    case VALUE_ARRAY: return RValue_ToInt32(FirstElement(v));
+    case VALUE_PTR: return int32_t(uint32_t(uintptr_t(v->ptr)));
+    case VALUE_UNDEFINED: return 0;
+    case VALUE_INT32: return v->i32;
+    case VALUE_INT64: return int32_t(uint32_t(uint64_t(v->i64)));
+    case VALUE_UNSET: RuntimeError("I32 argument is unset"); return 0;
+    default: RuntimeError("I32 argument incorrect type %d", int(v->Kind())); return 0;
   }
 }
 
 int64_t RValue_ToInt64(RValue* v) {
   switch (v->Kind()) {
     case VALUE_REAL:
-    case VALUE_BOOL:
-      return Real_TruncToInt64(v->real);
-    case VALUE_STRING:
-      return Text_ToInt64(RValue_StringText(v), 10);
-    case VALUE_ARRAY:
-      return RValue_ToInt64(FirstElement(v));
-    case VALUE_PTR:
-      return int64_t(uintptr_t(v->ptr));  // pointers are full width here
-    case VALUE_UNDEFINED:
-      return 0;
-    case VALUE_INT32:
-      return v->i32;
-    case VALUE_INT64:
-      return v->i64;
-    case VALUE_UNSET:
-      RuntimeError("I64 argument is unset");
-      return 0;
-    default:
-      RuntimeError("I64 argument incorrect type %d", int(v->Kind()));
-      return 0;
+    case VALUE_BOOL: return Real_TruncToInt64(v->real);
+    case VALUE_STRING: return Text_ToInt64(RValue_StringText(v), 10);
+    case VALUE_ARRAY: return RValue_ToInt64(FirstElement(v));
+    case VALUE_PTR: return int64_t(uintptr_t(v->ptr));  // pointers are full width here
+    case VALUE_UNDEFINED: return 0;
+    case VALUE_INT32: return v->i32;
+    case VALUE_INT64: return v->i64;
+    case VALUE_UNSET: RuntimeError("I64 argument is unset"); return 0;
+    default: RuntimeError("I64 argument incorrect type %d", int(v->Kind())); return 0;
   }
 }
 
 int64_t RValue_ToPtr(RValue* v) {
   switch (v->Kind()) {
     case VALUE_REAL:
-    case VALUE_BOOL:
-      return Real_TruncToInt64(v->real);
-    case VALUE_STRING:
-      return Text_ToInt64(RValue_StringText(v), 16);
-    case VALUE_ARRAY:
-      return RValue_ToPtr(FirstElement(v));
+    case VALUE_BOOL: return Real_TruncToInt64(v->real);
+    case VALUE_STRING: return Text_ToInt64(RValue_StringText(v), 16);
+    case VALUE_ARRAY: return RValue_ToPtr(FirstElement(v));
     case VALUE_PTR:
-    case VALUE_OBJECT:
-      return int64_t(uintptr_t(v->ptr));
-    case VALUE_UNDEFINED:
-      return 0;
-    case VALUE_INT32:
-      return int64_t(uint32_t(v->i32));
-    case VALUE_INT64:
-      return int64_t(uint32_t(uint64_t(v->i64)));
-    case VALUE_UNSET:
-      RuntimeError("PTR argument is unset");
-      return 0;
-    default:
-      RuntimeError("PTR argument incorrect type %d", int(v->Kind()));
-      return 0;
+    case VALUE_OBJECT: return int64_t(uintptr_t(v->ptr));
+    case VALUE_UNDEFINED: return 0;
+    case VALUE_INT32: return int64_t(uint32_t(v->i32));
+    case VALUE_INT64: return int64_t(uint32_t(uint64_t(v->i64)));
+    case VALUE_UNSET: RuntimeError("PTR argument is unset"); return 0;
+    default: RuntimeError("PTR argument incorrect type %d", int(v->Kind())); return 0;
   }
 }
 
 bool RValue_ToBool(RValue* v) {
   switch (v->Kind()) {
     case VALUE_REAL:
-    case VALUE_BOOL:
-      return v->real > 0.5;
-    case VALUE_STRING:
-      return RValue_StringText(v) != nullptr && Text_ToReal(RValue_StringText(v)) > 0.5;
-    case VALUE_ARRAY:
-      return RValue_ToBool(FirstElement(v));
-    case VALUE_PTR:
-      return int64_t(uintptr_t(v->ptr)) >= 1;
-    case VALUE_UNDEFINED:
-      return false;
-    case VALUE_INT32:
-      return v->i32 >= 1;
-    case VALUE_INT64:
-      return v->i64 > 0;
-    case VALUE_UNSET:
-      RuntimeError("bool argument is unset");
-      return false;
-    default:
-      RuntimeError("bool argument incorrect type %d", int(v->Kind()));
-      return false;
+    case VALUE_BOOL: return v->real > 0.5;
+    case VALUE_STRING: return RValue_StringText(v) != nullptr && Text_ToReal(RValue_StringText(v)) > 0.5;
+    case VALUE_ARRAY: return RValue_ToBool(FirstElement(v));
+    case VALUE_PTR: return int64_t(uintptr_t(v->ptr)) >= 1;
+    case VALUE_UNDEFINED: return false;
+    case VALUE_INT32: return v->i32 >= 1;
+    case VALUE_INT64: return v->i64 > 0;
+    case VALUE_UNSET: RuntimeError("bool argument is unset"); return false;
+    default: RuntimeError("bool argument incorrect type %d", int(v->Kind())); return false;
   }
 }
 
@@ -300,16 +239,16 @@ namespace {
 
 // Rules of the comparison, chosen by the pair of kinds.
 enum CompareRule : uint8_t {
-  CMP_OTHER,        // -1 when a is a real, else 1
-  CMP_REALS,        // real or bool on both sides: difference against epsilon
-  CMP_REAL_INT32,   // in single precision, difference against epsilon
+  CMP_OTHER,       // -1 when a is a real, else 1
+  CMP_REALS,       // real or bool on both sides: difference against epsilon
+  CMP_REAL_INT32,  // in single precision, difference against epsilon
   CMP_INT32_REAL,
-  CMP_REAL_INT64,   // the real truncated, then integer order
+  CMP_REAL_INT64,  // the real truncated, then integer order
   CMP_INT64_REAL,
-  CMP_INTEGERS,     // int32 and int64 in any mix
-  CMP_INT32_BOOL,   // the bool truncated to int32
+  CMP_INTEGERS,    // int32 and int64 in any mix
+  CMP_INT32_BOOL,  // the bool truncated to int32
   CMP_BOOL_INT32,
-  CMP_INT64_BOOL,   // the bool truncated to int64
+  CMP_INT64_BOOL,  // the bool truncated to int64
   CMP_BOOL_INT64,
   CMP_STRINGS,
   CMP_ARRAYS,
@@ -388,42 +327,30 @@ bool RValue_EqualsText(const RValue* v, const char* text) {
 int Value_Compare(const RValue* a, const RValue* b, double epsilon) {
   const uint32_t ka = a->Kind();
   const uint32_t kb = b->Kind();
-  const CompareRule rule = (ka < kCompareKinds && kb < kCompareKinds) ? CompareRule(kCompareTable.rule[ka][kb]) : CMP_OTHER;
+  const CompareRule rule = (ka < kCompareKinds && kb < kCompareKinds) ? CompareRule(kCompareTable.rule[ka][kb])
+                                                                      : CMP_OTHER;
   switch (rule) {
-    case CMP_REALS:
-      return EpsilonOrder(a->real - b->real, epsilon);
-    case CMP_REAL_INT32:
-      return SingleOrder(a->real, double(b->i32), epsilon);
-    case CMP_INT32_REAL:
-      return SingleOrder(double(a->i32), b->real, epsilon);
-    case CMP_REAL_INT64:
-      return IntegerOrder(Real_TruncToInt64(a->real), b->i64);
-    case CMP_INT64_REAL:
-      return IntegerOrder(a->i64, Real_TruncToInt64(b->real));
+    case CMP_REALS: return EpsilonOrder(a->real - b->real, epsilon);
+    case CMP_REAL_INT32: return SingleOrder(a->real, double(b->i32), epsilon);
+    case CMP_INT32_REAL: return SingleOrder(double(a->i32), b->real, epsilon);
+    case CMP_REAL_INT64: return IntegerOrder(Real_TruncToInt64(a->real), b->i64);
+    case CMP_INT64_REAL: return IntegerOrder(a->i64, Real_TruncToInt64(b->real));
     case CMP_INTEGERS:
       if (ka == VALUE_INT32 && kb == VALUE_INT32) return IntegerOrder(a->i32, b->i32);
       return IntegerOrder(Int64Of(a), Int64Of(b));
-    case CMP_INT32_BOOL:
-      return IntegerOrder(a->i32, Real_TruncToInt32(b->real));
-    case CMP_BOOL_INT32:
-      return IntegerOrder(Real_TruncToInt32(a->real), b->i32);
-    case CMP_INT64_BOOL:
-      return IntegerOrder(a->i64, Real_TruncToInt64(b->real));
-    case CMP_BOOL_INT64:
-      return IntegerOrder(Real_TruncToInt64(a->real), b->i64);
-    case CMP_STRINGS:
-      return StringOrder(a, b);
-    case CMP_ARRAYS:
-      return (a->arr != nullptr && a->arr == b->arr) ? 0 : 1;
+    case CMP_INT32_BOOL: return IntegerOrder(a->i32, Real_TruncToInt32(b->real));
+    case CMP_BOOL_INT32: return IntegerOrder(Real_TruncToInt32(a->real), b->i32);
+    case CMP_INT64_BOOL: return IntegerOrder(a->i64, Real_TruncToInt64(b->real));
+    case CMP_BOOL_INT64: return IntegerOrder(Real_TruncToInt64(a->real), b->i64);
+    case CMP_STRINGS: return StringOrder(a, b);
+    case CMP_ARRAYS: return (a->arr != nullptr && a->arr == b->arr) ? 0 : 1;
     case CMP_POINTERS: {
       const uintptr_t pa = uintptr_t(a->ptr), pb = uintptr_t(b->ptr);
       if (pa == pb) return 0;
       return pa < pb ? 1 : -1;
     }
-    case CMP_UNDEFINED:
-      return 0;
-    case CMP_OTHER:
-      break;
+    case CMP_UNDEFINED: return 0;
+    case CMP_OTHER: break;
   }
   return ka == VALUE_REAL ? -1 : 1;
 }
@@ -441,8 +368,7 @@ uint32_t HashReal(double x) { return CrcRegister(&x, sizeof x); }
 
 uint32_t Value_Hash(const RValue* v) {
   switch (v->Kind()) {
-    case VALUE_REAL:
-      return HashReal(v->real);
+    case VALUE_REAL: return HashReal(v->real);
     case VALUE_STRING: {
       StringRef* record = v->str;
       if (record == nullptr || record->text == nullptr) return 0xFFFFFFFFu;
@@ -462,16 +388,11 @@ uint32_t Value_Hash(const RValue* v) {
       const uint64_t payload = uint64_t(v->i64);
       return CrcRegister(&payload, sizeof payload);
     }
-    case VALUE_INT32:
-      return HashReal(double(v->i32));
-    case VALUE_INT64:
-      return HashReal(double(v->i64));
-    case VALUE_BOOL:
-      return HashReal(v->real);
-    case VALUE_NULL:
-      return HashReal(0.0);
-    case VALUE_ITERATOR:
-      return HashReal(double(v->i32));
+    case VALUE_INT32: return HashReal(double(v->i32));
+    case VALUE_INT64: return HashReal(double(v->i64));
+    case VALUE_BOOL: return HashReal(v->real);
+    case VALUE_NULL: return HashReal(0.0);
+    case VALUE_ITERATOR: return HashReal(double(v->i32));
     default:  // undefined, unset
       return 0;
   }

@@ -431,9 +431,7 @@ void Code_Variable_SetLocals(const char* codeName, const char* const* names, int
   for (int32_t i = 0; i < count; ++i) e.names.Set(i, names[i]);
 }
 
-int32_t Code_Variable_FindInstance(const char* name) {
-  return g_instanceNames.IndexOf(name);
-}
+int32_t Code_Variable_FindInstance(const char* name) { return g_instanceNames.IndexOf(name); }
 
 int32_t Code_Variable_Define(const char* name, int32_t selector, int32_t index) {
   switch (selector) {
@@ -444,14 +442,9 @@ int32_t Code_Variable_Define(const char* name, int32_t selector, int32_t index) 
       if (slot >= 0) return VARIABLE_ID_BASE + slot;
       return BuiltinVariable_Find(name);
     }
-    case -5:
-      g_globalNames.Set(index, name);
-      return VARIABLE_ID_BASE + index;
-    case -1:
-      g_instanceNames.Set(index, name);
-      return VARIABLE_ID_BASE + index;
-    default:
-      return -1;
+    case -5: g_globalNames.Set(index, name); return VARIABLE_ID_BASE + index;
+    case -1: g_instanceNames.Set(index, name); return VARIABLE_ID_BASE + index;
+    default: return -1;
   }
 }
 

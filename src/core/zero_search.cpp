@@ -75,7 +75,7 @@ constexpr size_t kHead = 16;
 // The first of bytes [at, end) that is zero or 0x80 and above (below 1 read
 // as signed), else `end`.
 inline size_t FirstStop(const char* bytes, size_t at, size_t end) {
-  while (at < end && static_cast<signed char>(bytes[at]) > 0) ++at;
+  while (at<end&& static_cast<signed char>(bytes[at])> 0) ++at;
   return at;
 }
 

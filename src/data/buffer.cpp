@@ -66,24 +66,15 @@ bool EncodeValue(int32_t type, RValue* value, EncodedValue* out, bool allowU64) 
   out->data = out->bytes;
   switch (type) {
     case buffer_u8:
-    case buffer_s8:
-      return Store(out, uint8_t(Arg_Int32(value, 0)));
-    case buffer_u16:
-      return Store(out, uint16_t(Arg_UInt32(value, 0)));
-    case buffer_s16:
-      return Store(out, int16_t(Arg_Int32(value, 0)));
-    case buffer_u32:
-      return Store(out, Arg_UInt32(value, 0));
-    case buffer_s32:
-      return Store(out, Arg_Int32(value, 0));
-    case buffer_f32:
-      return Store(out, Arg_Float(value, 0));
-    case buffer_f64:
-      return Store(out, Arg_Real(value, 0));
-    case buffer_bool:
-      return Store(out, uint8_t(Arg_Bool(value, 0) ? 1 : 0));
-    case buffer_u64:
-      return allowU64 && Store(out, Arg_Int64(value, 0));
+    case buffer_s8: return Store(out, uint8_t(Arg_Int32(value, 0)));
+    case buffer_u16: return Store(out, uint16_t(Arg_UInt32(value, 0)));
+    case buffer_s16: return Store(out, int16_t(Arg_Int32(value, 0)));
+    case buffer_u32: return Store(out, Arg_UInt32(value, 0));
+    case buffer_s32: return Store(out, Arg_Int32(value, 0));
+    case buffer_f32: return Store(out, Arg_Float(value, 0));
+    case buffer_f64: return Store(out, Arg_Real(value, 0));
+    case buffer_bool: return Store(out, uint8_t(Arg_Bool(value, 0) ? 1 : 0));
+    case buffer_u64: return allowU64 && Store(out, Arg_Int64(value, 0));
     case buffer_string:
     case buffer_text: {
       const char* text = Arg_String(value, 0);
@@ -94,8 +85,7 @@ bool EncodeValue(int32_t type, RValue* value, EncodedValue* out, bool allowU64) 
       out->length = int32_t(n);
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -103,36 +93,16 @@ bool EncodeValue(int32_t type, RValue* value, EncodedValue* out, bool allowU64) 
 void DecodeValue(int32_t type, const uint8_t* b, RValue* result) {
   switch (type) {
     case buffer_u8:
-    case buffer_bool:
-      *result = RValue_MakeInt32(b[0]);
-      break;
-    case buffer_s8:
-      *result = RValue_MakeInt32(int8_t(b[0]));
-      break;
-    case buffer_u16:
-      *result = RValue_MakeInt32(Load<uint16_t>(b));
-      break;
-    case buffer_s16:
-      *result = RValue_MakeInt32(Load<int16_t>(b));
-      break;
-    case buffer_u32:
-      *result = RValue_MakeInt64(Load<uint32_t>(b));
-      break;
-    case buffer_s32:
-      *result = RValue_MakeInt32(Load<int32_t>(b));
-      break;
-    case buffer_f32:
-      *result = RValue_MakeReal(Load<float>(b));
-      break;
-    case buffer_f64:
-      *result = RValue_MakeReal(Load<double>(b));
-      break;
-    case buffer_u64:
-      *result = RValue_MakeInt64(Load<int64_t>(b));
-      break;
-    default:
-      *result = RValue_MakeReal(0.0);
-      break;
+    case buffer_bool: *result = RValue_MakeInt32(b[0]); break;
+    case buffer_s8: *result = RValue_MakeInt32(int8_t(b[0])); break;
+    case buffer_u16: *result = RValue_MakeInt32(Load<uint16_t>(b)); break;
+    case buffer_s16: *result = RValue_MakeInt32(Load<int16_t>(b)); break;
+    case buffer_u32: *result = RValue_MakeInt64(Load<uint32_t>(b)); break;
+    case buffer_s32: *result = RValue_MakeInt32(Load<int32_t>(b)); break;
+    case buffer_f32: *result = RValue_MakeReal(Load<float>(b)); break;
+    case buffer_f64: *result = RValue_MakeReal(Load<double>(b)); break;
+    case buffer_u64: *result = RValue_MakeInt64(Load<int64_t>(b)); break;
+    default: *result = RValue_MakeReal(0.0); break;
   }
 }
 
@@ -142,21 +112,16 @@ int32_t Buffer_SizeOfType(int32_t type) {
   switch (type) {
     case buffer_u8:
     case buffer_s8:
-    case buffer_bool:
-      return 1;
+    case buffer_bool: return 1;
     case buffer_u16:
     case buffer_s16:
-    case buffer_f16:
-      return 2;
+    case buffer_f16: return 2;
     case buffer_u32:
     case buffer_s32:
-    case buffer_f32:
-      return 4;
+    case buffer_f32: return 4;
     case buffer_f64:
-    case buffer_u64:
-      return 8;
-    default:
-      return 0;
+    case buffer_u64: return 8;
+    default: return 0;
   }
 }
 
@@ -370,8 +335,7 @@ int32_t IBuffer::Seek(int32_t mode, int32_t offset) {
       m_Position = m_Size - std::clamp(offset, 0, m_Size);
       m_AlignmentPhase = 0;
       break;
-    default:
-      break;
+    default: break;
   }
   return m_Position;
 }
@@ -656,10 +620,8 @@ void IBuffer::Fill(int32_t offset, int32_t size, int32_t type, RValue* value) {
     int64_t p = at % m_Size;
     for (int64_t i = 0; i < n;) {
       const int64_t chunk = std::min(n - i, m_Size - p);
-      if (bytes)
-        memcpy(m_Data + p, bytes + i, size_t(chunk));
-      else
-        memset(m_Data + p, 0, size_t(chunk));
+      if (bytes) memcpy(m_Data + p, bytes + i, size_t(chunk));
+      else memset(m_Data + p, 0, size_t(chunk));
       i += chunk;
       p += chunk;
       UpdateUsed(p);

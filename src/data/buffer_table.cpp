@@ -58,15 +58,9 @@ __attribute__((format(printf, 2, 3))) void Say(Report how, const char* format, .
   vsnprintf(g_lastMessage, sizeof g_lastMessage, format, ap);
   va_end(ap);
   switch (how) {
-    case Report::Error:
-      RuntimeError("%s", g_lastMessage);
-      break;
-    case Report::Warning:
-      RuntimeWarning("%s", g_lastMessage);
-      break;
-    case Report::NonFatal:
-      Error_Report(g_lastMessage, false);
-      break;
+    case Report::Error: RuntimeError("%s", g_lastMessage); break;
+    case Report::Warning: RuntimeWarning("%s", g_lastMessage); break;
+    case Report::NonFatal: Error_Report(g_lastMessage, false); break;
   }
 }
 
@@ -97,7 +91,8 @@ int32_t PlaceInSlot(IBuffer* held) {
     }
   }
   auto* grown = new SlotArray(old == 0 ? 32 : old * 2, a);
-  for (int32_t i = 0; i < old; ++i) grown->slots[i].store(a->slots[i].load(std::memory_order_relaxed), std::memory_order_relaxed);
+  for (int32_t i = 0; i < old; ++i)
+    grown->slots[i].store(a->slots[i].load(std::memory_order_relaxed), std::memory_order_relaxed);
   grown->slots[old].store(held, std::memory_order_relaxed);
   t.current.store(grown, std::memory_order_release);
   return old;
@@ -116,7 +111,8 @@ int32_t Buffer_TableCount() {
 
 int32_t Buffer_Create(int32_t size, int32_t kind, int32_t alignment) {
   if (uint32_t(kind) > uint32_t(buffer_vbuffer)) {
-    Say(Report::Error, "Unknown buffer type, should be one of buffer_fixed, buffer_grow, buffer_wrap, buffer_fast, buffer_vbuffer");
+    Say(Report::Error,
+        "Unknown buffer type, should be one of buffer_fixed, buffer_grow, buffer_wrap, buffer_fast, buffer_vbuffer");
     return -1;
   }
   return PlaceInSlot(kind == buffer_fast ? static_cast<IBuffer*>(new Buffer_Fast(size, kind, alignment))
@@ -145,8 +141,8 @@ constexpr int32_t kSpareBlockMost = 64 << 10;
 IBuffer* g_spare = nullptr;  // under the table's lock
 
 bool KeepsAsSpare(const IBuffer* b) {
-  return typeid(*b) == typeid(Buffer_Standard) && b->m_OwnsStorage && b->m_Shared == nullptr &&
-         b->m_RefCount == 0 && b->m_RawStorage != nullptr && b->m_AllocatedSize <= kSpareBlockMost;
+  return typeid(*b) == typeid(Buffer_Standard) && b->m_OwnsStorage && b->m_Shared == nullptr && b->m_RefCount == 0 &&
+         b->m_RawStorage != nullptr && b->m_AllocatedSize <= kSpareBlockMost;
 }
 
 }  // namespace

@@ -38,24 +38,13 @@ void RValue_WriteDebug(DebugWriter& out, const RValue* value) {
   out.U32(value->kind);
   switch (value->Kind()) {
     case VALUE_REAL:
-    case VALUE_BOOL:
-      out.F64(value->real);
-      break;
-    case VALUE_STRING:
-      out.String(value->str != nullptr ? value->str->text : nullptr);
-      break;
+    case VALUE_BOOL: out.F64(value->real); break;
+    case VALUE_STRING: out.String(value->str != nullptr ? value->str->text : nullptr); break;
     case VALUE_ARRAY:
     case VALUE_PTR:
-    case VALUE_OBJECT:
-      out.U64(Debug_IdentitySource() != nullptr ? Debug_IdentitySource()(value) : 0);
-      break;
-    case VALUE_INT32:
-      out.S32(value->i32);
-      break;
-    case VALUE_INT64:
-      out.U64(uint64_t(value->i64));
-      break;
-    default:
-      break;
+    case VALUE_OBJECT: out.U64(Debug_IdentitySource() != nullptr ? Debug_IdentitySource()(value) : 0); break;
+    case VALUE_INT32: out.S32(value->i32); break;
+    case VALUE_INT64: out.U64(uint64_t(value->i64)); break;
+    default: break;
   }
 }

@@ -228,7 +228,8 @@ bool LoadSave_MapSavePath(char* result, size_t capacity, const char* name) {
   const std::string full = FullPath(CurrentDirectory(), name);
   const bool picked = FileWhitelist_Contains(FileSaveWhitelist, full.c_str());
   const std::string cwd = CurrentDirectory();
-  const std::string work = places.workingDirectory.empty() ? std::string() : FullPath("/", places.workingDirectory.c_str());
+  const std::string work = places.workingDirectory.empty() ? std::string()
+                                                           : FullPath("/", places.workingDirectory.c_str());
   const std::string parent =
       places.parentWorkingDirectory.empty() ? std::string() : FullPath("/", places.parentWorkingDirectory.c_str());
   std::string rest;
@@ -245,7 +246,8 @@ bool LoadSave_MapSavePath(char* result, size_t capacity, const char* name) {
   } else if (!parent.empty() && Within(parent, full)) {
     mapped = full;
     place = &parent;
-    if (picked) DebugConsole()->Output("Warning! Save location - redirected to  parent app working dir: '%s'\n", mapped.c_str());
+    if (picked)
+      DebugConsole()->Output("Warning! Save location - redirected to  parent app working dir: '%s'\n", mapped.c_str());
   } else if (picked) {
     return StorePath(result, capacity, full);
   } else {
@@ -256,7 +258,8 @@ bool LoadSave_MapSavePath(char* result, size_t capacity, const char* name) {
     DebugConsole()->Output("Error! not allowing save with filename '%s'.", full.c_str());
     return false;
   }
-  if (picked && place == &save) DebugConsole()->Output("Warning! Save location - redirected to: '%s'\n", mapped.c_str());
+  if (picked && place == &save)
+    DebugConsole()->Output("Warning! Save location - redirected to: '%s'\n", mapped.c_str());
   return StorePath(result, capacity, mapped);
 }
 
@@ -267,7 +270,8 @@ bool LoadSave_MapBundlePath(char* result, size_t capacity, const char* name) {
   const std::string game = places.gameDirectory.empty() ? std::string() : FullPath("/", places.gameDirectory.c_str());
   if (game.empty() || game == "/") return false;
   const std::string save = places.saveArea.empty() ? std::string() : FullPath("/", places.saveArea.c_str());
-  const std::string work = places.workingDirectory.empty() ? std::string() : FullPath("/", places.workingDirectory.c_str());
+  const std::string work = places.workingDirectory.empty() ? std::string()
+                                                           : FullPath("/", places.workingDirectory.c_str());
   const std::string cwd = CurrentDirectory();
   const std::string full = FullPath(cwd, name);
   std::string rest;

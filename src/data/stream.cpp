@@ -230,10 +230,8 @@ CStream* ZDecompressStream(CStream* source) {
   auto* result = new CStream(0);
   auto* temp = new CStream(0);
   const int32_t n = source->ReadInteger();
-  if (n != 0)
-    temp->CopyFrom(source, n, true);
-  else
-    temp->CopyFrom(source, 0, false);
+  if (n != 0) temp->CopyFrom(source, n, true);
+  else temp->CopyFrom(source, 0, false);
   temp->m_Position = 0;
   DebugConsole()->Output("ZDecompressStream %d\n", n);
   const int rc = CStream_Inflate(temp, result);

@@ -25,9 +25,7 @@ bool Serialise(const RValue* v, IBuffer* b) {
       ok = b->Write(buffer_f64, &r) == 0 && ok;
       break;
     }
-    case VALUE_STRING:
-      ok = b->WriteString(RValue_StringText(v)) == 0 && ok;
-      break;
+    case VALUE_STRING: ok = b->WriteString(RValue_StringText(v)) == 0 && ok; break;
     case VALUE_ARRAY: {
       const ArrayRef* a = v->arr;
       if (!a) break;
@@ -45,16 +43,13 @@ bool Serialise(const RValue* v, IBuffer* b) {
       ok = b->Write(buffer_u64, &q) == 0 && ok;
       break;
     }
-    case VALUE_INT32:
-      ok = WriteS32(b, v->i32) && ok;
-      break;
+    case VALUE_INT32: ok = WriteS32(b, v->i32) && ok; break;
     case VALUE_INT64: {
       RValue q = RValue_MakeInt64(v->i64);
       ok = b->Write(buffer_u64, &q) == 0 && ok;
       break;
     }
-    default:
-      break;
+    default: break;
   }
   return ok;
 }

@@ -14,7 +14,7 @@
 namespace {
 
 constexpr uint32_t kProtocolVersion = 9;
-constexpr uint32_t kSystemLinux = 6;  // the os_type of Linux
+constexpr uint32_t kSystemLinux = 6;            // the os_type of Linux
 constexpr uint32_t kTagVersion = 0x5645525F;    // VER_
 constexpr uint32_t kTagCode = 0x434F4445;       // CODE
 constexpr uint32_t kTagObjects = 0x4F424A5F;    // OBJ_

@@ -475,9 +475,7 @@ void Debug_HandleRequest(const uint8_t* packet, int32_t n) {
     case CMD_BUFFERS:
     case CMD_SET_VALUE:
     case CMD_IMAGES:
-    case CMD_BATCH:
-      ReplyToRequest(command, in);
-      break;
+    case CMD_BATCH: ReplyToRequest(command, in); break;
     case CMD_GAME_STRUCTURE:
       Debug_BeginReply(CMD_GAME_STRUCTURE);
       View_WriteGameStructure(Link().reply);
@@ -487,9 +485,7 @@ void Debug_HandleRequest(const uint8_t* packet, int32_t n) {
     case CMD_RESUME: Resume(); break;
     case CMD_STEP: Step(in.U32()); break;
     case CMD_BREAKPOINTS: SetBreakpoints(in); break;
-    case CMD_RESTART:
-      Command_GameRestart();
-      break;
+    case CMD_RESTART: Command_GameRestart(); break;
     case CMD_QUIT:
       DebugConsole()->Output("Got Debugger quit command\n");
       Link().quitRequested = true;
@@ -508,9 +504,7 @@ void Debug_HandleRequest(const uint8_t* packet, int32_t n) {
       DebugConsole()->Output("Debug_SendZRDebug: packet size %d\n", int(out.Size()));
       break;
     }
-    default:
-      DebugConsole()->Output("ProcessDebugPacket called with unknown command %d\n", int(command));
-      break;
+    default: DebugConsole()->Output("ProcessDebugPacket called with unknown command %d\n", int(command)); break;
   }
   if (in.Failed()) DebugServer_Drop("malformed request: it ends before its fields");
 }

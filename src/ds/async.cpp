@@ -37,7 +37,7 @@ int32_t Async_NextRequestId() {
 
 
 AsyncRequest::AsyncRequest(const char* urlText, int32_t capacity, AsyncCompleteFunc completeFn,
-                                   AsyncCleanupFunc cleanupFn, void* user, bool queueAtEnd) {
+                           AsyncCleanupFunc cleanupFn, void* user, bool queueAtEnd) {
   HttpLockGuard httpLock;
   DSLockGuard dsLock;
   if (capacity > 0) {

@@ -9,8 +9,9 @@
 #include "core/value.h"
 #include "ds_kinds.h"
 
-#define DS_BUILTIN(name) \
-  void F_##name([[maybe_unused]] RValue& result, CInstance*, CInstance*, [[maybe_unused]] int argc, [[maybe_unused]] RValue* args)
+#define DS_BUILTIN(name)                                                                            \
+  void F_##name([[maybe_unused]] RValue& result, CInstance*, CInstance*, [[maybe_unused]] int argc, \
+                [[maybe_unused]] RValue* args)
 
 // The structure named by argument `index`, or null after the report.
 template <typename T>

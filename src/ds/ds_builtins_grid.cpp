@@ -71,8 +71,8 @@ RValue* CheckedCell(RValue* args, bool report) {
   }
   if (!g->Inside(x, y)) {
     if (report) {
-      ErrorConsole()->Output("Grid %d, index out of bounds writing [%d,%d] - size is [%d,%d]\n", id, x, y,
-                             g->m_width, g->m_height);
+      ErrorConsole()->Output("Grid %d, index out of bounds writing [%d,%d] - size is [%d,%d]\n", id, x, y, g->m_width,
+                             g->m_height);
     }
     return nullptr;
   }
@@ -93,56 +93,58 @@ DS_BUILTIN(ds_grid_set_post) {
   }
 }
 
-#define DS_GRID_APPLY(name, op)                                                        \
-  DS_BUILTIN(name) {                                                                    \
-    if (CDS_Grid* g = Grid(args)) g->ApplyAt(Arg_Int32(args, 0), op, Arg_Int32(args, 1), Arg_Int32(args, 2), &args[3]); \
+#define DS_GRID_APPLY(name, op)                                                             \
+  DS_BUILTIN(name) {                                                                        \
+    if (CDS_Grid* g = Grid(args))                                                           \
+      g->ApplyAt(Arg_Int32(args, 0), op, Arg_Int32(args, 1), Arg_Int32(args, 2), &args[3]); \
   }
 DS_GRID_APPLY(ds_grid_add, DSGRID_ADD)
 DS_GRID_APPLY(ds_grid_multiply, DSGRID_MULTIPLY)
 
-#define DS_GRID_REGION(name, op)                                                                        \
-  DS_BUILTIN(name) {                                                                                     \
-    if (CDS_Grid* g = Grid(args))                                                                        \
+#define DS_GRID_REGION(name, op)                                                                                    \
+  DS_BUILTIN(name) {                                                                                                \
+    if (CDS_Grid* g = Grid(args))                                                                                   \
       g->ApplyRegion(op, Arg_Int32(args, 1), Arg_Int32(args, 2), Arg_Int32(args, 3), Arg_Int32(args, 4), &args[5]); \
   }
 DS_GRID_REGION(ds_grid_set_region, DSGRID_SET)
 DS_GRID_REGION(ds_grid_add_region, DSGRID_ADD)
 DS_GRID_REGION(ds_grid_multiply_region, DSGRID_MULTIPLY)
 
-#define DS_GRID_DISK(name, op)                                                          \
-  DS_BUILTIN(name) {                                                                     \
+#define DS_GRID_DISK(name, op)                                                                                         \
+  DS_BUILTIN(name) {                                                                                                   \
     if (CDS_Grid* g = Grid(args)) g->ApplyDisk(op, Arg_Real(args, 1), Arg_Real(args, 2), Arg_Real(args, 3), &args[4]); \
   }
 DS_GRID_DISK(ds_grid_set_disk, DSGRID_SET)
 DS_GRID_DISK(ds_grid_add_disk, DSGRID_ADD)
 DS_GRID_DISK(ds_grid_multiply_disk, DSGRID_MULTIPLY)
 
-#define DS_GRID_GRID_REGION(name, op)                                                                          \
-  DS_BUILTIN(name) {                                                                                            \
-    CDS_Grid* to = DS_GridTable().Get(Arg_Int32(args, 0));                                                         \
-    CDS_Grid* from = DS_GridTable().Get(Arg_Int32(args, 1));                                                       \
-    if (to == nullptr || from == nullptr) {                                                                     \
-      DS_ReportBadId();                                                                                         \
-      return;                                                                                                   \
-    }                                                                                                           \
-    to->ApplyGridRegion(op, from, Arg_Int32(args, 2), Arg_Int32(args, 3), Arg_Int32(args, 4), Arg_Int32(args, 5),          \
-                        Arg_Int32(args, 6), Arg_Int32(args, 7));                                                     \
+#define DS_GRID_GRID_REGION(name, op)                                                                             \
+  DS_BUILTIN(name) {                                                                                              \
+    CDS_Grid* to = DS_GridTable().Get(Arg_Int32(args, 0));                                                        \
+    CDS_Grid* from = DS_GridTable().Get(Arg_Int32(args, 1));                                                      \
+    if (to == nullptr || from == nullptr) {                                                                       \
+      DS_ReportBadId();                                                                                           \
+      return;                                                                                                     \
+    }                                                                                                             \
+    to->ApplyGridRegion(op, from, Arg_Int32(args, 2), Arg_Int32(args, 3), Arg_Int32(args, 4), Arg_Int32(args, 5), \
+                        Arg_Int32(args, 6), Arg_Int32(args, 7));                                                  \
   }
 DS_GRID_GRID_REGION(ds_grid_set_grid_region, DSGRID_SET)
 DS_GRID_GRID_REGION(ds_grid_add_grid_region, DSGRID_ADD)
 DS_GRID_GRID_REGION(ds_grid_multiply_grid_region, DSGRID_MULTIPLY)
 
-#define DS_GRID_RECT_QUERY(name, method)                                                                 \
+#define DS_GRID_RECT_QUERY(name, method)                                                                  \
   DS_BUILTIN(name) {                                                                                      \
-    if (CDS_Grid* g = Grid(args)) g->method(&result, Arg_Int32(args, 1), Arg_Int32(args, 2), Arg_Int32(args, 3), Arg_Int32(args, 4)); \
+    if (CDS_Grid* g = Grid(args))                                                                         \
+      g->method(&result, Arg_Int32(args, 1), Arg_Int32(args, 2), Arg_Int32(args, 3), Arg_Int32(args, 4)); \
   }
 DS_GRID_RECT_QUERY(ds_grid_get_sum, GetSum)
 DS_GRID_RECT_QUERY(ds_grid_get_max, GetMax)
 DS_GRID_RECT_QUERY(ds_grid_get_min, GetMin)
 DS_GRID_RECT_QUERY(ds_grid_get_mean, GetMean)
 
-#define DS_GRID_DISK_QUERY(name, method)                                                   \
-  DS_BUILTIN(name) {                                                                        \
+#define DS_GRID_DISK_QUERY(name, method)                                                                       \
+  DS_BUILTIN(name) {                                                                                           \
     if (CDS_Grid* g = Grid(args)) g->method(&result, Arg_Real(args, 1), Arg_Real(args, 2), Arg_Real(args, 3)); \
   }
 DS_GRID_DISK_QUERY(ds_grid_get_disk_sum, GetDiskSum)
@@ -150,18 +152,19 @@ DS_GRID_DISK_QUERY(ds_grid_get_disk_max, GetDiskMax)
 DS_GRID_DISK_QUERY(ds_grid_get_disk_min, GetDiskMin)
 DS_GRID_DISK_QUERY(ds_grid_get_disk_mean, GetDiskMean)
 
-#define DS_GRID_RECT_SEARCH(name, method)                                                                            \
-  DS_BUILTIN(name) {                                                                                                  \
-    if (CDS_Grid* g = Grid(args))                                                                                     \
-      g->method(&result, Arg_Int32(args, 1), Arg_Int32(args, 2), Arg_Int32(args, 3), Arg_Int32(args, 4), &args[5]);              \
+#define DS_GRID_RECT_SEARCH(name, method)                                                                           \
+  DS_BUILTIN(name) {                                                                                                \
+    if (CDS_Grid* g = Grid(args))                                                                                   \
+      g->method(&result, Arg_Int32(args, 1), Arg_Int32(args, 2), Arg_Int32(args, 3), Arg_Int32(args, 4), &args[5]); \
   }
 DS_GRID_RECT_SEARCH(ds_grid_value_exists, ValueExists)
 DS_GRID_RECT_SEARCH(ds_grid_value_x, ValueX)
 DS_GRID_RECT_SEARCH(ds_grid_value_y, ValueY)
 
-#define DS_GRID_DISK_SEARCH(name, method)                                                             \
-  DS_BUILTIN(name) {                                                                                   \
-    if (CDS_Grid* g = Grid(args)) g->method(&result, Arg_Real(args, 1), Arg_Real(args, 2), Arg_Real(args, 3), &args[4]); \
+#define DS_GRID_DISK_SEARCH(name, method)                                                    \
+  DS_BUILTIN(name) {                                                                         \
+    if (CDS_Grid* g = Grid(args))                                                            \
+      g->method(&result, Arg_Real(args, 1), Arg_Real(args, 2), Arg_Real(args, 3), &args[4]); \
   }
 DS_GRID_DISK_SEARCH(ds_grid_value_disk_exists, DiskValueExists)
 DS_GRID_DISK_SEARCH(ds_grid_value_disk_x, DiskValueX)

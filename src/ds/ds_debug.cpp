@@ -143,8 +143,7 @@ void DS_WriteDebugWindow(DebugWriter& out, int32_t kind, int32_t id, int32_t sta
       WriteGrid(out, grid, start);
       return;
     }
-    default:
-      break;
+    default: break;
   }
   out.U32(kMissing);
 }
@@ -182,8 +181,7 @@ bool DS_DebugSetEntry(int32_t kind, int32_t id, int32_t index, int32_t second, c
         slot = grid->Cell(index, second);
       }
       break;
-    default:
-      break;
+    default: break;
   }
   if (slot == nullptr) return false;
   RValue_Assign(slot, value);

@@ -30,9 +30,7 @@ double NumberOf(const RValue* v) {
 
 void DSGrid_ApplyOp(int op, RValue* cell, const RValue* value) {
   switch (op) {
-    case DSGRID_SET:
-      DS_SlotStore(cell, value);
-      break;
+    case DSGRID_SET: DS_SlotStore(cell, value); break;
     case DSGRID_ADD: {
       const bool cellString = cell->kind == VALUE_STRING, valueString = value->kind == VALUE_STRING;
       if (cellString && valueString) {
@@ -55,8 +53,7 @@ void DSGrid_ApplyOp(int op, RValue* cell, const RValue* value) {
         *cell = RValue_MakeReal(product);
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -82,7 +79,8 @@ void CDS_Grid::SetSize(int32_t w, int32_t h) {
 void CDS_Grid::Resize(int32_t w, int32_t h) {
   if (w < 0) w = 0;
   if (h < 0) h = 0;
-  if (!DS_SlotsAllowed(std::max({int64_t(w) * h, int64_t(w), int64_t(h)}), "ds_grid_resize")) return;  // the grid stays as it was
+  if (!DS_SlotsAllowed(std::max({int64_t(w) * h, int64_t(w), int64_t(h)}), "ds_grid_resize"))
+    return;  // the grid stays as it was
   const int64_t cells = int64_t(w) * h;
   RValue* fresh = cells > 0 ? static_cast<RValue*>(MEM_ALLOC_CLEAR(size_t(cells) * sizeof(RValue))) : nullptr;
   for (int64_t i = 0; i < cells; ++i) fresh[i] = RValue_MakeReal(0.0);
@@ -223,7 +221,8 @@ void CDS_Grid::Sort(int32_t column, int direction) {
   DS_StableSort(rows.data(), m_height, RowBefore, &context);
   const size_t rowBytes = size_t(m_width) * sizeof(RValue);
   std::vector<RValue> sorted(size_t(m_width) * size_t(m_height));
-  for (int32_t i = 0; i < m_height; ++i) std::memcpy(&sorted[size_t(i) * size_t(m_width)], Cell(0, rows[size_t(i)]), rowBytes);
+  for (int32_t i = 0; i < m_height; ++i)
+    std::memcpy(&sorted[size_t(i) * size_t(m_width)], Cell(0, rows[size_t(i)]), rowBytes);
   std::memcpy(static_cast<void*>(m_cells), sorted.data(), rowBytes * size_t(m_height));
 }
 

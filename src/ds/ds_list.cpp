@@ -59,7 +59,8 @@ void CDS_List::Replace(int index, const RValue* value) {
 void CDS_List::Delete(int index) {
   if (index < 0 || index >= m_count) return;
   DS_SlotRelease(&m_storage[index]);
-  std::memmove(static_cast<void*>(&m_storage[index]), &m_storage[index + 1], size_t(m_count - index - 1) * sizeof(RValue));
+  std::memmove(static_cast<void*>(&m_storage[index]), &m_storage[index + 1],
+               size_t(m_count - index - 1) * sizeof(RValue));
   std::memset(static_cast<void*>(&m_storage[m_count - 1]), 0, sizeof(RValue));
   --m_count;
 }
@@ -82,12 +83,9 @@ int SortClass(const RValue* v) {
     case VALUE_REAL:
     case VALUE_BOOL:
     case VALUE_INT32:
-    case VALUE_INT64:
-      return 0;
-    case VALUE_STRING:
-      return 1;
-    default:
-      return 2;
+    case VALUE_INT64: return 0;
+    case VALUE_STRING: return 1;
+    default: return 2;
   }
 }
 

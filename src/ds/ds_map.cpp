@@ -100,7 +100,8 @@ CDS_MapEntry* CDS_Map::Find(const RValue* key, int32_t near) const {
 }
 
 CDS_MapEntry* CDS_Map::RefilledUnder(const RValue* key, int32_t near) const {
-  if (m_refill == nullptr || m_refill->shape != m_shape || key->Kind() != VALUE_STRING || key->str == nullptr) return nullptr;
+  if (m_refill == nullptr || m_refill->shape != m_shape || key->Kind() != VALUE_STRING || key->str == nullptr)
+    return nullptr;
   // The refill's keys are one entry each (its count is -1 otherwise), and
   // only a string equals a string: the record's entry is the key's.
   const int32_t count = m_refill->count;
@@ -188,7 +189,8 @@ bool CDS_Map::Delete(const RValue* key) {
   if (!Locate(key, &at)) return false;
   Bucket& bucket = m_buckets[at.bucket];
   CDS_MapEntry* entry = bucket.items[at.index].entry;
-  std::memmove(&bucket.items[at.index], &bucket.items[at.index + 1], size_t(bucket.count - at.index - 1) * sizeof(Item));
+  std::memmove(&bucket.items[at.index], &bucket.items[at.index + 1],
+               size_t(bucket.count - at.index - 1) * sizeof(Item));
   --bucket.count;
   --m_count;
   ++m_shape;

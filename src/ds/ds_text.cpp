@@ -194,28 +194,17 @@ void ReadAny(RValue* v, DSTextReader* in, DSLayout layout, int depth) {
           *v = RValue_MakeReal(in->Real());
           v->kind = kind;
           return;
-        case VALUE_STRING:
-          in->String(v);
-          return;
-        case VALUE_ARRAY:
-          ReadArray(v, in, layout, depth);
-          return;
+        case VALUE_STRING: in->String(v); return;
+        case VALUE_ARRAY: ReadArray(v, in, layout, depth); return;
         case VALUE_PTR:
           // The pointer as written; never owned.
           v->kind = VALUE_PTR;
           v->i64 = in->Int64();
           return;
-        case VALUE_UNDEFINED:
-          return;
-        case VALUE_INT32:
-          *v = RValue_MakeInt32(in->Int32());
-          return;
-        case VALUE_INT64:
-          *v = RValue_MakeInt64(in->Int64());
-          return;
-        default:
-          DebugConsole()->Output("Attempting to ReadValue for unsupported type %d\n", kindWord);
-          return;
+        case VALUE_UNDEFINED: return;
+        case VALUE_INT32: *v = RValue_MakeInt32(in->Int32()); return;
+        case VALUE_INT64: *v = RValue_MakeInt64(in->Int64()); return;
+        default: DebugConsole()->Output("Attempting to ReadValue for unsupported type %d\n", kindWord); return;
       }
   }
 }
@@ -228,29 +217,16 @@ void WriteValue(DSTextWriter* out, const RValue* v) {
   out->Int32(int32_t(v->kind));
   switch (v->kind) {
     case VALUE_REAL:
-    case VALUE_BOOL:
-      out->Real(v->real);
-      break;
-    case VALUE_STRING:
-      out->String(RValue_StringText(v));
-      break;
-    case VALUE_ARRAY:
-      WriteArray(out, v);
-      break;
+    case VALUE_BOOL: out->Real(v->real); break;
+    case VALUE_STRING: out->String(RValue_StringText(v)); break;
+    case VALUE_ARRAY: WriteArray(out, v); break;
     case VALUE_PTR:
       out->Int64(0);  // the kind only: an address never goes into a text
       break;
-    case VALUE_UNDEFINED:
-      break;
-    case VALUE_INT32:
-      out->Int32(v->i32);
-      break;
-    case VALUE_INT64:
-      out->Int64(v->i64);
-      break;
-    default:
-      DebugConsole()->Output("Attempting to WriteValue for unsupported type %d\n", int32_t(v->kind));
-      break;
+    case VALUE_UNDEFINED: break;
+    case VALUE_INT32: out->Int32(v->i32); break;
+    case VALUE_INT64: out->Int64(v->i64); break;
+    default: DebugConsole()->Output("Attempting to WriteValue for unsupported type %d\n", int32_t(v->kind)); break;
   }
 }
 
@@ -343,7 +319,8 @@ bool CDS_List::FromText(const char* text, bool legacy) {
   DSLayout layout;
   if (!Header(&in, 300, legacy, &layout)) return false;
   const int32_t count = in.Int32();
-  if (!in.CanHold(count, DS_MinValueBytes(layout))) return RefuseText("ds_list_read", "declares more values than it holds");
+  if (!in.CanHold(count, DS_MinValueBytes(layout)))
+    return RefuseText("ds_list_read", "declares more values than it holds");
   // Read aside first: a text cut short leaves the list as it was.
   RValue* fresh = nullptr;
   DS_GrowSlots(&fresh, count);
@@ -400,8 +377,7 @@ bool CDS_Grid::FromText(const char* text, bool legacy) {
   DSLayout layout;
   if (!Header(&in, 600, legacy, &layout)) return false;
   const int32_t w = in.Int32(), h = in.Int32();
-  if (w < 0 || h < 0 || w > DS_MAX_SLOTS || h > DS_MAX_SLOTS ||
-      !in.CanHold(int64_t(w) * h, DS_MinValueBytes(layout)))
+  if (w < 0 || h < 0 || w > DS_MAX_SLOTS || h > DS_MAX_SLOTS || !in.CanHold(int64_t(w) * h, DS_MinValueBytes(layout)))
     return RefuseText("ds_grid_read", "declares a size it does not hold");
   // Read aside first: a text cut short leaves the grid as it was.
   CDS_Grid fresh(w, h);

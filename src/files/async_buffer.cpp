@@ -223,8 +223,7 @@ void F_BufferAsyncGroupEnd(RValue& result, CInstance*, CInstance*, int, RValue*)
     ResultReal(result, AsyncSaveLoad_Submit(false, std::move(g_pending.loads), g_pending.groupName));
   else if (!g_pending.saves.empty())
     ResultReal(result, AsyncSaveLoad_Submit(true, std::move(g_pending.saves), g_pending.groupName));
-  else
-    RuntimeError("no content in group to save");
+  else RuntimeError("no content in group to save");
   g_pending.accountIndex = -1;
   g_pending.groupOpen = false;
   g_pending.groupName.clear();

@@ -257,8 +257,12 @@ void OpenTextForWriting(RValue& result, RValue* args, bool append) {
   ResultReal(result, id);
 }
 
-void F_FileTextOpenWrite(RValue& result, CInstance*, CInstance*, int, RValue* args) { OpenTextForWriting(result, args, false); }
-void F_FileTextOpenAppend(RValue& result, CInstance*, CInstance*, int, RValue* args) { OpenTextForWriting(result, args, true); }
+void F_FileTextOpenWrite(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  OpenTextForWriting(result, args, false);
+}
+void F_FileTextOpenAppend(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  OpenTextForWriting(result, args, true);
+}
 
 void F_FileTextClose(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   (void)result;
@@ -485,7 +489,8 @@ void F_FileWriteString(RValue& result, CInstance*, CInstance*, int, RValue* args
 
 void F_FileWriteReal(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   (void)result;
-  if (FILE* f = LegacyStream(kWriting, "File not opened for writing.")) fputs(FormatFixed(Arg_Real(args, 0), 4, 10).c_str(), f);
+  if (FILE* f = LegacyStream(kWriting, "File not opened for writing."))
+    fputs(FormatFixed(Arg_Real(args, 0), 4, 10).c_str(), f);
 }
 
 void F_FileWriteln(RValue& result, CInstance*, CInstance*, int, RValue*) {

@@ -90,10 +90,8 @@ void FileFind_Search(const std::string& mask, int32_t attr) {
     if (fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) != 0) continue;
     const int32_t bits = AttributesOf(it->path().string(), name);
     bool listed;
-    if (bits & 16)
-      listed = (attr & 16) != 0;
-    else
-      listed = (attr & ~16) == 0 || (attr & bits) != 0;
+    if (bits & 16) listed = (attr & 16) != 0;
+    else listed = (attr & ~16) == 0 || (attr & bits) != 0;
     if (listed) FileFind_AddName(name);
   }
 }
@@ -315,12 +313,9 @@ void F_FilenameChangeExt(RValue& result, CInstance*, CInstance*, int argc, RValu
   const std::string s = path;
   const std::string ext = ArgText(args, 1);
   const size_t dot = s.rfind('.');
-  if (dot != std::string::npos)
-    ResultText(result, s.substr(0, dot) + ext);
-  else if (!ext.empty() && ext[0] != '.')
-    ResultText(result, s + "." + ext);
-  else
-    ResultText(result, s + ext);
+  if (dot != std::string::npos) ResultText(result, s.substr(0, dot) + ext);
+  else if (!ext.empty() && ext[0] != '.') ResultText(result, s + "." + ext);
+  else ResultText(result, s + ext);
 }
 
 // ===========================================================================

@@ -41,7 +41,7 @@ struct HttpRequest final : AsyncRequest {
   std::string method;
   std::string headers;
   std::string body;
-  std::string error;   // the transfer's failure text, empty on success
+  std::string error;    // the transfer's failure text, empty on success
   std::string server;   // scheme, host and port: what the per-server limit counts
   bool failed = false;  // no complete response
   int32_t bufferId = -1;
@@ -51,7 +51,7 @@ struct HttpRequest final : AsyncRequest {
 struct HttpState {
   std::mutex lock;
   std::condition_variable wake;
-  std::deque<HttpRequest*> waiting;  // oldest first
+  std::deque<HttpRequest*> waiting;    // oldest first
   std::map<std::string, int> running;  // transfers under way, by server
   std::vector<std::thread> workers;
   int idle = 0;
@@ -196,9 +196,7 @@ void Perform(HttpRequest* r) {
   }
   headers = curl_slist_append(headers, "Cache-Control: no-cache");
   switch (r->kind) {
-    case HttpKind::Get:
-      curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-      break;
+    case HttpKind::Get: curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L); break;
     case HttpKind::Post:
       headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
       curl_easy_setopt(curl, CURLOPT_POSTFIELDS, r->body.data());
@@ -323,9 +321,9 @@ int32_t Start(HttpRequest* r) {
   std::call_once(init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   HttpState& s = State();
   const int32_t id = r->id;
-  SetStatus(r, r->kind == HttpKind::Post ? HTTP_STATUS_WAITING_POST
-                : r->kind == HttpKind::Get ? HTTP_STATUS_WAITING_GET
-                                           : HTTP_STATUS_WAITING_REQUEST);
+  SetStatus(r, r->kind == HttpKind::Post  ? HTTP_STATUS_WAITING_POST
+               : r->kind == HttpKind::Get ? HTTP_STATUS_WAITING_GET
+                                          : HTTP_STATUS_WAITING_REQUEST);
   r->server = ServerOf(Http_TransferUrl(r->url));
   std::lock_guard<std::mutex> hold(s.lock);
   if (s.stopping) return id;  // never started; it stays waiting
@@ -397,7 +395,8 @@ int32_t Http_OnFileResult(AsyncRequest* context, void* user, int32_t* mapId) {
   auto* r = static_cast<HttpRequest*>(context);
   LogError(r);
   char* path = static_cast<char*>(user);
-  const bool written = !r->failed && path != nullptr && LoadSave_WriteSaveFile(path, r->data, size_t(std::max(0, r->bytesReceived)));
+  const bool written = !r->failed && path != nullptr &&
+                       LoadSave_WriteSaveFile(path, r->data, size_t(std::max(0, r->bytesReceived)));
   *mapId = MakeMap(r, path != nullptr ? path : "", 0, written ? 0.0 : -1.0);
   MEM_FREE(path);
   r->userData = nullptr;

@@ -89,12 +89,11 @@ struct ObjectWriter {
 
   static void Member(void* context, const char* name, const RValue* value) {
     auto* self = static_cast<ObjectWriter*>(context);
-    if (self->container == nullptr) self->container = name != nullptr ? json_object_new_object() : json_object_new_array();
+    if (self->container == nullptr)
+      self->container = name != nullptr ? json_object_new_object() : json_object_new_array();
     json_object* json = value != nullptr ? FromValue(value, self->state) : nullptr;
-    if (name != nullptr)
-      json_object_object_add(self->container, name, json);
-    else
-      json_object_array_add(self->container, json);
+    if (name != nullptr) json_object_object_add(self->container, name, json);
+    else json_object_array_add(self->container, json);
   }
 };
 
@@ -134,20 +133,15 @@ json_object* FromValue(const RValue* v, EncodeState* state) {
       const char* t = RValue_StringText(v);
       return json_object_new_string(t != nullptr ? t : "");
     }
-    case VALUE_ARRAY:
-      return FromArray(v->arr, state);
+    case VALUE_ARRAY: return FromArray(v->arr, state);
     case VALUE_PTR:
       // A pointer keeps its kind (a string) but never its address: files and
       // peers must not learn where this process keeps its memory.
       return json_object_new_string("0000000000000000");
-    case VALUE_INT32:
-      return json_object_new_int(v->i32);
-    case VALUE_INT64:
-      return json_object_new_int64(v->i64);
-    case VALUE_BOOL:
-      return json_object_new_boolean(v->real != 0.0);
-    case VALUE_OBJECT:
-      return v->obj != nullptr ? FromObject(v->obj, state) : nullptr;
+    case VALUE_INT32: return json_object_new_int(v->i32);
+    case VALUE_INT64: return json_object_new_int64(v->i64);
+    case VALUE_BOOL: return json_object_new_boolean(v->real != 0.0);
+    case VALUE_OBJECT: return v->obj != nullptr ? FromObject(v->obj, state) : nullptr;
     default:  // undefined, null and the rest
       return nullptr;
   }
@@ -251,10 +245,8 @@ void F_JsonDecode(RValue& result, CInstance*, CInstance*, int argc, RValue* args
   const char head = first == std::string::npos ? 0 : text[first];
   const char tail = last == std::string::npos ? 0 : text[last];
   if (head != '{' || tail != '}') {
-    if (head == '[' && tail == ']')
-      text = Wrap("{ \"default\" : %s }", text);
-    else
-      text = Wrap("{ \"default\" : \"%s\" }", text);
+    if (head == '[' && tail == ']') text = Wrap("{ \"default\" : %s }", text);
+    else text = Wrap("{ \"default\" : \"%s\" }", text);
   }
   json_object* obj = Parse(text);
   if (obj == nullptr) obj = Parse(Wrap("{ \"default\" : \"%s\" }", text));

@@ -195,8 +195,8 @@ JsonParse JSON_Parse(std::string_view text, JsonSyntax syntax) {
   }
   json_tokener_free(tokener);
   const auto standsForText = [](const ParsedChunk& p) { return p.span > 0; };
-  const bool early =
-      error == json_tokener_success && std::any_of(chunks.begin() + ptrdiff_t(next), chunks.end(), standsForText);
+  const bool early = error == json_tokener_success &&
+                     std::any_of(chunks.begin() + ptrdiff_t(next), chunks.end(), standsForText);
   if (early) {
     // One whole value ended before a respelled number: that number is
     // trailing text.

@@ -27,8 +27,7 @@ bool ReadValue(json_object* json, JsonBuilder& builder, RValue* out, bool inObje
       });
       return true;
     }
-    case json_type_null:
-      return builder.MakeNull(out, inObject);
+    case json_type_null: return builder.MakeNull(out, inObject);
     default:
       RValue_Destruct(out);
       JSON_ValueToRValue(json, out);
@@ -51,18 +50,12 @@ void JSON_ReadMembers(json_object* object, JsonBuilder& builder, JsonBuilder::Co
 void JSON_ValueToRValue(json_object* json, RValue* out) {
   *out = RValue_MakeReal(0);
   switch (json_object_get_type(json)) {
-    case json_type_boolean:
-      out->real = json_object_get_boolean(json) ? 1 : 0;
-      break;
-    case json_type_double:
-      out->real = json_object_get_double(json);
-      break;
+    case json_type_boolean: out->real = json_object_get_boolean(json) ? 1 : 0; break;
+    case json_type_double: out->real = json_object_get_double(json); break;
     case json_type_int:
       // Both signs of 64-bit integers, as near as a real comes.
-      if (json_object_get_int64(json) == INT64_MAX)
-        out->real = double(json_object_get_uint64(json));
-      else
-        out->real = double(json_object_get_int64(json));
+      if (json_object_get_int64(json) == INT64_MAX) out->real = double(json_object_get_uint64(json));
+      else out->real = double(json_object_get_int64(json));
       break;
     case json_type_string:
       // json-c has already made a lone surrogate escape U+FFFD, sound for
@@ -72,8 +65,6 @@ void JSON_ValueToRValue(json_object* json, RValue* out) {
       *out = RValue_MakeUndefined();
       RValue_CreateString(out, json_object_get_string(json));
       break;
-    default:
-      out->kind = VALUE_UNDEFINED;
-      break;
+    default: out->kind = VALUE_UNDEFINED; break;
   }
 }

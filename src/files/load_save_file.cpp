@@ -49,16 +49,15 @@ LoadSaveFile* LoadSave_FOpen(const char* name, const char* mode) {
     if (bytes != nullptr) {
       if (length <= size_t(BUFFER_MAX_SIZE)) {
         file = NewHandle(bytes, length);
-        if (text && length >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) file->buffer->m_Position = 3;
+        if (text && length >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
+          file->buffer->m_Position = 3;
       }
       MEM_FREE(bytes);
     }
   }
   if (writable) {
-    if (file == nullptr)
-      file = NewHandle(nullptr, 0);
-    else if (append)
-      file->buffer->Seek(buffer_seek_end, 0);
+    if (file == nullptr) file = NewHandle(nullptr, 0);
+    else if (append) file->buffer->Seek(buffer_seek_end, 0);
     file->name = VM_StringCopy(name);
     file->writable = true;
   }

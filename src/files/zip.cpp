@@ -147,7 +147,8 @@ int32_t Command_Unzip(const char* archivePath, const char* folderPath) {
     if (!(st.valid & ZIP_STAT_SIZE) || st.size == 0) continue;  // folders and empty files
     char target[4096];
     const std::string joined = std::string(folderPath) + "/" + name;
-    const bool mapped = folderOk && joined.size() < 1024 && LoadSave_MapSavePath(target, sizeof target, joined.c_str()) &&
+    const bool mapped = folderOk && joined.size() < 1024 &&
+                        LoadSave_MapSavePath(target, sizeof target, joined.c_str()) &&
                         std::strncmp(target, prefix.c_str(), prefix.size()) == 0;
     if (!EntryNameIsSafe(name) || EntryIsLink(archive, index) || !mapped) {
       DebugConsole()->Output("UNZIP: refused entry %s\n", name);

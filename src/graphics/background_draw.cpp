@@ -41,8 +41,8 @@ bool GR_Background_DrawExt(const CBackground& background, float x, float y, floa
 bool GR_Background_DrawStretched(const CBackground& background, float x, float y, float width, float height,
                                  uint32_t colour, float alpha) {
   if (width <= 0 || height <= 0 || background.width <= 0 || background.height <= 0) return false;
-  return GR_Background_DrawExt(background, x, y, width / float(background.width), height / float(background.height),
-                               0, colour, alpha);
+  return GR_Background_DrawExt(background, x, y, width / float(background.width), height / float(background.height), 0,
+                               colour, alpha);
 }
 
 bool GR_Background_DrawPart(const CBackground& background, float left, float top, float width, float height, float x,
@@ -52,8 +52,8 @@ bool GR_Background_DrawPart(const CBackground& background, float left, float top
          GR_Image_DrawPart(image, left, top, width, height, x, y, xscale, yscale, colour, alpha);
 }
 
-bool GR_Background_DrawGeneral(const CBackground& background, float left, float top, float width, float height,
-                               float x, float y, float xscale, float yscale, float angle, const uint32_t colours[4],
+bool GR_Background_DrawGeneral(const CBackground& background, float left, float top, float width, float height, float x,
+                               float y, float xscale, float yscale, float angle, const uint32_t colours[4],
                                float alpha) {
   GR_Image image;
   return GR_Background_Image(background, &image) &&

@@ -116,8 +116,9 @@ VertexBufferNode* CreateNode(GraphicsDevice* device, uint32_t bytes) {
     n.dynamic = false;
   }
   if (n.buffer == 0) {
-    RuntimeError("Fatal Error: Can not create vertex buffer of size %d bytes\n%d vertex buffers allocated with total size of %d KB\n",
-                 int(bytes), g_batch.created, int(g_batch.createdBytes / 1024));
+    RuntimeError(
+        "Fatal Error: Can not create vertex buffer of size %d bytes\n%d vertex buffers allocated with total size of %d KB\n",
+        int(bytes), g_batch.created, int(g_batch.createdBytes / 1024));
     return nullptr;
   }
   ++g_batch.created;
@@ -239,8 +240,7 @@ void DrawNodeBatch(GraphicsDevice* device, uint32_t primitives) {
 void DrawBatch(GraphicsDevice* device) {
   BatchState& b = g_batch;
   const int32_t count = b.current != nullptr
-                            ? int32_t((b.current->used - b.current->start) /
-                                      (b.current->byteAddressed ? b.stride : 1))
+                            ? int32_t((b.current->used - b.current->start) / (b.current->byteAddressed ? b.stride : 1))
                             : b.vertices;
   int32_t primitives = GR_PrimitivesForVertices(static_cast<uint32_t>(b.primitiveType), count);
   device->SetTexture(b.baseStage, b.texture);
@@ -346,7 +346,8 @@ GR_VertexTextured* gr_batch_detail::AllocQuadAndHoldRoom(GR_Texture texture) {
   auto* quad = static_cast<GR_VertexTextured*>(GR_Batch_Alloc(GR_PT_QUADLIST, texture, GR_VERTEX_TEXTURED, 4));
   if (quad == nullptr) return nullptr;
   const int32_t more = std::min(SpareVertices(), kHeldQuads * 4) / 4 * 4;
-  if (more > 0 && Extend(more) != nullptr) quadRoom = GR_QuadRoom{quad + 4, quad + 4 + more, texture, &GR_RenderStates()};
+  if (more > 0 && Extend(more) != nullptr)
+    quadRoom = GR_QuadRoom{quad + 4, quad + 4 + more, texture, &GR_RenderStates()};
   return quad;
 }
 
@@ -400,7 +401,8 @@ void GR_Batch_DrawStatic(uint32_t primitiveType, int32_t vertices, GR_Texture te
   if (primitives <= 0) return;
   if (layout.declaration != 0) device->SetVertexDeclaration(layout.declaration);
   else device->SetFVF(layout.fvf);
-  GR_Coverage_NoteBatch(device->GetRenderTarget(), primitiveType, nullptr, vertices, layout.stride);  // on the device: unseen
+  GR_Coverage_NoteBatch(device->GetRenderTarget(), primitiveType, nullptr, vertices,
+                        layout.stride);  // on the device: unseen
   device->DrawPrimitive(primitiveType, uint32_t(primitives), buffer, 0, layout.stride);
   if (layout.declaration != 0) device->SetVertexDeclaration(0);
 }

@@ -50,9 +50,7 @@ GRAPHICS_BUILTIN(F_D3DSetShading) {
 GRAPHICS_BUILTIN(F_D3DSetFog) {
   GRAPHICS_NEED(4);
   const double colour = std::nearbyint(Arg_Real(args, 1));
-  const uint32_t engineColour = colour >= -2147483648.0 && colour < 4294967296.0
-                                    ? uint32_t(int64_t(colour))
-                                    : 0u;
+  const uint32_t engineColour = colour >= -2147483648.0 && colour < 4294967296.0 ? uint32_t(int64_t(colour)) : 0u;
   GR_SetFog(Switch(args, 0), engineColour, int16_t(Arg_Int32(args, 2)), int16_t(Arg_Int32(args, 3)));
 }
 GRAPHICS_BUILTIN(F_D3DSetCulling) {
@@ -86,43 +84,47 @@ GRAPHICS_BUILTIN(F_D3DVertex) {
 }
 GRAPHICS_BUILTIN(F_D3DVertexColour) {
   GRAPHICS_NEED(5);
-  GR_Prim3D_VertexColour(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Graphics_ColourArg(args, 3), Arg_Real(args, 4));
+  GR_Prim3D_VertexColour(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Graphics_ColourArg(args, 3),
+                         Arg_Real(args, 4));
 }
 GRAPHICS_BUILTIN(F_D3DVertexTexture) {
   GRAPHICS_NEED(5);
-  GR_Prim3D_VertexTexture(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4));
+  GR_Prim3D_VertexTexture(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3),
+                          Arg_Float(args, 4));
 }
 GRAPHICS_BUILTIN(F_D3DVertexTextureColour) {
   GRAPHICS_NEED(7);
-  GR_Prim3D_VertexTextureColour(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Graphics_ColourArg(args, 5),
-                                Arg_Real(args, 6));
+  GR_Prim3D_VertexTextureColour(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3),
+                                Arg_Float(args, 4), Graphics_ColourArg(args, 5), Arg_Real(args, 6));
 }
 GRAPHICS_BUILTIN(F_D3DVertexNormal) {
   GRAPHICS_NEED(6);
-  GR_Prim3D_VertexNormal(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5));
+  GR_Prim3D_VertexNormal(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3),
+                         Arg_Float(args, 4), Arg_Float(args, 5));
 }
 GRAPHICS_BUILTIN(F_D3DVertexNormalColour) {
   GRAPHICS_NEED(8);
-  GR_Prim3D_VertexNormalColour(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5),
-                               Graphics_ColourArg(args, 6), Arg_Real(args, 7));
+  GR_Prim3D_VertexNormalColour(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3),
+                               Arg_Float(args, 4), Arg_Float(args, 5), Graphics_ColourArg(args, 6), Arg_Real(args, 7));
 }
 GRAPHICS_BUILTIN(F_D3DVertexNormalTexture) {
   GRAPHICS_NEED(8);
-  GR_Prim3D_VertexNormalTexture(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5), Arg_Float(args, 6),
-                                Arg_Float(args, 7));
+  GR_Prim3D_VertexNormalTexture(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3),
+                                Arg_Float(args, 4), Arg_Float(args, 5), Arg_Float(args, 6), Arg_Float(args, 7));
 }
 GRAPHICS_BUILTIN(F_D3DVertexNormalTextureColour) {
   GRAPHICS_NEED(10);
-  GR_Prim3D_VertexNormalTextureColour(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5),
-                                      Arg_Float(args, 6), Arg_Float(args, 7), Graphics_ColourArg(args, 8), Arg_Real(args, 9));
+  GR_Prim3D_VertexNormalTextureColour(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3),
+                                      Arg_Float(args, 4), Arg_Float(args, 5), Arg_Float(args, 6), Arg_Float(args, 7),
+                                      Graphics_ColourArg(args, 8), Arg_Real(args, 9));
 }
 
 // The shapes: (x1, y1, z1, x2, y2, z2, texture, hrepeat, vrepeat, ...).
-#define D3D_SHAPE(name, call)                                                                   \
-  GRAPHICS_BUILTIN(name) {                                                                      \
-    GRAPHICS_NEED(9);                                                                           \
-    call(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5), Texture(args, 6), Arg_Float(args, 7), \
-         Arg_Float(args, 8));                                                                           \
+#define D3D_SHAPE(name, call)                                                                                \
+  GRAPHICS_BUILTIN(name) {                                                                                   \
+    GRAPHICS_NEED(9);                                                                                        \
+    call(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), \
+         Arg_Float(args, 5), Texture(args, 6), Arg_Float(args, 7), Arg_Float(args, 8));                      \
   }
 D3D_SHAPE(F_D3DDrawBlock, GR_Draw3D_Block)
 D3D_SHAPE(F_D3DDrawWall, GR_Draw3D_Wall)
@@ -130,56 +132,64 @@ D3D_SHAPE(F_D3DDrawFloor, GR_Draw3D_Floor)
 #undef D3D_SHAPE
 GRAPHICS_BUILTIN(F_D3DDrawCylinder) {
   GRAPHICS_NEED(11);
-  GR_Draw3D_Cylinder(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5), Texture(args, 6),
-                     Arg_Float(args, 7), Arg_Float(args, 8), Arg_UInt32(args, 9) != 0, Arg_Int32(args, 10));
+  GR_Draw3D_Cylinder(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4),
+                     Arg_Float(args, 5), Texture(args, 6), Arg_Float(args, 7), Arg_Float(args, 8),
+                     Arg_UInt32(args, 9) != 0, Arg_Int32(args, 10));
 }
 GRAPHICS_BUILTIN(F_D3DDrawCone) {
   GRAPHICS_NEED(11);
-  GR_Draw3D_Cone(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5), Texture(args, 6),
-                 Arg_Float(args, 7), Arg_Float(args, 8), Arg_UInt32(args, 9) != 0, Arg_Int32(args, 10));
+  GR_Draw3D_Cone(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4),
+                 Arg_Float(args, 5), Texture(args, 6), Arg_Float(args, 7), Arg_Float(args, 8), Arg_UInt32(args, 9) != 0,
+                 Arg_Int32(args, 10));
 }
 GRAPHICS_BUILTIN(F_D3DDrawEllipsoid) {
   GRAPHICS_NEED(10);
-  GR_Draw3D_Ellipsoid(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5), Texture(args, 6),
-                      Arg_Float(args, 7), Arg_Float(args, 8), Arg_Int32(args, 9));
+  GR_Draw3D_Ellipsoid(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3),
+                      Arg_Float(args, 4), Arg_Float(args, 5), Texture(args, 6), Arg_Float(args, 7), Arg_Float(args, 8),
+                      Arg_Int32(args, 9));
 }
 
 GRAPHICS_BUILTIN(F_D3DSetProjection) {
   GRAPHICS_NEED(9);
-  GR_D3D_SetViewLookAt(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5), Arg_Float(args, 6),
-                       Arg_Float(args, 7), Arg_Float(args, 8));
+  GR_D3D_SetViewLookAt(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3),
+                       Arg_Float(args, 4), Arg_Float(args, 5), Arg_Float(args, 6), Arg_Float(args, 7),
+                       Arg_Float(args, 8));
 }
 GRAPHICS_BUILTIN(F_D3DSetProjectionExt) {
   GRAPHICS_NEED(13);
-  GR_D3D_SetProjectionExt(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5), Arg_Float(args, 6),
-                          Arg_Float(args, 7), Arg_Float(args, 8), Arg_Float(args, 9), Arg_Float(args, 10), Arg_Float(args, 11), Arg_Float(args, 12));
+  GR_D3D_SetProjectionExt(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3),
+                          Arg_Float(args, 4), Arg_Float(args, 5), Arg_Float(args, 6), Arg_Float(args, 7),
+                          Arg_Float(args, 8), Arg_Float(args, 9), Arg_Float(args, 10), Arg_Float(args, 11),
+                          Arg_Float(args, 12));
 }
 GRAPHICS_BUILTIN(F_D3DSetProjectionOrtho) {
   GRAPHICS_NEED(5);
-  GR_D3D_SetProjectionOrtho(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4));
+  GR_D3D_SetProjectionOrtho(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3),
+                            Arg_Float(args, 4));
 }
 GRAPHICS_BUILTIN(F_D3DSetProjectionPerspective) {
   GRAPHICS_NEED(5);
-  GR_D3D_SetProjectionPerspective(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4));
+  GR_D3D_SetProjectionPerspective(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3),
+                                  Arg_Float(args, 4));
 }
 
 GRAPHICS_BUILTIN(F_D3DTransformSetIdentity) {
   GRAPHICS_NEED(0);
   GR_Transform_SetIdentity();
 }
-#define D3D_TRANSFORM3(name, call)        \
-  GRAPHICS_BUILTIN(name) {                \
-    GRAPHICS_NEED(3);                     \
+#define D3D_TRANSFORM3(name, call)                                    \
+  GRAPHICS_BUILTIN(name) {                                            \
+    GRAPHICS_NEED(3);                                                 \
     call(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2)); \
   }
 #define D3D_TRANSFORM1(name, call) \
   GRAPHICS_BUILTIN(name) {         \
     GRAPHICS_NEED(1);              \
-    call(Arg_Float(args, 0));              \
+    call(Arg_Float(args, 0));      \
   }
-#define D3D_TRANSFORM4(name, call)                    \
-  GRAPHICS_BUILTIN(name) {                            \
-    GRAPHICS_NEED(4);                                 \
+#define D3D_TRANSFORM4(name, call)                                                        \
+  GRAPHICS_BUILTIN(name) {                                                                \
+    GRAPHICS_NEED(4);                                                                     \
     call(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3)); \
   }
 D3D_TRANSFORM3(F_D3DTransformSetTranslation, GR_Transform_SetTranslation)
@@ -202,9 +212,9 @@ GRAPHICS_BUILTIN(F_D3DTransformStackClear) {
   GRAPHICS_NEED(0);
   GR_TransformStack_Clear();
 }
-#define D3D_STACK(name, call)  \
-  GRAPHICS_BUILTIN(name) {     \
-    GRAPHICS_NEED(0);          \
+#define D3D_STACK(name, call)   \
+  GRAPHICS_BUILTIN(name) {      \
+    GRAPHICS_NEED(0);           \
     ResultBool(result, call()); \
   }
 D3D_STACK(F_D3DTransformStackEmpty, GR_TransformStack_IsEmpty)

@@ -78,11 +78,11 @@ bool LowByte(RValue* args, int i) { return (Arg_UInt32(args, i) & 0xFF) != 0; }
 // ---------------------------------------------------------------------------
 // Render-state setters
 
-#define GPU_SET_RENDER(fn, name, state, read)                              \
-  GPU_BUILTIN(fn) {                                                        \
-    ResultReal(result, -1);                                                \
+#define GPU_SET_RENDER(fn, name, state, read)                                \
+  GPU_BUILTIN(fn) {                                                          \
+    ResultReal(result, -1);                                                  \
     if (!One(argc, name "() - should be passed a single parameter")) return; \
-    States().SetRenderState(state, read);                                  \
+    States().SetRenderState(state, read);                                    \
   }
 GPU_SET_RENDER(F_GpuSetBlendEnable, "gpu_set_blendenable", GR_RS_BLENDENABLE, Arg_Int32(args, 0))
 GPU_SET_RENDER(F_GpuSetZTestEnable, "gpu_set_ztestenable", GR_RS_ZENABLE, Arg_Int32(args, 0))
@@ -96,7 +96,8 @@ GPU_SET_RENDER(F_GpuSetAlphaTestFunc, "gpu_set_alphatestfunc", GR_RS_ALPHAFUNC, 
 GPU_BUILTIN(F_GpuSetFog) {
   ResultReal(result, -1);
   double v[4];
-  if (!Values(argc, args, 4, true, "gpu_set_fog() - wrong number of parameters (parameters are (enable, color, start, end))",
+  if (!Values(argc, args, 4, true,
+              "gpu_set_fog() - wrong number of parameters (parameters are (enable, color, start, end))",
               "gpu_set_fog() - invalid array (must be 4 values)", v)) {
     return;
   }
@@ -182,7 +183,8 @@ GPU_BUILTIN(F_GpuSetTexFilter) {
 }
 GPU_BUILTIN(F_GpuSetTexFilterExt) {
   ResultReal(result, -1);
-  if (argc != 2) return Error_Report("gpu_set_texfilter_ext() - incorrect number of parameters, should be (stage,linear)", false);
+  if (argc != 2)
+    return Error_Report("gpu_set_texfilter_ext() - incorrect number of parameters, should be (stage,linear)", false);
   const uint32_t linear = LowByte(args, 1);
   SetStage(args, GR_SS_MINFILTER, linear);
   SetStage(args, GR_SS_MAGFILTER, linear);
@@ -196,24 +198,25 @@ GPU_BUILTIN(F_GpuSetTexRepeat) {
 }
 GPU_BUILTIN(F_GpuSetTexRepeatExt) {
   ResultReal(result, -1);
-  if (argc != 2) return Error_Report("gpu_set_texrepeat_ext() - incorrect number of parameters, should be (stage,repeat)", false);
+  if (argc != 2)
+    return Error_Report("gpu_set_texrepeat_ext() - incorrect number of parameters, should be (stage,repeat)", false);
   const uint32_t address = LowByte(args, 1) ? 0 : 1;
   SetStage(args, GR_SS_ADDRESSU, address);
   SetStage(args, GR_SS_ADDRESSV, address);
 }
 
-#define GPU_SET_SAMPLER(all, one, name, state, read)                                                   \
-  GPU_BUILTIN(all) {                                                                                   \
-    ResultReal(result, -1);                                                                            \
-    if (!One(argc, "gpu_set_" name "() - should be passed a single parameter")) return;               \
-    const int i = 0;                                                                                   \
-    SetAllStages(state, read);                                                                         \
-  }                                                                                                    \
-  GPU_BUILTIN(one) {                                                                                   \
-    ResultReal(result, -1);                                                                            \
-    if (argc != 2) return Error_Report(kExtMessage_##state, false);                                    \
-    const int i = 1;                                                                                   \
-    SetStage(args, state, read);                                                                       \
+#define GPU_SET_SAMPLER(all, one, name, state, read)                                    \
+  GPU_BUILTIN(all) {                                                                    \
+    ResultReal(result, -1);                                                             \
+    if (!One(argc, "gpu_set_" name "() - should be passed a single parameter")) return; \
+    const int i = 0;                                                                    \
+    SetAllStages(state, read);                                                          \
+  }                                                                                     \
+  GPU_BUILTIN(one) {                                                                    \
+    ResultReal(result, -1);                                                             \
+    if (argc != 2) return Error_Report(kExtMessage_##state, false);                     \
+    const int i = 1;                                                                    \
+    SetStage(args, state, read);                                                        \
   }
 const char* const kExtMessage_GR_SS_MIPFILTER =
     "gpu_set_texmipfilter_ext() - incorrect number of parameters, should be (stage,filter)";
@@ -244,7 +247,8 @@ GPU_BUILTIN(F_GpuSetTexMaxAniso) {
 GPU_BUILTIN(F_GpuSetTexMaxAnisoExt) {
   ResultReal(result, -1);
   if (argc != 2) {
-    return Error_Report("gpu_set_texmaxaniso_ext() - incorrect number of parameters, should be (stage,maxaniso)", false);
+    return Error_Report("gpu_set_texmaxaniso_ext() - incorrect number of parameters, should be (stage,maxaniso)",
+                        false);
   }
   if (const int32_t v = Arg_Int32(args, 1); AnisoInRange(v)) SetStage(args, GR_SS_MAXANISO, uint32_t(v));
 }
@@ -258,12 +262,12 @@ bool NoArgs(int argc, const char* message) {
   return false;
 }
 
-#define GPU_GET_RENDER(fn, name, expr, dflt)                         \
-  GPU_BUILTIN(fn) {                                                  \
-    (void)args;                                                      \
-    ResultReal(result, dflt);                                        \
+#define GPU_GET_RENDER(fn, name, expr, dflt)                             \
+  GPU_BUILTIN(fn) {                                                      \
+    (void)args;                                                          \
+    ResultReal(result, dflt);                                            \
     if (!NoArgs(argc, name "() - shouldn't take any arguments")) return; \
-    ResultReal(result, double(expr));                                \
+    ResultReal(result, double(expr));                                    \
   }
 uint32_t Render(int state) { return States().GetRenderState(state); }
 GPU_GET_RENDER(F_GpuGetBlendEnable, "gpu_get_blendenable", Render(GR_RS_BLENDENABLE) != 0, 0)
@@ -338,18 +342,22 @@ void GetStage(RValue& result, int argc, RValue* args, bool ext, int state, bool 
 }
 GPU_BUILTIN(F_GpuGetTexFilterExt) {
   ResultReal(result, 0);
-  if (argc != 1) return Error_Report("gpu_get_texfilter_ext() - wrong number of arguments - should take stage index", false);
+  if (argc != 1)
+    return Error_Report("gpu_get_texfilter_ext() - wrong number of arguments - should take stage index", false);
   const uint32_t stage = uint32_t(Arg_Int32(args, 0));
-  if (stage < uint32_t(GR_SAMPLER_STAGES)) ResultReal(result, States().GetSamplerState(int(stage), GR_SS_MAGFILTER) == 1);
+  if (stage < uint32_t(GR_SAMPLER_STAGES))
+    ResultReal(result, States().GetSamplerState(int(stage), GR_SS_MAGFILTER) == 1);
 }
 GPU_BUILTIN(F_GpuGetTexRepeatExt) {
   ResultReal(result, 0);
-  if (argc != 1) return Error_Report("gpu_get_texrepeat_ext() - wrong number of arguments - should take stage index", false);
+  if (argc != 1)
+    return Error_Report("gpu_get_texrepeat_ext() - wrong number of arguments - should take stage index", false);
   const uint32_t stage = uint32_t(Arg_Int32(args, 0));
-  if (stage < uint32_t(GR_SAMPLER_STAGES)) ResultReal(result, States().GetSamplerState(int(stage), GR_SS_ADDRESSU) == 0);
+  if (stage < uint32_t(GR_SAMPLER_STAGES))
+    ResultReal(result, States().GetSamplerState(int(stage), GR_SS_ADDRESSU) == 0);
 }
 
-#define GPU_GET_STAGE(all, one, state, isFloat, allMessage, oneMessage)                   \
+#define GPU_GET_STAGE(all, one, state, isFloat, allMessage, oneMessage)                     \
   GPU_BUILTIN(all) { GetStage(result, argc, args, false, state, isFloat, -1, allMessage); } \
   GPU_BUILTIN(one) { GetStage(result, argc, args, true, state, isFloat, -1, oneMessage); }
 GPU_GET_STAGE(F_GpuGetTexMipFilter, F_GpuGetTexMipFilterExt, GR_SS_MIPFILTER, false,
@@ -362,7 +370,8 @@ GPU_GET_STAGE(F_GpuGetTexMinMip, F_GpuGetTexMinMipExt, GR_SS_MINMIP, true,
               "gpu_get_texminmip() - shouldn't take any parameters",
               "gpu_get_texminmip_ext() - incorrect number of parameters, should take stage index")
 GPU_GET_STAGE(F_GpuGetTexMaxMip, F_GpuGetTexMaxMipExt, GR_SS_MAXMIP, true,
-              "gpu_get_texmaxmip() - shouldn't take any parameters", "gpu_get_texmaxmip_ext() - should take stage index")
+              "gpu_get_texmaxmip() - shouldn't take any parameters",
+              "gpu_get_texmaxmip_ext() - should take stage index")
 GPU_GET_STAGE(F_GpuGetTexMaxAniso, F_GpuGetTexMaxAnisoExt, GR_SS_MAXANISO, false,
               "gpu_get_texmaxaniso() - shouldn't take any parameters",
               "gpu_get_texmaxaniso_ext() - should take stage index")
@@ -401,11 +410,10 @@ const StateKey kRenderKeys[] = {
 };
 // clang-format on
 const StateKey kSamplerKeys[] = {
-    {"magfilter", GR_SS_MAGFILTER, false}, {"minfilter", GR_SS_MINFILTER, false},
-    {"mipfilter", GR_SS_MIPFILTER, false}, {"addressu", GR_SS_ADDRESSU, false},
-    {"addressv", GR_SS_ADDRESSV, false},   {"mipmip", GR_SS_MINMIP, true},
-    {"maxmip", GR_SS_MAXMIP, true},        {"mipbias", GR_SS_MIPBIAS, true},
-    {"maxaniso", GR_SS_MAXANISO, false},   {"mipenable", GR_SS_MIPENABLE, false},
+    {"magfilter", GR_SS_MAGFILTER, false}, {"minfilter", GR_SS_MINFILTER, false}, {"mipfilter", GR_SS_MIPFILTER, false},
+    {"addressu", GR_SS_ADDRESSU, false},   {"addressv", GR_SS_ADDRESSV, false},   {"mipmip", GR_SS_MINMIP, true},
+    {"maxmip", GR_SS_MAXMIP, true},        {"mipbias", GR_SS_MIPBIAS, true},      {"maxaniso", GR_SS_MAXANISO, false},
+    {"mipenable", GR_SS_MIPENABLE, false},
 };
 
 double AsReal(uint32_t v, bool isFloat) { return isFloat ? double(BitsFloat(v)) : double(v); }

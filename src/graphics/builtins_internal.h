@@ -27,8 +27,8 @@ inline uint32_t Graphics_ColourArg(RValue* args, int index) { return uint32_t(Ar
 inline float Graphics_DrawAlpha() { return float(GR_Draw_GetAlpha()); }
 
 #define GRAPHICS_BUILTIN(name) void name(RValue& result, CInstance* self, CInstance*, int argc, RValue* args)
-#define GRAPHICS_NEED(n)                                     \
-  do {                                                       \
-    (void)result, (void)args, (void)self;                    \
-    if (!graphics_detail::HaveArgs(argc, n)) return;         \
+#define GRAPHICS_NEED(n)                             \
+  do {                                               \
+    (void)result, (void)args, (void)self;            \
+    if (!graphics_detail::HaveArgs(argc, n)) return; \
   } while (0)

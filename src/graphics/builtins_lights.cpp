@@ -33,7 +33,8 @@ GRAPHICS_BUILTIN(F_LightDefinePoint) {
   GRAPHICS_NEED(6);
   int index = 0;
   if (!LightIndex(args, &index)) return;
-  GR_Light_DefinePoint(index, Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_UInt32(args, 5));
+  GR_Light_DefinePoint(index, Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4),
+                       Arg_UInt32(args, 5));
 }
 GRAPHICS_BUILTIN(F_LightEnable) {
   GRAPHICS_NEED(2);
@@ -59,8 +60,8 @@ GRAPHICS_BUILTIN(F_LightGet) {
   const float* c = t.colour[index];
   uint32_t packed = 0;
   for (int k = 0; k < 4; ++k) packed |= uint32_t(int32_t(c[k] * 255.0f)) << (8 * k);
-  const double values[7] = {t.enabled[index], double(t.type[index]), vector[0], vector[1], vector[2], vector[3],
-                            double(packed)};
+  const double values[7] = {t.enabled[index], double(t.type[index]), vector[0], vector[1], vector[2],
+                            vector[3],        double(packed)};
   Graphics_ReturnRealArray(result, 7, values);
 }
 GRAPHICS_BUILTIN(F_GetLighting) {

@@ -27,11 +27,13 @@ GRAPHICS_BUILTIN(F_DrawLineWidth) {
 }
 GRAPHICS_BUILTIN(F_DrawLineColour) {
   GRAPHICS_NEED(6);
-  GR_Draw_LineColour(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Graphics_ColourArg(args, 4), Graphics_ColourArg(args, 5));
+  GR_Draw_LineColour(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3),
+                     Graphics_ColourArg(args, 4), Graphics_ColourArg(args, 5));
 }
 GRAPHICS_BUILTIN(F_DrawLineWidthColour) {
   GRAPHICS_NEED(7);
-  GR_Draw_LineWidthColour(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Graphics_ColourArg(args, 5), Graphics_ColourArg(args, 6));
+  GR_Draw_LineWidthColour(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3),
+                          Arg_Float(args, 4), Graphics_ColourArg(args, 5), Graphics_ColourArg(args, 6));
 }
 GRAPHICS_BUILTIN(F_DrawRectangle) {
   GRAPHICS_NEED(5);
@@ -39,34 +41,40 @@ GRAPHICS_BUILTIN(F_DrawRectangle) {
 }
 GRAPHICS_BUILTIN(F_DrawRectangleColour) {
   GRAPHICS_NEED(9);
-  GR_Draw_RectangleColour(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Graphics_ColourArg(args, 4), Graphics_ColourArg(args, 5), Graphics_ColourArg(args, 6),
+  GR_Draw_RectangleColour(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3),
+                          Graphics_ColourArg(args, 4), Graphics_ColourArg(args, 5), Graphics_ColourArg(args, 6),
                           Graphics_ColourArg(args, 7), Arg_Bool(args, 8));
 }
 GRAPHICS_BUILTIN(F_DrawRoundRect) {
   GRAPHICS_NEED(5);
-  GR_Draw_RoundRect(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), 10, 10, Arg_Bool(args, 4));
+  GR_Draw_RoundRect(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), 10, 10,
+                    Arg_Bool(args, 4));
 }
 GRAPHICS_BUILTIN(F_DrawRoundRectExt) {
   GRAPHICS_NEED(7);
-  GR_Draw_RoundRect(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5), FloatFlag(args, 6));
+  GR_Draw_RoundRect(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4),
+                    Arg_Float(args, 5), FloatFlag(args, 6));
 }
 GRAPHICS_BUILTIN(F_DrawRoundRectColour) {
   GRAPHICS_NEED(7);
-  GR_Draw_RoundRectColour(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), 10, 10, Graphics_ColourArg(args, 4), Graphics_ColourArg(args, 5),
-                          Arg_Bool(args, 6));
+  GR_Draw_RoundRectColour(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), 10, 10,
+                          Graphics_ColourArg(args, 4), Graphics_ColourArg(args, 5), Arg_Bool(args, 6));
 }
 GRAPHICS_BUILTIN(F_DrawRoundRectColourExt) {
   GRAPHICS_NEED(9);
-  GR_Draw_RoundRectColour(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5), Graphics_ColourArg(args, 6),
+  GR_Draw_RoundRectColour(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3),
+                          Arg_Float(args, 4), Arg_Float(args, 5), Graphics_ColourArg(args, 6),
                           Graphics_ColourArg(args, 7), Arg_Bool(args, 8));
 }
 GRAPHICS_BUILTIN(F_DrawTriangle) {
   GRAPHICS_NEED(7);
-  GR_Draw_Triangle(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5), FloatFlag(args, 6));
+  GR_Draw_Triangle(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4),
+                   Arg_Float(args, 5), FloatFlag(args, 6));
 }
 GRAPHICS_BUILTIN(F_DrawTriangleColour) {
   GRAPHICS_NEED(10);
-  GR_Draw_TriangleColour(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5), Graphics_ColourArg(args, 6),
+  GR_Draw_TriangleColour(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3),
+                         Arg_Float(args, 4), Arg_Float(args, 5), Graphics_ColourArg(args, 6),
                          Graphics_ColourArg(args, 7), Graphics_ColourArg(args, 8), Arg_Bool(args, 9));
 }
 GRAPHICS_BUILTIN(F_DrawCircle) {
@@ -75,7 +83,8 @@ GRAPHICS_BUILTIN(F_DrawCircle) {
 }
 GRAPHICS_BUILTIN(F_DrawCircleColour) {
   GRAPHICS_NEED(6);
-  GR_Draw_CircleColour(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Graphics_ColourArg(args, 3), Graphics_ColourArg(args, 4), Arg_Bool(args, 5));
+  GR_Draw_CircleColour(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Graphics_ColourArg(args, 3),
+                       Graphics_ColourArg(args, 4), Arg_Bool(args, 5));
 }
 GRAPHICS_BUILTIN(F_DrawEllipse) {
   GRAPHICS_NEED(5);
@@ -83,7 +92,8 @@ GRAPHICS_BUILTIN(F_DrawEllipse) {
 }
 GRAPHICS_BUILTIN(F_DrawEllipseColour) {
   GRAPHICS_NEED(7);
-  GR_Draw_EllipseColour(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Graphics_ColourArg(args, 4), Graphics_ColourArg(args, 5), Arg_Bool(args, 6));
+  GR_Draw_EllipseColour(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3),
+                        Graphics_ColourArg(args, 4), Graphics_ColourArg(args, 5), Arg_Bool(args, 6));
 }
 GRAPHICS_BUILTIN(F_DrawArrow) {
   GRAPHICS_NEED(5);
@@ -96,9 +106,9 @@ GRAPHICS_BUILTIN(F_DrawButton) {
 GRAPHICS_BUILTIN(F_DrawHealthbar) {
   GRAPHICS_NEED(11);
   const uint32_t minColour = Graphics_ColourArg(args, 6), maxColour = Graphics_ColourArg(args, 7);
-  GR_Draw_Healthbar(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Graphics_ColourArg(args, 5), minColour,
-                    Colour_Merge(int32_t(minColour), int32_t(maxColour), 0.5f), maxColour, Arg_Int32(args, 8),
-                    Arg_Bool(args, 9), Arg_Bool(args, 10));
+  GR_Draw_Healthbar(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4),
+                    Graphics_ColourArg(args, 5), minColour, Colour_Merge(int32_t(minColour), int32_t(maxColour), 0.5f),
+                    maxColour, Arg_Int32(args, 8), Arg_Bool(args, 9), Arg_Bool(args, 10));
 }
 // The path itself belongs to the world: the scene draws it.
 GRAPHICS_BUILTIN(F_DrawPath) {
@@ -136,7 +146,8 @@ GRAPHICS_BUILTIN(F_DrawVertexTexture) {
 }
 GRAPHICS_BUILTIN(F_DrawVertexTextureColour) {
   GRAPHICS_NEED(6);
-  GR_Primitive_VertexTextureColour(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Graphics_ColourArg(args, 4), Arg_Float(args, 5));
+  GR_Primitive_VertexTextureColour(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3),
+                                   Graphics_ColourArg(args, 4), Arg_Float(args, 5));
 }
 GRAPHICS_BUILTIN(F_DrawPrimitiveEnd) {
   GRAPHICS_NEED(0);

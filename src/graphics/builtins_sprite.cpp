@@ -60,15 +60,16 @@ bool BitmapOnly(const CSprite& sprite, const char* builtin) {
 GRAPHICS_BUILTIN(F_DrawSprite) {
   GRAPHICS_NEED(4);
   int32_t frame = 0;
-  if (const CSprite* s = SpriteArg(args, self, &frame)) GR_Sprite_DrawSimple(*s, frame, Arg_Float(args, 2), Arg_Float(args, 3));
+  if (const CSprite* s = SpriteArg(args, self, &frame))
+    GR_Sprite_DrawSimple(*s, frame, Arg_Float(args, 2), Arg_Float(args, 3));
 }
 
 GRAPHICS_BUILTIN(F_DrawSpriteExt) {
   GRAPHICS_NEED(9);
   int32_t frame = 0;
   if (const CSprite* s = SpriteArg(args, self, &frame)) {
-    GR_Sprite_Draw(*s, frame, Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5), Arg_Float(args, 6),
-                   Graphics_ColourArg(args, 7), Arg_Float(args, 8));
+    GR_Sprite_Draw(*s, frame, Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5),
+                   Arg_Float(args, 6), Graphics_ColourArg(args, 7), Arg_Float(args, 8));
   }
 }
 
@@ -76,9 +77,10 @@ void DrawSpritePart(RValue* args, CInstance* self, bool ext, const char* name) {
   int32_t frame = 0;
   const CSprite* s = SpriteArg(args, self, &frame);
   if (s == nullptr || !BitmapOnly(*s, name)) return;
-  GR_Sprite_DrawPart(*s, frame, Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5), Arg_Float(args, 6),
-                     Arg_Float(args, 7), ext ? Arg_Float(args, 8) : 1.0f, ext ? Arg_Float(args, 9) : 1.0f,
-                     ext ? Graphics_ColourArg(args, 10) : kWhite, ext ? Arg_Float(args, 11) : Graphics_DrawAlpha());
+  GR_Sprite_DrawPart(*s, frame, Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5),
+                     Arg_Float(args, 6), Arg_Float(args, 7), ext ? Arg_Float(args, 8) : 1.0f,
+                     ext ? Arg_Float(args, 9) : 1.0f, ext ? Graphics_ColourArg(args, 10) : kWhite,
+                     ext ? Arg_Float(args, 11) : Graphics_DrawAlpha());
 }
 
 GRAPHICS_BUILTIN(F_DrawSpritePart) {
@@ -96,17 +98,19 @@ GRAPHICS_BUILTIN(F_DrawSpriteGeneral) {
   int32_t frame = 0;
   const CSprite* s = SpriteArg(args, self, &frame);
   if (s == nullptr || !BitmapOnly(*s, "draw_sprite_general")) return;
-  const uint32_t colours[4] = {Graphics_ColourArg(args, 11), Graphics_ColourArg(args, 12), Graphics_ColourArg(args, 13), Graphics_ColourArg(args, 14)};
-  GR_Sprite_DrawGeneral(*s, frame, Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5), Arg_Float(args, 6),
-                        Arg_Float(args, 7), Arg_Float(args, 8), Arg_Float(args, 9), Arg_Float(args, 10), colours, Arg_Float(args, 15));
+  const uint32_t colours[4] = {Graphics_ColourArg(args, 11), Graphics_ColourArg(args, 12), Graphics_ColourArg(args, 13),
+                               Graphics_ColourArg(args, 14)};
+  GR_Sprite_DrawGeneral(*s, frame, Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5),
+                        Arg_Float(args, 6), Arg_Float(args, 7), Arg_Float(args, 8), Arg_Float(args, 9),
+                        Arg_Float(args, 10), colours, Arg_Float(args, 15));
 }
 
 GRAPHICS_BUILTIN(F_DrawSpriteStretched) {
   GRAPHICS_NEED(6);
   int32_t frame = 0;
   if (const CSprite* s = SpriteArg(args, self, &frame)) {
-    GR_Sprite_DrawStretched(*s, frame, Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5), kWhite,
-                            Graphics_DrawAlpha());
+    GR_Sprite_DrawStretched(*s, frame, Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5),
+                            kWhite, Graphics_DrawAlpha());
   }
 }
 
@@ -114,8 +118,8 @@ GRAPHICS_BUILTIN(F_DrawSpriteStretchedExt) {
   GRAPHICS_NEED(8);
   int32_t frame = 0;
   if (const CSprite* s = SpriteArg(args, self, &frame)) {
-    GR_Sprite_DrawStretched(*s, frame, Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5), Graphics_ColourArg(args, 6),
-                            Arg_Float(args, 7));
+    GR_Sprite_DrawStretched(*s, frame, Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5),
+                            Graphics_ColourArg(args, 6), Arg_Float(args, 7));
   }
 }
 
@@ -126,8 +130,8 @@ void DrawSpriteTiled(RValue* args, CInstance* self, bool ext) {
   float w = 0, h = 0;
   RoomSize(&w, &h);
   GR_Sprite_DrawTiled(*s, frame, Arg_Float(args, 2), Arg_Float(args, 3), ext ? Arg_Float(args, 4) : 1.0f,
-                      ext ? Arg_Float(args, 5) : 1.0f, true, true, 0, 0, w, h, ext ? Graphics_ColourArg(args, 6) : kWhite,
-                      ext ? Arg_Float(args, 7) : Graphics_DrawAlpha());
+                      ext ? Arg_Float(args, 5) : 1.0f, true, true, 0, 0, w, h,
+                      ext ? Graphics_ColourArg(args, 6) : kWhite, ext ? Arg_Float(args, 7) : Graphics_DrawAlpha());
 }
 
 GRAPHICS_BUILTIN(F_DrawSpriteTiled) {
@@ -165,8 +169,8 @@ GRAPHICS_BUILTIN(F_DrawSelf) {
     return;
   }
   GR_Sprite_SetDrawingInstance(self);
-  GR_Sprite_Draw(*s, Real_TruncToInt32(std::floor(image.imageIndex)), image.x, image.y, image.xscale, image.yscale, image.angle,
-                 image.blend, image.alpha);
+  GR_Sprite_Draw(*s, Real_TruncToInt32(std::floor(image.imageIndex)), image.x, image.y, image.xscale, image.yscale,
+                 image.angle, image.blend, image.alpha);
   GR_Sprite_SetDrawingInstance(nullptr);
 }
 
@@ -204,7 +208,8 @@ GRAPHICS_BUILTIN(F_DrawBackgroundExt) {
   GRAPHICS_NEED(8);
   BackgroundArg b;
   if (!BackgroundOf(args, &b)) return;
-  const float x = Arg_Float(args, 1), y = Arg_Float(args, 2), xs = Arg_Float(args, 3), ys = Arg_Float(args, 4), rot = Arg_Float(args, 5);
+  const float x = Arg_Float(args, 1), y = Arg_Float(args, 2), xs = Arg_Float(args, 3), ys = Arg_Float(args, 4),
+              rot = Arg_Float(args, 5);
   const uint32_t colour = Graphics_ColourArg(args, 6);
   const float alpha = Arg_Float(args, 7);
   if (b.sprite != nullptr) return GR_Sprite_Draw(*b.sprite, 0, x, y, xs, ys, rot, colour, alpha);
@@ -214,8 +219,8 @@ GRAPHICS_BUILTIN(F_DrawBackgroundExt) {
 void DrawBackgroundPart(RValue* args, bool ext) {
   BackgroundArg b;
   if (!BackgroundOf(args, &b)) return;
-  const float l = Arg_Float(args, 1), t = Arg_Float(args, 2), w = Arg_Float(args, 3), h = Arg_Float(args, 4), x = Arg_Float(args, 5),
-              y = Arg_Float(args, 6);
+  const float l = Arg_Float(args, 1), t = Arg_Float(args, 2), w = Arg_Float(args, 3), h = Arg_Float(args, 4),
+              x = Arg_Float(args, 5), y = Arg_Float(args, 6);
   const float xs = ext ? Arg_Float(args, 7) : 1.0f, ys = ext ? Arg_Float(args, 8) : 1.0f;
   const uint32_t colour = ext ? Graphics_ColourArg(args, 9) : kWhite;
   const float alpha = ext ? Arg_Float(args, 10) : Graphics_DrawAlpha();
@@ -239,7 +244,8 @@ GRAPHICS_BUILTIN(F_DrawBackgroundGeneral) {
   if (!BackgroundOf(args, &b)) return;
   float v[10];
   for (int i = 0; i < 10; ++i) v[i] = Arg_Float(args, 1 + i);
-  const uint32_t colours[4] = {Graphics_ColourArg(args, 11), Graphics_ColourArg(args, 12), Graphics_ColourArg(args, 13), Graphics_ColourArg(args, 14)};
+  const uint32_t colours[4] = {Graphics_ColourArg(args, 11), Graphics_ColourArg(args, 12), Graphics_ColourArg(args, 13),
+                               Graphics_ColourArg(args, 14)};
   const float alpha = Arg_Float(args, 15);
   if (b.sprite != nullptr) {
     return GR_Sprite_DrawGeneral(*b.sprite, 0, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], colours, alpha);
@@ -276,7 +282,8 @@ void DrawBackgroundTiled(RValue* args, bool ext) {
   const float alpha = ext ? Arg_Float(args, 6) : Graphics_DrawAlpha();
   float w = 0, h = 0;
   RoomSize(&w, &h);
-  if (b.sprite != nullptr) return GR_Sprite_DrawTiled(*b.sprite, 0, x, y, xs, ys, true, true, 0, 0, w, h, colour, alpha);
+  if (b.sprite != nullptr)
+    return GR_Sprite_DrawTiled(*b.sprite, 0, x, y, xs, ys, true, true, 0, 0, w, h, colour, alpha);
   GR_Background_DrawTiled(*b.background, x, y, xs, ys, true, true, 0, 0, w, h, colour, alpha);
 }
 
@@ -305,8 +312,8 @@ GRAPHICS_BUILTIN(F_CollisionShape) {
   GRAPHICS_NEED(9);
   const bool hit = ShapeSprite(args) &&
                    GR_Sprite_ShapeCollision(*Sprite_Get(Arg_Int32(args, 0)), Arg_Int32(args, 1), Arg_Float(args, 2),
-                                            Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5), Arg_Float(args, 6), Arg_Float(args, 7),
-                                            Arg_Float(args, 8));
+                                            Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5),
+                                            Arg_Float(args, 6), Arg_Float(args, 7), Arg_Float(args, 8));
   ResultBool(result, hit);
 }
 
@@ -314,8 +321,9 @@ GRAPHICS_BUILTIN(F_DrawShape) {
   GRAPHICS_NEED(12);
   if (!ShapeSprite(args)) return;
   GR_Sprite_DrawShape(*Sprite_Get(Arg_Int32(args, 0)), Arg_Int32(args, 1), Arg_Int32(args, 2), Arg_Int32(args, 3),
-                      Arg_Float(args, 4), Arg_Float(args, 5), Arg_Float(args, 6), Arg_Float(args, 7), Arg_Float(args, 8),
-                      uint32_t(Arg_Int32(args, 9)), uint32_t(Arg_Int32(args, 10)), Arg_Float(args, 11));
+                      Arg_Float(args, 4), Arg_Float(args, 5), Arg_Float(args, 6), Arg_Float(args, 7),
+                      Arg_Float(args, 8), uint32_t(Arg_Int32(args, 9)), uint32_t(Arg_Int32(args, 10)),
+                      Arg_Float(args, 11));
 }
 
 GRAPHICS_BUILTIN(F_DrawShapeString) {

@@ -161,20 +161,21 @@ GRAPHICS_BUILTIN(F_DrawSurfaceExt) {
   GRAPHICS_NEED(8);
   const int32_t id = Arg_Int32(args, 0);
   if (Surface(id))
-    GR_Surface_DrawExt(id, Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5),
-                       Arg_UInt32(args, 6), Arg_Float(args, 7));
+    GR_Surface_DrawExt(id, Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4),
+                       Arg_Float(args, 5), Arg_UInt32(args, 6), Arg_Float(args, 7));
 }
 
 GRAPHICS_BUILTIN(F_DrawSurfacePart) {
   GRAPHICS_NEED(7);
-  GR_Surface_DrawPart(Arg_Int32(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5),
-                      Arg_Float(args, 6), 1, 1, 0xFFFFFF, Graphics_DrawAlpha());
+  GR_Surface_DrawPart(Arg_Int32(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3),
+                      Arg_Float(args, 4), Arg_Float(args, 5), Arg_Float(args, 6), 1, 1, 0xFFFFFF, Graphics_DrawAlpha());
 }
 
 GRAPHICS_BUILTIN(F_DrawSurfacePartExt) {
   GRAPHICS_NEED(11);
-  GR_Surface_DrawPart(Arg_Int32(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5),
-                      Arg_Float(args, 6), Arg_Float(args, 7), Arg_Float(args, 8), Arg_UInt32(args, 9), Arg_Float(args, 10));
+  GR_Surface_DrawPart(Arg_Int32(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3),
+                      Arg_Float(args, 4), Arg_Float(args, 5), Arg_Float(args, 6), Arg_Float(args, 7),
+                      Arg_Float(args, 8), Arg_UInt32(args, 9), Arg_Float(args, 10));
 }
 
 GRAPHICS_BUILTIN(F_DrawSurfaceGeneral) {
@@ -182,23 +183,25 @@ GRAPHICS_BUILTIN(F_DrawSurfaceGeneral) {
   const int32_t id = Arg_Int32(args, 0);
   if (!Surface(id)) return;
   const uint32_t colours[4] = {Arg_UInt32(args, 10), Arg_UInt32(args, 11), Arg_UInt32(args, 12), Arg_UInt32(args, 13)};
-  GR_Surface_DrawGeneral(id, Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5), Arg_Float(args, 6),
-                         Arg_Float(args, 7), Arg_Float(args, 8), Arg_Float(args, 9), colours, Arg_Float(args, 14));
+  GR_Surface_DrawGeneral(id, Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4),
+                         Arg_Float(args, 5), Arg_Float(args, 6), Arg_Float(args, 7), Arg_Float(args, 8),
+                         Arg_Float(args, 9), colours, Arg_Float(args, 14));
 }
 
 GRAPHICS_BUILTIN(F_DrawSurfaceStretched) {
   GRAPHICS_NEED(5);
   const int32_t id = Arg_Int32(args, 0);
   if (Surface(id))
-    GR_Surface_DrawStretched(id, Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), 0xFFFFFF, Graphics_DrawAlpha());
+    GR_Surface_DrawStretched(id, Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4),
+                             0xFFFFFF, Graphics_DrawAlpha());
 }
 
 GRAPHICS_BUILTIN(F_DrawSurfaceStretchedExt) {
   GRAPHICS_NEED(7);
   const int32_t id = Arg_Int32(args, 0);
   if (Surface(id))
-    GR_Surface_DrawStretched(id, Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_UInt32(args, 5),
-                             Arg_Float(args, 6));
+    GR_Surface_DrawStretched(id, Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4),
+                             Arg_UInt32(args, 5), Arg_Float(args, 6));
 }
 
 void DrawTiled(RValue* args, float xscale, float yscale, uint32_t colour, float alpha) {
@@ -237,7 +240,8 @@ GRAPHICS_BUILTIN(F_SurfaceSave) {
 
 GRAPHICS_BUILTIN(F_SurfaceSavePart) {
   GRAPHICS_NEED(6);
-  SaveSurface(Arg_Int32(args, 0), Arg_String(args, 1), Arg_Int32(args, 2), Arg_Int32(args, 3), Arg_Int32(args, 4), Arg_Int32(args, 5));
+  SaveSurface(Arg_Int32(args, 0), Arg_String(args, 1), Arg_Int32(args, 2), Arg_Int32(args, 3), Arg_Int32(args, 4),
+              Arg_Int32(args, 5));
 }
 
 // The surface pixel as alpha << 24 | blue << 16 | green << 8 | red; false
@@ -290,8 +294,8 @@ GRAPHICS_BUILTIN(F_SurfaceCopy) {
 
 GRAPHICS_BUILTIN(F_SurfaceCopyPart) {
   GRAPHICS_NEED(8);
-  CopySurface(Arg_Int32(args, 0), Arg_Int32(args, 1), Arg_Int32(args, 2), Arg_Int32(args, 3), Arg_Int32(args, 4), Arg_Int32(args, 5),
-              Arg_Int32(args, 6), Arg_Int32(args, 7));
+  CopySurface(Arg_Int32(args, 0), Arg_Int32(args, 1), Arg_Int32(args, 2), Arg_Int32(args, 3), Arg_Int32(args, 4),
+              Arg_Int32(args, 5), Arg_Int32(args, 6), Arg_Int32(args, 7));
 }
 
 // Reads the window rectangle and saves it opaque at the size read.

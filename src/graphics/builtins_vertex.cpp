@@ -449,10 +449,10 @@ const CVertexBuffer* SourceVertices(int32_t index, const char* prefix, const cha
                                     const char* empty) {
   char message[256];
   const CVertexBuffer* b = VertexBuffer_Get(index);
-  const char* problem = b == nullptr ? missing
-                        : b->frozen  ? frozen
+  const char* problem = b == nullptr                                                             ? missing
+                        : b->frozen                                                              ? frozen
                         : b->vertexCount == 0 || VertexFormat_Find(b->contentsFormat) == nullptr ? empty
-                                                                                              : nullptr;
+                                                                                                 : nullptr;
   if (problem == nullptr) return b;
   std::snprintf(message, sizeof message, "%s%s", prefix, problem);
   Error_Report(message, false);
@@ -491,8 +491,8 @@ void BufferFromVertices(RValue& result, RValue* args, bool ext) {
   const int32_t id = size <= 0x7FFFFFFF ? Buffer_Create(int32_t(size), kind, alignment) : -1;
   IBuffer* made = Buffer_GetFromIndex(id);
   if (made == nullptr) return Error_Report("buffer_create_from_vertex_buffer: Error occurred created buffer", false);
-  const int64_t available = std::max<int64_t>(0, std::min<int64_t>(b->bytesWritten, int64_t(b->data.size())) -
-                                                     int64_t(start) * stride);
+  const int64_t available =
+      std::max<int64_t>(0, std::min<int64_t>(b->bytesWritten, int64_t(b->data.size())) - int64_t(start) * stride);
   Buffer_CopyMemoryToBuffer(made, b->data.data() + int64_t(start) * stride, int32_t(std::min(size, available)), 0,
                             int32_t(std::min(size, available)), 0, false, false, false);
   ResultReal(result, id);
@@ -511,7 +511,8 @@ GRAPHICS_BUILTIN(F_BufferCopyFromVertexBuffer) {
   GRAPHICS_NEED(5);
   const char* prefix = "buffer_copy_from_vertex_buffer: ";
   const CVertexBuffer* b = SourceVertices(Arg_Int32(args, 0), prefix, "Illegal Vertex Buffer Index",
-                                          "Can't copy from frozen vertex buffer.", "Can't copy from empty vertex buffer.");
+                                          "Can't copy from frozen vertex buffer.",
+                                          "Can't copy from empty vertex buffer.");
   if (b == nullptr) return;
   int32_t start = Arg_Int32(args, 1), count = Arg_Int32(args, 2);
   if (count <= 0) return Error_Report("buffer_copy_from_vertex_buffer: Specified number of verts invalid.", false);
@@ -525,7 +526,8 @@ GRAPHICS_BUILTIN(F_BufferCopyFromVertexBuffer) {
   const int64_t whole = std::min<int64_t>(int64_t(b->vertexCount) * stride, int64_t(b->data.size()));
   const bool grow = destination->m_Type == buffer_grow || destination->m_Size == 0;
   Buffer_CopyMemoryToBuffer(destination, b->data.data(), int32_t(whole), int32_t(start * stride),
-                            int32_t(count * stride), Arg_Int32(args, 4), grow, destination->m_Type == buffer_wrap, false);
+                            int32_t(count * stride), Arg_Int32(args, 4), grow, destination->m_Type == buffer_wrap,
+                            false);
 }
 
 const BuiltinSpec kVertexFormats[] = {

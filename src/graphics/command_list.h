@@ -25,8 +25,8 @@ class GR_CommandList {
                   "a recorded call keeps plain values only");
     void* place = Allocate(sizeof(Call), alignof(Call));
     new (place) Call(call);
-    calls_.push_back(Entry{[](GraphicsDevice& device, const void* self) { (*static_cast<const Call*>(self))(device); },
-                           place});
+    calls_.push_back(
+        Entry{[](GraphicsDevice& device, const void* self) { (*static_cast<const Call*>(self))(device); }, place});
   }
 
   // A copy of `bytes` bytes that lives until Clear.

@@ -221,7 +221,7 @@ GR_ContentScissor::GR_ContentScissor(const TextureSlot& slot, const float texels
   // A texel past the picture's edges too: at an edge, a sample may take
   // the texel of the picture beside it on the page.
   const int32_t wholeTexels[4] = {int32_t(std::floor(texels[0])) - 1, int32_t(std::floor(texels[1])) - 1,
-                                   int32_t(std::ceil(texels[2])) + 1, int32_t(std::ceil(texels[3])) + 1};
+                                  int32_t(std::ceil(texels[2])) + 1, int32_t(std::ceil(texels[3])) + 1};
   int32_t part[4];
   int32_t box[4] = {0, 0, 0, 0};  // nothing shows: nothing drawn
   if (ShowingBox(*content, AlphaAloneKeepsDestination(), wholeTexels, part)) {

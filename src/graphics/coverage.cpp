@@ -83,8 +83,8 @@ void GR_Batch_SetPixelMapping(const float m[16], const GR_Viewport& v) {
   // a texel from a whole position reaches it from half a pixel before.
   const auto near = [](float a, float b) { return std::fabs(a - b) <= 1e-5f; };
   const auto halfway = [](float t) { return std::fabs(t - std::floor(t) - 0.5f) <= 1e-3f; };
-  p.exact = p.affine && near(p.x[0], 1) && near(p.x[1], 0) && near(p.x[2], 0) && near(p.y[0], 0) &&
-            near(p.y[1], 1) && near(p.y[2], 0) && halfway(p.x[3]) && halfway(p.y[3]);
+  p.exact = p.affine && near(p.x[0], 1) && near(p.x[1], 0) && near(p.x[2], 0) && near(p.y[0], 0) && near(p.y[1], 1) &&
+            near(p.y[2], 0) && halfway(p.x[3]) && halfway(p.y[3]);
 }
 
 bool GR_Batch_PixelExact() { return g_mapping.exact; }
@@ -98,8 +98,7 @@ bool GR_Batch_MapBox(const float box[4], float z, float out[4]) {
   return std::isfinite(out[0]) && std::isfinite(out[1]) && std::isfinite(out[2]) && std::isfinite(out[3]);
 }
 
-void GR_Coverage_NoteBatch(GR_Texture target, uint32_t type, const uint8_t* vertices, int32_t count,
-                           uint32_t stride) {
+void GR_Coverage_NoteBatch(GR_Texture target, uint32_t type, const uint8_t* vertices, int32_t count, uint32_t stride) {
   const auto it = g_coverage.find(target);
   if (it == g_coverage.end() || count <= 0) return;
   GR_Coverage& c = it->second;

@@ -101,7 +101,8 @@ GR_DeviceDef GR_DefaultDeviceDef() {
 std::span<const GR_DeviceBackend> GR_DeviceBackends() { return kBackends; }
 
 std::unique_ptr<GraphicsDevice> GR_CreateDevice(const GR_DeviceDef& def) {
-  const std::string chosen = def.backend != nullptr ? def.backend : Platform_GetEnv("VESK_GRAPHICS_DEVICE").value_or("");
+  const std::string chosen = def.backend != nullptr ? def.backend
+                                                    : Platform_GetEnv("VESK_GRAPHICS_DEVICE").value_or("");
   const char* name = !chosen.empty() ? chosen.c_str() : "opengl";
   for (const GR_DeviceBackend& backend : kBackends)
     if (std::strcmp(backend.name, name) == 0) return backend.create(def);

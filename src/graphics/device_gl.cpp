@@ -95,9 +95,7 @@ GLint InternalFormat(const GLTexture& t) {
 // memory), or keeps them lossily (compressed): its memory image stays.
 bool KeepsMemory(const GLTexture& t) { return t.pool == GR_POOL_SYSTEMMEM || t.usage == GR_TEXTURE_COMPRESSED; }
 // A plain texture of the driver's, written and read by the pixels it holds.
-bool PlainInDriver(const GLTexture& t) {
-  return t.id != 0 && t.usage == GR_TEXTURE_PLAIN && t.pool == GR_POOL_MANAGED;
-}
+bool PlainInDriver(const GLTexture& t) { return t.id != 0 && t.usage == GR_TEXTURE_PLAIN && t.pool == GR_POOL_MANAGED; }
 
 GLenum CompareOf(uint32_t d3d) { return d3d >= 1 && d3d <= 8 ? GL_NEVER + (d3d - 1) : GL_ALWAYS; }
 
@@ -125,13 +123,13 @@ GLenum BlendOf(uint32_t d3d) {
 }
 
 GLenum StencilOpOf(uint32_t d3d) {
-  static const GLenum ops[] = {GL_KEEP, GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR, GL_DECR, GL_INVERT, GL_INCR_WRAP,
-                               GL_DECR_WRAP};
+  static const GLenum ops[] = {GL_KEEP, GL_KEEP,   GL_ZERO,      GL_REPLACE,  GL_INCR,
+                               GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
   return d3d <= 8 ? ops[d3d] : GL_KEEP;
 }
 
 GLenum PrimitiveOf(uint32_t type) {
-  static const GLenum modes[] = {GL_POINTS,    GL_POINTS,         GL_LINES,         GL_LINE_STRIP,
+  static const GLenum modes[] = {GL_POINTS,    GL_POINTS,         GL_LINES,       GL_LINE_STRIP,
                                  GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN};
   return type <= 6 ? modes[type] : GL_POINTS;
 }
@@ -263,12 +261,16 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   GR_VertexBuffer CreateVertexBuffer(const void* data, uint32_t bytes) override {
     return vertexBuffers_.Create(data, bytes, false);
   }
-  GR_VertexBuffer CreateDynamicVertexBuffer(uint32_t bytes) override { return vertexBuffers_.Create(nullptr, bytes, true); }
+  GR_VertexBuffer CreateDynamicVertexBuffer(uint32_t bytes) override {
+    return vertexBuffers_.Create(nullptr, bytes, true);
+  }
   void ReleaseVertexBuffer(GR_VertexBuffer buffer) override { vertexBuffers_.Release(buffer); }
   void* LockVertexBuffer(GR_VertexBuffer buffer, uint32_t offset, uint32_t bytes, uint32_t flags) override {
     return vertexBuffers_.Lock(buffer, offset, bytes, flags);
   }
-  bool UnlockVertexBuffer(GR_VertexBuffer buffer, uint32_t /*written*/) override { return vertexBuffers_.Unlock(buffer); }
+  bool UnlockVertexBuffer(GR_VertexBuffer buffer, uint32_t /*written*/) override {
+    return vertexBuffers_.Unlock(buffer);
+  }
   void* MapVertexStore(GR_VertexBuffer buffer, uint32_t store, bool renew) override {
     return vertexBuffers_.MapStore(buffer, store, renew);
   }
@@ -388,9 +390,7 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   // The held clear made, before the target's first use; binds the current
   // target.
   void ApplyWholeClear(GLTexture& t);
-  bool HeldByAStage(GR_Texture texture) const {
-    return std::count(std::begin(bound_), std::end(bound_), texture) != 0;
-  }
+  bool HeldByAStage(GR_Texture texture) const { return std::count(std::begin(bound_), std::end(bound_), texture) != 0; }
   void ApplyCulling();
   void ApplyFog();
   void PrepareLights();
@@ -481,7 +481,7 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   bool presenterTried_ = false;
   bool windowSwapping_ = false;
   int32_t swapInterval_ = -1;  // the last one asked for; -1: none
-  int32_t s3tc_ = -1;  // whether the driver offers S3TC: -1 not asked yet
+  int32_t s3tc_ = -1;          // whether the driver offers S3TC: -1 not asked yet
 
   GR_GLProgram smooth_, flat_, plain_, oneColour_;
   // The point programs for framebuffers of ours and, apart, for the window's
@@ -529,7 +529,7 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   uint32_t samplesWanted_ = 0;
   GLsizei samples_ = 0;
   int32_t multisampledTargets_ = 0;  // render targets (not the back buffer) with samples
-  ClearOrder held_;       // the back buffer's waiting clear; mask 0: none
+  ClearOrder held_;                  // the back buffer's waiting clear; mask 0: none
   GR_Texture bound_[8] = {};
   uint32_t fvf_ = 0;
   bool inScene_ = false;
@@ -577,8 +577,7 @@ bool GR_OpenGLDevice::Start(const GR_DeviceDef& def) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alpha);
     glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depth);
-    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE,
-                                          &stencil);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &stencil);
     glGetIntegerv(GL_SAMPLE_BUFFERS, &multisampled);
     while (glGetError() != GL_NO_ERROR) continue;  // a missing buffer answers with an error
     windowMatches_ = alpha == 8 && depth == 24 && stencil == 8 && multisampled == 0;
@@ -695,7 +694,8 @@ namespace {
 void MakeRenderbuffer(GLDepthStencil& d) {
   glGenRenderbuffers(1, &d.renderbuffer);
   glBindRenderbuffer(GL_RENDERBUFFER, d.renderbuffer);
-  if (d.samples > 1) glRenderbufferStorageMultisample(GL_RENDERBUFFER, d.samples, GL_DEPTH24_STENCIL8, d.width, d.height);
+  if (d.samples > 1)
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, d.samples, GL_DEPTH24_STENCIL8, d.width, d.height);
   else glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, d.width, d.height);
 }
 }  // namespace
@@ -849,9 +849,7 @@ bool GR_OpenGLDevice::WindowIsOfSize(int32_t width, int32_t height) {
 // The driver gives the window's buffers the window's size when the context
 // is made current and at each swap, not when the window is asked for a new
 // size: the size they have is the one the window had then.
-void GR_OpenGLDevice::NoteWindowBuffers() {
-  SDL_GL_GetDrawableSize(window_, &windowBuffers_[0], &windowBuffers_[1]);
-}
+void GR_OpenGLDevice::NoteWindowBuffers() { SDL_GL_GetDrawableSize(window_, &windowBuffers_[0], &windowBuffers_[1]); }
 bool GR_OpenGLDevice::WindowBuffersAre(int32_t width, int32_t height) {
   return windowBuffers_[0] == width && windowBuffers_[1] == height && WindowIsOfSize(width, height);
 }
@@ -914,8 +912,7 @@ void GR_OpenGLDevice::SizeBackBufferStorage(bool full) {
 // ---------------------------------------------------------------------------
 
 void GR_OpenGLDevice::ApplyStencil() {
-  glStencilFunc(CompareOf(rs_[D3DRS_STENCILFUNC]), static_cast<GLint>(rs_[D3DRS_STENCILREF]),
-                rs_[D3DRS_STENCILMASK]);
+  glStencilFunc(CompareOf(rs_[D3DRS_STENCILFUNC]), static_cast<GLint>(rs_[D3DRS_STENCILREF]), rs_[D3DRS_STENCILMASK]);
   glStencilOp(StencilOpOf(rs_[D3DRS_STENCILFAIL]), StencilOpOf(rs_[D3DRS_STENCILZFAIL]),
               StencilOpOf(rs_[D3DRS_STENCILPASS]));
   glStencilMask(rs_[D3DRS_STENCILWRITEMASK]);
@@ -969,7 +966,10 @@ void GR_OpenGLDevice::SetRenderState(uint32_t state, uint32_t value) {
                                        : value == D3DFILL_WIREFRAME ? GL_LINE
                                                                     : GL_FILL);
       break;
-    case D3DRS_SHADEMODE: flatShading_ = value == D3DSHADE_FLAT; fixedDirty_ = true; break;
+    case D3DRS_SHADEMODE:
+      flatShading_ = value == D3DSHADE_FLAT;
+      fixedDirty_ = true;
+      break;
     case D3DRS_ALPHABLENDENABLE: value ? glEnable(GL_BLEND) : glDisable(GL_BLEND); break;
     case D3DRS_SRCBLEND:
     case D3DRS_DESTBLEND: glBlendFunc(BlendOf(rs_[D3DRS_SRCBLEND]), BlendOf(rs_[D3DRS_DESTBLEND])); break;
@@ -1017,7 +1017,7 @@ void GR_OpenGLDevice::SetSamplerState(uint32_t stage, uint32_t state, uint32_t v
       break;
     case D3DSAMP_ADDRESSU:
     case D3DSAMP_ADDRESSV: {
-      GLenum wrap = value == D3DTADDRESS_CLAMP ? GL_CLAMP_TO_EDGE
+      GLenum wrap = value == D3DTADDRESS_CLAMP    ? GL_CLAMP_TO_EDGE
                     : value == D3DTADDRESS_MIRROR ? GL_MIRRORED_REPEAT
                                                   : GL_REPEAT;
       glSamplerParameteri(s, state == D3DSAMP_ADDRESSU ? GL_TEXTURE_WRAP_S : GL_TEXTURE_WRAP_T, wrap);
@@ -1306,7 +1306,7 @@ bool GR_OpenGLDevice::LockRect(GR_Texture texture, GR_LockedRect* out) {
     glReadPixels(0, 0, t->width, t->height, GL_BGRA, GL_UNSIGNED_BYTE, t->memory.data());
     RebindTarget();
   } else if (t->pool == GR_POOL_DEFAULT) {
-    return false;  // on the device alone
+    return false;                  // on the device alone
   } else if (t->memory.empty()) {  // what the driver holds, for the time of the lock
     t->memory.resize(static_cast<size_t>(t->width) * t->height);
     ReadTexture(texture, t->memory.data());
@@ -1350,8 +1350,7 @@ void GR_OpenGLDevice::UnlockRect(GR_Texture texture) {
   if (t->usage == GR_TEXTURE_COMPRESSED)
     glTexImage2D(GL_TEXTURE_2D, 0, InternalFormat(*t), t->width, t->height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
                  t->memory.data());
-  else
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width, t->height, GL_BGRA, GL_UNSIGNED_BYTE, t->memory.data());
+  else glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width, t->height, GL_BGRA, GL_UNSIGNED_BYTE, t->memory.data());
   // Every lock of a render target reads its pixels back afresh, so its copy
   // is needed only for the time of the lock, as a plain texture's is.
   if (!KeepsMemory(*t)) std::vector<uint32_t>().swap(t->memory);
@@ -1724,8 +1723,8 @@ bool GR_OpenGLDevice::DrawsRectsAsPoints(const Packed2DForm& form, float viewpor
   const GR_GLRectPoints mode = GR_GL_RectPointsMode();
   if (mode == GR_GLRectPoints::kNever ||
       (mode == GR_GLRectPoints::kWhereTheyFill && form.squares > kMostPointShade * form.area) ||
-      !GR_GL_IsPlain(fixed_) || rs_[D3DRS_CULLMODE] != D3DCULL_NONE ||
-      rs_[D3DRS_FILLMODE] != D3DFILL_SOLID || (TargetTexture() != nullptr && TargetTexture()->ms.samples > 0))
+      !GR_GL_IsPlain(fixed_) || rs_[D3DRS_CULLMODE] != D3DCULL_NONE || rs_[D3DRS_FILLMODE] != D3DFILL_SOLID ||
+      (TargetTexture() != nullptr && TargetTexture()->ms.samples > 0))
     return false;
   float m[16];
   GR_GL_WorldViewProjection(fixed_, m);
@@ -2122,8 +2121,8 @@ bool GR_OpenGLDevice::ReadTexture(GR_Texture texture, uint32_t* out) {
 
 bool GR_OpenGLDevice::CopyRect(GR_Texture source, int32_t sx, int32_t sy, GR_Texture destination, int32_t dx,
                                int32_t dy, int32_t w, int32_t h) {
-  return StretchRect(source, GR_DeviceRect{sx, sy, sx + w, sy + h}, destination,
-                     GR_DeviceRect{dx, dy, dx + w, dy + h}, D3DTEXF_POINT);
+  return StretchRect(source, GR_DeviceRect{sx, sy, sx + w, sy + h}, destination, GR_DeviceRect{dx, dy, dx + w, dy + h},
+                     D3DTEXF_POINT);
 }
 
 bool GR_OpenGLDevice::StretchRect(GR_Texture source, const GR_DeviceRect& from, GR_Texture destination,
@@ -2206,11 +2205,10 @@ bool GR_OpenGLDevice::CopyOverBackBuffer(GR_Texture source) {
 // Game shaders
 // ---------------------------------------------------------------------------
 
-GR_Shader GR_OpenGLDevice::CreateShader(const char* vertex, const char* fragment, std::string* error,
-                                        int32_t* stage) {
+GR_Shader GR_OpenGLDevice::CreateShader(const char* vertex, const char* fragment, std::string* error, int32_t* stage) {
   GR_GLShaderProgram program;
-  const bool built = GR_GL_BuildShader(vertex != nullptr ? vertex : "", fragment != nullptr ? fragment : "",
-                                       &program, error, stage);
+  const bool built =
+      GR_GL_BuildShader(vertex != nullptr ? vertex : "", fragment != nullptr ? fragment : "", &program, error, stage);
   uploaded_ = nullptr;  // the build used its own program
   if (const GR_GLShaderProgram* current = shaders_.Find(shader_)) glUseProgram(current->program);
   return built ? shaders_.Add(std::move(program)) : 0;

@@ -41,8 +41,7 @@ void GR_RecordingDevice::Surface::Fill(int32_t x0, int32_t y0, int32_t x1, int32
   if (x0 == 0 && y0 == 0 && x1 == width && y1 == height) return FillLater(colour);
   if (owedFill_ == colour) return;  // already that colour throughout
   std::vector<uint32_t>& p = Pixels();
-  FillRows(p.data() + size_t(y0) * size_t(width) + size_t(x0), size_t(x1 - x0), size_t(y1 - y0), size_t(width),
-           colour);
+  FillRows(p.data() + size_t(y0) * size_t(width) + size_t(x0), size_t(x1 - x0), size_t(y1 - y0), size_t(width), colour);
 }
 
 void GR_RecordingDevice::Surface::Write(const uint32_t* pixels) {
@@ -119,8 +118,7 @@ void GR_RecordingDevice::LightEnable(uint32_t index, bool on) {
   if (index < 8) lightsOn[index] = on;
 }
 
-GR_Texture GR_RecordingDevice::AddTexture(int32_t width, int32_t height, GR_TextureUsage usage,
-                                          GR_TexturePool pool) {
+GR_Texture GR_RecordingDevice::AddTexture(int32_t width, int32_t height, GR_TextureUsage usage, GR_TexturePool pool) {
   if (width < 1 || height < 1) return 0;
   Surface s;
   s.width = width;
@@ -132,10 +130,8 @@ GR_Texture GR_RecordingDevice::AddTexture(int32_t width, int32_t height, GR_Text
 }
 
 GR_Texture GR_RecordingDevice::CreateTexture(int32_t width, int32_t height, GR_TextureUsage usage) {
-  GR_Texture t =
-      AddTexture(width, height, usage, usage == GR_TEXTURE_RENDERTARGET ? GR_POOL_DEFAULT : GR_POOL_MANAGED);
-  if (t != 0)
-    Log({GR_DeviceOp::CreateTexture, t, static_cast<uint32_t>(width), static_cast<uint32_t>(height)});
+  GR_Texture t = AddTexture(width, height, usage, usage == GR_TEXTURE_RENDERTARGET ? GR_POOL_DEFAULT : GR_POOL_MANAGED);
+  if (t != 0) Log({GR_DeviceOp::CreateTexture, t, static_cast<uint32_t>(width), static_cast<uint32_t>(height)});
   if (t != 0 && usage == GR_TEXTURE_COMPRESSED) ++compressedMade;
   return t;
 }
@@ -334,12 +330,16 @@ GR_FrameDraw GR_RecordingDevice::CapturedState() const {
   d.depthWrite = state(D3DRS_ZWRITEENABLE, 1);
   d.depthFunction = state(D3DRS_ZFUNC, 4);
   d.cull = state(D3DRS_CULLMODE, D3DCULL_CCW);
-  const auto sampler = [&](uint32_t s, uint32_t fallback) { return samplerStates[0][s] != 0 ? samplerStates[0][s] : fallback; };
+  const auto sampler = [&](uint32_t s, uint32_t fallback) {
+    return samplerStates[0][s] != 0 ? samplerStates[0][s] : fallback;
+  };
   d.magFilter = sampler(D3DSAMP_MAGFILTER, D3DTEXF_POINT);
   d.minFilter = sampler(D3DSAMP_MINFILTER, D3DTEXF_POINT);
   d.addressU = sampler(D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
   d.addressV = sampler(D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP);
-  const auto stage = [&](uint32_t s, uint32_t fallback) { return stageStates[0][s] != 0 ? stageStates[0][s] : fallback; };
+  const auto stage = [&](uint32_t s, uint32_t fallback) {
+    return stageStates[0][s] != 0 ? stageStates[0][s] : fallback;
+  };
   d.colourOp = stage(D3DTSS_COLOROP, D3DTOP_MODULATE);
   d.colourArg1 = stage(D3DTSS_COLORARG1, D3DTA_TEXTURE);
   d.colourArg2 = stageStates[0][D3DTSS_COLORARG2];
@@ -412,9 +412,7 @@ class GR_RecordingDevice::CaptureView final : public GR_FrameCapture::Device {
   }
   GR_Texture CurrentTarget() override { return device_.target_; }
   GR_Viewport CurrentViewport() override { return device_.viewport; }
-  const int32_t* CurrentDrawScissor() override {
-    return device_.drawScissor_ ? device_.drawScissor_->data() : nullptr;
-  }
+  const int32_t* CurrentDrawScissor() override { return device_.drawScissor_ ? device_.drawScissor_->data() : nullptr; }
   void BackBufferSize(int32_t* width, int32_t* height) override { device_.GetBackBufferSize(width, height); }
 
  private:
@@ -575,10 +573,10 @@ void ScanUniforms(const char* source, bool vertex, std::vector<GR_ShaderConstant
     const char* type;
     GR_ShaderValueKind kind;
     int32_t rows, columns;
-  } kTypes[] = {{"float", GR_SHADER_FLOAT, 1, 1}, {"vec2", GR_SHADER_FLOAT, 1, 2}, {"vec3", GR_SHADER_FLOAT, 1, 3},
-                {"vec4", GR_SHADER_FLOAT, 1, 4},  {"int", GR_SHADER_INT, 1, 1},     {"ivec2", GR_SHADER_INT, 1, 2},
-                {"ivec3", GR_SHADER_INT, 1, 3},   {"ivec4", GR_SHADER_INT, 1, 4},   {"bool", GR_SHADER_BOOL, 1, 1},
-                {"mat2", GR_SHADER_FLOAT, 2, 2},  {"mat3", GR_SHADER_FLOAT, 3, 3},  {"mat4", GR_SHADER_FLOAT, 4, 4},
+  } kTypes[] = {{"float", GR_SHADER_FLOAT, 1, 1},      {"vec2", GR_SHADER_FLOAT, 1, 2}, {"vec3", GR_SHADER_FLOAT, 1, 3},
+                {"vec4", GR_SHADER_FLOAT, 1, 4},       {"int", GR_SHADER_INT, 1, 1},    {"ivec2", GR_SHADER_INT, 1, 2},
+                {"ivec3", GR_SHADER_INT, 1, 3},        {"ivec4", GR_SHADER_INT, 1, 4},  {"bool", GR_SHADER_BOOL, 1, 1},
+                {"mat2", GR_SHADER_FLOAT, 2, 2},       {"mat3", GR_SHADER_FLOAT, 3, 3}, {"mat4", GR_SHADER_FLOAT, 4, 4},
                 {"sampler2D", GR_SHADER_SAMPLER, 1, 1}};
   std::istringstream words(source);
   std::string word;
@@ -729,8 +727,8 @@ bool GR_RecordingDevice::UnlockVertexBuffer(GR_VertexBuffer buffer, uint32_t /*w
   return true;
 }
 
-void GR_RecordingDevice::DrawPrimitive(uint32_t type, uint32_t primitiveCount, GR_VertexBuffer buffer,
-                                       uint32_t offset, uint32_t stride) {
+void GR_RecordingDevice::DrawPrimitive(uint32_t type, uint32_t primitiveCount, GR_VertexBuffer buffer, uint32_t offset,
+                                       uint32_t stride) {
   Log({GR_DeviceOp::DrawPrimitive, type, primitiveCount, stride});
   const VertexData* v = vertexBuffers_.Find(buffer);
   const uint64_t bytes = uint64_t(GR_VerticesForPrimitives(type, primitiveCount)) * stride;

@@ -43,7 +43,7 @@ struct GR_RecordedDraw {
   uint32_t primitives;
   uint32_t stride;
   uint32_t fvf;
-  GR_Texture texture;  // bound on stage 0
+  GR_Texture texture;             // bound on stage 0
   GR_VertexDecl declaration = 0;  // the layout set, 0 for the flexible format
   std::vector<uint8_t> vertices;
   GR_Texture targets[4] = {};  // drawn into: the target (0 the back buffer) and the extra ones
@@ -154,7 +154,7 @@ class GR_RecordingDevice : public GraphicsDevice {
   int32_t swapInterval = 0;
   bool inScene = false;
   uint32_t rasterCaps = D3DPRASTERCAPS_FOGTABLE | D3DPRASTERCAPS_FOGVERTEX;
-  uint32_t multisampleLevels = 0;  // no multisampling to offer
+  uint32_t multisampleLevels = 0;   // no multisampling to offer
   bool compressedTextures = false;  // $VESK_RECORDING_S3TC=1 offers them (kept uncompressed here)
   std::string adapterDescription = "Vesk recording device";  // $VESK_RECORDING_ADAPTER when set
   GR_TexturePool resourcePool = GR_POOL_MANAGED;
@@ -180,7 +180,10 @@ class GR_RecordingDevice : public GraphicsDevice {
   // The pixels a texture holds, whatever its pool (null for an unknown one),
   // as they are now: read them again after a later call.
   const std::vector<uint32_t>* TexturePixels(GR_Texture texture);
-  void ClearLog() { calls.clear(); draws.clear(); }
+  void ClearLog() {
+    calls.clear();
+    draws.clear();
+  }
   // False: calls and draws are not logged (what they set is kept all the
   // same), for a long run of calls whose log no one reads.
   bool logging = true;
@@ -209,7 +212,7 @@ class GR_RecordingDevice : public GraphicsDevice {
     void Write(const uint32_t* pixels);
 
    private:
-    std::vector<uint32_t> pixels_;      // empty until first read or written whole
+    std::vector<uint32_t> pixels_;           // empty until first read or written whole
     std::optional<uint32_t> owedFill_ = 0u;  // a new texture reads as zeros
   };
   struct DepthSurface {

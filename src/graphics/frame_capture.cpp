@@ -152,7 +152,8 @@ void GR_FrameCapture::Draw(GR_FrameDraw state, const uint8_t* vertices, uint32_t
   for (uint32_t i = 0; i < vertexCount; ++i) {
     const uint8_t* v = vertices + size_t(i) * layout.stride;
     GR_FrameVertex& out = vertices_[i];
-    if (fits(o.position, uint32_t(o.positionFloats) * 4)) std::memcpy(&out.x, v + o.position, size_t(o.positionFloats) * 4);
+    if (fits(o.position, uint32_t(o.positionFloats) * 4))
+      std::memcpy(&out.x, v + o.position, size_t(o.positionFloats) * 4);
     if (fits(o.colour, 4)) std::memcpy(&out.colour, v + o.colour, 4);
     if (fits(o.texcoord, 8)) std::memcpy(&out.u, v + o.texcoord, 8);
   }
@@ -167,8 +168,11 @@ void GR_FrameCapture::Copy(GR_Texture source, const GR_DeviceRect& from, GR_Text
   if (source == 0 || destination == 0) windowClear_.waiting = false;
   Uses(source);
   Uses(destination);
-  const GR_FrameCopy c{source, destination, {from.left, from.top, from.right, from.bottom},
-                       {to.left, to.top, to.right, to.bottom}, filter};
+  const GR_FrameCopy c{source,
+                       destination,
+                       {from.left, from.top, from.right, from.bottom},
+                       {to.left, to.top, to.right, to.bottom},
+                       filter};
   Command(GR_FRAME_COPY, &c, sizeof c);
 }
 
@@ -302,8 +306,9 @@ bool GR_FrameCapture::Write(Device& device) const {
     TextureContents c;
     if (!device.Contents(t, &c) || c.pixels == nullptr || c.pixels->size() != size_t(c.width) * size_t(c.height))
       continue;
-    textures.push_back({GR_FrameFileTexture{t, c.width, c.height, c.renderTarget ? uint32_t{GR_FRAME_TEXTURE_RENDER_TARGET} : 0u},
-                        c.pixels});
+    textures.push_back(
+        {GR_FrameFileTexture{t, c.width, c.height, c.renderTarget ? uint32_t{GR_FRAME_TEXTURE_RENDER_TARGET} : 0u},
+         c.pixels});
   }
   GR_FrameFileHeader header{};
   std::memcpy(header.magic, GR_FRAME_FILE_MAGIC, sizeof header.magic);

@@ -96,7 +96,7 @@ class GR_FrameCapture {
   uint32_t alike_ = 0;
   std::vector<uint8_t> commands_;
   uint32_t commandCount_ = 0;
-  std::vector<GR_Texture> textures_;  // in order of first use
+  std::vector<GR_Texture> textures_;      // in order of first use
   std::vector<GR_FrameVertex> vertices_;  // a draw's, converted
   GR_Texture target_ = 0;
   GR_Viewport viewport_{};

@@ -93,9 +93,9 @@ class GR_GLProgram {
   GLuint program_ = 0;
   Variant variant_;
   bool awaitsBuild_ = false;  // defined, not built yet
-  GLint uWorldView = -1, uProjection = -1, uWorldViewProjection = -1, uPixel = -1, uMirrorY = -1, uFogSource = -1, uColourOp = -1, uAlphaOp = -1,
-        uHasTexture = -1, uAlphaTest = -1, uAlphaRef = -1, uFogMode = -1, uFogColour = -1, uFogParams = -1,
-        uLighting = -1, uAmbient = -1, uLightCount = -1, uLightType = -1, uLightVector = -1, uLightDiffuse = -1,
-        uLightAmbient = -1, uLightAttenuation = -1, uTexture = -1, uNormalMatrix = -1, uMaterialAmbient = -1,
-        uMaterialEmissive = -1, uPacked = -1, uColour = -1, uViewport = -1;
+  GLint uWorldView = -1, uProjection = -1, uWorldViewProjection = -1, uPixel = -1, uMirrorY = -1, uFogSource = -1,
+        uColourOp = -1, uAlphaOp = -1, uHasTexture = -1, uAlphaTest = -1, uAlphaRef = -1, uFogMode = -1,
+        uFogColour = -1, uFogParams = -1, uLighting = -1, uAmbient = -1, uLightCount = -1, uLightType = -1,
+        uLightVector = -1, uLightDiffuse = -1, uLightAmbient = -1, uLightAttenuation = -1, uTexture = -1,
+        uNormalMatrix = -1, uMaterialAmbient = -1, uMaterialEmissive = -1, uPacked = -1, uColour = -1, uViewport = -1;
 };

@@ -188,7 +188,7 @@ std::string GR_GLSL_ToCore(std::string_view source, bool vertex) {
     // One colour, or one for each of the four simultaneous targets.
     if (!vertex) {
       head += body.find("vesk_FragData") != std::string::npos ? "out vec4 vesk_FragData[4];\n"
-                                                               : "out vec4 vesk_FragColor;\n";
+                                                              : "out vec4 vesk_FragColor;\n";
     }
   } else {
     head = std::string(source.substr(0, lineEnd)) + "\n";

@@ -28,11 +28,11 @@ inline constexpr struct {
   const char* name;
   GLuint location;
 } kGR_GLAttributeNames[] = {
-    {"in_Position", 0},      {"in_Normal", 1},        {"in_Colour", 2},        {"in_Colour0", 2},
-    {"in_TextureCoord", 3},  {"in_TextureCoord0", 3}, {"in_TextureCoord1", 4}, {"in_TextureCoord2", 5},
-    {"in_TextureCoord3", 6}, {"in_TextureCoord4", 7}, {"in_TextureCoord5", 8}, {"in_TextureCoord6", 9},
-    {"in_TextureCoord7", 10}, {"in_Colour1", 11},     {"in_BlendWeight", 12},  {"in_BlendIndices", 13},
-    {"in_Tangent", 14},      {"in_Binormal", 15},
+    {"in_Position", 0},       {"in_Normal", 1},        {"in_Colour", 2},        {"in_Colour0", 2},
+    {"in_TextureCoord", 3},   {"in_TextureCoord0", 3}, {"in_TextureCoord1", 4}, {"in_TextureCoord2", 5},
+    {"in_TextureCoord3", 6},  {"in_TextureCoord4", 7}, {"in_TextureCoord5", 8}, {"in_TextureCoord6", 9},
+    {"in_TextureCoord7", 10}, {"in_Colour1", 11},      {"in_BlendWeight", 12},  {"in_BlendIndices", 13},
+    {"in_Tangent", 14},       {"in_Binormal", 15},
 };
 
 struct GR_GLShaderProgram {

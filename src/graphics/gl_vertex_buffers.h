@@ -62,7 +62,7 @@ class GR_GLVertexBuffers {
   // rewrite for each frame in flight; past these limits a store is orphaned.
   static constexpr size_t kMaxStores = 64;
   static constexpr uint64_t kMaxStoreBytes = uint64_t{64} << 20;
-  static constexpr uint64_t kIdleStoreFrames = 150;   // five seconds at 30 frames a second
+  static constexpr uint64_t kIdleStoreFrames = 150;  // five seconds at 30 frames a second
   static constexpr uint64_t kIdleStoreLookEvery = 30;
 
  private:

@@ -10,8 +10,8 @@ bool GR_Image_Draw(const GR_Image& image, float x, float y) {
   return image.entry != nullptr ? GR_Texture_DrawTPE(image.entry, x, y) : GR_Texture_Draw(image.texture, x, y);
 }
 
-bool GR_Image_DrawExt(const GR_Image& image, float xorigin, float yorigin, float x, float y, float xscale,
-                      float yscale, float radians, uint32_t colour, float alpha) {
+bool GR_Image_DrawExt(const GR_Image& image, float xorigin, float yorigin, float x, float y, float xscale, float yscale,
+                      float radians, uint32_t colour, float alpha) {
   if (image.entry != nullptr) {
     return GR_Texture_DrawTPEExt(image.entry, xorigin, yorigin, x, y, xscale, yscale, radians, colour, alpha);
   }
@@ -32,8 +32,7 @@ bool GR_Image_DrawGeneral(const GR_Image& image, float left, float top, float wi
     return GR_Texture_DrawTPEGeneral(image.entry, left, top, width, height, x, y, xscale, yscale, radians, colours,
                                      alpha);
   }
-  return GR_Texture_DrawGeneral(image.texture, left, top, width, height, x, y, xscale, yscale, radians, colours,
-                                alpha);
+  return GR_Texture_DrawGeneral(image.texture, left, top, width, height, x, y, xscale, yscale, radians, colours, alpha);
 }
 
 bool GR_Image_DrawTiled(const GR_Image& image, float xorigin, float yorigin, float x, float y, float xscale,

@@ -8,13 +8,13 @@
 constexpr int GR_LIGHT_COUNT = 8;
 
 struct GR_LightTables {
-  int32_t type[GR_LIGHT_COUNT] = {};          // 0 directional, 1 point
-  float direction[GR_LIGHT_COUNT][4] = {};    // towards the light, and 1 (directional only)
-  float posRange[GR_LIGHT_COUNT][4] = {};     // x, y, z, range (point only)
-  float colour[GR_LIGHT_COUNT][4] = {};       // red, green, blue / 255, and 1
-  float enabled[GR_LIGHT_COUNT] = {};         // 0 or 1
-  uint32_t ambient = 0xFFFFFFFFu;             // engine colour with its top byte
-  bool lighting = false;                      // the lighting switch
+  int32_t type[GR_LIGHT_COUNT] = {};        // 0 directional, 1 point
+  float direction[GR_LIGHT_COUNT][4] = {};  // towards the light, and 1 (directional only)
+  float posRange[GR_LIGHT_COUNT][4] = {};   // x, y, z, range (point only)
+  float colour[GR_LIGHT_COUNT][4] = {};     // red, green, blue / 255, and 1
+  float enabled[GR_LIGHT_COUNT] = {};       // 0 or 1
+  uint32_t ambient = 0xFFFFFFFFu;           // engine colour with its top byte
+  bool lighting = false;                    // the lighting switch
 };
 const GR_LightTables& GR_Lights();
 // Back to start values (tables zero, ambient white, lighting off).

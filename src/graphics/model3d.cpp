@@ -287,8 +287,8 @@ bool Model3D_Parse(int32_t index, const char* text, size_t length) {
   for (int64_t i = 0; i < count; ++i) {
     ModelCommand c;
     if (!lines.Next(&line)) {
-      DebugConsole()->Output("d3d_model_load - the model ends after %lld of %lld commands\n",
-                             static_cast<long long>(i), static_cast<long long>(count));
+      DebugConsole()->Output("d3d_model_load - the model ends after %lld of %lld commands\n", static_cast<long long>(i),
+                             static_cast<long long>(count));
       break;
     }
     if (!ParseCommand(line, &c)) {

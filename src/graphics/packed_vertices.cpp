@@ -25,8 +25,8 @@ constexpr float kUnits = 32768.0f;  // 1/32768ths
 // vertex, where a check of each took two of each in a row.
 inline bool UnitsOfBoth(const unsigned char* uv, uint32_t* word) {
   // Exact: the scale is a power of two.
-  const __m128 units = _mm_mul_ps(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(uv))),
-                                  _mm_set1_ps(kUnits));
+  const __m128 units =
+      _mm_mul_ps(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(uv))), _mm_set1_ps(kUnits));
   const __m128i whole = _mm_cvttps_epi32(units);
   const __m128 inRange = _mm_and_ps(_mm_cmpge_ps(units, _mm_setzero_ps()), _mm_cmple_ps(units, _mm_set1_ps(65535.0f)));
   const __m128 exact = _mm_and_ps(inRange, _mm_cmpeq_ps(_mm_cvtepi32_ps(whole), units));
@@ -208,10 +208,8 @@ inline bool WrittenAsBox(const GR_VertexTextured* q) {
   // Lanes (u, v) of two corners side by side: the left and right sides share
   // u, the top and bottom v.
   const __m128i uTL = pair(0), uTR = pair(1), uBR = pair(2), uBL = pair(3);
-  const __m128i uSides =
-      _mm_cmpeq_epi32(_mm_unpacklo_epi64(uTL, uTR), _mm_unpacklo_epi64(uBL, uBR));  // lanes 0 and 2
-  const __m128i vEdges =
-      _mm_cmpeq_epi32(_mm_unpacklo_epi64(uTL, uBL), _mm_unpacklo_epi64(uTR, uBR));  // lanes 1 and 3
+  const __m128i uSides = _mm_cmpeq_epi32(_mm_unpacklo_epi64(uTL, uTR), _mm_unpacklo_epi64(uBL, uBR));  // lanes 0 and 2
+  const __m128i vEdges = _mm_cmpeq_epi32(_mm_unpacklo_epi64(uTL, uBL), _mm_unpacklo_epi64(uTR, uBR));  // lanes 1 and 3
   const __m128i anyV = _mm_set_epi32(-1, 0, -1, 0), anyU = _mm_set_epi32(0, -1, 0, -1);
   const __m128i all = _mm_and_si128(_mm_and_si128(_mm_or_si128(sides, anyY), _mm_or_si128(edges, anyX)),
                                     _mm_and_si128(_mm_or_si128(uSides, anyV), _mm_or_si128(vEdges, anyU)));
@@ -261,8 +259,8 @@ bool PacksAsRect(const GR_VertexTextured* q, uint32_t z, float texelsWide, float
   // plus a whole size rounds to the float grid there.
   const float wide = std::fabs(q[2].x - q[0].x), high = std::fabs(q[2].y - q[0].y);
   *wideOut = wide, *highOut = high;
-  return std::fabs(wide - t->wide) <= kSizeSlack && std::fabs(high - t->high) <= kSizeSlack &&
-         wide <= kLongestSide && high <= kLongestSide;  // false for a NaN or infinite side
+  return std::fabs(wide - t->wide) <= kSizeSlack && std::fabs(high - t->high) <= kSizeSlack && wide <= kLongestSide &&
+         high <= kLongestSide;  // false for a NaN or infinite side
 }
 
 // Whether a place lies exactly half a unit past a whole one: only there
@@ -325,8 +323,8 @@ bool GR_PackRects2D(void* vertices, int32_t count, int32_t texelsWide, int32_t t
     std::memcpy(at + offsetof(Rect, u1), &corners.bottomRightWord, sizeof corners.bottomRightWord);
     if (!oneColour) std::memcpy(at + offsetof(Rect, colour), &colour, sizeof colour);
   }
-  *form = GraphicsDevice::Packed2DForm{first.z, oneColour, oneColour ? first.colour : 0, true, largest,
-                                       halfUnitColumns, area, squares};
+  *form = GraphicsDevice::Packed2DForm{first.z, oneColour, oneColour ? first.colour : 0, true, largest, halfUnitColumns,
+                                       area,    squares};
   return true;
 }
 

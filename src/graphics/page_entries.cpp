@@ -8,8 +8,8 @@ namespace {
 
 struct PageEntries {
   std::vector<TexturePageEntry> entries;
-  std::vector<int16_t> pageOfEntry;   // the page index the file gives
-  std::vector<int32_t> slotOfPage;    // texture id of each page, -1 when it failed
+  std::vector<int16_t> pageOfEntry;  // the page index the file gives
+  std::vector<int32_t> slotOfPage;   // texture id of each page, -1 when it failed
   std::unordered_map<uint32_t, int32_t> indexOfOffset;
   // Sprites, fonts and backgrounds find their entries by file offset at every
   // draw: a small direct-mapped memo in front of the map. Entries lie 22

@@ -196,8 +196,7 @@ void GR_Prim3D_End() {
   g_primitiveBuilder.count = 0;
 }
 
-void GR_Draw3D_Block(float x1, float y1, float z1, float x2, float y2, float z2, int64_t texture, float hr,
-                     float vr) {
+void GR_Draw3D_Block(float x1, float y1, float z1, float x2, float y2, float z2, int64_t texture, float hr, float vr) {
   Shape([&] {
     // Corner k of a face: its two in-plane coordinates are (a[k], b[k]) and
     // its texture coordinates (us[k], vs[k]).
@@ -232,8 +231,8 @@ void GR_Draw3D_Block(float x1, float y1, float z1, float x2, float y2, float z2,
   });
 }
 
-void GR_Draw3D_Cylinder(float x1, float y1, float z1, float x2, float y2, float z2, int64_t texture, float hr,
-                        float vr, bool closed, int32_t steps) {
+void GR_Draw3D_Cylinder(float x1, float y1, float z1, float x2, float y2, float z2, int64_t texture, float hr, float vr,
+                        bool closed, int32_t steps) {
   Shape([&] {
     const Ring r = MakeRing(x1, y1, x2, y2, steps);
     if (closed) Cap(r, z2, texture, 0, vr, true);
@@ -285,8 +284,7 @@ void GR_Draw3D_Ellipsoid(float x1, float y1, float z1, float x2, float y2, float
   });
 }
 
-void GR_Draw3D_Wall(float x1, float y1, float z1, float x2, float y2, float z2, int64_t texture, float hr,
-                    float vr) {
+void GR_Draw3D_Wall(float x1, float y1, float z1, float x2, float y2, float z2, int64_t texture, float hr, float vr) {
   const float dx = x2 - x1, dy = y2 - y1, length = std::sqrt(dx * dx + dy * dy);
   if (length == 0.0f) return;
   Shape([&] {
@@ -300,8 +298,7 @@ void GR_Draw3D_Wall(float x1, float y1, float z1, float x2, float y2, float z2, 
   });
 }
 
-void GR_Draw3D_Floor(float x1, float y1, float z1, float x2, float y2, float z2, int64_t texture, float hr,
-                     float vr) {
+void GR_Draw3D_Floor(float x1, float y1, float z1, float x2, float y2, float z2, int64_t texture, float hr, float vr) {
   const float dx = x2 - x1, dz = z2 - z1, length = std::sqrt(dx * dx + dz * dz);
   if (length == 0.0f) return;
   Shape([&] {

@@ -36,7 +36,8 @@ uint32_t WithCornerId(uint32_t argb, int corner) {
 
 // Corners (0, 0), (w, 0), (w, h), (0, h) of a box at (left, top) relative to
 // (x, y), turned by angle (counter-clockwise on a y-down screen).
-GR_QuadCorners Corners(float x, float y, float left, float top, float right, float bottom, float angle, float threshold) {
+GR_QuadCorners Corners(float x, float y, float left, float top, float right, float bottom, float angle,
+                       float threshold) {
   const float px[4] = {left, right, right, left}, py[4] = {top, top, bottom, bottom};
   GR_QuadCorners c;
   if (std::fabs(angle) < threshold) {
@@ -384,8 +385,8 @@ bool GR_Texture_DrawTPEPart(const TexturePageEntry* entry, float left, float top
   return EmitOne(e.page.device, q, uL, vT, uR, vB, Colour_ToARGB(colour, alpha), true);
 }
 
-bool GR_Texture_DrawTPEGeneral(const TexturePageEntry* entry, float left, float top, float width, float height,
-                               float x, float y, float xscale, float yscale, float angle, const uint32_t colours[4],
+bool GR_Texture_DrawTPEGeneral(const TexturePageEntry* entry, float left, float top, float width, float height, float x,
+                               float y, float xscale, float yscale, float angle, const uint32_t colours[4],
                                float alpha) {
   EntryPage e;
   if (!EntryPageOf(entry, &e)) return false;
@@ -411,8 +412,8 @@ bool GR_Texture_DrawTPEGeneral(const TexturePageEntry* entry, float left, float 
 bool GR_Texture_TPETiledHidesTheView(const TexturePageEntry* entry, float x, float y, float xscale, float yscale,
                                      bool tileX, bool tileY, uint32_t colour, float alpha) {
   EntryPage e;
-  if (entry == nullptr || !tileX || !tileY || xscale != 1 || yscale != 1 || x != std::floor(x) ||
-      y != std::floor(y) || !EntryPageOf(entry, &e))
+  if (entry == nullptr || !tileX || !tileY || xscale != 1 || yscale != 1 || x != std::floor(x) || y != std::floor(y) ||
+      !EntryPageOf(entry, &e))
     return false;
   const CRenderStateManager& rs = GR_RenderStates();
   if (entry->targetX != 0 || entry->targetY != 0 || entry->targetWidth != entry->boundingWidth ||
@@ -474,8 +475,8 @@ bool GR_Texture_DrawTPETiled(const TexturePageEntry* entry, float xorigin, float
   int32_t row = r0, column = c0;
   while (remaining > 0) {
     const int32_t tiles = int32_t(std::min<int64_t>(remaining, perRun));
-    auto* v = static_cast<GR_VertexTextured*>(GR_Batch_Alloc(GR_PT_QUADLIST, e.page.device, GR_VERTEX_TEXTURED,
-                                                             tiles * 4));
+    auto* v =
+        static_cast<GR_VertexTextured*>(GR_Batch_Alloc(GR_PT_QUADLIST, e.page.device, GR_VERTEX_TEXTURED, tiles * 4));
     if (v == nullptr) return false;
     for (int32_t t = 0; t < tiles; ++t) {
       const float x0 = x + column * tw + entry->targetX * xscale, y0 = y + row * th + entry->targetY * yscale;

@@ -32,7 +32,8 @@ TargetStack g_targets;
 
 bool GR_D3D_SetRenderTarget(int32_t slot, TextureD3D* texture) {
   GraphicsDevice* device = GR_D3D_Device();
-  if (device == nullptr || slot < 0 || slot >= kTargetSlots || texture == nullptr || !texture->renderTarget) return false;
+  if (device == nullptr || slot < 0 || slot >= kTargetSlots || texture == nullptr || !texture->renderTarget)
+    return false;
   GR_Batch_Flush();
   const bool ok = slot == 0 ? device->SetRenderTarget(texture->device)
                             : device->SetRenderTargetAt(uint32_t(slot), texture->device);
@@ -50,7 +51,8 @@ bool GR_D3D_PushRenderTarget() {
   if (device == nullptr || g_targets.depth >= kMaxDepth) return false;
   Level& level = g_targets.levels[size_t(g_targets.depth)];
   level = Level{device->GetRenderTarget(), device->GetDepthStencilSurface(), g_targets.current, {}};
-  for (int slot = 1; slot < kTargetSlots; ++slot) level.extras[size_t(slot)] = device->GetRenderTargetAt(uint32_t(slot));
+  for (int slot = 1; slot < kTargetSlots; ++slot)
+    level.extras[size_t(slot)] = device->GetRenderTargetAt(uint32_t(slot));
   ++g_targets.depth;
   return true;
 }

@@ -315,7 +315,7 @@ class GR_ThreadedDevice final : public GraphicsDevice {
   GR_DepthStencil depth_ = 0;
   bool depthKnown_ = false;
   bool ownDepthInPlace_ = true;  // no other surface set on the target since it was set
-  int clearsTargets_ = -1;  // whether the device clears targets: -1 not known yet
+  int clearsTargets_ = -1;       // whether the device clears targets: -1 not known yet
 };
 
 GR_ThreadedDevice::GR_ThreadedDevice(std::unique_ptr<GraphicsDevice> device)
@@ -612,9 +612,8 @@ bool GR_ThreadedDevice::TakeFreeStore(GR_VertexBuffer buffer, VertexBufferFacts&
     if (store != nullptr) {
       v.stores.push_back({static_cast<std::byte*>(store), 0});
     } else {
-      const auto oldest = std::min_element(v.stores.begin(), v.stores.end(), [](const auto& l, const auto& r) {
-        return l.lastUse < r.lastUse;
-      });
+      const auto oldest = std::min_element(v.stores.begin(), v.stores.end(),
+                                           [](const auto& l, const auto& r) { return l.lastUse < r.lastUse; });
       chosen = uint32_t(oldest - v.stores.begin());
       store = Ask<void*>([=](GraphicsDevice& d) { return d.MapVertexStore(buffer, chosen, true); });
       if (store == nullptr) {

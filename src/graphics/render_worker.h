@@ -81,5 +81,5 @@ class GR_RenderWorker {
   std::atomic<uint64_t> handedOver_ = 0;  // lists handed to the thread so far
   std::atomic<uint64_t> made_ = 0;        // of those, the ones whose calls are made
   std::atomic<bool> stopping_ = false;
-  bool started_ = false;                       // guarded by mutex_: the thread took the device
+  bool started_ = false;  // guarded by mutex_: the thread took the device
 };

@@ -54,15 +54,16 @@ bool Compile(ShaderRecord& r) {
     // A link failure is the fragment stage's to report: it ends the pair.
     r.errorStage = stage == 0 ? 0 : 1;
     r.error = log.empty() ? "D3DXCompile failed - result\n" : log;
-    if (r.errorStage == 0) DebugConsole()->Output("Error in vertex shader \"%s\":\n\n %s\n", r.name.c_str(), log.c_str());
+    if (r.errorStage == 0)
+      DebugConsole()->Output("Error in vertex shader \"%s\":\n\n %s\n", r.name.c_str(), log.c_str());
     else DebugConsole()->Output("Error in fragment shader \"%s\"\n\n %s\n", r.name.c_str(), log.c_str());
     return false;
   }
   r.constants = device->ShaderConstants(r.compiled);
   r.baseTextureStage = Shader_FindSampler(&r, "kd_BaseTexture");
-  static const char* const kBuiltinNames[GR_SHADER_BUILTIN_COUNT] = {
-      "kd_Matrices", "kd_Lights_Direction", "kd_Lights_PosRange", "kd_Lights_Colour", "kd_AmbientColour",
-      "kd_LightingEnabled"};
+  static const char* const kBuiltinNames[GR_SHADER_BUILTIN_COUNT] = {"kd_Matrices",        "kd_Lights_Direction",
+                                                                     "kd_Lights_PosRange", "kd_Lights_Colour",
+                                                                     "kd_AmbientColour",   "kd_LightingEnabled"};
   for (int i = 0; i < GR_SHADER_BUILTIN_COUNT; ++i) r.builtins[i] = Shader_FindUniform(&r, kBuiltinNames[i]);
   return true;
 }
@@ -96,8 +97,7 @@ void Transpose(float* block, int32_t n) {
 // Registers of four for n values: a run of as many values as the uniform
 // has columns fills one register; a square matrix of a type-1 shader is
 // transposed. Returns the registers to send.
-std::vector<float> Pack(const GR_ShaderConstant& c, const float* values, int32_t n, int32_t type,
-                        uint32_t* registers) {
+std::vector<float> Pack(const GR_ShaderConstant& c, const float* values, int32_t n, int32_t type, uint32_t* registers) {
   if (c.columns == 4 && c.rows == 1 && n % 4 == 0) {
     *registers = uint32_t(std::min(n / 4, c.registerCount));
     return std::vector<float>(values, values + size_t(*registers) * 4);
@@ -144,9 +144,7 @@ void Shader_SendMatricesToActive() {
   Shader_SetMatrices(a->builtins[GR_SHADER_MATRICES], 5, matrices);
 }
 
-void Shaders_Start() {
-  g_shaders = ShaderState{};
-}
+void Shaders_Start() { g_shaders = ShaderState{}; }
 
 void Shader_FreeAll() {
   if (g_shaders.active != nullptr || g_shaders.requested != nullptr) {

@@ -81,8 +81,7 @@ GR_Texture GR_SpareTargets_Take(int32_t width, int32_t height) {
 
 void GR_SpareTargets_Release() {
   if (GraphicsDevice* device = GR_D3D_Device())
-    for (const Spare& spare : g_spares)
-      device->ReleaseTexture(spare.texture);
+    for (const Spare& spare : g_spares) device->ReleaseTexture(spare.texture);
   g_spares.clear();
 }
 

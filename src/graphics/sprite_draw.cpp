@@ -99,7 +99,8 @@ void GR_Sprite_DrawShape(const CSprite& sprite, int32_t item, int32_t depth, int
 bool GR_Sprite_ShapeCollision(const CSprite& sprite, int32_t item, float x, float y, float angle, float xscale,
                               float yscale, float px, float py) {
   const GR_SpriteKindDrawer* d = KindDrawer(sprite);
-  return d != nullptr && d->shapeCollision != nullptr && d->shapeCollision(sprite, item, x, y, angle, xscale, yscale, px, py);
+  return d != nullptr && d->shapeCollision != nullptr &&
+         d->shapeCollision(sprite, item, x, y, angle, xscale, yscale, px, py);
 }
 
 void GR_Sprite_Draw(const CSprite& sprite, int32_t frame, float x, float y, float xscale, float yscale, float angle,
@@ -153,8 +154,8 @@ const GR_SpriteRun::View& GR_SpriteRun::CurrentView() {
   if (view_.generation != generation_) {
     GR_ViewBounds_Update();
     const GR_Rect& b = GR_ViewBounds();
-    view_ = View{generation_, GR_SkipViewCulling(), GR_D3D_Get3DMode(), double(b.left), double(b.top),
-                 double(b.right), double(b.bottom), {}};
+    view_ = View{generation_,   GR_SkipViewCulling(), GR_D3D_Get3DMode(), double(b.left),
+                 double(b.top), double(b.right),      double(b.bottom),   {}};
     GR_EntryQuad_PlainColours(view_.plainColours);
   }
   return view_;
@@ -206,14 +207,14 @@ void GR_Sprite_DrawStretched(const CSprite& sprite, int32_t frame, float x, floa
   }
   if (!Bitmap(sprite)) return;
   GR_Image image;
-  const bool drawn = GR_Sprite_FrameImage(sprite, frame, &image) &&
-                     GR_Image_DrawExt(image, 0, 0, x, y, width / float(sprite.width), height / float(sprite.height),
-                                      0, colour, alpha);
+  const bool drawn =
+      GR_Sprite_FrameImage(sprite, frame, &image) &&
+      GR_Image_DrawExt(image, 0, 0, x, y, width / float(sprite.width), height / float(sprite.height), 0, colour, alpha);
   if (!drawn) ReportFailure(sprite);
 }
 
-void GR_Sprite_DrawPart(const CSprite& sprite, int32_t frame, float left, float top, float width, float height,
-                        float x, float y, float xscale, float yscale, uint32_t colour, float alpha) {
+void GR_Sprite_DrawPart(const CSprite& sprite, int32_t frame, float left, float top, float width, float height, float x,
+                        float y, float xscale, float yscale, uint32_t colour, float alpha) {
   if (sprite.numFrames <= 0 || !Bitmap(sprite)) return;
   GR_Image image;
   const bool drawn = GR_Sprite_FrameImage(sprite, frame, &image) &&
@@ -250,9 +251,9 @@ void GR_Sprite_DrawPos(const CSprite& sprite, int32_t frame, const GR_QuadCorner
   if (!drawn) ReportFailure(sprite);
 }
 
-void GR_Sprite_DrawTiled(const CSprite& sprite, int32_t frame, float x, float y, float xscale, float yscale,
-                         bool tileX, bool tileY, float regionLeft, float regionTop, float regionWidth,
-                         float regionHeight, uint32_t colour, float alpha) {
+void GR_Sprite_DrawTiled(const CSprite& sprite, int32_t frame, float x, float y, float xscale, float yscale, bool tileX,
+                         bool tileY, float regionLeft, float regionTop, float regionWidth, float regionHeight,
+                         uint32_t colour, float alpha) {
   if (const GR_SpriteKindDrawer* d = KindDrawer(sprite); d != nullptr && d->drawTiled != nullptr) {
     return d->drawTiled(sprite, frame, x, y, xscale, yscale, tileX, tileY, regionLeft, regionTop, regionWidth,
                         regionHeight, colour, alpha);

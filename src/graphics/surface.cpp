@@ -178,8 +178,8 @@ bool GR_Surface_Draw(int32_t id, float x, float y) {
 bool GR_Surface_DrawExt(int32_t id, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
                         float alpha) {
   const SurfaceRecord* record = FindRecord(id);
-  return record != nullptr && GR_Texture_DrawExt(record->texture, 0, 0, x, y, xscale, yscale,
-                                                 angle * kDegreesToRadians, colour, alpha);
+  return record != nullptr &&
+         GR_Texture_DrawExt(record->texture, 0, 0, x, y, xscale, yscale, angle * kDegreesToRadians, colour, alpha);
 }
 
 bool GR_Surface_DrawStretched(int32_t id, float x, float y, float width, float height, uint32_t colour, float alpha) {
@@ -231,7 +231,7 @@ std::unique_ptr<CBitmap32> GR_Surface_CopyToBitmap(int32_t id, int32_t x, int32_
     return bitmap;
   }
   DebugConsole()->Output("Trying to grab data from outside surface bounds: x = %d, y = %d, w = %d, h = %d\n", x, y,
-                          width, height);
+                         width, height);
   const int32_t left = std::max(x, 0), top = std::max(y, 0);
   const int32_t right = std::min(x + width, texture->width), bottom = std::min(y + height, texture->height);
   if (right <= left || bottom <= top) return bitmap;

@@ -57,8 +57,7 @@ std::unique_ptr<uint32_t[]> GR_Texture_ReadPixels(TextureD3D* texture, int32_t x
   } else {
     if (!GR_Texture_EnsureMemory(texture, false)) return nullptr;
     for (int32_t row = 0; row < m; ++row)
-      std::memcpy(block.get() + size_t(row) * w, &texture->memory[size_t(y + row) * texture->width + x],
-                  size_t(n) * 4);
+      std::memcpy(block.get() + size_t(row) * w, &texture->memory[size_t(y + row) * texture->width + x], size_t(n) * 4);
   }
   return block;
 }

@@ -132,8 +132,8 @@ bool UploadThroughStaging(GraphicsDevice* device, const TextureD3D* texture) {
     OutputConsole()->Output("Failed CreateTexture on SystemMem");
     return false;
   }
-  const bool ok =
-      device->WriteTexture(staging, texture->memory.data()) && device->UpdateTexture(staging, texture->device);
+  const bool ok = device->WriteTexture(staging, texture->memory.data()) &&
+                  device->UpdateTexture(staging, texture->device);
   device->ReleaseTexture(staging);
   return ok;
 }
@@ -343,8 +343,8 @@ bool GR_Texture_MakeDeviceCopy(TextureD3D* texture) {
   if (fromSource && texture->memory.empty() && !DecodeSource(texture)) return false;
   texture->device = NewDeviceTexture(device, *texture);
   // A new device texture: nothing queued can read it yet.
-  const bool uploaded = texture->device != 0 && GR_Texture_UploadRegion(texture, 0, 0, texture->width, texture->height,
-                                                                        false);
+  const bool uploaded = texture->device != 0 &&
+                        GR_Texture_UploadRegion(texture, 0, 0, texture->width, texture->height, false);
   if (fromSource) PixelBuffer().swap(texture->memory);  // the source keeps the image
   return uploaded;
 }
@@ -477,7 +477,8 @@ int32_t GR_Texture_CreateFromAlpha(int32_t width, int32_t height, const uint8_t*
     return -1;
   }
   TextureSlot& slot = *g_textures.slots[size_t(id)];
-  slot = TextureSlot{record, int16_t(width), int16_t(height), 1.0f / float(record->width), 1.0f / float(record->height), true};
+  slot = TextureSlot{record, int16_t(width), int16_t(height), 1.0f / float(record->width), 1.0f / float(record->height),
+                     true};
   return id;
 }
 

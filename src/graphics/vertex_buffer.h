@@ -33,7 +33,7 @@ struct CVertexBuffer {
   int32_t bytesWritten = 0;
   int32_t elementsWritten = 0;  // of the current vertex (unchecked writers)
   int32_t elementsPerVertex = 0;
-  uint32_t mask = 0;            // written elements of the current vertex (checked writers)
+  uint32_t mask = 0;  // written elements of the current vertex (checked writers)
   int32_t vertexCount = 0;
   bool frozen = false;
   int32_t writingFormat = -1;

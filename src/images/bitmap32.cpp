@@ -13,7 +13,10 @@ uint32_t OpaquePixelOf(uint32_t colour) {
 }  // namespace
 
 CBitmap32::CBitmap32(int32_t w, int32_t h, uint32_t fill)
-    : valid(w > 0 && h > 0), width(w > 0 ? w : 0), height(h > 0 ? h : 0), pixels(size_t(width) * size_t(height), fill) {}
+    : valid(w > 0 && h > 0),
+      width(w > 0 ? w : 0),
+      height(h > 0 ? h : 0),
+      pixels(size_t(width) * size_t(height), fill) {}
 
 CBitmap32 CBitmap32::CreateSubRect(const CBitmap32& other, int32_t x, int32_t y, int32_t w, int32_t h) {
   if (!other.valid || x < 0 || y < 0 || w < 1 || h < 1 || int64_t(x) + w > other.width || int64_t(y) + h > other.height)
@@ -56,7 +59,9 @@ CBitmap32 CBitmap32::CreateGradient(int32_t w, int32_t h, uint32_t colour1, uint
   h = std::max(h, 1);
   CBitmap32 result(w, h, 0xFF000000u);
   const double half = std::min(w, h) * 0.5;
-  auto paint = [&](int32_t x, int32_t y, double t) { result.Set(x, y, OpaquePixelOf(Colour_Lerp(colour1, colour2, t))); };
+  auto paint = [&](int32_t x, int32_t y, double t) {
+    result.Set(x, y, OpaquePixelOf(Colour_Lerp(colour1, colour2, t)));
+  };
   switch (kind) {
     case GRADIENT_HORIZONTAL:
     case GRADIENT_VERTICAL:

@@ -119,11 +119,11 @@ bool DecodeGif(GifFileType* gif, const GifSource& source, DecodedImage* out, std
   const uint64_t most = LzwMostPixels(dataBytes);
   if (uint64_t(desc.Width) * uint64_t(desc.Height) > most)
     return GifFail(error, "frame of " + SizeText(desc.Width, desc.Height) + " pixels, but its " +
-                           std::to_string(dataBytes) + " bytes of data hold at most " + std::to_string(most));
+                              std::to_string(dataBytes) + " bytes of data hold at most " + std::to_string(most));
   const int64_t screen = int64_t(gif->SWidth) * gif->SHeight;
   if (screen > kFreeScreenPixels && uint64_t(screen) > most)
     return GifFail(error, "screen of " + SizeText(gif->SWidth, gif->SHeight) + " pixels around a frame whose " +
-                           std::to_string(dataBytes) + " bytes of data paint at most " + std::to_string(most));
+                              std::to_string(dataBytes) + " bytes of data paint at most " + std::to_string(most));
   const ColorMapObject* map = gif->SColorMap != nullptr ? gif->SColorMap : desc.ColorMap;
   if (map == nullptr || map->Colors == nullptr) return GifFail(error, "no colour map");
   std::vector<GifByteType> raster;

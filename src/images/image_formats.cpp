@@ -7,7 +7,9 @@
 
 namespace {
 
-uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t U32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
 // The value of a bit field scaled to 0..255 (0 for an empty mask).
@@ -62,12 +64,12 @@ bool RawImage_ReadHeader(const uint8_t* bytes, size_t length, RawImageHeader* he
   header->kind = U32(bytes + 12);
   if (header->kind > 1) return Image_Fail(error, "RAW: unknown pixel kind " + std::to_string(header->kind));
   if (!Image_SizeAllowed(header->width, header->height))
-    return Image_Fail(error, "RAW: declared size " + std::to_string(header->width) + "x" + std::to_string(header->height) +
-                           " is not allowed");
+    return Image_Fail(error, "RAW: declared size " + std::to_string(header->width) + "x" +
+                                 std::to_string(header->height) + " is not allowed");
   const uint64_t need = uint64_t(header->width) * header->height * (header->kind == 0 ? 4 : 2);
   if (need > length - kRawHeaderSize)
     return Image_Fail(error, "RAW: header declares " + std::to_string(need) + " bytes of pixels, data holds " +
-                           std::to_string(length - kRawHeaderSize));
+                                 std::to_string(length - kRawHeaderSize));
   return true;
 }
 
@@ -99,7 +101,8 @@ bool RawImage_Load(const uint8_t* bytes, size_t length, DecodedImage* out, std::
 
 bool BMP_Load(const uint8_t* bytes, size_t length, DecodedImage* out, std::string* error) {
   *out = DecodedImage{};
-  if (bytes == nullptr || length < 26 || bytes[0] != 'B' || bytes[1] != 'M') return Image_Fail(error, "BMP: not a bitmap file");
+  if (bytes == nullptr || length < 26 || bytes[0] != 'B' || bytes[1] != 'M')
+    return Image_Fail(error, "BMP: not a bitmap file");
   const uint32_t pixelOffset = U32(bytes + 10);
   const uint32_t infoSize = U32(bytes + 14);
   if (infoSize < 12 || infoSize > length - 14) return Image_Fail(error, "BMP: information header does not fit");
@@ -120,7 +123,8 @@ bool BMP_Load(const uint8_t* bytes, size_t length, DecodedImage* out, std::strin
   const bool topDown = height < 0;
   if (topDown) height = -height;
   if (!Image_SizeAllowed(width, height))
-    return Image_Fail(error, "BMP: declared size " + std::to_string(width) + "x" + std::to_string(height) + " is not allowed");
+    return Image_Fail(error,
+                      "BMP: declared size " + std::to_string(width) + "x" + std::to_string(height) + " is not allowed");
   if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
     return Image_Fail(error, "BMP: " + std::to_string(bits) + " bits per pixel not supported");
   // Bit-field masks follow a 40-byte header, or lie inside a longer one.
@@ -134,7 +138,9 @@ bool BMP_Load(const uint8_t* bytes, size_t length, DecodedImage* out, std::strin
   } else if (compression != 0) {
     return Image_Fail(error, "BMP: compression " + std::to_string(compression) + " not supported");
   } else if (bits == 16) {
-    masks[0] = 0x7C00; masks[1] = 0x03E0; masks[2] = 0x001F;
+    masks[0] = 0x7C00;
+    masks[1] = 0x03E0;
+    masks[2] = 0x001F;
   }
   // The palette follows the information header: 4 bytes an entry (3 in the
   // old 12-byte form).
@@ -143,7 +149,8 @@ bool BMP_Load(const uint8_t* bytes, size_t length, DecodedImage* out, std::strin
   if (bits <= 8) {
     colours = paletteCount != 0 ? paletteCount : (1u << bits);
     if (colours > 256) return Image_Fail(error, "BMP: palette of " + std::to_string(colours) + " colours");
-    if (uint64_t(14) + infoSize + uint64_t(colours) * entrySize > length) return Image_Fail(error, "BMP: palette does not fit");
+    if (uint64_t(14) + infoSize + uint64_t(colours) * entrySize > length)
+      return Image_Fail(error, "BMP: palette does not fit");
   }
   const uint8_t* palette = bytes + 14 + infoSize;
   const uint64_t rowBytes = ((uint64_t(width) * bits + 31) / 32) * 4;

@@ -57,7 +57,8 @@ bool ReadJpegHeader(jpeg_decompress_struct* info, JpegErrors* errors, JpegShape*
   } while (status == JPEG_HEADER_TABLES_ONLY);
   if (status != JPEG_HEADER_OK) return false;
   if (info->jpeg_color_space == JCS_GRAYSCALE) info->out_color_space = JCS_GRAYSCALE;
-  else if (info->num_components == 4) info->out_color_space = info->jpeg_color_space == JCS_YCCK ? JCS_CMYK : info->jpeg_color_space;
+  else if (info->num_components == 4)
+    info->out_color_space = info->jpeg_color_space == JCS_YCCK ? JCS_CMYK : info->jpeg_color_space;
   else info->out_color_space = JCS_RGB;
   jpeg_calc_output_dimensions(info);
   shape->width = info->output_width;

@@ -116,8 +116,8 @@ bool Decode(const uint8_t* bytes, size_t length, DecodedImage* out, std::string*
     PngInfo header;
     ok = ReadHeader(png, info, &header);
     if (ok && !Image_SizeAllowed(header.width, header.height)) {
-      std::snprintf(source.message, sizeof source.message, "declared size %ux%u is too large",
-                    unsigned(header.width), unsigned(header.height));
+      std::snprintf(source.message, sizeof source.message, "declared size %ux%u is too large", unsigned(header.width),
+                    unsigned(header.height));
       ok = false;
     }
     const uint64_t compressed = headerOnly ? 0 : CompressedImageBytes(bytes, length);

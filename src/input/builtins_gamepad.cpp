@@ -105,9 +105,7 @@ void F_GamepadAddMappingFromString(RValue&, CInstance*, CInstance*, int, RValue*
 void F_GamepadAddMappingFromFile(RValue& r, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(r, GamepadMapping_LoadFile(Arg_String(args, 0)));
 }
-void F_GamepadGetMappings(RValue& r, CInstance*, CInstance*, int, RValue*) {
-  ResultText(r, GamepadMapping_List());
-}
+void F_GamepadGetMappings(RValue& r, CInstance*, CInstance*, int, RValue*) { ResultText(r, GamepadMapping_List()); }
 
 const BuiltinSpec kGamepad[] = {
     {"gamepad_is_supported", F_GamepadIsSupported, 0},

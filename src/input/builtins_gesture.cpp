@@ -13,7 +13,7 @@ double Seconds(int64_t us) { return double(us) / 1000000.0; }
 #define GESTURE_TIME(Name, field)                                                                          \
   void F_Set##Name(RValue&, CInstance*, CInstance*, int, RValue* args) { S().field = Microseconds(args); } \
   void F_Get##Name(RValue& r, CInstance*, CInstance*, int, RValue*) { ResultReal(r, Seconds(S().field)); }
-#define GESTURE_FLOAT(Name, field)                                                                  \
+#define GESTURE_FLOAT(Name, field)                                                                         \
   void F_Set##Name(RValue&, CInstance*, CInstance*, int, RValue* args) { S().field = Arg_Float(args, 0); } \
   void F_Get##Name(RValue& r, CInstance*, CInstance*, int, RValue*) { ResultReal(r, S().field); }
 

@@ -157,9 +157,7 @@ void Gamepad_SetCount(int32_t count) {
   g_table.resize(size_t(std::max(count, 0)), nullptr);
 }
 int32_t Gamepad_Count() { return int32_t(g_table.size()); }
-CGamepad* Gamepad_Get(int32_t slot) {
-  return slot >= 0 && slot < Gamepad_Count() ? g_table[size_t(slot)] : nullptr;
-}
+CGamepad* Gamepad_Get(int32_t slot) { return slot >= 0 && slot < Gamepad_Count() ? g_table[size_t(slot)] : nullptr; }
 void Gamepad_Put(int32_t slot, CGamepad* pad) {
   if (slot >= 0 && slot < Gamepad_Count()) g_table[size_t(slot)] = pad;
 }

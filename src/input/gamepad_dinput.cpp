@@ -31,9 +31,9 @@ std::vector<CGamepad*> g_free;  // the top is the back
 constexpr int32_t kMappedButtons = 17, kMappedAxes = 4;
 // The pad's first 17 buttons, by element.
 constexpr GamepadElement kButtonElements[kMappedButtons] = {
-    GE_A,         GE_B,          GE_X,         GE_Y,      GE_LEFTSHOULDER, GE_RIGHTSHOULDER,
-    GE_LEFTTRIGGER, GE_RIGHTTRIGGER, GE_GUIDE, GE_START,  GE_LEFTSTICK,    GE_RIGHTSTICK,
-    GE_DPUP,      GE_DPDOWN,     GE_DPLEFT,    GE_DPRIGHT, GE_BACK};
+    GE_A,     GE_B,     GE_X,         GE_Y,          GE_LEFTSHOULDER, GE_RIGHTSHOULDER, GE_LEFTTRIGGER, GE_RIGHTTRIGGER,
+    GE_GUIDE, GE_START, GE_LEFTSTICK, GE_RIGHTSTICK, GE_DPUP,         GE_DPDOWN,        GE_DPLEFT,      GE_DPRIGHT,
+    GE_BACK};
 constexpr GamepadElement kAxisElements[kMappedAxes] = {GE_LEFTX, GE_LEFTY, GE_RIGHTX, GE_RIGHTY};
 
 CGamepad* TakeFree() {

@@ -17,9 +17,9 @@
 #include "platform/env.h"
 
 const char* const kGamepadElementKeys[GAMEPAD_ELEMENTS] = {
-    "a",        "b",          "x",      "y",       "leftshoulder", "rightshoulder", "lefttrigger",
-    "righttrigger", "guide",  "start",  "leftstick", "rightstick", "dpup",          "dpdown",
-    "dpleft",   "dpright",    "leftx",  "lefty",   "rightx",       "righty",        "back"};
+    "a",     "b",     "x",         "y",          "leftshoulder", "rightshoulder", "lefttrigger", "righttrigger",
+    "guide", "start", "leftstick", "rightstick", "dpup",         "dpdown",        "dpleft",      "dpright",
+    "leftx", "lefty", "rightx",    "righty",     "back"};
 
 namespace {
 
@@ -39,7 +39,8 @@ const char kBuiltInMappings[] =
 // The leading decimal digits; 0 without any (saturating, never overflowing).
 int32_t Number(const char* text) {
   int64_t n = 0;
-  for (; std::isdigit(static_cast<unsigned char>(*text)); ++text) n = std::min<int64_t>(n * 10 + (*text - '0'), INT32_MAX);
+  for (; std::isdigit(static_cast<unsigned char>(*text)); ++text)
+    n = std::min<int64_t>(n * 10 + (*text - '0'), INT32_MAX);
   return int32_t(n);
 }
 

@@ -14,10 +14,10 @@
 // ---------------------------------------------------------------------------
 
 struct TouchRecord {
-  int64_t time = 0;       // microseconds of the runner clock
-  int32_t x = 0, y = 0;   // window pixels
+  int64_t time = 0;      // microseconds of the runner clock
+  int32_t x = 0, y = 0;  // window pixels
   float xInches = 0, yInches = 0;
-  float vx = 0, vy = 0;   // inches per second
+  float vx = 0, vy = 0;  // inches per second
 };
 
 inline constexpr int32_t TOUCH_RING = 64;
@@ -54,9 +54,9 @@ float Touch_DistanceInches(float dx, float dy);
 // ---------------------------------------------------------------------------
 
 struct GestureSettings {
-  int64_t dragTime = 160000;      // microseconds
-  float dragDistance = 0.1f;      // inches
-  float flickSpeed = 2.0f;        // inches per second
+  int64_t dragTime = 160000;  // microseconds
+  float dragDistance = 0.1f;  // inches
+  float flickSpeed = 2.0f;    // inches per second
   int64_t doubleTapTime = 100000;
   float doubleTapDistance = 0.1f;
   float pinchDistance = 0.1f;

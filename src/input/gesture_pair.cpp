@@ -68,7 +68,8 @@ class CTwoFingerGesture : public CGesture {
   // The two fingers and the centre point (fixed at the start) in room, window
   // and GUI coordinates, under the given names of the centre.
   std::vector<GestureValue> Positions(const char* centre) const {
-    std::vector<GestureValue> out{{"gesture", double(id)}, {"touch1", double(device[0])}, {"touch2", double(device[1])}};
+    std::vector<GestureValue> out{
+        {"gesture", double(id)}, {"touch1", double(device[0])}, {"touch2", double(device[1])}};
     auto add = [&](const std::string& n, int32_t x, int32_t y) {
       int32_t rx, ry, gx, gy;
       Gesture_ToRoom(view, x, y, &rx, &ry);
@@ -233,7 +234,9 @@ bool PinchStarts(const TouchHistory& a, const TouchHistory& b) {
   } else {
     ux = uy = 0.0f;
   }
-  auto along = [](const Movement& m, float dx, float dy) { return m.length > 0.0f ? (m.x * dx + m.y * dy) / m.length : 0.0f; };
+  auto along = [](const Movement& m, float dx, float dy) {
+    return m.length > 0.0f ? (m.x * dx + m.y * dy) / m.length : 0.0f;
+  };
   const float towardsA = along(ma, ux, uy), towardsB = along(mb, -ux, -uy);
   auto decides = [&](float t) { return t > towards || t < away; };
   constexpr float kStill = 0.001f;

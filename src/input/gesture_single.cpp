@@ -89,7 +89,8 @@ class CGestureDrag : public CSingleFingerGesture {
     UpdatePosition(now);
     if (state == 0) {
       Gesture_HitTest(EV_DRAG_START, startX, startY, &instances, true);
-      for (int32_t subtype : {EV_DRAGGING, EV_DRAG_END, EV_FLICK}) Gesture_HitTest(subtype, startX, startY, &instances, false);
+      for (int32_t subtype : {EV_DRAGGING, EV_DRAG_END, EV_FLICK})
+        Gesture_HitTest(subtype, startX, startY, &instances, false);
       Queue(EV_DRAG_START, startX, startY, startX, startY);
       state = 1;
       return;

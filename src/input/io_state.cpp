@@ -95,8 +95,8 @@ bool WindowWheel(bool up, uint32_t, int32_t, int32_t) {
   return true;
 }
 void WindowDeviceChange() { Joystick_DetectDevices(); }
-const WindowInput kWindowInput{WindowKeyDown,        IO_OnKeyUp, IO_OnChar,          IO_OnMouseButtonDown,
-                               IO_OnMouseButtonUp,   WindowWheel, IO_Clear,          WindowDeviceChange};
+const WindowInput kWindowInput{WindowKeyDown,      IO_OnKeyUp,  IO_OnChar, IO_OnMouseButtonDown,
+                               IO_OnMouseButtonUp, WindowWheel, IO_Clear,  WindowDeviceChange};
 
 }  // namespace
 
@@ -217,7 +217,8 @@ void IO_OnMouseButtonDown(int32_t button, int32_t x, int32_t y) {
   g_messages.mouseDown[b] = 1;
   g_messages.mouseButton = g_messages.mouseLastButton = button;
   g_messages.buttonArrived = true;
-  if (button == 1) g_contacts[0] = PointerContact{POINTER_HELD | 3u, x, y, {g_contacts[0].extra[0], g_contacts[0].extra[1]}};
+  if (button == 1)
+    g_contacts[0] = PointerContact{POINTER_HELD | 3u, x, y, {g_contacts[0].extra[0], g_contacts[0].extra[1]}};
 }
 
 void IO_OnMouseButtonUp(int32_t button, int32_t x, int32_t y) {
@@ -337,8 +338,8 @@ void IO_ClearKeyboard() {
   g_step.lastChar = 0;
   g_messages.currentKey = g_messages.lastKey = 0;
   g_messages.lastChar = 0;
-  for (uint8_t* table : {g_step.down, g_step.pressed, g_step.released, g_messages.down, g_messages.pressed,
-                         g_messages.released}) {
+  for (uint8_t* table :
+       {g_step.down, g_step.pressed, g_step.released, g_messages.down, g_messages.pressed, g_messages.released}) {
     std::memset(table, 0, IO_KEYS);
   }
 }

@@ -150,8 +150,9 @@ bool NetSocket::ReceiveStream(NetServer* server) {
       uint64_t total = 0;
       const Cut cut = CutMessage(p, held, maxMessage, &total);
       if (cut == Cut::TooLarge) {
-        DebugConsole()->Output("Error: a frame from %s:%d announces %u bytes, more than the limit of %u; connection closed\n",
-                               address.c_str(), port, ReadU32(p + 8), maxMessage);
+        DebugConsole()->Output(
+            "Error: a frame from %s:%d announces %u bytes, more than the limit of %u; connection closed\n",
+            address.c_str(), port, ReadU32(p + 8), maxMessage);
         received = 0;
         return false;
       }
@@ -214,7 +215,8 @@ void NetSocket::Deliver(const uint8_t* bytes, int32_t n) {
     size = int32_t(std::min<uint32_t>(ReadU32(bytes + 8), uint32_t(n) - kFrameHeaderSize));
   }
   int32_t bufferId = -1;
-  if (bytes == receiveBuffer.data() && size_t(n) == receiveBuffer.size() && receiveBuffer.size() > kCreatedReceiveSize) {
+  if (bytes == receiveBuffer.data() && size_t(n) == receiveBuffer.size() &&
+      receiveBuffer.size() > kCreatedReceiveSize) {
     // A large message fills the receive buffer grown for it: the game's
     // buffer takes that memory as it stands instead of a copy.
     bufferId = Buffer_AdoptBlock(receiveBuffer.Release(), int32_t(payload - bytes), size);
@@ -302,7 +304,6 @@ int32_t NetSocket::HandshakeStep(uint64_t now, uint64_t limit) {
       DebugConsole()->Output("Socket Connected.\n");
       return 2;
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }

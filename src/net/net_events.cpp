@@ -107,8 +107,7 @@ int32_t Network_EventMap() {
   return g_eventMap;
 }
 
-int32_t Network_DataEventMap(int32_t type, double socket, int32_t buffer, int32_t size, const char* ip,
-                             int32_t port) {
+int32_t Network_DataEventMap(int32_t type, double socket, int32_t buffer, int32_t size, const char* ip, int32_t port) {
   return EventPairs()
       .Put(kType, type)
       .Put(kId, socket)

@@ -27,11 +27,11 @@ inline constexpr uint32_t kMaxFramePayload = 64u << 20;
 
 // The connect handshake: the server greets, the client answers with its two
 // words and the answer's length (16: a fourth word, zero, completes it), the
-// server confirms with its two words and the confirmation's length (12). Fixed values of the protocol, the same in every
-// client and server of the system.
+// server confirms with its two words and the confirmation's length (12). Fixed values of the protocol, the same in
+// every client and server of the system.
 inline constexpr char kGreeting[] = "KD:Vantre-Connect";  // sent with its terminating zero
 inline constexpr int32_t kGreetingSize = 18;
-inline constexpr char kRefusal[] = "KD:BYE";              // sent without a terminator
+inline constexpr char kRefusal[] = "KD:BYE";  // sent without a terminator
 inline constexpr int32_t kRefusalSize = 6;
 inline constexpr uint32_t kAnswerWordA = 0xCAFEBABEu;
 inline constexpr uint32_t kAnswerWordB = 0xDEADB00Bu;
@@ -222,7 +222,7 @@ class NetServer {
 
   NetSocket* listening = nullptr;
   std::vector<NetSocket*> clients;  // accepted clients, in order of acceptance
-  std::vector<uint8_t> buffer;     // datagram receive buffer of UDP servers
+  std::vector<uint8_t> buffer;      // datagram receive buffer of UDP servers
   int32_t id = -1;
   bool raw = false;
   int32_t kind = SOCKET_TCP;

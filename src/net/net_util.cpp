@@ -25,8 +25,8 @@ bool Network_ResolveAddress(const char* host, in_addr* out) {
 
 std::string Network_AddressText(const in_addr& address) {
   const uint32_t a = ntohl(address.s_addr);
-  return std::to_string(a >> 24) + "." + std::to_string((a >> 16) & 255) + "." + std::to_string((a >> 8) & 255) +
-         "." + std::to_string(a & 255);
+  return std::to_string(a >> 24) + "." + std::to_string((a >> 16) & 255) + "." + std::to_string((a >> 8) & 255) + "." +
+         std::to_string(a & 255);
 }
 
 void Network_LogSocketError(int error) {

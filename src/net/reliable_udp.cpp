@@ -44,8 +44,8 @@ struct RelyPending {
 };
 
 uint32_t g_sequence = 1;
-std::deque<RelyPeer> g_peers;         // creation order
-std::deque<RelyPending> g_pending;    // oldest send first
+std::deque<RelyPeer> g_peers;       // creation order
+std::deque<RelyPending> g_pending;  // oldest send first
 
 // Every datagram leaves unframed through the slot's own socket.
 int32_t SendRaw(int32_t socketId, const std::string& host, int32_t port, const std::vector<uint8_t>& datagram) {

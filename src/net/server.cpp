@@ -128,8 +128,8 @@ void NetServer::Accept() {
   for (;;) {
     sockaddr_in peer{};
     socklen_t length = sizeof peer;
-    const int handle = accept4(listening->handle, reinterpret_cast<sockaddr*>(&peer), &length,
-                               SOCK_NONBLOCK | SOCK_CLOEXEC);
+    const int handle =
+        accept4(listening->handle, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (handle < 0) {
       if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) Network_LogSocketError(errno);
       return;
@@ -166,7 +166,8 @@ void NetServer::Accept() {
       if (send(handle, kGreeting, kGreetingSize, MSG_NOSIGNAL) != kGreetingSize) {
         DebugConsole()->Output("send error");
         RemoveClient(client);
-        if (debugger) DebugServer_ClientGone(client); else Network_FreeSocketOf(client);
+        if (debugger) DebugServer_ClientGone(client);
+        else Network_FreeSocketOf(client);
       }
     } else {
       client->state = STATE_CONNECTED;
@@ -211,7 +212,8 @@ void NetServer::OnMessage(NetSocket* client, const uint8_t* bytes, int32_t n) {
     } else {
       DebugConsole()->Output("ERROR: login failed\n");
       RemoveClient(client);
-      if (client->debugger) DebugServer_ClientGone(client); else Network_FreeSocketOf(client);
+      if (client->debugger) DebugServer_ClientGone(client);
+      else Network_FreeSocketOf(client);
     }
     return;
   }

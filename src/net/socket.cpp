@@ -81,8 +81,7 @@ void EmptyOutbox(NetSocket& s) {
 
 bool FlushOutbox(NetSocket& s) {
   while (s.outboxSent < s.outbox.size()) {
-    const ssize_t sent =
-        send(s.handle, s.outbox.data() + s.outboxSent, s.outbox.size() - s.outboxSent, MSG_NOSIGNAL);
+    const ssize_t sent = send(s.handle, s.outbox.data() + s.outboxSent, s.outbox.size() - s.outboxSent, MSG_NOSIGNAL);
     if (sent < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
     s.outboxSent += size_t(sent);
     g_heldInOutboxes -= uint64_t(sent);
@@ -344,8 +343,8 @@ void NetSocket::ReceiveDatagrams() {
   while (handle >= 0) {
     sockaddr_in from{};
     socklen_t length = sizeof from;
-    const ssize_t n = recvfrom(handle, receiveBuffer.data(), receiveBuffer.size(), 0,
-                               reinterpret_cast<sockaddr*>(&from), &length);
+    const ssize_t n =
+        recvfrom(handle, receiveBuffer.data(), receiveBuffer.size(), 0, reinterpret_cast<sockaddr*>(&from), &length);
     if (n < 0) {
       if (errno == EINTR) continue;
       // Nothing more, or an ICMP error from an earlier send: either way the

@@ -112,9 +112,9 @@ void NewArrayResult(RValue& result, int32_t capacity, int32_t length) {
 
 void JS_Array_Construct(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
   if (argc == 1 && (args[0].Kind() == VALUE_REAL || args[0].Kind() == VALUE_INT32 || args[0].Kind() == VALUE_INT64)) {
-    const double n = args[0].Kind() == VALUE_REAL ? args[0].real
+    const double n = args[0].Kind() == VALUE_REAL    ? args[0].real
                      : args[0].Kind() == VALUE_INT32 ? double(args[0].i32)
-                                                    : double(args[0].i64);
+                                                     : double(args[0].i64);
     if (!(n >= 0 && n <= 4294967295.0) || n != std::floor(n)) {
       JS_ThrowRangeError("NoMessage");
       return;
@@ -342,7 +342,8 @@ void JS_Array_unshift(RValue& result, CInstance* self, CInstance*, int argc, RVa
   if (argc > 0) {
     const int32_t total = count + argc;
     auto* slots = static_cast<RValue*>(MEM_ALLOC_CLEAR(sizeof(RValue) * size_t(total)));
-    if (store->slots != nullptr) std::memcpy(static_cast<void*>(slots + argc), store->slots, sizeof(RValue) * size_t(count));
+    if (store->slots != nullptr)
+      std::memcpy(static_cast<void*>(slots + argc), store->slots, sizeof(RValue) * size_t(count));
     // Slots past the count held nothing but unset values.
     MEM_FREE(store->slots);
     store->slots = slots;
@@ -558,19 +559,11 @@ enum class Walk { Every, Some, ForEach, Map, Filter };
 void Iterate(Walk kind, const char* name, RValue& result, CInstance* self, int argc, RValue* args) {
   ZRObjectBase* o = ThisObject(self);
   switch (kind) {
-    case Walk::Every:
-      ResultBool(result, false);
-      break;
-    case Walk::Some:
-      ResultBool(result, true);
-      break;
-    case Walk::ForEach:
-      ResultUndefined(result);
-      break;
+    case Walk::Every: ResultBool(result, false); break;
+    case Walk::Some: ResultBool(result, true); break;
+    case Walk::ForEach: ResultUndefined(result); break;
     case Walk::Map:
-    case Walk::Filter:
-      JS_SetObjectResult(result, JS_NewArray(0));
-      break;
+    case Walk::Filter: JS_SetObjectResult(result, JS_NewArray(0)); break;
   }
   char message[128];
   if (argc < 1 || !JS_IsCallable(&args[0])) {
@@ -607,11 +600,8 @@ void Iterate(Walk kind, const char* name, RValue& result, CInstance* self, int a
       case Walk::Some:
         if (JS_ToBoolean(answer.Raw())) return;
         break;
-      case Walk::ForEach:
-        break;
-      case Walk::Map:
-        JS_Array_PutElement(made, i, answer.Raw(), JS_CONFIGURABLE | JS_WRITABLE);
-        break;
+      case Walk::ForEach: break;
+      case Walk::Map: JS_Array_PutElement(made, i, answer.Raw(), JS_CONFIGURABLE | JS_WRITABLE); break;
       case Walk::Filter:
         if (JS_ToBoolean(answer.Raw())) {
           JS_Array_PutElement(made, JS_ElementCount(made), element.Raw(), JS_CONFIGURABLE | JS_WRITABLE);
@@ -632,7 +622,9 @@ void Iterate(Walk kind, const char* name, RValue& result, CInstance* self, int a
   }
 }
 
-void JS_Array_every(RValue& r, CInstance* s, CInstance*, int c, RValue* a) { Iterate(Walk::Every, "every", r, s, c, a); }
+void JS_Array_every(RValue& r, CInstance* s, CInstance*, int c, RValue* a) {
+  Iterate(Walk::Every, "every", r, s, c, a);
+}
 void JS_Array_some(RValue& r, CInstance* s, CInstance*, int c, RValue* a) { Iterate(Walk::Some, "some", r, s, c, a); }
 void JS_Array_forEach(RValue& r, CInstance* s, CInstance*, int c, RValue* a) {
   Iterate(Walk::ForEach, "forEach", r, s, c, a);
@@ -662,8 +654,7 @@ void Reduce(bool fromRight, RValue& result, CInstance* self, int argc, RValue* a
   } else {
     if (count == 0 || !StoreElement(o, k, accumulator.Raw())) {
       // Nothing to start from.
-      std::snprintf(message, sizeof message, "Reduce of empty array with no initial value in Array.prototype.%s",
-                    name);
+      std::snprintf(message, sizeof message, "Reduce of empty array with no initial value in Array.prototype.%s", name);
       JS_ThrowTypeError(message);
       return;
     }

@@ -49,21 +49,11 @@ int32_t JS_AbstractEquals(RValue* out, const RValue* x, const RValue* y) {
         return JS_OK;
       }
       case VALUE_UNDEFINED:
-      case VALUE_NULL:
-        SetBool(out, true);
-        return JS_OK;
-      case VALUE_STRING:
-        SetBool(out, std::strcmp(TextOf(x), TextOf(y)) == 0);
-        return JS_OK;
-      case VALUE_OBJECT:
-        SetBool(out, x->obj == y->obj);
-        return JS_OK;
-      case VALUE_BOOL:
-        SetBool(out, (x->real != 0.0) == (y->real != 0.0));
-        return JS_OK;
-      default:
-        SetBool(out, false);
-        return JS_OK;
+      case VALUE_NULL: SetBool(out, true); return JS_OK;
+      case VALUE_STRING: SetBool(out, std::strcmp(TextOf(x), TextOf(y)) == 0); return JS_OK;
+      case VALUE_OBJECT: SetBool(out, x->obj == y->obj); return JS_OK;
+      case VALUE_BOOL: SetBool(out, (x->real != 0.0) == (y->real != 0.0)); return JS_OK;
+      default: SetBool(out, false); return JS_OK;
     }
   }
   JSValue converted;

@@ -22,12 +22,9 @@ void SetReal(RValue* out, double x) {
 // Number kinds read as a double (bools by their payload).
 double NumberOf(const RValue* v) {
   switch (v->Kind()) {
-    case VALUE_INT32:
-      return v->i32;
-    case VALUE_INT64:
-      return double(v->i64);
-    default:
-      return v->real;
+    case VALUE_INT32: return v->i32;
+    case VALUE_INT64: return double(v->i64);
+    default: return v->real;
   }
 }
 
@@ -47,26 +44,18 @@ uint32_t Low32OfTruncation(double x) {
 
 bool JS_ToBoolean(const RValue* v) {
   switch (v->Kind()) {
-    case VALUE_REAL:
-      return v->real != 0.0 && !std::isnan(v->real);
-    case VALUE_INT32:
-      return v->i32 != 0;
-    case VALUE_INT64:
-      return v->i64 != 0;
+    case VALUE_REAL: return v->real != 0.0 && !std::isnan(v->real);
+    case VALUE_INT32: return v->i32 != 0;
+    case VALUE_INT64: return v->i64 != 0;
     case VALUE_STRING: {
       const char* text = RValue_StringText(v);
       return text != nullptr && text[0] != '\0';
     }
-    case VALUE_OBJECT:
-      return true;
-    case VALUE_BOOL:
-      return v->real != 0.0;
+    case VALUE_OBJECT: return true;
+    case VALUE_BOOL: return v->real != 0.0;
     case VALUE_UNDEFINED:
-    case VALUE_NULL:
-      return false;
-    default:
-      RuntimeError("unhandled type (%d) for JS_ToBoolean", int(v->Kind()));
-      return false;
+    case VALUE_NULL: return false;
+    default: RuntimeError("unhandled type (%d) for JS_ToBoolean", int(v->Kind())); return false;
   }
 }
 
@@ -75,26 +64,17 @@ int32_t F_JS_ToNumber(RValue* out, const RValue* v) {
     case VALUE_REAL:
     case VALUE_BOOL:
     case VALUE_INT32:
-    case VALUE_INT64:
-      SetReal(out, NumberOf(v));
-      return JS_OK;
-    case VALUE_NULL:
-      SetReal(out, 0.0);
-      return JS_OK;
-    case VALUE_UNDEFINED:
-      SetReal(out, kJsNaN);
-      return JS_OK;
-    case VALUE_STRING:
-      SetReal(out, Text_ToNumber(RValue_StringText(v)));
-      return JS_OK;
+    case VALUE_INT64: SetReal(out, NumberOf(v)); return JS_OK;
+    case VALUE_NULL: SetReal(out, 0.0); return JS_OK;
+    case VALUE_UNDEFINED: SetReal(out, kJsNaN); return JS_OK;
+    case VALUE_STRING: SetReal(out, Text_ToNumber(RValue_StringText(v))); return JS_OK;
     case VALUE_OBJECT: {
       JSValue primitive;
       const int32_t code = F_JS_ToPrimitive(primitive.Raw(), v, VALUE_REAL);
       if (code != JS_OK) return code;
       return F_JS_ToNumber(out, primitive.Raw());
     }
-    default:
-      return JS_OK;
+    default: return JS_OK;
   }
 }
 
@@ -139,8 +119,8 @@ void JS_NumberToText(double x, char* buffer, size_t size) {
   }
   // The shortest digits that read back to the same double, as d.ddde±x.
   char scientific[64];
-  const auto r = std::to_chars(scientific, scientific + sizeof scientific - 1, std::fabs(x),
-                               std::chars_format::scientific);
+  const auto r =
+      std::to_chars(scientific, scientific + sizeof scientific - 1, std::fabs(x), std::chars_format::scientific);
   *r.ptr = '\0';
   char digits[32];
   int k = 0;
@@ -193,24 +173,16 @@ int32_t F_JS_ToString(RValue* out, const RValue* v) {
       RValue_CopyConstruct(out, v);
       out->flags = 0;
       return JS_OK;
-    case VALUE_UNDEFINED:
-      JS_SetText(out, "undefined");
-      return JS_OK;
-    case VALUE_NULL:
-      JS_SetText(out, "null");
-      return JS_OK;
-    case VALUE_BOOL:
-      JS_SetText(out, v->real != 0.0 ? "true" : "false");
-      return JS_OK;
+    case VALUE_UNDEFINED: JS_SetText(out, "undefined"); return JS_OK;
+    case VALUE_NULL: JS_SetText(out, "null"); return JS_OK;
+    case VALUE_BOOL: JS_SetText(out, v->real != 0.0 ? "true" : "false"); return JS_OK;
     case VALUE_OBJECT: {
       JSValue primitive;
       const int32_t code = F_JS_ToPrimitive(primitive.Raw(), v, VALUE_STRING);
       if (code != JS_OK) return code;
       return F_JS_ToString(out, primitive.Raw());
     }
-    default:
-      JS_SetText(out, "[[unknown]]");
-      return JS_OK;
+    default: JS_SetText(out, "[[unknown]]"); return JS_OK;
   }
 }
 
@@ -228,14 +200,12 @@ ZRObjectBase* WrapPrimitive(const RValue* v) {
     case VALUE_INT64:
       value = RValue_MakeReal(NumberOf(v));
       return JS_NewPrimitiveObject("Number", known.numberPrototype, &value);
-    case VALUE_BOOL:
-      return JS_NewBooleanObject(v->real != 0.0);
+    case VALUE_BOOL: return JS_NewBooleanObject(v->real != 0.0);
     case VALUE_STRING: {
       const char* text = RValue_StringText(v);
       return JS_NewStringObject(text != nullptr ? text : "");
     }
-    default:
-      return nullptr;
+    default: return nullptr;
   }
 }
 
@@ -252,18 +222,11 @@ int32_t F_JS_ToObject(RValue* out, const RValue* v) {
     case VALUE_INT32:
     case VALUE_INT64:
     case VALUE_BOOL:
-    case VALUE_STRING:
-      SetObject(out, WrapPrimitive(v));
-      return JS_OK;
-    case VALUE_OBJECT:
-      JS_Copy(out, v);
-      return JS_OK;
+    case VALUE_STRING: SetObject(out, WrapPrimitive(v)); return JS_OK;
+    case VALUE_OBJECT: JS_Copy(out, v); return JS_OK;
     case VALUE_UNDEFINED:
-    case VALUE_NULL:
-      return JS_NO_CONVERSION;
-    default:
-      RuntimeError("unhandled type (%d) for F_JS_ToObject", int(v->Kind()));
-      return JS_NO_CONVERSION;
+    case VALUE_NULL: return JS_NO_CONVERSION;
+    default: RuntimeError("unhandled type (%d) for F_JS_ToObject", int(v->Kind())); return JS_NO_CONVERSION;
   }
 }
 
@@ -275,22 +238,16 @@ int32_t JS_ToObjectForCall(RValue* out, int argc, RValue* args) {
     case VALUE_INT32:
     case VALUE_BOOL:
     case VALUE_STRING:
-    case VALUE_OBJECT:
-      return F_JS_ToObject(out, v);
+    case VALUE_OBJECT: return F_JS_ToObject(out, v);
     case VALUE_UNDEFINED:
-    case VALUE_NULL:
-      return JS_NO_CONVERSION;
-    default:
-      RuntimeError("Calling ToObject on an unhandled type %d", int(v->Kind()));
-      return JS_OK;
+    case VALUE_NULL: return JS_NO_CONVERSION;
+    default: RuntimeError("Calling ToObject on an unhandled type %d", int(v->Kind())); return JS_OK;
   }
 }
 
 int32_t F_JS_ToObjectPartial(RValue* out, const RValue* v) {
   switch (v->Kind()) {
-    case VALUE_OBJECT:
-      JS_Copy(out, v);
-      return JS_OK;
+    case VALUE_OBJECT: JS_Copy(out, v); return JS_OK;
     case VALUE_REAL:
     case VALUE_INT32:
     case VALUE_INT64:
@@ -300,11 +257,8 @@ int32_t F_JS_ToObjectPartial(RValue* out, const RValue* v) {
       DebugConsole()->Output("should be converting this to a String but they don't exist yet\n");
       return JS_NO_CONVERSION;
     case VALUE_UNDEFINED:
-    case VALUE_NULL:
-      return JS_NO_CONVERSION;
-    default:
-      RuntimeError("unhandled type for F_JS_ToObject");
-      return JS_NO_CONVERSION;
+    case VALUE_NULL: return JS_NO_CONVERSION;
+    default: RuntimeError("unhandled type for F_JS_ToObject"); return JS_NO_CONVERSION;
   }
 }
 
@@ -350,16 +304,12 @@ bool JS_IsPrimitive(const RValue* v) {
     case VALUE_INT32:
     case VALUE_INT64:
     case VALUE_NULL:
-    case VALUE_BOOL:
-      return true;
-    default:
-      return false;
+    case VALUE_BOOL: return true;
+    default: return false;
   }
 }
 
-bool JS_ObjectIsFunction(const ZRObjectBase* object) {
-  return object != nullptr && object->kind == OBJECT_KIND_METHOD;
-}
+bool JS_ObjectIsFunction(const ZRObjectBase* object) { return object != nullptr && object->kind == OBJECT_KIND_METHOD; }
 
 bool JS_IsCallable(const RValue* v) {
   switch (v->Kind()) {
@@ -370,13 +320,9 @@ bool JS_IsCallable(const RValue* v) {
     case VALUE_INT32:
     case VALUE_INT64:
     case VALUE_NULL:
-    case VALUE_BOOL:
-      return false;
-    case VALUE_OBJECT:
-      return JS_ObjectIsFunction(v->obj);
-    default:
-      RuntimeError("unhandled type for JS_IsCallable %d", int(v->Kind()));
-      return false;
+    case VALUE_BOOL: return false;
+    case VALUE_OBJECT: return JS_ObjectIsFunction(v->obj);
+    default: RuntimeError("unhandled type for JS_IsCallable %d", int(v->Kind())); return false;
   }
 }
 
@@ -384,21 +330,14 @@ const char* JS_TypeOfName(const RValue* v) {
   switch (v->Kind()) {
     case VALUE_REAL:
     case VALUE_INT32:
-    case VALUE_INT64:
-      return "number";
-    case VALUE_STRING:
-      return "string";
+    case VALUE_INT64: return "number";
+    case VALUE_STRING: return "string";
     case VALUE_UNDEFINED:
-    case VALUE_UNSET:
-      return "undefined";
-    case VALUE_OBJECT:
-      return JS_ObjectIsFunction(v->obj) ? "function" : "object";
-    case VALUE_NULL:
-      return "object";
-    case VALUE_BOOL:
-      return "boolean";
-    default:
-      return "[[unknown]]";
+    case VALUE_UNSET: return "undefined";
+    case VALUE_OBJECT: return JS_ObjectIsFunction(v->obj) ? "function" : "object";
+    case VALUE_NULL: return "object";
+    case VALUE_BOOL: return "boolean";
+    default: return "[[unknown]]";
   }
 }
 
@@ -413,20 +352,16 @@ bool JS_SameValue(const RValue* a, const RValue* b) {
   switch (kind) {
     case VALUE_REAL:
     case VALUE_INT32:
-    case VALUE_INT64:
-      return NumberOf(a) == NumberOf(b);
+    case VALUE_INT64: return NumberOf(a) == NumberOf(b);
     case VALUE_STRING: {
       const char* x = RValue_StringText(a);
       const char* y = RValue_StringText(b);
       return std::strcmp(x != nullptr ? x : "", y != nullptr ? y : "") == 0;
     }
     case VALUE_UNDEFINED:
-    case VALUE_NULL:
-      return true;
-    case VALUE_OBJECT:
-      return a->obj == b->obj;
-    default:
-      return false;
+    case VALUE_NULL: return true;
+    case VALUE_OBJECT: return a->obj == b->obj;
+    default: return false;
   }
 }
 
@@ -442,19 +377,15 @@ bool JS_StrictEquals(const RValue* a, const RValue* b) {
       return x == y;
     }
     case VALUE_UNDEFINED:
-    case VALUE_NULL:
-      return true;
+    case VALUE_NULL: return true;
     case VALUE_STRING: {
       const char* x = RValue_StringText(a);
       const char* y = RValue_StringText(b);
       return std::strcmp(x != nullptr ? x : "", y != nullptr ? y : "") == 0;
     }
-    case VALUE_OBJECT:
-      return a->obj == b->obj;
-    case VALUE_BOOL:
-      return NumberOf(b) == a->real;
-    default:
-      return false;
+    case VALUE_OBJECT: return a->obj == b->obj;
+    case VALUE_BOOL: return NumberOf(b) == a->real;
+    default: return false;
   }
 }
 

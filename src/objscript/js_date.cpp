@@ -117,8 +117,8 @@ double Parse(const char* text) {
     char lead;
     int digits;
     double* field;
-  } kFields[] = {{'-', 2, &month}, {'-', 2, &day}, {'T', 2, &hours}, {':', 2, &minutes}, {':', 2, &seconds},
-                 {'.', 3, &ms}};
+  } kFields[] = {{'-', 2, &month},   {'-', 2, &day},     {'T', 2, &hours},
+                 {':', 2, &minutes}, {':', 2, &seconds}, {'.', 3, &ms}};
   bool complete = true;
   for (const auto& field : kFields) {
     if (*p != field.lead || !Digits(p + 1, field.digits, field.field)) {

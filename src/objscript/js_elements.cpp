@@ -84,7 +84,7 @@ bool JS_Array_GetElement(const RValue* object, RValue* index, RValue* out) {
     RValue_FreeToUndefined(out);
     if (index->IsUndefined()) return true;
     const int64_t n = index->Kind() == VALUE_REAL ? (std::isfinite(index->real) ? int64_t(index->real) : -1)
-                                                   : Arg_Int32(index, 0);
+                                                  : Arg_Int32(index, 0);
     ZRObjectBase* store = JS_Elements(o);
     if (store != nullptr && n >= 0 && n < store->slotCount) JS_Copy(out, &store->slots[n]);
     return true;

@@ -116,18 +116,16 @@ void JS_ThrowTypeError(const char* message) { ThrowKind("TypeError", JS_WellKnow
 void JS_ThrowSyntaxError(const char* message) {
   ThrowKind("SyntaxError", JS_WellKnown().syntaxErrorPrototype, message);
 }
-void JS_ThrowRangeError(const char* message) {
-  ThrowKind("RangeError", JS_WellKnown().rangeErrorPrototype, message);
-}
+void JS_ThrowRangeError(const char* message) { ThrowKind("RangeError", JS_WellKnown().rangeErrorPrototype, message); }
 void JS_ThrowReferenceError(const char* message) {
   ThrowKind("ReferenceError", JS_WellKnown().referenceErrorPrototype, message);
 }
 
 void JS_ThrowTypeErrorBuiltin(RValue&, CInstance*, CInstance*, int, RValue*) { JS_ThrowTypeError("NoMessage"); }
 
-#define ERROR_CONSTRUCTOR(kind, field)                                                 \
+#define ERROR_CONSTRUCTOR(kind, field)                                                    \
   void kind##_Construct(RValue& result, CInstance*, CInstance*, int argc, RValue* args) { \
-    JS_MakeError(#kind, JS_WellKnown().field, result, argc, args);                     \
+    JS_MakeError(#kind, JS_WellKnown().field, result, argc, args);                        \
   }
 ERROR_CONSTRUCTOR(Error, errorPrototype)
 ERROR_CONSTRUCTOR(EvalError, evalErrorPrototype)

@@ -403,7 +403,8 @@ void JS_Function_bind(RValue& result, CInstance* self, CInstance*, int argc, RVa
   JS_Copy(&f->Scope(), &target->Scope());
   f->CopyPropertiesFrom(target);
   // Copies of the target's reserved cells (its prototype object) come too.
-  if (const RValue* prototype = JS_FindCell(target, JS_SLOT_PROTOTYPE)) JS_SetOwn(f, JS_SLOT_PROTOTYPE, prototype, prototype->flags);
+  if (const RValue* prototype = JS_FindCell(target, JS_SLOT_PROTOTYPE))
+    JS_SetOwn(f, JS_SLOT_PROTOTYPE, prototype, prototype->flags);
 
   ZRObjectBase* poison = JS_NewBuiltinAccessorPair(JS_ThrowTypeErrorBuiltin, JS_ThrowTypeErrorBuiltin);
   JS_SetOwnObject(f, JS_Id("caller"), poison, 0);

@@ -339,8 +339,7 @@ double Power(double x, double y) {
 
 void MathRandom(RValue& result, CInstance*, CInstance*, int, RValue*) { ResultReal(result, Random_Real(1.0)); }
 
-JSFunction* AddConstructor(const char* name, BuiltinFunction call, JSConstructHook construct,
-                           ZRObjectBase* prototype) {
+JSFunction* AddConstructor(const char* name, BuiltinFunction call, JSConstructHook construct, ZRObjectBase* prototype) {
   JSFunction* constructor = JS_NewBuiltinFunction(call, 0, false);
   constructor->construct = construct;
   JS_SetOwnObject(constructor, JS_SLOT_PROTOTYPE, prototype, JS_CONFIGURABLE | JS_WRITABLE);
@@ -374,9 +373,12 @@ void JS_Number_Build() {
   ThisStackScope held(prototype);
   known.numberPrototype = prototype;
   static const JSMethodSpec kMethods[] = {
-      {"toString", 0, JS_Number_toString},   {"toLocaleString", 0, JS_Number_toLocaleString},
-      {"valueOf", 0, JS_Number_valueOf},     {"toFixed", 1, JS_Number_toFixed},
-      {"toExponential", 1, JS_Number_toExponential}, {"toPrecision", 1, JS_Number_toPrecision},
+      {"toString", 0, JS_Number_toString},
+      {"toLocaleString", 0, JS_Number_toLocaleString},
+      {"valueOf", 0, JS_Number_valueOf},
+      {"toFixed", 1, JS_Number_toFixed},
+      {"toExponential", 1, JS_Number_toExponential},
+      {"toPrecision", 1, JS_Number_toPrecision},
   };
   JS_AddMethods(prototype, kMethods);
   JSFunction* constructor = AddConstructor("Number", JS_Number_Call, JS_Number_Construct, prototype);
@@ -406,8 +408,8 @@ void JS_Math_Build() {
     const char* name;
     double value;
   } kConstants[] = {
-      {"E", 2.718281828459045},     {"LN10", 2.302585092994046},    {"LN2", 0.6931471805599453},
-      {"LOG2E", 1.4426950408889634}, {"LOG10E", 0.4342944819032518}, {"PI", 3.141592653589793},
+      {"E", 2.718281828459045},        {"LN10", 2.302585092994046},    {"LN2", 0.6931471805599453},
+      {"LOG2E", 1.4426950408889634},   {"LOG10E", 0.4342944819032518}, {"PI", 3.141592653589793},
       {"SQRT1_2", 0.7071067811865476}, {"SQRT2", 1.4142135623730951},
   };
   for (const auto& c : kConstants) AddReal(math, c.name, c.value);
@@ -415,11 +417,11 @@ void JS_Math_Build() {
     const char* name;
     BuiltinFunction routine;
   } kFunctions[] = {
-      {"abs", Unary<Fabs>},     {"acos", Unary<Acos>},   {"asin", Unary<Asin>}, {"atan", Unary<Atan>},
-      {"atan2", Binary<Atan2, 0>},     {"ceil", Unary<Ceil>},   {"cos", Unary<Cos>},   {"exp", Unary<Exp>},
-      {"floor", Unary<Floor>},  {"log", Unary<Log>},     {"max", Extreme<true>}, {"min", Extreme<false>},
-      {"pow", Binary<Power, 1>},         {"random", MathRandom},  {"round", Unary<Round>}, {"sin", Unary<Sin>},
-      {"sqrt", Unary<Sqrt>},    {"tan", Unary<Tan>},
+      {"abs", Unary<Fabs>},        {"acos", Unary<Acos>},  {"asin", Unary<Asin>},   {"atan", Unary<Atan>},
+      {"atan2", Binary<Atan2, 0>}, {"ceil", Unary<Ceil>},  {"cos", Unary<Cos>},     {"exp", Unary<Exp>},
+      {"floor", Unary<Floor>},     {"log", Unary<Log>},    {"max", Extreme<true>},  {"min", Extreme<false>},
+      {"pow", Binary<Power, 1>},   {"random", MathRandom}, {"round", Unary<Round>}, {"sin", Unary<Sin>},
+      {"sqrt", Unary<Sqrt>},       {"tan", Unary<Tan>},
   };
   for (const auto& f : kFunctions) JS_AddMethod(math, f.name, f.routine, 0, 0);
   if (known.global != nullptr) JS_SetOwnObject(known.global, JS_Id("Math"), math, 0);

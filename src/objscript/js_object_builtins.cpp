@@ -82,8 +82,7 @@ void JS_ObjectConstruct(RValue& result, ZRObjectBase*, CInstance*, int argc, RVa
         return;
       }
       break;
-    default:
-      break;
+    default: break;
   }
   JS_SetObjectResult(result, JS_NewObject());
 }
@@ -131,8 +130,7 @@ void JS_Object_keys(RValue& result, CInstance*, CInstance*, int argc, RValue* ar
 
 void JS_Object_defineProperties(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
   JSValue properties;
-  if (argc < 1 || !JS_IsObject(&args[0]) ||
-      F_JS_ToObjectPartial(properties.Raw(), JS_Arg(argc, args, 1)) != JS_OK) {
+  if (argc < 1 || !JS_IsObject(&args[0]) || F_JS_ToObjectPartial(properties.Raw(), JS_Arg(argc, args, 1)) != JS_OK) {
     JS_ThrowTypeError("NoMessage");
     return;
   }

@@ -48,7 +48,7 @@ void PutLastIndex(ZRObjectBase* rx, double at, bool throwFlag) {
 }
 
 void ReportFailure(int rc) {
-  const char* text = rc == PCRE_ERROR_NOMEMORY     ? "PCRE_ERROR_NOMEMORY error\n"
+  const char* text = rc == PCRE_ERROR_NOMEMORY       ? "PCRE_ERROR_NOMEMORY error\n"
                      : rc == PCRE_ERROR_UNKNOWN_NODE ? "PCRE_ERROR_UNKNOWN_NODE error\n"
                      : rc == PCRE_ERROR_BADMAGIC     ? "PCRE_ERROR_BADMAGIC error\n"
                      : rc == PCRE_ERROR_BADOPTION    ? "PCRE_ERROR_BADOPTION error\n"

@@ -25,11 +25,11 @@ enum JSCode : int32_t { JS_OK = 0, JS_NO_CONVERSION = 1, JS_THROWN = 2 };
 
 // Property ids the runtime keeps for itself. Negative, so no variable name
 // owns them: enumeration finds no name for them and skips them.
-inline constexpr int32_t JS_SLOT_PROTOTYPE = -2;  // functions: the prototype of constructed objects
-inline constexpr int32_t JS_SLOT_ELEMENTS = -3;   // arrays and arguments: the element store
-inline constexpr int32_t JS_SLOT_SCOPE = -4;      // the enclosing scope object
-inline constexpr int32_t JS_SLOT_KEEP = -5;       // the global object: runtime objects kept alive
-inline constexpr int32_t JS_SLOT_NATIVE = -6;     // RegExp objects: the compiled pattern they own
+inline constexpr int32_t JS_SLOT_PROTOTYPE = -2;           // functions: the prototype of constructed objects
+inline constexpr int32_t JS_SLOT_ELEMENTS = -3;            // arrays and arguments: the element store
+inline constexpr int32_t JS_SLOT_SCOPE = -4;               // the enclosing scope object
+inline constexpr int32_t JS_SLOT_KEEP = -5;                // the global object: runtime objects kept alive
+inline constexpr int32_t JS_SLOT_NATIVE = -6;              // RegExp objects: the compiled pattern they own
 inline constexpr int32_t JS_SLOT_INSTANCE_VARIABLES = -7;  // the global object: the instances' accessor pairs
 // Accessor pairs hold their two functions in a two-slot array.
 inline constexpr int32_t JS_ACCESSOR_GETTER = 0;

@@ -333,8 +333,12 @@ void ChangeCase(RValue& result, CInstance* self) {
   ResultString(result, out);
 }
 
-void JS_String_toLowerCase(RValue& result, CInstance* self, CInstance*, int, RValue*) { ChangeCase<false>(result, self); }
-void JS_String_toUpperCase(RValue& result, CInstance* self, CInstance*, int, RValue*) { ChangeCase<true>(result, self); }
+void JS_String_toLowerCase(RValue& result, CInstance* self, CInstance*, int, RValue*) {
+  ChangeCase<false>(result, self);
+}
+void JS_String_toUpperCase(RValue& result, CInstance* self, CInstance*, int, RValue*) {
+  ChangeCase<true>(result, self);
+}
 
 bool IsTrimSpace(uint32_t c) {
   return c == 9 || c == 10 || c == 12 || c == 13 || c == 32 || c == 160 || c == 0x2028 || c == 0x2029;
@@ -455,7 +459,8 @@ void JS_String_match(RValue& result, CInstance* self, CInstance*, int argc, RVal
 struct Match {
   std::vector<std::pair<int, int>> spans;  // start and end; -1 when the group took no part
   std::string Text(const std::string& s, size_t i) const {
-    return spans[i].first < 0 ? std::string() : s.substr(size_t(spans[i].first), size_t(spans[i].second - spans[i].first));
+    return spans[i].first < 0 ? std::string()
+                              : s.substr(size_t(spans[i].first), size_t(spans[i].second - spans[i].first));
   }
 };
 
@@ -631,7 +636,8 @@ void JS_String_split(RValue& result, CInstance* self, CInstance*, int argc, RVal
       p = e;
       for (int g = 1; g < rc; ++g) {
         JSValue group;
-        if (vector[2 * g] >= 0) JS_SetText(group.Raw(), s.substr(size_t(vector[2 * g]), size_t(vector[2 * g + 1] - vector[2 * g])).c_str());
+        if (vector[2 * g] >= 0)
+          JS_SetText(group.Raw(), s.substr(size_t(vector[2 * g]), size_t(vector[2 * g + 1] - vector[2 * g])).c_str());
         JS_Array_SetElement(store, uint32_t(store->slotCount), group.Raw());
         if (uint64_t(store->slotCount) >= limit) return;
       }

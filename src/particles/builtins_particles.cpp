@@ -31,9 +31,7 @@ PARTICLE_BUILTIN(F_PartTypeScale) { ParticleType_SetScale(I(args, 0), F(args, 1)
 PARTICLE_BUILTIN(F_PartTypeLife) { ParticleType_SetLife(I(args, 0), I(args, 1), I(args, 2)); }
 PARTICLE_BUILTIN(F_PartTypeStep) { ParticleType_SetStep(I(args, 0), I(args, 1), I(args, 2)); }
 PARTICLE_BUILTIN(F_PartTypeDeath) { ParticleType_SetDeath(I(args, 0), I(args, 1), I(args, 2)); }
-PARTICLE_BUILTIN(F_PartTypeSpeed) {
-  ParticleType_SetSpeed(I(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4));
-}
+PARTICLE_BUILTIN(F_PartTypeSpeed) { ParticleType_SetSpeed(I(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4)); }
 PARTICLE_BUILTIN(F_PartTypeDirection) {
   ParticleType_SetDirection(I(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4));
 }
@@ -73,9 +71,7 @@ PARTICLE_BUILTIN(F_PartSystemDrawit) { ParticleSystem_Draw(I(args, 0)); }
 // --- Systems on layers (games whose rooms have layers) ----------------------
 
 // The layer an argument names in the target room, -1 when none.
-int32_t LayerArgument(const RValue* arg) {
-  return Layer_FindLayerArgument(arg);
-}
+int32_t LayerArgument(const RValue* arg) { return Layer_FindLayerArgument(arg); }
 
 void F_PartSystemCreateLayer(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
   ResultReal(result, -1);
@@ -114,7 +110,9 @@ PARTICLE_BUILTIN(F_PartEmitterStream) { ParticleEmitter_SetStream(I(args, 0), I(
 
 // --- Effects -------------------------------------------------------------------
 
-PARTICLE_BUILTIN(F_EffectCreateBelow) { Effect_Create(true, I(args, 0), F(args, 1), F(args, 2), I(args, 3), I(args, 4)); }
+PARTICLE_BUILTIN(F_EffectCreateBelow) {
+  Effect_Create(true, I(args, 0), F(args, 1), F(args, 2), I(args, 3), I(args, 4));
+}
 PARTICLE_BUILTIN(F_EffectCreateAbove) {
   Effect_Create(false, I(args, 0), F(args, 1), F(args, 2), I(args, 3), I(args, 4));
 }

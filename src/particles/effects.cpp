@@ -144,8 +144,8 @@ void Smoke(bool up, int32_t ps, float x, float y, int32_t size, int32_t colour, 
     int32_t spread, count;
     float speedMin, speedMax;
   };
-  static constexpr Row kRows[3] = {{0.2f, 0.4f, 25, 5, 6, 3, 4}, {0.4f, 0.7f, 30, 15, 11, 5, 6},
-                                   {0.4f, 1.0f, 50, 30, 16, 6, 7}};
+  static constexpr Row kRows[3] = {
+      {0.2f, 0.4f, 25, 5, 6, 3, 4}, {0.4f, 0.7f, 30, 15, 11, 5, 6}, {0.4f, 1.0f, 50, 30, 16, 6, 7}};
   const Row& r = kRows[size];
   const int32_t t = g_effectTypes[(up ? T_SMOKEUP : T_SMOKE) + size];
   ParticleType_SetShape(t, SHAPE_EXPLOSION);

@@ -116,8 +116,8 @@ void DrawRange(const ParticleSystem& s, int32_t first, int32_t last, int32_t ste
     } else if (ShapeOffTheView(px, py, xs, ys)) {
       continue;
     } else if (shape->entry != nullptr) {
-      GR_Image_DrawExt(GR_Image{shape->entry, -1}, 32, 32, px, py, xs, ys, angle * kShapeRadians,
-                       uint32_t(p.colour), p.alpha);
+      GR_Image_DrawExt(GR_Image{shape->entry, -1}, 32, 32, px, py, xs, ys, angle * kShapeRadians, uint32_t(p.colour),
+                       p.alpha);
     } else {
       ShapeQuad(shape->texture, px, py, xs, ys, angle, Colour_ToD3D(uint32_t(p.colour), Colour_AlphaToByte(p.alpha)));
     }
@@ -168,8 +168,9 @@ const std::vector<std::pair<float, int32_t>>& DrawnDeepestFirst() {
     const ParticleSystem* s = ParticleSystem_Get(id);
     if (DrawnByRoom(s) && !std::isnan(s->depth)) g_order.systems.emplace_back(s->depth, id);
   }
-  std::sort(g_order.systems.begin(), g_order.systems.end(),
-            [](const auto& a, const auto& b) { return a.first > b.first || (a.first == b.first && a.second < b.second); });
+  std::sort(g_order.systems.begin(), g_order.systems.end(), [](const auto& a, const auto& b) {
+    return a.first > b.first || (a.first == b.first && a.second < b.second);
+  });
   g_order.sortedAt = changes;
   return g_order.systems;
 }

@@ -14,9 +14,9 @@ constexpr int32_t kSide = 64;
 static_assert(sizeof(kParticleShapeCoverage) == PARTICLE_SHAPE_COUNT * kSide * kSide);
 
 const char* const kShapeNames[PARTICLE_SHAPE_COUNT] = {
-    "pt_shape_pixel",  "pt_shape_disk",  "pt_shape_square",    "pt_shape_line",  "pt_shape_star",
-    "pt_shape_circle", "pt_shape_ring",  "pt_shape_sphere",    "pt_shape_flare", "pt_shape_spark",
-    "pt_shape_explosion", "pt_shape_cloud", "pt_shape_smoke", "pt_shape_snow"};
+    "pt_shape_pixel",     "pt_shape_disk",  "pt_shape_square", "pt_shape_line",  "pt_shape_star",
+    "pt_shape_circle",    "pt_shape_ring",  "pt_shape_sphere", "pt_shape_flare", "pt_shape_spark",
+    "pt_shape_explosion", "pt_shape_cloud", "pt_shape_smoke",  "pt_shape_snow"};
 
 int32_t g_textures[PARTICLE_SHAPE_COUNT] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 int32_t g_imageHandles[PARTICLE_SHAPE_COUNT] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
@@ -57,7 +57,8 @@ ParticleShapeImage Particle_ShapeImage(int32_t shape) {
   ParticleShapeImage out;
   if (shape < 0 || shape >= PARTICLE_SHAPE_COUNT) return out;
   // The handle is resolved at each use: pages are bound after the lookup.
-  const GR_TextureRef image = g_imageHandles[shape] >= 0 ? GR_TextureHandle_Resolve(g_imageHandles[shape]) : GR_TextureRef{};
+  const GR_TextureRef image = g_imageHandles[shape] >= 0 ? GR_TextureHandle_Resolve(g_imageHandles[shape])
+                                                         : GR_TextureRef{};
   if (image.kind == GR_TextureRef::Entry) {
     out.entry = image.entry;
   } else if (g_textures[shape] >= 0) {

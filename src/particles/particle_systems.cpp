@@ -37,8 +37,7 @@ bool RoomForOne(ParticleSystem& s) {
 
 // Makes up to `number` particles; returns the index of the first one made
 // (the particles made are first..count-1).
-int32_t MakeParticles(ParticleSystem& s, float x, float y, int32_t typeId, const ParticleType& type,
-                      int32_t number) {
+int32_t MakeParticles(ParticleSystem& s, float x, float y, int32_t typeId, const ParticleType& type, int32_t number) {
   const int32_t first = s.count;
   for (int32_t i = 0; i < number; ++i) {
     if (!RoomForOne(s)) break;

@@ -11,7 +11,7 @@ struct PhysicsFixture;
 struct PhysicsObject;
 struct PhysicsWorld;
 
-#define PHYSICS_BUILTIN(name)                                                                            \
+#define PHYSICS_BUILTIN(name)                                                                                     \
   void name([[maybe_unused]] RValue& result, [[maybe_unused]] CInstance* self, [[maybe_unused]] CInstance* other, \
             [[maybe_unused]] int argc, [[maybe_unused]] RValue* args)
 

@@ -137,11 +137,12 @@ FIXTURE_SETTER(F_PhysicsFixtureSetChainShape, fixture->SetChain(Arg_Bool(args, 1
   }
 FIXTURE_SHAPE(F_PhysicsFixtureSetCircleShape, fixture->SetCircle(Arg_Float(args, 1) * s))
 FIXTURE_SHAPE(F_PhysicsFixtureSetBoxShape, fixture->SetBox(Arg_Float(args, 1) * s, Arg_Float(args, 2) * s))
-FIXTURE_SHAPE(F_PhysicsFixtureSetEdgeShape,
-              fixture->SetEdge(Arg_Float(args, 1) * s, Arg_Float(args, 2) * s, Arg_Float(args, 3) * s, Arg_Float(args, 4) * s))
-FIXTURE_SHAPE(F_PhysicsFixtureAddPoint, if (!fixture->AddPoint(Arg_Float(args, 1) * s, Arg_Float(args, 2) * s)) {
-  RuntimeWarning("The fixture must be a polygon shape, convex, ordered clockwise and have no more than 8 points");
-})
+FIXTURE_SHAPE(F_PhysicsFixtureSetEdgeShape, fixture->SetEdge(Arg_Float(args, 1) * s, Arg_Float(args, 2) * s,
+                                                             Arg_Float(args, 3) * s, Arg_Float(args, 4) * s))
+FIXTURE_SHAPE(
+    F_PhysicsFixtureAddPoint, if (!fixture->AddPoint(Arg_Float(args, 1) * s, Arg_Float(args, 2) * s)) {
+      RuntimeWarning("The fixture must be a polygon shape, convex, ordered clockwise and have no more than 8 points");
+    })
 #undef FIXTURE_SHAPE
 
 void Bind(RValue& result, CInstance* self, RValue* args, float offsetX, float offsetY) {
@@ -170,27 +171,29 @@ PHYSICS_BUILTIN(F_PhysicsFixtureDelete) { PhysicsFixture_Delete(Arg_Int32(args, 
 // ---------------------------------------------------------------------------
 
 // Every argument is a number handed on to the library: all must be finite.
-#define BODY_WITH_WORLD(name, statement)                    \
-  PHYSICS_BUILTIN(name) {                                   \
-    PhysicsObject* object = Physics_SelfBody(self);         \
-    if (object == nullptr) return;                          \
-    PhysicsWorld* world = Physics_World();                  \
+#define BODY_WITH_WORLD(name, statement)                          \
+  PHYSICS_BUILTIN(name) {                                         \
+    PhysicsObject* object = Physics_SelfBody(self);               \
+    if (object == nullptr) return;                                \
+    PhysicsWorld* world = Physics_World();                        \
     if (world == nullptr || !FiniteArguments(args, argc)) return; \
-    b2Body* body = object->body;                            \
-    const float s = world->scale;                           \
-    statement;                                              \
+    b2Body* body = object->body;                                  \
+    const float s = world->scale;                                 \
+    statement;                                                    \
   }
 BODY_WITH_WORLD(F_PhysicsApplyForce, body->ApplyForce(b2Vec2(Arg_Float(args, 2), Arg_Float(args, 3)),
                                                       b2Vec2(Arg_Float(args, 0) * s, Arg_Float(args, 1) * s), true))
-BODY_WITH_WORLD(F_PhysicsApplyImpulse, body->ApplyLinearImpulse(b2Vec2(Arg_Float(args, 2), Arg_Float(args, 3)),
-                                                                b2Vec2(Arg_Float(args, 0) * s, Arg_Float(args, 1) * s), true))
+BODY_WITH_WORLD(F_PhysicsApplyImpulse,
+                body->ApplyLinearImpulse(b2Vec2(Arg_Float(args, 2), Arg_Float(args, 3)),
+                                         b2Vec2(Arg_Float(args, 0) * s, Arg_Float(args, 1) * s), true))
 BODY_WITH_WORLD(F_PhysicsApplyAngularImpulse, (void)s; body->ApplyAngularImpulse(Arg_Float(args, 0), true))
 BODY_WITH_WORLD(F_PhysicsApplyLocalForce,
                 body->ApplyForce(body->GetWorldVector(b2Vec2(Arg_Float(args, 2), Arg_Float(args, 3))),
                                  body->GetWorldPoint(b2Vec2(Arg_Float(args, 0) * s, Arg_Float(args, 1) * s)), true))
 BODY_WITH_WORLD(F_PhysicsApplyLocalImpulse,
                 body->ApplyLinearImpulse(body->GetWorldVector(b2Vec2(Arg_Float(args, 2), Arg_Float(args, 3))),
-                                         body->GetWorldPoint(b2Vec2(Arg_Float(args, 0) * s, Arg_Float(args, 1) * s)), true))
+                                         body->GetWorldPoint(b2Vec2(Arg_Float(args, 0) * s, Arg_Float(args, 1) * s)),
+                                         true))
 BODY_WITH_WORLD(F_PhysicsDrawDebug, (void)body; PhysicsObject_DrawDebug(*object, 1.0f / s))
 #undef BODY_WITH_WORLD
 

@@ -55,14 +55,18 @@ bool Bodies(CInstance* self, CInstance* other, RValue* args, const char* missing
   return true;
 }
 
-b2Vec2 Point(RValue* args, int index, float scale) { return b2Vec2(Arg_Float(args, index) * scale, Arg_Float(args, index + 1) * scale); }
+b2Vec2 Point(RValue* args, int index, float scale) {
+  return b2Vec2(Arg_Float(args, index) * scale, Arg_Float(args, index + 1) * scale);
+}
 
 void Made(RValue& result, PhysicsJoint* joint) { ResultReal(result, joint != nullptr ? joint->id : -1); }
 
 PHYSICS_BUILTIN(F_JointDistanceCreate) {
   ResultReal(result, -1);
   JointBodies j;
-  if (!Bodies(self, other, args, "physics_joint_distance_create: An instance does not have an associated physics representation", &j)) return;
+  if (!Bodies(self, other, args,
+              "physics_joint_distance_create: An instance does not have an associated physics representation", &j))
+    return;
   const float s = j.world->scale;
   b2DistanceJointDef def;
   def.Initialize(j.a, j.b, Point(args, 2, s), Point(args, 4, s));
@@ -73,7 +77,9 @@ PHYSICS_BUILTIN(F_JointDistanceCreate) {
 PHYSICS_BUILTIN(F_JointRopeCreate) {
   ResultReal(result, -1);
   JointBodies j;
-  if (!Bodies(self, other, args, "physics_rope_distance_create: An instance does not have an associated physics representation", &j)) return;
+  if (!Bodies(self, other, args,
+              "physics_rope_distance_create: An instance does not have an associated physics representation", &j))
+    return;
   const float s = j.world->scale;
   b2DistanceJointDef def;
   def.bodyA = j.a;
@@ -94,7 +100,9 @@ PHYSICS_BUILTIN(F_JointRopeCreate) {
 PHYSICS_BUILTIN(F_JointRevoluteCreate) {
   ResultReal(result, -1);
   JointBodies j;
-  if (!Bodies(self, other, args, "physics_joint_revolute_create: An instance does not have an associated physics representation", &j)) return;
+  if (!Bodies(self, other, args,
+              "physics_joint_revolute_create: An instance does not have an associated physics representation", &j))
+    return;
   b2RevoluteJointDef def;
   def.Initialize(j.a, j.b, Point(args, 2, j.world->scale));
   def.lowerAngle = Arg_Float(args, 4) * kPhysicsPi / 180.0f;
@@ -113,7 +121,9 @@ PHYSICS_BUILTIN(F_JointRevoluteCreate) {
 PHYSICS_BUILTIN(F_JointPrismaticCreate) {
   ResultReal(result, -1);
   JointBodies j;
-  if (!Bodies(self, other, args, "physics_joint_prismatic_create: An instance does not have an associated physics representation", &j)) return;
+  if (!Bodies(self, other, args,
+              "physics_joint_prismatic_create: An instance does not have an associated physics representation", &j))
+    return;
   const float s = j.world->scale;
   b2Vec2 axis(Arg_Float(args, 4), Arg_Float(args, 5));
   if (!PhysicsCheck(axis.LengthSquared() > 0, "axis length > 0")) axis.Set(1, 0);
@@ -126,8 +136,7 @@ PHYSICS_BUILTIN(F_JointPrismaticCreate) {
   def.motorSpeed = Arg_Float(args, 10);
   def.enableMotor = Arg_Bool(args, 11);
   def.collideConnected = Arg_Bool(args, 12);
-  if (!PhysicsCheck(def.lowerTranslation <= def.upperTranslation,
-                    "def->lowerTranslation <= def->upperTranslation")) {
+  if (!PhysicsCheck(def.lowerTranslation <= def.upperTranslation, "def->lowerTranslation <= def->upperTranslation")) {
     def.upperTranslation = def.lowerTranslation;
   }
   Made(result, PhysicsJoint_Register(j.world, def));
@@ -136,7 +145,9 @@ PHYSICS_BUILTIN(F_JointPrismaticCreate) {
 PHYSICS_BUILTIN(F_JointPulleyCreate) {
   ResultReal(result, -1);
   JointBodies j;
-  if (!Bodies(self, other, args, "physics_joint_pulley_create: An instance does not have an associated physics representation", &j)) return;
+  if (!Bodies(self, other, args,
+              "physics_joint_pulley_create: An instance does not have an associated physics representation", &j))
+    return;
   const float s = j.world->scale;
   const b2Vec2 groundA = Point(args, 2, s), groundB = Point(args, 4, s);
   const b2Vec2 anchorA = j.a->GetWorldPoint(b2Vec2(Arg_Float(args, 6), Arg_Float(args, 7)));
@@ -171,7 +182,9 @@ PHYSICS_BUILTIN(F_JointWheelCreate) {
 PHYSICS_BUILTIN(F_JointGearCreate) {
   ResultReal(result, -1);
   JointBodies j;
-  if (!Bodies(self, other, args, "physics_joint_gear_create: An instance does not have an associated physics representation", &j)) return;
+  if (!Bodies(self, other, args,
+              "physics_joint_gear_create: An instance does not have an associated physics representation", &j))
+    return;
   PhysicsJoint* first = PhysicsJoint_Find(Arg_Int32(args, 2));
   PhysicsJoint* second = PhysicsJoint_Find(Arg_Int32(args, 3));
   if (first == nullptr || second == nullptr) {

@@ -43,7 +43,8 @@ PHYSICS_BUILTIN(F_ParticleCreate) {
 }
 
 PHYSICS_BUILTIN(F_ParticleDelete) {
-  if (PhysicsWorld* world = ParticleWorld(result, "physics_particle_delete")) world->particles->Destroy(Arg_Int32(args, 0));
+  if (PhysicsWorld* world = ParticleWorld(result, "physics_particle_delete"))
+    world->particles->Destroy(Arg_Int32(args, 0));
 }
 
 PHYSICS_BUILTIN(F_ParticleDeleteRegionCircle) {
@@ -52,7 +53,8 @@ PHYSICS_BUILTIN(F_ParticleDeleteRegionCircle) {
   const float s = world->scale;
   b2CircleShape circle;
   circle.m_radius = Arg_Float(args, 2) * s;
-  world->particles->DestroyInShape(circle, b2Transform(b2Vec2(Arg_Float(args, 0) * s, Arg_Float(args, 1) * s), b2Rot(0)));
+  world->particles->DestroyInShape(circle,
+                                   b2Transform(b2Vec2(Arg_Float(args, 0) * s, Arg_Float(args, 1) * s), b2Rot(0)));
 }
 
 PHYSICS_BUILTIN(F_ParticleDeleteRegionBox) {
@@ -211,7 +213,8 @@ PHYSICS_BUILTIN(F_ParticleDrawExt) {
 }
 
 PHYSICS_BUILTIN(F_ParticleCount) {
-  if (PhysicsWorld* world = ParticleWorld(result, "physics_particle_count")) ResultReal(result, world->particles->Count());
+  if (PhysicsWorld* world = ParticleWorld(result, "physics_particle_count"))
+    ResultReal(result, world->particles->Count());
 }
 
 // ---------------------------------------------------------------------------
@@ -266,23 +269,23 @@ void GroupGetter(RValue& result, RValue* args, const char* name) {
   ResultReal(result, world->particles->Group(slot) != nullptr ? Value(*world, slot) : 0.0);
 }
 
-#define GROUP_GETTER(fn, name, expression)                                                        \
-  double fn##Value(PhysicsWorld& w, int32_t slot) {                                                \
-    const PhysicsParticles& p = *w.particles;                                                      \
-    (void)p;                                                                                       \
-    return expression;                                                                             \
-  }                                                                                                \
+#define GROUP_GETTER(fn, name, expression)          \
+  double fn##Value(PhysicsWorld& w, int32_t slot) { \
+    const PhysicsParticles& p = *w.particles;       \
+    (void)p;                                        \
+    return expression;                              \
+  }                                                 \
   PHYSICS_BUILTIN(fn) { GroupGetter<fn##Value>(result, args, name); }
 GROUP_GETTER(F_ParticleGroupCount, "physics_particle_group_count", p.GroupCount(slot))
 GROUP_GETTER(F_ParticleGroupGetMass, "physics_particle_group_get_mass", p.GroupMass(slot))
 GROUP_GETTER(F_ParticleGroupGetInertia, "physics_particle_group_get_inertia", p.GroupInertia(slot))
-GROUP_GETTER(F_ParticleGroupGetCentreX, "physics_particle_group_get_centre_x", p.GroupCentre(slot).x * w.Inverse())
-GROUP_GETTER(F_ParticleGroupGetCentreY, "physics_particle_group_get_centre_y", p.GroupCentre(slot).y * w.Inverse())
-GROUP_GETTER(F_ParticleGroupGetVelX, "physics_particle_group_get_vel_x", p.GroupVelocity(slot).x * w.Inverse())
-GROUP_GETTER(F_ParticleGroupGetVelY, "physics_particle_group_get_vel_y", p.GroupVelocity(slot).y * w.Inverse())
+GROUP_GETTER(F_ParticleGroupGetCentreX, "physics_particle_group_get_centre_x", p.GroupCentre(slot).x* w.Inverse())
+GROUP_GETTER(F_ParticleGroupGetCentreY, "physics_particle_group_get_centre_y", p.GroupCentre(slot).y* w.Inverse())
+GROUP_GETTER(F_ParticleGroupGetVelX, "physics_particle_group_get_vel_x", p.GroupVelocity(slot).x* w.Inverse())
+GROUP_GETTER(F_ParticleGroupGetVelY, "physics_particle_group_get_vel_y", p.GroupVelocity(slot).y* w.Inverse())
 GROUP_GETTER(F_ParticleGroupGetAngVel, nullptr, p.GroupAngularVelocity(slot) * 180.0f / kPhysicsPi)
-GROUP_GETTER(F_ParticleGroupGetX, "physics_particle_group_get_x", w.particles->Group(slot)->position.x * w.Inverse())
-GROUP_GETTER(F_ParticleGroupGetY, "physics_particle_group_get_y", w.particles->Group(slot)->position.y * w.Inverse())
+GROUP_GETTER(F_ParticleGroupGetX, "physics_particle_group_get_x", w.particles->Group(slot)->position.x* w.Inverse())
+GROUP_GETTER(F_ParticleGroupGetY, "physics_particle_group_get_y", w.particles->Group(slot)->position.y* w.Inverse())
 GROUP_GETTER(F_ParticleGroupGetAngle, "physics_particle_group_get_angle",
              w.particles->Group(slot)->angle * 180.0f / kPhysicsPi)
 #undef GROUP_GETTER
@@ -291,12 +294,12 @@ GROUP_GETTER(F_ParticleGroupGetAngle, "physics_particle_group_get_angle",
 // Settings
 // ---------------------------------------------------------------------------
 
-#define PARTICLE_GETTER(fn, name, expression)               \
-  PHYSICS_BUILTIN(fn) {                                     \
-    PhysicsWorld* world = ParticleWorld(result, name);      \
-    if (world == nullptr) return;                           \
-    const PhysicsParticles& p = *world->particles;          \
-    ResultReal(result, expression);                         \
+#define PARTICLE_GETTER(fn, name, expression)          \
+  PHYSICS_BUILTIN(fn) {                                \
+    PhysicsWorld* world = ParticleWorld(result, name); \
+    if (world == nullptr) return;                      \
+    const PhysicsParticles& p = *world->particles;     \
+    ResultReal(result, expression);                    \
   }
 PARTICLE_GETTER(F_ParticleGetMaxCount, "physics_particle_max_count", p.maxCount)
 PARTICLE_GETTER(F_ParticleGetRadius, "physics_particle_radius", p.radius * world->Inverse())
@@ -305,12 +308,12 @@ PARTICLE_GETTER(F_ParticleGetDamping, "physics_particle_damping", p.damping)
 PARTICLE_GETTER(F_ParticleGetGravityScale, "physics_particle_gravity_scale", p.gravityScale)
 #undef PARTICLE_GETTER
 
-#define PARTICLE_SETTER(fn, name, statement)                \
-  PHYSICS_BUILTIN(fn) {                                     \
-    PhysicsWorld* world = ParticleWorld(result, name);      \
-    if (world == nullptr) return;                           \
-    PhysicsParticles& p = *world->particles;                \
-    statement;                                              \
+#define PARTICLE_SETTER(fn, name, statement)           \
+  PHYSICS_BUILTIN(fn) {                                \
+    PhysicsWorld* world = ParticleWorld(result, name); \
+    if (world == nullptr) return;                      \
+    PhysicsParticles& p = *world->particles;           \
+    statement;                                         \
   }
 PARTICLE_SETTER(F_ParticleSetMaxCount, "physics_particle_set_max_count", p.maxCount = std::max(0, Arg_Int32(args, 0)))
 PARTICLE_SETTER(F_ParticleSetRadius, "physics_particle_set_radius",

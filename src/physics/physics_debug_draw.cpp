@@ -67,15 +67,13 @@ class DebugRenderer : public b2Draw {
  private:
   void Ellipse(const b2Vec2& centre, float radius, bool outline) {
     const float k = world_->Inverse();
-    GR_Draw_Ellipse((centre.x - radius) * k, (centre.y - radius) * k, (centre.x + radius) * k,
-                    (centre.y + radius) * k, outline);
+    GR_Draw_Ellipse((centre.x - radius) * k, (centre.y - radius) * k, (centre.x + radius) * k, (centre.y + radius) * k,
+                    outline);
   }
   PhysicsWorld* world_;
 };
 
-void Line(b2Vec2 a, b2Vec2 b, float factor) {
-  GR_Draw_Line(a.x * factor, a.y * factor, b.x * factor, b.y * factor);
-}
+void Line(b2Vec2 a, b2Vec2 b, float factor) { GR_Draw_Line(a.x * factor, a.y * factor, b.x * factor, b.y * factor); }
 
 struct JointDraw {
   const b2Body* body;
@@ -94,9 +92,7 @@ void DrawJoint(const PhysicsJoint& entry, void* context) {
       GR_Draw_Line(x - 2, y + 2, x + 2, y - 2);
       break;
     }
-    case e_prismaticJoint:
-      Line(a, draw.body->GetPosition(), f);
-      break;
+    case e_prismaticJoint: Line(a, draw.body->GetPosition(), f); break;
     case e_distanceJoint:
       if (const_cast<b2Joint*>(joint)->GetUserData().pointer != kRopeMark) {
         Line(a, const_cast<b2Joint*>(joint)->GetAnchorB(), f);
@@ -105,13 +101,12 @@ void DrawJoint(const PhysicsJoint& entry, void* context) {
     case e_pulleyJoint: {
       const auto* pulley = static_cast<const b2PulleyJoint*>(joint);
       const bool isA = const_cast<b2Joint*>(joint)->GetBodyA() == draw.body;
-      Line(isA ? a : const_cast<b2Joint*>(joint)->GetAnchorB(), isA ? pulley->GetGroundAnchorA() : pulley->GetGroundAnchorB(),
-           f);
+      Line(isA ? a : const_cast<b2Joint*>(joint)->GetAnchorB(),
+           isA ? pulley->GetGroundAnchorA() : pulley->GetGroundAnchorB(), f);
       Line(pulley->GetGroundAnchorA(), pulley->GetGroundAnchorB(), f);
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -42,9 +42,8 @@ std::vector<b2Vec2> Hull(const std::vector<b2Vec2>& input) {
     });
     if (unique) points.push_back(v);
   }
-  std::sort(points.begin(), points.end(), [](const b2Vec2& a, const b2Vec2& b) {
-    return a.x < b.x || (a.x == b.x && a.y < b.y);
-  });
+  std::sort(points.begin(), points.end(),
+            [](const b2Vec2& a, const b2Vec2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
   if (points.size() < 3) return points;
   std::vector<b2Vec2> hull(points.size() * 2);
   size_t k = 0;
@@ -161,8 +160,7 @@ bool PhysicsFixture_BuildShape(const PhysicsFixture& f, const char* objectName, 
     return false;
   }
   switch (f.shape) {
-    case FixtureShape::None:
-      break;
+    case FixtureShape::None: break;
     case FixtureShape::Circle:
       out.circle.m_radius = f.radius;
       out.shape = &out.circle;

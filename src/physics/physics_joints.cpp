@@ -134,8 +134,7 @@ void PhysicsJoint::ApplySpring() {
       static_cast<b2WeldJoint*>(joint)->SetStiffness(stiffness);
       static_cast<b2WeldJoint*>(joint)->SetDamping(damping);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -204,13 +203,14 @@ double PhysicsJoint::GetValue(int32_t valueId) const {
       return 0;
     case 17:
       return (type == e_distanceJoint && !rope) || type == e_wheelJoint || type == e_weldJoint ? dampingRatio : 0;
-    case 18:
-      return (type == e_distanceJoint && !rope) || type == e_wheelJoint || type == e_weldJoint ? frequency : 0;
+    case 18: return (type == e_distanceJoint && !rope) || type == e_wheelJoint || type == e_weldJoint ? frequency : 0;
     case 19:
-      if (type == e_revoluteJoint) return static_cast<const b2RevoluteJoint*>(joint)->GetLowerLimit() * 180.0f / kPhysicsPi;
+      if (type == e_revoluteJoint)
+        return static_cast<const b2RevoluteJoint*>(joint)->GetLowerLimit() * 180.0f / kPhysicsPi;
       return 0;
     case 20:
-      if (type == e_revoluteJoint) return static_cast<const b2RevoluteJoint*>(joint)->GetUpperLimit() * 180.0f / kPhysicsPi;
+      if (type == e_revoluteJoint)
+        return static_cast<const b2RevoluteJoint*>(joint)->GetUpperLimit() * 180.0f / kPhysicsPi;
       return 0;
     case 21:
       if (type == e_revoluteJoint) return static_cast<const b2RevoluteJoint*>(joint)->IsLimitEnabled() ? 1 : 0;
@@ -224,8 +224,7 @@ double PhysicsJoint::GetValue(int32_t valueId) const {
     case 24:
       if (type == e_frictionJoint) return static_cast<const b2FrictionJoint*>(joint)->GetMaxForce();
       return 0;
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -279,14 +278,13 @@ void PhysicsJoint::SetValue(int32_t valueId, float value) {
     case 24:
       if (type == e_frictionJoint) {
         if (!PhysicsCheck(b2IsValid(value) && value >= 0.0f, valueId == 23 ? "b2IsValid(torque) && torque >= 0.0f"
-                                                                            : "b2IsValid(force) && force >= 0.0f")) {
+                                                                           : "b2IsValid(force) && force >= 0.0f")) {
           return;
         }
         if (valueId == 23) static_cast<b2FrictionJoint*>(joint)->SetMaxTorque(value);
         if (valueId == 24) static_cast<b2FrictionJoint*>(joint)->SetMaxForce(value);
       }
       return;
-    default:
-      return;
+    default: return;
   }
 }

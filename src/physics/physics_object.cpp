@@ -12,8 +12,7 @@
 
 namespace {
 
-b2Fixture* MakeFixture(PhysicsWorld* world, b2Body* body, const PhysicsFixture& f, const b2Shape* shape,
-                       int32_t slot) {
+b2Fixture* MakeFixture(PhysicsWorld* world, b2Body* body, const PhysicsFixture& f, const b2Shape* shape, int32_t slot) {
   b2FixtureDef def;
   def.shape = shape;
   def.friction = f.friction;
@@ -90,8 +89,8 @@ void PhysicsObject::SetAngularVelocity(float degreesPerSecond) {
   body->SetAwake(true);
 }
 
-int32_t PhysicsWorld_BindFixture(PhysicsWorld* world, const PhysicsFixture& fixture, CInstance* instance,
-                                 float offsetX, float offsetY) {
+int32_t PhysicsWorld_BindFixture(PhysicsWorld* world, const PhysicsFixture& fixture, CInstance* instance, float offsetX,
+                                 float offsetY) {
   const char* name = Object_Name(instance->object_index);
   FixtureShapeStorage storage;
   if (!PhysicsFixture_BuildShape(fixture, name, storage)) return -1;

@@ -39,8 +39,8 @@ inline PhysicsObject* Body_Of(const CInstance* instance);
 
 // Binds a fixture definition to an instance of `world`: the body is made on
 // the first binding. The fixture's index in the body, or -1.
-int32_t PhysicsWorld_BindFixture(PhysicsWorld* world, const PhysicsFixture& fixture, CInstance* instance,
-                                 float offsetX, float offsetY);
+int32_t PhysicsWorld_BindFixture(PhysicsWorld* world, const PhysicsFixture& fixture, CInstance* instance, float offsetX,
+                                 float offsetY);
 // The body made from the instance's object's physics settings (creation).
 void PhysicsObject_CreateFromObject(CInstance* instance, PhysicsWorld* world);
 // Destroys the instance's body (its destruction, a reset, the world's end).

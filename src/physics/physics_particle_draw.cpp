@@ -76,8 +76,8 @@ void PhysicsParticles_Draw(PhysicsWorld& world, const ParticleDraw& draw) {
     if (draw.category != 0 && draw.category != p.category) continue;
     if (inBatch == 0 && !GR_Primitive_Begin(kTriangleList, handle)) return;
     const float px = p.position.x * inverse, py = p.position.y * inverse;
-    const uint32_t colour =
-        draw.extended ? draw.colour : uint32_t(p.red) | (uint32_t(p.green) << 8) | (uint32_t(p.blue) << 16);
+    const uint32_t colour = draw.extended ? draw.colour
+                                          : uint32_t(p.red) | (uint32_t(p.green) << 8) | (uint32_t(p.blue) << 16);
     const double a = draw.extended ? alpha : p.alpha / 255.0;
     for (const Corner& k : corners) GR_Primitive_VertexTextureColour(px + k.x, py + k.y, k.u, k.v, colour, a);
     if (++inBatch == kParticlesPerBatch) {

@@ -11,15 +11,15 @@
 namespace {
 
 // Shares of an error corrected per step (bonds: per pass).
-constexpr float kPressure = 0.05f;  // of the overlap, pushed apart
-constexpr float kViscous = 0.25f;   // of the velocity difference, shared
-constexpr float kPowder = 0.5f;     // of a grain's pressing in, pushed apart
+constexpr float kPressure = 0.05f;       // of the overlap, pushed apart
+constexpr float kViscous = 0.25f;        // of the velocity difference, shared
+constexpr float kPowder = 0.5f;          // of a grain's pressing in, pushed apart
 constexpr float kPowderFriction = 0.5f;  // of the sliding between touching grains
-constexpr float kTensile = 0.2f;    // of the spacing error, pulled or pushed
-constexpr float kSpring = 0.5f;     // of a pair's distance error, at each end
-constexpr float kElastic = 0.5f;    // of a triad's shape error
-constexpr int32_t kColourMixing = 128;  // of 256: half the difference each contact
-constexpr float kSolid = 0.5f;      // of the overlap between groups, pushed apart
+constexpr float kTensile = 0.2f;         // of the spacing error, pulled or pushed
+constexpr float kSpring = 0.5f;          // of a pair's distance error, at each end
+constexpr float kElastic = 0.5f;         // of a triad's shape error
+constexpr int32_t kColourMixing = 128;   // of 256: half the difference each contact
+constexpr float kSolid = 0.5f;           // of the overlap between groups, pushed apart
 constexpr int32_t kBondPasses = 8;
 // Particles are made three quarters of a diameter apart: the spacing that
 // grains and tensile particles keep, at which the weight is a quarter.
@@ -94,7 +94,8 @@ void PhysicsParticles::FindContacts() {
   std::vector<b2Vec2> points(particles_.size());
   for (size_t i = 0; i < particles_.size(); ++i) points[i] = particles_[i].position;
   ParticleGrid_ForEachPair(points, diameter, [&](int32_t i, int32_t j, float distance) {
-    contacts_.push_back({i, j, 1.0f - distance / diameter, (1.0f / distance) * (points[size_t(j)] - points[size_t(i)])});
+    contacts_.push_back(
+        {i, j, 1.0f - distance / diameter, (1.0f / distance) * (points[size_t(j)] - points[size_t(i)])});
   });
 }
 
@@ -246,7 +247,9 @@ void PhysicsParticles::SolveSolid(float dt) {
     any = any || solid[slot] != 0;
   }
   if (!any) return;
-  const auto isSolid = [&](int32_t group) { return group >= 0 && size_t(group) < solid.size() && solid[size_t(group)]; };
+  const auto isSolid = [&](int32_t group) {
+    return group >= 0 && size_t(group) < solid.size() && solid[size_t(group)];
+  };
   const float diameter = 2 * radius;
   for (const ParticleContact& c : contacts_) {
     PhysicsParticle& a = particles_[size_t(c.a)];

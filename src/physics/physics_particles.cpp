@@ -134,8 +134,7 @@ int32_t PhysicsParticles::CreateGroup(const ParticleGroupDef& def) {
   b2PolygonShape polygon;
   const b2Shape* shape = nullptr;
   switch (def.shape) {
-    case ParticleGroupDef::Shape::None:
-      return -1;
+    case ParticleGroupDef::Shape::None: return -1;
     case ParticleGroupDef::Shape::Circle:
       circle.m_radius = def.radius;
       shape = &circle;

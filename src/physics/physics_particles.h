@@ -191,5 +191,5 @@ class PhysicsParticles {
   std::vector<ParticlePair> pairs_;
   std::vector<ParticleTriad> triads_;
   std::vector<ParticleContact> contacts_;  // this step's
-  uint32_t allFlags_ = 0;                   // every flag some particle holds, this step
+  uint32_t allFlags_ = 0;                  // every flag some particle holds, this step
 };

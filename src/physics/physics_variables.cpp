@@ -100,50 +100,51 @@ bool WriteBody(CInstance* in, bool world, F apply) {
   }
   PhysicsObject* body = Body_Of(in);
   if (body == nullptr) {
-    RuntimeError("Can not set the physics property for object \"%s\", as physics have not been enabled for this object.",
-                 in != nullptr ? Object_Name(in->object_index) : "<undefined>");
+    RuntimeError(
+        "Can not set the physics property for object \"%s\", as physics have not been enabled for this object.",
+        in != nullptr ? Object_Name(in->object_index) : "<undefined>");
     return false;
   }
   apply(body, Read(body), scale);
   return true;
 }
 
-#define GET(name, world, expr)                                                           \
-  bool Get_##name(CInstance* in, int32_t, RValue* r) {                                  \
-    return ReadBody(in, r, world, [](const BodyState& b, float scale) -> float {        \
-      (void)b;                                                                           \
-      (void)scale;                                                                       \
-      return (expr);                                                                     \
-    });                                                                                  \
+#define GET(name, world, expr)                                                   \
+  bool Get_##name(CInstance* in, int32_t, RValue* r) {                           \
+    return ReadBody(in, r, world, [](const BodyState& b, float scale) -> float { \
+      (void)b;                                                                   \
+      (void)scale;                                                               \
+      return (expr);                                                             \
+    });                                                                          \
   }
 // `statement` works on the body's object `o` (each of its operations wakes
 // the body where it should; a non-zero velocity turns a static body kinematic).
-#define SET(name, world, statement)                                                          \
-  bool Set_##name(CInstance* in, int32_t, RValue* v) {                                      \
-    const float value = F32(v);                                                              \
-    const bool flag = Number(v) > 0.5;                                                       \
-    return WriteBody(in, world, [&](PhysicsObject* o, const BodyState& b, float scale) {     \
-      (void)value, (void)flag, (void)b, (void)scale;                                         \
-      statement;                                                                             \
-    });                                                                                      \
+#define SET(name, world, statement)                                                      \
+  bool Set_##name(CInstance* in, int32_t, RValue* v) {                                   \
+    const float value = F32(v);                                                          \
+    const bool flag = Number(v) > 0.5;                                                   \
+    return WriteBody(in, world, [&](PhysicsObject* o, const BodyState& b, float scale) { \
+      (void)value, (void)flag, (void)b, (void)scale;                                     \
+      statement;                                                                         \
+    });                                                                                  \
   }
 
-GET(phy_rotation, false, b.angle * kDegrees)
+GET(phy_rotation, false, b.angle* kDegrees)
 SET(phy_rotation, false, o->SetRotation(value))
-GET(phy_angular_velocity, false, b.angularVelocity * kDegrees)
+GET(phy_angular_velocity, false, b.angularVelocity* kDegrees)
 SET(phy_angular_velocity, false, o->SetAngularVelocity(value))
 GET(phy_position_x, true, b.x / scale)
-SET(phy_position_x, true, o->SetPosition(value * scale, b.y))
+SET(phy_position_x, true, o->SetPosition(value* scale, b.y))
 GET(phy_position_y, true, b.y / scale)
-SET(phy_position_y, true, o->SetPosition(b.x, value * scale))
+SET(phy_position_y, true, o->SetPosition(b.x, value* scale))
 GET(phy_linear_velocity_x, true, b.vx / scale)
-SET(phy_linear_velocity_x, true, o->SetLinearVelocity(value * scale, b.vy))
+SET(phy_linear_velocity_x, true, o->SetLinearVelocity(value* scale, b.vy))
 GET(phy_linear_velocity_y, true, b.vy / scale)
-SET(phy_linear_velocity_y, true, o->SetLinearVelocity(b.vx, value * scale))
+SET(phy_linear_velocity_y, true, o->SetLinearVelocity(b.vx, value* scale))
 GET(phy_speed_x, true, b.vx / scale / FrameRate())
-SET(phy_speed_x, true, o->SetLinearVelocity(value * scale * FrameRate(), b.vy))
+SET(phy_speed_x, true, o->SetLinearVelocity(value* scale* FrameRate(), b.vy))
 GET(phy_speed_y, true, b.vy / scale / FrameRate())
-SET(phy_speed_y, true, o->SetLinearVelocity(b.vx, value * scale * FrameRate()))
+SET(phy_speed_y, true, o->SetLinearVelocity(b.vx, value* scale* FrameRate()))
 GET(phy_angular_damping, false, b.angularDamping)
 SET(phy_angular_damping, false, o->body->SetAngularDamping(value))
 GET(phy_linear_damping, false, b.linearDamping)

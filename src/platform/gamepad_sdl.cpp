@@ -41,7 +41,9 @@ void Stop() {
   g_started = false;
 }
 
-bool OnAPort(SDL_JoystickID id) { return std::find(std::begin(g_portIds), std::end(g_portIds), id) != std::end(g_portIds); }
+bool OnAPort(SDL_JoystickID id) {
+  return std::find(std::begin(g_portIds), std::end(g_portIds), id) != std::end(g_portIds);
+}
 
 // A new game controller takes the lowest free port; a fifth waits for one.
 bool TakePort(int deviceIndex) {
@@ -93,14 +95,20 @@ bool PortState(int32_t port, PadPortState* out) {
     SDL_GameControllerButton button;
     uint16_t bit;
   } kButtons[] = {
-      {SDL_CONTROLLER_BUTTON_DPAD_UP, PAD_DPAD_UP},       {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PAD_DPAD_DOWN},
-      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PAD_DPAD_LEFT},   {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PAD_DPAD_RIGHT},
-      {SDL_CONTROLLER_BUTTON_START, PAD_START},           {SDL_CONTROLLER_BUTTON_BACK, PAD_BACK},
-      {SDL_CONTROLLER_BUTTON_LEFTSTICK, PAD_LEFT_THUMB},  {SDL_CONTROLLER_BUTTON_RIGHTSTICK, PAD_RIGHT_THUMB},
+      {SDL_CONTROLLER_BUTTON_DPAD_UP, PAD_DPAD_UP},
+      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PAD_DPAD_DOWN},
+      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PAD_DPAD_LEFT},
+      {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PAD_DPAD_RIGHT},
+      {SDL_CONTROLLER_BUTTON_START, PAD_START},
+      {SDL_CONTROLLER_BUTTON_BACK, PAD_BACK},
+      {SDL_CONTROLLER_BUTTON_LEFTSTICK, PAD_LEFT_THUMB},
+      {SDL_CONTROLLER_BUTTON_RIGHTSTICK, PAD_RIGHT_THUMB},
       {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, PAD_LEFT_SHOULDER},
       {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, PAD_RIGHT_SHOULDER},
-      {SDL_CONTROLLER_BUTTON_A, PAD_A},                   {SDL_CONTROLLER_BUTTON_B, PAD_B},
-      {SDL_CONTROLLER_BUTTON_X, PAD_X},                   {SDL_CONTROLLER_BUTTON_Y, PAD_Y},
+      {SDL_CONTROLLER_BUTTON_A, PAD_A},
+      {SDL_CONTROLLER_BUTTON_B, PAD_B},
+      {SDL_CONTROLLER_BUTTON_X, PAD_X},
+      {SDL_CONTROLLER_BUTTON_Y, PAD_Y},
   };
   PadPortState s;
   for (const auto& b : kButtons) {
@@ -180,9 +188,8 @@ uint32_t HatAngle(uint8_t hat) {
   static const struct {
     uint8_t bits;
     uint32_t angle;
-  } kAngles[] = {{SDL_HAT_UP, 0},         {SDL_HAT_RIGHTUP, 4500},  {SDL_HAT_RIGHT, 9000},
-                 {SDL_HAT_RIGHTDOWN, 13500}, {SDL_HAT_DOWN, 18000}, {SDL_HAT_LEFTDOWN, 22500},
-                 {SDL_HAT_LEFT, 27000},   {SDL_HAT_LEFTUP, 31500}};
+  } kAngles[] = {{SDL_HAT_UP, 0},       {SDL_HAT_RIGHTUP, 4500},   {SDL_HAT_RIGHT, 9000}, {SDL_HAT_RIGHTDOWN, 13500},
+                 {SDL_HAT_DOWN, 18000}, {SDL_HAT_LEFTDOWN, 22500}, {SDL_HAT_LEFT, 27000}, {SDL_HAT_LEFTUP, 31500}};
   for (const auto& a : kAngles) {
     if (a.bits == hat) return a.angle;
   }
@@ -212,7 +219,7 @@ void CloseDevice(int32_t id) {
   g_devices.erase(found);
 }
 
-const PadBackend kSdl{"sdl",        Start,       Stop,       Update,     PortState, PortSubType,
+const PadBackend kSdl{"sdl",         Start,       Stop,       Update,     PortState,  PortSubType,
                       PortVibration, ListDevices, OpenDevice, ReadDevice, CloseDevice};
 
 }  // namespace

@@ -95,9 +95,7 @@ class NapLateness {
  private:
   static constexpr int kWaitShift = 12;  // the ceiling fits below
   static constexpr uint64_t kLatenessMask = (uint64_t{1} << kWaitShift) - 1;
-  static uint64_t Entry(int64_t lateUs, uint64_t wait) {
-    return (wait << kWaitShift) | static_cast<uint64_t>(lateUs);
-  }
+  static uint64_t Entry(int64_t lateUs, uint64_t wait) { return (wait << kWaitShift) | static_cast<uint64_t>(lateUs); }
   std::atomic<uint64_t> recent_[kNapsKept];
   std::atomic<uint32_t> next_{0};
 };
@@ -177,8 +175,7 @@ void Timing_Wait(int64_t us) {
       return;
     }
     const int64_t left = static_cast<int64_t>(end - now);
-    const int64_t stretch = StretchBefore(g_napLateness, wait),
-                  last = StretchBefore(g_shortNapLateness, wait);
+    const int64_t stretch = StretchBefore(g_napLateness, wait), last = StretchBefore(g_shortNapLateness, wait);
     NapLateness* kind = &g_napLateness;
     int64_t nap = std::min(left - stretch, kNapStepUs);
     if (left <= stretch) {

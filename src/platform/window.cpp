@@ -154,8 +154,8 @@ void Window_PostQuit() {
 WindowHooks& Window_Hooks() { return g_hooks; }
 WindowInput& Window_Input() { return g_input; }
 
-void Window_FitToScreen(int32_t* width, int32_t* height, bool keepAspect, int32_t screenWidth,
-                        int32_t screenHeight, int32_t decoration) {
+void Window_FitToScreen(int32_t* width, int32_t* height, bool keepAspect, int32_t screenWidth, int32_t screenHeight,
+                        int32_t decoration) {
   int32_t w = *width, h = *height;
   if (screenWidth > 0 && w > screenWidth) {
     if (keepAspect) h = static_cast<int32_t>(static_cast<int64_t>(h) * screenWidth / w);
@@ -178,8 +178,8 @@ bool Window_Create(const WindowDef& def) {
   int32_t screenWidth = 0, screenHeight = 0;
   backend->screenSize(&screenWidth, &screenHeight);
   const bool borderless = (def.flags & (WINDOW_BORDERLESS | WINDOW_FULLSCREEN)) != 0;
-  Window_FitToScreen(&fitted.width, &fitted.height, (def.flags & WINDOW_KEEP_ASPECT) != 0, screenWidth,
-                     screenHeight, backend->decorationHeight(borderless));
+  Window_FitToScreen(&fitted.width, &fitted.height, (def.flags & WINDOW_KEEP_ASPECT) != 0, screenWidth, screenHeight,
+                     backend->decorationHeight(borderless));
   if (fitted.width < 1) fitted.width = 1;
   if (fitted.height < 1) fitted.height = 1;
   g_window = WindowState{};
@@ -292,7 +292,8 @@ std::vector<WindowRect> Window_Monitors() {
   return rects;
 }
 void Window_SetSystemCursor(int32_t index) {
-  if (g_window.backend != nullptr && index >= 0 && index < WINDOW_CURSOR_COUNT) g_window.backend->setSystemCursor(index);
+  if (g_window.backend != nullptr && index >= 0 && index < WINDOW_CURSOR_COUNT)
+    g_window.backend->setSystemCursor(index);
 }
 
 // ---------------------------------------------------------------------------
@@ -302,9 +303,7 @@ void Window_SetSystemCursor(int32_t index) {
 void Window_Procedure(const WindowEvent& event) {
   if (g_window.backend == nullptr) return;
   switch (event.kind) {
-    case WindowEventKind::Close:
-      Window_PostQuit();
-      break;
+    case WindowEventKind::Close: Window_PostQuit(); break;
     // Keys typed into another window are not this window's.
     case WindowEventKind::KeyDown:
       if (g_window.focus) KeyDown(event);
@@ -315,15 +314,9 @@ void Window_Procedure(const WindowEvent& event) {
     case WindowEventKind::Text:
       if (g_window.focus) Text(event.text);
       break;
-    case WindowEventKind::MouseMove:
-      StorePointer(event);
-      break;
-    case WindowEventKind::ButtonDown:
-      ButtonDown(event);
-      break;
-    case WindowEventKind::ButtonUp:
-      ButtonUp(event);
-      break;
+    case WindowEventKind::MouseMove: StorePointer(event); break;
+    case WindowEventKind::ButtonDown: ButtonDown(event); break;
+    case WindowEventKind::ButtonUp: ButtonUp(event); break;
     case WindowEventKind::Wheel:
       if (event.wheel != 0 && g_input.wheel != nullptr)
         g_input.wheel(event.wheel > 0, event.modifiers, event.x, event.y);

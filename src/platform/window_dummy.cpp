@@ -24,7 +24,7 @@ struct DummyWindow {
   int32_t minimises = 0;
   int32_t cursor = -1;
   bool fullscreen = false;
-  bool exclusive = false;              // full screen in `fullscreenMode`
+  bool exclusive = false;  // full screen in `fullscreenMode`
   WindowDisplayMode fullscreenMode;
 };
 
@@ -167,12 +167,12 @@ void Minimise() { ++Dummy().minimises; }
 }  // namespace
 
 extern const WindowBackend g_windowDummy;
-const WindowBackend g_windowDummy{"dummy",   Create,        Destroy,  Native,     Poll,   ScreenSize, Decoration,
-                                  ClientSize, SetClientSize, SetTitle, ShowCursor, Capture,
-                                  Position,   SetPosition,   SetFullscreen, WarpMouse, GlobalMouse,
-                                  DisplayMode, Displays,     SetSystemCursor, DisplayModes, SetFullscreenMode,
-                                  BringToFront, nullptr,     nullptr,      nullptr,  // the client keeps its own clipboard
-                                  Flash,       Minimise};
+const WindowBackend g_windowDummy{
+    "dummy",       Create,      Destroy,    Native,          Poll,         ScreenSize,        Decoration,    ClientSize,
+    SetClientSize, SetTitle,    ShowCursor, Capture,         Position,     SetPosition,       SetFullscreen, WarpMouse,
+    GlobalMouse,   DisplayMode, Displays,   SetSystemCursor, DisplayModes, SetFullscreenMode, BringToFront,  nullptr,
+    nullptr,       nullptr,  // the client keeps its own clipboard
+    Flash,         Minimise};
 
 void Window_Dummy_SetScreen(int32_t width, int32_t height, int32_t decoration) {
   Dummy().screenWidth = width;

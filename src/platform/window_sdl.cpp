@@ -29,8 +29,7 @@ bool StartVideo() {
 
 }  // namespace
 
-void* Window_CreateSDLForGL(const char* title, int32_t x, int32_t y, int32_t width, int32_t height,
-                            uint32_t sdlFlags) {
+void* Window_CreateSDLForGL(const char* title, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t sdlFlags) {
   // The buffer's attributes pick the visual, so they are set before the window is made.
   SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
@@ -103,9 +102,7 @@ int32_t ButtonNumber(Uint8 button) {
 bool Translate(const SDL_Event& e, WindowEvent* out) {
   *out = WindowEvent{};
   switch (e.type) {
-    case SDL_QUIT:
-      out->kind = WindowEventKind::Close;
-      return true;
+    case SDL_QUIT: out->kind = WindowEventKind::Close; return true;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE: out->kind = WindowEventKind::Close; return true;
@@ -153,11 +150,8 @@ bool Translate(const SDL_Event& e, WindowEvent* out) {
       return dy != 0;
     }
     case SDL_JOYDEVICEADDED:
-    case SDL_JOYDEVICEREMOVED:
-      out->kind = WindowEventKind::DeviceChange;
-      return true;
-    default:
-      return false;
+    case SDL_JOYDEVICEREMOVED: out->kind = WindowEventKind::DeviceChange; return true;
+    default: return false;
   }
 }
 
@@ -295,10 +289,10 @@ int32_t Displays(WindowDisplay* out, int32_t max) {
 // Index 1 is no cursor at all; the others are SDL's system cursors.
 void SetSystemCursor(int32_t index) {
   static const SDL_SystemCursor kCursors[WINDOW_CURSOR_COUNT] = {
-      SDL_SYSTEM_CURSOR_ARROW,    SDL_SYSTEM_CURSOR_ARROW,    SDL_SYSTEM_CURSOR_CROSSHAIR, SDL_SYSTEM_CURSOR_IBEAM,
-      SDL_SYSTEM_CURSOR_SIZEALL,  SDL_SYSTEM_CURSOR_SIZENESW, SDL_SYSTEM_CURSOR_SIZENS,    SDL_SYSTEM_CURSOR_SIZENWSE,
-      SDL_SYSTEM_CURSOR_ARROW,    SDL_SYSTEM_CURSOR_WAIT,     SDL_SYSTEM_CURSOR_HAND,      SDL_SYSTEM_CURSOR_NO,
-      SDL_SYSTEM_CURSOR_WAITARROW, SDL_SYSTEM_CURSOR_ARROW,   SDL_SYSTEM_CURSOR_SIZEWE};
+      SDL_SYSTEM_CURSOR_ARROW,     SDL_SYSTEM_CURSOR_ARROW,    SDL_SYSTEM_CURSOR_CROSSHAIR, SDL_SYSTEM_CURSOR_IBEAM,
+      SDL_SYSTEM_CURSOR_SIZEALL,   SDL_SYSTEM_CURSOR_SIZENESW, SDL_SYSTEM_CURSOR_SIZENS,    SDL_SYSTEM_CURSOR_SIZENWSE,
+      SDL_SYSTEM_CURSOR_ARROW,     SDL_SYSTEM_CURSOR_WAIT,     SDL_SYSTEM_CURSOR_HAND,      SDL_SYSTEM_CURSOR_NO,
+      SDL_SYSTEM_CURSOR_WAITARROW, SDL_SYSTEM_CURSOR_ARROW,    SDL_SYSTEM_CURSOR_SIZEWE};
   static SDL_Cursor* made[WINDOW_CURSOR_COUNT] = {};
   if (!g_videoStarted) return;
   if (index == 1) {

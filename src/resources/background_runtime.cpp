@@ -19,7 +19,8 @@ using resources_detail::kPathCapacity;
 void CreateTexture(CBackground& background) {
   if (background.ownTexture >= 0) GR_Texture_Free(background.ownTexture);
   background.ownTexture = GR_Texture_CreateFromBitmap32(&background.bitmap);
-  if (background.preload && background.ownTexture >= 0) GR_Texture_MakeDeviceCopy(GR_Texture_GetD3D(background.ownTexture));
+  if (background.preload && background.ownTexture >= 0)
+    GR_Texture_MakeDeviceCopy(GR_Texture_GetD3D(background.ownTexture));
 }
 
 // An entry covering the whole own texture, unless the background draws
@@ -154,8 +155,8 @@ void Background_CreateFromBitmap(CBackground& background, const CBitmap32& image
   background.preload = preload;
   const int32_t largest = GR_Texture_MaxSize();
   if (image.width > largest || image.height > largest) {
-    DebugConsole()->Output(
-        "Error creating background: image width or height exceeds maximum texture size of %d\n", largest);
+    DebugConsole()->Output("Error creating background: image width or height exceeds maximum texture size of %d\n",
+                           largest);
     UseBitmap(background, CBitmap32(std::min(image.width, largest), std::min(image.height, largest), 0xFFFF0000u));
     return;
   }

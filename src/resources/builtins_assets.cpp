@@ -32,9 +32,8 @@ int32_t SpriteNamed(std::string_view name) { return Sprite_Find(name.data()); }
 // container's sounds, so the sounds are searched once, in the first one's
 // place: a second search of the same table finds nothing the first did not.
 constexpr AssetKind kIndexOrder[] = {
-    {SpriteNamed, 1},      {Audio_FindSoundByName, 2}, {Object_Find, 0},  {Background_Find, 4},
-    {Path_Find, 5},        {Font_Find, 7},             {TimeLine_Find, 8}, {Script_Find, 6},
-    {Room_Find, 3},        {Shader_FindByName, 10},
+    {SpriteNamed, 1}, {Audio_FindSoundByName, 2}, {Object_Find, 0}, {Background_Find, 4}, {Path_Find, 5},
+    {Font_Find, 7},   {TimeLine_Find, 8},         {Script_Find, 6}, {Room_Find, 3},       {Shader_FindByName, 10},
 };
 // The order asset_get_type tries them in.
 constexpr AssetKind kTypeOrder[] = {

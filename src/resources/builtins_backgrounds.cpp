@@ -88,9 +88,10 @@ void F_BackgroundCreateFromScreen(RValue& result, CInstance*, CInstance*, int, R
 
 void F_BackgroundCreateFromSurface(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   const int32_t w = Arg_Int32(args, 3), h = Arg_Int32(args, 4);
-  const CBitmap32 bitmap = resources_detail::GrabSizeAllowed(w, h)
-                               ? resources_detail::GrabSurface(Arg_Int32(args, 0), Arg_Int32(args, 1), Arg_Int32(args, 2), w, h)
-                               : CBitmap32{};
+  const CBitmap32 bitmap =
+      resources_detail::GrabSizeAllowed(w, h)
+          ? resources_detail::GrabSurface(Arg_Int32(args, 0), Arg_Int32(args, 1), Arg_Int32(args, 2), w, h)
+          : CBitmap32{};
   CreateFromGrab(result, bitmap, Arg_Bool(args, 5), Arg_Bool(args, 6), true);
 }
 

@@ -160,23 +160,16 @@ const BuiltinSpec kObjectQueries[] = {
 };
 const BuiltinSpec kObjectGetDepth[] = {{"object_get_depth", F_ObjectGetDepth, 1, false}};
 const BuiltinSpec kObjectMore[] = {
-    {"object_get_mask", F_ObjectGetMask, 1, false},
-    {"object_get_parent", F_ObjectGetParent, 1, false},
-    {"object_get_physics", F_ObjectGetPhysics, 1, false},
-    {"object_is_ancestor", F_ObjectIsAncestor, 2, false},
-    {"object_set_sprite", F_ObjectSetSprite, 2, true},
-    {"object_set_solid", F_ObjectSetSolid, 2, true},
-    {"object_set_visible", F_ObjectSetVisible, 2, true},
-    {"object_set_persistent", F_ObjectSetPersistent, 2, true},
+    {"object_get_mask", F_ObjectGetMask, 1, false},       {"object_get_parent", F_ObjectGetParent, 1, false},
+    {"object_get_physics", F_ObjectGetPhysics, 1, false}, {"object_is_ancestor", F_ObjectIsAncestor, 2, false},
+    {"object_set_sprite", F_ObjectSetSprite, 2, true},    {"object_set_solid", F_ObjectSetSolid, 2, true},
+    {"object_set_visible", F_ObjectSetVisible, 2, true},  {"object_set_persistent", F_ObjectSetPersistent, 2, true},
 };
 const BuiltinSpec kObjectSetDepth[] = {{"object_set_depth", F_ObjectSetDepth, 2, true}};
 const BuiltinSpec kObjectChanges[] = {
-    {"object_set_mask", F_ObjectSetMask, 2, true},
-    {"object_set_collisions", F_ObjectSetCollisions, 2, true},
-    {"object_set_parent", F_ObjectSetParent, 2, true},
-    {"object_add", F_ObjectAdd, 0, true},
-    {"object_delete", F_ObjectDelete, 1, true},
-    {"object_event_clear", F_ObjectEventClear, 3, true},
+    {"object_set_mask", F_ObjectSetMask, 2, true},     {"object_set_collisions", F_ObjectSetCollisions, 2, true},
+    {"object_set_parent", F_ObjectSetParent, 2, true}, {"object_add", F_ObjectAdd, 0, true},
+    {"object_delete", F_ObjectDelete, 1, true},        {"object_event_clear", F_ObjectEventClear, 3, true},
     {"object_event_add", F_ObjectEventAdd, 4, true},
 };
 

@@ -126,12 +126,14 @@ void F_PathAddPoint(RValue&, CInstance*, CInstance*, int, RValue* args) {
 void F_PathInsertPoint(RValue&, CInstance*, CInstance*, int, RValue* args) {
   CPath* path = PathArg(args);
   const int32_t n = Arg_Int32(args, 1);
-  if (path != nullptr && n >= 0 && n <= path->Count()) path->InsertPoint(n, Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4));
+  if (path != nullptr && n >= 0 && n <= path->Count())
+    path->InsertPoint(n, Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4));
 }
 void F_PathChangePoint(RValue&, CInstance*, CInstance*, int, RValue* args) {
   CPath* path = PathArg(args);
   const int32_t n = Arg_Int32(args, 1);
-  if (path != nullptr && n >= 0 && n < path->Count()) path->ChangePoint(n, Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4));
+  if (path != nullptr && n >= 0 && n < path->Count())
+    path->ChangePoint(n, Arg_Float(args, 2), Arg_Float(args, 3), Arg_Float(args, 4));
 }
 void F_PathDeletePoint(RValue&, CInstance*, CInstance*, int, RValue* args) {
   CPath* path = PathArg(args);

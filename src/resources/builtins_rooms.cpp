@@ -142,7 +142,9 @@ void F_RoomAssign(RValue&, CInstance*, CInstance*, int, RValue* args) {
 
 void F_RoomInstanceAdd(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   CRoom* room = RoomArg(args);
-  ResultReal(result, room != nullptr ? room->AddInstanceDefinition(Arg_Float(args, 1), Arg_Float(args, 2), Arg_Int32(args, 3)) : -1);
+  ResultReal(result, room != nullptr
+                         ? room->AddInstanceDefinition(Arg_Float(args, 1), Arg_Float(args, 2), Arg_Int32(args, 3))
+                         : -1);
 }
 
 void F_RoomInstanceClear(RValue&, CInstance*, CInstance*, int, RValue*) {}
@@ -156,8 +158,9 @@ void AddTile(RValue& result, RValue* args, float xscale, float yscale, uint32_t 
   }
   CRoom* room = RoomArg(args);
   if (room == nullptr) return;
-  ResultReal(result, room->AddTile(background, Arg_Int32(args, 2), Arg_Int32(args, 3), Arg_Int32(args, 4), Arg_Int32(args, 5),
-                                   Arg_Int32(args, 6), Arg_Int32(args, 7), Arg_Int32(args, 8), xscale, yscale, colour));
+  ResultReal(result,
+             room->AddTile(background, Arg_Int32(args, 2), Arg_Int32(args, 3), Arg_Int32(args, 4), Arg_Int32(args, 5),
+                           Arg_Int32(args, 6), Arg_Int32(args, 7), Arg_Int32(args, 8), xscale, yscale, colour));
 }
 
 void F_RoomTileAdd(RValue& result, CInstance*, CInstance*, int, RValue* args) {

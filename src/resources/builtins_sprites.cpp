@@ -32,8 +32,8 @@ void SpriteQuery(RValue& result, RValue* args, Read read) {
   ResultReal(result, sprite != nullptr ? double(read(*sprite)) : -1.0);
 }
 
-#define SPRITE_QUERY(fn, expression)                                               \
-  void fn(RValue& result, CInstance*, CInstance*, int, RValue* args) {               \
+#define SPRITE_QUERY(fn, expression)                                                \
+  void fn(RValue& result, CInstance*, CInstance*, int, RValue* args) {              \
     SpriteQuery(result, args, [](const CSprite& s) { return double(expression); }); \
   }
 
@@ -116,7 +116,7 @@ void F_SpriteReplace(RValue& result, CInstance*, CInstance*, int, RValue* args) 
 }
 
 void CreateSpriteFromGrab(RValue& result, const CBitmap32& bitmap, bool removeBackground, bool smooth, bool preload,
-                    int32_t xOrigin, int32_t yOrigin, int32_t index) {
+                          int32_t xOrigin, int32_t yOrigin, int32_t index) {
   ResultReal(result, index);
   if (!bitmap.valid) return;
   SpriteLoadOptions options;
@@ -133,18 +133,20 @@ void CreateSpriteFromGrab(RValue& result, const CBitmap32& bitmap, bool removeBa
 void F_SpriteCreateFromScreen(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   const int32_t index = Sprite_AddEmpty();
   const int32_t w = Arg_Int32(args, 2), h = Arg_Int32(args, 3);
-  const CBitmap32 bitmap = GrabSizeAllowed(w, h) ? GrabScreen(Arg_Int32(args, 0), Arg_Int32(args, 1), w, h) : CBitmap32{};
-  CreateSpriteFromGrab(result, bitmap, Arg_Int32(args, 4) > 0, IntAbove0(args, 5), true, Arg_Int32(args, 6), Arg_Int32(args, 7),
-                 index);
+  const CBitmap32 bitmap = GrabSizeAllowed(w, h) ? GrabScreen(Arg_Int32(args, 0), Arg_Int32(args, 1), w, h)
+                                                 : CBitmap32{};
+  CreateSpriteFromGrab(result, bitmap, Arg_Int32(args, 4) > 0, IntAbove0(args, 5), true, Arg_Int32(args, 6),
+                       Arg_Int32(args, 7), index);
 }
 
 void F_SpriteCreateFromSurface(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   const int32_t index = Sprite_AddEmpty();
   const int32_t w = Arg_Int32(args, 3), h = Arg_Int32(args, 4);
-  const CBitmap32 bitmap =
-      GrabSizeAllowed(w, h) ? GrabSurface(Arg_Int32(args, 0), Arg_Int32(args, 1), Arg_Int32(args, 2), w, h) : CBitmap32{};
-  CreateSpriteFromGrab(result, bitmap, Arg_Int32(args, 5) > 0, IntAbove0(args, 6), false, Arg_Int32(args, 7), Arg_Int32(args, 8),
-                 index);
+  const CBitmap32 bitmap = GrabSizeAllowed(w, h)
+                               ? GrabSurface(Arg_Int32(args, 0), Arg_Int32(args, 1), Arg_Int32(args, 2), w, h)
+                               : CBitmap32{};
+  CreateSpriteFromGrab(result, bitmap, Arg_Int32(args, 5) > 0, IntAbove0(args, 6), false, Arg_Int32(args, 7),
+                       Arg_Int32(args, 8), index);
 }
 
 void F_SpriteAddFromScreen(RValue&, CInstance*, CInstance*, int, RValue* args) {
@@ -226,11 +228,13 @@ bool RefusePair(const char* builtin, const CSprite& destination, const CSprite& 
     bool refused;
     const char* text;
   } checks[] = {
-      {destination.kind == SPRITE_KIND_VECTOR, ": not supported for vector sprites - destination sprite is a vector sprite"},
+      {destination.kind == SPRITE_KIND_VECTOR,
+       ": not supported for vector sprites - destination sprite is a vector sprite"},
       {source.kind == SPRITE_KIND_VECTOR, ": not supported for vector sprites - source sprite is a vector sprite"},
       {destination.kind == SPRITE_KIND_SKELETON,
        ": not supported for skeleton based sprites - destination sprite is a skeleton sprite"},
-      {source.kind == SPRITE_KIND_SKELETON, ": not supported for skeleton based sprites - source sprite is a skeleton sprite"},
+      {source.kind == SPRITE_KIND_SKELETON,
+       ": not supported for skeleton based sprites - source sprite is a skeleton sprite"},
   };
   for (const auto& check : checks) {
     if (!check.refused) continue;
@@ -271,8 +275,8 @@ void F_SpriteSetAlphaFromSprite(RValue&, CInstance*, CInstance*, int, RValue* ar
   const CSprite* from = SpriteArg(args, 1);
   if (to == nullptr || from == nullptr) return;
   if (!IsBitmap(*to)) {
-    Error_Report("sprite_set_alpha_from_sprite: not supported with vector sprites - sprite to change is a vector sprite",
-                 false);
+    Error_Report(
+        "sprite_set_alpha_from_sprite: not supported with vector sprites - sprite to change is a vector sprite", false);
     return;
   }
   if (!IsBitmap(*from)) {
@@ -328,7 +332,8 @@ void F_SpriteSaveStrip(RValue&, CInstance*, CInstance*, int, RValue* args) {
       return;
     }
     for (int32_t y = 0; y < std::min(frame->height, strip.height); ++y)
-      for (int32_t x = 0; x < std::min(frame->width, sprite->width); ++x) strip.Set(f * sprite->width + x, y, frame->At(x, y));
+      for (int32_t x = 0; x < std::min(frame->width, sprite->width); ++x)
+        strip.Set(f * sprite->width + x, y, frame->At(x, y));
   }
   WritePng(name, strip);
 }
@@ -344,8 +349,8 @@ void F_SpriteCollisionMask(RValue&, CInstance*, CInstance*, int, RValue* args) {
     return;
   }
   sprite->precise = true;
-  sprite->SetCollisionMask(IntAbove0(args, 1), Arg_Int32(args, 2), Arg_Int32(args, 3), Arg_Int32(args, 4), Arg_Int32(args, 5),
-                           Arg_Int32(args, 6), Arg_Int32(args, 7), uint32_t(Arg_Int32(args, 8)));
+  sprite->SetCollisionMask(IntAbove0(args, 1), Arg_Int32(args, 2), Arg_Int32(args, 3), Arg_Int32(args, 4),
+                           Arg_Int32(args, 5), Arg_Int32(args, 6), Arg_Int32(args, 7), uint32_t(Arg_Int32(args, 8)));
   Sprite_MarkInstancesDirty(index);
 }
 
@@ -504,12 +509,9 @@ const BuiltinSpec kSpriteSetSpeed[] = {
     {"sprite_set_speed", F_SpriteSetSpeed, 3, true},
 };
 const BuiltinSpec kSpriteTextures[] = {
-    {"sprite_prefetch", F_SpritePrefetch, 1, true},
-    {"sprite_prefetch_multi", F_SpritePrefetchMulti, 1, true},
-    {"sprite_flush", F_SpriteFlush, 1, true},
-    {"sprite_flush_multi", F_SpriteFlushMulti, 1, true},
-    {"sprite_set_cache_size", F_NoEffect, 2, false},
-    {"sprite_set_cache_size_ext", F_NoEffect, 3, false},
+    {"sprite_prefetch", F_SpritePrefetch, 1, true},  {"sprite_prefetch_multi", F_SpritePrefetchMulti, 1, true},
+    {"sprite_flush", F_SpriteFlush, 1, true},        {"sprite_flush_multi", F_SpriteFlushMulti, 1, true},
+    {"sprite_set_cache_size", F_NoEffect, 2, false}, {"sprite_set_cache_size_ext", F_NoEffect, 3, false},
     {"sprite_get_tpe", F_NoEffect, 2, false},
 };
 

@@ -250,8 +250,8 @@ int32_t Sprite_AddAlpha(const char* name, int32_t frames, bool precise, bool pre
   return index;
 }
 
-bool Sprite_ReplaceAlpha(int32_t index, const char* name, int32_t frames, bool precise, bool preload,
-                         int32_t xOrigin, int32_t yOrigin) {
+bool Sprite_ReplaceAlpha(int32_t index, const char* name, int32_t frames, bool precise, bool preload, int32_t xOrigin,
+                         int32_t yOrigin) {
   char path[kPathCapacity];
   if (name == nullptr || index < 0 || index >= Sprite_GetCount() || !MapExistingFile(name, path)) return false;
   CSprite* sprite = Sprite_GetOrMake(index);

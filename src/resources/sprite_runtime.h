@@ -34,10 +34,9 @@ int32_t Sprite_Add(const char* name, SpriteLoadOptions options);
 // fills the sprite later).
 bool Sprite_Replace(int32_t index, const char* name, SpriteLoadOptions options);
 // Files only; the image's alpha is kept.
-int32_t Sprite_AddAlpha(const char* name, int32_t frames, bool precise, bool preload, int32_t xOrigin,
-                        int32_t yOrigin);
-bool Sprite_ReplaceAlpha(int32_t index, const char* name, int32_t frames, bool precise, bool preload,
-                         int32_t xOrigin, int32_t yOrigin);
+int32_t Sprite_AddAlpha(const char* name, int32_t frames, bool precise, bool preload, int32_t xOrigin, int32_t yOrigin);
+bool Sprite_ReplaceAlpha(int32_t index, const char* name, int32_t frames, bool precise, bool preload, int32_t xOrigin,
+                         int32_t yOrigin);
 int32_t Sprite_AddEmpty();
 // -1 for an invalid index or an empty slot.
 int32_t Sprite_Duplicate(int32_t index);

@@ -106,7 +106,8 @@ DISPLAY_BUILTIN(F_DisplaySetAll) {
 }
 DISPLAY_BUILTIN(F_DisplayTestAll) {
   (void)argc;
-  ResultReal(result, Display_TestMode(Arg_Int32(args, 0), Arg_Int32(args, 1), Arg_Int32(args, 2), Arg_Int32(args, 3)) ? 1 : 0);
+  ResultReal(result,
+             Display_TestMode(Arg_Int32(args, 0), Arg_Int32(args, 1), Arg_Int32(args, 2), Arg_Int32(args, 3)) ? 1 : 0);
 }
 
 DISPLAY_BUILTIN(F_DisplayReset) {
@@ -248,10 +249,10 @@ DISPLAY_BUILTIN(F_WindowGetColour) {
   ResultReal(result, GR_Display().windowColour);
 }
 
-#define WINDOW_LIMIT(fn, field)                    \
-  DISPLAY_BUILTIN(fn) {                            \
-    (void)argc, (void)result;                      \
-    g_options.field = Arg_Int32(args, 0);             \
+#define WINDOW_LIMIT(fn, field)           \
+  DISPLAY_BUILTIN(fn) {                   \
+    (void)argc, (void)result;             \
+    g_options.field = Arg_Int32(args, 0); \
   }
 WINDOW_LIMIT(F_WindowSetMinWidth, minWidth)
 WINDOW_LIMIT(F_WindowSetMaxWidth, maxWidth)
@@ -443,4 +444,3 @@ const char* Display_WindowCaption() {
   const std::string& caption = GameCaption();
   return caption.empty() ? kDefaultWindowCaption : caption.c_str();
 }
-

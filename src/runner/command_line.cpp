@@ -175,8 +175,8 @@ std::string Runner_JoinArguments(int argc, const char* const* argv) {
   for (int i = 0; i < argc; ++i) {
     if (i > 0) line.push_back(' ');
     const std::string_view arg(argv[i]);
-    const bool needsQuotes =
-        arg.empty() || arg.find_first_of(std::string_view(" \t\n\v\f\r", 6)) != std::string_view::npos;
+    const bool needsQuotes = arg.empty() ||
+                             arg.find_first_of(std::string_view(" \t\n\v\f\r", 6)) != std::string_view::npos;
     if (needsQuotes) line.push_back('"');
     line.append(arg);
     if (needsQuotes) line.push_back('"');

@@ -87,8 +87,8 @@ void ApplyVertexBufferOptions() {
                                                                  : GR_VB_METHOD_DEFAULT);
   // Intel's drivers clear wrongly: "-intel" says so, or the adapter's name
   // ("-vanillaGFX" trusts the driver whatever its name).
-  const bool intel =
-      options.intelWorkarounds || (!options.vanillaGraphics && GR_IsIntelAdapter(g_device->AdapterDescription()));
+  const bool intel = options.intelWorkarounds ||
+                     (!options.vanillaGraphics && GR_IsIntelAdapter(g_device->AdapterDescription()));
   if (intel && !GR_Batch_ManualClears()) {
     DebugConsole()->Output("Switching to manual clears\n");
     GR_Batch_SetManualClears(true);

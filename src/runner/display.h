@@ -19,7 +19,7 @@ struct DisplayState {
   // every area reads (graphics/display.h).
   int32_t pendingWidth = -1, pendingHeight = -1;  // a resize to apply (-1 x -1 none)
   int32_t windowModeCountdown = 0;                // frames until the resize is applied
-  int32_t antialias = 0;  // samples asked of the next reset (2, 4, 8, 16; 0 none)
+  int32_t antialias = 0;                          // samples asked of the next reset (2, 4, 8, 16; 0 none)
   // Full screen as the game asked for it (applied when the countdown ends),
   // and the size the window goes back to after it.
   bool fullscreen = false;
@@ -137,4 +137,3 @@ void Display_DrawVirtualKeys();
 
 // Releases the device and destroys the window; safe to call again.
 void Runner_ShutdownDisplay();
-

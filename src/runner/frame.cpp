@@ -250,7 +250,8 @@ int32_t Runner_Frame() {
   // can (while the debugger profiles, say).
   if (Debug_DisplayFlag()) {
     if (Runner_Options().manualVsync) wait = 0;
-    if (g_services.wait != nullptr) g_services.wait(wait); else Timing_Wait(wait);
+    if (g_services.wait != nullptr) g_services.wait(wait);
+    else Timing_Wait(wait);
   }
   if (state.runState != 1) return 60;
 

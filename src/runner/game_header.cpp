@@ -181,8 +181,8 @@ bool Runner_ReadOPTN(const ChunkView& body, GameOptions& o, const GameHeader& he
     static const struct {
       uint32_t offset;
       int bit;
-    } kWords[] = {{0, 0},   {4, 1},   {8, 2},   {12, 3},  {16, 4},  {24, 5},  {28, 6},  {36, 7},
-                  {52, 8},  {60, 9},  {64, 10}, {68, 11}, {72, 12}, {76, 13}, {80, 14}, {88, 15},
+    } kWords[] = {{0, 0},   {4, 1},    {8, 2},    {12, 3},   {16, 4},   {24, 5},  {28, 6},  {36, 7},
+                  {52, 8},  {60, 9},   {64, 10},  {68, 11},  {72, 12},  {76, 13}, {80, 14}, {88, 15},
                   {92, 16}, {108, 17}, {116, 18}, {124, 20}, {128, 21}, {132, 22}};
     for (const auto& w : kWords) ApplyFlag(o, w.bit, body.U32(w.offset) != 0);
     if (header.bytecodeVersion >= 5) ApplyFlag(o, 23, body.U32(136) != 0);
@@ -221,7 +221,8 @@ void Language_Load(const ChunkView& body, LanguageTable& table) {
     LanguageTable::Language language;
     language.name = body.Data().String(body.U32(at));
     language.region = body.Data().String(body.U32(at + 4));
-    for (int32_t e = 0; e < entries; ++e) language.translations.push_back(body.Data().String(body.U32(at + 8 + 4 * uint64_t(e))));
+    for (int32_t e = 0; e < entries; ++e)
+      language.translations.push_back(body.Data().String(body.U32(at + 8 + 4 * uint64_t(e))));
     table.languages.push_back(std::move(language));
     at += recordWords * 4;
   }

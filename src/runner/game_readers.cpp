@@ -211,8 +211,8 @@ void Reader_TXTR(const ChunkView& body) {
       // An entry naming a page the file does not have would be drawn from
       // texture memory that is not there: the file is refused.
       ErrorConsole()->Output("what!!!!\n");
-      throw ContainerError{"texture-page entry " + std::to_string(i) + " names page " + std::to_string(page) +
-                           " of " + std::to_string(pages)};
+      throw ContainerError{"texture-page entry " + std::to_string(i) + " names page " + std::to_string(page) + " of " +
+                           std::to_string(pages)};
     }
   }
 }

@@ -38,16 +38,16 @@ struct ChunkEntry {
 
 // The full pass's dispatch table, by tag.
 const ChunkEntry kChunkReaders[] = {
-    {ChunkTag("GEN8"), Reader_GEN8},  {ChunkTag("GEN7"), Reader_GEN8},   {ChunkTag("GENL"), Reader_GEN8},
-    {ChunkTag("OPTN"), Reader_OPTN},  {ChunkTag("LANG"), Reader_LANG},   {ChunkTag("EXTN"), Extension_LoadChunk},
-    {ChunkTag("SOND"), Reader_SOND},  {ChunkTag("AGRP"), Reader_AGRP},     {ChunkTag("AUDO"), Reader_AUDO},
-    {ChunkTag("SPRT"), Reader_SPRT},      {ChunkTag("BGND"), Reader_BGND},       {ChunkTag("FONT"), Reader_FONT},
-    {ChunkTag("TPAG"), Reader_TPAG},  {ChunkTag("TXTR"), Reader_TXTR},   {ChunkTag("EMBI"), Reader_EMBI},
-    {ChunkTag("SHDR"), Shader_Load},  {ChunkTag("PATH"), Path_ReadChunk},       {ChunkTag("SCPT"), Reader_SCPT},
-    {ChunkTag("GLOB"), Reader_GLOB},  {ChunkTag("TMLN"), Reader_TMLN},       {ChunkTag("OBJT"), Reader_OBJT},
-    {ChunkTag("ROOM"), Reader_ROOM},  {ChunkTag("CODE"), Reader_CODE},   {ChunkTag("FUNC"), Reader_FUNC},
-    {ChunkTag("STRG"), nullptr},      {ChunkTag("VARI"), nullptr},       {ChunkTag("DAFL"), nullptr},
-    {ChunkTag("HELP"), nullptr},      {ChunkTag("RASP"), nullptr},       {ChunkTag("PSPS"), nullptr},
+    {ChunkTag("GEN8"), Reader_GEN8}, {ChunkTag("GEN7"), Reader_GEN8},    {ChunkTag("GENL"), Reader_GEN8},
+    {ChunkTag("OPTN"), Reader_OPTN}, {ChunkTag("LANG"), Reader_LANG},    {ChunkTag("EXTN"), Extension_LoadChunk},
+    {ChunkTag("SOND"), Reader_SOND}, {ChunkTag("AGRP"), Reader_AGRP},    {ChunkTag("AUDO"), Reader_AUDO},
+    {ChunkTag("SPRT"), Reader_SPRT}, {ChunkTag("BGND"), Reader_BGND},    {ChunkTag("FONT"), Reader_FONT},
+    {ChunkTag("TPAG"), Reader_TPAG}, {ChunkTag("TXTR"), Reader_TXTR},    {ChunkTag("EMBI"), Reader_EMBI},
+    {ChunkTag("SHDR"), Shader_Load}, {ChunkTag("PATH"), Path_ReadChunk}, {ChunkTag("SCPT"), Reader_SCPT},
+    {ChunkTag("GLOB"), Reader_GLOB}, {ChunkTag("TMLN"), Reader_TMLN},    {ChunkTag("OBJT"), Reader_OBJT},
+    {ChunkTag("ROOM"), Reader_ROOM}, {ChunkTag("CODE"), Reader_CODE},    {ChunkTag("FUNC"), Reader_FUNC},
+    {ChunkTag("STRG"), nullptr},     {ChunkTag("VARI"), nullptr},        {ChunkTag("DAFL"), nullptr},
+    {ChunkTag("HELP"), nullptr},     {ChunkTag("RASP"), nullptr},        {ChunkTag("PSPS"), nullptr},
     {ChunkTag("STAT"), nullptr},
 };
 
@@ -60,7 +60,9 @@ const ChunkEntry* FindReader(uint32_t tag) {
 
 bool FileExists(const std::string& path) { return access(path.c_str(), R_OK) == 0; }
 
-bool IsHeaderChunk(uint32_t tag) { return tag == ChunkTag("GEN7") || tag == ChunkTag("GEN8") || tag == ChunkTag("GENL"); }
+bool IsHeaderChunk(uint32_t tag) {
+  return tag == ChunkTag("GEN7") || tag == ChunkTag("GEN8") || tag == ChunkTag("GENL");
+}
 
 // Ends the run after a load failure: the game ends when a game switch started
 // it, otherwise the process exits with code 1.
@@ -131,7 +133,8 @@ bool RunnerLoadGame() {
   DebugConsole()->Output("ZRG Game launching. Game file: %s\n", loader.gamePath.c_str());
 
   const size_t slash = loader.gamePath.find_last_of('/');
-  loader.optionsPath = (slash == std::string::npos ? std::string() : loader.gamePath.substr(0, slash + 1)) + "options.ini";
+  loader.optionsPath = (slash == std::string::npos ? std::string() : loader.gamePath.substr(0, slash + 1)) +
+                       "options.ini";
   DebugConsole()->Output("Checking if INIFile exists at %s\n", loader.optionsPath.c_str());
   if (FileExists(loader.optionsPath)) {
     DebugConsole()->Output("INIFile %s Exists, loading....\n", loader.optionsPath.c_str());
@@ -161,9 +164,9 @@ bool RunnerLoadGame() {
   // A file that is not FORM, or whose framing does not match its size (cut
   // short, or not a game file): nothing in it can be trusted, so it is
   // refused outright.
-  const char* refusal = !form                                  ? "it does not start with FORM, so it is not a game file"
+  const char* refusal = !form                              ? "it does not start with FORM, so it is not a game file"
                         : !loader.container.FramingValid() ? "the FORM length does not match the file size"
-                                                             : nullptr;
+                                                           : nullptr;
   if (refusal != nullptr) {
     char text[1024];
     std::snprintf(text, sizeof text, "Malformed game file %s: %s", loader.gamePath.c_str(), refusal);
@@ -236,9 +239,9 @@ bool Runner_GetHeaderInformation() {
     int headers = 0;
     for (const Chunk& chunk : data.Chunks()) headers += IsHeaderChunk(chunk.tag) && chunk.length != 0;
     if (headers != 1) {
-      throw ContainerError{headers == 0 ? "the file has no header chunk"
-                                        : "the file has " + std::to_string(headers) + " header chunks",
-                           ChunkTag("GEN8")};
+      throw ContainerError{
+          headers == 0 ? "the file has no header chunk" : "the file has " + std::to_string(headers) + " header chunks",
+          ChunkTag("GEN8")};
     }
     for (const Chunk& chunk : data.Chunks()) {
       tag = chunk.tag;

@@ -42,7 +42,8 @@ WindowsOptions& Runner_WindowsOptions() {
 void Options_ReadWindowsSection(const IniFile& ini) {
   RunnerOptions& options = Runner_Options();
   WindowsOptions& windows = Runner_WindowsOptions();
-  if (const char* v = Value(ini, "Windows", "CreateTexturesOnDemand")) windows.createTexturesOnDemand = Text_ToInt32(v, 10) != 0;
+  if (const char* v = Value(ini, "Windows", "CreateTexturesOnDemand"))
+    windows.createTexturesOnDemand = Text_ToInt32(v, 10) != 0;
   if (const char* v = Value(ini, "Windows", "VertexBufferMethod"); v && !options.vertexBufferMethodSet) {
     const int32_t method = Text_ToInt32(v, 10);
     if (method >= 0 && method <= 2) windows.vertexBufferMethod = method;

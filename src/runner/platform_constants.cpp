@@ -13,7 +13,10 @@ struct NamedReal {
 };
 
 constexpr NamedReal kOperatingSystemsBeforePsp[] = {
-    {"os_unknown", -1}, {"os_win32", 0}, {"os_windows", 0}, {"os_macosx", 1},
+    {"os_unknown", -1},
+    {"os_win32", 0},
+    {"os_windows", 0},
+    {"os_macosx", 1},
 };
 // clang-format off
 constexpr NamedReal kOperatingSystemsAfterPsp[] = {

@@ -55,7 +55,7 @@ const struct {
   void (*release)();
 } kShutdownSteps[] = {
     {"remote debugger", Debug_Shutdown},  // before the code its breakpoints patch
-    {"profiler", Profiler_Shutdown},  // its last report still names scripts and builtins
+    {"profiler", Profiler_Shutdown},      // its last report still names scripts and builtins
     {"frame rate statistics", DebugOverlay_PrintFpsStats},
     {"platform services", Platform_Shutdown},
     {"steam", Steam_Shutdown},
@@ -91,7 +91,11 @@ const struct {
     {"high-score table", HighScore_Save},
     {"dialog queue", Dialog_ResetQueue},
     {"save places", [] { LoadSave_Places() = SavePathPlaces{}; }},
-    {"text and fonts", [] { Text_Shutdown(); Font_Shutdown(); }},
+    {"text and fonts",
+     [] {
+       Text_Shutdown();
+       Font_Shutdown();
+     }},
     {"particles", Particle_Shutdown},
     {"graphics and window", Runner_ShutdownDisplay},
 };

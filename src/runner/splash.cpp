@@ -26,8 +26,7 @@ void ShowSplashFrame(int32_t texture, bool hold) {
   GR_SetViewProjection(0.0f, 0.0f, float(display.width), float(display.height), 0.0f);
   GR_Draw_Clear(0xFF000000u);
   if (slot != nullptr && slot->width > 0 && slot->height > 0) {
-    const LetterboxRect r =
-        Display_Letterbox(slot->width, slot->height, display.width, display.height, true);
+    const LetterboxRect r = Display_Letterbox(slot->width, slot->height, display.width, display.height, true);
     GR_Texture_DrawExt(texture, 0.0f, 0.0f, float(r.left), float(r.top), float(r.right - r.left) / slot->width,
                        float(r.bottom - r.top) / slot->height, 0.0f, 0xFFFFFF, 1.0f);
   }

@@ -17,7 +17,7 @@ class IniFile;
 struct WindowsOptions {
   bool createTexturesOnDemand = false;
   int32_t vertexBufferMethod = -1;  // 0 one shared buffer, 1 several, 2 none; -1 not given
-  bool orientation[4] = {};        // landscape, landscape flipped, portrait, portrait flipped
+  bool orientation[4] = {};         // landscape, landscape flipped, portrait, portrait flipped
 };
 WindowsOptions& Runner_WindowsOptions();
 

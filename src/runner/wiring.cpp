@@ -181,9 +181,7 @@ void BindGraphics() {
 // textures for the texture builtins
 // ---------------------------------------------------------------------------
 
-void BindText() {
-  Graphics_WorldSource().fontTexture = Font_TextureHandle;
-}
+void BindText() { Graphics_WorldSource().fontTexture = Font_TextureHandle; }
 
 // ---------------------------------------------------------------------------
 // Scene: the room drawn each frame; the rooms' cameras, the layers' particle
@@ -191,9 +189,7 @@ void BindText() {
 // (scene/scene_binding.cpp)
 // ---------------------------------------------------------------------------
 
-void BindScene() {
-  Scene_BindServices();
-}
+void BindScene() { Scene_BindServices(); }
 
 // ---------------------------------------------------------------------------
 // Surfaces: the snapshot
@@ -252,9 +248,7 @@ void BindDebugger() {
 // Particles: the effects cleared as a room is entered (their layers and room
 // come from the scene)
 // ---------------------------------------------------------------------------
-void BindParticles() {
-  World_RoomHooks().entering = Effect_Clear;
-}
+void BindParticles() { World_RoomHooks().entering = Effect_Clear; }
 
 // ---------------------------------------------------------------------------
 // Sprite kinds: vector and skeleton sprites read from the sprite chunk and
@@ -283,8 +277,7 @@ void BindSpriteKinds() {
 // Saved games: a queued load is restored first in the next step
 // ---------------------------------------------------------------------------
 
-void BindSavedGames() {
-}
+void BindSavedGames() {}
 
 // ---------------------------------------------------------------------------
 // Actions: action_sleep's redraw shows the room as the frame would

@@ -131,7 +131,8 @@ void InstallInstance(CRoom& room, SavedInstance& s, bool current) {
     InstanceList& list = room.deactivated;
     in->previous = list.tail;
     in->next = nullptr;
-    if (list.tail != nullptr) list.tail->next = in; else list.head = in;
+    if (list.tail != nullptr) list.tail->next = in;
+    else list.head = in;
     list.tail = in;
     ++list.count;
   } else {

@@ -19,8 +19,8 @@ constexpr size_t kPathCapacity = 1024;
 // The buffer a file save starts with; it grows as needed.
 constexpr int32_t kFileSaveStartSize = 131072;
 
-int32_t g_queued = -1;       // the buffer the next step restores
-int32_t g_ownBuffer = -1;    // the buffer a file load made, freed after the load
+int32_t g_queued = -1;     // the buffer the next step restores
+int32_t g_ownBuffer = -1;  // the buffer a file load made, freed after the load
 
 void Refuse(const char* builtin, const std::string& reason) {
   const std::string text = std::string(builtin) + ": " + reason;

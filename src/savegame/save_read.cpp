@@ -29,7 +29,8 @@ constexpr int32_t kInstanceBytes = 64 * 4;
 // Ids that the running game hands out by counting up must leave it room to
 // count: 0 to INT32_MAX - 1.
 void CheckCountedId(SaveReader& r, const char* what, int32_t id) {
-  if (r.Ok() && (id < 0 || id == INT32_MAX)) r.Fail(std::string("a saved ") + what + " id " + std::to_string(id) + " is out of range");
+  if (r.Ok() && (id < 0 || id == INT32_MAX))
+    r.Fail(std::string("a saved ") + what + " id " + std::to_string(id) + " is out of range");
 }
 
 void ReadValues(SaveReader& r, int32_t count, SavedValues* out) {
@@ -53,8 +54,8 @@ void ReadCameras(SaveReader& r, std::vector<std::unique_ptr<CCamera>>* out) {
     if (r.S32() == 0) continue;
     auto c = std::make_unique<CCamera>();
     c->id = r.S32();
-    for (Matrix4x4* m : {&c->projection, &c->view, &c->viewProjection, &c->invProjection, &c->invView,
-                         &c->invViewProjection})
+    for (Matrix4x4* m :
+         {&c->projection, &c->view, &c->viewProjection, &c->invProjection, &c->invView, &c->invViewProjection})
       ReadMatrix(r, m);
     for (float* f : {&c->viewX, &c->viewY, &c->viewWidth, &c->viewHeight, &c->speedX, &c->speedY, &c->borderX,
                      &c->borderY, &c->angle})
@@ -201,15 +202,15 @@ void ReadInstance(SaveReader& r, SavedInstance* in) {
   in->deactivated = r.Flag();
   in->objectIndex = r.S32();
   in->spriteIndex = r.S32();
-  for (float* f : {&in->imageIndex, &in->imageSpeed, &in->imageXScale, &in->imageYScale, &in->imageAngle,
-                   &in->imageAlpha})
+  for (float* f :
+       {&in->imageIndex, &in->imageSpeed, &in->imageXScale, &in->imageYScale, &in->imageAngle, &in->imageAlpha})
     *f = r.F32();
   in->imageBlend = r.U32();
   in->maskIndex = r.S32();
   in->depth = r.F32();
   in->precise = r.Flag();
-  for (float* f : {&in->x, &in->y, &in->xstart, &in->ystart, &in->xprevious, &in->yprevious, &in->direction,
-                   &in->speed, &in->friction, &in->gravityDirection, &in->gravity, &in->hspeed, &in->vspeed})
+  for (float* f : {&in->x, &in->y, &in->xstart, &in->ystart, &in->xprevious, &in->yprevious, &in->direction, &in->speed,
+                   &in->friction, &in->gravityDirection, &in->gravity, &in->hspeed, &in->vspeed})
     *f = r.F32();
   for (int32_t* n : {&in->bboxLeft, &in->bboxRight, &in->bboxTop, &in->bboxBottom}) *n = r.S32();
   in->visible = r.Flag();
@@ -218,8 +219,7 @@ void ReadInstance(SaveReader& r, SavedInstance* in) {
   for (int32_t& alarm : in->alarms) alarm = r.S32();
   in->marked = r.Flag();
   in->pathIndex = r.S32();
-  for (float* f : {&in->pathPosition, &in->pathPositionPrevious, &in->pathSpeed, &in->pathScale,
-                   &in->pathOrientation})
+  for (float* f : {&in->pathPosition, &in->pathPositionPrevious, &in->pathSpeed, &in->pathScale, &in->pathOrientation})
     *f = r.F32();
   in->pathEndAction = r.S32();
   in->pathOriginX = r.F32();

@@ -66,11 +66,11 @@ void WriteCameras(SaveWriter& w) {
   for (const auto& c : cameras) {
     w.S32(1);
     w.S32(c->id);
-    for (const Matrix4x4* m : {&c->projection, &c->view, &c->viewProjection, &c->invProjection, &c->invView,
-                               &c->invViewProjection})
+    for (const Matrix4x4* m :
+         {&c->projection, &c->view, &c->viewProjection, &c->invProjection, &c->invView, &c->invViewProjection})
       WriteMatrix(w, *m);
-    for (float f : {c->viewX, c->viewY, c->viewWidth, c->viewHeight, c->speedX, c->speedY, c->borderX, c->borderY,
-                    c->angle})
+    for (float f :
+         {c->viewX, c->viewY, c->viewWidth, c->viewHeight, c->speedX, c->speedY, c->borderX, c->borderY, c->angle})
       w.F32(f);
     for (int32_t n : {c->target, c->beginScript, c->endScript, c->updateScript}) w.S32(n);
     w.Flag(c->orthographic);

@@ -39,7 +39,8 @@ CAMERA_BUILTIN(F_CameraCreateView) {
     return;
   }
   CCamera* c = Camera_Manager().CreateCamera();
-  c->viewX = Arg_Float(args, 0), c->viewY = Arg_Float(args, 1), c->viewWidth = Arg_Float(args, 2), c->viewHeight = Arg_Float(args, 3);
+  c->viewX = Arg_Float(args, 0), c->viewY = Arg_Float(args, 1), c->viewWidth = Arg_Float(args, 2),
+  c->viewHeight = Arg_Float(args, 3);
   c->angle = argc > 4 ? Arg_Float(args, 4) : 0.0f;
   c->target = argc > 5 ? Arg_Int32(args, 5) : -1;
   c->speedX = argc > 6 ? Arg_Float(args, 6) : -1.0f;
@@ -127,12 +128,11 @@ CAMERA_BUILTIN(F_CameraGetViewMat) { GetMatrix<true>(result, argc, args); }
 CAMERA_BUILTIN(F_CameraGetProjMat) { GetMatrix<false>(result, argc, args); }
 
 // Setters of one or two fields; `dirty` marks the matrices for a rebuild.
-#define CAMERA_SET_INT(fn, name, field)          \
-  CAMERA_BUILTIN(fn) {                           \
-    ResultReal(result, -1);                      \
-    if (!Count(name, argc, 2)) return;           \
-    if (CCamera* c = Camera(args); c != nullptr) \
-      c->field = Arg_Int32(args, 1);                \
+#define CAMERA_SET_INT(fn, name, field)                                         \
+  CAMERA_BUILTIN(fn) {                                                          \
+    ResultReal(result, -1);                                                     \
+    if (!Count(name, argc, 2)) return;                                          \
+    if (CCamera* c = Camera(args); c != nullptr) c->field = Arg_Int32(args, 1); \
   }
 CAMERA_SET_INT(F_CameraSetUpdateScript, "camera_set_update_script", updateScript)
 CAMERA_SET_INT(F_CameraSetBeginScript, "camera_set_begin_script", beginScript)
@@ -145,8 +145,8 @@ CAMERA_SET_INT(F_CameraSetViewTarget, "camera_set_view_target", target)
     if (!Count(name, argc, 3)) return;              \
     CCamera* c = Camera(args);                      \
     if (c == nullptr) return;                       \
-    c->a = Arg_Float(args, 1);                           \
-    c->b = Arg_Float(args, 2);                           \
+    c->a = Arg_Float(args, 1);                      \
+    c->b = Arg_Float(args, 2);                      \
     if (makesDirty) c->dirty = true;                \
   }
 CAMERA_SET_PAIR(F_CameraSetViewPos, "camera_set_view_pos", viewX, viewY, true)
@@ -163,12 +163,11 @@ CAMERA_BUILTIN(F_CameraSetViewAngle) {
   }
 }
 
-#define CAMERA_GET(fn, name, field)              \
-  CAMERA_BUILTIN(fn) {                           \
-    ResultReal(result, -1);                      \
-    if (!Count(name, argc, 1)) return;           \
-    if (const CCamera* c = Camera(args); c)      \
-      ResultReal(result, double(c->field));      \
+#define CAMERA_GET(fn, name, field)                                               \
+  CAMERA_BUILTIN(fn) {                                                            \
+    ResultReal(result, -1);                                                       \
+    if (!Count(name, argc, 1)) return;                                            \
+    if (const CCamera* c = Camera(args); c) ResultReal(result, double(c->field)); \
   }
 CAMERA_GET(F_CameraGetUpdateScript, "camera_get_update_script", updateScript)
 CAMERA_GET(F_CameraGetBeginScript, "camera_get_begin_script", beginScript)
@@ -205,7 +204,7 @@ void SetViewVariable(const char* variable, int argc, RValue* args) {
   BuiltinVariable_Get(slot).setter(nullptr, Arg_Int32(args, 0), &value);
 }
 
-#define VIEW_ACCESSORS(getter, setter, variable)                              \
+#define VIEW_ACCESSORS(getter, setter, variable)                            \
   CAMERA_BUILTIN(getter) { GetViewVariable(variable, result, argc, args); } \
   CAMERA_BUILTIN(setter) {                                                  \
     (void)result;                                                           \

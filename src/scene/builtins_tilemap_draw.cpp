@@ -22,7 +22,8 @@ void F_DrawTilemap(RValue& result, CInstance* self, CInstance*, int argc, RValue
   ResultReal(result, -1);
   if (!Count("draw_tilemap", argc, 3)) return;
   const CLayerElement* e = Layer_FindElement(Layer_GetTargetRoom(), Arg_Int32(args, 0));
-  if (e == nullptr || e->kind != LAYER_ELEMENT_TILEMAP) return Console("draw_tilemap() - couldn't find specified tilemap\n");
+  if (e == nullptr || e->kind != LAYER_ELEMENT_TILEMAP)
+    return Console("draw_tilemap() - couldn't find specified tilemap\n");
   if (e->tilemap.cells.empty()) return Error_Show("draw_tilemap() - tilemap element corrupted", false);
   GR_Tilemap_Draw(GR_View_VisibleRegion(), nullptr, *e, Arg_Float(args, 1), Arg_Float(args, 2), CallerDepth(self));
 }

@@ -110,9 +110,9 @@ TILE_BUILTIN(F_TileGetIdsAtDepth) {
   ReturnIds(result, ids);
 }
 
-#define TILE_GETTER(fn, expr) \
-  TILE_BUILTIN(fn) {          \
-    (void)argc;               \
+#define TILE_GETTER(fn, expr)                                  \
+  TILE_BUILTIN(fn) {                                           \
+    (void)argc;                                                \
     Get(result, args, [](const RoomTile& t) { return expr; }); \
   }
 TILE_GETTER(F_TileGetX, t.x)

@@ -87,8 +87,8 @@ void DeriveViewProjection(CCamera& c) {
   if (!Matrix_Inverse(c.invViewProjection, c.viewProjection)) c.invViewProjection = c.viewProjection;
   const Matrix4x4& p = c.projection;
   const Matrix4x4& v = c.view;
-  c.orthographic = At(p, 1, 2) == 0 && At(p, 1, 3) == 0 && At(p, 2, 1) == 0 && At(p, 2, 3) == 0 &&
-                   At(p, 3, 1) == 0 && At(p, 3, 2) == 0 && At(p, 3, 4) == 0 && At(v, 1, 3) == 0 && At(v, 2, 3) == 0;
+  c.orthographic = At(p, 1, 2) == 0 && At(p, 1, 3) == 0 && At(p, 2, 1) == 0 && At(p, 2, 3) == 0 && At(p, 3, 1) == 0 &&
+                   At(p, 3, 2) == 0 && At(p, 3, 4) == 0 && At(v, 1, 3) == 0 && At(v, 2, 3) == 0;
 }
 }  // namespace
 

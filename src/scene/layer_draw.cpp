@@ -209,8 +209,8 @@ void GR_Tilemap_Draw(const GR_Rect& region, const CLayer* layer, const CLayerEle
       if (pageTile == 0) continue;
       if (room == 0) {
         const int32_t tiles = int32_t(std::min<int64_t>(kRunTiles, left));
-        run = static_cast<GR_VertexTextured*>(GR_Batch_Alloc(D3DPT_TRIANGLELIST, uv.texture, GR_VERTEX_TEXTURED,
-                                                             tiles * 6));
+        run = static_cast<GR_VertexTextured*>(
+            GR_Batch_Alloc(D3DPT_TRIANGLELIST, uv.texture, GR_VERTEX_TEXTURED, tiles * 6));
         if (run == nullptr) return;
         room = tiles;
       }
@@ -240,7 +240,8 @@ void FillWithColour(const LayerBackgroundData& b) {
   if (Shader_Active() != nullptr && white != 0) {
     // A shader samples its texture: give it white.
     auto* v = static_cast<GR_VertexTextured*>(GR_Batch_Alloc(D3DPT_TRIANGLESTRIP, white, GR_VERTEX_TEXTURED, 4));
-    for (int i = 0; v != nullptr && i < 4; ++i) v[i] = {corners[i][0], corners[i][1], 1, colour, corners[i][2], corners[i][3]};
+    for (int i = 0; v != nullptr && i < 4; ++i)
+      v[i] = {corners[i][0], corners[i][1], 1, colour, corners[i][2], corners[i][3]};
   } else {
     auto* v = static_cast<GR_VertexColour*>(GR_Batch_Alloc(D3DPT_TRIANGLESTRIP, 0, GR_VERTEX_COLOUR, 4));
     for (int i = 0; v != nullptr && i < 4; ++i) v[i] = {corners[i][0], corners[i][1], 1, colour};
@@ -294,7 +295,8 @@ void DrawElement(CLayer* layer, CLayerElement* e, const GR_Rect& region, GR_Spri
       if (e->background != nullptr) DrawBackgroundElement(*layer, *e->background, region);
       break;
     case LAYER_ELEMENT_INSTANCE:
-      if (e->instance != nullptr && e->instance->IsActive() && e->instance->visible) Scene_DrawInstance(e->instance, run);
+      if (e->instance != nullptr && e->instance->IsActive() && e->instance->visible)
+        Scene_DrawInstance(e->instance, run);
       break;
     case LAYER_ELEMENT_SPRITE:
       if (const CSprite* s = Sprite_Get(e->sprite.sprite); s != nullptr) {
@@ -307,8 +309,8 @@ void DrawElement(CLayer* layer, CLayerElement* e, const GR_Rect& region, GR_Spri
     case LAYER_ELEMENT_PARTICLES: ParticleSystem_DrawElement(e->particleSystem); break;
     case LAYER_ELEMENT_TILE: {
       const LayerTileData& t = e->tile;
-      DrawTilePart(*layer, t.visible, t.sprite, t.x, t.y, t.left, t.top, t.width, t.height, t.xscale, t.yscale,
-                   t.blend, t.alpha, region);
+      DrawTilePart(*layer, t.visible, t.sprite, t.x, t.y, t.left, t.top, t.width, t.height, t.xscale, t.yscale, t.blend,
+                   t.alpha, region);
       break;
     }
     case LAYER_ELEMENT_TILE_BATCH:

@@ -55,7 +55,8 @@ void DrawingSize(int32_t* w, int32_t* h) {
 }
 
 void ClearToWindowColour() {
-  GR_D3D_Clear(0xFF000000u | (GR_Display().windowColour & 0xFFFFFFu), 1.0f, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL);
+  GR_D3D_Clear(0xFF000000u | (GR_Display().windowColour & 0xFFFFFFu), 1.0f,
+               D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL);
 }
 
 // Whether depth z at the corners of the box (left, top, right, bottom) lies
@@ -164,11 +165,10 @@ namespace {
 void DrawTile(const RoomTile& t, const GR_Rect& region) {
   GR_D3D_SetDepth(std::min(t.depth, kContentDepthLimit));
   const CBackground* background = Background_Get(t.background);
-  if (background == nullptr ||
-      !Scene_Overlaps(t.x, t.y, float(t.width) * t.xscale, float(t.height) * t.yscale, region))
+  if (background == nullptr || !Scene_Overlaps(t.x, t.y, float(t.width) * t.xscale, float(t.height) * t.yscale, region))
     return;
-  GR_Background_DrawPart(*background, float(t.left), float(t.top), float(t.width), float(t.height), t.x, t.y,
-                         t.xscale, t.yscale, uint32_t(t.blend), t.alpha);
+  GR_Background_DrawPart(*background, float(t.left), float(t.top), float(t.width), float(t.height), t.x, t.y, t.xscale,
+                         t.yscale, uint32_t(t.blend), t.alpha);
 }
 
 // Particle systems drawn automatically whose depth is greater than `depth`
@@ -452,11 +452,10 @@ WindowView CurrentView() {
 }
 bool SameView(const WindowView& a, const WindowView& b) {
   const GR_Viewport &va = a.viewport, &vb = b.viewport;
-  return a.halfPixel == b.halfPixel && va.x == vb.x && va.y == vb.y && va.width == vb.width &&
-         va.height == vb.height && va.minZ == vb.minZ && va.maxZ == vb.maxZ &&
+  return a.halfPixel == b.halfPixel && va.x == vb.x && va.y == vb.y && va.width == vb.width && va.height == vb.height &&
+         va.minZ == vb.minZ && va.maxZ == vb.maxZ &&
          std::memcmp(a.matrices.slots, b.matrices.slots, sizeof a.matrices.slots) == 0;
 }
-
 
 
 // Whether the surface's quad, over the whole back buffer (PresentCoversBackBuffer),
@@ -472,8 +471,8 @@ bool PresentIsACopy(int32_t id, int32_t width, int32_t height, const WindowView&
   const float whole[4] = {0, 0, float(width), float(height)};
   const CRenderStateManager& states = GR_RenderStates();
   const uint32_t fill = states.GetRenderState(GR_RS_FILLMODE);
-  const bool nearest =
-      states.GetSamplerState(0, GR_SS_MAGFILTER) == 0 && states.GetSamplerState(0, GR_SS_MINFILTER) == 0;
+  const bool nearest = states.GetSamplerState(0, GR_SS_MAGFILTER) == 0 &&
+                       states.GetSamplerState(0, GR_SS_MINFILTER) == 0;
   return GR_Surface_GetWidth(id) == width && GR_Surface_GetHeight(id) == height && windowView.halfPixel && nearest &&
          SameView(now, windowView) && fill != D3DFILL_POINT && fill != D3DFILL_WIREFRAME &&
          DepthInsideView(now.matrices.slots[GR_MATRIX_WORLD_VIEW_PROJECTION], GR_D3D_GetDepth(), whole);

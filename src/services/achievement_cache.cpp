@@ -63,7 +63,8 @@ void AchievementCache_Load() {
       if (end == nullptr) break;
       const size_t nameEnd = size_t(static_cast<const uint8_t*>(end) - bytes);
       if (nameEnd + 1 + 4 > size) break;
-      g_records.push_back({kind, std::string(reinterpret_cast<const char*>(bytes + at + 4)), LittleEndian_U32(bytes + nameEnd + 1)});
+      g_records.push_back(
+          {kind, std::string(reinterpret_cast<const char*>(bytes + at + 4)), LittleEndian_U32(bytes + nameEnd + 1)});
       at = nameEnd + 5;
     }
   }
@@ -105,8 +106,7 @@ void AchievementCache_Step() {
         g_sendState = kSendBackoff;
       }
       break;
-    case kSendWaiting:
-      break;
+    case kSendWaiting: break;
     case kSendDelivered:
       if (g_hasCurrent) Remove(g_current);
       g_sendState = kSendIdle;

@@ -158,7 +158,9 @@ void F_IapEnumerateProducts(RValue&, CInstance*, CInstance*, int, RValue* args) 
   }
 }
 
-void F_IapRestoreAll(RValue&, CInstance*, CInstance*, int, RValue*) { IAP_SubmitRequest({kRequestRestore, "", "", -1}); }
+void F_IapRestoreAll(RValue&, CInstance*, CInstance*, int, RValue*) {
+  IAP_SubmitRequest({kRequestRestore, "", "", -1});
+}
 
 void F_IapProductDetails(RValue& r, CInstance*, CInstance*, int, RValue* args) {
   ResultReal(r, 0);
@@ -187,7 +189,9 @@ void F_IapPurchaseDetails(RValue& r, CInstance*, CInstance*, int, RValue* args) 
   ResultReal(r, 1);
 }
 
-void F_IapDeprecated(RValue&, CInstance*, CInstance*, int, RValue*) { Error_Show("IAP routine has been deprecated", true); }
+void F_IapDeprecated(RValue&, CInstance*, CInstance*, int, RValue*) {
+  Error_Show("IAP routine has been deprecated", true);
+}
 
 }  // namespace
 

@@ -18,8 +18,9 @@ namespace {
 
 SplashSettings g_splash;
 
-#define INTERACTION_BUILTIN(name) \
-  void name([[maybe_unused]] RValue& r, CInstance*, CInstance*, [[maybe_unused]] int argc, [[maybe_unused]] RValue* args)
+#define INTERACTION_BUILTIN(name)                                                          \
+  void name([[maybe_unused]] RValue& r, CInstance*, CInstance*, [[maybe_unused]] int argc, \
+            [[maybe_unused]] RValue* args)
 
 // The text form of an argument with "#" as a line break in first-generation
 // games (any kind of value prints).
@@ -145,9 +146,7 @@ INTERACTION_BUILTIN(F_GetString) {
 INTERACTION_BUILTIN(F_GetStringAsync) {
   ResultReal(r, Dialog_InputQueryAsync(Dialog_Caption(), PromptText(args).c_str(), DialogText(args, 1).c_str()));
 }
-INTERACTION_BUILTIN(F_GetLoginAsync) {
-  ResultReal(r, Dialog_LoginAsync(ArgText(args, 0), ArgText(args, 1)));
-}
+INTERACTION_BUILTIN(F_GetLoginAsync) { ResultReal(r, Dialog_LoginAsync(ArgText(args, 0), ArgText(args, 1))); }
 INTERACTION_BUILTIN(F_GetColor) {
   DebugConsole()->Output("get_color(def) is not implemented\n");
   ResultReal(r, 0);
@@ -170,8 +169,8 @@ void FileDialog(RValue& r, RValue* args, bool save, bool ext) {
   const char* name = ArgText(args, 1);
   const char* folder = ext ? ArgText(args, 2) : nullptr;
   const char* title = ext ? ArgText(args, 3) : nullptr;
-  const std::optional<std::string> picked =
-      save ? File_SaveDialog(filter, name, folder, title) : File_OpenDialog(filter, name, folder, title);
+  const std::optional<std::string> picked = save ? File_SaveDialog(filter, name, folder, title)
+                                                 : File_OpenDialog(filter, name, folder, title);
   ResultText(r, picked ? picked->c_str() : "");
   IO_Clear();
 }

@@ -96,9 +96,7 @@ void F_OsLockOrientation(RValue& r, CInstance*, CInstance*, int, RValue* args) {
   Arg_Int32(args, 0);
   ResultReal(r, 0);
 }
-void F_WindowHasFocus(RValue& r, CInstance*, CInstance*, int, RValue*) {
-  ResultReal(r, Window_State().focus ? 1 : 0);
-}
+void F_WindowHasFocus(RValue& r, CInstance*, CInstance*, int, RValue*) { ResultReal(r, Window_State().focus ? 1 : 0); }
 void F_UrlGetDomain(RValue& r, CInstance*, CInstance*, int, RValue*) { ResultText(r, "localhost"); }
 void F_ExtensionStubReal(RValue& r, CInstance*, CInstance*, int, RValue*) { ResultReal(r, 0); }
 void F_ExtensionStubString(RValue& r, CInstance*, CInstance*, int, RValue*) { ResultText(r, ""); }

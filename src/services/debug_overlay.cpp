@@ -317,7 +317,9 @@ float Debug_DrawTextCentred(float y, float width, uint32_t colour, const char* f
   return DrawRun(float(int32_t((width + 1 - TextWidth(text)) / 2)), y, colour, text);
 }
 
-void Debug_DrawRectangle(float x, float y, float w, float h, uint32_t colour) { Rectangle(x, y, x + w, y + h, 0, colour); }
+void Debug_DrawRectangle(float x, float y, float w, float h, uint32_t colour) {
+  Rectangle(x, y, x + w, y + h, 0, colour);
+}
 
 void DebugOverlay_EndFrame() {
   if (!g_frame.started) DebugTiming_BeginFrame();

@@ -24,7 +24,10 @@ int32_t OnDialogResult(AsyncRequest* context, void*, int32_t* mapId);
 struct DialogRequest final : AsyncRequest {
   DialogRequest(DialogRequestKind k, std::string a, std::string b, std::string c)
       : AsyncRequest(nullptr, 0, OnDialogResult, nullptr, nullptr, false),
-        kind(k), first(std::move(a)), second(std::move(b)), third(std::move(c)) {}
+        kind(k),
+        first(std::move(a)),
+        second(std::move(b)),
+        third(std::move(c)) {}
   DialogRequestKind kind;
   std::string first;   // caption, or the login's default user name
   std::string second;  // prompt or message, or the login's default password

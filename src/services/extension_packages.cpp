@@ -91,7 +91,8 @@ std::unique_ptr<ExtensionFile> ReadFile(const Container& data, uint32_t at) {
   file->finalName = Text(data, data.U32(at + 4));
   file->initName = Text(data, data.U32(at + 8));
   file->kind = data.I32(at + 12);
-  for (uint32_t offset : Offsets(data, at + 20, data.U32(at + 16))) file->functions.push_back(ReadFunction(data, offset));
+  for (uint32_t offset : Offsets(data, at + 20, data.U32(at + 16)))
+    file->functions.push_back(ReadFunction(data, offset));
   return file;
 }
 
@@ -195,9 +196,9 @@ bool Extension_Prepare() {
           Extension_SetNativeFunction(function->id, standIn);
           continue;
         }
-        const int32_t dllId =
-            DLL_Define(file->fileName.c_str(), function->externalName.c_str(), function->kind != 12 ? 1 : 0,
-                       function->argc, function->argumentKinds, function->resultKind == kKindString);
+        const int32_t dllId = DLL_Define(file->fileName.c_str(), function->externalName.c_str(),
+                                         function->kind != 12 ? 1 : 0, function->argc, function->argumentKinds,
+                                         function->resultKind == kKindString);
         Extension_SetLibraryFunction(function->id, dllId);
       }
     }

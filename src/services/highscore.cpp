@@ -94,7 +94,8 @@ bool HighScore_Deserialise(const uint8_t* data, size_t size) {
     if (n > kNameLimit) break;
     const size_t padded = n + (4 - n % 4) % 4;
     if (at + 4 + padded + 4 > stored) break;
-    e.name = n == 0 ? std::nullopt : std::optional<std::string>(std::string(reinterpret_cast<const char*>(data + at + 4), n));
+    e.name = n == 0 ? std::nullopt
+                    : std::optional<std::string>(std::string(reinterpret_cast<const char*>(data + at + 4), n));
     e.score = int32_t(LittleEndian_U32(data + at + 4 + padded));
     at += 4 + padded + 4;
   }

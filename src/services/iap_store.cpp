@@ -58,9 +58,7 @@ void ExecuteRequest(const IAPRequest& request) {
       g_storeState = kStoreRestoring;
       StoreRestore();
       break;
-    default:
-      g_storeState = kStoreReady;
-      break;
+    default: g_storeState = kStoreReady; break;
   }
 }
 
@@ -199,11 +197,8 @@ void HandleEvent(const IAPEvent& event, int32_t map) {
       OnConsumeEvent(event, map);
       StoreFree();
       break;
-    case 4:
-      StoreFree();
-      break;
-    default:
-      break;
+    case 4: StoreFree(); break;
+    default: break;
   }
 }
 

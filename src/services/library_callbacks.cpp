@@ -32,15 +32,12 @@ static int VeskLibrary_CreateMap(int count, ...) {
 }
 
 static void VeskLibrary_AddReal(int mapId, const char* key, double value) { DS_MapAddReal(mapId, key, value); }
-static void VeskLibrary_AddString(int mapId, const char* key, const char* value) {
-  DS_MapAddString(mapId, key, value);
-}
+static void VeskLibrary_AddString(int mapId, const char* key, const char* value) { DS_MapAddString(mapId, key, value); }
 
 }  // extern "C"
 
 void Platform_OfferLibraryCallbacks() {
-  DLL_SetCallbackEntryPoints(reinterpret_cast<void*>(&VeskLibrary_PostEvent),
-                             reinterpret_cast<void*>(&VeskLibrary_CreateMap),
-                             reinterpret_cast<void*>(&VeskLibrary_AddReal),
-                             reinterpret_cast<void*>(&VeskLibrary_AddString));
+  DLL_SetCallbackEntryPoints(
+      reinterpret_cast<void*>(&VeskLibrary_PostEvent), reinterpret_cast<void*>(&VeskLibrary_CreateMap),
+      reinterpret_cast<void*>(&VeskLibrary_AddReal), reinterpret_cast<void*>(&VeskLibrary_AddString));
 }

@@ -10,14 +10,10 @@ namespace {
 
 void RegisterVirtualKeys() {
   static const BuiltinSpec kVirtualKeys[] = {
-      {"Zarn_AddVirtualKey", F_VirtualKeyAdd, 5, false},
-      {"Zarn_DeleteVirtualKey", F_VirtualKeyDelete, 1, false},
-      {"Zarn_ShowVirtualKey", F_VirtualKeyShow, 1, false},
-      {"Zarn_HideVirtualKey", F_VirtualKeyHide, 1, false},
-      {"virtual_key_add", F_VirtualKeyAdd, 5, false},
-      {"virtual_key_delete", F_VirtualKeyDelete, 1, false},
-      {"virtual_key_show", F_VirtualKeyShow, 1, false},
-      {"virtual_key_hide", F_VirtualKeyHide, 1, false},
+      {"Zarn_AddVirtualKey", F_VirtualKeyAdd, 5, false},   {"Zarn_DeleteVirtualKey", F_VirtualKeyDelete, 1, false},
+      {"Zarn_ShowVirtualKey", F_VirtualKeyShow, 1, false}, {"Zarn_HideVirtualKey", F_VirtualKeyHide, 1, false},
+      {"virtual_key_add", F_VirtualKeyAdd, 5, false},      {"virtual_key_delete", F_VirtualKeyDelete, 1, false},
+      {"virtual_key_show", F_VirtualKeyShow, 1, false},    {"virtual_key_hide", F_VirtualKeyHide, 1, false},
   };
   Builtin_RegisterTable(kVirtualKeys);
 }
@@ -60,12 +56,9 @@ void RegisterAchievementsAndCloud() {
 
 void RegisterUrls() {
   static const BuiltinSpec kUrls[] = {
-      {"Zarn_OpenURL", F_UrlOpen, 1, false},
-      {"Zarn_OpenURL_ext", F_UrlOpenExt, 2, false},
-      {"Zarn_OpenURL_full", F_UrlOpenExt, 3, false},
-      {"url_open", F_UrlOpen, 1, false},
-      {"url_open_ext", F_UrlOpenExt, 2, false},
-      {"url_open_full", F_UrlOpenExt, 3, false},
+      {"Zarn_OpenURL", F_UrlOpen, 1, false},         {"Zarn_OpenURL_ext", F_UrlOpenExt, 2, false},
+      {"Zarn_OpenURL_full", F_UrlOpenExt, 3, false}, {"url_open", F_UrlOpen, 1, false},
+      {"url_open_ext", F_UrlOpenExt, 2, false},      {"url_open_full", F_UrlOpenExt, 3, false},
       {"url_get_domain", F_UrlGetDomain, 1, false},
   };
   Builtin_RegisterTable(kUrls);
@@ -167,9 +160,9 @@ void RegisterRuntimeAndLaunch() {
 
 // The groups in registration order.
 void (*const kGroups[])() = {
-    RegisterVirtualKeys,   RegisterAchievementsAndCloud, RegisterUrls,         RegisterAdvertising,
-    RegisterClickables,    RegisterSystemAndDisplay,     RegisterOpenFeint,    RegisterDeviceInput,
-    RegisterFacebook,      RegisterPauseHashingAndMore,  RegisterWinPhoneTiles, RegisterRuntimeAndLaunch,
+    RegisterVirtualKeys,       RegisterAchievementsAndCloud, RegisterUrls,          RegisterAdvertising,
+    RegisterClickables,        RegisterSystemAndDisplay,     RegisterOpenFeint,     RegisterDeviceInput,
+    RegisterFacebook,          RegisterPauseHashingAndMore,  RegisterWinPhoneTiles, RegisterRuntimeAndLaunch,
     RegisterNotSupportedNames,
 };
 

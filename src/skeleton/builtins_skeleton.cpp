@@ -139,8 +139,8 @@ SKELETON_BUILTIN(F_AttachmentCreate) {
   const CSprite* sprite = Sprite_Get(Arg_Int32(args, 1));
   const int32_t subimg = Arg_Int32(args, 2);
   if (r == nullptr || sprite == nullptr || subimg < 0) return;
-  if (r->SetAttachmentFromSprite(ArgText(args, 0), *sprite, subimg, Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5),
-                                 Arg_Float(args, 6), Arg_Float(args, 7))) {
+  if (r->SetAttachmentFromSprite(ArgText(args, 0), *sprite, subimg, Arg_Float(args, 3), Arg_Float(args, 4),
+                                 Arg_Float(args, 5), Arg_Float(args, 6), Arg_Float(args, 7))) {
     ResultReal(result, 1);
   }
 }
@@ -175,8 +175,8 @@ SKELETON_BUILTIN(F_GetMinMax) {
   float box[4] = {0, 0, 0, 0};
   CSkeletonInstance* r = Self(self);
   if (r != nullptr && !r->GetMinMax(box)) box[0] = box[1] = box[2] = box[3] = 0;
-  ReturnArray(result, {RValue_MakeReal(box[0]), RValue_MakeReal(box[1]), RValue_MakeReal(box[2]),
-                       RValue_MakeReal(box[3])});
+  ReturnArray(result,
+              {RValue_MakeReal(box[0]), RValue_MakeReal(box[1]), RValue_MakeReal(box[2]), RValue_MakeReal(box[3])});
 }
 
 SKELETON_BUILTIN(F_GetNumBounds) {
@@ -219,7 +219,8 @@ SKELETON_BUILTIN(F_DrawSkeleton) {
   if (sprite == nullptr) return;
   CSkeletonInstance* own = self != nullptr && self->sprite_index == Arg_Int32(args, 0) ? Self(self) : nullptr;
   Skeleton_DrawWith(*sprite, Name(args, 1), Name(args, 2), Arg_Int32(args, 3), Arg_Float(args, 4), Arg_Float(args, 5),
-                    Arg_Float(args, 6), Arg_Float(args, 7), Arg_Float(args, 8), uint32_t(Arg_Int32(args, 9)), Arg_Float(args, 10), own);
+                    Arg_Float(args, 6), Arg_Float(args, 7), Arg_Float(args, 8), uint32_t(Arg_Int32(args, 9)),
+                    Arg_Float(args, 10), own);
 }
 
 SKELETON_BUILTIN(F_DrawSkeletonTime) {
@@ -227,15 +228,16 @@ SKELETON_BUILTIN(F_DrawSkeletonTime) {
   const CSkeletonSprite* sprite = SkeletonSprite(Arg_Int32(args, 0));
   if (sprite == nullptr) return;
   Skeleton_DrawTime(*sprite, Name(args, 1), Name(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5),
-                    Arg_Float(args, 6), Arg_Float(args, 7), Arg_Float(args, 8), uint32_t(Arg_Int32(args, 9)), Arg_Float(args, 10));
+                    Arg_Float(args, 6), Arg_Float(args, 7), Arg_Float(args, 8), uint32_t(Arg_Int32(args, 9)),
+                    Arg_Float(args, 10));
 }
 
 SKELETON_BUILTIN(F_DrawSkeletonCollision) {
   ResultReal(result, -1);
   const CSkeletonSprite* sprite = SkeletonSprite(Arg_Int32(args, 0));
   if (sprite == nullptr) return;
-  Skeleton_DrawCollision(*sprite, Name(args, 1), Arg_Int32(args, 2), Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5),
-                         Arg_Float(args, 6), Arg_Float(args, 7));
+  Skeleton_DrawCollision(*sprite, Name(args, 1), Arg_Int32(args, 2), Arg_Float(args, 3), Arg_Float(args, 4),
+                         Arg_Float(args, 5), Arg_Float(args, 6), Arg_Float(args, 7));
 }
 
 SKELETON_BUILTIN(F_DrawSkeletonInstance) {
@@ -251,8 +253,9 @@ SKELETON_BUILTIN(F_DrawSkeletonInstance) {
     DebugConsole()->Output("skeleton_draw_instance: specified instance %d does not have skeleton data\n", id);
     return;
   }
-  Skeleton_DrawInstance(*r, Name(args, 1), Name(args, 2), int32_t(Arg_Float(args, 3)), Arg_Float(args, 4), Arg_Float(args, 5),
-                        Arg_Float(args, 6), Arg_Float(args, 7), Arg_Float(args, 8), uint32_t(Arg_Int32(args, 9)), Arg_Float(args, 10));
+  Skeleton_DrawInstance(*r, Name(args, 1), Name(args, 2), int32_t(Arg_Float(args, 3)), Arg_Float(args, 4),
+                        Arg_Float(args, 5), Arg_Float(args, 6), Arg_Float(args, 7), Arg_Float(args, 8),
+                        uint32_t(Arg_Int32(args, 9)), Arg_Float(args, 10));
 }
 
 // The list builtins: the sprite's data into a list.

@@ -73,7 +73,8 @@ void ApplyTimeline(const Timeline& t, Skeleton& skeleton, float time, float alph
     }
     case TimelineKind::DrawOrder: {
       const std::vector<int32_t>& order = t.drawOrders[k];
-      for (size_t i = 0; i < skeleton.drawOrder.size(); ++i) skeleton.drawOrder[i] = order.empty() ? int32_t(i) : order[i];
+      for (size_t i = 0; i < skeleton.drawOrder.size(); ++i)
+        skeleton.drawOrder[i] = order.empty() ? int32_t(i) : order[i];
       break;
     }
     case TimelineKind::IkConstraint: {

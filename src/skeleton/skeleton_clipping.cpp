@@ -19,7 +19,9 @@ struct Point {
 float Cross(float ax, float ay, float bx, float by) { return ax * by - ay * bx; }
 
 // Which side of the line a -> b the point p is on: > 0 to the left.
-float Side(const float* a, const float* b, float px, float py) { return Cross(b[0] - a[0], b[1] - a[1], px - a[0], py - a[1]); }
+float Side(const float* a, const float* b, float px, float py) {
+  return Cross(b[0] - a[0], b[1] - a[1], px - a[0], py - a[1]);
+}
 
 bool InTriangle(const float* a, const float* b, const float* c, const float* p) {
   return Side(a, b, p[0], p[1]) >= 0 && Side(b, c, p[0], p[1]) >= 0 && Side(c, a, p[0], p[1]) >= 0;
@@ -51,7 +53,8 @@ std::vector<float> Triangulate(const std::vector<float>& polygon) {
       for (size_t o = 0; o < m && empty; ++o) {
         if (o == k || o == (k + 1) % m || o == (k + m - 1) % m) continue;
         const float* p = at(o);
-        if ((p[0] == a[0] && p[1] == a[1]) || (p[0] == b[0] && p[1] == b[1]) || (p[0] == c[0] && p[1] == c[1])) continue;
+        if ((p[0] == a[0] && p[1] == a[1]) || (p[0] == b[0] && p[1] == b[1]) || (p[0] == c[0] && p[1] == c[1]))
+          continue;
         empty = !InTriangle(a, b, c, p);
       }
       if (!empty) continue;
@@ -87,8 +90,9 @@ void SkeletonClipper::Begin(const std::vector<float>& polygon) {
   active_ = true;
 }
 
-void SkeletonClipper::Clip(const std::vector<float>& positions, const float* uvs, const std::vector<uint16_t>& triangles,
-                           std::vector<float>& outPositions, std::vector<float>& outUVs) const {
+void SkeletonClipper::Clip(const std::vector<float>& positions, const float* uvs,
+                           const std::vector<uint16_t>& triangles, std::vector<float>& outPositions,
+                           std::vector<float>& outUVs) const {
   outPositions.clear();
   outUVs.clear();
   std::vector<Point> polygon, cut;

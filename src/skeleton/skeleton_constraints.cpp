@@ -198,7 +198,8 @@ void ApplyTransformWorld(Skeleton& skeleton, const TransformConstraint& c) {
       // The angle between the bone's axes moves toward the target's (or by it).
       const float by = std::atan2(bone.d, bone.b);
       const float shear = WrapRadians(by - std::atan2(bone.c, bone.a) - kPi / 2);
-      const float r = by + WrapRadians((data.relative ? targetShear : targetShear - shear) + offsetShearY) * c.mixShearY;
+      const float r = by +
+                      WrapRadians((data.relative ? targetShear : targetShear - shear) + offsetShearY) * c.mixShearY;
       const float s = std::sqrt(bone.b * bone.b + bone.d * bone.d);
       bone.b = std::cos(r) * s, bone.d = std::sin(r) * s;
     }

@@ -11,8 +11,8 @@ void Skeleton_DrawSlots(const skel::Skeleton& skeleton, uint32_t colour, float a
 void Skeleton_DrawBounds(const skel::SkeletonBounds& bounds);
 // Names may be null (the first animation, the default skin). A given record
 // keeps the animation and skin set on it; without one a temporary is used.
-void Skeleton_DrawWith(const CSkeletonSprite& sprite, const char* animation, const char* skin, int32_t frame,
-                       float x, float y, float xscale, float yscale, float angle, uint32_t colour, float alpha,
+void Skeleton_DrawWith(const CSkeletonSprite& sprite, const char* animation, const char* skin, int32_t frame, float x,
+                       float y, float xscale, float yscale, float angle, uint32_t colour, float alpha,
                        CSkeletonInstance* record);
 void Skeleton_DrawTime(const CSkeletonSprite& sprite, const char* animation, const char* skin, float time, float x,
                        float y, float xscale, float yscale, float angle, uint32_t colour, float alpha);

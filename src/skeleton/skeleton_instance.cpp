@@ -271,7 +271,8 @@ bool CSkeletonInstance::SetAttachmentFromSprite(const char* name, const CSprite&
                                                 float xscale, float yscale, float rotation) {
   GR_Image image;
   const TextureSlot* page = nullptr;
-  if (GR_Sprite_FrameImage(sprite, f, &image) && image.entry != nullptr) page = GR_Texture_GetSlot(image.entry->texturePage);
+  if (GR_Sprite_FrameImage(sprite, f, &image) && image.entry != nullptr)
+    page = GR_Texture_GetSlot(image.entry->texturePage);
   if (page == nullptr || name == nullptr) {
     OutputConsole()->Output("ERROR: Sprite '%s' is not valid for use as an attachment\n",
                             sprite.name != nullptr ? sprite.name : "");
@@ -407,8 +408,8 @@ bool CSkeletonInstance::CollideLine(int32_t f, float x, float y, float xscale, f
   return bounds.IntersectsSegment(x1, y1, x2, y2);
 }
 
-bool CSkeletonInstance::CollideRectangle(int32_t f, float x, float y, float xscale, float yscale, float angle,
-                                         float x1, float y1, float x2, float y2) {
+bool CSkeletonInstance::CollideRectangle(int32_t f, float x, float y, float xscale, float yscale, float angle, float x1,
+                                         float y1, float x2, float y2) {
   PoseForQuery(*this, f, x, y, xscale, yscale, angle);
   return bounds.IntersectsSegment(x1, y1, x2, y2) || bounds.IntersectsSegment(x1, y1, x2, y1) ||
          bounds.IntersectsSegment(x2, y1, x2, y2) || bounds.IntersectsSegment(x2, y2, x1, y2) ||
@@ -478,11 +479,8 @@ bool CSkeletonInstance::SetBoneState(const char* boneName, int32_t mapId) {
   LockedMap lock(mapId);
   if (b < 0 || lock.map == nullptr) return false;
   skel::Bone& bone = skeleton->bones[size_t(b)];
-  const std::pair<const char*, float*> fields[] = {{"x", &bone.x},
-                                                   {"y", &bone.y},
-                                                   {"angle", &bone.rotation},
-                                                   {"xscale", &bone.scaleX},
-                                                   {"yscale", &bone.scaleY}};
+  const std::pair<const char*, float*> fields[] = {
+      {"x", &bone.x}, {"y", &bone.y}, {"angle", &bone.rotation}, {"xscale", &bone.scaleX}, {"yscale", &bone.scaleY}};
   for (const auto& [key, field] : fields) MapReal(lock.map, key, field);
   return true;
 }

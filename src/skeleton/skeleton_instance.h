@@ -59,8 +59,8 @@ class CSkeletonInstance {
   void SetSkin(const char* name);  // null: the default skin
   // Attachment by name (null empties the slot); spriteOnly: only those made from sprites.
   void SetAttachment(const char* slot, const char* attachment, bool spriteOnly);
-  bool SetAttachmentFromSprite(const char* name, const CSprite& sprite, int32_t frame, float x, float y,
-                               float xscale, float yscale, float rotation);
+  bool SetAttachmentFromSprite(const char* name, const CSprite& sprite, int32_t frame, float x, float y, float xscale,
+                               float yscale, float rotation);
   std::string GetSkinName() const;
   std::string GetAnimationName(int32_t track) const;
   std::string GetAttachmentName(const char* slot) const;
@@ -88,8 +88,8 @@ class CSkeletonInstance {
   // Against another instance's sprite: its box (left, top, right, bottom),
   // frame, position, scales and angle; the frame's mask when it has one.
   bool CollideSpriteMask(int32_t frame, float x, float y, float xscale, float yscale, float angle, CSprite* sprite,
-                         const int32_t box[4], int32_t spriteFrame, float spriteX, float spriteY,
-                         float spriteXScale, float spriteYScale, float spriteAngle);
+                         const int32_t box[4], int32_t spriteFrame, float spriteX, float spriteY, float spriteXScale,
+                         float spriteYScale, float spriteAngle);
 
   // Bone values through data-structure maps.
   bool GetBoneData(const char* bone, int32_t map) const;

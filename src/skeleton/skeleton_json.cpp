@@ -19,7 +19,8 @@ struct JsonError {
 
 json_object* Get(json_object* o, const char* key) {
   json_object* v = nullptr;
-  return o != nullptr && json_object_is_type(o, json_type_object) && json_object_object_get_ex(o, key, &v) ? v : nullptr;
+  return o != nullptr && json_object_is_type(o, json_type_object) && json_object_object_get_ex(o, key, &v) ? v
+                                                                                                           : nullptr;
 }
 
 float Number(json_object* o, const char* key, float fallback) {
@@ -167,7 +168,8 @@ std::shared_ptr<Attachment> ReadAttachment(json_object* o, const std::string& na
     const size_t vertexCount = uvs.size() / 2;
     for (size_t i = 0; i < Length(t); ++i) {
       const int64_t index = json_object_get_int64(json_object_array_get_idx(t, i));
-      if (index < 0 || size_t(index) >= vertexCount) throw JsonError{"mesh " + a->name + ": triangle index out of range"};
+      if (index < 0 || size_t(index) >= vertexCount)
+        throw JsonError{"mesh " + a->name + ": triangle index out of range"};
       a->triangles.push_back(uint16_t(index));
     }
     if (a->triangles.size() % 3 != 0) throw JsonError{"mesh " + a->name + ": triangle list not in threes"};
@@ -284,10 +286,10 @@ struct Format {
 struct TimelineSpec {
   TimelineKind kind;
   int32_t target;
-  size_t width;       // values per key
-  size_t curved = 0;  // of them, those that move along curves (0: all)
-  size_t first = 0;   // the property's component the first value keys
-  bool newer = false; // a timeline only the newer format has
+  size_t width;        // values per key
+  size_t curved = 0;   // of them, those that move along curves (0: all)
+  size_t first = 0;    // the property's component the first value keys
+  bool newer = false;  // a timeline only the newer format has
 };
 
 bool NewerTimeline(json_object* keys, const TimelineSpec& spec, const Format& format) {
@@ -325,7 +327,8 @@ void ReadCurve(json_object* key, size_t count, Timeline& t) {
     kind = CurveKind::Bezier;
   } else if (c != nullptr) {
     b.push_back(Number(key, "curve", 0));
-    for (size_t i = 1; i < count; ++i) b.push_back(Number(key, ("c" + std::to_string(i + 1)).c_str(), i % 4 < 2 ? 0 : 1));
+    for (size_t i = 1; i < count; ++i)
+      b.push_back(Number(key, ("c" + std::to_string(i + 1)).c_str(), i % 4 < 2 ? 0 : 1));
     kind = CurveKind::Bezier;
   }
   if (b.empty()) b.assign(count, 0.0f);
@@ -440,7 +443,8 @@ void ReadConstraintTimelines(json_object* o, const SkeletonData& data, const For
     json_object_object_foreach(transform, name, keys) {
       const int32_t c = data.FindTransformConstraint(name);
       if (c < 0) throw JsonError{"animation " + anim.name + ": transform constraint not found: " + name};
-      if (!json_object_is_type(keys, json_type_array)) throw JsonError{"animation " + anim.name + ": bad transform keys"};
+      if (!json_object_is_type(keys, json_type_array))
+        throw JsonError{"animation " + anim.name + ": bad transform keys"};
       const TimelineSpec spec{TimelineKind::TransformConstraint, c, 6};
       anim.timelines.push_back(ReadKeys(keys, spec, format, &anim.duration, [](json_object* k, Timeline& t) {
         float mixes[6];
@@ -455,15 +459,14 @@ void ReadConstraintTimelines(json_object* o, const SkeletonData& data, const For
     json_object_object_foreach(paths, name, timelines) {
       const int32_t c = data.FindPathConstraint(name);
       if (c < 0) throw JsonError{"animation " + anim.name + ": path constraint not found: " + name};
-      for (const auto& [timeline, kind] : {std::pair{"position", TimelineKind::PathPosition},
-                                           std::pair{"spacing", TimelineKind::PathSpacing}}) {
+      for (const auto& [timeline, kind] :
+           {std::pair{"position", TimelineKind::PathPosition}, std::pair{"spacing", TimelineKind::PathSpacing}}) {
         json_object* keys = Array(timelines, timeline);
         if (keys == nullptr) continue;
         const char* key = timeline;
-        anim.timelines.push_back(ReadKeys(keys, TimelineSpec{kind, c, 1}, format, &anim.duration,
-                                          [key](json_object* k, Timeline& t) {
-                                            t.values.push_back(Number(k, "value", Number(k, key, 0)));
-                                          }));
+        anim.timelines.push_back(ReadKeys(
+            keys, TimelineSpec{kind, c, 1}, format, &anim.duration,
+            [key](json_object* k, Timeline& t) { t.values.push_back(Number(k, "value", Number(k, key, 0))); }));
       }
       if (json_object* keys = Array(timelines, "mix")) {
         const TimelineSpec spec{TimelineKind::PathMix, c, 3};
@@ -490,13 +493,15 @@ void ReadDeformTimelines(json_object* o, const SkeletonData& data, const Format&
     json_object_object_foreach(slots, slotName, attachments) {
       const int32_t slot = data.FindSlot(slotName);
       if (slot < 0) throw JsonError{"animation " + anim.name + ": deform slot not found: " + slotName};
-      if (!json_object_is_type(attachments, json_type_object)) throw JsonError{"animation " + anim.name + ": bad deform entry"};
+      if (!json_object_is_type(attachments, json_type_object))
+        throw JsonError{"animation " + anim.name + ": bad deform entry"};
       json_object_object_foreach(attachments, attachmentName, keys) {
         const Attachment* a = data.skins[size_t(skin)].Find(slot, attachmentName);
         if (a == nullptr || a->kind == AttachmentKind::Region || a->kind == AttachmentKind::LinkedMesh) {
           throw JsonError{"animation " + anim.name + ": deform attachment not found: " + attachmentName};
         }
-        if (!json_object_is_type(keys, json_type_array)) throw JsonError{"animation " + anim.name + ": bad deform keys"};
+        if (!json_object_is_type(keys, json_type_array))
+          throw JsonError{"animation " + anim.name + ": bad deform keys"};
         std::vector<float> setup;
         a->SetupDeform(setup);
         const TimelineSpec spec{TimelineKind::Deform, slot, setup.size()};
@@ -566,11 +571,11 @@ void ReadBoneTimelines(json_object* timelines, int32_t bone, const Format& forma
     float fallback;
   };
   static const Entry kEntries[] = {
-      {"rotate", TimelineKind::Rotate, 1, 0, 0},     {"translate", TimelineKind::Translate, 2, 0, 0},
+      {"rotate", TimelineKind::Rotate, 1, 0, 0},        {"translate", TimelineKind::Translate, 2, 0, 0},
       {"translatex", TimelineKind::Translate, 1, 0, 0}, {"translatey", TimelineKind::Translate, 1, 1, 0},
-      {"scale", TimelineKind::Scale, 2, 0, 1},       {"scalex", TimelineKind::Scale, 1, 0, 1},
-      {"scaley", TimelineKind::Scale, 1, 1, 1},      {"shear", TimelineKind::Shear, 2, 0, 0},
-      {"shearx", TimelineKind::Shear, 1, 0, 0},      {"sheary", TimelineKind::Shear, 1, 1, 0},
+      {"scale", TimelineKind::Scale, 2, 0, 1},          {"scalex", TimelineKind::Scale, 1, 0, 1},
+      {"scaley", TimelineKind::Scale, 1, 1, 1},         {"shear", TimelineKind::Shear, 2, 0, 0},
+      {"shearx", TimelineKind::Shear, 1, 0, 0},         {"sheary", TimelineKind::Shear, 1, 1, 0},
   };
   for (const Entry& e : kEntries) {
     json_object* keys = Array(timelines, e.name);
@@ -662,7 +667,8 @@ Animation ReadAnimation(const std::string& name, json_object* o, const SkeletonD
     anim.duration = std::max(anim.duration, ev.time);
     anim.events.push_back(ev);
   }
-  std::stable_sort(anim.events.begin(), anim.events.end(), [](const Event& a, const Event& b) { return a.time < b.time; });
+  std::stable_sort(anim.events.begin(), anim.events.end(),
+                   [](const Event& a, const Event& b) { return a.time < b.time; });
   return anim;
 }
 
@@ -727,8 +733,8 @@ void ReadConstraints(json_object* root, SkeletonData& data) {
     d.mixRotate = mixes[0], d.mixX = mixes[1], d.mixY = mixes[2];
     d.mixScaleX = mixes[3], d.mixScaleY = mixes[4], d.mixShearY = mixes[5];
     d.local = Flag(c, "local", false), d.relative = Flag(c, "relative", false);
-    order.push_back({Number(c, "order", 0),
-                     ConstraintRef{ConstraintKind::Transform, int32_t(data.transformConstraints.size())}});
+    order.push_back(
+        {Number(c, "order", 0), ConstraintRef{ConstraintKind::Transform, int32_t(data.transformConstraints.size())}});
     data.transformConstraints.push_back(std::move(d));
   }
   json_object* paths = Array(root, "path");
@@ -840,7 +846,8 @@ void Read(json_object* root, const Atlas& atlas, SkeletonData& data) {
   json_object* events = Get(root, "events");
   if (events != nullptr && json_object_is_type(events, json_type_object)) {
     json_object_object_foreach(events, eventName, e) {
-      data.events.push_back(EventData{eventName, int32_t(Number(e, "int", 0)), Number(e, "float", 0), Text(e, "string")});
+      data.events.push_back(
+          EventData{eventName, int32_t(Number(e, "int", 0)), Number(e, "float", 0), Text(e, "string")});
     }
   }
   json_object* skins = Get(root, "skins");
@@ -861,7 +868,8 @@ void Read(json_object* root, const Atlas& atlas, SkeletonData& data) {
   data.defaultSkin = data.FindSkin("default");
   json_object* animations = Get(root, "animations");
   if (animations != nullptr && json_object_is_type(animations, json_type_object)) {
-    json_object_object_foreach(animations, animName, a) data.animations.push_back(ReadAnimation(animName, a, data, format));
+    json_object_object_foreach(animations, animName, a)
+        data.animations.push_back(ReadAnimation(animName, a, data, format));
   }
 }
 

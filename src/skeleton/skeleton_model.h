@@ -86,7 +86,7 @@ struct Attachment {
   float offset[8] = {};  // the four corners in bone space
   // Region and mesh: the page and texture coordinates.
   int32_t texture = -1;
-  float uvs[8] = {};  // region corners
+  float uvs[8] = {};       // region corners
   bool deviceUVs = false;  // coordinates of the device texture (made from a sprite), not of the image
   std::vector<float> meshUVs;
   std::vector<float> regionUVs;  // mesh: the same within its region (0..1), for the meshes linked to it
@@ -177,8 +177,8 @@ struct Timeline {
   // Rotate keys turn the short way round from one angle to the next (the
   // older format's); otherwise the angles are taken as they are written.
   bool shortestTurn = false;
-  std::vector<std::string> names;  // attachment keys (empty: none)
-  std::vector<std::vector<int32_t>> drawOrders;  // per key: slot indices in drawing order, empty for the setup order
+  std::vector<std::string> names;                 // attachment keys (empty: none)
+  std::vector<std::vector<int32_t>> drawOrders;   // per key: slot indices in drawing order, empty for the setup order
   const struct Attachment* attachment = nullptr;  // deform: the attachment whose vertices move
 
   // The key at or before `time` (time at or past the first key).

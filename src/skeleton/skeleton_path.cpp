@@ -83,14 +83,15 @@ class PathWalk {
       if (distance < 0) distance += total;
     } else if (distance < 0 || distance > total) {
       // Past an end of an open path: on along the path's direction there.
-      PathPoint end = distance < 0 ? OnCurve(&curves_.points[0], 0) : OnCurve(&curves_.points[8 * (curves_.Count() - 1)], 1);
+      PathPoint end = distance < 0 ? OnCurve(&curves_.points[0], 0)
+                                   : OnCurve(&curves_.points[8 * (curves_.Count() - 1)], 1);
       const float beyond = distance < 0 ? distance : distance - total;
       end.x += std::cos(end.tangent) * beyond, end.y += std::sin(end.tangent) * beyond;
       return end;
     }
     // The first piece (or curve) whose end reaches the distance.
-    const size_t piece = std::min(size_t(std::lower_bound(lengths_.begin(), lengths_.end(), distance) - lengths_.begin()),
-                                  lengths_.size() - 1);
+    const size_t piece = std::min(
+        size_t(std::lower_bound(lengths_.begin(), lengths_.end(), distance) - lengths_.begin()), lengths_.size() - 1);
     const float start = piece > 0 ? lengths_[piece - 1] : 0, span = lengths_[piece] - start;
     const float within = span > 0 ? (distance - start) / span : 0;
     if (path_.constantSpeed) {
@@ -138,8 +139,8 @@ void PathConstraint_Apply(Skeleton& skeleton, const PathConstraint& c) {
   }
   // Offsets turn the other way on a mirrored slot bone.
   const Bone& slotBone = skeleton.bones[size_t(slot.data->bone)];
-  const float offset =
-      data.offsetRotation * (slotBone.a * slotBone.d - slotBone.b * slotBone.c > 0 ? kDegToRad : -kDegToRad);
+  const float offset = data.offsetRotation *
+                       (slotBone.a * slotBone.d - slotBone.b * slotBone.c > 0 ? kDegToRad : -kDegToRad);
   for (size_t i = 0; i < boneCount; ++i) {
     Bone& bone = skeleton.bones[size_t(data.bones[i])];
     const PathPoint& p = places[i];

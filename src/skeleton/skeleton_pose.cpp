@@ -46,7 +46,7 @@ void Attachment::UpdateOffset() {
   const float lxCos = lx * cs + x, lxSin = lx * sn, lyCos = ly * cs + y, lySin = ly * sn;
   const float lx2Cos = lx2 * cs + x, lx2Sin = lx2 * sn, ly2Cos = ly2 * cs + y, ly2Sin = ly2 * sn;
   // Bottom-left, top-left, top-right, bottom-right (y up).
-  const float corners[8] = {lxCos - lySin,  lyCos + lxSin,  lxCos - ly2Sin,  ly2Cos + lxSin,
+  const float corners[8] = {lxCos - lySin,   lyCos + lxSin,   lxCos - ly2Sin, ly2Cos + lxSin,
                             lx2Cos - ly2Sin, ly2Cos + lx2Sin, lx2Cos - lySin, lyCos + lx2Sin};
   for (int i = 0; i < 8; ++i) offset[i] = corners[i];
 }
@@ -57,7 +57,8 @@ void Attachment::SetupDeform(std::vector<float>& out) const {
     return;
   }
   out.resize(DeformLength());
-  for (size_t w = 0; w * 3 + 2 < vertices.size(); ++w) out[2 * w] = vertices[3 * w], out[2 * w + 1] = vertices[3 * w + 1];
+  for (size_t w = 0; w * 3 + 2 < vertices.size(); ++w)
+    out[2 * w] = vertices[3 * w], out[2 * w + 1] = vertices[3 * w + 1];
 }
 
 // --- Bones --------------------------------------------------------------------------
@@ -175,8 +176,7 @@ void Skeleton::LocalFrame(size_t index, float m[6]) const {
   float e[4] = {1, 0, 0, 1};
   switch (inherit) {
     case Inherit::Normal:
-    case Inherit::OnlyTranslation:
-      break;
+    case Inherit::OnlyTranslation: break;
     case Inherit::NoRotationOrReflection: {
       // The parent's stretch along its own axes without its turn: its x axis
       // kept, its y axis square to it (counter-clockwise) with the length that

@@ -85,8 +85,8 @@ CSkeletonSprite::~CSkeletonSprite() {
 }
 
 bool CSkeletonSprite::LoadFromChunk(const uint8_t* json, uint32_t jsonLength, const uint8_t* atlasText,
-                                    uint32_t atlasLength, const uint8_t* page, uint32_t pageLength,
-                                    uint32_t pageWidth, uint32_t pageHeight) {
+                                    uint32_t atlasLength, const uint8_t* page, uint32_t pageLength, uint32_t pageWidth,
+                                    uint32_t pageHeight) {
   ChunkPage chunk{page, pageLength, pageWidth, pageHeight};
   atlasRead = skel::Atlas_Read(Unscramble(atlasText, atlasLength), atlas, &error, PageFromChunk, &chunk);
   if (!atlasRead) return false;
@@ -145,7 +145,8 @@ void Skeleton_DrawSlots(const skel::Skeleton& skeleton, uint32_t colour, float a
   for (int32_t index : skeleton.drawOrder) {
     const skel::Slot& slot = skeleton.slots[size_t(index)];
     const skel::Attachment* a = slot.attachment;
-    const bool drawn = a != nullptr && (a->kind == skel::AttachmentKind::Region || a->kind == skel::AttachmentKind::Mesh);
+    const bool drawn = a != nullptr &&
+                       (a->kind == skel::AttachmentKind::Region || a->kind == skel::AttachmentKind::Mesh);
     const TextureSlot* page = drawn ? GR_Texture_GetSlot(a->texture) : nullptr;
     if (a != nullptr && a->kind == skel::AttachmentKind::Clipping) {
       // Clips the slots after it in drawing order, up to its end slot.
@@ -162,8 +163,8 @@ void Skeleton_DrawSlots(const skel::Skeleton& skeleton, uint32_t colour, float a
       const skel::Colour& kc = skeleton.colour;
       const uint32_t r = uint32_t(sc.r * kc.r * cr * 255), g = uint32_t(sc.g * kc.g * cg * 255);
       const uint32_t b = uint32_t(sc.b * kc.b * cb * 255), al = uint32_t(sc.a * kc.a * alpha * 255);
-      const uint32_t argb =
-          std::min(al, 255u) << 24 | std::min(r, 255u) << 16 | std::min(g, 255u) << 8 | std::min(b, 255u);
+      const uint32_t argb = std::min(al, 255u) << 24 | std::min(r, 255u) << 16 | std::min(g, 255u) << 8 |
+                            std::min(b, 255u);
       skel::Slot_WorldVertices(skeleton, slot, world);
       const bool region = a->kind == skel::AttachmentKind::Region;
       const std::vector<uint16_t>& triangles = region ? kQuad : a->triangles;
@@ -177,13 +178,13 @@ void Skeleton_DrawSlots(const skel::Skeleton& skeleton, uint32_t colour, float a
       }
       const std::vector<uint16_t>& order = clipper.Active() ? kNone : triangles;
       const size_t count = clipper.Active() ? clippedPositions.size() / 2 : order.size();
-      auto* v = count > 0 ? static_cast<GR_VertexTextured*>(
-                                GR_Batch_Alloc(4, texture, GR_VERTEX_TEXTURED, int32_t(count)))
-                          : nullptr;
+      auto* v = count > 0
+                    ? static_cast<GR_VertexTextured*>(GR_Batch_Alloc(4, texture, GR_VERTEX_TEXTURED, int32_t(count)))
+                    : nullptr;
       for (size_t i = 0; v != nullptr && i < count; ++i) {
         const size_t k = order.empty() ? i : order[i];
-        v[i] = GR_VertexTextured{(*positions)[2 * k], (*positions)[2 * k + 1], z, argb, uvs[2 * k] * fu,
-                                 uvs[2 * k + 1] * fv};
+        v[i] = GR_VertexTextured{(*positions)[2 * k], (*positions)[2 * k + 1], z, argb,
+                                 uvs[2 * k] * fu,     uvs[2 * k + 1] * fv};
       }
     }
     if (clipper.Active() && index == clipEnd) clipper.End();
@@ -225,8 +226,8 @@ void ChooseSkin(CSkeletonInstance& r, const char* name) {
 
 }  // namespace
 
-void Skeleton_DrawWith(const CSkeletonSprite& sprite, const char* animation, const char* skin, int32_t frame,
-                       float x, float y, float xscale, float yscale, float angle, uint32_t colour, float alpha,
+void Skeleton_DrawWith(const CSkeletonSprite& sprite, const char* animation, const char* skin, int32_t frame, float x,
+                       float y, float xscale, float yscale, float angle, uint32_t colour, float alpha,
                        CSkeletonInstance* record) {
   std::unique_ptr<CSkeletonInstance> temporary;
   if (record == nullptr) {

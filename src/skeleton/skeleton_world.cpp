@@ -96,25 +96,25 @@ bool CollideRectangle(CInstance* in, const BBox& rect) {
   CSkeletonInstance* r = Posable(in);
   SkeletonRecordUse use(r);
   Posing posing(in);
-  return r != nullptr && r->CollideRectangle(Frame(in), in->x, in->y, in->image_xscale, in->image_yscale,
-                                             in->image_angle, float(rect.left), float(rect.top),
-                                             float(rect.right), float(rect.bottom));
+  return r != nullptr &&
+         r->CollideRectangle(Frame(in), in->x, in->y, in->image_xscale, in->image_yscale, in->image_angle,
+                             float(rect.left), float(rect.top), float(rect.right), float(rect.bottom));
 }
 
 bool CollideEllipse(CInstance* in, const BBox& rect) {
   CSkeletonInstance* r = Posable(in);
   SkeletonRecordUse use(r);
   Posing posing(in);
-  return r != nullptr && r->CollideEllipse(Frame(in), in->x, in->y, in->image_xscale, in->image_yscale,
-                                           in->image_angle, rect.left, rect.top, rect.right, rect.bottom);
+  return r != nullptr && r->CollideEllipse(Frame(in), in->x, in->y, in->image_xscale, in->image_yscale, in->image_angle,
+                                           rect.left, rect.top, rect.right, rect.bottom);
 }
 
 bool CollideLine(CInstance* in, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   CSkeletonInstance* r = Posable(in);
   SkeletonRecordUse use(r);
   Posing posing(in);
-  return r != nullptr && r->CollideLine(Frame(in), in->x, in->y, in->image_xscale, in->image_yscale,
-                                        in->image_angle, float(x1), float(y1), float(x2), float(y2));
+  return r != nullptr && r->CollideLine(Frame(in), in->x, in->y, in->image_xscale, in->image_yscale, in->image_angle,
+                                        float(x1), float(y1), float(x2), float(y2));
 }
 
 bool CollideInstance(CInstance* in, CInstance* other) {
@@ -124,8 +124,7 @@ bool CollideInstance(CInstance* in, CInstance* other) {
   if (CSkeletonInstance* o = Posable(other)) {
     SkeletonRecordUse otherUse(o);
     Posing posing(other);
-    o->Update(Frame(other), other->x, other->y, other->image_xscale, other->image_yscale, other->image_angle,
-              nullptr);
+    o->Update(Frame(other), other->x, other->y, other->image_xscale, other->image_yscale, other->image_angle, nullptr);
     Posing ownPosing(in);
     return r->CollideSkeleton(Frame(in), in->x, in->y, in->image_xscale, in->image_yscale, in->image_angle, *o,
                               Frame(other), other->x, other->y, other->image_xscale, other->image_yscale,
@@ -134,8 +133,8 @@ bool CollideInstance(CInstance* in, CInstance* other) {
   Posing posing(in);
   const int32_t box[4] = {other->bboxLeft, other->bboxTop, other->bboxRight, other->bboxBottom};
   return r->CollideSpriteMask(Frame(in), in->x, in->y, in->image_xscale, in->image_yscale, in->image_angle,
-                              Instance_MaskSprite(other), box, Frame(other), other->x, other->y,
-                              other->image_xscale, other->image_yscale, other->image_angle);
+                              Instance_MaskSprite(other), box, Frame(other), other->x, other->y, other->image_xscale,
+                              other->image_yscale, other->image_angle);
 }
 
 }  // namespace

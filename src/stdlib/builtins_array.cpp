@@ -184,9 +184,8 @@ void F_ArrayCopy(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
   // Only indexes that can name a source element are visited: the combined
   // index of the last element bounds the walk.
   const ArrayRef* src = args[2].arr;
-  const int64_t lastSource = src->rowCount > 0 ? int64_t(src->rowCount - 1) * ARRAY_ROW_STRIDE +
-                                                     src->rows[src->rowCount - 1].length - 1
-                                               : -1;
+  const int64_t lastSource =
+      src->rowCount > 0 ? int64_t(src->rowCount - 1) * ARRAY_ROW_STRIDE + src->rows[src->rowCount - 1].length - 1 : -1;
   int64_t top = std::min<int64_t>(length - 1, lastSource - srcIndex);
   for (int64_t k = top; k >= 0; --k) {
     const int64_t from = srcIndex + k;

@@ -87,7 +87,8 @@ void F_DateCreateDate(RValue& result, CInstance*, CInstance*, int, RValue* args)
 // with the half second every date made from seconds carries, so that
 // date_compare_time finds it equal to the same time on any day.
 void F_DateCreateTime(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const double seconds = double(Arg_Int32(args, 0)) * 3600.0 + double(Arg_Int32(args, 1)) * 60.0 + double(Arg_Int32(args, 2));
+  const double seconds = double(Arg_Int32(args, 0)) * 3600.0 + double(Arg_Int32(args, 1)) * 60.0 +
+                         double(Arg_Int32(args, 2));
   ResultReal(result, (seconds + 0.5) / 86400.0);
 }
 
@@ -170,8 +171,8 @@ void F_DateOfYear(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 
 template <int kUnit>
 void F_DateSpan(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  static constexpr double kFactors[] = {0.0027378507871321013, 0.03285420944558522, 1.0 / 7.0, 1.0, 24.0, 1440.0,
-                                        86400.0};
+  static constexpr double kFactors[] = {
+      0.0027378507871321013, 0.03285420944558522, 1.0 / 7.0, 1.0, 24.0, 1440.0, 86400.0};
   ResultReal(result, std::fabs(Arg_Real(args, 0) - Arg_Real(args, 1)) * kFactors[kUnit]);
 }
 
@@ -329,6 +330,4 @@ static_assert(sizeof(kDateBuiltins) / sizeof(kDateBuiltins[0]) == 49);
 
 }  // namespace
 
-void Function_Date_Init() {
-  Builtin_RegisterTable(kDateBuiltins);
-}
+void Function_Date_Init() { Builtin_RegisterTable(kDateBuiltins); }

@@ -274,7 +274,8 @@ void F_String(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   // A string is its own text: the result shares its record, uncopied (texts
   // never change once shared). The count is raised first in case the result
   // held that very record.
-  if (StringRef* record = args[0].Kind() == VALUE_STRING ? args[0].str : nullptr; record != nullptr && record->text != nullptr) {
+  if (StringRef* record = args[0].Kind() == VALUE_STRING ? args[0].str : nullptr;
+      record != nullptr && record->text != nullptr) {
     ++record->refCount;
     RValue_SetStringRecord(&result, record);
     --record->refCount;
@@ -285,9 +286,7 @@ void F_String(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   MEM_FREE(text);
 }
 
-void F_Bool(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultBool(result, RValue_ToBool(&args[0]));
-}
+void F_Bool(RValue& result, CInstance*, CInstance*, int, RValue* args) { ResultBool(result, RValue_ToBool(&args[0])); }
 
 void F_Int64(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   const int64_t n = RValue_ToInt64(&args[0]);
@@ -322,7 +321,8 @@ void F_PointDistance3D(RValue& result, CInstance*, CInstance*, int, RValue* args
 }
 
 void F_PointDirection(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, Math_PointDirection(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3)));
+  ResultReal(result,
+             Math_PointDirection(Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3)));
 }
 
 void F_LengthDirX(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -338,7 +338,8 @@ void F_DotProduct(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 }
 
 void F_DotProduct3D(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultReal(result, Arg_Real(args, 0) * Arg_Real(args, 3) + Arg_Real(args, 1) * Arg_Real(args, 4) + Arg_Real(args, 2) * Arg_Real(args, 5));
+  ResultReal(result, Arg_Real(args, 0) * Arg_Real(args, 3) + Arg_Real(args, 1) * Arg_Real(args, 4) +
+                         Arg_Real(args, 2) * Arg_Real(args, 5));
 }
 
 void F_DotProductNormalised(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -417,26 +418,17 @@ void RegisterNumericFunctions() {
 
 void RegisterStatisticsFunctions() {
   static const BuiltinSpec kStatisticsBuiltins[] = {
-      {"min", F_MinMax<false>, -1, false},
-      {"max", F_MinMax<true>, -1, false},
-      {"mean", F_Mean, -1, false},
-      {"median", F_Median, -1, false},
-      {"choose", F_Choose, -1, false},
-      {"min3", F_MinMax<false>, 3, false},
-      {"max3", F_MinMax<true>, 3, false},
-      {"clamp", F_Clamp, 3, true},
-      {"lerp", F_Lerp, 3, true},
+      {"min", F_MinMax<false>, -1, false}, {"max", F_MinMax<true>, -1, false}, {"mean", F_Mean, -1, false},
+      {"median", F_Median, -1, false},     {"choose", F_Choose, -1, false},    {"min3", F_MinMax<false>, 3, false},
+      {"max3", F_MinMax<true>, 3, false},  {"clamp", F_Clamp, 3, true},        {"lerp", F_Lerp, 3, true},
   };
   Builtin_RegisterTable(kStatisticsBuiltins);
 }
 
 void RegisterConversionFunctions() {
   static const BuiltinSpec kConversionBuiltins[] = {
-      {"real", F_Real, 1, false},
-      {"bool", F_Bool, 1, false},
-      {"string", F_String, 1, false},
-      {"int64", F_Int64, 1, false},
-      {"ptr", F_Ptr, 1, false},
+      {"real", F_Real, 1, false},   {"bool", F_Bool, 1, false}, {"string", F_String, 1, false},
+      {"int64", F_Int64, 1, false}, {"ptr", F_Ptr, 1, false},
   };
   Builtin_RegisterTable(kConversionBuiltins);
 }

@@ -23,18 +23,12 @@ void F_TypeOf(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
 
 void RegisterTypeFunctions() {
   static const BuiltinSpec kTypeBuiltins[] = {
-      {"is_bool", F_IsKind<VALUE_BOOL>, 1, false},
-      {"is_real", F_IsKind<VALUE_REAL>, 1, false},
-      {"is_string", F_IsKind<VALUE_STRING>, 1, false},
-      {"is_array", F_IsKind<VALUE_ARRAY>, 1, false},
-      {"is_undefined", F_IsKind<VALUE_UNDEFINED>, 1, false},
-      {"is_int32", F_IsKind<VALUE_INT32>, 1, false},
-      {"is_int64", F_IsKind<VALUE_INT64>, 1, false},
-      {"is_ptr", F_IsKind<VALUE_PTR>, 1, false},
-      {"is_vec3", F_IsKind<VALUE_VEC3>, 1, false},
-      {"is_vec4", F_IsKind<VALUE_VEC4>, 1, false},
-      {"is_matrix", F_IsKind<VALUE_VEC44>, 1, false},
-      {"typeof", F_TypeOf, 1, false},
+      {"is_bool", F_IsKind<VALUE_BOOL>, 1, false},           {"is_real", F_IsKind<VALUE_REAL>, 1, false},
+      {"is_string", F_IsKind<VALUE_STRING>, 1, false},       {"is_array", F_IsKind<VALUE_ARRAY>, 1, false},
+      {"is_undefined", F_IsKind<VALUE_UNDEFINED>, 1, false}, {"is_int32", F_IsKind<VALUE_INT32>, 1, false},
+      {"is_int64", F_IsKind<VALUE_INT64>, 1, false},         {"is_ptr", F_IsKind<VALUE_PTR>, 1, false},
+      {"is_vec3", F_IsKind<VALUE_VEC3>, 1, false},           {"is_vec4", F_IsKind<VALUE_VEC4>, 1, false},
+      {"is_matrix", F_IsKind<VALUE_VEC44>, 1, false},        {"typeof", F_TypeOf, 1, false},
   };
   Builtin_RegisterTable(kTypeBuiltins);
 }

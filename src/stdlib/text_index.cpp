@@ -21,9 +21,9 @@ struct Learnt {
   int64_t oneBytePrefix = 0;          // characters before it are one byte each
   int64_t lastIndex = 0;              // the place last reached
   int64_t lastOffset = 0;
-  int64_t length = -1;                // characters, once a walk met the end
-  int64_t endOffset = 0;              // where it met it
-  int64_t bytes = -1;                 // strlen, once asked for
+  int64_t length = -1;    // characters, once a walk met the end
+  int64_t endOffset = 0;  // where it met it
+  int64_t bytes = -1;     // strlen, once asked for
   uint64_t lastUse = 0;
 };
 

@@ -41,7 +41,7 @@ class TextIndex {
 
  private:
   const char* text_;
-  int slot_ = -1;  // the remembered record's slot, or -1 for a text of no record
+  int slot_ = -1;               // the remembered record's slot, or -1 for a text of no record
   int64_t oneByteLength_ = -1;  // the length of a text of one-byte characters, or -1
 };
 

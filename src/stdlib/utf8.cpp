@@ -19,8 +19,8 @@ template <size_t N>
 uint32_t MapCase(const CaseRun (&runs)[N], uint32_t c) {
   if (c > 0xFFFF) return c;
   // The last run whose first code point is not above `c`.
-  const CaseRun* run = std::upper_bound(std::begin(runs), std::end(runs), c,
-                                        [](uint32_t v, const CaseRun& r) { return v < r.first; });
+  const CaseRun* run =
+      std::upper_bound(std::begin(runs), std::end(runs), c, [](uint32_t v, const CaseRun& r) { return v < r.first; });
   if (run == std::begin(runs)) return c;
   --run;
   if (c > run->last || (c - run->first) % run->stride != 0) return c;
@@ -36,16 +36,14 @@ uint32_t UTF8_DecodeChar(const char** cursor) {
   const int size = UTF8_CharSize(*cursor);
   *cursor += size;
   switch (size) {
-    case 0:
-      return 0;
+    case 0: return 0;
     case 1:
       // A multi-byte lead cut short by the end keeps only its own bits.
       return s[0] < 0x80 ? s[0] : (s[0] & 0x20) ? (s[0] & 0x0Fu) << 12 : (s[0] & 0x1Fu) << 6;
     case 2:
       if (s[0] & 0x20) return ((s[0] & 0x0Fu) << 12) | ((s[1] & 0x3Fu) << 6);
       return ((s[0] & 0x1Fu) << 6) | (s[1] & 0x3Fu);
-    default:
-      return ((s[0] & 0x0Fu) << 12) | ((s[1] & 0x3Fu) << 6) | (s[2] & 0x3Fu);
+    default: return ((s[0] & 0x0Fu) << 12) | ((s[1] & 0x3Fu) << 6) | (s[2] & 0x3Fu);
   }
 }
 

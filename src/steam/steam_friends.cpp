@@ -12,8 +12,8 @@
 
 namespace {
 
-const char* const kOverlayDialogs[] = {"Friends", "Community", "Players", "Settings", "OfficialGameGroup",
-                                       "Achievements"};
+const char* const kOverlayDialogs[] = {"Friends",  "Community",         "Players",
+                                       "Settings", "OfficialGameGroup", "Achievements"};
 
 bool g_overlayActive = false;
 bool g_screenshotRequested = false;
@@ -120,6 +120,6 @@ STEAM_BUILTIN(steam_send_screenshot) {
     DebugConsole()->Output("steam_send_screenshot: failed to find file %s\n", file);
     return ResultReal(result, -1);
   }
-  ResultReal(result, double(Steam_Api().Screenshots()->AddScreenshotToLibrary(path.c_str(), nullptr,
-                                                                              Arg_Int32(args, 1), Arg_Int32(args, 2))));
+  ResultReal(result, double(Steam_Api().Screenshots()->AddScreenshotToLibrary(path.c_str(), nullptr, Arg_Int32(args, 1),
+                                                                              Arg_Int32(args, 2))));
 }

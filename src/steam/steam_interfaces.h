@@ -21,13 +21,13 @@
 
 using SteamWarningHook = void (*)(int32_t severity, const char* text);
 
-#define STEAM_INTERFACE(name)              \
- protected:                                \
-  ~name() = default;                       \
-                                           \
- public:                                   \
-  name() = default;                        \
-  name(const name&) = delete;              \
+#define STEAM_INTERFACE(name) \
+ protected:                   \
+  ~name() = default;          \
+                              \
+ public:                      \
+  name() = default;           \
+  name(const name&) = delete; \
   name& operator=(const name&) = delete;
 
 // The client object ("SteamClient017"): pipes and users, then one getter
@@ -258,8 +258,8 @@ class ISteamRemoteStorage {
   virtual SteamAPICall_t GetUserPublishedItemVoteDetails(PublishedFileId_t) = 0;
   virtual SteamAPICall_t EnumerateUserSharedWorkshopFiles(uint64_t, uint32_t, SteamParamStringArray_t*,
                                                           SteamParamStringArray_t*) = 0;
-  virtual SteamAPICall_t PublishVideo(int32_t, const char*, const char*, const char*, AppId_t, const char*,
-                                      const char*, int32_t, SteamParamStringArray_t*) = 0;
+  virtual SteamAPICall_t PublishVideo(int32_t, const char*, const char*, const char*, AppId_t, const char*, const char*,
+                                      int32_t, SteamParamStringArray_t*) = 0;
   virtual SteamAPICall_t SetUserPublishedFileAction(PublishedFileId_t, int32_t) = 0;
   virtual SteamAPICall_t EnumeratePublishedFilesByUserAction(int32_t, uint32_t) = 0;
   virtual SteamAPICall_t EnumeratePublishedWorkshopFiles(int32_t, uint32_t, uint32_t, uint32_t,
@@ -346,26 +346,26 @@ class ISteamUGC {
 // The twenty interfaces the client hands out, in the order they are taken,
 // each with its version string and the slot it fills in the interface
 // context (SteamInterfaces below). Utils is taken with the pipe alone.
-#define STEAM_CLIENT_INTERFACES(X)                                         \
-  X(User, "SteamUser018", 0)                                               \
-  X(Friends, "SteamFriends015", 1)                                         \
-  X(Utils, "SteamUtils007", 2)                                             \
-  X(Matchmaking, "SteamMatchMaking009", 3)                                 \
-  X(MatchmakingServers, "SteamMatchMakingServers002", 6)                   \
-  X(UserStats, "STEAMUSERSTATS_INTERFACE_VERSION011", 4)                   \
-  X(Apps, "STEAMAPPS_INTERFACE_VERSION007", 5)                             \
-  X(Networking, "SteamNetworking005", 7)                                   \
-  X(RemoteStorage, "STEAMREMOTESTORAGE_INTERFACE_VERSION013", 8)           \
-  X(Screenshots, "STEAMSCREENSHOTS_INTERFACE_VERSION002", 9)               \
-  X(HTTP, "STEAMHTTP_INTERFACE_VERSION002", 10)                            \
-  X(UnifiedMessages, "STEAMUNIFIEDMESSAGES_INTERFACE_VERSION001", 11)      \
-  X(Controller, "SteamController003", 12)                                  \
-  X(UGC, "STEAMUGC_INTERFACE_VERSION007", 13)                              \
-  X(AppList, "STEAMAPPLIST_INTERFACE_VERSION001", 14)                      \
-  X(Music, "STEAMMUSIC_INTERFACE_VERSION001", 15)                          \
-  X(MusicRemote, "STEAMMUSICREMOTE_INTERFACE_VERSION001", 16)              \
-  X(HTMLSurface, "STEAMHTMLSURFACE_INTERFACE_VERSION_003", 17)             \
-  X(Inventory, "STEAMINVENTORY_INTERFACE_V001", 18)                        \
+#define STEAM_CLIENT_INTERFACES(X)                                    \
+  X(User, "SteamUser018", 0)                                          \
+  X(Friends, "SteamFriends015", 1)                                    \
+  X(Utils, "SteamUtils007", 2)                                        \
+  X(Matchmaking, "SteamMatchMaking009", 3)                            \
+  X(MatchmakingServers, "SteamMatchMakingServers002", 6)              \
+  X(UserStats, "STEAMUSERSTATS_INTERFACE_VERSION011", 4)              \
+  X(Apps, "STEAMAPPS_INTERFACE_VERSION007", 5)                        \
+  X(Networking, "SteamNetworking005", 7)                              \
+  X(RemoteStorage, "STEAMREMOTESTORAGE_INTERFACE_VERSION013", 8)      \
+  X(Screenshots, "STEAMSCREENSHOTS_INTERFACE_VERSION002", 9)          \
+  X(HTTP, "STEAMHTTP_INTERFACE_VERSION002", 10)                       \
+  X(UnifiedMessages, "STEAMUNIFIEDMESSAGES_INTERFACE_VERSION001", 11) \
+  X(Controller, "SteamController003", 12)                             \
+  X(UGC, "STEAMUGC_INTERFACE_VERSION007", 13)                         \
+  X(AppList, "STEAMAPPLIST_INTERFACE_VERSION001", 14)                 \
+  X(Music, "STEAMMUSIC_INTERFACE_VERSION001", 15)                     \
+  X(MusicRemote, "STEAMMUSICREMOTE_INTERFACE_VERSION001", 16)         \
+  X(HTMLSurface, "STEAMHTMLSURFACE_INTERFACE_VERSION_003", 17)        \
+  X(Inventory, "STEAMINVENTORY_INTERFACE_V001", 18)                   \
   X(Video, "STEAMVIDEO_INTERFACE_V001", 19)
 
 // The interface context: twenty pointers, null until taken. The runner

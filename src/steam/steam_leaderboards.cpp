@@ -20,9 +20,9 @@
 
 namespace {
 
-constexpr size_t kNameBytes = 127;     // names are kept and compared on these
-constexpr int32_t kMaxEntries = 100;   // entries kept of one download
-constexpr int32_t kMaxDetails = 64;    // detail values of one score
+constexpr size_t kNameBytes = 127;    // names are kept and compared on these
+constexpr int32_t kMaxEntries = 100;  // entries kept of one download
+constexpr int32_t kMaxDetails = 64;   // detail values of one score
 constexpr int32_t kMaxDetailBytes = kMaxDetails * 4;
 
 enum DownloadKind : int32_t { DOWNLOAD_GLOBAL = 0, DOWNLOAD_AROUND_USER = 1, DOWNLOAD_FRIENDS = 2 };
@@ -86,8 +86,7 @@ ISteamUserStats* Stats() { return Steam_Api().UserStats(); }
 
 int32_t DownloadComplete(AsyncRequest* context, void*, int32_t* mapId);
 
-LeaderboardDownload::LeaderboardDownload()
-    : AsyncRequest(nullptr, 0, DownloadComplete, nullptr, nullptr, true) {}
+LeaderboardDownload::LeaderboardDownload() : AsyncRequest(nullptr, 0, DownloadComplete, nullptr, nullptr, true) {}
 
 // The live download of a request id (under the request-list lock).
 LeaderboardDownload* LiveDownload(int32_t id) {
@@ -226,9 +225,9 @@ void SendUpload(uint64_t board, int32_t method, int32_t score, const std::vector
 void OnFound(std::list<FindRequest>::iterator request, const LeaderboardFindResult_t& record, bool io);
 
 void IssueFind(std::list<FindRequest>::iterator request) {
-  const SteamAPICall_t call = request->create
-                             ? Stats()->FindOrCreateLeaderboard(request->name.c_str(), request->sort, request->display)
-                             : Stats()->FindLeaderboard(request->name.c_str());
+  const SteamAPICall_t call =
+      request->create ? Stats()->FindOrCreateLeaderboard(request->name.c_str(), request->sort, request->display)
+                      : Stats()->FindLeaderboard(request->name.c_str());
   if (call == 0) {
     g_finds.erase(request);
     return;

@@ -22,7 +22,8 @@ struct SteamPackSentinel {
   double d;
 };
 #pragma pack(pop)
-static_assert(sizeof(SteamPackSentinel) == 24, "records are packed to 4 bytes, as the library's Linux build packs them");
+static_assert(sizeof(SteamPackSentinel) == 24,
+              "records are packed to 4 bytes, as the library's Linux build packs them");
 
 // ---------------------------------------------------------------------------
 // Callback objects. The library keeps a pointer to each registered object
@@ -60,16 +61,16 @@ static_assert(sizeof(CCallbackBase) == 16, "table, flags, callback id");
 // ---------------------------------------------------------------------------
 // Entry points, looked up by name in this order; every one is required.
 
-#define STEAM_ENTRY_POINTS(X)                                                \
-  X(SteamAPI_Init, bool, (void))                                             \
-  X(SteamAPI_InitSafe, bool, (void))                                         \
-  X(SteamClient, ISteamClient*, (void))                                      \
-  X(SteamAPI_RunCallbacks, void, (void))                                     \
-  X(SteamAPI_Shutdown, void, (void))                                         \
-  X(SteamAPI_GetHSteamUser, HSteamUser, (void))                              \
-  X(SteamAPI_GetHSteamPipe, HSteamPipe, (void))                              \
-  X(SteamAPI_RegisterCallback, void, (CCallbackBase * callback, int32_t id)) \
-  X(SteamAPI_UnregisterCallback, void, (CCallbackBase * callback))           \
+#define STEAM_ENTRY_POINTS(X)                                                           \
+  X(SteamAPI_Init, bool, (void))                                                        \
+  X(SteamAPI_InitSafe, bool, (void))                                                    \
+  X(SteamClient, ISteamClient*, (void))                                                 \
+  X(SteamAPI_RunCallbacks, void, (void))                                                \
+  X(SteamAPI_Shutdown, void, (void))                                                    \
+  X(SteamAPI_GetHSteamUser, HSteamUser, (void))                                         \
+  X(SteamAPI_GetHSteamPipe, HSteamPipe, (void))                                         \
+  X(SteamAPI_RegisterCallback, void, (CCallbackBase * callback, int32_t id))            \
+  X(SteamAPI_UnregisterCallback, void, (CCallbackBase * callback))                      \
   X(SteamAPI_RegisterCallResult, void, (CCallbackBase * callback, SteamAPICall_t call)) \
   X(SteamAPI_UnregisterCallResult, void, (CCallbackBase * callback, SteamAPICall_t call))
 

@@ -27,11 +27,11 @@ std::unique_ptr<SteamLibrary> Steam_LoadLibrary(const char* path, const char** f
   }
   // Every name is looked up, so each missing one is logged.
   bool missing = false;
-#define STEAM_LOOK_UP(name, result, params)                                                  \
-  library->api.name = reinterpret_cast<result(*) params>(dlsym(library->handle, #name));     \
-  if (library->api.name == nullptr) {                                                        \
+#define STEAM_LOOK_UP(name, result, params)                                                            \
+  library->api.name = reinterpret_cast<result(*) params>(dlsym(library->handle, #name));               \
+  if (library->api.name == nullptr) {                                                                  \
     DebugConsole()->Output("ERROR: Failed to find function %s error %d\n", #name, kProcedureNotFound); \
-    missing = true;                                                                          \
+    missing = true;                                                                                    \
   }
   STEAM_ENTRY_POINTS(STEAM_LOOK_UP)
 #undef STEAM_LOOK_UP

@@ -22,10 +22,10 @@ using SteamLeaderboard_t = uint64_t;
 using SteamLeaderboardEntries_t = uint64_t;
 using PublishedFileId_t = uint64_t;
 using PublishedFileUpdateHandle_t = uint64_t;
-using UGCHandle_t = uint64_t;                 // a user-content file
+using UGCHandle_t = uint64_t;  // a user-content file
 using UGCFileWriteStreamHandle_t = uint64_t;
-using UGCQueryHandle_t = uint64_t;            // ~0 when refused
-using UGCUpdateHandle_t = uint64_t;           // ~0 when refused
+using UGCQueryHandle_t = uint64_t;   // ~0 when refused
+using UGCUpdateHandle_t = uint64_t;  // ~0 when refused
 
 inline constexpr uint64_t kSteamInvalidHandle = ~uint64_t(0);
 

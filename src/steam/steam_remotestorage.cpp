@@ -53,9 +53,9 @@ void PublishShareDone(const RemoteStorageFileShareResult_t& record, bool io) {
     g_publish.inProgress = false;
     return;
   }
-  g_publish.result->Arm(Storage()->PublishWorkshopFile(g_publish.file.c_str(), g_publish.preview.c_str(),
-                                                       Steam_AppId(), g_publish.title.c_str(),
-                                                       g_publish.description.c_str(), 0, nullptr, 0));
+  g_publish.result->Arm(Storage()->PublishWorkshopFile(g_publish.file.c_str(), g_publish.preview.c_str(), Steam_AppId(),
+                                                       g_publish.title.c_str(), g_publish.description.c_str(), 0,
+                                                       nullptr, 0));
   if (!g_publish.result->Armed()) g_publish.inProgress = false;
 }
 
@@ -72,13 +72,13 @@ void PublishShare(const char* name) {
 void Steam_RemoteStorage_Init() {
   g_publish.result = std::make_unique<CCallResult<RemoteStoragePublishFileResult_t>>(
       [](const RemoteStoragePublishFileResult_t& record, bool io) {
-    if (io || record.m_eResult != 1) {
-      DebugConsole()->Output("Error publishing to workshop - error code %d\n", io ? 0 : record.m_eResult);
-    } else {
-      DebugConsole()->Output("workshop publish success\n");
-    }
-    g_publish.inProgress = false;
-  });
+        if (io || record.m_eResult != 1) {
+          DebugConsole()->Output("Error publishing to workshop - error code %d\n", io ? 0 : record.m_eResult);
+        } else {
+          DebugConsole()->Output("workshop publish success\n");
+        }
+        g_publish.inProgress = false;
+      });
   g_publish.inProgress = false;
 }
 
@@ -172,16 +172,16 @@ STEAM_BUILTIN(steam_file_share) {
     return ResultReal(result, 0);
   }
   DebugConsole()->Output("Uploading %s to cloud...\n", name);
-  Steam_AwaitOnce<RemoteStorageFileShareResult_t>(Storage()->FileShare(name), [](const RemoteStorageFileShareResult_t& record,
-                                                                                  bool io) {
-    if (io) {
-      DebugConsole()->Output("File share failed : IO Failure\n");
-    } else if (record.m_eResult != 1) {
-      DebugConsole()->Output("File share failed with error: %d\n", record.m_eResult);
-    } else {
-      DebugConsole()->Output("File share success\n");
-    }
-  });
+  Steam_AwaitOnce<RemoteStorageFileShareResult_t>(
+      Storage()->FileShare(name), [](const RemoteStorageFileShareResult_t& record, bool io) {
+        if (io) {
+          DebugConsole()->Output("File share failed : IO Failure\n");
+        } else if (record.m_eResult != 1) {
+          DebugConsole()->Output("File share failed with error: %d\n", record.m_eResult);
+        } else {
+          DebugConsole()->Output("File share success\n");
+        }
+      });
   ResultReal(result, 1);
 }
 

@@ -14,9 +14,9 @@
 namespace {
 
 struct SteamState {
-  bool initialised = false;   // g_bSteamInitialised
-  bool startFailed = false;   // no further start in this run
-  bool wanted = false;        // the header names an app id
+  bool initialised = false;  // g_bSteamInitialised
+  bool startFailed = false;  // no further start in this run
+  bool wanted = false;       // the header names an app id
   const char* failure = nullptr;
   std::unique_ptr<SteamLibrary> library;
   SteamInterfaces api;
@@ -74,7 +74,7 @@ void* Take(ISteamClient* client, PipeGetter get, HSteamUser, HSteamPipe pipe, co
 void TakeInterfaces(ISteamClient* client, const SteamEntryPoints& api, SteamInterfaces* context) {
   const HSteamUser user = api.SteamAPI_GetHSteamUser();
   const HSteamPipe pipe = api.SteamAPI_GetHSteamPipe();
-#define STEAM_TAKE(name, version, slot)                                            \
+#define STEAM_TAKE(name, version, slot)                                                     \
   context->slots[slot] = Take(client, &ISteamClient::GetISteam##name, user, pipe, version); \
   if (context->slots[slot] == nullptr) return;
   STEAM_CLIENT_INTERFACES(STEAM_TAKE)

@@ -151,10 +151,10 @@ void Steam_UGC_Shutdown() { g_ugcCallbacks.reset(); }
 
 // Every workshop builtin but the query creators and the update start answers
 // 0 without the interface.
-#define UGC_OR_ZERO()                    \
-  if (Ugc() == nullptr) {                \
-    ResultReal(result, 0);               \
-    return;                              \
+#define UGC_OR_ZERO()      \
+  if (Ugc() == nullptr) {  \
+    ResultReal(result, 0); \
+    return;                \
   }
 
 STEAM_BUILTIN(steam_ugc_create_item) {
@@ -243,8 +243,8 @@ STEAM_BUILTIN(steam_ugc_submit_item_update) {
 
 STEAM_BUILTIN(steam_ugc_get_item_update_progress) {
   UGC_OR_ZERO();
-  static const char* const kStatus[] = {"Invalid", "PreparingConfig", "PreparingContent", "UploadingContent",
-                                        "UploadingPreviewFile", "CommittingChanges"};
+  static const char* const kStatus[] = {"Invalid",          "PreparingConfig",      "PreparingContent",
+                                        "UploadingContent", "UploadingPreviewFile", "CommittingChanges"};
   uint64_t processed = 0, total = 0;
   const int32_t status = Ugc()->GetItemUpdateProgress(Handle(args, 0), &processed, &total);
   const int32_t map = Arg_Int32(args, 1);
@@ -274,8 +274,8 @@ STEAM_BUILTIN(steam_ugc_subscribe_item) {
 }
 STEAM_BUILTIN(steam_ugc_unsubscribe_item) {
   UGC_OR_ZERO();
-  SubscriptionRequest<RemoteStorageUnsubscribePublishedFileResult_t>(
-      result, Ugc()->UnsubscribeItem(Handle(args, 0)), "ugc_unsubscribe_item");
+  SubscriptionRequest<RemoteStorageUnsubscribePublishedFileResult_t>(result, Ugc()->UnsubscribeItem(Handle(args, 0)),
+                                                                     "ugc_unsubscribe_item");
 }
 
 STEAM_BUILTIN(steam_ugc_num_subscribed_items) {
@@ -343,26 +343,27 @@ STEAM_BUILTIN(steam_ugc_get_item_update_info) {
 STEAM_BUILTIN(steam_ugc_request_item_details) {
   UGC_OR_ZERO();
   const uint64_t item = Handle(args, 0);
-  Request<SteamUGCRequestUGCDetailsResult_t>(
-      result, Ugc()->RequestUGCDetails(item, uint32_t(Arg_Int32(args, 1))), "ugc_item_details",
-      [](int32_t map, const SteamUGCRequestUGCDetailsResult_t& r, bool io) {
-        const int32_t code = ResultCode(r.m_details.m_eResult, io);
-        DS_MapAddReal(map, "result", code);
-        DS_MapAddReal(map, "cached_data", r.m_bCachedData ? 1 : 0);
-        if (code == 1) AddItemKeys(map, r.m_details);
-      });
+  Request<SteamUGCRequestUGCDetailsResult_t>(result, Ugc()->RequestUGCDetails(item, uint32_t(Arg_Int32(args, 1))),
+                                             "ugc_item_details",
+                                             [](int32_t map, const SteamUGCRequestUGCDetailsResult_t& r, bool io) {
+                                               const int32_t code = ResultCode(r.m_details.m_eResult, io);
+                                               DS_MapAddReal(map, "result", code);
+                                               DS_MapAddReal(map, "cached_data", r.m_bCachedData ? 1 : 0);
+                                               if (code == 1) AddItemKeys(map, r.m_details);
+                                             });
 }
 
 STEAM_BUILTIN(steam_ugc_create_query_user) {
   if (Ugc() == nullptr) return QueryHandle(result, kSteamInvalidHandle);
-  QueryHandle(result, Ugc()->CreateQueryUserUGCRequest(AccountId(), Arg_Int32(args, 0), Arg_Int32(args, 1), Arg_Int32(args, 2),
-                                                       0, Steam_AppId(), uint32_t(Arg_Int32(args, 3))));
+  QueryHandle(result,
+              Ugc()->CreateQueryUserUGCRequest(AccountId(), Arg_Int32(args, 0), Arg_Int32(args, 1), Arg_Int32(args, 2),
+                                               0, Steam_AppId(), uint32_t(Arg_Int32(args, 3))));
 }
 STEAM_BUILTIN(steam_ugc_create_query_user_ex) {
   if (Ugc() == nullptr) return QueryHandle(result, kSteamInvalidHandle);
-  QueryHandle(result, Ugc()->CreateQueryUserUGCRequest(uint32_t(Arg_Int32(args, 4)), Arg_Int32(args, 0), Arg_Int32(args, 1),
-                                                       Arg_Int32(args, 2), uint32_t(Arg_Int32(args, 5)),
-                                                       uint32_t(Arg_Int32(args, 6)), uint32_t(Arg_Int32(args, 3))));
+  QueryHandle(result, Ugc()->CreateQueryUserUGCRequest(
+                          uint32_t(Arg_Int32(args, 4)), Arg_Int32(args, 0), Arg_Int32(args, 1), Arg_Int32(args, 2),
+                          uint32_t(Arg_Int32(args, 5)), uint32_t(Arg_Int32(args, 6)), uint32_t(Arg_Int32(args, 3))));
 }
 STEAM_BUILTIN(steam_ugc_create_query_all) {
   if (Ugc() == nullptr) return QueryHandle(result, kSteamInvalidHandle);
@@ -371,8 +372,9 @@ STEAM_BUILTIN(steam_ugc_create_query_all) {
 }
 STEAM_BUILTIN(steam_ugc_create_query_all_ex) {
   if (Ugc() == nullptr) return QueryHandle(result, kSteamInvalidHandle);
-  QueryHandle(result, Ugc()->CreateQueryAllUGCRequest(Arg_Int32(args, 0), Arg_Int32(args, 1), uint32_t(Arg_Int32(args, 3)),
-                                                      uint32_t(Arg_Int32(args, 4)), uint32_t(Arg_Int32(args, 2))));
+  QueryHandle(result,
+              Ugc()->CreateQueryAllUGCRequest(Arg_Int32(args, 0), Arg_Int32(args, 1), uint32_t(Arg_Int32(args, 3)),
+                                              uint32_t(Arg_Int32(args, 4)), uint32_t(Arg_Int32(args, 2))));
 }
 
 STEAM_BUILTIN(steam_ugc_query_set_cloud_filename_filter) {
@@ -416,31 +418,30 @@ STEAM_BUILTIN(steam_ugc_query_set_allow_cached_response) {
 // released: its handle must not be used again.
 STEAM_BUILTIN(steam_ugc_send_query) {
   UGC_OR_ZERO();
-  Request<SteamUGCQueryCompleted_t>(
-      result, Ugc()->SendQueryUGCRequest(Handle(args, 0)), "ugc_query",
-      [](int32_t map, const SteamUGCQueryCompleted_t& r, bool io) {
-        const int32_t code = ResultCode(r.m_eResult, io);
-        DS_MapAddReal(map, "result", code);
-        DS_MapAddReal(map, "num_results", r.m_unNumResultsReturned);
-        DS_MapAddReal(map, "total_matching", r.m_unTotalMatchingResults);
-        DS_MapAddInt64(map, "ugc_query_handle", int64_t(r.m_handle));
-        DS_MapAddReal(map, "cached_data", r.m_bCachedData ? 1 : 0);
-        if (Ugc() == nullptr) return;
-        if (code == 1 && r.m_unNumResultsReturned > 0) {
-          const int32_t list = DS_ListCreate();
-          DS_MapAddList(map, "results_list", list);
-          // Large: one item's details hold its whole description.
-          auto details = std::make_unique<SteamUGCDetails_t>();
-          for (uint32_t i = 0; i < r.m_unNumResultsReturned; ++i) {
-            *details = SteamUGCDetails_t{};
-            if (!Ugc()->GetQueryUGCResult(r.m_handle, i, details.get())) continue;
-            const int32_t item = DS_MapCreate();
-            AddItemKeys(item, *details);
-            DS_ListAddMap(list, item);
-          }
-        }
-        Ugc()->ReleaseQueryUGCRequest(r.m_handle);
-      });
+  Request<SteamUGCQueryCompleted_t>(result, Ugc()->SendQueryUGCRequest(Handle(args, 0)), "ugc_query",
+                                    [](int32_t map, const SteamUGCQueryCompleted_t& r, bool io) {
+                                      const int32_t code = ResultCode(r.m_eResult, io);
+                                      DS_MapAddReal(map, "result", code);
+                                      DS_MapAddReal(map, "num_results", r.m_unNumResultsReturned);
+                                      DS_MapAddReal(map, "total_matching", r.m_unTotalMatchingResults);
+                                      DS_MapAddInt64(map, "ugc_query_handle", int64_t(r.m_handle));
+                                      DS_MapAddReal(map, "cached_data", r.m_bCachedData ? 1 : 0);
+                                      if (Ugc() == nullptr) return;
+                                      if (code == 1 && r.m_unNumResultsReturned > 0) {
+                                        const int32_t list = DS_ListCreate();
+                                        DS_MapAddList(map, "results_list", list);
+                                        // Large: one item's details hold its whole description.
+                                        auto details = std::make_unique<SteamUGCDetails_t>();
+                                        for (uint32_t i = 0; i < r.m_unNumResultsReturned; ++i) {
+                                          *details = SteamUGCDetails_t{};
+                                          if (!Ugc()->GetQueryUGCResult(r.m_handle, i, details.get())) continue;
+                                          const int32_t item = DS_MapCreate();
+                                          AddItemKeys(item, *details);
+                                          DS_ListAddMap(list, item);
+                                        }
+                                      }
+                                      Ugc()->ReleaseQueryUGCRequest(r.m_handle);
+                                    });
 }
 
 // The destination is a name in the save area, mapped by its rules: one that

@@ -106,8 +106,9 @@ STEAM_BUILTIN(steam_set_stat_float) {
 
 STEAM_BUILTIN(steam_set_stat_avg_rate) {
   ISteamUserStats* stats = ReadyStats();
-  ResultReal(result,
-             stats ? Changed(stats->UpdateAvgRateStat(ArgText(args, 0), float(Arg_Real(args, 1)), Arg_Real(args, 2))) : 0);
+  ResultReal(
+      result,
+      stats ? Changed(stats->UpdateAvgRateStat(ArgText(args, 0), float(Arg_Real(args, 1)), Arg_Real(args, 2))) : 0);
 }
 
 STEAM_BUILTIN(steam_get_stat_int) {

@@ -12,10 +12,10 @@ namespace {
 #define FONT_BUILTIN(name) void name(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 // The resource builtins take their count from registration; fewer arguments
 // than that leave the call without effect rather than reading past them.
-#define FONT_NEED(n)                  \
-  do {                                \
-    (void)result, (void)args;         \
-    if (argc < (n)) return;           \
+#define FONT_NEED(n)          \
+  do {                        \
+    (void)result, (void)args; \
+    if (argc < (n)) return;   \
   } while (0)
 
 FONT_BUILTIN(F_FontExists) {
@@ -110,7 +110,8 @@ FONT_BUILTIN(F_FontReplaceSprite) {
   const int32_t font = Arg_Int32(args, 0), sprite = Arg_Int32(args, 1), first = Arg_Int32(args, 2);
   const bool proportional = Arg_Bool(args, 3);
   const int32_t separation = Arg_Int32(args, 4);
-  const bool replaced = ReplaceChecks(font, sprite) && Font_ReplaceSprite(font, sprite, first, proportional, separation);
+  const bool replaced = ReplaceChecks(font, sprite) &&
+                        Font_ReplaceSprite(font, sprite, first, proportional, separation);
   ResultReal(result, replaced ? 1 : 0);
 }
 FONT_BUILTIN(F_FontReplaceSpriteExt) {
@@ -119,8 +120,8 @@ FONT_BUILTIN(F_FontReplaceSpriteExt) {
   const char* characters = ArgText(args, 2);
   const bool proportional = Arg_Bool(args, 3);
   const int32_t separation = Arg_Int32(args, 4);
-  const bool replaced =
-      ReplaceChecks(font, sprite) && Font_ReplaceSpriteExt(font, sprite, characters, proportional, separation);
+  const bool replaced = ReplaceChecks(font, sprite) &&
+                        Font_ReplaceSpriteExt(font, sprite, characters, proportional, separation);
   ResultReal(result, replaced ? 1 : 0);
 }
 FONT_BUILTIN(F_FontDelete) {

@@ -8,10 +8,10 @@
 namespace {
 
 #define TEXT_BUILTIN(name) void name(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
-#define TEXT_NEED(n)                               \
-  do {                                             \
-    (void)result;                                  \
-    if (!Graphics_HaveArgs(argc, n)) return;       \
+#define TEXT_NEED(n)                         \
+  do {                                       \
+    (void)result;                            \
+    if (!Graphics_HaveArgs(argc, n)) return; \
   } while (0)
 
 // The text of the value argument, made before any other argument is read.
@@ -82,26 +82,29 @@ TEXT_BUILTIN(F_DrawTextExt) {
 TEXT_BUILTIN(F_DrawTextTransformed) {
   TEXT_NEED(6);
   const ValueText text(&args[2]);
-  Text_DrawTransformed(Arg_Float(args, 0), Arg_Float(args, 1), text.get(), -1, -1, Arg_Float(args, 3), Arg_Float(args, 4), Arg_Float(args, 5));
+  Text_DrawTransformed(Arg_Float(args, 0), Arg_Float(args, 1), text.get(), -1, -1, Arg_Float(args, 3),
+                       Arg_Float(args, 4), Arg_Float(args, 5));
 }
 TEXT_BUILTIN(F_DrawTextExtTransformed) {
   TEXT_NEED(8);
   const ValueText text(&args[2]);
-  Text_DrawTransformed(Arg_Float(args, 0), Arg_Float(args, 1), text.get(), Arg_Int32(args, 3), Arg_Int32(args, 4), Arg_Float(args, 5),
-                       Arg_Float(args, 6), Arg_Float(args, 7));
+  Text_DrawTransformed(Arg_Float(args, 0), Arg_Float(args, 1), text.get(), Arg_Int32(args, 3), Arg_Int32(args, 4),
+                       Arg_Float(args, 5), Arg_Float(args, 6), Arg_Float(args, 7));
 }
 TEXT_BUILTIN(F_DrawTextColour) {
   TEXT_NEED(8);
   const ValueText text(&args[2]);
   Text_DrawColour(Arg_Float(args, 0), Arg_Float(args, 1), text.get(), -1, -1, uint32_t(Arg_Int32(args, 3)),
-                  uint32_t(Arg_Int32(args, 4)), uint32_t(Arg_Int32(args, 5)), uint32_t(Arg_Int32(args, 6)), Arg_Float(args, 7));
+                  uint32_t(Arg_Int32(args, 4)), uint32_t(Arg_Int32(args, 5)), uint32_t(Arg_Int32(args, 6)),
+                  Arg_Float(args, 7));
 }
 TEXT_BUILTIN(F_DrawTextTransformedColour) {
   TEXT_NEED(11);
   const ValueText text(&args[2]);
-  Text_DrawTransformedColour(Arg_Float(args, 0), Arg_Float(args, 1), text.get(), -1, -1, Arg_Float(args, 3), Arg_Float(args, 4),
-                             Arg_Float(args, 5), uint32_t(Arg_Int32(args, 6)), uint32_t(Arg_Int32(args, 7)),
-                             uint32_t(Arg_Int32(args, 8)), uint32_t(Arg_Int32(args, 9)), Arg_Float(args, 10));
+  Text_DrawTransformedColour(Arg_Float(args, 0), Arg_Float(args, 1), text.get(), -1, -1, Arg_Float(args, 3),
+                             Arg_Float(args, 4), Arg_Float(args, 5), uint32_t(Arg_Int32(args, 6)),
+                             uint32_t(Arg_Int32(args, 7)), uint32_t(Arg_Int32(args, 8)), uint32_t(Arg_Int32(args, 9)),
+                             Arg_Float(args, 10));
 }
 TEXT_BUILTIN(F_DrawTextExtColour) {
   TEXT_NEED(10);

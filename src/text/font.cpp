@@ -58,7 +58,8 @@ void CFontKD::MakeTables() const {
   widestReach_ = 0;
   shiftsForward_ = true;
   for (const FontGlyph& g : glyphs) {
-    widestReach_ = std::max(widestReach_, std::abs(int32_t(g.offset)) + std::abs(int32_t(g.width)) + std::abs(int32_t(g.height)));
+    widestReach_ =
+        std::max(widestReach_, std::abs(int32_t(g.offset)) + std::abs(int32_t(g.width)) + std::abs(int32_t(g.height)));
     if (g.shift < 0) shiftsForward_ = false;
   }
   tablesFor_ = glyphs.data();
@@ -161,7 +162,8 @@ void CFontKD::LoadFromChunk(const Container& file, uint32_t entry) {
     height = std::max<int32_t>(height, g.height);
   }
   // The file keeps them in ascending order; lookups rely on it.
-  std::stable_sort(glyphs.begin(), glyphs.end(), [](const FontGlyph& a, const FontGlyph& b) { return a.code < b.code; });
+  std::stable_sort(glyphs.begin(), glyphs.end(),
+                   [](const FontGlyph& a, const FontGlyph& b) { return a.code < b.code; });
 }
 
 // ---------------------------------------------------------------------------

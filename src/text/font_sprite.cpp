@@ -20,7 +20,8 @@ void FrameBounds(const CSprite& s, int32_t j, int32_t* left, int32_t* right) {
   const TexturePageEntry* entry = nullptr;
   if (s.kind == SPRITE_KIND_BITMAP) {
     if (s.ownsPageEntries && size_t(j) < s.ownPageEntries.size()) entry = &s.ownPageEntries[size_t(j)];
-    else if (s.bitmaps.empty() && size_t(j) < s.pageEntries.size()) entry = GR_PageEntry_AtOffset(s.pageEntries[size_t(j)]);
+    else if (s.bitmaps.empty() && size_t(j) < s.pageEntries.size())
+      entry = GR_PageEntry_AtOffset(s.pageEntries[size_t(j)]);
   }
   if (entry != nullptr) {
     *left = entry->targetX, *right = entry->targetX + entry->targetWidth;
@@ -72,7 +73,8 @@ CFontKD::CFontKD(int32_t spriteIndex, const char* characters, bool proportional,
   }
   // 4.
   height = s->height;
-  std::stable_sort(glyphs.begin(), glyphs.end(), [](const FontGlyph& a, const FontGlyph& b) { return a.code < b.code; });
+  std::stable_sort(glyphs.begin(), glyphs.end(),
+                   [](const FontGlyph& a, const FontGlyph& b) { return a.code < b.code; });
   first = glyphs.empty() ? 32 : glyphs.front().code;
   last = first + int32_t(glyphs.size());
 }
@@ -101,7 +103,8 @@ std::unique_ptr<CFontKD> CFontKD::MakeBuiltIn() {
   font->textureWidth = 256;
   font->textureHeight = 128;
   const int32_t slot = GR_Texture_CreateFromAlpha(256, 128, coverage.data());
-  font->ownEntry = std::make_unique<TexturePageEntry>(TexturePageEntry{0, 0, 256, 128, 0, 0, 256, 128, 256, 128, int16_t(slot)});
+  font->ownEntry =
+      std::make_unique<TexturePageEntry>(TexturePageEntry{0, 0, 256, 128, 0, 0, 256, 128, 256, 128, int16_t(slot)});
   font->ownTexture = slot;
   return font;
 }

@@ -58,7 +58,8 @@ bool CFontKD::LoadFreeType(const char* fileName) {
   // 2-4. The face at the size, with its Unicode map.
   FT_Face face = nullptr;
   if (const FT_Error e = FT_New_Memory_Face(library, fileData.data(), FT_Long(fileData.size()), 0, &face); e != 0) {
-    DebugConsole()->Output("FreeType :: error = %08x(%d) :: Unable to open font file %s\n", unsigned(e), int(e), fileName);
+    DebugConsole()->Output("FreeType :: error = %08x(%d) :: Unable to open font file %s\n", unsigned(e), int(e),
+                           fileName);
     return false;
   }
   FT_Error e = FT_Set_Char_Size(face, 0, FT_F26Dot6(size) * 64, 96, 96);
@@ -69,8 +70,8 @@ bool CFontKD::LoadFreeType(const char* fileName) {
     return false;
   }
   if ((e = FT_Select_Charmap(face, FT_ENCODING_UNICODE)) != 0) {
-    DebugConsole()->Output("FreeType :: error = %08x(%d) :: Unable to select unicode font character map\n",
-                           unsigned(e), int(e));
+    DebugConsole()->Output("FreeType :: error = %08x(%d) :: Unable to select unicode font character map\n", unsigned(e),
+                           int(e));
     FT_Done_Face(face);
     return false;
   }
@@ -100,7 +101,8 @@ bool CFontKD::LoadFreeType(const char* fileName) {
     glyphs.push_back(g);
   }
   // 8-9.
-  std::stable_sort(glyphs.begin(), glyphs.end(), [](const FontGlyph& a, const FontGlyph& b) { return a.code < b.code; });
+  std::stable_sort(glyphs.begin(), glyphs.end(),
+                   [](const FontGlyph& a, const FontGlyph& b) { return a.code < b.code; });
   height = FT_Ceil(face->size->metrics.height);
 
   // 10. The cache holds about four times the glyphs the font may need, by area.

@@ -22,10 +22,10 @@ constexpr float kPi = 3.1415927f;
 // How one line is drawn.
 struct LineStyle {
   float xscale = 1, yscale = 1;
-  float angle = 0;        // degrees
-  bool rotated = false;   // the rotated corner layout (and pen direction)
-  bool gradient = false;  // four colours across the line, else `colour`
-  uint32_t colour = 0;    // engine colour
+  float angle = 0;           // degrees
+  bool rotated = false;      // the rotated corner layout (and pen direction)
+  bool gradient = false;     // four colours across the line, else `colour`
+  uint32_t colour = 0;       // engine colour
   uint32_t colours[4] = {};  // colour 1 to 4
   float alpha = 1;
   bool quadScalesOnlyWithEntry = false;  // the plain colour form
@@ -95,8 +95,8 @@ bool GlyphQuad(const CFontKD& font, int32_t texture, const TexturePageEntry* ent
   return EmitGlyph(texture, q, uv, argb);
 }
 
-void DrawSpriteFontLine(CFontKD& font, float x, float y, const char32_t* line, const LineStyle& style, float c,
-                        float s, int32_t total) {
+void DrawSpriteFontLine(CFontKD& font, float x, float y, const char32_t* line, const LineStyle& style, float c, float s,
+                        int32_t total) {
   const CSprite* sprite = Sprite_Get(font.sprite);
   if (sprite == nullptr) return;
   float px = x, py = y;
@@ -108,13 +108,13 @@ void DrawSpriteFontLine(CFontKD& font, float x, float y, const char32_t* line, c
     if (g->code != 32) {
       const float ox = px + style.xscale * c * g->offset, oy = py - style.xscale * s * g->offset;
       if (style.gradient) {
-        const float a0 = total != 0 ? float(t) / float(total) : 0, a1 = total != 0 ? float(t + g->shift) / float(total) : 0;
-        const uint32_t colours[4] = {Colour_Merge(style.colours[0], style.colours[1], a0),
-                                     Colour_Merge(style.colours[0], style.colours[1], a1),
-                                     Colour_Merge(style.colours[3], style.colours[2], a1),
-                                     Colour_Merge(style.colours[3], style.colours[2], a0)};
-        GR_Sprite_DrawGeneral(*sprite, g->width, 0, 0, float(sprite->width), float(sprite->height), ox, oy, style.xscale,
-                              style.yscale, style.angle, colours, style.alpha);
+        const float a0 = total != 0 ? float(t) / float(total) : 0,
+                    a1 = total != 0 ? float(t + g->shift) / float(total) : 0;
+        const uint32_t colours[4] = {
+            Colour_Merge(style.colours[0], style.colours[1], a0), Colour_Merge(style.colours[0], style.colours[1], a1),
+            Colour_Merge(style.colours[3], style.colours[2], a1), Colour_Merge(style.colours[3], style.colours[2], a0)};
+        GR_Sprite_DrawGeneral(*sprite, g->width, 0, 0, float(sprite->width), float(sprite->height), ox, oy,
+                              style.xscale, style.yscale, style.angle, colours, style.alpha);
       } else {
         GR_Sprite_Draw(*sprite, g->width, ox, oy, style.xscale, style.yscale, style.rotated ? style.angle : 0,
                        style.colour, style.alpha);
@@ -158,7 +158,8 @@ class GlyphCulling {
   }
   // Whether no glyph after one outside at (px, py) can be drawn.
   bool RestOutside(float px, float py) const {
-    return on_ && straight_ && (widest_ < px - bounds_.right || widest_ < bounds_.top - py || widest_ < py - bounds_.bottom);
+    return on_ && straight_ &&
+           (widest_ < px - bounds_.right || widest_ < bounds_.top - py || widest_ < py - bounds_.bottom);
   }
 
  private:
@@ -324,10 +325,9 @@ void DrawLine(CFontKD& font, float x, float y, const char32_t* line, const LineS
       continue;
     }
     const float a0 = total != 0 ? float(t) / float(total) : 0, a1 = total != 0 ? float(t + g->shift) / float(total) : 0;
-    const uint32_t colours[4] = {Colour_Merge(style.colours[0], style.colours[1], a0),
-                                 Colour_Merge(style.colours[0], style.colours[1], a1),
-                                 Colour_Merge(style.colours[3], style.colours[2], a1),
-                                 Colour_Merge(style.colours[3], style.colours[2], a0)};
+    const uint32_t colours[4] = {
+        Colour_Merge(style.colours[0], style.colours[1], a0), Colour_Merge(style.colours[0], style.colours[1], a1),
+        Colour_Merge(style.colours[3], style.colours[2], a1), Colour_Merge(style.colours[3], style.colours[2], a0)};
     const float qx = style.quadScalesOnlyWithEntry && entry == nullptr ? 1 : style.xscale;
     const float qy = style.quadScalesOnlyWithEntry && entry == nullptr ? 1 : style.yscale;
     const float gx = style.rotated ? px + style.xscale * c * g->offset : px + g->offset;
@@ -413,8 +413,8 @@ void Text_DrawTransformed(float x, float y, const char* text, int32_t separation
   DrawText(x, y, text, separation, width, Transformed(xscale, yscale, angle), true);
 }
 
-void Text_DrawColour(float x, float y, const char* text, int32_t separation, int32_t width, uint32_t c1,
-                     uint32_t c2, uint32_t c3, uint32_t c4, float alpha) {
+void Text_DrawColour(float x, float y, const char* text, int32_t separation, int32_t width, uint32_t c1, uint32_t c2,
+                     uint32_t c3, uint32_t c4, float alpha) {
   LineStyle style = Plain(*Text_WorkingFont());
   SetGradient(&style, c1, c2, c3, c4, alpha);
   style.quadScalesOnlyWithEntry = true;

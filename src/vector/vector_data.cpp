@@ -118,8 +118,7 @@ VectorFill ReadFill(BlockReader& in, int32_t version, const std::vector<VectorIt
       }
       break;
     }
-    default:
-      break;  // an empty style
+    default: break;  // an empty style
   }
   return fill;
 }
@@ -280,11 +279,13 @@ void VectorData_Read(const uint8_t* block, size_t length, VectorSpriteData& out)
     for (uint32_t i = 0; i < objects; ++i) {
       frame.objects.push_back(ReadObject(in));
       const VectorObject& o = frame.objects.back();
-      if (o.hasItem && (o.item < 0 || uint32_t(o.item) >= items)) BlockReader::Fail("frame object", "item past the table");
+      if (o.hasItem && (o.item < 0 || uint32_t(o.item) >= items))
+        BlockReader::Fail("frame object", "item past the table");
     }
   }
   if (masks > (length / 4)) BlockReader::Fail("masks", "count does not fit the block");
-  if (masks > 0 && (out.maskWidth <= 0 || out.maskHeight <= 0 || int64_t(out.maskWidth) * out.maskHeight > (int64_t(1) << 26))) {
+  if (masks > 0 &&
+      (out.maskWidth <= 0 || out.maskHeight <= 0 || int64_t(out.maskWidth) * out.maskHeight > (int64_t(1) << 26))) {
     BlockReader::Fail("masks", "size out of range");
   }
   out.masks.resize(masks);

@@ -21,7 +21,12 @@ struct VectorDataError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-enum VectorFillType : int32_t { VECTOR_FILL_NONE = 0, VECTOR_FILL_SOLID = 1, VECTOR_FILL_GRADIENT = 2, VECTOR_FILL_BITMAP = 3 };
+enum VectorFillType : int32_t {
+  VECTOR_FILL_NONE = 0,
+  VECTOR_FILL_SOLID = 1,
+  VECTOR_FILL_GRADIENT = 2,
+  VECTOR_FILL_BITMAP = 3
+};
 
 struct VectorGradientStop {
   int32_t ratio = 0;    // 0..255
@@ -30,9 +35,9 @@ struct VectorGradientStop {
 
 struct VectorFill {
   int32_t type = VECTOR_FILL_NONE;
-  uint32_t colour = 0;  // solid: ARGB
-  int32_t kind = 0;     // gradient: 0 linear, 1 radial; bitmap: 0, 2 repeat, 1, 3 clamp
-  int32_t pageEntry = -1;  // gradient on one of the sprite's page entries
+  uint32_t colour = 0;                   // solid: ARGB
+  int32_t kind = 0;                      // gradient: 0 linear, 1 radial; bitmap: 0, 2 repeat, 1, 3 clamp
+  int32_t pageEntry = -1;                // gradient on one of the sprite's page entries
   float matrix[6] = {1, 0, 0, 0, 1, 0};  // a, c, tx, b, d, ty
   std::vector<VectorGradientStop> stops;
   int32_t bitmapItem = -1;  // bitmap fill: index of the bitmap item, -1 none

@@ -39,15 +39,16 @@ struct Channels {
   int32_t c[4] = {};
 };
 Channels ChannelsOf(uint32_t argb) {
-  return Channels{{int32_t((argb >> 16) & 0xFF), int32_t((argb >> 8) & 0xFF), int32_t(argb & 0xFF), int32_t(argb >> 24)}};
+  return Channels{
+      {int32_t((argb >> 16) & 0xFF), int32_t((argb >> 8) & 0xFF), int32_t(argb & 0xFF), int32_t(argb >> 24)}};
 }
 
 // What one placed shape is drawn with.
 struct ShapeParams {
-  Matrix4x4 matrix;             // object x world
-  Channels drawMultiply;        // the draw colour and alpha
-  Channels fringeMultiply;      // the same with alpha 0
-  Channels objectMultiply;      // 0..256
+  Matrix4x4 matrix;         // object x world
+  Channels drawMultiply;    // the draw colour and alpha
+  Channels fringeMultiply;  // the same with alpha 0
+  Channels objectMultiply;  // 0..256
   Channels add, fringeAdd;
   float fringeScale = 0;
   bool antiAlias = false;
@@ -298,7 +299,7 @@ Matrix4x4 WorldMatrix(float xOrigin, float yOrigin, float x, float y, float xsca
 
 // The render states a masking run changes, saved to be put back.
 struct SavedStates {
-  static constexpr int kStates[6] = {GR_RS_STENCILENABLE, GR_RS_STENCILFUNC, GR_RS_STENCILPASS,
+  static constexpr int kStates[6] = {GR_RS_STENCILENABLE, GR_RS_STENCILFUNC,      GR_RS_STENCILPASS,
                                      GR_RS_STENCILREF,    GR_RS_COLORWRITEENABLE, GR_RS_ZWRITEENABLE};
   uint32_t values[6] = {};
   uint32_t addressU = 0, addressV = 0;
@@ -354,8 +355,8 @@ ShapeParams ParamsFor(const Matrix4x4& matrix, uint32_t colour, float alpha) {
   return p;
 }
 
-void DrawObject(const CSprite& sprite, const VectorSpriteData& data, const VectorObject& object,
-                const Matrix4x4& world, ShapeParams base, bool antiAlias) {
+void DrawObject(const CSprite& sprite, const VectorSpriteData& data, const VectorObject& object, const Matrix4x4& world,
+                ShapeParams base, bool antiAlias) {
   if (!object.hasItem || object.item < 0 || size_t(object.item) >= data.items.size()) return;
   Matrix_Multiply(base.matrix, object.matrix, world);
   base.antiAlias = antiAlias;

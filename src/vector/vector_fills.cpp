@@ -17,7 +17,9 @@ int32_t TextureOf(const DecodedImage& image) {
                                    image.pixels.size() * 4);
 }
 
-uint32_t ArgbOfRgba(const uint8_t* p) { return uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]; }
+uint32_t ArgbOfRgba(const uint8_t* p) {
+  return uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+}
 
 bool Indexed(int32_t width, int32_t height, const uint8_t* data, size_t length, const uint8_t* palette,
              size_t paletteLength, DecodedImage* out) {
@@ -48,7 +50,8 @@ bool ReplaceAlpha(DecodedImage& image, const uint8_t* alpha, size_t length) {
   std::vector<uint8_t> bytes(image.pixels.size());
   uLongf size = uLongf(bytes.size());
   if (uncompress(bytes.data(), &size, alpha, uLong(length)) != Z_OK || size != bytes.size()) return false;
-  for (size_t i = 0; i < bytes.size(); ++i) image.pixels[i] = (image.pixels[i] & 0x00FFFFFFu) | uint32_t(bytes[i]) << 24;
+  for (size_t i = 0; i < bytes.size(); ++i)
+    image.pixels[i] = (image.pixels[i] & 0x00FFFFFFu) | uint32_t(bytes[i]) << 24;
   return true;
 }
 
@@ -93,8 +96,8 @@ void VectorGradient_CreateTexture(VectorFill& fill) {
   } else {
     return;
   }
-  fill.texture = GR_Texture_CreateFromData(width, height, reinterpret_cast<const uint8_t*>(texels.data()),
-                                           texels.size() * 4);
+  fill.texture =
+      GR_Texture_CreateFromData(width, height, reinterpret_cast<const uint8_t*>(texels.data()), texels.size() * 4);
 }
 
 void VectorBitmap_Load(VectorItem& item, int32_t type, int32_t width, int32_t height, const uint8_t* data,
@@ -110,18 +113,10 @@ void VectorBitmap_Load(VectorItem& item, int32_t type, int32_t width, int32_t he
       decoded = JPEG_Load(joined.data(), joined.size(), &image);
       break;
     }
-    case 1:
-      decoded = JPEG_Load(data, dataLength, &image);
-      break;
-    case 2:
-      decoded = JPEG_Load(data, dataLength, &image) && ReplaceAlpha(image, alpha, alphaLength);
-      break;
-    case 3:
-      decoded = PNG_Load(data, dataLength, &image);
-      break;
-    case 4:
-      decoded = GIF_Load(data, dataLength, &image);
-      break;
+    case 1: decoded = JPEG_Load(data, dataLength, &image); break;
+    case 2: decoded = JPEG_Load(data, dataLength, &image) && ReplaceAlpha(image, alpha, alphaLength); break;
+    case 3: decoded = PNG_Load(data, dataLength, &image); break;
+    case 4: decoded = GIF_Load(data, dataLength, &image); break;
     case 5:
     case 8:
       decoded = Image_SizeAllowed(width, height) && width > 0 && height > 0 &&

@@ -47,7 +47,8 @@ void Apply(CSprite& sprite, std::shared_ptr<VectorSpriteData> data, int32_t xOri
   double radius = 0;
   const int32_t xs[2] = {sprite.bbox.left, sprite.bbox.right}, ys[2] = {sprite.bbox.top, sprite.bbox.bottom};
   for (int32_t cx : xs) {
-    for (int32_t cy : ys) radius = std::max(radius, std::hypot(double(cx - sprite.xOrigin), double(cy - sprite.yOrigin)));
+    for (int32_t cy : ys)
+      radius = std::max(radius, std::hypot(double(cx - sprite.xOrigin), double(cy - sprite.yOrigin)));
   }
   sprite.cullRadius = int32_t(radius);
   sprite.vectorData = std::move(data);

@@ -64,10 +64,8 @@ void SortPatches() {
                    [](const Patch& a, const Patch& b) { return a.fileOffset < b.fileOffset; });
   std::vector<Patch> unique;
   for (const Patch& p : g_patches) {
-    if (!unique.empty() && unique.back().fileOffset == p.fileOffset)
-      unique.back() = p;
-    else
-      unique.push_back(p);
+    if (!unique.empty() && unique.back().fileOffset == p.fileOffset) unique.back() = p;
+    else unique.push_back(p);
   }
   g_patches.swap(unique);
   g_patchesSorted = true;
@@ -200,10 +198,11 @@ const char* Bytecode_OperandName(uint32_t fileOffset) {
 namespace {
 
 constexpr DecodedOp kHandlerOps[32] = {
-    D_PUSH, D_PUSH_LOCAL, D_PUSH_GLOBAL, D_PUSH_BUILTIN, D_PUSH_IMMEDIATE, D_POP,   D_DUP,        D_CONV,
-    D_ARITH, D_ARITH_OTHER, D_ARITH_OTHER, D_ARITH_OTHER, D_ARITH,      D_ARITH, D_ARITH_OTHER, D_ARITH_OTHER,
-    D_ARITH_OTHER, D_UNARY, D_UNARY, D_ARITH_OTHER, D_ARITH_OTHER, D_SET, D_B,   D_BT,
-    D_BF,    D_CALL,   D_PUSHENV, D_POPENV,       D_RET,            D_EXIT,  D_POPZ,   D_BREAK,
+    D_PUSH,        D_PUSH_LOCAL,  D_PUSH_GLOBAL, D_PUSH_BUILTIN, D_PUSH_IMMEDIATE, D_POP,         D_DUP,
+    D_CONV,        D_ARITH,       D_ARITH_OTHER, D_ARITH_OTHER,  D_ARITH_OTHER,    D_ARITH,       D_ARITH,
+    D_ARITH_OTHER, D_ARITH_OTHER, D_ARITH_OTHER, D_UNARY,        D_UNARY,          D_ARITH_OTHER, D_ARITH_OTHER,
+    D_SET,         D_B,           D_BT,          D_BF,           D_CALL,           D_PUSHENV,     D_POPENV,
+    D_RET,         D_EXIT,        D_POPZ,        D_BREAK,
 };
 
 // The real-operand form of add, sub, mul or set over doubles and values
@@ -257,15 +256,13 @@ DecodedOp VM_DecodeWord(uint32_t word, const uint8_t* operand) {
           case VM_SCOPE_ARGUMENT:
             if (id < 256) return D_PUSH_ARG;
             break;
-          case -7:
-            return D_PUSH_LOCAL_VALUE;
+          case -7: return D_PUSH_LOCAL_VALUE;
           case -1:  // self, builtin and -8 all read a builtin variable on self
           case -6:
           case -8:
             if (VM_NamedArgument(id) >= 0) return D_PUSH_ARG_NAMED;
             break;
-          default:
-            break;
+          default: break;
         }
       }
       break;
@@ -299,8 +296,7 @@ DecodedOp VM_DecodeWord(uint32_t word, const uint8_t* operand) {
     case H_RET:
       if (t1 == VT_VAR) return D_RET_VALUE;
       break;
-    default:
-      break;
+    default: break;
   }
   return kHandlerOps[handler];
 }

@@ -109,7 +109,8 @@ void VM_WriteCallStack(DebugWriter& out, VMExecFrame* frame, bool send, DebugLoc
       out.U32(InstanceId(f->self));
       out.U32(InstanceId(f->other));
       // The arguments of an outer frame's innermost call lie after its record.
-      if (f->callRecord == f->initialRecord) WriteArguments(out, f->args, f->argCount); else out.U32(0);
+      if (f->callRecord == f->initialRecord) WriteArguments(out, f->args, f->argCount);
+      else out.U32(0);
       locals(out, LocalsView(f->localSlots, f->localCount), true);
       ++levels;
     }

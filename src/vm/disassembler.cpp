@@ -52,7 +52,8 @@ const char* CallableName(int32_t id) {
     Builtin_GetEntry(id, &name, nullptr, nullptr, nullptr);
     return name;
   }
-  if (id >= CALLABLE_SCRIPT_BASE && id < CALLABLE_SCRIPT_EXECUTE_INTERPRETED && Script_Exists(id - CALLABLE_SCRIPT_BASE))
+  if (id >= CALLABLE_SCRIPT_BASE && id < CALLABLE_SCRIPT_EXECUTE_INTERPRETED &&
+      Script_Exists(id - CALLABLE_SCRIPT_BASE))
     return Script_GetName(id - CALLABLE_SCRIPT_BASE);
   return nullptr;
 }

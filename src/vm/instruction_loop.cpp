@@ -188,7 +188,7 @@ uint8_t* RunLoop(VMExecFrame* frame, uint8_t* sp, bool rearm) {
   };
 #define VM_OP(name) \
   case name:        \
-  L_##name
+    L_##name
 #define VM_JUMP() goto* kHandlers[op]
 // Runs the word as the decoded form `name` instead of its own.
 #define VM_RUN_AS(name) goto L_##name
@@ -196,7 +196,7 @@ uint8_t* RunLoop(VMExecFrame* frame, uint8_t* sp, bool rearm) {
   const void* const* threaded = kDebug ? nullptr : ThreadedCode(frame->buffer, kHandlers);
   // Word positions are multiples of 4 and addresses 8 bytes: the handler of
   // the word at `pc` lies 2 * pc bytes in, one scaled load with no shift.
-#define VM_JUMP_FAST() goto* *reinterpret_cast<const void* const*>(reinterpret_cast<const uint8_t*>(threaded) + 2 * pc)
+#define VM_JUMP_FAST() goto** reinterpret_cast<const void* const*>(reinterpret_cast<const uint8_t*>(threaded) + 2 * pc)
 #define VM_THREAD(buffer) \
   if (!kDebug) threaded = ThreadedCode(buffer, kHandlers)
 #else
@@ -207,10 +207,10 @@ uint8_t* RunLoop(VMExecFrame* frame, uint8_t* sp, bool rearm) {
     op = name;          \
     goto dispatch;      \
   } while (0)
-#define VM_JUMP_FAST()    \
-  do {                    \
-    op = ops[pc >> 2];    \
-    goto dispatch;        \
+#define VM_JUMP_FAST() \
+  do {                 \
+    op = ops[pc >> 2]; \
+    goto dispatch;     \
   } while (0)
 #define VM_THREAD(buffer) (void)0
 #endif
@@ -218,51 +218,51 @@ uint8_t* RunLoop(VMExecFrame* frame, uint8_t* sp, bool rearm) {
 #define VM_SYNC_OUT() (frame->pc = int32_t(pc), frame->current = int32_t(cur))
   // The loop's copies of the running buffer's words, forms and size, and
   // of the stack limit, after the frame has entered `buffer` at `at`.
-#define VM_RUN_BUFFER(buffer, at, stackLimit)                       \
-  do {                                                              \
-    VMBuffer* const running_ = (buffer);                            \
-    bytes = kDebug ? running_->code : running_->runCode;            \
-    ops = running_->ops;                                            \
-    size = running_->size;                                          \
-    pc = (at);                                                      \
-    limit = (stackLimit);                                           \
-    VM_THREAD(running_);                                            \
+#define VM_RUN_BUFFER(buffer, at, stackLimit)            \
+  do {                                                   \
+    VMBuffer* const running_ = (buffer);                 \
+    bytes = kDebug ? running_->code : running_->runCode; \
+    ops = running_->ops;                                 \
+    size = running_->size;                               \
+    pc = (at);                                           \
+    limit = (stackLimit);                                \
+    VM_THREAD(running_);                                 \
   } while (0)
-#define VM_SYNC_IN()                                    \
-  do {                                                  \
+#define VM_SYNC_IN()                                               \
+  do {                                                             \
     VM_RUN_BUFFER(frame->buffer, frame->pc, VM_StackLimit(frame)); \
-    floor = frame->stackBlock + VM_INSTRUCTION_RESERVE; \
+    floor = frame->stackBlock + VM_INSTRUCTION_RESERVE;            \
   } while (0)
 #define VM_NEED(n) \
   if (sp + (n) > limit) goto underflow
-#define VM_RESERVE()                                                  \
-  if (VM_UNLIKELY(sp < floor)) {                                      \
-    VM_SYNC_OUT();                                                    \
-    sp = VM_GrowStack(sp, frame, VM_INSTRUCTION_RESERVE);             \
-    if (sp == nullptr) return nullptr;                                \
-    VM_SYNC_IN();                                                     \
+#define VM_RESERVE()                                      \
+  if (VM_UNLIKELY(sp < floor)) {                          \
+    VM_SYNC_OUT();                                        \
+    sp = VM_GrowStack(sp, frame, VM_INSTRUCTION_RESERVE); \
+    if (sp == nullptr) return nullptr;                    \
+    VM_SYNC_IN();                                         \
   }
   // After a handler outside the loop: a nested run may have left another
   // frame current, and an error ends this one.
-#define VM_AFTER_CALL()            \
-  running = frame;                 \
+#define VM_AFTER_CALL() \
+  running = frame;      \
   if (frame->aborted) return sp
   // A handler outside the loop that neither calls nor jumps.
-#define VM_OUTSIDE(handler)                                         \
-  do {                                                              \
-    VM_RESERVE();                                                   \
-    pc += Word_Length(word);                                        \
-    VM_SYNC_OUT();                                                  \
-    sp = handler(word, sp, bytes + cur + 4, frame);                 \
-    VM_AFTER_CALL();                                                \
-    VM_NEXT();                                                      \
+#define VM_OUTSIDE(handler)                         \
+  do {                                              \
+    VM_RESERVE();                                   \
+    pc += Word_Length(word);                        \
+    VM_SYNC_OUT();                                  \
+    sp = handler(word, sp, bytes + cur + 4, frame); \
+    VM_AFTER_CALL();                                \
+    VM_NEXT();                                      \
   } while (0)
   // Long loops let the window answer now and then.
-#define VM_BRANCH_TICK()                                          \
-  if ((++g_branches & 4095) == 0 && g_vmServices.everyBranches != nullptr) {    \
-    VM_SYNC_OUT();                                                \
-    g_vmServices.everyBranches();                                               \
-    VM_AFTER_CALL();                                              \
+#define VM_BRANCH_TICK()                                                     \
+  if ((++g_branches & 4095) == 0 && g_vmServices.everyBranches != nullptr) { \
+    VM_SYNC_OUT();                                                           \
+    g_vmServices.everyBranches();                                            \
+    VM_AFTER_CALL();                                                         \
   }
 
   // The debug loop reads and decodes each word here, before it runs.
@@ -295,12 +295,12 @@ uint8_t* RunLoop(VMExecFrame* frame, uint8_t* sp, bool rearm) {
     VM_JUMP();
   }
   // The end of the code holds D_END (and its word reads as zero).
-#define VM_NEXT()                              \
-  do {                                         \
-    if (kDebug) goto next;                     \
-    cur = pc;                                  \
-    word = Slot_Read<uint32_t>(bytes + pc);    \
-    VM_JUMP_FAST();                            \
+#define VM_NEXT()                           \
+  do {                                      \
+    if (kDebug) goto next;                  \
+    cur = pc;                               \
+    word = Slot_Read<uint32_t>(bytes + pc); \
+    VM_JUMP_FAST();                         \
   } while (0)
 
   VM_NEXT();
@@ -351,10 +351,8 @@ dispatch:
       if (arg != nullptr && arg->Kind() != VALUE_UNSET) {
         sp -= 16;
         // A real is its bytes; the rest hold references to count.
-        if (arg->kind == VALUE_REAL)
-          CopyValue(sp, arg);
-        else
-          RValue_CopyConstruct(Slot_Value(sp), arg);
+        if (arg->kind == VALUE_REAL) CopyValue(sp, arg);
+        else RValue_CopyConstruct(Slot_Value(sp), arg);
         pc += 8;
         VM_NEXT();
       }
@@ -374,8 +372,10 @@ dispatch:
       if (Word_Handler(word) == H_PUSH_BUILTIN) VM_OUTSIDE(VM_PushBuiltin);
       VM_OUTSIDE(VM_Push);
     }
-    VM_OP(D_PUSH_LOCAL_VALUE) :  // push.v of a local, and push.l
-    VM_OP(D_PUSH_LOCAL) : {
+    VM_OP(D_PUSH_LOCAL_VALUE)
+        :  // push.v of a local, and push.l
+          VM_OP(D_PUSH_LOCAL)
+        : {
       VM_RESERVE();
       if (const RValue* local = RealLocal(frame, bytes + cur + 4)) {
         sp -= 16;
@@ -418,20 +418,20 @@ dispatch:
     VM_OP(D_POPZ) : VM_OUTSIDE(VM_PopNull);
 
     // Arithmetic and comparison -------------------------------------------
-#define VM_REAL_FORM(name, right, left, expression, slowLabel)                  \
-  VM_OP(name) : {                                                              \
-    double r, l;                                                               \
-    if (!RealPair<right, left>(sp, limit, &r, &l)) goto slowLabel;             \
-    const double x = (expression);                                             \
-    if constexpr (right == VT_VAR || left == VT_VAR) {                         \
-      sp += SlotSizeOf(right) + SlotSizeOf(left) - 16;                         \
-      *Slot_Value(sp) = RValue_MakeReal(x);                                    \
-    } else {                                                                   \
-      sp += 8;                                                                 \
-      Slot_Write<double>(sp, x);                                               \
-    }                                                                          \
-    pc += 4;                                                                   \
-    VM_NEXT();                                                                 \
+#define VM_REAL_FORM(name, right, left, expression, slowLabel)     \
+  VM_OP(name) : {                                                  \
+    double r, l;                                                   \
+    if (!RealPair<right, left>(sp, limit, &r, &l)) goto slowLabel; \
+    const double x = (expression);                                 \
+    if constexpr (right == VT_VAR || left == VT_VAR) {             \
+      sp += SlotSizeOf(right) + SlotSizeOf(left) - 16;             \
+      *Slot_Value(sp) = RValue_MakeReal(x);                        \
+    } else {                                                       \
+      sp += 8;                                                     \
+      Slot_Write<double>(sp, x);                                   \
+    }                                                              \
+    pc += 4;                                                       \
+    VM_NEXT();                                                     \
   }
     VM_REAL_FORM(D_ADD_DD, VT_DOUBLE, VT_DOUBLE, l + r, arith_outside)
     VM_REAL_FORM(D_SUB_DD, VT_DOUBLE, VT_DOUBLE, l - r, arith_outside)
@@ -446,27 +446,27 @@ dispatch:
     VM_REAL_FORM(D_SUB_VV, VT_VAR, VT_VAR, l - r, arith_outside)
     VM_REAL_FORM(D_MUL_VV, VT_VAR, VT_VAR, l * r, arith_outside)
 #undef VM_REAL_FORM
-  // A comparison followed by bt or bf branches at once (the branch word
-  // itself still runs as it stands when jumped to).
-#define VM_BRANCH_ON(holds)                                                 \
-  if (const uint8_t next = ops[pc >> 2]; next == D_BF || next == D_BT) {    \
-    cur = pc;                                                               \
-    word = Slot_Read<uint32_t>(bytes + pc);                                 \
+    // A comparison followed by bt or bf branches at once (the branch word
+    // itself still runs as it stands when jumped to).
+#define VM_BRANCH_ON(holds)                                                       \
+  if (const uint8_t next = ops[pc >> 2]; next == D_BF || next == D_BT) {          \
+    cur = pc;                                                                     \
+    word = Slot_Read<uint32_t>(bytes + pc);                                       \
     pc = (holds) == (next == D_BT) ? cur + 4 * Word_BranchOffset(word) : cur + 4; \
-    VM_BRANCH_TICK();                                                       \
-    VM_NEXT();                                                              \
+    VM_BRANCH_TICK();                                                             \
+    VM_NEXT();                                                                    \
   }
-#define VM_SET_FORM(name, right, left)                                                           \
-  VM_OP(name) : {                                                                                \
-    double r, l;                                                                                 \
-    if (!RealPair<right, left>(sp, limit, &r, &l)) goto set_outside;                             \
-    sp += SlotSizeOf(right) + SlotSizeOf(left);                                                  \
-    const bool holds = VM_CompareDifference(Word_SubOperation(word) & 0xF, l - r, epsilon);       \
-    pc += 4;                                                                                     \
-    if (!kDebug) VM_BRANCH_ON(holds);                                                            \
-    sp -= 8;                                                                                     \
-    Slot_Write<int64_t>(sp, holds);                                                              \
-    VM_NEXT();                                                                                   \
+#define VM_SET_FORM(name, right, left)                                                      \
+  VM_OP(name) : {                                                                           \
+    double r, l;                                                                            \
+    if (!RealPair<right, left>(sp, limit, &r, &l)) goto set_outside;                        \
+    sp += SlotSizeOf(right) + SlotSizeOf(left);                                             \
+    const bool holds = VM_CompareDifference(Word_SubOperation(word) & 0xF, l - r, epsilon); \
+    pc += 4;                                                                                \
+    if (!kDebug) VM_BRANCH_ON(holds);                                                       \
+    sp -= 8;                                                                                \
+    Slot_Write<int64_t>(sp, holds);                                                         \
+    VM_NEXT();                                                                              \
   }
     VM_SET_FORM(D_SET_DD, VT_DOUBLE, VT_DOUBLE)
     VM_SET_FORM(D_SET_DV, VT_DOUBLE, VT_VAR)
@@ -474,14 +474,14 @@ dispatch:
     VM_SET_FORM(D_SET_VV, VT_VAR, VT_VAR)
 #undef VM_SET_FORM
 
-  // Joined forms: a read of an argument or a local (the decoder found the
-  // words after it) and what follows it, as one step. A read of anything but
-  // a real runs as the read alone, and the words after it as they come.
+    // Joined forms: a read of an argument or a local (the decoder found the
+    // words after it) and what follows it, as one step. A read of anything but
+    // a real runs as the read alone, and the words after it as they come.
 #define VM_READ_ARG ArgumentOf(Slot_Read<uint32_t>(bytes + cur + 4))
 #define VM_READ_ARG_NAMED NamedArgumentOf(word, Slot_Read<uint32_t>(bytes + cur + 4), frame)
 #define VM_READ_LOCAL LocalOf(frame, Slot_Read<uint32_t>(bytes + cur + 4))
 
-  // The read, push.d and a real operation on the two (words 0, 2 and 5).
+    // The read, push.d and a real operation on the two (words 0, 2 and 5).
 #define VM_CONSTANT_FORM(name, readOp, readExpression)                                             \
   VM_OP(name) : {                                                                                  \
     VM_RESERVE();                                                                                  \
@@ -508,38 +508,37 @@ dispatch:
 #undef VM_CONSTANT_FORM
 #undef VM_BRANCH_ON
 
-  // The read of an argument, then pop.v.v into a plain local that holds
-  // nothing to release (words 0 and 2).
-#define VM_ARGUMENT_TO_LOCAL(name, readOp, readExpression)                                       \
-  VM_OP(name) : {                                                                                \
-    const RValue* read = (readExpression);                                                       \
-    const uint32_t store = Slot_Read<uint32_t>(bytes + cur + 12);                                \
-    const bool plain = (store & 0xF0000000u) == (VARREF_SCOPE_IMMEDIATE | VARREF_NO_INDEX);      \
-    RValue* local = plain ? LocalOf(frame, store) : nullptr;                                     \
-    if (read == nullptr || !IsReal(read) || local == nullptr || HoldsReference(local))            \
-      VM_RUN_AS(readOp);                                                                         \
-    CopyValue(local, read);                                                                      \
-    pc = cur + 16;                                                                               \
-    VM_NEXT();                                                                                   \
+    // The read of an argument, then pop.v.v into a plain local that holds
+    // nothing to release (words 0 and 2).
+#define VM_ARGUMENT_TO_LOCAL(name, readOp, readExpression)                                                \
+  VM_OP(name) : {                                                                                         \
+    const RValue* read = (readExpression);                                                                \
+    const uint32_t store = Slot_Read<uint32_t>(bytes + cur + 12);                                         \
+    const bool plain = (store & 0xF0000000u) == (VARREF_SCOPE_IMMEDIATE | VARREF_NO_INDEX);               \
+    RValue* local = plain ? LocalOf(frame, store) : nullptr;                                              \
+    if (read == nullptr || !IsReal(read) || local == nullptr || HoldsReference(local)) VM_RUN_AS(readOp); \
+    CopyValue(local, read);                                                                               \
+    pc = cur + 16;                                                                                        \
+    VM_NEXT();                                                                                            \
   }
     VM_ARGUMENT_TO_LOCAL(D_ARG_TO_LOCAL, D_PUSH_ARG, VM_READ_ARG)
     VM_ARGUMENT_TO_LOCAL(D_ARG_NAMED_TO_LOCAL, D_PUSH_ARG_NAMED, VM_READ_ARG_NAMED)
 #undef VM_ARGUMENT_TO_LOCAL
 
-  // The read, then ret.v from a nested call (words 0 and 2): the value goes
-  // straight to the caller's top. A return that ends the run goes the
-  // general way.
-#define VM_READ_RETURNED(name, readOp, readExpression)                                      \
-  VM_OP(name) : {                                                                           \
-    const RValue* read = (readExpression);                                                  \
-    if (read == nullptr || !IsReal(read) || frame->depth == 0) VM_RUN_AS(readOp);           \
-    const uint64_t payload = ReadApart(reinterpret_cast<const uint8_t*>(read));             \
-    const uint64_t kindAndFlags = ReadApart(reinterpret_cast<const uint8_t*>(read) + 8);    \
-    sp = VM_PopCall(sp, frame) - 16;                                                        \
-    VM_RUN_BUFFER(frame->buffer, frame->pc, VM_StackLimit(frame));                          \
-    Slot_Write<uint64_t>(sp, payload);                                                      \
-    Slot_Write<uint64_t>(sp + 8, kindAndFlags);                                             \
-    VM_NEXT();                                                                              \
+    // The read, then ret.v from a nested call (words 0 and 2): the value goes
+    // straight to the caller's top. A return that ends the run goes the
+    // general way.
+#define VM_READ_RETURNED(name, readOp, readExpression)                                   \
+  VM_OP(name) : {                                                                        \
+    const RValue* read = (readExpression);                                               \
+    if (read == nullptr || !IsReal(read) || frame->depth == 0) VM_RUN_AS(readOp);        \
+    const uint64_t payload = ReadApart(reinterpret_cast<const uint8_t*>(read));          \
+    const uint64_t kindAndFlags = ReadApart(reinterpret_cast<const uint8_t*>(read) + 8); \
+    sp = VM_PopCall(sp, frame) - 16;                                                     \
+    VM_RUN_BUFFER(frame->buffer, frame->pc, VM_StackLimit(frame));                       \
+    Slot_Write<uint64_t>(sp, payload);                                                   \
+    Slot_Write<uint64_t>(sp + 8, kindAndFlags);                                          \
+    VM_NEXT();                                                                           \
   }
     VM_READ_RETURNED(D_ARG_RET, D_PUSH_ARG, VM_READ_ARG)
     VM_READ_RETURNED(D_ARG_NAMED_RET, D_PUSH_ARG_NAMED, VM_READ_ARG_NAMED)
@@ -619,15 +618,15 @@ dispatch:
     }
 
     // Calls and returns -----------------------------------------------------
-#define VM_SWITCHING(call)          \
-  do {                              \
-    VM_RESERVE();                   \
-    pc += Word_Length(word);        \
-    VM_SYNC_OUT();                  \
-    sp = (call);                    \
-    VM_AFTER_CALL();                \
-    VM_SYNC_IN();                   \
-    VM_NEXT();                      \
+#define VM_SWITCHING(call)   \
+  do {                       \
+    VM_RESERVE();            \
+    pc += Word_Length(word); \
+    VM_SYNC_OUT();           \
+    sp = (call);             \
+    VM_AFTER_CALL();         \
+    VM_SYNC_IN();            \
+    VM_NEXT();               \
   } while (0)
     VM_OP(D_CALL_SCRIPT) : {
       // The words this loop runs name the call's site, which keeps the

@@ -88,14 +88,14 @@ struct VMCallSite {
 
 struct VMBuffer {
   virtual ~VMBuffer();
-  int32_t size = 0;               // bytes of bytecode
-  uint32_t fileOffset = 0;        // of the bytecode in the container
+  int32_t size = 0;                   // bytes of bytecode
+  uint32_t fileOffset = 0;            // of the bytecode in the container
   const uint8_t* fileCode = nullptr;  // the bytecode as the file holds it
-  uint8_t* code = nullptr;        // owned, patched copy (made on first run)
+  uint8_t* code = nullptr;            // owned, patched copy (made on first run)
   // The words as checked and decoded, which breakpoints never patch: the
   // loop without the debugger runs these (owned, made with `ops`).
   uint8_t* runCode = nullptr;
-  uint8_t* ops = nullptr;         // one DecodedOp per code word
+  uint8_t* ops = nullptr;           // one DecodedOp per code word
   const void** threaded = nullptr;  // the loop's handler of each code word (made on first use)
   // One per script call (call.i of a script id): the operand of such a call
   // in `runCode` is the index of its site here.
@@ -104,9 +104,9 @@ struct VMBuffer {
   // Code that is not the container's (the debugger's watch code): the
   // container's resolved operands do not apply to it.
   bool detached = false;
-  bool endsWithValue = true;      // an end without `ret` leaves a value (or nothing) on top
-  int32_t faultOffset = -1;       // first malformed instruction
-  const char* fault = nullptr;    // why it is malformed
+  bool endsWithValue = true;    // an end without `ret` leaves a value (or nothing) on top
+  int32_t faultOffset = -1;     // first malformed instruction
+  const char* fault = nullptr;  // why it is malformed
   // Debug information (when the game carries it).
   DebugEntry* debugEntries = nullptr;
   int32_t debugCount = 0;
@@ -121,8 +121,7 @@ bool VMBuffer_Setup(VMBuffer* buffer);
 // the stack; false when an instruction would read a slot as another kind, cut
 // a slot, or paths would meet with different stacks. `endsWithValue` tells
 // whether every end other than `ret` leaves nothing or a value on top.
-bool VMBuffer_CheckStack(const uint8_t* code, int32_t size, int32_t* faultAt, const char** fault,
-                         bool* endsWithValue);
+bool VMBuffer_CheckStack(const uint8_t* code, int32_t size, int32_t* faultAt, const char** fault, bool* endsWithValue);
 // No instruction pushes more than this (dup of 256 values); the loop keeps
 // this much free below the stack position before each push.
 inline constexpr int32_t VM_INSTRUCTION_RESERVE = 16 * 257 + 256;
@@ -165,16 +164,16 @@ struct VMExecFrame {
   CInstance* other = nullptr;
   RValue* args = nullptr;
   int32_t argCount = 0;
-  CCode* code = nullptr;  // the running code entry
+  CCode* code = nullptr;       // the running code entry
   VMBuffer* buffer = nullptr;  // its words, decoded forms and size
   VMCallRecord* callRecord = nullptr;
   VMCallRecord* initialRecord = nullptr;
   int32_t pc = 0;
   int32_t current = 0;
   int32_t depth = 0;
-  bool aborted = false;  // an error ends the run
-  bool returned = false; // `ret` at depth 0 ended the run: its value is on top
-  bool debug = false;    // the loop with debugger support runs
+  bool aborted = false;     // an error ends the run
+  bool returned = false;    // `ret` at depth 0 ended the run: its value is on top
+  bool debug = false;       // the loop with debugger support runs
   bool traceCalls = false;  // script calls are written to the debug console
 };
 

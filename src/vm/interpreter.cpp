@@ -52,10 +52,8 @@ uint8_t* TakeBlock() {
 }
 
 void GiveBlock(uint8_t* block, int32_t size) {
-  if (size == kStackBlockSize && BlockPool().size() < 64)
-    BlockPool().push_back(block);
-  else
-    DeleteBlock(block);
+  if (size == kStackBlockSize && BlockPool().size() < 64) BlockPool().push_back(block);
+  else DeleteBlock(block);
 }
 
 uint8_t* BlockEnd(const VMExecFrame* frame) { return frame->stackBlock + frame->stackSize; }
@@ -144,35 +142,22 @@ uint8_t* VM_MoveStack(uint8_t* stack, VMExecFrame* frame, int32_t need) {
 
 uint8_t* VM_SlotToValue(RValue* out, uint32_t type, uint8_t* stack) {
   switch (type) {
-    case VT_DOUBLE:
-      *out = RValue_MakeReal(Slot_Read<double>(stack));
-      return stack + 8;
-    case VT_FLOAT:
-      *out = RValue_MakeReal(Slot_Read<float>(stack));
-      return stack + 8;
-    case VT_INT:
-      *out = RValue_MakeReal(Slot_Read<int32_t>(stack));
-      return stack + 8;
-    case VT_LONG:
-      *out = RValue_MakeReal(double(Slot_Read<int64_t>(stack)));
-      return stack + 8;
+    case VT_DOUBLE: *out = RValue_MakeReal(Slot_Read<double>(stack)); return stack + 8;
+    case VT_FLOAT: *out = RValue_MakeReal(Slot_Read<float>(stack)); return stack + 8;
+    case VT_INT: *out = RValue_MakeReal(Slot_Read<int32_t>(stack)); return stack + 8;
+    case VT_LONG: *out = RValue_MakeReal(double(Slot_Read<int64_t>(stack))); return stack + 8;
     case VT_BOOL:
       *out = RValue_MakeBool(Slot_Read<int32_t>(stack) != 0);
       out->real = Slot_Read<int32_t>(stack);
       return stack + 8;
-    case VT_VAR:
-      std::memcpy(out, stack, sizeof(RValue));
-      return stack + 16;
+    case VT_VAR: std::memcpy(out, stack, sizeof(RValue)); return stack + 16;
     case VT_STRING:
       out->str = Slot_Read<StringRef*>(stack);
       out->flags = 0;
       out->kind = VALUE_STRING;
       return stack + 8;
-    case VT_UNDEFINED:
-      *out = RValue_MakeUndefined();
-      return stack;
-    default:
-      return stack;
+    case VT_UNDEFINED: *out = RValue_MakeUndefined(); return stack;
+    default: return stack;
   }
 }
 

@@ -23,12 +23,12 @@ struct Operand {
 };
 
 struct OperatorNames {
-  const char* name;        // "DoAdd"
-  const char* stringRight; // prefixes of the string message: right value, right raw
+  const char* name;         // "DoAdd"
+  const char* stringRight;  // prefixes of the string message: right value, right raw
   const char* stringRightRaw;
   const char* stringLeft;
   const char* stringLeftRaw;
-  const char* final;       // the Execution Error message
+  const char* final;  // the Execution Error message
 };
 
 const OperatorNames& NamesOf(uint32_t handler) {
@@ -38,11 +38,15 @@ const OperatorNames& NamesOf(uint32_t handler) {
   static const OperatorNames kDiv{"DoDiv", "DoDiv :1:", "DoDiv ::", "DoDiv ::", "DoDiv ::", "DoDiv :: Execution Error"};
   static const OperatorNames kRem{"DoRem", "DoRem :1:", "DoRem ::", "DoRem ::", "DoRem ::", "DoRem :: Execution Error"};
   static const OperatorNames kMod{"DoMod", "DoMod :1:", "DoMod ::", "DoMod ::", "DoMod ::", "DoMod :: Execution Error"};
-  static const OperatorNames kAnd{"DoAnd", "DoAnd :1:", "DoAnd ::", "DoAnd :2:", "DoAnd ::", "DoAnd :: Execution Error"};
+  static const OperatorNames kAnd{
+      "DoAnd", "DoAnd :1:", "DoAnd ::", "DoAnd :2:", "DoAnd ::", "DoAnd :: Execution Error"};
   static const OperatorNames kOr{"DoOr", "DoOr :1:", "DoOr ::", "DoOr :2:", "DoOr :2:", "DoOr :: Execution Error"};
-  static const OperatorNames kXor{"DoXor", "DoXor :1:", "DoXor :1:", "DoXor :2:", "DoXor :2:", "DoXor :: Execution Error"};
-  static const OperatorNames kShl{"DoShl", "DoShl ::", "DoShl ::", "DoShl :2:", "DoShl :2:", "DoShl :: Execution Error"};
-  static const OperatorNames kShr{"DoShr", "DoShr :1:", "DoShr :1:", "DoShr :2:", "DoShr :2:", "DoShr :: Execution Error"};
+  static const OperatorNames kXor{
+      "DoXor", "DoXor :1:", "DoXor :1:", "DoXor :2:", "DoXor :2:", "DoXor :: Execution Error"};
+  static const OperatorNames kShl{
+      "DoShl", "DoShl ::", "DoShl ::", "DoShl :2:", "DoShl :2:", "DoShl :: Execution Error"};
+  static const OperatorNames kShr{
+      "DoShr", "DoShr :1:", "DoShr :1:", "DoShr :2:", "DoShr :2:", "DoShr :: Execution Error"};
   switch (handler) {
     case H_ADD: return kAdd;
     case H_SUB: return kSub;
@@ -92,8 +96,7 @@ bool ReadOperand(VMExecFrame* frame, uint32_t handler, bool right, uint32_t type
       out->type = P_STRING;
       out->s = Slot_Read<StringRef*>(at);
       return true;
-    case VT_VAR:
-      break;
+    case VT_VAR: break;
     default:
       out->type = P_NONE;  // not computed: the pair reports the Execution Error
       return true;
@@ -123,10 +126,8 @@ bool ReadOperand(VMExecFrame* frame, uint32_t handler, bool right, uint32_t type
       out->s = v->str;
       return true;
     case VALUE_ARRAY:
-      if (mul)
-        VM_Error(frame, "%s", right ? "illegal array use" : "Variable is malformed");
-      else
-        VM_Error(frame, "%s %s illegal array use", names.name, side);
+      if (mul) VM_Error(frame, "%s", right ? "illegal array use" : "Variable is malformed");
+      else VM_Error(frame, "%s %s illegal array use", names.name, side);
       return false;
     case VALUE_PTR:
       VM_Error(frame, mul ? "%.0s%.0sillegal pointer use" : "%s %s illegal pointer use", names.name, side);
@@ -296,8 +297,7 @@ bool Compute(VMExecFrame* frame, uint32_t word, const Operand& left, const Opera
         if (width == P_REAL) out->d = handler == H_SHR ? double(uint64_t(r)) : double(r);
         return true;
       }
-      default:
-        break;
+      default: break;
     }
   }
   // The pairs beyond the numbers.
@@ -353,7 +353,10 @@ uint8_t* WriteResult(uint8_t* end, const Result& r, bool asValue) {
     v.flags = 0;
     v.kind = KindOfPromoted(r.type);
     switch (r.type) {
-      case P_INT: v.i64 = 0; v.i32 = r.i; break;
+      case P_INT:
+        v.i64 = 0;
+        v.i32 = r.i;
+        break;
       case P_LONG: v.i64 = r.l; break;
       case P_STRING: v.str = r.s; break;
       case P_BOOL: v.real = r.i; break;
@@ -433,38 +436,26 @@ uint8_t* VM_Unary(uint32_t word, uint8_t* stack, const uint8_t*, VMExecFrame* fr
     case VT_STRING:
       VM_Error(frame, "%s :: Execution Engine - Cannot operate on string type", neg ? "DoNeg" : "DoNot");
       return stack;
-    case VT_VAR:
-      break;
-    default:
-      return stack;  // no effect
+    case VT_VAR: break;
+    default: return stack;  // no effect
   }
   RValue* v = Slot_Value(stack);
   switch (v->Kind()) {
     case VALUE_REAL:
-    case VALUE_BOOL:
-      v->real = neg ? -v->real : double(~Real_TruncToInt64(v->real));
-      return stack;
-    case VALUE_INT32:
-      v->i32 = int32_t(neg ? 0u - uint32_t(v->i32) : ~uint32_t(v->i32));
-      return stack;
-    case VALUE_INT64:
-      v->i64 = int64_t(neg ? 0u - uint64_t(v->i64) : ~uint64_t(v->i64));
-      return stack;
+    case VALUE_BOOL: v->real = neg ? -v->real : double(~Real_TruncToInt64(v->real)); return stack;
+    case VALUE_INT32: v->i32 = int32_t(neg ? 0u - uint32_t(v->i32) : ~uint32_t(v->i32)); return stack;
+    case VALUE_INT64: v->i64 = int64_t(neg ? 0u - uint64_t(v->i64) : ~uint64_t(v->i64)); return stack;
     case VALUE_STRING:
       VM_Error(frame, neg ? "DoNeg :1: Execution Engine - Cannot operate on string type"
                           : "DoNot :: Execution Engine - Cannot operate on string type");
       return stack;
-    case VALUE_ARRAY:
-      VM_Error(frame, neg ? "DoNeg :1: illegal array use" : "DoNot :: illegal array use");
-      return stack;
+    case VALUE_ARRAY: VM_Error(frame, neg ? "DoNeg :1: illegal array use" : "DoNot :: illegal array use"); return stack;
     case VALUE_PTR:
       VM_Error(frame, neg ? "DoNeg :1: illegal pointer use" : "DoNot :: Malformed variable");
       return stack;
     case VALUE_UNDEFINED:
       VM_Error(frame, neg ? "DoNeg :1: undefined value" : "DoNot :: Malformed variable");
       return stack;
-    default:
-      VM_Error(frame, neg ? "DoNeg :1: Malformed variable" : "DoNot :: Malformed variable");
-      return stack;
+    default: VM_Error(frame, neg ? "DoNeg :1: Malformed variable" : "DoNot :: Malformed variable"); return stack;
   }
 }

@@ -49,7 +49,10 @@ bool ReadForSet(uint32_t type, const uint8_t* at, Item* out) {
       out->l = int64_t(reinterpret_cast<uintptr_t>(v->ptr));
       out->kind = K_LONG;  // a full pointer on this host
       return true;
-    case VALUE_UNDEFINED: out->kind = K_UNDEFINED; out->i = 0; return true;
+    case VALUE_UNDEFINED:
+      out->kind = K_UNDEFINED;
+      out->i = 0;
+      return true;
     default: return false;
   }
 }
@@ -90,9 +93,7 @@ int32_t Compare(uint32_t comparison, const Item& left, const Item& right) {
     }
   }
   if ((IsNumeric(a) && IsNumeric(b)) || (a == K_UNDEFINED && b == K_UNDEFINED)) {
-    auto real = [](const Item& x) {
-      return x.kind == K_REAL ? x.d : x.kind == K_LONG ? double(x.l) : double(x.i);
-    };
+    auto real = [](const Item& x) { return x.kind == K_REAL ? x.d : x.kind == K_LONG ? double(x.l) : double(x.i); };
     auto wide = [](const Item& x) { return x.kind == K_LONG ? x.l : int64_t(x.i); };
     double d;
     if ((a == K_REAL && b == K_BOOL) || (a == K_BOOL && b == K_REAL)) {
@@ -199,16 +200,17 @@ uint8_t* VM_Convert(uint32_t word, uint8_t* stack, const uint8_t*, VMExecFrame* 
         case VALUE_STRING: kind = K_STRING; s = value->str; ownsString = true; break;
         // clang-format on
         case VALUE_UNDEFINED:
-        case VALUE_NULL: kind = K_BOOL; n = 0; break;
+        case VALUE_NULL:
+          kind = K_BOOL;
+          n = 0;
+          break;
         case VALUE_ARRAY: VM_Error(frame, "DoConv :1: illegal array use"); return stack;
         case VALUE_PTR: VM_Error(frame, "DoConv :1: illegal pointer use"); return stack;
         case VALUE_UNSET: VM_Error(frame, "DoConv :1: Could not find variable"); return stack;
         default: VM_Error(frame, "DoConv :1: Malformed variable"); return stack;
       }
       break;
-    default:
-      VM_Error(frame, "DoConv :: Execution Error");
-      return stack;
+    default: VM_Error(frame, "DoConv :: Execution Error"); return stack;
   }
   // A value slot turned into text keeps its own text form.
   StringRef* text = nullptr;
@@ -237,7 +239,7 @@ uint8_t* VM_Convert(uint32_t word, uint8_t* stack, const uint8_t*, VMExecFrame* 
       case VT_INT: kind = K_INT; n = Text_ToInt32(chars, 10); break;
       case VT_LONG: kind = K_LONG; n = Text_ToInt32(chars, 10); break;
       default: kind = K_BOOL; n = std::strcmp(chars, "true") == 0; break;
-      // clang-format on
+        // clang-format on
     }
   }
 
@@ -248,12 +250,13 @@ uint8_t* VM_Convert(uint32_t word, uint8_t* stack, const uint8_t*, VMExecFrame* 
   uint8_t* at = end - targetSize;
   switch (target) {
     case VT_DOUBLE: Slot_Write<double>(at, kind == K_REAL ? d : double(n)); break;
-    case VT_FLOAT: Slot_Write<int64_t>(at, 0); Slot_Write<float>(at, float(kind == K_REAL ? d : double(n))); break;
+    case VT_FLOAT:
+      Slot_Write<int64_t>(at, 0);
+      Slot_Write<float>(at, float(kind == K_REAL ? d : double(n)));
+      break;
     case VT_INT: Slot_Write<int64_t>(at, kind == K_REAL ? Real_TruncToInt32(d) : int32_t(n)); break;
     case VT_LONG: Slot_Write<int64_t>(at, kind == K_REAL ? Real_TruncToInt64(d) : n); break;
-    case VT_BOOL:
-      Slot_Write<int64_t>(at, kind == K_REAL ? d > 0.5 : kind == K_BOOL ? n != 0 : n > 0);
-      break;
+    case VT_BOOL: Slot_Write<int64_t>(at, kind == K_REAL ? d > 0.5 : kind == K_BOOL ? n != 0 : n > 0); break;
     case VT_STRING: Slot_Write<StringRef*>(at, text); break;
     case VT_VAR: {
       RValue v{};
@@ -265,7 +268,7 @@ uint8_t* VM_Convert(uint32_t word, uint8_t* stack, const uint8_t*, VMExecFrame* 
         case K_LONG: v.kind = VALUE_INT64; v.i64 = n; break;
         case K_BOOL: v.kind = VALUE_BOOL; v.real = n != 0 ? 1.0 : 0.0; break;
         default: v.kind = VALUE_STRING; v.str = s; break;
-        // clang-format on
+          // clang-format on
       }
       std::memcpy(at, &v, sizeof v);
       break;

@@ -100,7 +100,8 @@ uint8_t* VM_PushEnv(uint32_t word, uint8_t* stack, const uint8_t*, VMExecFrame* 
 
 uint8_t* VM_PopEnv(uint32_t word, uint8_t* stack, const uint8_t*, VMExecFrame* frame) {
   if (!VM_CanPop(frame, stack, sizeof(WithFrame)) || reinterpret_cast<WithFrame*>(stack)->tag != TagFor(stack)) {
-    if (!frame->aborted) VM_Error(frame, "popenv without a with-block in %s at %08x", frame->code->name, uint32_t(frame->current));
+    if (!frame->aborted)
+      VM_Error(frame, "popenv without a with-block in %s at %08x", frame->code->name, uint32_t(frame->current));
     return stack;
   }
   auto* with = reinterpret_cast<WithFrame*>(stack);
@@ -150,7 +151,7 @@ uint8_t* VM_CallScriptId(int32_t id, int32_t argc, uint8_t* stack, VMExecFrame* 
 uint8_t* VM_Call(uint32_t word, uint8_t* stack, const uint8_t* operand, VMExecFrame* frame) {
   if (!Word_HasOperand(word) || Word_Type1(word) != VT_INT) {
     VM_Error(frame, Word_Type1(word) == VT_VAR ? "DoCall :: calling function values needs the object-script runtime"
-                                                : "DoCall :: Execution Engine type error");
+                                               : "DoCall :: Execution Engine type error");
     return stack;
   }
   int32_t id = Slot_Read<int32_t>(operand);
@@ -165,7 +166,8 @@ uint8_t* VM_Call(uint32_t word, uint8_t* stack, const uint8_t* operand, VMExecFr
     stack += 16;
     --argc;
   }
-  if (id >= CALLABLE_SCRIPT_BASE && id < CALLABLE_SCRIPT_EXECUTE_INTERPRETED) return VM_CallScriptId(id, argc, stack, frame);
+  if (id >= CALLABLE_SCRIPT_BASE && id < CALLABLE_SCRIPT_EXECUTE_INTERPRETED)
+    return VM_CallScriptId(id, argc, stack, frame);
   if (id < 0) {
     VM_Error(frame, "DoCall :: Execution Engine type error");
     return stack;

@@ -65,7 +65,8 @@ const char* TargetText(VMExecFrame* frame, int32_t scope) {
   if (scope == TARGET_SELF || scope == TARGET_BUILTIN || scope < TARGET_LOCAL) {
     return frame->self != nullptr ? Variable_TargetObjectName(frame->self->id) : "<unknown_object>";
   }
-  if (scope == TARGET_OTHER) return frame->other != nullptr ? Variable_TargetObjectName(frame->other->id) : "<unknown_object>";
+  if (scope == TARGET_OTHER)
+    return frame->other != nullptr ? Variable_TargetObjectName(frame->other->id) : "<unknown_object>";
   return Variable_TargetObjectName(scope);
 }
 
@@ -82,15 +83,10 @@ bool GlobalDeclared(int32_t id) {
 
 bool Read(VMExecFrame* frame, const Reference& ref, RValue* out) {
   switch (ref.scope) {
-    case TARGET_SELF:
-      return frame->self != nullptr && Variable_GetOnInstance(frame->self, ref.id, ref.index, out);
-    case TARGET_OTHER:
-      return frame->other != nullptr && Variable_GetOnInstance(frame->other, ref.id, ref.index, out);
-    case TARGET_NOONE:
-      Variable_NotFound() = true;
-      return false;
-    case TARGET_GLOBAL:
-      return Variable_GetGlobal(ref.id, ref.index, out);
+    case TARGET_SELF: return frame->self != nullptr && Variable_GetOnInstance(frame->self, ref.id, ref.index, out);
+    case TARGET_OTHER: return frame->other != nullptr && Variable_GetOnInstance(frame->other, ref.id, ref.index, out);
+    case TARGET_NOONE: Variable_NotFound() = true; return false;
+    case TARGET_GLOBAL: return Variable_GetGlobal(ref.id, ref.index, out);
     case TARGET_BUILTIN:
     case -8:
       if (ref.scope == -8 && ref.id >= VARIABLE_ID_BASE) {
@@ -103,16 +99,14 @@ bool Read(VMExecFrame* frame, const Reference& ref, RValue* out) {
       RValue* slot = LocalSlot(frame, ref.id);
       return slot != nullptr && RValue_GetIndexed(out, slot, ref.index);
     }
-    case kScopeGlobalScoped:
-      return Variable_GetGlobalScoped(ref.id, ref.index, out);
+    case kScopeGlobalScoped: return Variable_GetGlobalScoped(ref.id, ref.index, out);
     case kScopeArgument: {
       const int32_t n = ref.id & 0xFF;
       if ((ref.id & 0xFF00) != 0 || VM_Args == nullptr || n >= VM_ArgCount) return true;  // stays unset
       RValue_CopyConstruct(out, &VM_Args[n]);
       return true;
     }
-    case kScopeUnset:
-      return true;
+    case kScopeUnset: return true;
     default:
       if (ref.scope >= 0) return Variable_GetOnTarget(ref.scope, ref.id, ref.index, out);
       return false;
@@ -122,13 +116,9 @@ bool Read(VMExecFrame* frame, const Reference& ref, RValue* out) {
 // False when the write failed (a read-only variable).
 bool Write(VMExecFrame* frame, const Reference& ref, RValue* value) {
   switch (ref.scope) {
-    case TARGET_SELF:
-      return frame->self != nullptr && Variable_SetOnInstance(frame->self, ref.id, ref.index, value);
-    case TARGET_OTHER:
-      return frame->other != nullptr && Variable_SetOnInstance(frame->other, ref.id, ref.index, value);
-    case TARGET_GLOBAL:
-      Variable_SetGlobal(ref.id, ref.index, value);
-      return true;
+    case TARGET_SELF: return frame->self != nullptr && Variable_SetOnInstance(frame->self, ref.id, ref.index, value);
+    case TARGET_OTHER: return frame->other != nullptr && Variable_SetOnInstance(frame->other, ref.id, ref.index, value);
+    case TARGET_GLOBAL: Variable_SetGlobal(ref.id, ref.index, value); return true;
     case TARGET_BUILTIN:
     case -8:
       if (GlobalDeclared(ref.id)) {
@@ -139,9 +129,7 @@ bool Write(VMExecFrame* frame, const Reference& ref, RValue* value) {
     case TARGET_LOCAL:
       if (RValue* slot = LocalSlot(frame, ref.id)) RValue_SetIndexed(slot, value, ref.index);
       return true;
-    case kScopeGlobalScoped:
-      Variable_SetGlobalScoped(ref.id, ref.index, value);
-      return true;
+    case kScopeGlobalScoped: Variable_SetGlobalScoped(ref.id, ref.index, value); return true;
     case kScopeArgument: {
       const int32_t n = ref.id & 0xFF;
       if ((ref.id & 0xFF00) != 0) {
@@ -163,8 +151,10 @@ uint8_t* PushVariable(uint32_t word, uint8_t* stack, const uint8_t* operand, VME
   Reference ref{};
   if (!DecodeReference(frame, word, operand, Word_HasOperand(word), &stack, &ref)) return stack;
   if (ObjectScriptScope(ref.scope)) {
-    VM_Error(frame, "Push :: Execution Error - Variable Get %d.%s(%d, %d): object-script scopes need the object-script runtime",
-             ref.scope, NameOf(frame, ref), ref.id, ref.index);
+    VM_Error(
+        frame,
+        "Push :: Execution Error - Variable Get %d.%s(%d, %d): object-script scopes need the object-script runtime",
+        ref.scope, NameOf(frame, ref), ref.id, ref.index);
     return stack;
   }
   stack -= 16;
@@ -180,8 +170,8 @@ uint8_t* PushVariable(uint32_t word, uint8_t* stack, const uint8_t* operand, VME
     if (g_ArrayIndexError.pending) {
       g_ArrayIndexError.pending = false;
       VM_Error(frame, "Push :: Execution Error - Variable Index [%d,%d] out of range [%d,%d] - %d.%s(%d,%d)",
-               g_ArrayIndexError.row, g_ArrayIndexError.column, g_ArrayIndexError.rowCount,
-               g_ArrayIndexError.rowLength, ref.scope, NameOf(frame, ref), ref.id, ref.index);
+               g_ArrayIndexError.row, g_ArrayIndexError.column, g_ArrayIndexError.rowCount, g_ArrayIndexError.rowLength,
+               ref.scope, NameOf(frame, ref), ref.id, ref.index);
     } else if (Variable_NotFound() || ref.scope == TARGET_NOONE) {
       VM_Error(frame, "Unable to find any instance for object index '%d' name '%s'", ref.scope,
                Variable_TargetObjectName(ref.scope));
@@ -221,15 +211,12 @@ uint8_t* VM_Push(uint32_t word, uint8_t* stack, const uint8_t* operand, VMExecFr
       Slot_Write<StringRef*>(stack, record);
       return stack;
     }
-    case VT_VAR:
-      return PushVariable(word, stack, operand, frame);
+    case VT_VAR: return PushVariable(word, stack, operand, frame);
     case VT_UNDEFINED:
       stack -= 16;
       *Slot_Value(stack) = RValue_MakeUndefined();
       return stack;
-    default:
-      VM_Error(frame, "Push :: Execution Error - Instruction malformed");
-      return stack;
+    default: VM_Error(frame, "Push :: Execution Error - Instruction malformed"); return stack;
   }
 }
 
@@ -251,7 +238,8 @@ uint8_t* VM_PushGlobal(uint32_t, uint8_t* stack, const uint8_t* operand, VMExecF
   const int32_t id = int32_t(Slot_Read<uint32_t>(operand) & VARREF_ID_MASK);
   ZRObjectBase* global = Variable_GlobalObject();
   const int32_t n = id - VARIABLE_ID_BASE;
-  RValue* slot = global != nullptr && n >= 0 && n < global->slotCount && global->slots != nullptr ? &global->slots[n] : nullptr;
+  RValue* slot = global != nullptr && n >= 0 && n < global->slotCount && global->slots != nullptr ? &global->slots[n]
+                                                                                                  : nullptr;
   if (slot == nullptr || slot->Kind() == VALUE_UNSET) {
     Reference ref{id, TARGET_GLOBAL, ARRAY_INDEX_NONE, 0};
     VM_Error(frame, "global variable name '%s' index (%d) not set before reading it.", NameOf(frame, ref), id);
@@ -283,7 +271,8 @@ uint8_t* VM_Pop(uint32_t word, uint8_t* stack, const uint8_t* operand, VMExecFra
     const int32_t s = Type_SlotSize(t2);
     const int32_t n = 4 * int32_t(int8_t(word & 0xFF)) * (s == 16 ? 1 : 2);
     const int32_t move = 4 * int32_t(int8_t((word >> 8) & 0xFF)) * (s == 16 ? 1 : 2);
-    if (n < 0 || move < 0 || s == 0 || !VM_CanPop(frame, stack, s + n) || (move > 0 && !VM_CanPop(frame, stack, move))) {
+    if (n < 0 || move < 0 || s == 0 || !VM_CanPop(frame, stack, s + n) ||
+        (move > 0 && !VM_CanPop(frame, stack, move))) {
       if (n < 0 || move < 0 || s == 0) VM_Error(frame, "Pop :: Execution Error - Instruction malformed");
       return stack;
     }
@@ -305,7 +294,8 @@ uint8_t* VM_Pop(uint32_t word, uint8_t* stack, const uint8_t* operand, VMExecFra
       value.kind = VALUE_UNSET;
       return true;
     }
-    if (size == 0 || (t2 != VT_DOUBLE && t2 != VT_INT && t2 != VT_LONG && t2 != VT_BOOL && t2 != VT_VAR && t2 != VT_STRING)) {
+    if (size == 0 ||
+        (t2 != VT_DOUBLE && t2 != VT_INT && t2 != VT_LONG && t2 != VT_BOOL && t2 != VT_VAR && t2 != VT_STRING)) {
       VM_Error(frame, "Pop :: Execution Engine");
       return false;
     }
@@ -335,15 +325,16 @@ uint8_t* VM_Pop(uint32_t word, uint8_t* stack, const uint8_t* operand, VMExecFra
              NameOf(frame, ref));
   } else if (ref.scope == TARGET_ALL || ref.scope == TARGET_NOONE || ref.scope == kScopeUnset ||
              (ref.scope < 0 && ref.scope < kScopeUnset)) {
-    VM_Error(frame, "Pop :: Execution Error - Variable references invalid object (%d).%s", ref.scope, NameOf(frame, ref));
+    VM_Error(frame, "Pop :: Execution Error - Variable references invalid object (%d).%s", ref.scope,
+             NameOf(frame, ref));
   } else {
     g_ArrayIndexError.pending = false;
     const bool ok = Write(frame, ref, &value);
     if (g_ArrayIndexError.pending) {
       g_ArrayIndexError.pending = false;
       VM_Error(frame, "Pop :: Execution Error - Variable Index [%d,%d] out of range [%d,%d] - %d.%s(%d,%d)",
-               g_ArrayIndexError.row, g_ArrayIndexError.column, g_ArrayIndexError.rowCount,
-               g_ArrayIndexError.rowLength, ref.scope, NameOf(frame, ref), ref.id, ref.index);
+               g_ArrayIndexError.row, g_ArrayIndexError.column, g_ArrayIndexError.rowCount, g_ArrayIndexError.rowLength,
+               ref.scope, NameOf(frame, ref), ref.id, ref.index);
     } else if (!ok && !frame->aborted) {
       VM_Error(frame, "Pop :: Execution Error - Variable set failed %s - read only variable?", NameOf(frame, ref));
     }

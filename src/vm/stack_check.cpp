@@ -358,8 +358,7 @@ class Checker {
 
 }  // namespace
 
-bool VMBuffer_CheckStack(const uint8_t* code, int32_t size, int32_t* faultAt, const char** fault,
-                         bool* endsWithValue) {
+bool VMBuffer_CheckStack(const uint8_t* code, int32_t size, int32_t* faultAt, const char** fault, bool* endsWithValue) {
   Checker checker(code, size);
   if (!checker.Run(faultAt, fault)) return false;
   *endsWithValue = checker.EndsWithValue();

@@ -27,9 +27,7 @@ bool g_scratchHeld = false;
 int64_t Cell(int64_t pixel) { return pixel >> kCellShift; }  // floors negatives too
 uint64_t Key(int64_t cx, int64_t cy) { return (uint64_t(uint32_t(int32_t(cx))) << 32) | uint32_t(int32_t(cy)); }
 
-int64_t CellCount(const GridArea& a) {
-  return (Cell(a.right) - Cell(a.left) + 1) * (Cell(a.bottom) - Cell(a.top) + 1);
-}
+int64_t CellCount(const GridArea& a) { return (Cell(a.right) - Cell(a.left) + 1) * (Cell(a.bottom) - Cell(a.top) + 1); }
 
 // Whether the sprite an instance's skeleton state would follow is a
 // skeleton sprite (such sprites are made only as a game file loads).
@@ -178,8 +176,7 @@ const InstanceBoxGrid* BoxGrid_For(CObject* object, GridList which) {
 
 bool BoxGrid_StillValid(const CObject* object, GridList which, const InstanceBoxGrid* grid) {
   const InstanceNodeList& list = which == GridList::kOwn ? object->ownInstances : object->instancesWithDescendants;
-  return grid->version == list.version && grid->moves == object->boxMoves &&
-         grid->chains == Object_ChainGeneration();
+  return grid->version == list.version && grid->moves == object->boxMoves && grid->chains == Object_ChainGeneration();
 }
 
 void BoxGrid_NoteMove(const CInstance* instance) { CountOnChains(instance, &CObject::boxMoves); }

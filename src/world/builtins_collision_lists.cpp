@@ -58,8 +58,9 @@ struct Corners {
   bool ordered;
 };
 Corners CornersOf(RValue* args, CInstance* self, CInstance* other) {
-  return {Arg_Float(args, 0),  Arg_Float(args, 1),  Arg_Float(args, 2),   Arg_Float(args, 3), Target_Arg(args, 4, self, other),
-          Arg_Bool(args, 5), Arg_Bool(args, 6), Arg_Int32(args, 7), Arg_Bool(args, 8)};
+  return {
+      Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3), Target_Arg(args, 4, self, other),
+      Arg_Bool(args, 5),  Arg_Bool(args, 6),  Arg_Int32(args, 7), Arg_Bool(args, 8)};
 }
 
 }  // namespace

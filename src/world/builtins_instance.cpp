@@ -272,13 +272,14 @@ void F_Sleep(RValue&, CInstance*, CInstance*, int, RValue* args) { Timing_Wait(i
 
 void F_PointInRectangle(RValue& r, CInstance*, CInstance*, int, RValue* a) {
   const float px = Arg_Float(a, 0), py = Arg_Float(a, 1);
-  ResultReal(r, px >= Arg_Float(a, 2) && px <= Arg_Float(a, 4) && py >= Arg_Float(a, 3) && py <= Arg_Float(a, 5) ? 1 : 0);
+  ResultReal(r,
+             px >= Arg_Float(a, 2) && px <= Arg_Float(a, 4) && py >= Arg_Float(a, 3) && py <= Arg_Float(a, 5) ? 1 : 0);
 }
 void F_PointInTriangle(RValue& r, CInstance*, CInstance*, int, RValue* a) {
-  ResultReal(r, Math_PointInTriangle(Arg_Float(a, 0), Arg_Float(a, 1), Arg_Float(a, 2), Arg_Float(a, 3), Arg_Float(a, 4), Arg_Float(a, 5),
-                                 Arg_Float(a, 6), Arg_Float(a, 7))
-                ? 1
-                : 0);
+  ResultReal(r, Math_PointInTriangle(Arg_Float(a, 0), Arg_Float(a, 1), Arg_Float(a, 2), Arg_Float(a, 3),
+                                     Arg_Float(a, 4), Arg_Float(a, 5), Arg_Float(a, 6), Arg_Float(a, 7))
+                    ? 1
+                    : 0);
 }
 void F_PointInCircle(RValue& r, CInstance*, CInstance*, int, RValue* a) {
   const float dx = Arg_Float(a, 0) - Arg_Float(a, 2), dy = Arg_Float(a, 1) - Arg_Float(a, 3);
@@ -312,7 +313,8 @@ void F_RectangleInRectangle(RValue& r, CInstance*, CInstance*, int, RValue* a) {
 }
 void F_RectangleInTriangle(RValue& r, CInstance*, CInstance*, int, RValue* a) {
   const float sx1 = Arg_Float(a, 0), sy1 = Arg_Float(a, 1), sx2 = Arg_Float(a, 2), sy2 = Arg_Float(a, 3);
-  const float t[6] = {Arg_Float(a, 4), Arg_Float(a, 5), Arg_Float(a, 6), Arg_Float(a, 7), Arg_Float(a, 8), Arg_Float(a, 9)};
+  const float t[6] = {Arg_Float(a, 4), Arg_Float(a, 5), Arg_Float(a, 6),
+                      Arg_Float(a, 7), Arg_Float(a, 8), Arg_Float(a, 9)};
   const float corners[4][2] = {{sx1, sy1}, {sx2, sy1}, {sx2, sy2}, {sx1, sy2}};
   int in = 0;
   for (const auto& c : corners) in += Math_PointInTriangle(c[0], c[1], t[0], t[1], t[2], t[3], t[4], t[5]) ? 1 : 0;
@@ -367,12 +369,9 @@ void Instance_DestroyTargets(CInstance* self, CInstance* other, int32_t target, 
 bool Position_Meeting(CInstance* self, CInstance* other, double x, double y, int32_t target) {
   target = Target_Resolve(target, self, other);
   switch (Collision_ChooseMethod(target)) {
-    case 1:
-      return Instance_AtPointIndexed(Real_TruncToInt32(x), Real_TruncToInt32(y), target) != nullptr;
-    case 2:
-      return Instance_AnyAtPosition(static_cast<float>(x), static_cast<float>(y), target);
-    default:
-      return false;
+    case 1: return Instance_AtPointIndexed(Real_TruncToInt32(x), Real_TruncToInt32(y), target) != nullptr;
+    case 2: return Instance_AnyAtPosition(static_cast<float>(x), static_cast<float>(y), target);
+    default: return false;
   }
 }
 

@@ -26,19 +26,17 @@ bool Flag(RValue* args) { return RValue_ToReal(&args[1]) > 0.5; }
 
 // Red and blue exchanged, as tiles keep their blend.
 
-#define ELEMENT_SET(fn, name, kind, field, read) \
-  LAYER_BUILTIN(fn) {                            \
-    ResultReal(result, -1);                      \
-    if (!Count(name, argc, 2)) return;           \
-    if (CLayerElement* e = Element(args, kind))  \
-      field = read;                              \
+#define ELEMENT_SET(fn, name, kind, field, read)              \
+  LAYER_BUILTIN(fn) {                                         \
+    ResultReal(result, -1);                                   \
+    if (!Count(name, argc, 2)) return;                        \
+    if (CLayerElement* e = Element(args, kind)) field = read; \
   }
-#define ELEMENT_GET(fn, name, kind, expr, dflt)  \
-  LAYER_BUILTIN(fn) {                            \
-    ResultReal(result, dflt);                    \
-    if (!Count(name, argc, 1)) return;           \
-    if (CLayerElement* e = Element(args, kind))  \
-      ResultReal(result, double(expr));          \
+#define ELEMENT_GET(fn, name, kind, expr, dflt)                                   \
+  LAYER_BUILTIN(fn) {                                                             \
+    ResultReal(result, dflt);                                                     \
+    if (!Count(name, argc, 1)) return;                                            \
+    if (CLayerElement* e = Element(args, kind)) ResultReal(result, double(expr)); \
   }
 
 constexpr int BG = LAYER_ELEMENT_BACKGROUND, SPR = LAYER_ELEMENT_SPRITE, TILE = LAYER_ELEMENT_TILE;
@@ -91,7 +89,8 @@ ELEMENT_GET(F_SprGetY, "layer_sprite_get_y", SPR, e->sprite.y, 0)
 ELEMENT_SET(F_TileChange, "\"layer_tile_change\"", TILE, e->tile.sprite, Arg_Int32(args, 1))
 ELEMENT_SET(F_TileXscale, "\"layer_tile_xscale\"", TILE, e->tile.xscale, Arg_Float(args, 1))
 ELEMENT_SET(F_TileYscale, "\"layer_tile_yscale\"", TILE, e->tile.yscale, Arg_Float(args, 1))
-ELEMENT_SET(F_TileBlend, "\"layer_tile_blend\"", TILE, e->tile.blend, int32_t(Colour_SwapRedBlueKeepAlpha(uint32_t(Arg_Int64(args, 1)))))
+ELEMENT_SET(F_TileBlend, "\"layer_tile_blend\"", TILE, e->tile.blend,
+            int32_t(Colour_SwapRedBlueKeepAlpha(uint32_t(Arg_Int64(args, 1)))))
 ELEMENT_SET(F_TileAlpha, "\"layer_tile_alpha\"", TILE, e->tile.alpha, Arg_Float(args, 1))
 ELEMENT_SET(F_TileX, "\"layer_tile_x\"", TILE, e->tile.x, Arg_Float(args, 1))
 ELEMENT_SET(F_TileY, "\"layer_tile_y\"", TILE, e->tile.y, Arg_Float(args, 1))

@@ -19,7 +19,6 @@ namespace {
 using namespace layer_builtins;
 
 
-
 bool IsCurrent(CRoom* room) { return room != nullptr && room == Room_Current(); }
 
 // ---------------------------------------------------------------------------
@@ -139,26 +138,26 @@ LAYER_BUILTIN(F_LayerHasInstance) {
   }
 }
 
-#define LAYER_FIELD(setter, getter, field, read, dflt)                     \
-  LAYER_BUILTIN(setter) {                                                  \
-    ResultReal(result, -1);                                                \
-    if (!Count(#setter, argc, 2)) return;                                  \
-    if (CLayer* l = LayerArg(Layer_GetTargetRoom(), args, 0); l != nullptr) \
-      l->field = read;                                                     \
-  }                                                                        \
-  LAYER_BUILTIN(getter) {                                                  \
-    ResultReal(result, dflt);                                              \
-    if (!Count(#getter, argc, 1)) return;                                  \
-    if (CLayer* l = LayerArg(Layer_GetTargetRoom(), args, 0); l != nullptr) \
-      ResultReal(result, double(l->field));                                \
+#define LAYER_FIELD(setter, getter, field, read, dflt)                                                            \
+  LAYER_BUILTIN(setter) {                                                                                         \
+    ResultReal(result, -1);                                                                                       \
+    if (!Count(#setter, argc, 2)) return;                                                                         \
+    if (CLayer* l = LayerArg(Layer_GetTargetRoom(), args, 0); l != nullptr) l->field = read;                      \
+  }                                                                                                               \
+  LAYER_BUILTIN(getter) {                                                                                         \
+    ResultReal(result, dflt);                                                                                     \
+    if (!Count(#getter, argc, 1)) return;                                                                         \
+    if (CLayer* l = LayerArg(Layer_GetTargetRoom(), args, 0); l != nullptr) ResultReal(result, double(l->field)); \
   }
 LAYER_FIELD(F_LayerX, F_LayerGetX, x, Arg_Float(args, 1), 0)
 LAYER_FIELD(F_LayerY, F_LayerGetY, y, Arg_Float(args, 1), 0)
 LAYER_FIELD(F_LayerHspeed, F_LayerGetHspeed, hspeed, Arg_Float(args, 1), 0)
 LAYER_FIELD(F_LayerVspeed, F_LayerGetVspeed, vspeed, Arg_Float(args, 1), 0)
 LAYER_FIELD(F_LayerShader, F_LayerGetShader, shader, Arg_Int32(args, 1), -1)
-LAYER_FIELD(F_LayerScriptBegin, F_LayerGetScriptBegin, beginScript, (Layer_NoteScript(Arg_Int32(args, 1)), Arg_Int32(args, 1)), -1)
-LAYER_FIELD(F_LayerScriptEnd, F_LayerGetScriptEnd, endScript, (Layer_NoteScript(Arg_Int32(args, 1)), Arg_Int32(args, 1)), -1)
+LAYER_FIELD(F_LayerScriptBegin, F_LayerGetScriptBegin, beginScript,
+            (Layer_NoteScript(Arg_Int32(args, 1)), Arg_Int32(args, 1)), -1)
+LAYER_FIELD(F_LayerScriptEnd, F_LayerGetScriptEnd, endScript,
+            (Layer_NoteScript(Arg_Int32(args, 1)), Arg_Int32(args, 1)), -1)
 
 LAYER_BUILTIN(F_LayerSetVisible) {
   ResultReal(result, -1);

@@ -42,8 +42,8 @@ void F_PlaceEmpty(RValue& result, CInstance* self, CInstance*, int, RValue* args
 }
 
 void F_CollisionPoint(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
-  Id(result, Collision_QueryPoint(self, Arg_Float(args, 0), Arg_Float(args, 1), Target_Arg(args, 2, self, other), Arg_Bool(args, 3),
-                                  Arg_Bool(args, 4)));
+  Id(result, Collision_QueryPoint(self, Arg_Float(args, 0), Arg_Float(args, 1), Target_Arg(args, 2, self, other),
+                                  Arg_Bool(args, 3), Arg_Bool(args, 4)));
 }
 
 void F_CollisionRectangle(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
@@ -52,13 +52,14 @@ void F_CollisionRectangle(RValue& result, CInstance* self, CInstance* other, int
 
 void F_CollisionCircle(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
   const float x = Arg_Float(args, 0), y = Arg_Float(args, 1), r = Arg_Float(args, 2);
-  Id(result, Collision_QueryEllipse(self, x - r, y - r, x + r, y + r, Target_Arg(args, 3, self, other), Arg_Bool(args, 4),
-                                    Arg_Bool(args, 5)));
+  Id(result, Collision_QueryEllipse(self, x - r, y - r, x + r, y + r, Target_Arg(args, 3, self, other),
+                                    Arg_Bool(args, 4), Arg_Bool(args, 5)));
 }
 
 void F_CollisionEllipse(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
-  Id(result, Collision_QueryEllipse(self, Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3),
-                                    Target_Arg(args, 4, self, other), Arg_Bool(args, 5), Arg_Bool(args, 6)));
+  Id(result,
+     Collision_QueryEllipse(self, Arg_Float(args, 0), Arg_Float(args, 1), Arg_Float(args, 2), Arg_Float(args, 3),
+                            Target_Arg(args, 4, self, other), Arg_Bool(args, 5), Arg_Bool(args, 6)));
 }
 
 void F_CollisionLine(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
@@ -72,8 +73,9 @@ void F_InstancePosition(RValue& result, CInstance* self, CInstance* other, int, 
 
 void F_InstancePlace(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
   const int32_t target = Target_Arg(args, 2, self, other);
-  Id(result, self != nullptr && target != TARGET_NOONE ? Instance_Place(self, Arg_Float(args, 0), Arg_Float(args, 1), target)
-                                                 : nullptr);
+  Id(result, self != nullptr && target != TARGET_NOONE
+                 ? Instance_Place(self, Arg_Float(args, 0), Arg_Float(args, 1), target)
+                 : nullptr);
 }
 
 void F_InstanceNearest(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
@@ -194,7 +196,8 @@ void F_DistanceToObject(RValue& result, CInstance* self, CInstance* other, int, 
 }
 
 void F_PathStart(RValue&, CInstance* self, CInstance*, int, RValue* args) {
-  if (self != nullptr) self->StartPath(Arg_Int32(args, 0), Arg_Float(args, 1), 1, 0, !Arg_Bool(args, 3), Arg_Int32(args, 2));
+  if (self != nullptr)
+    self->StartPath(Arg_Int32(args, 0), Arg_Float(args, 1), 1, 0, !Arg_Bool(args, 3), Arg_Int32(args, 2));
 }
 
 void F_PathEnd(RValue&, CInstance* self, CInstance*, int, RValue*) {
@@ -318,14 +321,10 @@ void InitMotionAndCollisionFunctions() {
   Builtin_RegisterTable(kMotionBuiltins);
   InitMotionGridFunctions();
   static const BuiltinSpec kCollisionBuiltins[] = {
-      {"collision_point", F_CollisionPoint, 5, false},
-      {"collision_rectangle", F_CollisionRectangle, 7, false},
-      {"collision_circle", F_CollisionCircle, 6, false},
-      {"collision_ellipse", F_CollisionEllipse, 7, false},
-      {"collision_line", F_CollisionLine, 7, false},
-      {"instance_position", F_InstancePosition, 3, false},
-      {"instance_place", F_InstancePlace, 3, false},
-      {"instance_nearest", F_InstanceNearest, 3, false},
+      {"collision_point", F_CollisionPoint, 5, false},     {"collision_rectangle", F_CollisionRectangle, 7, false},
+      {"collision_circle", F_CollisionCircle, 6, false},   {"collision_ellipse", F_CollisionEllipse, 7, false},
+      {"collision_line", F_CollisionLine, 7, false},       {"instance_position", F_InstancePosition, 3, false},
+      {"instance_place", F_InstancePlace, 3, false},       {"instance_nearest", F_InstanceNearest, 3, false},
       {"instance_furthest", F_InstanceFurthest, 3, false},
   };
   Builtin_RegisterTable(kCollisionBuiltins);

@@ -11,8 +11,8 @@ namespace {
 int32_t Grid(RValue* args) { return Arg_Int32(args, 0); }
 
 void F_GridCreate(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  RValue_AssignReal(&result, MPGrid_Create(Arg_Int32(args, 0), Arg_Int32(args, 1), Arg_Int32(args, 2), Arg_Int32(args, 3),
-                                           Arg_Int32(args, 4), Arg_Int32(args, 5)));
+  RValue_AssignReal(&result, MPGrid_Create(Arg_Int32(args, 0), Arg_Int32(args, 1), Arg_Int32(args, 2),
+                                           Arg_Int32(args, 3), Arg_Int32(args, 4), Arg_Int32(args, 5)));
 }
 
 void F_GridDestroy(RValue&, CInstance*, CInstance*, int, RValue* args) { MPGrid_Destroy(Grid(args)); }

@@ -121,7 +121,8 @@ LAYER_BUILTIN(F_TilemapSet) {
   const uint32_t word = Arg_UInt32(args, 1);
   const int32_t cx = Arg_Int32(args, 2), cy = Arg_Int32(args, 3);
   if (cx < 0 || cx >= m.width || cy < 0 || cy >= m.height) return;
-  if (const CBackground* set = Background_Get(m.tileSet); set != nullptr && int64_t(EffectiveIndex(*e, word)) >= set->tileCount) {
+  if (const CBackground* set = Background_Get(m.tileSet);
+      set != nullptr && int64_t(EffectiveIndex(*e, word)) >= set->tileCount) {
     return Console("tilemap_set() - tile index outside tile set size\n");
   }
   m.cells[size_t(cy) * size_t(m.width) + size_t(cx)] = word;
@@ -166,7 +167,8 @@ bool CellAtPixel(const char* name, RValue* args, int xArg, PixelCell* out) {
     return false;
   }
   const double originX = double(m.x) + double(layer->x), originY = double(m.y) + double(layer->y);
-  const float px = float(double(Arg_Float(args, xArg)) - originX), py = float(double(Arg_Float(args, xArg + 1)) - originY);
+  const float px = float(double(Arg_Float(args, xArg)) - originX),
+              py = float(double(Arg_Float(args, xArg + 1)) - originY);
   // Written so that a point that is not a number misses the map too.
   if (!(px >= 0 && px < float(set->tileWidth) * float(m.width) && py >= 0 &&
         py < float(set->tileHeight) * float(m.height)))
@@ -226,12 +228,11 @@ LAYER_BUILTIN(F_TilemapClear) {
   std::fill(e->tilemap.cells.begin(), e->tilemap.cells.end(), Arg_UInt32(args, 1));
 }
 
-#define TILEMAP_GET(fn, name, expr)                        \
-  LAYER_BUILTIN(fn) {                                       \
-    ResultReal(result, -1);                                \
-    if (!Count(name, argc, 1)) return;                     \
-    if (const CLayerElement* e = Tilemap(args); e != nullptr) \
-      ResultReal(result, double(expr));                    \
+#define TILEMAP_GET(fn, name, expr)                                                             \
+  LAYER_BUILTIN(fn) {                                                                           \
+    ResultReal(result, -1);                                                                     \
+    if (!Count(name, argc, 1)) return;                                                          \
+    if (const CLayerElement* e = Tilemap(args); e != nullptr) ResultReal(result, double(expr)); \
   }
 TILEMAP_GET(F_TilemapGetTileset, "tilemap_get_tileset", e->tilemap.tileSet)
 TILEMAP_GET(F_TilemapGetWidth, "tilemap_get_width", e->tilemap.width)
@@ -303,15 +304,15 @@ LAYER_BUILTIN(F_TileSetMirror) { SetFlag<TILE_MIRROR>("tile_set_mirror", result,
 LAYER_BUILTIN(F_TileSetFlip) { SetFlag<TILE_FLIP>("tile_set_flip", result, argc, args); }
 LAYER_BUILTIN(F_TileSetRotate) { SetFlag<TILE_ROTATE>("tile_set_rotate", result, argc, args); }
 
-#define TILE_GET(fn, name, expr)                      \
-  LAYER_BUILTIN(fn) {                                  \
-    ResultReal(result, -1);                           \
-    if (!Count(name, argc, 1)) return;                \
-    const uint32_t word = Arg_UInt32(args, 0);            \
-    ResultReal(result, double(expr));                 \
+#define TILE_GET(fn, name, expr)               \
+  LAYER_BUILTIN(fn) {                          \
+    ResultReal(result, -1);                    \
+    if (!Count(name, argc, 1)) return;         \
+    const uint32_t word = Arg_UInt32(args, 0); \
+    ResultReal(result, double(expr));          \
   }
 TILE_GET(F_TileGetEmpty, "tilemap_tile_get_empty", (word & TILE_INDEX_MASK) == 0 ? 1 : 0)
-TILE_GET(F_TileGetIndex, "tilemap_tile_get_index", word & TILE_INDEX_MASK)
+TILE_GET(F_TileGetIndex, "tilemap_tile_get_index", word& TILE_INDEX_MASK)
 TILE_GET(F_TileGetMirror, "tilemap_tile_get_mirror", (word & TILE_MIRROR) ? 1 : 0)
 TILE_GET(F_TileGetFlip, "tilemap_tile_get_flip", (word & TILE_FLIP) ? 1 : 0)
 TILE_GET(F_TileGetRotate, "tilemap_tile_get_rotate", (word & TILE_ROTATE) ? 1 : 0)

@@ -156,8 +156,8 @@ bool Instance_CollisionPoint(CInstance* in, float px, float py, bool precise) {
   if (!HasFrames(s)) return false;
   if (!precise || !s->precise) return true;
   if (skeleton != nullptr) return World_SkeletonHooks().collidePoint(in, px, py);
-  return s->PointCollision(Frame(in), BoxOf(in), Nearest(in->x), Nearest(in->y), in->image_xscale,
-                           in->image_yscale, in->image_angle, Nearest(px), Nearest(py));
+  return s->PointCollision(Frame(in), BoxOf(in), Nearest(in->x), Nearest(in->y), in->image_xscale, in->image_yscale,
+                           in->image_angle, Nearest(px), Nearest(py));
 }
 
 bool Instance_CollisionRectangle(CInstance* in, float x1, float y1, float x2, float y2, bool precise) {
@@ -170,8 +170,8 @@ bool Instance_CollisionRectangle(CInstance* in, float x1, float y1, float x2, fl
   const BBox rect{Nearest(std::min(x1, x2)), Nearest(std::min(y1, y2)), Nearest(std::max(x1, x2)),
                   Nearest(std::max(y1, y2))};
   if (skeleton != nullptr) return World_SkeletonHooks().collideRectangle(in, rect);
-  return s->RectangleCollision(Frame(in), BoxOf(in), Nearest(in->x), Nearest(in->y), in->image_xscale,
-                               in->image_yscale, in->image_angle, rect);
+  return s->RectangleCollision(Frame(in), BoxOf(in), Nearest(in->x), Nearest(in->y), in->image_xscale, in->image_yscale,
+                               in->image_angle, rect);
 }
 
 bool Instance_CollisionEllipse(CInstance* in, float x1, float y1, float x2, float y2, bool precise) {
@@ -203,8 +203,8 @@ bool Instance_CollisionEllipse(CInstance* in, float x1, float y1, float x2, floa
   CSprite* s = Instance_MaskSprite(in);
   if (!HasFrames(s)) return false;
   if (skeleton != nullptr) return World_SkeletonHooks().collideEllipse(in, e);
-  return s->EllipseCollision(Frame(in), BoxOf(in), Nearest(in->x), Nearest(in->y), in->image_xscale,
-                             in->image_yscale, in->image_angle, e);
+  return s->EllipseCollision(Frame(in), BoxOf(in), Nearest(in->x), Nearest(in->y), in->image_xscale, in->image_yscale,
+                             in->image_angle, e);
 }
 
 bool Instance_CollisionLine(CInstance* in, float fx1, float fy1, float fx2, float fy2, bool precise) {
@@ -222,8 +222,7 @@ bool Instance_CollisionLine(CInstance* in, float fx1, float fy1, float fx2, floa
     y2 = (y2 - y1 + 1) / (x2 - x1 + 1) * (right1 - x2) + y2;
     x2 = right1;
   }
-  if ((y1 < in->bboxTop && y2 < in->bboxTop) ||
-      (y1 >= double(in->bboxBottom) + 1 && y2 >= double(in->bboxBottom) + 1))
+  if ((y1 < in->bboxTop && y2 < in->bboxTop) || (y1 >= double(in->bboxBottom) + 1 && y2 >= double(in->bboxBottom) + 1))
     return false;
   CSprite* s = Instance_MaskSprite(in);
   if (!HasFrames(s)) return false;
@@ -234,8 +233,8 @@ bool Instance_CollisionLine(CInstance* in, float fx1, float fy1, float fx2, floa
   if (skeleton != nullptr) {
     return World_SkeletonHooks().collideLine(in, Nearest(x1), Nearest(y1), Nearest(x2), Nearest(y2));
   }
-  return s->LineCollision(Frame(in), BoxOf(in), Nearest(in->x), Nearest(in->y), in->image_xscale,
-                          in->image_yscale, in->image_angle, Nearest(x1), Nearest(y1), Nearest(x2), Nearest(y2));
+  return s->LineCollision(Frame(in), BoxOf(in), Nearest(in->x), Nearest(in->y), in->image_xscale, in->image_yscale,
+                          in->image_angle, Nearest(x1), Nearest(y1), Nearest(x2), Nearest(y2));
 }
 
 bool Instance_CollisionInstance(CInstance* in, CInstance* other, bool precise) {

@@ -48,8 +48,8 @@ void ForEachCandidate(int32_t target, const GridArea* area, Fn fn) {
 // One query through the index or by scanning: `test` judges a candidate
 // (`area`, when given, bounds the instances it can find).
 template <typename Test>
-CInstance* Query(CInstance* self, int32_t target, bool notMe, InstanceHits* list, bool useIndex,
-                 const RTreeRect* rect, const float* line, const GridArea* area, Test test) {
+CInstance* Query(CInstance* self, int32_t target, bool notMe, InstanceHits* list, bool useIndex, const RTreeRect* rect,
+                 const float* line, const GridArea* area, Test test) {
   if (notMe && self != nullptr && target == self->id) return nullptr;
   CInstance* hit = nullptr;
   auto judge = [&](CInstance* in) {
@@ -119,17 +119,18 @@ bool PlaceBlocked(CInstance* self, float x, float y, bool solidOnly) {
         bool solidOnly;
         bool blocked;
       } context{self, solidOnly, false};
-      tree->Search(TruncRect(self->bboxLeft, self->bboxTop, self->bboxRight, self->bboxBottom),
-                   [](void* data, void* ctx) {
-                     auto* in = static_cast<CInstance*>(data);
-                     auto* c = static_cast<Context*>(ctx);
-                     if (in->id == c->self->id || !in->IsActive()) return true;
-                     if (c->solidOnly && !in->solid) return true;
-                     if (!Instance_CollisionInstance(in, c->self, true)) return true;
-                     c->blocked = true;
-                     return false;
-                   },
-                   &context);
+      tree->Search(
+          TruncRect(self->bboxLeft, self->bboxTop, self->bboxRight, self->bboxBottom),
+          [](void* data, void* ctx) {
+            auto* in = static_cast<CInstance*>(data);
+            auto* c = static_cast<Context*>(ctx);
+            if (in->id == c->self->id || !in->IsActive()) return true;
+            if (c->solidOnly && !in->solid) return true;
+            if (!Instance_CollisionInstance(in, c->self, true)) return true;
+            c->blocked = true;
+            return false;
+          },
+          &context);
       blocked = context.blocked;
     }
   } else {
@@ -178,16 +179,16 @@ CInstance* Collision_QueryRectangle(CInstance* self, float x1, float y1, float x
                [&](CInstance* in) { return Instance_CollisionRectangle(in, x1, y1, x2, y2, precise); });
 }
 
-CInstance* Collision_QueryEllipse(CInstance* self, float x1, float y1, float x2, float y2, int32_t target,
-                                  bool precise, bool notMe, InstanceHits* list) {
+CInstance* Collision_QueryEllipse(CInstance* self, float x1, float y1, float x2, float y2, int32_t target, bool precise,
+                                  bool notMe, InstanceHits* list) {
   GridArea area;
   const bool bounded = AreaAround(x1, y1, x2, y2, &area);
   return Query(self, target, notMe, list, false, nullptr, nullptr, bounded ? &area : nullptr,
                [&](CInstance* in) { return Instance_CollisionEllipse(in, x1, y1, x2, y2, precise); });
 }
 
-CInstance* Collision_QueryLine(CInstance* self, float x1, float y1, float x2, float y2, int32_t target,
-                               bool precise, bool notMe, InstanceHits* list) {
+CInstance* Collision_QueryLine(CInstance* self, float x1, float y1, float x2, float y2, int32_t target, bool precise,
+                               bool notMe, InstanceHits* list) {
   const int32_t method = Collision_ChooseMethod(target);
   if (method < 0) return nullptr;
   const float line[4] = {x1, y1, x2, y2};
@@ -243,8 +244,8 @@ CInstance* Instance_Place(CInstance* self, float x, float y, int32_t target, Ins
   const BoxAtHome home(self);
   self->SetPosition(x, y);
   Instance_FreshBoundingBox(self);
-  const RTreeRect rect =
-      method == 1 ? TruncRect(self->bboxLeft, self->bboxTop, self->bboxRight, self->bboxBottom) : RTreeRect{};
+  const RTreeRect rect = method == 1 ? TruncRect(self->bboxLeft, self->bboxTop, self->bboxRight, self->bboxBottom)
+                                     : RTreeRect{};
   // Another instance meets self only where self's box is (a skeleton's
   // self takes its box from its animation: it is tested against all).
   GridArea area;
@@ -312,9 +313,7 @@ bool Motion_PlaceMeeting(CInstance* self, int32_t target, float x, float y) {
 }
 
 namespace {
-int32_t Steps(float maxDistance) {
-  return maxDistance <= 0 ? 1000 : static_cast<int32_t>(std::nearbyint(maxDistance));
-}
+int32_t Steps(float maxDistance) { return maxDistance <= 0 ? 1000 : static_cast<int32_t>(std::nearbyint(maxDistance)); }
 }  // namespace
 
 void Motion_MoveContact(CInstance* self, float direction, float maxDistance, bool all) {

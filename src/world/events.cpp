@@ -356,7 +356,8 @@ void Async_PerformEventForAll(int32_t subtype, int32_t asyncLoad) {
   const uint64_t step = BeginPass();
   const int32_t saved = g_asyncLoad;
   g_asyncLoad = asyncLoad;
-  WalkDispatch(EVENT_OTHER, subtype, step,
-               [subtype](CInstance* instance) { PerformEvent(instance, instance, instance->object_index, EVENT_OTHER, subtype); });
+  WalkDispatch(EVENT_OTHER, subtype, step, [subtype](CInstance* instance) {
+    PerformEvent(instance, instance, instance->object_index, EVENT_OTHER, subtype);
+  });
   g_asyncLoad = saved;
 }

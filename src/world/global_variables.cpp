@@ -47,7 +47,8 @@ const char* StringOf(RValue* v) { return v->Kind() == VALUE_STRING ? RValue_Stri
 CRoom* Room() { return Room_Current(); }
 
 #define GETTER(name) bool Get_##name([[maybe_unused]] CInstance* self, [[maybe_unused]] int32_t i, RValue* r)
-#define SETTER(name) bool Set_##name([[maybe_unused]] CInstance* self, [[maybe_unused]] int32_t i, [[maybe_unused]] RValue* v)
+#define SETTER(name) \
+  bool Set_##name([[maybe_unused]] CInstance* self, [[maybe_unused]] int32_t i, [[maybe_unused]] RValue* v)
 
 GlobalGameState& G() { return Global_State(); }
 GlobalVariableServices& S() { return GlobalVariable_Services(); }
@@ -162,11 +163,11 @@ SETTER(background_showcolor) {
   return true;
 }
 
-#define BG_FIELD(name, field, conv)                                      \
+#define BG_FIELD(name, field, conv)                                                         \
   GETTER(name) { return Real(r, Room() ? double(Room()->backgrounds[Slot(i)].field) : 0); } \
-  SETTER(name) {                                                        \
-    if (Room()) Room()->backgrounds[Slot(i)].field = conv(v);           \
-    return true;                                                        \
+  SETTER(name) {                                                                            \
+    if (Room()) Room()->backgrounds[Slot(i)].field = conv(v);                               \
+    return true;                                                                            \
   }
 BG_FIELD(background_visible, visible, FlagAtLeastHalf)
 BG_FIELD(background_foreground, foreground, FlagAtLeastHalf)
@@ -204,13 +205,13 @@ void InvalidateViews() {
   if (S().viewBoundsInvalidate != nullptr) S().viewBoundsInvalidate();
 }
 bool NoEffect() { return true; }
-#define VIEW_FIELD(name, field, conv, after)                                       \
+#define VIEW_FIELD(name, field, conv, after)                                          \
   GETTER(name) { return Real(r, Room() ? double(Room()->views[Slot(i)].field) : 0); } \
-  SETTER(name) {                                                                  \
-    if (Room() == nullptr) return true;                                           \
-    Room()->views[Slot(i)].field = conv(v);                                       \
-    after();                                                                      \
-    return true;                                                                  \
+  SETTER(name) {                                                                      \
+    if (Room() == nullptr) return true;                                               \
+    Room()->views[Slot(i)].field = conv(v);                                           \
+    after();                                                                          \
+    return true;                                                                      \
   }
 VIEW_FIELD(view_visible, visible, FlagAtLeastHalf, NoEffect)
 VIEW_FIELD(view_xview, xview, Variable_Float, InvalidateViews)
@@ -238,21 +239,21 @@ SETTER(cursor_sprite) {
   G().cursorSprite = NearestOf(v);
   return true;
 }
-#define FLAG_VAR(name, field)                 \
+#define FLAG_VAR(name, field)                         \
   GETTER(name) { return Real(r, G().field ? 1 : 0); } \
-  SETTER(name) {                              \
-    G().field = FlagAtLeastHalf(v);                  \
-    return true;                              \
+  SETTER(name) {                                      \
+    G().field = FlagAtLeastHalf(v);                   \
+    return true;                                      \
   }
 FLAG_VAR(show_score, showScore)
 FLAG_VAR(show_lives, showLives)
 FLAG_VAR(show_health, showHealth)
 // Captions and the last error take strings; other kinds leave them unchanged.
-#define TEXT_VAR(name, field)                  \
-  GETTER(name) { return Text(r, G().field); }  \
-  SETTER(name) {                               \
+#define TEXT_VAR(name, field)                       \
+  GETTER(name) { return Text(r, G().field); }       \
+  SETTER(name) {                                    \
     if (const char* t = StringOf(v)) G().field = t; \
-    return true;                               \
+    return true;                                    \
   }
 TEXT_VAR(caption_score, captionScore)
 TEXT_VAR(caption_lives, captionLives)
@@ -316,11 +317,14 @@ double WindowMeasure(bool height) {
 GETTER(browser_width) { return Real(r, WindowMeasure(false)); }
 GETTER(browser_height) { return Real(r, WindowMeasure(true)); }
 
-#define RW(name) {#name, Get_##name, Set_##name}
-#define RO(name) {#name, Get_##name, nullptr}
+#define RW(name) \
+  { #name, Get_##name, Set_##name }
+#define RO(name) \
+  { #name, Get_##name, nullptr }
 // Reserved for the area that owns it: the input layer's mouse and keyboard,
 // the drawing side's application surface.
-#define OWNED(name) {#name, nullptr, nullptr}
+#define OWNED(name) \
+  { #name, nullptr, nullptr }
 
 struct Entry {
   const char* name;

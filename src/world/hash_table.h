@@ -40,7 +40,8 @@ class CHash512 {
     node->nextOfKey = nullptr;
     node->key = key;
     node->value = value;
-    if (b.tail != nullptr) b.tail->next = node; else b.head = node;
+    if (b.tail != nullptr) b.tail->next = node;
+    else b.head = node;
     b.tail = node;
     Lengthen(key & (kBuckets - 1), 1);
     ++count_;
@@ -167,8 +168,10 @@ class CHash512 {
 
   void Unlink(Node* n) {
     Bucket& b = buckets_[n->key & (kBuckets - 1)];
-    if (n->previous != nullptr) n->previous->next = n->next; else b.head = n->next;
-    if (n->next != nullptr) n->next->previous = n->previous; else b.tail = n->previous;
+    if (n->previous != nullptr) n->previous->next = n->next;
+    else b.head = n->next;
+    if (n->next != nullptr) n->next->previous = n->previous;
+    else b.tail = n->previous;
     Lengthen(n->key & (kBuckets - 1), -1);
     MEM_FREE(n);
     --count_;

@@ -32,7 +32,8 @@ static_assert(offsetof(CInstance, slotCount) < kCacheLine && offsetof(CInstance,
                   offsetof(CInstance, layout) < kCacheLine &&
                   offsetof(CInstance, firstRunCapacity) + sizeof(int32_t) <= kCacheLine,
               "what an own variable's access reads of the record lies in its first line");
-static_assert(offsetof(CInstance, next) % kCacheLine == 0 && offsetof(CInstance, next) < sizeof(ZRObjectBase) + kCacheLine,
+static_assert(offsetof(CInstance, next) % kCacheLine == 0 &&
+                  offsetof(CInstance, next) < sizeof(ZRObjectBase) + kCacheLine,
               "the list link starts the line after the base object's last");
 static_assert(offsetof(CInstance, image_blend) + sizeof(uint32_t) <= offsetof(CInstance, next) + 3 * kCacheLine,
               "the fields the step and the drawing read fit in three cache lines");
@@ -310,9 +311,7 @@ int32_t CInstance::ImageNumber(const SpriteFrames& frames) const {
   return frames.count;
 }
 
-bool CInstance::HasCollisionShape() const {
-  return Sprite_Exists(mask_index >= 0 ? mask_index : sprite_index);
-}
+bool CInstance::HasCollisionShape() const { return Sprite_Exists(mask_index >= 0 ? mask_index : sprite_index); }
 
 void CInstance::UpdateBoundingBox() {
   // A skeleton's box follows its animation, which moves without marking it.
@@ -337,15 +336,20 @@ void InstanceList_InsertByDepth(InstanceList& list, CInstance* instance) {
   while (after != nullptr && instance->depth < after->sortedDepth) after = after->previous;
   instance->previous = after;
   instance->next = after != nullptr ? after->next : list.head;
-  if (instance->next != nullptr) instance->next->previous = instance; else list.tail = instance;
-  if (after != nullptr) after->next = instance; else list.head = instance;
+  if (instance->next != nullptr) instance->next->previous = instance;
+  else list.tail = instance;
+  if (after != nullptr) after->next = instance;
+  else list.head = instance;
   instance->sortedDepth = instance->depth;
   ++list.count;
 }
 
 void InstanceList_Unlink(InstanceList& list, CInstance* instance) {
-  if (instance->previous != nullptr) instance->previous->next = instance->next; else if (list.head == instance) list.head = instance->next; else return;
-  if (instance->next != nullptr) instance->next->previous = instance->previous; else list.tail = instance->previous;
+  if (instance->previous != nullptr) instance->previous->next = instance->next;
+  else if (list.head == instance) list.head = instance->next;
+  else return;
+  if (instance->next != nullptr) instance->next->previous = instance->previous;
+  else list.tail = instance->previous;
   instance->next = instance->previous = nullptr;
   --list.count;
 }

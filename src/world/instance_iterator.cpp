@@ -35,18 +35,11 @@ void CInstanceIterator::Advance() {
       current_ = nullptr;
       return;
     case Source::ActiveList:
-    case Source::DeactivatedList:
-      listCursor_ = listCursor_->next;
-      break;
-    case Source::ObjectList:
-      nodeCursor_ = nodeCursor_->next;
-      break;
+    case Source::DeactivatedList: listCursor_ = listCursor_->next; break;
+    case Source::ObjectList: nodeCursor_ = nodeCursor_->next; break;
     case Source::ChangedSet:
-    case Source::ActivationSet:
-      ++setIndex_;
-      break;
-    case Source::Done:
-      return;
+    case Source::ActivationSet: ++setIndex_; break;
+    case Source::Done: return;
   }
   Settle();
 }
@@ -65,9 +58,7 @@ void CInstanceIterator::NextSource() {
       source_ = includeDeactivated_ ? Source::DeactivatedList : Source::Done;
       listCursor_ = Room_DeactivatedList().head;
       break;
-    default:
-      source_ = Source::Done;
-      break;
+    default: source_ = Source::Done; break;
   }
 }
 
@@ -89,8 +80,7 @@ void CInstanceIterator::Settle() {
         continue;
       case Source::ChangedSet:
       case Source::ActivationSet: {
-        const InstanceSet& set =
-            source_ == Source::ChangedSet ? Instance_ChangedObjectSet() : Instance_ActivationSet();
+        const InstanceSet& set = source_ == Source::ChangedSet ? Instance_ChangedObjectSet() : Instance_ActivationSet();
         if (setIndex_ >= set.count) break;
         if (set.items[setIndex_]->object_index == target_) {
           current_ = set.items[setIndex_];
@@ -107,8 +97,7 @@ void CInstanceIterator::Settle() {
         }
         listCursor_ = listCursor_->next;
         continue;
-      default:
-        break;
+      default: break;
     }
     NextSource();
   }

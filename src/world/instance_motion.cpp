@@ -151,9 +151,7 @@ bool CInstance::AdvancePath() {
   if (path_position >= 1 || path_position <= 0) {
     ended = path_speed != 0;
     switch (path_endaction) {
-      case 1:
-        path_position = path_position < 0 ? path_position + 1 : path_position - 1;
-        break;
+      case 1: path_position = path_position < 0 ? path_position + 1 : path_position - 1; break;
       case 2: {
         float x1, y1;
         FollowedPoint(path, 1, &x1, &y1, &f);

@@ -228,4 +228,3 @@ void InstanceVariables_Register() {
 }
 
 int32_t InstanceVariables_Boundary() { return g_boundary; }
-

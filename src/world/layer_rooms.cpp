@@ -205,7 +205,8 @@ void Layer_ClearRoom(CRoom* room) {
   while (CLayer* layer = set.first) {
     while (layer->first != nullptr) Layer_FreeElement(room, layer, layer->first, false);
     set.first = layer->next;
-    if (set.first != nullptr) set.first->prev = nullptr; else set.last = nullptr;
+    if (set.first != nullptr) set.first->prev = nullptr;
+    else set.last = nullptr;
     set.layers.erase(layer->id);
     --set.count;
     delete layer;
@@ -233,7 +234,8 @@ void Layer_CopyRoom(CRoom* destination, const CRoom* source) {
       if (CLayerElement* e = CopyElement(*se); e != nullptr) Layer_LinkElement(destination, layer, e, false);
     }
     layer->prev = set.last;
-    if (set.last != nullptr) set.last->next = layer; else set.first = layer;
+    if (set.last != nullptr) set.last->next = layer;
+    else set.first = layer;
     set.last = layer;
     ++set.count;
     set.layers[layer->id] = layer;

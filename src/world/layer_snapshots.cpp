@@ -132,7 +132,9 @@ struct ReadLayer {
   std::vector<std::unique_ptr<CLayerElement>> elements;  // in the order read
 };
 
-std::unique_ptr<CLayerElement> NewElement(int32_t kind) { return std::unique_ptr<CLayerElement>(Layer_NewElement(kind)); }
+std::unique_ptr<CLayerElement> NewElement(int32_t kind) {
+  return std::unique_ptr<CLayerElement>(Layer_NewElement(kind));
+}
 
 // Reads one group: a count, then `read` for each element until one fails.
 template <typename Read>

@@ -95,14 +95,18 @@ int32_t NewLayerId() {
 void LinkLayerBefore(RoomLayers& set, CLayer* layer, CLayer* before) {
   layer->next = before;
   layer->prev = before != nullptr ? before->prev : set.last;
-  if (layer->prev != nullptr) layer->prev->next = layer; else set.first = layer;
-  if (before != nullptr) before->prev = layer; else set.last = layer;
+  if (layer->prev != nullptr) layer->prev->next = layer;
+  else set.first = layer;
+  if (before != nullptr) before->prev = layer;
+  else set.last = layer;
   ++set.count;
 }
 
 void UnlinkLayer(RoomLayers& set, CLayer* layer) {
-  if (layer->prev != nullptr) layer->prev->next = layer->next; else set.first = layer->next;
-  if (layer->next != nullptr) layer->next->prev = layer->prev; else set.last = layer->prev;
+  if (layer->prev != nullptr) layer->prev->next = layer->next;
+  else set.first = layer->next;
+  if (layer->next != nullptr) layer->next->prev = layer->prev;
+  else set.last = layer->prev;
   layer->next = layer->prev = nullptr;
   --set.count;
 }
@@ -180,12 +184,14 @@ void Layer_LinkElement(CRoom* room, CLayer* layer, CLayerElement* e, bool atEnd)
   if (atEnd) {
     e->prev = layer->last;
     e->next = nullptr;
-    if (layer->last != nullptr) layer->last->next = e; else layer->first = e;
+    if (layer->last != nullptr) layer->last->next = e;
+    else layer->first = e;
     layer->last = e;
   } else {
     e->next = layer->first;
     e->prev = nullptr;
-    if (layer->first != nullptr) layer->first->prev = e; else layer->last = e;
+    if (layer->first != nullptr) layer->first->prev = e;
+    else layer->last = e;
     layer->first = e;
   }
   e->layer = layer;
@@ -194,8 +200,10 @@ void Layer_LinkElement(CRoom* room, CLayer* layer, CLayerElement* e, bool atEnd)
 }
 
 void Layer_UnlinkElement(CLayer* layer, CLayerElement* e) {
-  if (e->prev != nullptr) e->prev->next = e->next; else layer->first = e->next;
-  if (e->next != nullptr) e->next->prev = e->prev; else layer->last = e->prev;
+  if (e->prev != nullptr) e->prev->next = e->next;
+  else layer->first = e->next;
+  if (e->next != nullptr) e->next->prev = e->prev;
+  else layer->last = e->prev;
   e->next = e->prev = nullptr;
   --layer->count;
 }
@@ -279,7 +287,8 @@ void Layer_MoveElement(CRoom* room, CLayerElement* e, CLayer* layer) {
   ++layer->count;
   e->next = layer->first;
   e->prev = nullptr;
-  if (layer->first != nullptr) layer->first->prev = e; else layer->last = e;
+  if (layer->first != nullptr) layer->first->prev = e;
+  else layer->last = e;
   layer->first = e;
   e->layer = layer;
   if (e->kind == LAYER_ELEMENT_INSTANCE && e->instance != nullptr) {

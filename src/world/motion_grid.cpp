@@ -59,8 +59,13 @@ int64_t CellOf(int64_t coordinate, int32_t origin, int32_t size) { return (coord
 }  // namespace
 
 CGrid::CGrid(int32_t left, int32_t top, int32_t hcells, int32_t vcells, int32_t cellWidth, int32_t cellHeight)
-    : left(left), top(top), cellWidth(cellWidth), cellHeight(cellHeight), hcells(std::max(hcells, 0)),
-      vcells(std::max(vcells, 0)), cells(size_t(this->hcells) * size_t(this->vcells), MPGRID_FREE) {}
+    : left(left),
+      top(top),
+      cellWidth(cellWidth),
+      cellHeight(cellHeight),
+      hcells(std::max(hcells, 0)),
+      vcells(std::max(vcells, 0)),
+      cells(size_t(this->hcells) * size_t(this->vcells), MPGRID_FREE) {}
 
 CGrid::CellRange CGrid::RangeOf(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const {
   if (cellWidth <= 0 || cellHeight <= 0) return CellRange{0, 0, -1, -1};
@@ -91,8 +96,7 @@ void CGrid::AddInstance(CInstance* instance, bool precise) {
       }
       if (Cell(h, v) == MPGRID_FORBIDDEN) continue;
       const float x1 = float(left) + float(h) * float(cellWidth), y1 = float(top) + float(v) * float(cellHeight);
-      if (Instance_CollisionRectangle(instance, x1, y1, x1 + float(cellWidth) - 1, y1 + float(cellHeight) - 1,
-                                      true)) {
+      if (Instance_CollisionRectangle(instance, x1, y1, x1 + float(cellWidth) - 1, y1 + float(cellHeight) - 1, true)) {
         Cell(h, v) = MPGRID_FORBIDDEN;
       }
     }

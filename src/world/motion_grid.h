@@ -44,8 +44,7 @@ class CGrid {
 };
 
 // Returns the new grid's id: the lowest free slot, else a new one.
-int32_t MPGrid_Create(int32_t left, int32_t top, int32_t hcells, int32_t vcells, int32_t cellWidth,
-                      int32_t cellHeight);
+int32_t MPGrid_Create(int32_t left, int32_t top, int32_t hcells, int32_t vcells, int32_t cellWidth, int32_t cellHeight);
 void MPGrid_Destroy(int32_t id);
 CGrid* MPGrid_Get(int32_t id);  // null for a missing grid
 void MPGrid_ClearAll(int32_t id);
@@ -59,8 +58,7 @@ void MPGrid_AddInstance(int32_t id, CInstance* instance, bool precise);
 // True when a route from start to goal was found and written into `path`
 // (straight, open: start point, cell centres, goal point). Either point off
 // the grid, or in a forbidden cell, gives false and touches nothing.
-bool MPGrid_Path(int32_t id, CPath* path, int32_t xstart, int32_t ystart, int32_t xgoal, int32_t ygoal,
-                 bool diagonals);
+bool MPGrid_Path(int32_t id, CPath* path, int32_t xstart, int32_t ystart, int32_t xgoal, int32_t ygoal, bool diagonals);
 // Copies the cell values (0 free, -1 forbidden) into the data-structure grid
 // of the same size; reports a missing grid or a size mismatch.
 void MPGrid_ToDSGrid(int32_t id, int32_t dsGrid);

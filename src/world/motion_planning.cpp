@@ -36,7 +36,11 @@ void MoveOnto(CInstance* self, float x, float y) {
 class SavedMotion {
  public:
   explicit SavedMotion(CInstance* self)
-      : self_(self), x_(self->x), y_(self->y), direction_(self->direction), hspeed_(self->hspeed),
+      : self_(self),
+        x_(self->x),
+        y_(self->y),
+        direction_(self->direction),
+        hspeed_(self->hspeed),
         vspeed_(self->vspeed) {}
   void Restore() const {
     self_->SetPosition(x_, y_);
@@ -158,8 +162,8 @@ bool Motion_LinearPath(CInstance* self, CPath* path, float x, float y, float ste
   }
 }
 
-bool Motion_PotentialPath(CInstance* self, CPath* path, float x, float y, float step, float factor,
-                          int32_t target, bool all) {
+bool Motion_PotentialPath(CInstance* self, CPath* path, float x, float y, float step, float factor, int32_t target,
+                          bool all) {
   if (!Plannable(path, x, y, step) || !(factor >= 1)) return false;
   const SavedMotion saved(self);
   ResetPath(path);

@@ -44,7 +44,8 @@ void InstanceNodeList_Append(InstanceNodeList& list, CInstance* instance) {
   node->list = &list;
   node->nextOfInstance = instance->listNodes;
   instance->listNodes = node;
-  if (list.tail != nullptr) list.tail->next = node; else list.head = node;
+  if (list.tail != nullptr) list.tail->next = node;
+  else list.head = node;
   list.tail = node;
   ++list.count;
   ++list.version;
@@ -63,8 +64,10 @@ void InstanceNodeList_RemoveEverywhere(CInstance* instance) {
   for (InstanceNode* node = instance->listNodes; node != nullptr;) {
     InstanceNode* const following = node->nextOfInstance;
     InstanceNodeList& list = *node->list;
-    if (node->previous != nullptr) node->previous->next = node->next; else list.head = node->next;
-    if (node->next != nullptr) node->next->previous = node->previous; else list.tail = node->previous;
+    if (node->previous != nullptr) node->previous->next = node->next;
+    else list.head = node->next;
+    if (node->next != nullptr) node->next->previous = node->previous;
+    else list.tail = node->previous;
     --list.count;
     ++list.version;
     FreeNode(node);
@@ -122,8 +125,7 @@ bool CObject::IsDescendantOf(int32_t index) const {
 }
 
 bool Object_InstanceIsOf(const CInstance* instance, int32_t object) {
-  return instance->object_index == object ||
-         (instance->object != nullptr && instance->object->IsDescendantOf(object));
+  return instance->object_index == object || (instance->object != nullptr && instance->object->IsDescendantOf(object));
 }
 
 void CObject::AddInstance(CInstance* instance) {

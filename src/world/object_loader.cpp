@@ -66,7 +66,8 @@ void ReadEvents(const Container& file, uint64_t at, CObject& object, uint32_t ob
       const uint32_t entry = file.U32(listOffset + 4 + 4 * uint64_t(e));
       const int32_t subtype = file.I32(entry);
       const int64_t limit = type == uint32_t(EVENT_COLLISION) ? int64_t(objectCount) - 1 : kMaxSubtype;
-      if (subtype < 0 || subtype > limit) throw ContainerError{"event subtype " + std::to_string(subtype) + " out of range"};
+      if (subtype < 0 || subtype > limit)
+        throw ContainerError{"event subtype " + std::to_string(subtype) + " out of range"};
       const uint32_t actions = ListCount(file, entry + 4);
       CEvent* event = object.MakeEvent(int32_t(type), subtype);
       // Only the first action is read: the code index at its byte 32.

@@ -43,8 +43,8 @@ struct RoomChunk {
 };
 
 // The entries of a list: a count, then that many offsets, all in the chunk.
-std::vector<uint64_t> ListEntries(const RoomChunk& chunk, uint32_t listOffset, uint64_t entrySize,
-                                  const CRoom& room, const char* what) {
+std::vector<uint64_t> ListEntries(const RoomChunk& chunk, uint32_t listOffset, uint64_t entrySize, const CRoom& room,
+                                  const char* what) {
   std::vector<uint64_t> entries;
   if (listOffset == 0) return entries;
   chunk.Require(listOffset, 4, room, what);
@@ -70,7 +70,8 @@ void ReadInstances(const RoomChunk& chunk, uint32_t listOffset, CRoom& room) {
     d.id = file.I32(at + 12);
     // Ids below 0 are the "no instance" and keyword values: the id map cannot
     // hold such an instance, and one left in it outlives its deletion.
-    if (d.id < 0) throw ContainerError{"room instance has the id " + std::to_string(d.id) + ", which no instance can have"};
+    if (d.id < 0)
+      throw ContainerError{"room instance has the id " + std::to_string(d.id) + ", which no instance can have"};
     d.creationCode = CodePosition(file.I32(at + 16));
     d.xscale = file.F32(at + 20);
     d.yscale = file.F32(at + 24);
@@ -460,7 +461,8 @@ void CRoom::UpdateActiveLists() {
       // Appended at the tail: the deactivated list keeps no depth order.
       instance->previous = deactivated.tail;
       instance->next = nullptr;
-      if (deactivated.tail != nullptr) deactivated.tail->next = instance; else deactivated.head = instance;
+      if (deactivated.tail != nullptr) deactivated.tail->next = instance;
+      else deactivated.head = instance;
       deactivated.tail = instance;
       ++deactivated.count;
       if (instance->object != nullptr) instance->object->RemoveInstance(instance);

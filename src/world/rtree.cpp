@@ -292,8 +292,7 @@ void RTree::Rebuild(const std::vector<std::pair<RTreeRect, void*>>& items) {
 namespace {
 
 template <typename Enter>
-bool SearchNode(const RTree::Node* node, const Enter& enter, RTreeCallback callback, void* context,
-                int32_t* found) {
+bool SearchNode(const RTree::Node* node, const Enter& enter, RTreeCallback callback, void* context, int32_t* found) {
   for (int i = 0; i < node->count; ++i) {
     const RTree::Branch& branch = node->branches[i];
     if (!enter(branch.rect)) continue;
@@ -320,7 +319,8 @@ int32_t RTree::Count() const { return CountLeaves(root_); }
 
 int32_t RTree::Search(const RTreeRect& rect, RTreeCallback callback, void* context) const {
   int32_t found = 0;
-  SearchNode(root_, [&](const RTreeRect& r) { return RTreeRect_Overlap(r, rect); }, callback, context, &found);
+  SearchNode(
+      root_, [&](const RTreeRect& r) { return RTreeRect_Overlap(r, rect); }, callback, context, &found);
   return found;
 }
 

@@ -97,7 +97,8 @@ class AnimationEndObjects {
     const ObjectIndexList list = ObjectLists_Get(EVENT_OTHER, OTHER_ANIMATION_END);
     listed_.assign(static_cast<size_t>(std::max(Object_Count(), 0)), 0);
     for (int32_t k = 0; k < list.count; ++k) {
-      if (static_cast<uint32_t>(list.items[k]) >= listed_.size()) listed_.resize(static_cast<size_t>(list.items[k]) + 1, 0);
+      if (static_cast<uint32_t>(list.items[k]) >= listed_.size())
+        listed_.resize(static_cast<size_t>(list.items[k]) + 1, 0);
       listed_[static_cast<uint32_t>(list.items[k])] = 1;
     }
     generation_ = Object_ChainGeneration();
@@ -178,7 +179,7 @@ bool World_UpdateMotion(bool anyPath) {
   const uint64_t step = Instance_StepCounter()++;
   // Without skeleton state anywhere motion reads one line of an instance.
   InstanceListWalk walk(Room_ActiveWalkOrder(), WorldSkeleton_AnyAdopted() ? InstanceListWalk::Lines::LinkAndEvents
-                                                                          : InstanceListWalk::Lines::Link);
+                                                                           : InstanceListWalk::Lines::Link);
   for (CInstance* instance = Room_ActiveList().head; instance != nullptr;) {
     CInstance* next = instance->next;
     walk.Visit(instance);

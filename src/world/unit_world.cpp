@@ -89,12 +89,8 @@ Value VarRef::GetElsewhere() const {
         Variable_GetOnTarget(place_.target, id, index_, result.Raw());
       }
       break;
-    case Place::Kind::Found:
-      Variable_GetOnFoundInstance(place_.instance, id, index_, result.Raw());
-      break;
-    case Place::Kind::Global:
-      Variable_GetGlobal(id, index_, result.Raw());
-      break;
+    case Place::Kind::Found: Variable_GetOnFoundInstance(place_.instance, id, index_, result.Raw()); break;
+    case Place::Kind::Global: Variable_GetGlobal(id, index_, result.Raw()); break;
   }
   if (index_ != ARRAY_INDEX_NONE) ReportIndexError();
   return result;
@@ -126,8 +122,7 @@ void VarRef::SetElsewhere(const Value& value) const {
   const int32_t id = var_.Id();
   switch (place_.kind) {
     case Place::Kind::Instance:  // set() writes these inline
-    case Place::Kind::Global:
-      break;
+    case Place::Kind::Global: break;
     case Place::Kind::Target:
       if (id >= VARIABLE_ID_BASE) {
         Variable_SetSlotOnTarget(place_.target, id - VARIABLE_ID_BASE, index_, Writable(value));
@@ -135,9 +130,7 @@ void VarRef::SetElsewhere(const Value& value) const {
         Variable_SetOnTarget(place_.target, id, index_, Writable(value));
       }
       break;
-    case Place::Kind::Found:
-      Variable_SetOnFoundInstance(place_.instance, id, index_, Writable(value));
-      break;
+    case Place::Kind::Found: Variable_SetOnFoundInstance(place_.instance, id, index_, Writable(value)); break;
   }
 }
 

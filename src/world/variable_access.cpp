@@ -44,7 +44,10 @@ void ForEachInRoom(Visit visit) {
 CInstance* FirstForRead(int32_t target, bool ownObjectOnly) {
   if (target == TARGET_ALL) {
     CInstance* found = nullptr;
-    ForEachInRoom([&](CInstance* i) { found = i; return false; });
+    ForEachInRoom([&](CInstance* i) {
+      found = i;
+      return false;
+    });
     return found;
   }
   if (target < 0) return nullptr;
@@ -52,7 +55,10 @@ CInstance* FirstForRead(int32_t target, bool ownObjectOnly) {
   ForEachOfObject(
       target, false,
       [&](CInstance* i) { return ownObjectOnly ? i->object_index == target : Object_InstanceIsOf(i, target); },
-      [&](CInstance* i) { found = i; return false; });
+      [&](CInstance* i) {
+        found = i;
+        return false;
+      });
   return found;
 }
 
@@ -99,7 +105,8 @@ namespace {
 // Variable_GetOnInstance and Variable_SetOnInstance take it.
 
 [[gnu::noinline]] bool GetOwnGeneral(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* result) {
-  if (id < VARIABLE_ID_BASE) return id < BUILTIN_VARIABLE_LIMIT && Variable_GetOnInstance(instance, id, arrayIndex, result);
+  if (id < VARIABLE_ID_BASE)
+    return id < BUILTIN_VARIABLE_LIMIT && Variable_GetOnInstance(instance, id, arrayIndex, result);
   if (instance->slotCount <= 0) return false;
   if (!Variable_SlotNamed(id - VARIABLE_ID_BASE)) {
     RValue_Destruct(result);
@@ -115,7 +122,8 @@ namespace {
 }
 
 [[gnu::noinline]] bool SetOwnGeneral(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* value) {
-  if (id < VARIABLE_ID_BASE) return id < BUILTIN_VARIABLE_LIMIT && Variable_SetOnInstance(instance, id, arrayIndex, value);
+  if (id < VARIABLE_ID_BASE)
+    return id < BUILTIN_VARIABLE_LIMIT && Variable_SetOnInstance(instance, id, arrayIndex, value);
   if (instance->slotCount > 0 && Variable_SlotNamed(id - VARIABLE_ID_BASE)) {
     StoreInCell(OwnCell(instance, id - VARIABLE_ID_BASE), value, arrayIndex);
   }
@@ -145,7 +153,8 @@ namespace {
 // read of its cell, a real into a value that holds nothing the plain copy
 // that makes.
 bool Variable_GetOwnOnInstance(CInstance* instance, int32_t id, int32_t arrayIndex, RValue* result) {
-  if (RValue* cell = WholeOwnPlace(instance, id, arrayIndex); cell != nullptr && cell->kind != PROPERTY_FREE_CELL_KIND) {
+  if (RValue* cell = WholeOwnPlace(instance, id, arrayIndex);
+      cell != nullptr && cell->kind != PROPERTY_FREE_CELL_KIND) {
     if (cell->kind == VALUE_REAL && !result->HoldsReference()) {
       *result = *cell;
       return true;
@@ -156,7 +165,8 @@ bool Variable_GetOwnOnInstance(CInstance* instance, int32_t id, int32_t arrayInd
 }
 
 RValue* Variable_OwnSlotOnInstance(CInstance* instance, int32_t id) {
-  if (RValue* cell = WholeOwnPlace(instance, id, ARRAY_INDEX_NONE); cell != nullptr && cell->kind != PROPERTY_FREE_CELL_KIND) {
+  if (RValue* cell = WholeOwnPlace(instance, id, ARRAY_INDEX_NONE);
+      cell != nullptr && cell->kind != PROPERTY_FREE_CELL_KIND) {
     return cell;
   }
   return OwnSlotGeneral(instance, id);
@@ -237,7 +247,7 @@ bool Variable_SetOnTarget(int32_t target, int32_t id, int32_t arrayIndex, RValue
   if (target >= INSTANCE_ID_FIRST) return SetOnId(Instance_Find(target), target, id, arrayIndex, value);
   bool result = false;
   bool written = false;
-  auto write = [&](CInstance* i) __attribute__((always_inline)) {
+  auto write = [&](CInstance * i) __attribute__((always_inline)) {
     result = WriteById(i, id, arrayIndex, value);
     written = true;
     return true;
@@ -246,7 +256,8 @@ bool Variable_SetOnTarget(int32_t target, int32_t id, int32_t arrayIndex, RValue
     ForEachInRoom(write);
     if (!written) RuntimeError("Unable to find any instance for object index '%d'", target);
   } else if (target >= 0) {
-    ForEachOfObject(target, false, [&](CInstance* i) { return Object_InstanceIsOf(i, target); }, write);
+    ForEachOfObject(
+        target, false, [&](CInstance* i) { return Object_InstanceIsOf(i, target); }, write);
     if (!written) {
       const CObject* object = Object_Lookup(target);
       const char* name = object != nullptr && object->name != nullptr ? object->name : "(null)";
@@ -258,14 +269,15 @@ bool Variable_SetOnTarget(int32_t target, int32_t id, int32_t arrayIndex, RValue
 
 void Variable_SetSlotOnTarget(int32_t target, int32_t slot, int32_t arrayIndex, RValue* value) {
   if (target >= INSTANCE_ID_FIRST) return SetSlotOnId(Instance_Find(target), slot, arrayIndex, value);
-  auto write = [&](CInstance* i) __attribute__((always_inline)) {
+  auto write = [&](CInstance * i) __attribute__((always_inline)) {
     WriteSlot(i, slot, arrayIndex, value);
     return true;
   };
   if (target == TARGET_ALL) {
     ForEachInRoom(write);
   } else if (target >= 0) {
-    ForEachOfObject(target, true, [&](CInstance* i) { return i->object_index == target; }, write);
+    ForEachOfObject(
+        target, true, [&](CInstance* i) { return i->object_index == target; }, write);
   }
 }
 

@@ -22,8 +22,7 @@ CInstance** NewList(int32_t count) {
   return list;
 }
 
-void Start(WithIterator* it, CInstance** self, CInstance** other, CInstance** list, int32_t written,
-           CInstance* first) {
+void Start(WithIterator* it, CInstance** self, CInstance** other, CInstance** list, int32_t written, CInstance* first) {
   it->list = list;
   it->cursor = list + written;
   *other = it->savedSelf;
@@ -41,7 +40,8 @@ void GatherList_Add(CInstance* instance) {
   link.owner = &g_gather;
   link.next = nullptr;
   link.previous = g_gather.tail;
-  if (g_gather.tail != nullptr) GatherLink(g_gather.tail).next = instance; else g_gather.head = instance;
+  if (g_gather.tail != nullptr) GatherLink(g_gather.tail).next = instance;
+  else g_gather.head = instance;
   g_gather.tail = instance;
   ++g_gather.count;
 }
@@ -49,8 +49,10 @@ void GatherList_Add(CInstance* instance) {
 void GatherList_Remove(CInstance* instance) {
   InstanceLink& link = GatherLink(instance);
   if (link.owner != &g_gather) return;
-  if (link.previous != nullptr) GatherLink(link.previous).next = link.next; else g_gather.head = link.next;
-  if (link.next != nullptr) GatherLink(link.next).previous = link.previous; else g_gather.tail = link.previous;
+  if (link.previous != nullptr) GatherLink(link.previous).next = link.next;
+  else g_gather.head = link.next;
+  if (link.next != nullptr) GatherLink(link.next).previous = link.previous;
+  else g_gather.tail = link.previous;
   link = InstanceLink{instance, instance, nullptr};
   --g_gather.count;
 }

@@ -132,29 +132,18 @@ TEST_F(Actions, IfActionsAnswer) {
   Global_State().lives = 3;
   Global_State().health = 40;
   const Case cases[] = {
-      {"action_if_dice", {1}, 1},
-      {"action_if_dice", {0.5}, 1},
+      {"action_if_dice", {1}, 1},           {"action_if_dice", {0.5}, 1},
       {"action_if_number", {1, 3, 1}, 1},  // 2 rocks < 3
-      {"action_if_number", {1, 2, 0}, 1},
-      {"action_if_number", {1, 2, 2}, 0},
-      {"action_if_number", {0, 0, 2}, 1},
-      {"action_if_variable", {1, 2, 1}, 1},
-      {"action_if_variable", {2, 2, 3}, 1},
-      {"action_if_variable", {3, 2, 4}, 1},
-      {"action_if_variable", {3, 2, 0}, 0},
-      {"action_if_variable", {"a", "a", 0}, 1},
-      {"action_if_score", {60, 1}, 1},
-      {"action_if_score", {60, 2}, 0},
-      {"action_if_score", {40, 2}, 1},
-      {"action_if_score", {50, 0}, 1},
-      {"action_if_life", {3, 0}, 1},
-      {"action_if_life", {4, 1}, 1},
-      {"action_if_health", {40, 2}, 0},
-      {"action_if_health", {41, 1}, 1},
-      {"action_if_empty", {0, 0, 1}, 1},
-      {"action_if_collision", {0, 0, 1}, 0},
-      {"action_if_object", {1, 0, 0}, 0},
-      {"action_if", {7}, 7},
+      {"action_if_number", {1, 2, 0}, 1},   {"action_if_number", {1, 2, 2}, 0},
+      {"action_if_number", {0, 0, 2}, 1},   {"action_if_variable", {1, 2, 1}, 1},
+      {"action_if_variable", {2, 2, 3}, 1}, {"action_if_variable", {3, 2, 4}, 1},
+      {"action_if_variable", {3, 2, 0}, 0}, {"action_if_variable", {"a", "a", 0}, 1},
+      {"action_if_score", {60, 1}, 1},      {"action_if_score", {60, 2}, 0},
+      {"action_if_score", {40, 2}, 1},      {"action_if_score", {50, 0}, 1},
+      {"action_if_life", {3, 0}, 1},        {"action_if_life", {4, 1}, 1},
+      {"action_if_health", {40, 2}, 0},     {"action_if_health", {41, 1}, 1},
+      {"action_if_empty", {0, 0, 1}, 1},    {"action_if_collision", {0, 0, 1}, 0},
+      {"action_if_object", {1, 0, 0}, 0},   {"action_if", {7}, 7},
   };
   for (const Case& c : cases) EXPECT_EQ(Call(c.name, c.args), c.expect) << c.name;
   const Value text = CallBuiltin("action_if", {"words"}, ship);

@@ -18,12 +18,12 @@ class SpriteFile {
     int32_t left = 1, right = 8, bottom = 2, top = 0;
     int32_t bboxMode = 0, collisionKind = 1;
     int32_t xOrigin = 0, yOrigin = 0;
-    int32_t frames = 2;  // -1: the extended layout
+    int32_t frames = 2;              // -1: the extended layout
     std::vector<uint32_t> extended;  // words after the -1 (version, kind, ...)
     std::vector<int> pages;          // page-entry index per frame, -1 none
     int32_t frameCountWord = -1;     // written before the page offsets when >= 0
     int32_t maskCount = 1;
-    std::vector<uint8_t> masks;      // packed mask bytes
+    std::vector<uint8_t> masks;  // packed mask bytes
   };
 
   // Builds the file; `slots` may hold nulls (empty slots).
@@ -71,7 +71,9 @@ class SpriteFile {
     }
   }
   Container File() const { return Container(bytes); }
-  ChunkView Body(const Container& file) const { return ChunkView(file, Chunk{ChunkTag("SPRT"), bodyOffset, bodyLength}); }
+  ChunkView Body(const Container& file) const {
+    return ChunkView(file, Chunk{ChunkTag("SPRT"), bodyOffset, bodyLength});
+  }
   void Put(size_t at, uint32_t v) { std::memcpy(&bytes[at], &v, 4); }
 
   std::vector<uint8_t> bytes;

@@ -69,18 +69,17 @@ TEST(SpriteMasks, ShapeKindsFillTheBox) {
     int x, y;
     bool solid;
   } cases[] = {
-      {MASK_RECTANGLE, 0, 0, true},  {MASK_RECTANGLE, 9, 9, true},  {MASK_ELLIPSE, 0, 4, true},
-      {MASK_ELLIPSE, 0, 0, false},   {MASK_ELLIPSE, 4, 0, true},    {MASK_ELLIPSE, 9, 9, false},
-      {MASK_DIAMOND, 4, 0, true},    {MASK_DIAMOND, 2, 2, true},    {MASK_DIAMOND, 1, 1, false},
-      {MASK_DIAMOND, 2, 1, false},   {MASK_PRECISE, 4, 9, true},    {MASK_PRECISE, 5, 0, false},
+      {MASK_RECTANGLE, 0, 0, true}, {MASK_RECTANGLE, 9, 9, true}, {MASK_ELLIPSE, 0, 4, true},
+      {MASK_ELLIPSE, 0, 0, false},  {MASK_ELLIPSE, 4, 0, true},   {MASK_ELLIPSE, 9, 9, false},
+      {MASK_DIAMOND, 4, 0, true},   {MASK_DIAMOND, 2, 2, true},   {MASK_DIAMOND, 1, 1, false},
+      {MASK_DIAMOND, 2, 1, false},  {MASK_PRECISE, 4, 9, true},   {MASK_PRECISE, 5, 0, false},
   };
   for (const auto& c : cases) {
     const auto sprite = ShapeSprite(c.shape);
     ASSERT_TRUE(sprite->masksReady);
     const CollisionMask* mask = sprite->MaskForFrame(0);
     ASSERT_NE(mask, nullptr);
-    EXPECT_EQ(mask->bits[size_t(c.y * 10 + c.x)], c.solid ? 1 : 0)
-        << ShapeName(c.shape) << " at " << c.x << "," << c.y;
+    EXPECT_EQ(mask->bits[size_t(c.y * 10 + c.x)], c.solid ? 1 : 0) << ShapeName(c.shape) << " at " << c.x << "," << c.y;
   }
 }
 
@@ -198,17 +197,17 @@ TEST(SpriteMasks, PointTestsAcrossScaleAndRotation) {
       {MASK_PRECISE, 1, 1, 90, 100, 99, false},
       {MASK_PRECISE, 1, 1, 90, 103, 104, true},
       {MASK_PRECISE, 1, 1, 90, 103, 105, false},
-      {MASK_RECTANGLE, 1, 1, 45, 100, 93, true},   // a corner pushed out by the turn
-      {MASK_RECTANGLE, 1, 1, 45, 95, 95, false},   // a corner cut off by it
+      {MASK_RECTANGLE, 1, 1, 45, 100, 93, true},  // a corner pushed out by the turn
+      {MASK_RECTANGLE, 1, 1, 45, 95, 95, false},  // a corner cut off by it
       {MASK_DIAMOND, 1, 1, 45, 97, 97, true},
   };
   for (const auto& c : cases) {
     auto sprite = ShapeSprite(c.shape);
-    EXPECT_EQ(sprite->PointCollision(0, InstanceBox(c.xscale, c.yscale), 100, 100, c.xscale, c.yscale, c.angle,
-                                     c.px, c.py),
-              c.hit)
-        << ShapeName(c.shape) << " scale " << c.xscale << "," << c.yscale << " angle " << c.angle << " at "
-        << c.px << "," << c.py;
+    EXPECT_EQ(
+        sprite->PointCollision(0, InstanceBox(c.xscale, c.yscale), 100, 100, c.xscale, c.yscale, c.angle, c.px, c.py),
+        c.hit)
+        << ShapeName(c.shape) << " scale " << c.xscale << "," << c.yscale << " angle " << c.angle << " at " << c.px
+        << "," << c.py;
   }
 }
 
@@ -240,7 +239,7 @@ TEST(SpriteMasks, RectangleEllipseAndLineTests) {
       {kLine, MASK_RECTANGLE, 1, 0, {80, 95, 90, 120}, false},
       {kLine, MASK_PRECISE, 1, 0, {100, 80, 104, 120}, false},
       {kLine, MASK_PRECISE, 1, 0, {96, 80, 98, 120}, true},
-      {kLine, MASK_PRECISE, 1, 0, {80, 97, 120, 97}, true},   // horizontal: a rectangle
+      {kLine, MASK_PRECISE, 1, 0, {80, 97, 120, 97}, true},     // horizontal: a rectangle
       {kLine, MASK_PRECISE, 1, 0, {101, 80, 101, 120}, false},  // vertical: a rectangle
       {kLine, MASK_PRECISE, 2, 0, {99, 80, 99, 120}, true},
       {kLine, MASK_PRECISE, 1, 90, {80, 99, 120, 98}, false},
@@ -251,20 +250,16 @@ TEST(SpriteMasks, RectangleEllipseAndLineTests) {
     const BBox box = InstanceBox(c.scale, c.scale);
     bool hit = false;
     switch (c.test) {
-      case kRect:
-        hit = sprite->RectangleCollision(0, box, 100, 100, c.scale, c.scale, c.angle, c.r);
-        break;
-      case kEllipse:
-        hit = sprite->EllipseCollision(0, box, 100, 100, c.scale, c.scale, c.angle, c.r);
-        break;
+      case kRect: hit = sprite->RectangleCollision(0, box, 100, 100, c.scale, c.scale, c.angle, c.r); break;
+      case kEllipse: hit = sprite->EllipseCollision(0, box, 100, 100, c.scale, c.scale, c.angle, c.r); break;
       case kLine:
         hit = sprite->LineCollision(0, box, 100, 100, c.scale, c.scale, c.angle, c.r.left, c.r.top, c.r.right,
                                     c.r.bottom);
         break;
     }
-    EXPECT_EQ(hit, c.hit) << "test " << int(c.test) << " " << ShapeName(c.shape) << " scale " << c.scale
-                          << " angle " << c.angle << " shape " << c.r.left << "," << c.r.top << "," << c.r.right
-                          << "," << c.r.bottom;
+    EXPECT_EQ(hit, c.hit) << "test " << int(c.test) << " " << ShapeName(c.shape) << " scale " << c.scale << " angle "
+                          << c.angle << " shape " << c.r.left << "," << c.r.top << "," << c.r.right << ","
+                          << c.r.bottom;
   }
 }
 
@@ -293,9 +288,9 @@ TEST(SpriteMasks, SpriteAgainstSprite) {
     int px, py;
     bool hit;
   } cases[] = {
-      {1, 0, 99, 97, true},    {1, 0, 100, 97, false},   // solid half on the left
-      {-1, 0, 100, 97, true},  {-1, 0, 99, 97, false},   // mirrored through the lowered position
-      {2, 0, 99, 97, true},    {2, 0, 100, 97, false},   {2, 0, 90, 97, true}, {2, 0, 89, 97, false},
+      {1, 0, 99, 97, true},    {1, 0, 100, 97, false},  // solid half on the left
+      {-1, 0, 100, 97, true},  {-1, 0, 99, 97, false},  // mirrored through the lowered position
+      {2, 0, 99, 97, true},    {2, 0, 100, 97, false},   {2, 0, 90, 97, true},    {2, 0, 89, 97, false},
       {1, 90, 100, 101, true}, {1, 90, 100, 100, false}, {1, 90, 100, 99, false},
   };
   auto half = ShapeSprite(MASK_PRECISE);
@@ -303,8 +298,7 @@ TEST(SpriteMasks, SpriteAgainstSprite) {
   for (const auto& c : cases) {
     const BBox box1 = InstanceBox(c.xscale, 1);
     const BBox box2{c.px, c.py, c.px, c.py};
-    EXPECT_EQ(half->PreciseCollision(0, box1, 100, 100, c.xscale, 1, c.angle, dot.get(), 0, box2, c.px, c.py, 1, 1,
-                                     0),
+    EXPECT_EQ(half->PreciseCollision(0, box1, 100, 100, c.xscale, 1, c.angle, dot.get(), 0, box2, c.px, c.py, 1, 1, 0),
               c.hit)
         << "scale " << c.xscale << " angle " << c.angle << " at " << c.px << "," << c.py;
   }

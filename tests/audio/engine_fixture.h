@@ -18,8 +18,13 @@ namespace audio_test {
 // A mono 16-bit WAVE image of a constant sample.
 inline std::string ConstantWaveHex(int16_t value, int frames, int rate = 48000) {
   std::vector<uint8_t> out;
-  auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i))); };
-  auto put16 = [&](uint16_t v) { out.push_back(uint8_t(v)); out.push_back(uint8_t(v >> 8)); };
+  auto put32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
+  };
+  auto put16 = [&](uint16_t v) {
+    out.push_back(uint8_t(v));
+    out.push_back(uint8_t(v >> 8));
+  };
   auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
   tag("RIFF");
   put32(36 + uint32_t(frames) * 2);
@@ -48,7 +53,8 @@ inline std::string ConstantWaveHex(int16_t value, int frames, int rate = 48000) 
 inline std::vector<uint8_t> WriteContainer(const std::string& json) {
   const std::string program = "import sys, json\nsys.path.insert(0, '" + std::string(VESK_TOOLS_DIR) +
                               "')\nfrom containerwriter.description import build_bytes\n"
-                              "data, _ = build_bytes(json.loads('''" + json + "'''))\nprint(data.hex())\n";
+                              "data, _ = build_bytes(json.loads('''" +
+                              json + "'''))\nprint(data.hex())\n";
   const std::string hex = testing_support::RunPythonProgram(program);
   std::vector<uint8_t> out;
   for (size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(uint8_t(std::stoi(hex.substr(i, 2), nullptr, 16)));

@@ -17,11 +17,16 @@ inline int MakeMp3(const std::string& path, double frequency, double seconds, in
       "import sys, os, subprocess, tempfile\nsys.path.insert(0, '" + std::string(VESK_TOOLS_DIR) +
       "')\nfrom containerwriter import sounds\n"
       "w = os.path.join(tempfile.mkdtemp(), 'in.wav')\n"
-      "frames = sounds.sine_frames(" + std::to_string(frequency) + ", " + std::to_string(rate) + ", " +
-      std::to_string(seconds) + ", " + std::to_string(amplitude) + ", " + std::to_string(channels) + ")\n" +
-      "open(w, 'wb').write(sounds.wav(" + std::to_string(rate) + ", " + std::to_string(channels) + ", 16, frames))\n"
-      "subprocess.run(['lame', '--quiet', '-b', '192', w, '" + path + "'], check=True)\n"
-      "print(len(frames) // (2 * " + std::to_string(channels) + "))\n";
+      "frames = sounds.sine_frames(" +
+      std::to_string(frequency) + ", " + std::to_string(rate) + ", " + std::to_string(seconds) + ", " +
+      std::to_string(amplitude) + ", " + std::to_string(channels) + ")\n" + "open(w, 'wb').write(sounds.wav(" +
+      std::to_string(rate) + ", " + std::to_string(channels) +
+      ", 16, frames))\n"
+      "subprocess.run(['lame', '--quiet', '-b', '192', w, '" +
+      path +
+      "'], check=True)\n"
+      "print(len(frames) // (2 * " +
+      std::to_string(channels) + "))\n";
   const std::string out = testing_support::RunPythonProgram(program);
   return out.empty() ? 0 : std::stoi(out);
 }

@@ -26,17 +26,20 @@ struct OggFile {
 
 // A sine tone (the same on every channel) encoded at quality 6.
 inline OggFile MakeOgg(double frequency, double seconds, int rate = 48000, int channels = 1, double amplitude = 0.5) {
-  const std::string program =
-      "import sys, os, subprocess, tempfile\nsys.path.insert(0, '" + std::string(VESK_TOOLS_DIR) +
-      "')\nfrom containerwriter import sounds\n"
-      "d = tempfile.mkdtemp()\nw, o = os.path.join(d, 'in.wav'), os.path.join(d, 'out.ogg')\n"
-      "frames = sounds.sine_frames(" + std::to_string(frequency) + ", " + std::to_string(rate) + ", " +
-      std::to_string(seconds) + ", " + std::to_string(amplitude) + ", " + std::to_string(channels) +
-      ")\n"
-      "open(w, 'wb').write(sounds.wav(" + std::to_string(rate) + ", " + std::to_string(channels) +
-      ", 16, frames))\n"
-      "subprocess.run(['oggenc', '-Q', '-q', '6', '-o', o, w], check=True)\n"
-      "print(len(frames) // (2 * " + std::to_string(channels) + "))\nprint(open(o, 'rb').read().hex())\n";
+  const std::string program = "import sys, os, subprocess, tempfile\nsys.path.insert(0, '" +
+                              std::string(VESK_TOOLS_DIR) +
+                              "')\nfrom containerwriter import sounds\n"
+                              "d = tempfile.mkdtemp()\nw, o = os.path.join(d, 'in.wav'), os.path.join(d, 'out.ogg')\n"
+                              "frames = sounds.sine_frames(" +
+                              std::to_string(frequency) + ", " + std::to_string(rate) + ", " + std::to_string(seconds) +
+                              ", " + std::to_string(amplitude) + ", " + std::to_string(channels) +
+                              ")\n"
+                              "open(w, 'wb').write(sounds.wav(" +
+                              std::to_string(rate) + ", " + std::to_string(channels) +
+                              ", 16, frames))\n"
+                              "subprocess.run(['oggenc', '-Q', '-q', '6', '-o', o, w], check=True)\n"
+                              "print(len(frames) // (2 * " +
+                              std::to_string(channels) + "))\nprint(open(o, 'rb').read().hex())\n";
   const std::string out = testing_support::RunPythonProgram(program);
   OggFile ogg;
   const size_t line = out.find('\n');

@@ -23,7 +23,9 @@ std::vector<Drawn> g_drawn;
 AudioDebugDrawer Recorder() {
   g_drawn.clear();
   AudioDebugDrawer d;
-  d.text = [](float x, float y, uint32_t, uint32_t colour, const char* text) { g_drawn.push_back({'t', x, y, colour, text}); };
+  d.text = [](float x, float y, uint32_t, uint32_t colour, const char* text) {
+    g_drawn.push_back({'t', x, y, colour, text});
+  };
   d.rectangle = [](float x, float y, float, float, uint32_t colour) { g_drawn.push_back({'r', x, y, colour, ""}); };
   d.textWidth = [](const char* text) { return 8.0f * float(std::strlen(text)); };
   return d;
@@ -58,16 +60,16 @@ TEST_F(MixerTest, TheOverlayListsSourcesThatHavePlayedWithTheirBuffers) {
   ASSERT_EQ(first.size(), 7u);
   EXPECT_EQ(first[0], std::to_string(playing));
   EXPECT_EQ(first[1], std::to_string(buffer));
-  EXPECT_EQ(first[4], "65536");               // gain 1.0
-  EXPECT_EQ(first[5], "test      ");          // the default label
-  EXPECT_EQ(first[6], "00000064");            // 100 frames in
+  EXPECT_EQ(first[4], "65536");       // gain 1.0
+  EXPECT_EQ(first[5], "test      ");  // the default label
+  EXPECT_EQ(first[6], "00000064");    // 100 frames in
   EXPECT_EQ(TextsAt(142)[0], std::to_string(paused));
   const std::vector<std::string> third = TextsAt(156);
   EXPECT_EQ(third[0], std::to_string(stopped));
   EXPECT_EQ(third[5], "snd_step.wav");
   EXPECT_EQ(third[7], std::to_string(queued[0]));  // the queue's boxes, one name each
   EXPECT_EQ(third[8], std::to_string(queued[1]));
-  EXPECT_TRUE(TextsAt(170).empty());             // the idle source has no line
+  EXPECT_TRUE(TextsAt(170).empty());  // the idle source has no line
   for (const Drawn& d : g_drawn) {
     if (d.y == 142) {
       EXPECT_EQ(d.colour, 0xFF00FFFFu);

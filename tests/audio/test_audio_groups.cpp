@@ -50,8 +50,9 @@ class AudioGroupTest : public ::testing::Test {
   void WriteGroupFile(const std::string& entries) {
     const std::string program = "import sys, json\nsys.path.insert(0, '" + std::string(VESK_TOOLS_DIR) +
                                 "')\nfrom containerwriter.description import group_files\n"
-                                "files = group_files({'audio_group_files': {'1': json.loads('''" + entries +
-                                "''')}})\nopen('" + dir_ / "audiogroup1.dat" + "', 'wb').write(files['audiogroup1.dat'])\n";
+                                "files = group_files({'audio_group_files': {'1': json.loads('''" +
+                                entries + "''')}})\nopen('" + dir_ / "audiogroup1.dat" +
+                                "', 'wb').write(files['audiogroup1.dat'])\n";
     testing_support::RunPythonProgram(program);
   }
 
@@ -76,7 +77,7 @@ TEST_F(AudioGroupTest, LoadingReportsProgressInQuartersThenTheGroupIsLoaded) {
   EXPECT_EQ(AudioGroups_GetProgress(1), 0);
   EXPECT_EQ(Audio_PlaySound(0, 1, false), -1);  // not loaded yet
   EXPECT_NE(console_.Output().find("snd_a: Audio Group 1 is not loaded\n"), std::string::npos);
-  EXPECT_GT(Audio_PlaySound(2, 1, false), 0);   // the container's own sound plays
+  EXPECT_GT(Audio_PlaySound(2, 1, false), 0);  // the container's own sound plays
 
   ASSERT_TRUE(AudioGroups_Load(1)) << console_.Output();
   EXPECT_FALSE(AudioGroups_Load(1));  // already loading

@@ -64,11 +64,11 @@ TEST_F(MixerTest, PanningPutsThePowerWhereThePanLawSays) {
     float x, z;
     double left, right;  // gains before the sample value
   } cases[] = {
-      {0, 0, kCentre, kCentre},                                      // at the listener
-      {10, 0, 0.0, 0.1},                                             // right, 10 units: attenuation 0.1
-      {-10, 0, 0.1, 0.0},                                            // left
+      {0, 0, kCentre, kCentre},                                         // at the listener
+      {10, 0, 0.0, 0.1},                                                // right, 10 units: attenuation 0.1
+      {-10, 0, 0.1, 0.0},                                               // left
       {0.5f, 0, 0.5 / std::sqrt(2.0), 1 * 0.5 + 0.5 / std::sqrt(2.0)},  // inside the reference distance
-      {0, -10, 0.1 * kCentre, 0.1 * kCentre},                        // straight ahead
+      {0, -10, 0.1 * kCentre, 0.1 * kCentre},                           // straight ahead
   };
   for (const Case& k : cases) {
     ALuint s = 0;

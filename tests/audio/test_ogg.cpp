@@ -39,8 +39,10 @@ class OggTest : public ::testing::Test {
       "sounds": [{"name": "snd_loop", "flags": 102, "audio": 0}, {"name": "snd_stereo", "flags": 103, "audio": 1},
                  {"name": "snd_corrupt", "flags": 103, "audio": 2}, {"name": "snd_truncated", "flags": 103, "audio": 3},
                  {"name": "snd_corrupt_stream", "flags": 102, "audio": 2}, {"name": "snd_wave", "audio": 4}],
-      "audio": [{"hex": ")" + Set().loop.Hex() + R"("}, {"hex": ")" + stereo.Hex() + R"("},
-                {"hex": "4f67675300000000deadbeef0123456789"}, {"hex": ")" + truncated.Hex() + R"("},
+      "audio": [{"hex": ")" + Set().loop.Hex() +
+                             R"("}, {"hex": ")" + stereo.Hex() + R"("},
+                {"hex": "4f67675300000000deadbeef0123456789"}, {"hex": ")" +
+                             truncated.Hex() + R"("},
                 {"sine": {"frequency": 440, "seconds": 0.1}}]})";
     container_ = Container(WriteContainer(json));
     StartEngine(container_);
@@ -101,7 +103,8 @@ TEST_F(OggTest, AStreamedLoopPlaysWithoutAGapOrAJumpAtItsSeam) {
   const Capture c = RenderFrames(90);  // 1.5 s: six passes over the loop point
   const double amplitude = 0.5 * 0.70710677 * 32767;
   double largestStep = 0, quietestWindow = 1e9;
-  for (size_t f = 1; f < c.Frames(); ++f) largestStep = std::max(largestStep, std::fabs(double(c.At(f, 0)) - c.At(f - 1, 0)));
+  for (size_t f = 1; f < c.Frames(); ++f)
+    largestStep = std::max(largestStep, std::fabs(double(c.At(f, 0)) - c.At(f - 1, 0)));
   for (size_t w = 0; w + 480 <= c.Frames(); w += 480) {
     double sum = 0;
     for (size_t f = w; f < w + 480; ++f) sum += double(c.At(f, 0)) * c.At(f, 0);
@@ -203,7 +206,9 @@ TEST_F(OggTest, TheSyncOverlayShowsTheChosenGroupsBuffersAndSounds) {
   };
   static std::vector<Drawn> drawn;
   AudioDebugDrawer d;
-  d.text = [](float x, float y, uint32_t, uint32_t colour, const char* text) { drawn.push_back({'t', x, y, colour, text}); };
+  d.text = [](float x, float y, uint32_t, uint32_t colour, const char* text) {
+    drawn.push_back({'t', x, y, colour, text});
+  };
   d.rectangle = [](float x, float y, float, float, uint32_t colour) { drawn.push_back({'r', x, y, colour, ""}); };
   d.textWidth = [](const char* text) { return 8.0f * float(std::strlen(text)); };
   auto texts = [&] {
@@ -227,8 +232,8 @@ TEST_F(OggTest, TheSyncOverlayShowsTheChosenGroupsBuffersAndSounds) {
   EXPECT_EQ(texts()[1], "0 buffers queued");
   const std::string fileName = Audio_GetAsset(kStreamed)->fileName;
   const long long length = Set().loop.frames;
-  EXPECT_EQ(texts()[2], "Channel 0 : " + fileName + " : 0 bytes 1 channels 48000 hz synclen " +
-                            std::to_string(INT64_MAX) + " (0)");
+  EXPECT_EQ(texts()[2],
+            "Channel 0 : " + fileName + " : 0 bytes 1 channels 48000 hz synclen " + std::to_string(INT64_MAX) + " (0)");
   EXPECT_EQ(drawn.back().colour, 0xFF00FFFFu);
 
   OggAudio_PlaySyncGroup(group);
@@ -238,8 +243,8 @@ TEST_F(OggTest, TheSyncOverlayShowsTheChosenGroupsBuffersAndSounds) {
   const std::vector<std::string> lines = texts();
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[1], "2 buffers queued");
-  const std::string channel = "Channel 1 : " + fileName + " : " + std::to_string(length) + " bytes 1 channels 48000 hz synclen " +
-                              std::to_string(length) + " (";
+  const std::string channel = "Channel 1 : " + fileName + " : " + std::to_string(length) +
+                              " bytes 1 channels 48000 hz synclen " + std::to_string(length) + " (";
   EXPECT_EQ(lines[3].rfind(channel, 0), 0u) << lines[3];
   EXPECT_EQ(drawn.back().colour, 0xFF0000FFu);  // its gain is 0: not heard
   int boxes = 0, markers = 0;

@@ -110,7 +110,7 @@ TEST_F(RuntimeSoundTest, APlayQueuePlaysOnceAtATimeAndItsChecksRefuse) {
   const int32_t voice = Audio_QueueSound(queue, FilledBuffer(4000), 0, 0);
   EXPECT_GT(voice, 0);
   EXPECT_EQ(Audio_QueueSound(queue, FilledBuffer(4000), 0, 0), voice);  // one voice per queue
-  EXPECT_FALSE(Audio_IsPlaying(queue));  // queueing does not start it
+  EXPECT_FALSE(Audio_IsPlaying(queue));                                 // queueing does not start it
   EXPECT_GT(Audio_PlaySound(queue, 1, false), 0);
   EXPECT_EQ(Audio_PlaySound(queue, 1, false), -1);  // already playing
   // Two seconds each at 1000 samples a second; after them both come back.
@@ -171,11 +171,10 @@ TEST_F(RuntimeSoundTest, WithoutCaptureDevicesEveryRecorderCallFails) {
   EXPECT_EQ(Audio_StartRecording(1), -1);
   EXPECT_EQ(Audio_StopRecording(0), -1);
   const std::string& log = console_.Output();
-  for (const char* line : {"audio_get_recorder_info: device 0 no longer attached\n",
-                           "audio_get_recorder_info: device -1 not available\n",
-                           "audio_start_recording: device 0 not available\n",
-                           "audio_start_recording: device 1 out of range\n",
-                           "audio_stop_recording : recorder 0 is not currently recording\n"}) {
+  for (const char* line :
+       {"audio_get_recorder_info: device 0 no longer attached\n", "audio_get_recorder_info: device -1 not available\n",
+        "audio_start_recording: device 0 not available\n", "audio_start_recording: device 1 out of range\n",
+        "audio_stop_recording : recorder 0 is not currently recording\n"}) {
     EXPECT_NE(log.find(line), std::string::npos) << line;
   }
 }

@@ -144,7 +144,8 @@ TEST_F(MixerTest, MalformedAndUnsupportedWaveImagesAreRefused) {
     EXPECT_EQ(WaveImage_CreateBuffer(c.image.data(), uint32_t(c.image.size())), 0u) << c.what;
   }
   // A data chunk before any format chunk.
-  std::vector<uint8_t> dataFirst = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'd', 'a', 't', 'a', 2, 0, 0, 0, 1, 2};
+  std::vector<uint8_t> dataFirst = {'R', 'I', 'F', 'F', 0,   0, 0, 0, 'W', 'A', 'V',
+                                    'E', 'd', 'a', 't', 'a', 2, 0, 0, 0,   1,   2};
   EXPECT_EQ(WaveImage_CreateBuffer(dataFirst.data(), uint32_t(dataFirst.size())), 0u);
   std::vector<uint8_t> notRiff = Image();
   notRiff[0] = 'X';

@@ -73,13 +73,21 @@ class BatchNames(unittest.TestCase):
 
     def test_what_is_not_file_local_or_not_in_one_batch_passes(self):
         cases = [
-            ("the same helper in two batches",
-             [{"a.cpp": "namespace { int Scale(int v) { return v; } }\n"},
-              {"b.cpp": "namespace { int Scale(double v) { return int(v); } }\n"}]),
+            (
+                "the same helper in two batches",
+                [
+                    {"a.cpp": "namespace { int Scale(int v) { return v; } }\n"},
+                    {"b.cpp": "namespace { int Scale(double v) { return int(v); } }\n"},
+                ],
+            ),
             # Names of a namespace, members, a macro's, text, and what a
             # function's body holds are no file-local names.
-            ("names that are no file's own",
-             [{"a.cpp": textwrap.dedent("""
+            (
+                "names that are no file's own",
+                [
+                    {
+                        "a.cpp": textwrap.dedent(
+                            """
                    namespace vesk {
                    int Scale(int v);
                    struct Box { static int Scale(); struct Event {}; };
@@ -93,15 +101,21 @@ class BatchNames(unittest.TestCase):
                    auto kFn = [](int) { return 0; };
                    }
                    // namespace { void Scale(); }
-               """),
-               "b.cpp": textwrap.dedent("""
+               """
+                        ),
+                        "b.cpp": textwrap.dedent(
+                            """
                    namespace {
                    int Event2() { struct Box {}; static int Scale = 1; return Scale; }
                    bool operator==(const vesk::Box&, const vesk::Box&) { return true; }
                    int kFn = 2;
                    }
                    namespace vesk { int Scale(int v) { return v; } }
-               """)}]),
+               """
+                        ),
+                    }
+                ],
+            ),
         ]
         for label, batches in cases:
             with self.subTest(label):

@@ -59,8 +59,7 @@ def compiles(folder, text, extra=(), stage=DECLARE):
             os.makedirs(os.path.dirname(os.path.join(temp, path)), exist_ok=True)
             with open(os.path.join(temp, path), "w") as f:
                 f.write(content)
-        run = subprocess.run([*words, "-I", temp, *stage, probe], cwd=directory,
-                             capture_output=True, text=True)
+        run = subprocess.run([*words, "-I", temp, *stage, probe], cwd=directory, capture_output=True, text=True)
     return run.returncode == 0, run.stderr
 
 
@@ -115,8 +114,13 @@ class CompilerWalls(unittest.TestCase):
             # Of core's program the game's face picks the calls and the
             # variables; code entries, objects and the game's settings are the
             # runner's side of running code, and so is the face that holds all.
-            ("game", '#include "core/program/calls.h"\n#include "core/program/variables.h"\n'
-                     '#include "core/value/memory.h"\n', [], True),
+            (
+                "game",
+                '#include "core/program/calls.h"\n#include "core/program/variables.h"\n'
+                '#include "core/value/memory.h"\n',
+                [],
+                True,
+            ),
             ("game", '#include "core/program.h"\n', [], False),
             ("game", '#include "core/program/code.h"\n', [], False),
             ("game", '#include "core/program/objects.h"\n', [], False),
@@ -136,9 +140,14 @@ class CompilerWalls(unittest.TestCase):
             ("game", '#include "platform/window.h"\n', [], False),
             # Graphics' face: its joined headers for the areas above it, its
             # private headers and its wiring for no other area but the runner.
-            ("src/text", '#include "graphics/pipeline.h"\n#include "graphics/texture.h"\n'
-                         '#include "graphics/draw.h"\n#include "graphics/display.h"\n'
-                         '#include "graphics/device.h"\n', [], True),
+            (
+                "src/text",
+                '#include "graphics/pipeline.h"\n#include "graphics/texture.h"\n'
+                '#include "graphics/draw.h"\n#include "graphics/display.h"\n'
+                '#include "graphics/device.h"\n',
+                [],
+                True,
+            ),
             ("src/text", '#include "graphics/packed_vertices.h"\n', [], False),
             ("src/text", '#include "packed_vertices.h"\n', [], False),
             ("src/text", '#include "graphics/graphics_setup.h"\n', [], False),
@@ -172,20 +181,28 @@ class CompilerWalls(unittest.TestCase):
             # header, which declares that layer and those below, not the one above.
             ("src/graphics", calls("graphics/pipeline/render_states.h", "GR_RenderStates().Flush();"), True),
             ("src/graphics", calls("graphics/pipeline/render_states.h", "GR_Batch_Flush();"), False),
-            ("src/graphics", calls("graphics/pipeline/batcher.h", "GR_Batch_Flush(); GR_RenderStates().Flush();"), True),
+            (
+                "src/graphics",
+                calls("graphics/pipeline/batcher.h", "GR_Batch_Flush(); GR_RenderStates().Flush();"),
+                True,
+            ),
             ("src/graphics", calls("graphics/pipeline/batcher.h", "GR_Transform_SetIdentity();"), False),
             ("src/graphics", calls("graphics/pipeline/batcher.h", "Shader_Apply();"), False),
             ("src/graphics", calls("graphics/pipeline/shader.h", "Shader_Apply(); GR_Batch_Flush();"), True),
             ("src/graphics", calls("graphics/pipeline/shader.h", "GR_Transform_SetIdentity();"), False),
-            ("src/graphics", calls("graphics/pipeline/transforms.h",
-                                   "GR_Transform_SetIdentity(); Shader_Apply(); GR_Batch_Flush();"), True),
+            (
+                "src/graphics",
+                calls(
+                    "graphics/pipeline/transforms.h", "GR_Transform_SetIdentity(); Shader_Apply(); GR_Batch_Flush();"
+                ),
+                True,
+            ),
             ("src/graphics", calls("graphics/pipeline/transforms.h", "GR_D3D_StartFrame();"), False),
             # The face header holds every layer, the top one included.
             ("src/text", calls("graphics/pipeline.h", "GR_D3D_StartFrame(); GR_RenderStates().Flush();"), True),
             # The builtin families are registered by the runner alone: the drawing
             # face keeps what other areas' builtins share, not the registrars.
-            ("src/scene", calls("graphics/draw.h", "Graphics_WorldSource(); Graphics_HaveArgs(0, 0);"),
-             True),
+            ("src/scene", calls("graphics/draw.h", "Graphics_WorldSource(); Graphics_HaveArgs(0, 0);"), True),
             ("src/scene", calls("graphics/draw.h", "InitGraphicsFunctions();"), False),
             ("src/runner", calls("graphics/graphics_setup.h", "InitGraphicsFunctions(); InitShaderFunctions();"), True),
             # The world's faces declare their parts, so other areas include the
@@ -203,6 +220,7 @@ class CompilerWalls(unittest.TestCase):
                 self.assertEqual(ok, expected, errors)
                 if not expected:
                     self.assertRegex(errors, r"not declared|undeclared identifier")
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -125,8 +125,11 @@ class EvaluationOrder(unittest.TestCase):
             commands = os.path.join(root, "compile_commands.json")
             with open(commands, "w") as f:
                 json.dump([{"directory": root, "file": path, "command": f"c++ -std=c++20 -I{tree} -c {path}"}], f)
-            result = subprocess.run([sys.executable, CHECK, "--compile-commands", commands, "--folder", tree, *flags],
-                                    capture_output=True, text=True)
+            result = subprocess.run(
+                [sys.executable, CHECK, "--compile-commands", commands, "--folder", tree, *flags],
+                capture_output=True,
+                text=True,
+            )
             lines = sorted(int(m.group(1)) for m in re.finditer(r"code\.cpp:(\d+):\d+: ", result.stdout))
             return result.returncode, lines, result.stdout + result.stderr
 

@@ -63,8 +63,10 @@ class OneFixtureLibrary(unittest.TestCase):
 
     def test_a_name_two_folders_hold_is_found(self):
         with tempfile.TemporaryDirectory() as one, tempfile.TemporaryDirectory() as two:
-            for folder, names in ((one, ["test_items.py", "test_a.py", "helper.py"]),
-                                  (two, ["test_items.py", "test_b.py", "helper.py"])):
+            for folder, names in (
+                (one, ["test_items.py", "test_a.py", "helper.py"]),
+                (two, ["test_items.py", "test_b.py", "helper.py"]),
+            ):
                 for name in names:
                     open(os.path.join(folder, name), "w").close()
             self.assertEqual(shared_names(one, two), ["test_items.py"])

@@ -90,8 +90,9 @@ class StaticInitialisation(unittest.TestCase):
     def test_refuses_what_is_built_at_start_and_lets_names_and_hooks_by(self):
         code, refused = self.run_check(GAME)
         self.assertEqual(code, 1)
-        self.assertEqual(refused, [("game.cpp", "game::kTable"), ("game.cpp", "game::kTwice"),
-                                   ("game.cpp", "game::kComputed")])
+        self.assertEqual(
+            refused, [("game.cpp", "game::kTable"), ("game.cpp", "game::kTwice"), ("game.cpp", "game::kComputed")]
+        )
 
     def test_a_game_of_names_and_hooks_passes(self):
         code, refused = self.run_check(NAMES_AND_HOOKS)
@@ -111,6 +112,7 @@ class StaticInitialisation(unittest.TestCase):
         self.assertEqual((code, refused), (1, [("late.cpp", "game::kLate")]))
         code, refused = self.run_check(NAMES_AND_HOOKS, {"plain.cpp": PLAIN})
         self.assertEqual((code, refused), (0, []))
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -22,8 +22,8 @@ namespace {
 using test_support::Bool;
 using test_support::I32;
 using test_support::I64;
-using test_support::Real;
 using test_support::Kind;
+using test_support::Real;
 RValue Pointer(uintptr_t p) {
   RValue v = Kind(VALUE_PTR);
   v.ptr = reinterpret_cast<void*>(p);
@@ -179,7 +179,9 @@ TEST_F(ArgsTest, Arg_Real) {
   Value junk("2.5kg");
   Value lone("0x");
   Value blank(" \xC2\xA0");  // a space and a no-break space
-  Value noBreak("\xC2\xA0" "7\xE2\x80\xA8");  // no-break space and line separator around 7
+  Value noBreak(
+      "\xC2\xA0"
+      "7\xE2\x80\xA8");  // no-break space and line separator around 7
   ExpectAll<double>(Arg_Real,
                     {{Real(1.25), 1.25},
                      {Real(kNaN), 0.0},
@@ -231,8 +233,13 @@ TEST_F(ArgsTest, Arg_PtrOrInt) {
 TEST_F(ArgsTest, ArgStringOfNumbersIsTheirTextForm) {
   BuiltinArgScope scope;
   const Accepts<const char*> cases[] = {
-      {Real(2.0), "2"}, {Real(2.5), "2.50"}, {I32(-5), "-5"}, {I64(1ll << 40), "1099511627776"},
-      {Bool(1.0), "1"}, {Bool(0.0), "0"},    {Kind(VALUE_OBJECT), "null"},
+      {Real(2.0), "2"},
+      {Real(2.5), "2.50"},
+      {I32(-5), "-5"},
+      {I64(1ll << 40), "1099511627776"},
+      {Bool(1.0), "1"},
+      {Bool(0.0), "0"},
+      {Kind(VALUE_OBJECT), "null"},
   };
   for (const auto& c : cases) {
     RValue args[1] = {c.v};
@@ -288,7 +295,8 @@ TEST_F(ArgsTest, MessagesNameTheBuiltinPositionAndKind) {
   EXPECT_THAT(test_support::LastError(),
               HasSubstr("test_builtin argument 1 incorrect type (array) expecting a Number (ZRGR)"));
 
-  EXPECT_THAT(Message(Arg_Bool, text.raw()), HasSubstr("test_builtin argument 1 incorrect type (string) expecting a Number (ZRGB)"));
+  EXPECT_THAT(Message(Arg_Bool, text.raw()),
+              HasSubstr("test_builtin argument 1 incorrect type (string) expecting a Number (ZRGB)"));
   EXPECT_THAT(Message(Arg_Int32, array.raw(), 2),
               HasSubstr("test_builtin argument 3 incorrect type (array) expecting a Number (ZRGI32)"));
   EXPECT_THAT(Message(Arg_UInt32, RValue_MakeUndefined(), 1),
@@ -296,8 +304,10 @@ TEST_F(ArgsTest, MessagesNameTheBuiltinPositionAndKind) {
   const std::string i64 = Message(Arg_Int64, Kind(VALUE_UNSET));
   EXPECT_THAT(i64, HasSubstr("test_builtin argument 1 incorrect type (unknown) expecting a Number"));
   EXPECT_THAT(i64, Not(HasSubstr("(ZRG")));
-  EXPECT_THAT(Message(Arg_Float, text.raw()), HasSubstr("test_builtin argument 1 incorrect type (string) expecting a Number (ZRGF)"));
-  EXPECT_THAT(Message(Arg_String, array.raw()), HasSubstr("test_builtin argument 1 incorrect type (array) expecting a String (ZRGS)"));
+  EXPECT_THAT(Message(Arg_Float, text.raw()),
+              HasSubstr("test_builtin argument 1 incorrect type (string) expecting a Number (ZRGF)"));
+  EXPECT_THAT(Message(Arg_String, array.raw()),
+              HasSubstr("test_builtin argument 1 incorrect type (array) expecting a String (ZRGS)"));
   EXPECT_THAT(Message(Arg_String, RValue_MakeUndefined()),
               HasSubstr("test_builtin argument 1 incorrect type (undefined) expecting a String (ZRGS)"));
   EXPECT_THAT(Message(Arg_PtrOrInt, Bool(1.0)),
@@ -326,7 +336,8 @@ TEST_F(ArgsTest, NoBuiltinRunningNamesNothing) {
   RValue args[1] = {RValue_MakeUndefined()};
   Arg_Real(args, 0);
   EXPECT_THAT(test_support::LastError(), HasSubstr("ERROR in"));
-  EXPECT_THAT(test_support::LastError(), HasSubstr("\n argument 1 incorrect type (undefined) expecting a Number (ZRGR)"));
+  EXPECT_THAT(test_support::LastError(),
+              HasSubstr("\n argument 1 incorrect type (undefined) expecting a Number (ZRGR)"));
 }
 
 TEST_F(ArgsTest, ArgStringTextsMadeInABuiltinLiveUntilItReturns) {

@@ -53,7 +53,7 @@ TEST(Array, FillingElementByElementCallsTheAllocatorOnlyToDouble) {
   RValue_Assign(&copy, &b);
   RValue one = Real(1);
   RValue_SetIndexed(&copy, &one, Index(0, 10000));  // copied on write, then grown
-  EXPECT_LE(reallocsToFill(&copy, 1, 20000), 1u);  // past 16,384
+  EXPECT_LE(reallocsToFill(&copy, 1, 20000), 1u);   // past 16,384
   EXPECT_EQ(ReadReal(&copy, Index(0, 19999)), 19999.0);
   EXPECT_EQ(ReadReal(&b, Index(0, 9999)), 9999.0);
   EXPECT_EQ(b.arr->rows[0].length, 10000);

@@ -169,8 +169,8 @@ TEST_F(Constants, ValidNames) {
     const char* name;
     bool valid;
   };
-  const Case cases[] = {{"_a1", true}, {"x", true}, {"A_b_9", true}, {"_", true}, {"1a", false},
-                        {"a-b", false}, {"", false}, {"a b", false}, {"é", false}};
+  const Case cases[] = {{"_a1", true},  {"x", true}, {"A_b_9", true}, {"_", true}, {"1a", false},
+                        {"a-b", false}, {"", false}, {"a b", false},  {"é", false}};
   for (const Case& c : cases) EXPECT_EQ(Code_Constant_IsValidName(c.name), c.valid) << c.name;
   EXPECT_FALSE(Code_Constant_IsValidName(nullptr));
 }

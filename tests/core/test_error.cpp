@@ -126,9 +126,9 @@ TEST_F(ErrorTest, FatalReportInStepEventIsFramedWithEventFormAndCallChain) {
   ScopedStackTrace inner("gml_Object_obj_a_Step_0", -1);
   Error_Report("x", true);
 
-  const std::string expected = kHashes + "\nFATAL ERROR in\naction number 1\nof Step Event\nfor object obj_a:\n\n\nx\n" +
-                               kHashes + "\n" + kDashes + "\ncalled from - gml_Object_obj_a_Step_0\n" +
-                               "called from - gml_Script_outer (line 12)\n";
+  const std::string expected =
+      kHashes + "\nFATAL ERROR in\naction number 1\nof Step Event\nfor object obj_a:\n\n\nx\n" + kHashes + "\n" +
+      kDashes + "\ncalled from - gml_Object_obj_a_Step_0\n" + "called from - gml_Script_outer (line 12)\n";
   ASSERT_EQ(g_seen.dialogs.size(), 1u);
   EXPECT_EQ(g_seen.dialogs[0].first, expected);
   EXPECT_TRUE(g_seen.dialogs[0].second);
@@ -153,15 +153,30 @@ TEST_F(ErrorTest, MessageFormsFollowTheContext) {
     std::string expected;
   };
   const Case cases[] = {
-      {"step event, non-fatal", {3, 0, 7, 2, nullptr, false}, false, "m",
+      {"step event, non-fatal",
+       {3, 0, 7, 2, nullptr, false},
+       false,
+       "m",
        "ERROR in\naction number 3\nof Step Event\nfor object obj_a:\n\n\nm"},
-      {"time line moment", {100000, 40, 2, 0, nullptr, false}, true, "m",
+      {"time line moment",
+       {100000, 40, 2, 0, nullptr, false},
+       true,
+       "m",
        "FATAL ERROR in\naction number 1\nat time step40\nof time line tl_intro:\n\n\nm"},
-      {"fragment shader", {-1, 0, 0, 0, "sh_glow", true}, false, "bad token",
+      {"fragment shader",
+       {-1, 0, 0, 0, "sh_glow", true},
+       false,
+       "bad token",
        "FATAL ERROR in Fragment Shader compilation\n\nShaderName: sh_glow\n\n\nbad token\n"},
-      {"vertex shader", {-1, 0, 0, 0, "sh_glow", false}, true, "bad token",
+      {"vertex shader",
+       {-1, 0, 0, 0, "sh_glow", false},
+       true,
+       "bad token",
        "FATAL ERROR in Vertex Shader compilation\n\nShaderName: sh_glow\n\n\nbad token\n"},
-      {"null message", {3, 0, 7, 0, nullptr, false}, false, nullptr,
+      {"null message",
+       {3, 0, 7, 0, nullptr, false},
+       false,
+       nullptr,
        "ERROR in\naction number 1\nof Step Event\nfor object obj_a:\n\n\n"},
   };
   for (const Case& c : cases) {
@@ -325,9 +340,7 @@ TEST_F(ErrorTest, ReportWhileSuppressedIsKeptOffTheOutputConsole) {
 
 std::string MarkerPath() { return ::testing::TempDir() + "vesk_error_shutdown_marker"; }
 
-void WriteMarker() {
-  std::ofstream(MarkerPath()) << "shut down";
-}
+void WriteMarker() { std::ofstream(MarkerPath()) << "shut down"; }
 
 TEST_F(ErrorTest, FatalErrorInChildShowsReportRunsShutdownAndExitsOne) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -362,12 +375,8 @@ TEST(ErrorForm, FramesTheReportAndEndsEveryLineWithCrLf) {
     const char* report;
     const char* lines;
   } cases[] = {
-      {"a\tb\r\nc", "a       b\r\nc\r\n"},
-      {"a\n\rb", "a\r\nb\r\n"},
-      {"a\rb\nc\n", "a\r\nb\r\nc\r\n"},
-      {"a\n\nb", "a\r\n\r\nb\r\n"},
-      {"a\r\rb", "a\r\n\r\nb\r\n"},
-      {"", ""},
+      {"a\tb\r\nc", "a       b\r\nc\r\n"}, {"a\n\rb", "a\r\nb\r\n"},     {"a\rb\nc\n", "a\r\nb\r\nc\r\n"},
+      {"a\n\nb", "a\r\n\r\nb\r\n"},        {"a\r\rb", "a\r\n\r\nb\r\n"}, {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(ErrorForm_Format(c.report), frame + c.lines) << c.report;
 }

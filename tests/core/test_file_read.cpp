@@ -30,8 +30,8 @@ void Write(const std::string& path, const std::vector<uint8_t>& bytes) {
 
 TEST(FileReadAll, EveryByteAsWritten) {
   testing_support::ScratchDir dir;
-  for (size_t size : {size_t(0), size_t(1), size_t(65535), size_t(65536), size_t(65537), size_t(196608),
-                      size_t(2100000)}) {
+  for (size_t size :
+       {size_t(0), size_t(1), size_t(65535), size_t(65536), size_t(65537), size_t(196608), size_t(2100000)}) {
     SCOPED_TRACE(size);
     const std::vector<uint8_t> bytes = Bytes(size);
     Write(dir / "file", bytes);

@@ -39,7 +39,9 @@ void TestConcat(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   MEM_FREE(text);
 }
 
-void TestSetVar(RValue&, CInstance*, CInstance*, int, RValue* args) { g_variables[Arg_Int32(args, 0)] = Arg_Real(args, 1); }
+void TestSetVar(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  g_variables[Arg_Int32(args, 0)] = Arg_Real(args, 1);
+}
 
 void TestWhere(RValue& result, CInstance* self, CInstance*, int, RValue*) {
   int depth = 0;
@@ -342,12 +344,12 @@ TEST(GameValue, ArithmeticAndComparisonFollowTheRunnersRules) {
   EXPECT_EQ((Value(7) % 3).Real(), 1);
   EXPECT_EQ(game::div(Value(-7), 2).Real(), -3);
   EXPECT_STREQ((Value("ab") + "cd").Text(), "abcd");
-  EXPECT_TRUE(Value(2.00000000001) == 2);   // within the maths epsilon
+  EXPECT_TRUE(Value(2.00000000001) == 2);  // within the maths epsilon
   EXPECT_FALSE(Value(2.0001) == 2);
-  EXPECT_FALSE(Value(1) == "1");           // a number never equals a text
-  EXPECT_TRUE(Value() == Value());         // undefined equals undefined
+  EXPECT_FALSE(Value(1) == "1");    // a number never equals a text
+  EXPECT_TRUE(Value() == Value());  // undefined equals undefined
   EXPECT_TRUE(Value("abc") < "abd");
-  EXPECT_TRUE(Value(0.6));                 // true above 0.5
+  EXPECT_TRUE(Value(0.6));  // true above 0.5
   EXPECT_FALSE(Value(0.5));
   Value n = 1;
   n += 2;
@@ -407,10 +409,10 @@ TEST(GameValue, ComparisonsAndSumsAgreeWithTheRunnersOperators) {
   int32.kind = VALUE_INT32;
   int32.i32 = 3;
   const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
-  const Value values[] = {Value(0.0),   Value(-0.0),   Value(1e-10),         Value(-1e-10),         Value(2e-10),
-                          Value(0.5),   Value(1.0),    Value(1.0 + 1e-10),   Value(1.0 + 2e-10),   Value(1.0 - 2e-10),
-                          Value(3.0),   Value(-3.0),   Value(3 + 1e-11),     Value(inf),           Value(-inf),
-                          Value(nan),   Value(true),   Value(int64_t(3)),    Value::CopyOf(int32), Value(),
+  const Value values[] = {Value(0.0), Value(-0.0), Value(1e-10),       Value(-1e-10),        Value(2e-10),
+                          Value(0.5), Value(1.0),  Value(1.0 + 1e-10), Value(1.0 + 2e-10),   Value(1.0 - 2e-10),
+                          Value(3.0), Value(-3.0), Value(3 + 1e-11),   Value(inf),           Value(-inf),
+                          Value(nan), Value(true), Value(int64_t(3)),  Value::CopyOf(int32), Value(),
                           Value("3")};
   const auto same = [](const RValue& a, const RValue& b) {
     return a.kind == b.kind && std::memcmp(&a.real, &b.real, sizeof a.real) == 0;

@@ -197,11 +197,8 @@ TEST(HashMapInt, RemovalKeepsProbeRunsIntact) {
   // Capacity 16: key k lives at home (k + 1) & 15.
   const Case cases[] = {
       {{14, 30, 46, 62, 0}, 14},  // run wraps from 15 to 0 and 1
-      {{14, 30, 46, 62, 0}, 46},
-      {{14, 30, 46, 62, 0}, 0},
-      {{1, 17, 33, 2, 3}, 17},
-      {{1, 17, 33, 2, 3}, 3},
-      {{1, 17, 33, 2, 3}, 1},
+      {{14, 30, 46, 62, 0}, 46}, {{14, 30, 46, 62, 0}, 0}, {{1, 17, 33, 2, 3}, 17},
+      {{1, 17, 33, 2, 3}, 3},    {{1, 17, 33, 2, 3}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.removed);

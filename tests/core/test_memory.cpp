@@ -90,9 +90,8 @@ TEST_F(MemoryTest, PoolSizeClasses) {
     size_t blockSize;  // 0: C heap
   };
   const Case cases[] = {
-      {1, 8},     {8, 8},     {9, 16},    {16, 16},   {17, 32},   {32, 32},   {33, 64},
-      {64, 64},   {65, 128},  {128, 128}, {129, 256}, {256, 256}, {257, 0},   {1000, 0},
-      {16383, 0}, {16384, 16384},         {16385, 0}, {32768, 0},
+      {1, 8},     {8, 8},     {9, 16},    {16, 16}, {17, 32},  {32, 32},   {33, 64},       {64, 64},   {65, 128},
+      {128, 128}, {129, 256}, {256, 256}, {257, 0}, {1000, 0}, {16383, 0}, {16384, 16384}, {16385, 0}, {32768, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
@@ -309,7 +308,7 @@ TEST_F(OffsetBlockTest, RecognisedAsManagedAndNotFreed) {
 }
 
 TEST_F(OffsetBlockTest, WordsThatAreNotOffsetMarks) {
-  EXPECT_FALSE(MemoryManager_IsManaged(Mark(100, 100)));                  // top bit clear
+  EXPECT_FALSE(MemoryManager_IsManaged(Mark(100, 100)));                 // top bit clear
   EXPECT_FALSE(MemoryManager_IsManaged(Mark(200, 0x80000000u | 8192)));  // offset too large
   EXPECT_FALSE(MemoryManager_IsManaged(Mark(300, 0x80000000u | 296)));   // no guards there
 }
@@ -670,7 +669,7 @@ TEST_F(EventLogTest, BufferFlushesWhenFull) {
   ASSERT_TRUE(EventLog_Open(path.c_str()));
   std::string text(500, 'b');
   for (int i = 0; i < 200; ++i) EventLog_Write("%s", text.c_str());  // over 64 KiB
-  EXPECT_FALSE(Contents().empty());  // part of it is on disk already
+  EXPECT_FALSE(Contents().empty());                                  // part of it is on disk already
   EventLog_Close();
   EXPECT_EQ(Contents().size(), 200u * 508u);
 }

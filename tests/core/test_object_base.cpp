@@ -182,7 +182,8 @@ TEST_F(ObjectBaseTest, SlotRefIsGetSlotOnHashedAndArrayObjects) {
     RValue* fresh = ZRObjectBase_SlotRef(o, 3);
     EXPECT_EQ(fresh->Kind(), VALUE_UNSET);
     EXPECT_EQ(o->GetSlot(3), fresh);
-    EXPECT_EQ(PropertyPool_UsedCount(), used + (o == hashed ? 1 : 0)) << "one cell made for the hash, none for the array";
+    EXPECT_EQ(PropertyPool_UsedCount(), used + (o == hashed ? 1 : 0))
+        << "one cell made for the hash, none for the array";
     RValue* past = ZRObjectBase_SlotRef(o, 40);
     EXPECT_EQ(past->Kind(), VALUE_UNSET);
     EXPECT_EQ(ZRObjectBase_SlotRef(o, 40), past);

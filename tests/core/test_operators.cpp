@@ -40,12 +40,8 @@ void ExpectSameValue(const RValue& expected, const RValue& actual, const std::st
         EXPECT_EQ(expected.real, actual.real);
       }
       break;
-    case VALUE_INT32:
-      EXPECT_EQ(expected.i32, actual.i32);
-      break;
-    default:
-      EXPECT_EQ(expected.i64, actual.i64);
-      break;
+    case VALUE_INT32: EXPECT_EQ(expected.i32, actual.i32); break;
+    default: EXPECT_EQ(expected.i64, actual.i64); break;
   }
 }
 

@@ -105,9 +105,10 @@ TEST_F(Registry, FindAnswersTheFirstEntryBeforeAndAfterTheTableGrows) {
     const char* name;
     int32_t index;  // -1: unknown
   };
-  const Case shortCases[] = {{"draw_sprite", 0}, {"Draw_Sprite", 1}, {"draw", 2},       {"draw_sprite_ext", 3},
-                             {"", 5},            {"dra", -1},        {"draw_", -1},     {"DRAW_SPRITE", -1},
-                             {"draw_sprite_ex", -1}, {"filler_0", -1}, {nullptr, -1}};
+  const Case shortCases[] = {
+      {"draw_sprite", 0}, {"Draw_Sprite", 1}, {"draw", 2},         {"draw_sprite_ext", 3}, {"", 5},
+      {"dra", -1},        {"draw_", -1},      {"DRAW_SPRITE", -1}, {"draw_sprite_ex", -1}, {"filler_0", -1},
+      {nullptr, -1}};
   auto check = [](const char* when, const auto& cases) {
     for (const Case& c : cases)
       EXPECT_EQ(Builtin_Find(c.name), c.index) << when << " \"" << (c.name ? c.name : "(null)") << '"';
@@ -203,35 +204,33 @@ TEST_F(Registry, BridgeCopiesArgumentsWithoutReferencesAndReleasesResult) {
   Builtin_Register("recorder", Recorder, -1);
   // Both bridges: the pointer one and the one given the values in place.
   for (bool inPlace : {false, true})
-  for (int argc : {1, 3, 16, 17, 40}) {
-    SCOPED_TRACE(testing::Message() << (inPlace ? "values in place, " : "pointers, ") << argc << " arguments");
-    std::vector<RValue> values(static_cast<size_t>(argc), RValue_MakeUndefined());
-    RValue_CreateString(&values[0], "text");
-    for (int i = 1; i < argc; ++i) values[size_t(i)] = RValue_MakeReal(i);
-    std::vector<RValue*> pointers;
-    for (auto& v : values) pointers.push_back(&v);
+    for (int argc : {1, 3, 16, 17, 40}) {
+      SCOPED_TRACE(testing::Message() << (inPlace ? "values in place, " : "pointers, ") << argc << " arguments");
+      std::vector<RValue> values(static_cast<size_t>(argc), RValue_MakeUndefined());
+      RValue_CreateString(&values[0], "text");
+      for (int i = 1; i < argc; ++i) values[size_t(i)] = RValue_MakeReal(i);
+      std::vector<RValue*> pointers;
+      for (auto& v : values) pointers.push_back(&v);
 
-    RValue result = RValue_MakeUndefined();
-    RValue_CreateString(&result, "old");
-    StringRef* old = result.str;
-    ++old->refCount;  // watch the old result being let go
-    if (inPlace)
-      Builtin_CallWithValues(nullptr, nullptr, result, argc, 0, values.data());
-    else
-      Builtin_CallByIndex(nullptr, nullptr, result, argc, 0, pointers.data());
-    EXPECT_EQ(old->refCount, 1);
-    StringRef_Release(old);
+      RValue result = RValue_MakeUndefined();
+      RValue_CreateString(&result, "old");
+      StringRef* old = result.str;
+      ++old->refCount;  // watch the old result being let go
+      if (inPlace) Builtin_CallWithValues(nullptr, nullptr, result, argc, 0, values.data());
+      else Builtin_CallByIndex(nullptr, nullptr, result, argc, 0, pointers.data());
+      EXPECT_EQ(old->refCount, 1);
+      StringRef_Release(old);
 
-    EXPECT_TRUE(g_bridged.resultWasUndefined);
-    EXPECT_EQ(g_bridged.running, "recorder");
-    EXPECT_EQ(g_bridged.argc, argc);
-    EXPECT_EQ(g_bridged.firstRefCount, 1);  // no reference added for the call
-    EXPECT_EQ(g_bridged.sum, argc * (argc - 1) / 2.0);
-    EXPECT_STREQ(RValue_StringText(&result), "done");
-    EXPECT_EQ(Builtin_Running(), nullptr);
-    RValue_FreeToUndefined(&result);
-    for (auto& v : values) RValue_FreeToUndefined(&v);
-  }
+      EXPECT_TRUE(g_bridged.resultWasUndefined);
+      EXPECT_EQ(g_bridged.running, "recorder");
+      EXPECT_EQ(g_bridged.argc, argc);
+      EXPECT_EQ(g_bridged.firstRefCount, 1);  // no reference added for the call
+      EXPECT_EQ(g_bridged.sum, argc * (argc - 1) / 2.0);
+      EXPECT_STREQ(RValue_StringText(&result), "done");
+      EXPECT_EQ(Builtin_Running(), nullptr);
+      RValue_FreeToUndefined(&result);
+      for (auto& v : values) RValue_FreeToUndefined(&v);
+    }
 }
 
 TEST_F(Registry, BridgeIndexOutsideTableCallsNothing) {
@@ -293,7 +292,8 @@ TEST_F(Registry, NestedCallsNameTheInnermostAndRestoreTheOuter) {
   RValue array = RValue_MakeUndefined();  // no getter takes an array
   RValue_SetIndexed(&array, &arg, 0);
   pointer = &array;
-  const std::string report = ErrorCapture::ExpectFatal([&] { Builtin_CallByIndex(nullptr, nullptr, result, 1, 0, &pointer); });
+  const std::string report =
+      ErrorCapture::ExpectFatal([&] { Builtin_CallByIndex(nullptr, nullptr, result, 1, 0, &pointer); });
   EXPECT_NE(report.find("inner_builtin"), std::string::npos) << report;
   EXPECT_EQ(report.find("outer_builtin"), std::string::npos) << report;
   EXPECT_EQ(Builtin_Running(), nullptr);
@@ -451,14 +451,10 @@ TEST_F(Registry, BridgesHandOnValuesInOneArrayAndCopyTheOthers) {
   for (const Case& t : cases) {
     RValue result = RValue_MakeUndefined();
     g_found = {};
-    if (t.pointers != nullptr)
-      Builtin_CallByIndex(nullptr, nullptr, result, t.argc, 0, t.pointers);
-    else
-      Builtin_CallWithValues(nullptr, nullptr, result, t.argc, 0, t.direct);
-    if (t.found != nullptr)
-      EXPECT_EQ(g_found.args, t.found) << t.label;
-    else
-      EXPECT_TRUE(g_found.args != values && g_found.args != spread) << t.label;
+    if (t.pointers != nullptr) Builtin_CallByIndex(nullptr, nullptr, result, t.argc, 0, t.pointers);
+    else Builtin_CallWithValues(nullptr, nullptr, result, t.argc, 0, t.direct);
+    if (t.found != nullptr) EXPECT_EQ(g_found.args, t.found) << t.label;
+    else EXPECT_TRUE(g_found.args != values && g_found.args != spread) << t.label;
     EXPECT_EQ(g_found.values, t.seen) << t.label;
   }
 

@@ -172,9 +172,12 @@ TEST(StringRecords, AJoinOfOneByteTextsIsOneByte) {
     StringRef* record;
   };
   const Side sides[] = {
-      {"received", Received("abc ")},         {"received, accented", Received("caf\xC3\xA9")},
-      {"copied", StringRef::Create("abc ")},  {"received, empty", Received("")},
-      {"copied, empty", StringRef::Create("")}, {"no text", noText},
+      {"received", Received("abc ")},
+      {"received, accented", Received("caf\xC3\xA9")},
+      {"copied", StringRef::Create("abc ")},
+      {"received, empty", Received("")},
+      {"copied, empty", StringRef::Create("")},
+      {"no text", noText},
       {"no record", nullptr},
   };
   for (const Side& left : sides) {

@@ -94,8 +94,13 @@ TEST_F(TextFormTest, ScalarKinds) {
 }
 
 TEST_F(TextFormTest, NonIntegralRealsPrintLikePrintfTwoDecimals) {
-  const std::vector<double> values = {0.125, 2.675, 1e300, -1e300, 1e19, 9223372036854775808.0, 0.005, 1.0 / 3.0,
-                                      123456.785, std::numeric_limits<double>::max(), HUGE_VAL, -HUGE_VAL, 5e-324};
+  const std::vector<double> values = {0.125,      2.675,
+                                      1e300,      -1e300,
+                                      1e19,       9223372036854775808.0,
+                                      0.005,      1.0 / 3.0,
+                                      123456.785, std::numeric_limits<double>::max(),
+                                      HUGE_VAL,   -HUGE_VAL,
+                                      5e-324};
   const std::vector<std::string> expected = PythonFixed2(values);
   ASSERT_EQ(values.size(), expected.size()) << "python3 oracle";
   for (size_t i = 0; i < values.size(); ++i) {

@@ -26,7 +26,7 @@ TEST(Value, LayoutAndKindNames) {
   const struct {
     uint32_t kind;
     const char* name;
-  // clang-format off
+    // clang-format off
   } cases[] = {{0, "number"},  {1, "string"}, {2, "array"},  {3, "ptr"},      {4, "vec3"},
                {5, "undefined"}, {6, "object"}, {7, "int32"}, {8, "vec4"},     {9, "vec44"},
                {10, "int64"},  {11, "accessor"}, {12, "null"}, {13, "bool"},    {14, "iterator"},
@@ -204,8 +204,8 @@ const ConversionCase kConversions[] = {
      true},
     {"undefined", [] { return RValue_MakeUndefined(); }, 0.0, 0, 0, 0, false},
     {"int32 -5", [] { return RValue_MakeInt32(-5); }, -5.0, -5, -5, 0xFFFFFFFB, false},
-    {"int64 2^32+3", [] { return RValue_MakeInt64((int64_t(1) << 32) + 3); }, 4294967299.0, 3,
-     (int64_t(1) << 32) + 3, 3, true},
+    {"int64 2^32+3", [] { return RValue_MakeInt64((int64_t(1) << 32) + 3); }, 4294967299.0, 3, (int64_t(1) << 32) + 3,
+     3, true},
 };
 
 TEST(Value, ConversionTable) {
@@ -236,7 +236,7 @@ TEST(Value, TextsReadAsNumbers) {
       {"007", 7},
       {" \t-3", -3},
       {"+4", 4},
-      {"999999999999999", 999999999999999.0},         // 15 digits
+      {"999999999999999", 999999999999999.0},            // 15 digits
       {"98765432109876543210", 98765432109876543210.0},  // past what 64 bits hold
       {"12_3", 12},
       {"12abc", 12},

@@ -207,12 +207,12 @@ TEST_F(VariablesTest, AGlobalsWholeAccessLeavesWhatTheGeneralFormLeavesOnItsTwin
     const char* name;
     RValue* value;
     uint32_t slotFlags;  // given to both slots before the write (0: as they are)
-  } writes[] = {{"a real over unset", &one, 0},          {"a real over a real", &two, 0},
-                {"a real with flags", &flagged, 0},      {"a real over other flags", &one, 1},
-                {"a text over a real", &text, 0},        {"the same text again", &text, 0},
-                {"a real over a text", &nan, 0},         {"a text over a real again", &otherText, 0},
-                {"another text over a text", &text, 0},  {"an array over a text", &array, 0},
-                {"a real over an array", &two, 0},       {"undefined over a real", &undefined, 0},
+  } writes[] = {{"a real over unset", &one, 0},         {"a real over a real", &two, 0},
+                {"a real with flags", &flagged, 0},     {"a real over other flags", &one, 1},
+                {"a text over a real", &text, 0},       {"the same text again", &text, 0},
+                {"a real over a text", &nan, 0},        {"a text over a real again", &otherText, 0},
+                {"another text over a text", &text, 0}, {"an array over a text", &array, 0},
+                {"a real over an array", &two, 0},      {"undefined over a real", &undefined, 0},
                 {"a real over undefined", &one, 0}};
   for (const auto& w : writes) {
     SCOPED_TRACE(w.name);
@@ -264,9 +264,8 @@ TEST_F(VariablesTest, UnsetGlobalNamingACallableReadsAsMethod) {
   Code_Variable_Define("draw_thing", -5, 0);
   Variable_CreateGlobalObject(1);
   static int s_function;
-  Variable_SetCallableResolver([](const char* name) -> void* {
-    return std::string(name) == "draw_thing" ? &s_function : nullptr;
-  });
+  Variable_SetCallableResolver(
+      [](const char* name) -> void* { return std::string(name) == "draw_thing" ? &s_function : nullptr; });
   RValue out = RValue_MakeUndefined();
   EXPECT_TRUE(Variable_GetGlobal(100000, ARRAY_INDEX_NONE, &out));
   ASSERT_EQ(out.Kind(), VALUE_OBJECT);
@@ -287,9 +286,8 @@ TEST_F(VariablesTest, NameListsAnswerTheFirstPositionBeforeAndAfterGrowing) {
     int32_t slot;  // -1: unknown
   };
   const Case early[] = {{"alpha", 0}, {"Alpha", 1}, {"alp", 2}, {"al", -1}, {"alpha_beta", -1}, {"", -1}};
-  const Case late[] = {{"alpha", 0},      {"Alpha", 1},  {"alp", 2},   {"filler_7", 10}, {"alpha_beta", 23},
-                       {"ALPHA", 24},     {"al", -1},    {"alph", -1}, {"alpha_", -1},   {"", -1},
-                       {"filler_20", -1}, {"aLpHa", -1}};
+  const Case late[] = {{"alpha", 0}, {"Alpha", 1}, {"alp", 2},     {"filler_7", 10}, {"alpha_beta", 23}, {"ALPHA", 24},
+                       {"al", -1},   {"alph", -1}, {"alpha_", -1}, {"", -1},         {"filler_20", -1},  {"aLpHa", -1}};
   ZRObjectBase* global = Variable_CreateGlobalObject(1);
   Code_Variable_Hooks().runningCodeName = [] { return "qel_Script_many"; };
   std::vector<const char*> texts;

@@ -276,7 +276,10 @@ TEST_F(BufferTest, MessageCopyHoldsExactlyItsBytesAndCreatedBuffersStayCleared) 
   const int32_t id = Buffer_CreateCopy(message, int32_t(sizeof message));
   IBuffer* b = Buffer_GetFromIndex(id);
   ASSERT_NE(b, nullptr);
-  EXPECT_EQ(Bytes(*b), "05840350" "00e80364" "00");
+  EXPECT_EQ(Bytes(*b),
+            "05840350"
+            "00e80364"
+            "00");
   EXPECT_EQ(Call(F_buffer_get_size, {Num(id)}).real, 9);
   EXPECT_EQ(Call(F_buffer_get_type, {Num(id)}).real, buffer_fixed);
   EXPECT_EQ(Call(F_buffer_get_alignment, {Num(id)}).real, 1);
@@ -335,8 +338,9 @@ TEST_F(BufferTest, TableIdsAndErrors) {
   EXPECT_GE(Call(F_buffer_create, {Num(16), Num(buffer_grow), Num(1024)}).real, 0);
   const RValue bad = Call(F_buffer_create, {Num(16), Num(buffer_network), Num(1)});
   EXPECT_EQ(bad.real, -1);
-  EXPECT_STREQ(Buffer_LastMessage(),
-               "Unknown buffer type, should be one of buffer_fixed, buffer_grow, buffer_wrap, buffer_fast, buffer_vbuffer");
+  EXPECT_STREQ(
+      Buffer_LastMessage(),
+      "Unknown buffer type, should be one of buffer_fixed, buffer_grow, buffer_wrap, buffer_fast, buffer_vbuffer");
   EXPECT_EQ(Buffer_AllocSlot(), 34);  // no reserved slot was left behind
   Buffer_Free(34);
 
@@ -358,7 +362,8 @@ TEST_F(BufferTest, CompressRoundTripsWithPythonZlib) {
   ASSERT_GE(c.real, 0);
   IBuffer* cb = Buffer_GetFromIndex(int32_t(c.real));
   EXPECT_LT(cb->m_Size, 100);
-  EXPECT_EQ(RunPython("import zlib\nprint(zlib.decompress(bytes.fromhex('" + Bytes(*cb) + "')) == bytes(1024))"), "True");
+  EXPECT_EQ(RunPython("import zlib\nprint(zlib.decompress(bytes.fromhex('" + Bytes(*cb) + "')) == bytes(1024))"),
+            "True");
   const RValue d = Call(F_buffer_decompress, {c});
   ASSERT_GE(d.real, 0);
   EXPECT_EQ(Bytes(*Buffer_GetFromIndex(int32_t(d.real))), std::string(2048, '0'));
@@ -435,31 +440,37 @@ TEST_F(BufferTest, WritesToMemoryATextSharesGoToTheBuffersOwnCopy) {
     void (*write)(BufferTest& test, IBuffer* b, int32_t id);
   };
   const Writer writers[] = {
-      {"write", true, [](BufferTest&, IBuffer* b, int32_t) {
+      {"write", true,
+       [](BufferTest&, IBuffer* b, int32_t) {
          RValue v = Num('A');
          b->Write(buffer_u8, &v);
        }},
-      {"poke", true, [](BufferTest&, IBuffer* b, int32_t) {
+      {"poke", true,
+       [](BufferTest&, IBuffer* b, int32_t) {
          RValue v = Num('A');
          b->Poke(0, buffer_u8, &v);
        }},
-      {"fill", false, [](BufferTest&, IBuffer* b, int32_t) {
+      {"fill", false,
+       [](BufferTest&, IBuffer* b, int32_t) {
          RValue v = Num('A');
          b->Fill(0, 1, buffer_u8, &v);
        }},
       {"raw", false, [](BufferTest&, IBuffer* b, int32_t) { b->WriteRaw("A", 1, 1); }},
       {"copy in", false, [](BufferTest&, IBuffer* b, int32_t) { b->CopyMemoryIn("A", 1, 0, 1, 0); }},
-      {"copy from a buffer", false, [](BufferTest&, IBuffer* b, int32_t) {
+      {"copy from a buffer", false,
+       [](BufferTest&, IBuffer* b, int32_t) {
          Buffer_Standard from(const_cast<char*>("A"), 1, buffer_fixed, 1, false);
          from.Copy(0, 1, b, 0);
        }},
       {"base64", false, [](BufferTest&, IBuffer* b, int32_t) { b->Base64Decode("QQ==", 0, 1); }},
-      {"resized, then poked", false, [](BufferTest&, IBuffer* b, int32_t) {
+      {"resized, then poked", false,
+       [](BufferTest&, IBuffer* b, int32_t) {
          b->Resize(b->m_Size + 10);
          RValue v = Num('A');
          b->Poke(0, buffer_u8, &v);
        }},
-      {"through its address", false, [](BufferTest& test, IBuffer*, int32_t id) {
+      {"through its address", false,
+       [](BufferTest& test, IBuffer*, int32_t id) {
          *static_cast<char*>(test.Call(F_buffer_get_address, {Num(id)}).ptr) = 'A';
        }},
   };
@@ -522,11 +533,14 @@ TEST_F(BufferTest, AMessageBufferMadeAfterAFreedOneIsAsNew) {
     void (*use)(BufferTest& test, IBuffer* b, int32_t id);
   };
   const Use uses[] = {
-      {"read to its end", [](BufferTest&, IBuffer* b, int32_t) {
+      {"read to its end",
+       [](BufferTest&, IBuffer* b, int32_t) {
          RValue v = RValue_MakeUndefined();
-         while (b->Read(buffer_u8, &v) == 0) {}
+         while (b->Read(buffer_u8, &v) == 0) {
+         }
        }},
-      {"poked", [](BufferTest&, IBuffer* b, int32_t) {
+      {"poked",
+       [](BufferTest&, IBuffer* b, int32_t) {
          RValue v = Num(0xEE);
          b->Poke(2, buffer_u8, &v);
        }},
@@ -534,7 +548,8 @@ TEST_F(BufferTest, AMessageBufferMadeAfterAFreedOneIsAsNew) {
       {"shrunk", [](BufferTest&, IBuffer* b, int32_t) { b->Resize(1); }},
       {"emptied", [](BufferTest&, IBuffer* b, int32_t) { b->Resize(0); }},
       {"its address taken", [](BufferTest& test, IBuffer*, int32_t id) { test.Call(F_buffer_get_address, {Num(id)}); }},
-      {"a text read", [](BufferTest&, IBuffer* b, int32_t) {
+      {"a text read",
+       [](BufferTest&, IBuffer* b, int32_t) {
          b->Seek(buffer_seek_start, 1);
          RValue v = RValue_MakeUndefined();
          b->Read(buffer_string, &v);

@@ -45,10 +45,8 @@ std::string Expected(int alignment) {
   for (const Field& f : kFields) {
     p << "out += bytes((-len(out)) % a)\n";
     if (std::string(f.pyFormat) == "-") continue;
-    if (*f.pyFormat)
-      p << "out += struct.pack('" << f.pyFormat << "', " << f.pyValue << ")\n";
-    else
-      p << "out += " << f.pyValue << "\n";
+    if (*f.pyFormat) p << "out += struct.pack('" << f.pyFormat << "', " << f.pyValue << ")\n";
+    else p << "out += " << f.pyValue << "\n";
   }
   p << "print(out.hex())\n";
   return RunPython(p.str());

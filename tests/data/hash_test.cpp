@@ -92,8 +92,12 @@ TEST(HashTest, Crc32IsComplementOfStandardCheck) {
 }
 
 TEST(HashTest, Base64MatchesRfc4648Vectors) {
-  const std::pair<const char*, const char*> cases[] = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},
-                                                       {"foo", "Zm9v"},  {"foob", "Zm9vYg=="},  {"fooba", "Zm9vYmE="},
+  const std::pair<const char*, const char*> cases[] = {{"", ""},
+                                                       {"f", "Zg=="},
+                                                       {"fo", "Zm8="},
+                                                       {"foo", "Zm9v"},
+                                                       {"foob", "Zm9vYg=="},
+                                                       {"fooba", "Zm9vYmE="},
                                                        {"foobar", "Zm9vYmFy"}};
   for (auto [in, want] : cases) {
     EXPECT_EQ(B64(in), want);
@@ -109,7 +113,7 @@ TEST(HashTest, Base64DecodeStopsAtFirstForeignCharacter) {
   EXPECT_STREQ(reinterpret_cast<char*>(out), "foo");
   memset(out, 0, sizeof out);
   EXPECT_EQ(Base64_Decode("Zm9vY", sizeof out, out, false), 3u);  // a lone leftover character gives nothing
-  EXPECT_EQ(Base64_Decode("Zm9vYmFy", 3, out, true), 2u);       // capacity - 1 bytes at most
+  EXPECT_EQ(Base64_Decode("Zm9vYmFy", 3, out, true), 2u);         // capacity - 1 bytes at most
   EXPECT_EQ(out[2], 0);
 }
 

@@ -54,8 +54,8 @@ struct SavePathTest : testing::Test {
 };
 
 struct Case {
-  const char* name;  // "$G" game folder, "$S" save area, "$R" temporary root
-  const char* write; // expected mapping ("" refused)
+  const char* name;   // "$G" game folder, "$S" save area, "$R" temporary root
+  const char* write;  // expected mapping ("" refused)
   const char* read;
 };
 
@@ -164,15 +164,12 @@ TEST_F(SavePathTest, WhitelistIgnoresLetterCase) {
     std::string path;
     bool granted;
   };
-  for (const Case& c : {Case{outside + "/Saves/\xC3\x89t\xC3\xA9/a.sav", true},
-                        Case{outside + "/SAVES/\xC3\xA9T\xC3\xA9/a.sav", true},
-                        Case{outside + "/saves/\xC3\xA9t\xC3\xA9", true},
-                        Case{outside + "/saves/\xC3\xA9t\xC3\xA9x/a.sav", false},
-                        Case{outside + "/saves/ete/a.sav", false},
-                        Case{outside + "/picked/file.sav", true},
-                        Case{outside + "/PICKED/FILE.sav", true},
-                        Case{outside + "/picked/file.sav/a", false},
-                        Case{outside + "/picked/other.sav", false}}) {
+  for (const Case& c :
+       {Case{outside + "/Saves/\xC3\x89t\xC3\xA9/a.sav", true}, Case{outside + "/SAVES/\xC3\xA9T\xC3\xA9/a.sav", true},
+        Case{outside + "/saves/\xC3\xA9t\xC3\xA9", true}, Case{outside + "/saves/\xC3\xA9t\xC3\xA9x/a.sav", false},
+        Case{outside + "/saves/ete/a.sav", false}, Case{outside + "/picked/file.sav", true},
+        Case{outside + "/PICKED/FILE.sav", true}, Case{outside + "/picked/file.sav/a", false},
+        Case{outside + "/picked/other.sav", false}}) {
     EXPECT_EQ(FileWhitelist_Contains(FileSaveWhitelist, c.path.c_str()), c.granted) << c.path;
   }
 }
@@ -210,10 +207,8 @@ TEST(SaveAreaTest, FollowsXdgAndChecksTheGameName) {
   setenv("XDG_DATA_HOME", "relative/dir", 1);
   setenv("HOME", "/home/player", 1);
   EXPECT_EQ(LoadSave_SaveAreaFor("Vesk"), "/home/player/.local/share/Vesk");
-  if (oldXdg)
-    setenv("XDG_DATA_HOME", keep.c_str(), 1);
-  else
-    unsetenv("XDG_DATA_HOME");
+  if (oldXdg) setenv("XDG_DATA_HOME", keep.c_str(), 1);
+  else unsetenv("XDG_DATA_HOME");
 }
 
 }  // namespace

@@ -35,9 +35,7 @@ struct Bytes {
   size_t at = 0;
 };
 
-int32_t Id(const char* name, const std::vector<Value>& args = {}) {
-  return int32_t(CallBuiltinReal(name, args));
-}
+int32_t Id(const char* name, const std::vector<Value>& args = {}) { return int32_t(CallBuiltinReal(name, args)); }
 
 int32_t ListOf(int32_t n) {
   const int32_t id = Id("ds_list_create");
@@ -79,8 +77,7 @@ TEST_F(DSDebugTest, StacksFromTheTopQueuesFromTheHeadAndMissingStructures) {
     Call("ds_stack_push", {stack, v});
     Call("ds_queue_enqueue", {queue, v});
   }
-  const std::pair<int32_t, std::vector<double>> cases[] = {{DEBUG_DS_STACK, {3, 2, 1}},
-                                                           {DEBUG_DS_QUEUE, {1, 2, 3}}};
+  const std::pair<int32_t, std::vector<double>> cases[] = {{DEBUG_DS_STACK, {3, 2, 1}}, {DEBUG_DS_QUEUE, {1, 2, 3}}};
   for (const auto& [kind, expected] : cases) {
     DebugWriter out;
     DS_WriteDebugWindow(out, kind, kind == DEBUG_DS_STACK ? stack : queue, 0);
@@ -141,8 +138,8 @@ TEST_F(DSDebugTest, EditsChangeOneEntryAndRefuseWhatIsNotThere) {
   EXPECT_EQ(Call("ds_grid_get", {grid, 1, 0}), Value("seven"));
   const struct {
     int32_t kind, id, index, second;
-  } refused[] = {{DEBUG_DS_LIST, list, 3, 0},  {DEBUG_DS_LIST, list, -1, 0}, {DEBUG_DS_MAP, map, 1, 0},
-                 {DEBUG_DS_STACK, stack, 2, 0}, {DEBUG_DS_GRID, grid, 2, 0}, {DEBUG_DS_GRID, grid, 0, -1},
+  } refused[] = {{DEBUG_DS_LIST, list, 3, 0},   {DEBUG_DS_LIST, list, -1, 0}, {DEBUG_DS_MAP, map, 1, 0},
+                 {DEBUG_DS_STACK, stack, 2, 0}, {DEBUG_DS_GRID, grid, 2, 0},  {DEBUG_DS_GRID, grid, 0, -1},
                  {DEBUG_DS_QUEUE, 5, 0, 0},     {DEBUG_DS_PRIORITY, 0, 0, 0}, {12, 0, 0, 0}};
   for (const auto& r : refused) {
     EXPECT_FALSE(DS_DebugSetEntry(r.kind, r.id, r.index, r.second, text.get())) << r.kind << " " << r.index;
@@ -155,9 +152,9 @@ TEST_F(DSDebugTest, ValuesAreWrittenByKind) {
   const Value values[] = {Value::Int64(-2), Value::Int32(7), Value("ab"), Value()};
   for (const Value& v : values) RValue_WriteDebug(out, v.get());
   const uint8_t expected[] = {10, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,  // int64
-                              7,  0, 0, 0, 7,    0,    0,    0,                              // int32
-                              1,  0, 0, 0, 3,    0,    0,    0,    'a',  'b',  0,             // string
-                              5,  0, 0, 0};                                                   // undefined
+                              7,  0, 0, 0, 7,    0,    0,    0,                             // int32
+                              1,  0, 0, 0, 3,    0,    0,    0,    'a',  'b',  0,           // string
+                              5,  0, 0, 0};                                                 // undefined
   EXPECT_EQ(out.Data(), std::vector<uint8_t>(std::begin(expected), std::end(expected)));
 }
 

@@ -43,8 +43,9 @@ TEST_F(GridTest, CellOperations) {
     Value expected;
   };
   const Case cases[] = {
-      {"a", DSGRID_ADD, "b", "ab"},  {"a", DSGRID_ADD, 5, 5},        {2, DSGRID_ADD, "x", "x"},
-      {"s", DSGRID_MULTIPLY, 3, "s"}, {Value::Int32(3), DSGRID_ADD, 2, 5}, {4, DSGRID_MULTIPLY, 2.5, 10},
+      {"a", DSGRID_ADD, "b", "ab"},        {"a", DSGRID_ADD, 5, 5},
+      {2, DSGRID_ADD, "x", "x"},           {"s", DSGRID_MULTIPLY, 3, "s"},
+      {Value::Int32(3), DSGRID_ADD, 2, 5}, {4, DSGRID_MULTIPLY, 2.5, 10},
   };
   for (const Case& c : cases) {
     Value cell = c.cell;
@@ -84,8 +85,8 @@ TEST_F(GridTest, RegionAndDiskQueriesAgreeWithBruteForce) {
       Value cell(v);
       DSGrid_SetCell(&g, x, y, cell.get());
     }
-  auto check = [&](const std::vector<std::pair<int, int>>& cells, Value sum, Value mean, Value max, Value min, Value target, Value ex, Value vx,
-                   Value vy, const char* what) {
+  auto check = [&](const std::vector<std::pair<int, int>>& cells, Value sum, Value mean, Value max, Value min,
+                   Value target, Value ex, Value vx, Value vy, const char* what) {
     double s = 0, best = 0, worst = 0;
     int fx = -1, fy = -1;
     for (size_t i = 0; i < cells.size(); ++i) {

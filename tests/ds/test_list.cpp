@@ -132,7 +132,8 @@ TEST_F(ListTest, NumberListsSortAsTheGeneralOrderDoes) {
       for (size_t i = 0; i < order.size(); ++i) {
         const RValue& want = before[size_t(order[i])];
         const RValue& got = *list.GetItem(int(i));
-        ASSERT_EQ(std::memcmp(&want, &got, sizeof(RValue)), 0) << "slot " << i << (ascending ? " ascending" : " descending");
+        ASSERT_EQ(std::memcmp(&want, &got, sizeof(RValue)), 0)
+            << "slot " << i << (ascending ? " ascending" : " descending");
       }
     }
   }

@@ -169,8 +169,8 @@ TEST_F(MapTest, ClearReachesEveryEntryAfterCopiesAndRefills) {
       Call("ds_map_copy", {target, source});
     } else {
       for (int i = 0; i < 40; ++i)
-        Call("ds_map_add_map", {target, ("round" + std::to_string(round) + "." + std::to_string(i * 13)).c_str(),
-                                DS_MapCreate()});
+        Call("ds_map_add_map",
+             {target, ("round" + std::to_string(round) + "." + std::to_string(i * 13)).c_str(), DS_MapCreate()});
     }
     std::vector<int32_t> nested;
     for (Value k = Call("ds_map_find_first", {target}); !k.IsUndefined(); k = Call("ds_map_find_next", {target, k}))
@@ -244,7 +244,8 @@ TEST_F(MapTest, RefillWithTheSameKeysAfterAnyChangeIsStillClearThenAdd) {
   auto contents = [](const CDS_Map& m) {
     std::vector<std::string> rows;
     m.ForEach([&](const CDS_MapEntry* e) {
-      rows.push_back(std::string(RValue_StringText(&e->key)) + "=" + std::to_string(RValue_ToReal(const_cast<RValue*>(&e->value))) +
+      rows.push_back(std::string(RValue_StringText(&e->key)) + "=" +
+                     std::to_string(RValue_ToReal(const_cast<RValue*>(&e->value))) +
                      ((e->value.kind & DS_MARKS) != 0 ? " marked" : ""));
     });
     return rows;
@@ -264,7 +265,8 @@ TEST_F(MapTest, RefillWithTheSameKeysAfterAnyChangeIsStillClearThenAdd) {
       {"a key stored over by an equal string", [&](CDS_Map& m) { m.Set(idAgain.get(), one.get()); }},
       {"a value replaced", [&](CDS_Map& m) { m.Replace(keys[4].get(), ninety.get()); }},
       {"emptied", [](CDS_Map& m) { m.Clear(); }},
-      {"copied over", [&](CDS_Map& m) {
+      {"copied over",
+       [&](CDS_Map& m) {
          CDS_Map source(2);
          source.Add(other.get(), one.get());
          m.Assign(&source);

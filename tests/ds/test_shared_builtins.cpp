@@ -37,12 +37,9 @@ Value CallOp(const Kind& kind, const char* op, std::vector<Value> args) { return
 
 const std::vector<Kind>& Kinds() {
   static const std::vector<Kind> kinds = {
-      {"stack", {}, "ds_stack_push", {7}, true, true},
-      {"queue", {}, "ds_queue_enqueue", {7}, true, true},
-      {"list", {}, "ds_list_add", {7}, true, false},
-      {"map", {}, "ds_map_add", {"k", 7}, true, false},
-      {"priority", {}, "ds_priority_add", {7, 1}, true, true},
-      {"grid", {2, 2}, "ds_grid_set", {0, 0, 7}, false, true},
+      {"stack", {}, "ds_stack_push", {7}, true, true},         {"queue", {}, "ds_queue_enqueue", {7}, true, true},
+      {"list", {}, "ds_list_add", {7}, true, false},           {"map", {}, "ds_map_add", {"k", 7}, true, false},
+      {"priority", {}, "ds_priority_add", {7, 1}, true, true}, {"grid", {2, 2}, "ds_grid_set", {0, 0, 7}, false, true},
   };
   return kinds;
 }

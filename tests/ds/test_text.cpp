@@ -36,7 +36,8 @@ TEST_F(TextTest, KnownTexts) {
 
 TEST_F(TextTest, RoundTrips) {
   CDS_List list;
-  std::vector<Value> values = {1.5, "text", Value::Int32(-7), Value::Int64(int64_t(1) << 40), Value::Bool(true), Value(), ""};
+  std::vector<Value> values = {1.5,     "text", Value::Int32(-7), Value::Int64(int64_t(1) << 40), Value::Bool(true),
+                               Value(), ""};
   for (const Value& v : values) list.Add(v.get());
   CDS_List back;
   ASSERT_TRUE(back.FromText(list.ToText().c_str(), false));
@@ -169,7 +170,10 @@ TEST_F(TextTest, HostileTextsReadWithoutHarm) {
   }
   // Deeply nested arrays stop at a bounded depth.
   std::string deep = "2E01000001000000";
-  for (int i = 0; i < 5000; ++i) deep += "0200000001000000" "01000000";
+  for (int i = 0; i < 5000; ++i)
+    deep +=
+        "0200000001000000"
+        "01000000";
   CDS_List list;
   EXPECT_TRUE(list.FromText(deep.c_str(), false));
 }

@@ -89,14 +89,16 @@ TEST_F(AsyncSecureTest, SaveThenLoadInLaterPasses) {
 
 TEST_F(AsyncSecureTest, Groups) {
   const int32_t b = BufferWith("12345678");
-  EXPECT_NE(ErrorCapture::ExpectFatal([] { Call("buffer_async_group_begin", {S("bad name")}); })
-                .find("Group name should not contain whitespace or slash characters."),
+  EXPECT_NE(ErrorCapture::ExpectFatal([] {
+              Call("buffer_async_group_begin", {S("bad name")});
+            }).find("Group name should not contain whitespace or slash characters."),
             std::string::npos);
   Call("buffer_async_group_begin", {S("g")});
   Call("buffer_save_async", {R(b), S("first"), R(0), R(2)});
   Call("buffer_save_async", {R(b), S("second"), R(2), R(3)});
-  EXPECT_NE(ErrorCapture::ExpectFatal([&] { Call("buffer_load_async", {R(b), S("first"), R(0), R(-1)}); })
-                .find("mixing async save and loads in the same group"),
+  EXPECT_NE(ErrorCapture::ExpectFatal([&] {
+              Call("buffer_load_async", {R(b), S("first"), R(0), R(-1)});
+            }).find("mixing async save and loads in the same group"),
             std::string::npos);
   const double id = Call("buffer_async_group_end").Real();
   Async_ProcessRequests(RecordSaveLoad);

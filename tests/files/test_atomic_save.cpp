@@ -66,14 +66,19 @@ const std::vector<Writer>& Writers() {
          Call("ini_write_string", {S("section"), S("key"), S(big)});
          Call("ini_close");
        }},
-      {"buffer_save", "victim", [] { Call("buffer_save", {R(BufferOfPayload()), S("victim")}); }},
+      {"buffer_save", "victim",
+       [] {
+         Call("buffer_save", {R(BufferOfPayload()), S("victim")});
+       }},
       {"secure map", "victim",
        [] {
          const int32_t map = JSON_DecodeTextToMap(("{\"k\": \"" + big + "\"}").c_str(), -1);
          Call("ds_map_secure_save", {R(map), S("victim")});
        }},
       {"file_copy", "victim",
-       [] { Call("file_copy", {S("big.src"), S("victim")}); }},
+       [] {
+         Call("file_copy", {S("big.src"), S("victim")});
+       }},
       {"buffer_save_async", "default/victim",
        [] {
          Call("buffer_save_async", {R(BufferOfPayload()), S("victim"), R(0), R(double(kPayload))});

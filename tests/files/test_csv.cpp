@@ -47,10 +47,14 @@ TEST_F(CsvTest, FilesWrittenByPython) {
   literal += "]";
   for (const char* terminator : {"\\r\\n", "\\n"}) {
     for (bool finalNewline : {true, false}) {
-      RunPython("import csv, io\nrows = " + literal + "\nbuf = io.StringIO()\n"
-                "csv.writer(buf, lineterminator='" + terminator + "').writerows(rows)\n"
-                "text = buf.getvalue()\n" + (finalNewline ? "" : "text = text.rstrip('\\r\\n')\n") +
-                "open('" + (save_ / "table.csv").string() + "', 'w', encoding='utf-8', newline='').write(text)\n");
+      RunPython("import csv, io\nrows = " + literal +
+                "\nbuf = io.StringIO()\n"
+                "csv.writer(buf, lineterminator='" +
+                terminator +
+                "').writerows(rows)\n"
+                "text = buf.getvalue()\n" +
+                (finalNewline ? "" : "text = text.rstrip('\\r\\n')\n") + "open('" + (save_ / "table.csv").string() +
+                "', 'w', encoding='utf-8', newline='').write(text)\n");
       const int32_t id = int32_t(Call("load_csv", {S("table.csv")}).Real());
       ASSERT_GE(id, 0);
       EXPECT_EQ(GridRows(id), table) << terminator << " final newline " << finalNewline;
@@ -66,11 +70,8 @@ TEST_F(CsvTest, QuotesInsideUnquotedFieldsPairUp) {
     std::vector<std::string> cells;
   };
   const Case cases[] = {
-      {"ab\"c,d", {"abc", "d"}},
-      {"a\"\"b,d", {"a\"b", "d"}},
-      {"5\"\"\",x", {"5\"", "x"}},
-      {"a\"b,c\"d", {"ab", "c\"d"}},
-      {"\"q,r\",s\"\"", {"q,r", "s\""}},
+      {"ab\"c,d", {"abc", "d"}},     {"a\"\"b,d", {"a\"b", "d"}},       {"5\"\"\",x", {"5\"", "x"}},
+      {"a\"b,c\"d", {"ab", "c\"d"}}, {"\"q,r\",s\"\"", {"q,r", "s\""}},
   };
   for (const Case& c : cases) {
     WriteAll(save_ / "quotes.csv", std::string(c.line) + "\n");

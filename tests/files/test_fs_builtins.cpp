@@ -14,7 +14,8 @@ using FileSystem = FilesTest;
 
 std::set<std::string> FindAll(const std::string& mask, double attr) {
   std::set<std::string> names;
-  for (std::string n = Call("file_find_first", {S(mask), R(attr)}).Text(); !n.empty(); n = Call("file_find_next").Text())
+  for (std::string n = Call("file_find_first", {S(mask), R(attr)}).Text(); !n.empty();
+       n = Call("file_find_next").Text())
     EXPECT_TRUE(names.insert(n).second) << "listed twice: " << n;
   Call("file_find_close");
   return names;
@@ -105,11 +106,16 @@ TEST_F(FileSystem, FileNameParts) {
     const char* in;
     const char* out;
   } cases[] = {
-      {"filename_name", "/a/b/c.txt", "c.txt"},     {"filename_name", "c:\\x\\y.png", "y.png"},
-      {"filename_name", "plain", "plain"},          {"filename_path", "/a/b/c.txt", "/a/b/"},
-      {"filename_dir", "/a/b/c.txt", "/a/b"},       {"filename_path", "nowhere.txt", ""},
-      {"filename_dir", "nowhere.txt", ""},          {"filename_ext", "/a.dir/file", ".dir/file"},
-      {"filename_ext", "noext", ""},                {"filename_ext", "x.tar.gz", ".gz"},
+      {"filename_name", "/a/b/c.txt", "c.txt"},
+      {"filename_name", "c:\\x\\y.png", "y.png"},
+      {"filename_name", "plain", "plain"},
+      {"filename_path", "/a/b/c.txt", "/a/b/"},
+      {"filename_dir", "/a/b/c.txt", "/a/b"},
+      {"filename_path", "nowhere.txt", ""},
+      {"filename_dir", "nowhere.txt", ""},
+      {"filename_ext", "/a.dir/file", ".dir/file"},
+      {"filename_ext", "noext", ""},
+      {"filename_ext", "x.tar.gz", ".gz"},
       {"filename_drive", "/a/b", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(Call(c.fn, {S(c.in)}).Text(), c.out) << c.fn << " " << c.in;
@@ -117,7 +123,11 @@ TEST_F(FileSystem, FileNameParts) {
     const char* path;
     const char* ext;
     const char* out;
-  } change[] = {{"a.txt", ".png", "a.png"}, {"a", "png", "a.png"}, {"a", ".png", "a.png"}, {"a.txt", "png", "apng"}, {"a", "", "a"}};
+  } change[] = {{"a.txt", ".png", "a.png"},
+                {"a", "png", "a.png"},
+                {"a", ".png", "a.png"},
+                {"a.txt", "png", "apng"},
+                {"a", "", "a"}};
   for (const auto& c : change) EXPECT_EQ(Call("filename_change_ext", {S(c.path), S(c.ext)}).Text(), c.out) << c.path;
   WriteAll(save_ / "found.txt", "x");
   EXPECT_EQ(Call("filename_path", {S("found.txt")}).Text(), save_.string() + "/");

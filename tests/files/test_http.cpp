@@ -39,10 +39,8 @@ void Record(int32_t subtype, int32_t mapId) {
   EventMap e;
   map->ForEach([&](const CDS_MapEntry* entry) {
     const std::string key = RValue_StringText(&entry->key);
-    if (entry->value.Kind() == VALUE_STRING)
-      e[key] = std::string(RValue_StringText(&entry->value));
-    else
-      e[key] = entry->value.real;
+    if (entry->value.Kind() == VALUE_STRING) e[key] = std::string(RValue_StringText(&entry->value));
+    else e[key] = entry->value.real;
   });
   if (e.count("http_status")) {  // a final event, not a progress report
     // While its event runs, the answer's header map is a map like any the
@@ -53,9 +51,8 @@ void Record(int32_t subtype, int32_t mapId) {
     g_events.push_back(e);
     if (CDS_Map* headers = DS_GetMap(int32_t(headerMap))) {
       g_lastHeaders.clear();
-      headers->ForEach([&](const CDS_MapEntry* h) {
-        g_lastHeaders[RValue_StringText(&h->key)] = RValue_StringText(&h->value);
-      });
+      headers->ForEach(
+          [&](const CDS_MapEntry* h) { g_lastHeaders[RValue_StringText(&h->key)] = RValue_StringText(&h->value); });
     }
   }
 }
@@ -160,7 +157,8 @@ class HttpTest : public FilesTest {
   }
   static std::string Str(const EventMap& e, const char* key) {
     auto it = e.find(key);
-    return it != e.end() && std::holds_alternative<std::string>(it->second) ? std::get<std::string>(it->second) : "<none>";
+    return it != e.end() && std::holds_alternative<std::string>(it->second) ? std::get<std::string>(it->second)
+                                                                            : "<none>";
   }
 
   static inline fs::path work_;
@@ -176,7 +174,8 @@ TEST_F(HttpTest, GetPostAndStatusMaps) {
   Deliver(3);
 
   const EventMap& g = EventOf(get);
-  for (const char* key : {"id", "url", "result", "http_status", "response_headers", "status", "contentLength", "sizeDownloaded"})
+  for (const char* key :
+       {"id", "url", "result", "http_status", "response_headers", "status", "contentLength", "sizeDownloaded"})
     EXPECT_TRUE(g.count(key)) << key;
   EXPECT_EQ(Str(g, "url"), Url(plain_, "/hello"));
   EXPECT_EQ(Str(g, "result"), "hello body");
@@ -289,7 +288,8 @@ TEST_F(HttpTest, StalledRequestsTimeOutAndFreeTheirWorkers) {
 TEST_F(HttpTest, NineRequestsFollowTheWorkerLimit) {
   std::vector<double> ids;
   for (int i = 0; i < 9; ++i) ids.push_back(Call("http_get", {S(Url(plain_, "/hold"))}).Real());
-  for (int i = 0; i < 2000 && ReadAll(work_ / "max_held") != "8"; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 2000 && ReadAll(work_ / "max_held") != "8"; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_EQ(ReadAll(work_ / "max_held"), "8");
   int waiting = 0;
   HTTP_Lock();
@@ -331,7 +331,8 @@ TEST_F(HttpTest, FileDownloadAndShutdownInFlight) {
 
   g_events.clear();
   const double held = Call("http_get", {S(Url(plain_, "/hold"))}).Real();
-  for (int i = 0; i < 2000 && !fs::exists(work_ / "max_held"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 2000 && !fs::exists(work_ / "max_held"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   Http_Shutdown();  // aborts the transfer and joins the workers
   Deliver(1);
   EXPECT_EQ(Num(EventOf(held), "status"), -1);

@@ -17,7 +17,9 @@ struct JsonTest : FilesTest {
   static std::string Canonical(const std::string& text) {
     const std::string out = RunPython(
         "import json,sys\n"
-        "t = " + PyString(text) + "\n"
+        "t = " +
+        PyString(text) +
+        "\n"
         "try:\n  print(json.dumps(json.loads(t), sort_keys=True, ensure_ascii=True))\n"
         "except Exception:\n  print('ERROR')\n");
     return out.substr(0, out.find('\n'));
@@ -49,8 +51,12 @@ TEST_F(JsonTest, RoundTripsNestedTextsLikePython) {
         "  if isinstance(v, dict): return {k: r(x) for k, x in v.items()}\n"
         "  if isinstance(v, list): return [r(x) for x in v]\n"
         "  return v\n"
-        "a = r(json.loads(" + PyString(text) + "))\n"
-        "b = r(json.loads(" + PyString(encoded) + "))\n"
+        "a = r(json.loads(" +
+        PyString(text) +
+        "))\n"
+        "b = r(json.loads(" +
+        PyString(encoded) +
+        "))\n"
         "print('same' if a == b else 'differ: %r vs %r' % (a, b))\n");
     EXPECT_EQ(expected, "same\n") << text << "\nencoded: " << encoded;
     DS_MapDestroy(int32_t(id));

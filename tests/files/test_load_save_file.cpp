@@ -11,7 +11,9 @@ using LoadSaveFileTest = FilesTest;
 
 
 TEST_F(LoadSaveFileTest, ByteOrderMarkSkippedOnlyInTextMode) {
-  WriteAll(save_ / "bom.txt", "\xEF\xBB\xBF" "A");
+  WriteAll(save_ / "bom.txt",
+           "\xEF\xBB\xBF"
+           "A");
   LoadSaveFile* t = LoadSave_FOpen("bom.txt", "rt");
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(LoadSave_FGetC(t), 0x41);
@@ -85,8 +87,8 @@ TEST_F(LoadSaveFileTest, ReadRealStopsAtTheData) {
     int32_t length;
     int32_t positionAfter;
   } cases[] = {
-      {"  3.25 x", 3.25, 4, 6}, {"\t-1e3", -1000, 4, 5}, {"+7", 7, 2, 2}, {"  abc", 0, 0, 2}, {"", 0, 0, 0},
-      {"12", 12, 2, 2},
+      {"  3.25 x", 3.25, 4, 6}, {"\t-1e3", -1000, 4, 5}, {"+7", 7, 2, 2},
+      {"  abc", 0, 0, 2},       {"", 0, 0, 0},           {"12", 12, 2, 2},
   };
   for (const auto& c : cases) {
     LoadSaveFile* f = LoadSave_FOpenMemory(c.text, strlen(c.text));

@@ -39,7 +39,8 @@ TEST_F(Unzip, HostileNamesExtractNothingOutside) {
   const std::string archive = (save_ / "pack.zip").string();
   RunPython(R"(
 import zipfile, stat
-z = zipfile.ZipFile(")" + archive + R"(", "w")
+z = zipfile.ZipFile(")" +
+            archive + R"(", "w")
 z.writestr("good.txt", "good")
 z.writestr("dir/inner.txt", "inner")
 z.writestr("folder/", "")
@@ -72,7 +73,8 @@ z.close()
 }
 
 TEST_F(Unzip, DestinationOutsideTheSaveAreaIsRefused) {
-  RunPython("import zipfile\nz = zipfile.ZipFile('" + (game_ / "p.zip").string() + "', 'w')\nz.writestr('x.txt', 'x')\nz.close()\n");
+  RunPython("import zipfile\nz = zipfile.ZipFile('" + (game_ / "p.zip").string() +
+            "', 'w')\nz.writestr('x.txt', 'x')\nz.close()\n");
   EXPECT_EQ(Call("zip_unzip", {S("p.zip"), S("../escape")}).Real(), 0);
   EXPECT_EQ(Call("zip_unzip", {S("p.zip"), S("in")}).Real(), 1);
   EXPECT_EQ(ReadAll(save_ / "in/x.txt"), "x");
@@ -155,7 +157,8 @@ TEST_F(Unzip, ExtractionStopsAtTheTotalLimit) {
 // for all of them together rather than two for each (20,000 entries once
 // took minutes of the frame loop).
 TEST_F(Unzip, ManyEntriesLandWithOneSyncForAll) {
-  RunPython("import zipfile\nz = zipfile.ZipFile('" + (game_ / "many.zip").string() + "', 'w')\n"
+  RunPython("import zipfile\nz = zipfile.ZipFile('" + (game_ / "many.zip").string() +
+            "', 'w')\n"
             "for i in range(300):\n    z.writestr('d%d/f%03d.txt' % (i % 3, i), chr(65 + i % 26))\nz.close()\n");
   WriteAll(save_ / "out/d0/f000.txt", "the old file");
   g_syncs = 0;

@@ -52,12 +52,17 @@ def end_of_login_data(game):
     bar = [str(s) for s in game.get("obj_combo", "carray")[1:]]
     AT_LOGIN.update(
         hotbar=[[game.get(s, v) for v in ("slot", "name", "sprite", "x", "y")] for s in slots],
-        levels={n: game.call(CLIENT, "ability_level", n) for n in NAMES}, names=game.get(CLIENT, "abilities_list"),
+        levels={n: game.call(CLIENT, "ability_level", n) for n in NAMES},
+        names=game.get(CLIENT, "abilities_list"),
         bar=[[game.get(s, v) for v in ("name", "sprite", "cooldown")] for s in bar],
         place=[game.get("obj_combo", v) for v in ("x", "y")],
         keys=[game.get(CLIENT, "combo_key%d" % n) for n in range(1, 6)],
-        notes=[game.get(PLAYER, "equipped_hat"), game.get(PLAYER, "headphones_on"),
-               game.call("none", "part_system_exists", game.get(PLAYER, "headphones"))])
+        notes=[
+            game.get(PLAYER, "equipped_hat"),
+            game.get(PLAYER, "headphones_on"),
+            game.call("none", "part_system_exists", game.get(PLAYER, "headphones")),
+        ],
+    )
     game.step_until(lambda: game.get(PLAYER, "inair") == 0, limit=600)
 
 
@@ -94,8 +99,7 @@ class Case(GameCase):
 
     def set_entry(self, slot, sprite=None, level=0, kind=""):
         name = self.call("get_item_info", sprite, "name") if sprite else "open"
-        for var, value in (("name", name), ("sprite", sprite or ""), ("count", 0), ("level", level),
-                           ("type", kind)):
+        for var, value in (("name", name), ("sprite", sprite or ""), ("count", 0), ("level", level), ("type", kind)):
             self.game.set(slot, var, value)
 
     def press_keys(self, *keys):
@@ -132,8 +136,9 @@ class LoginData(Case):
         expected = []
         for n in range(1, 11):
             key = filled.get(n)
-            expected.append([n, self.call("get_item_info", key, "name") if key else "open", key or "",
-                             258 + 40 * (n - 1), 6])
+            expected.append(
+                [n, self.call("get_item_info", key, "name") if key else "open", key or "", 258 + 40 * (n - 1), 6]
+            )
         self.assertEqual(AT_LOGIN["hotbar"], expected)
         self.assertEqual(AT_LOGIN["names"], NAMES)
         self.assertEqual([AT_LOGIN["levels"][n] for n in NAMES[:7]], [1, 0, 0, 1, 2, 1, 0])
@@ -167,10 +172,10 @@ class AbilityLevels(Case):
 
     def test_levels_of_single_and_hybrid_entries(self):
         entries = ["2", "3abc", "x", "0", "", "1"] + ["0:0"] * 15 + ["1"]
-        entries[6] = "50:50"   # agiaspd
-        entries[7] = "0"       # agicd: no ":", twice its number
-        entries[8] = "7"       # agidef
-        entries[9] = "30:"     # agijump: no right side
+        entries[6] = "50:50"  # agiaspd
+        entries[7] = "0"  # agicd: no ":", twice its number
+        entries[8] = "7"  # agidef
+        entries[9] = "30:"  # agijump: no right side
         entries[10] = "1:2:9"  # agistr: a third field is no side
         self.record(entries)
         # fmt: off
@@ -231,8 +236,9 @@ class Upgrades(Case):
                 self.assertEqual(sent, [struct.pack("<B", ABILITY_UPGRADE) + b"agi\0" + struct.pack("<B", 2)])
                 self.assertEqual(self.call("ability_level", "agi"), 2)
                 # Rewritten in place; no open slot is taken.
-                self.assertEqual(self.entry(slot5)[1:], [game.call(CLIENT, "get_item_info", key, "sprite"), 0, 2,
-                                                         "agi"])
+                self.assertEqual(
+                    self.entry(slot5)[1:], [game.call(CLIENT, "get_item_info", key, "sprite"), 0, 2, "agi"]
+                )
                 self.assertEqual(game.get(self.hotbar()[2], "name"), "open")
         # A new hybrid: "50:50", on the first open slot (3).
         sent = self.sent_by(lambda: self.call("ability_upgrade", "spr_ability_agiaspd_1"))
@@ -245,13 +251,21 @@ class Upgrades(Case):
         game.set("obj_inventory", "x", 600)
         game.set("obj_inventory", "y", 100)
         game.set("obj_inventory", "visible", 1)
-        for array, tab, key, level, sent_level in (("iarray2", 2, "spr_ability_agi_2", 0, 2),
-                                                   ("iarray", 1, "spr_ability_bigh_1", 21, 1)):
+        for array, tab, key, level, sent_level in (
+            ("iarray2", 2, "spr_ability_agi_2", 0, 2),
+            ("iarray", 1, "spr_ability_bigh_1", 21, 1),
+        ):
             with self.subTest(key=key):
                 game.set("obj_inventory", "tab", tab)
                 s = str(game.get("obj_inventory", array)[1])
-                for var, value in (("name", "x"), ("sprite", key), ("count", 1), ("unique", ""), ("delay", 0),
-                                   ("locked", 0)):
+                for var, value in (
+                    ("name", "x"),
+                    ("sprite", key),
+                    ("count", 1),
+                    ("unique", ""),
+                    ("delay", 0),
+                    ("locked", 0),
+                ):
                     game.set(s, var, value)
                 word = key.split("_")[2]
                 sent = self.sent_by(lambda: self.click(613, 152, button=2))
@@ -284,14 +298,23 @@ class Upgrades(Case):
                                 bytes([BOOST_HYBRID]) + b"agiaspd\0\x00"])
         # fmt: on
         self.record(["3", "3", "2"])
-        self.assertEqual([self.call("can_learn_hybrid", n) for n in ("agiaspd", "agicd", "agi", "AGIASPD")],
-                         [1, 0, 0, 0])
+        self.assertEqual(
+            [self.call("can_learn_hybrid", n) for n in ("agiaspd", "agicd", "agi", "AGIASPD")], [1, 0, 0, 0]
+        )
 
 
 class Activation(Case):
     def setUp(self):
-        for var, value in (("abilitytimer", 0), ("mounted", 0), ("attacking", 0), ("ability_nojump", 0),
-                           ("ability_nojump_wait", 0), ("hspd", 0), ("inair", 0), ("possessed", 0)):
+        for var, value in (
+            ("abilitytimer", 0),
+            ("mounted", 0),
+            ("attacking", 0),
+            ("ability_nojump", 0),
+            ("ability_nojump_wait", 0),
+            ("hspd", 0),
+            ("inair", 0),
+            ("possessed", 0),
+        ):
             self.game.set(PLAYER, var, value)
         self.game.step()
 
@@ -307,8 +330,9 @@ class Activation(Case):
         self.assertEqual([game.get(PLAYER, v) for v in ("abilitytimer", "ability_nojump")], [60, 1])
         game.step(29)
         self.assertEqual(self.sent_by(lambda: self.press_keys(ord("1"))), [])
-        self.assertEqual("".join(self.game.chat_texts(since)),
-                         "You need to wait 2 seconds in between activating abilities.")
+        self.assertEqual(
+            "".join(self.game.chat_texts(since)), "You need to wait 2 seconds in between activating abilities."
+        )
         game.step(29)
         self.assertEqual(self.sent_by(lambda: self.press_keys(ord("1"))), [activate("str")])
 
@@ -335,8 +359,12 @@ class Activation(Case):
         # fmt: on
         for timer, mounted, attacking, stage, line in cases:
             with self.subTest(timer=timer, mounted=mounted, attacking=attacking, stage=stage):
-                for var, value in (("abilitytimer", timer), ("mounted", mounted), ("attacking", attacking),
-                                   ("gg_stage", stage)):
+                for var, value in (
+                    ("abilitytimer", timer),
+                    ("mounted", mounted),
+                    ("attacking", attacking),
+                    ("gg_stage", stage),
+                ):
                     game.set(PLAYER, var, value)
                 since = len(game.chat())
                 self.assertEqual(self.sent_by(lambda: game.call(PLAYER, "ability_activate", "str")), [])
@@ -377,8 +405,13 @@ class Activation(Case):
 
 class Hotbar(Case):
     def tearDown(self):
-        for n, key, level, kind in ((1, "spr_ability_str_1", 1, "str"), (2, "spr_ability_jump_2", 2, "jump"),
-                                    (3, None, 0, ""), (4, None, 0, ""), (5, "spr_ability_agi_1", 1, "agi")):
+        for n, key, level, kind in (
+            (1, "spr_ability_str_1", 1, "str"),
+            (2, "spr_ability_jump_2", 2, "jump"),
+            (3, None, 0, ""),
+            (4, None, 0, ""),
+            (5, "spr_ability_agi_1", 1, "agi"),
+        ):
             self.set_entry(self.hotbar()[n - 1], key, level, kind)
         self.game.set("obj_abilitymenu", "visible", 0)
         self.game.command("mouse 5 5")
@@ -389,15 +422,15 @@ class Hotbar(Case):
         slots = self.hotbar()
         str_entry = self.entry(slots[0])
         jump_entry = self.entry(slots[1])
-        self.point(268, 16)                     # slot 1
+        self.point(268, 16)  # slot 1
         game.command("press 1")
         game.step()
-        self.point(348, 16)                     # slot 3, open
+        self.point(348, 16)  # slot 3, open
         game.command("release 1")
         game.step()
         self.assertEqual(self.entry(slots[2]), str_entry)
         self.assertEqual(game.get(slots[0], "name"), "open")
-        self.point(308, 16)                     # slot 2 onto slot 3
+        self.point(308, 16)  # slot 2 onto slot 3
         game.command("press 1")
         game.step()
         self.point(348, 16)
@@ -474,11 +507,11 @@ class Hotbar(Case):
         # rest stay open. An entry's fields are the characters the string
         # builtins read (test_kit's damaged texts).
         cases = [
-            (b"k\xc3:1:2;", {}),                            # "k\xc3\xba1" and "2": no slot field
-            (b"k:\x801:4;", {4: (b"k", 1)}),                # 80 31 reads as "1"
-            (b"k\xc0\xba1:5;", {5: (b"k", 1)}),             # C0 BA reads as ":"
-            (b"\xe2:a:1:6;", {6: (b"\xe2\xba\xa1", 1)}),    # E2 takes ":a"
-            (b"\xc3\xa9:2:7;", {7: (b"\xc3\xa9", 2)}),       # whole UTF-8 as it is
+            (b"k\xc3:1:2;", {}),  # "k\xc3\xba1" and "2": no slot field
+            (b"k:\x801:4;", {4: (b"k", 1)}),  # 80 31 reads as "1"
+            (b"k\xc0\xba1:5;", {5: (b"k", 1)}),  # C0 BA reads as ":"
+            (b"\xe2:a:1:6;", {6: (b"\xe2\xba\xa1", 1)}),  # E2 takes ":a"
+            (b"\xc3\xa9:2:7;", {7: (b"\xc3\xa9", 2)}),  # whole UTF-8 as it is
             (b"\xc3\xa9\xe0\x80\xba3:8;", {8: (b"\xc3\xa9", 3)}),  # E0 80 BA reads as ":"
             (b"spr_abcd\xe0\x80\xba5:9;", {9: (b"spr_abcd", 5)}),  # the same after eight bytes
         ]
@@ -493,8 +526,12 @@ class Hotbar(Case):
                 game.set(CLIENT, "hbar", "")
                 self.server.send(bytes([HOTBAR_DATA]) + text + b"\0")
                 game.step_until(lambda: bytes_of(game.get(CLIENT, "hbar")) == text)
-                shown = ["open" if game.get(slot, "name") == "open" else
-                         (bytes_of(game.get(slot, "sprite")), game.get(slot, "count")) for slot in slots]
+                shown = [
+                    "open"
+                    if game.get(slot, "name") == "open"
+                    else (bytes_of(game.get(slot, "sprite")), game.get(slot, "count"))
+                    for slot in slots
+                ]
                 self.assertEqual(shown, [filled.get(n, "open") for n in range(1, 11)])
                 # Each field counts its characters as the builtins read them
                 # (one taken for one-byte characters alone answers by bytes).
@@ -571,13 +608,18 @@ class ComboBar(Case):
         # (key, column, value): a weapon whose first attack cools 2 seconds,
         # and hats that lengthen and shorten cooldowns (the last rows of a
         # key win).
-        for n, (key, column, value) in enumerate([("spr_cd_blade", 19, 2), ("spr_cd_hat", 38, 25),
-                                                   ("spr_cd_cap", 38, -100)]):
+        for n, (key, column, value) in enumerate(
+            [("spr_cd_blade", 19, 2), ("spr_cd_hat", 38, 25), ("spr_cd_cap", 38, -100)]
+        ):
             game.set("global", "items", key, (row + n) * ROW + 1)
             game.set("global", "items", value, (row + n) * ROW + column)
         event_hat = self.call("get_item_info", "spr_strawhat", "cooldown")
-        saved = [game.get(CLIENT, "server_cooldowns"), game.get(CLIENT, "event_im"), game.get(PLAYER, "cdr"),
-                 game.get(PLAYER, "equipped_hat")]
+        saved = [
+            game.get(CLIENT, "server_cooldowns"),
+            game.get(CLIENT, "event_im"),
+            game.get(PLAYER, "cdr"),
+            game.get(PLAYER, "equipped_hat"),
+        ]
         # (hat, server rate, cooldown reduction, event, frames)
         # fmt: off
         cases = [("spr_cd_hat", 100, 0.1, 0, 68), ("spr_cd_cap", 100, 0, 0, 1), ("", 100, 0, 0, 60),
@@ -594,8 +636,9 @@ class ComboBar(Case):
                     game.set(CLIENT, "event_im", event)
                     self.assertEqual(self.call("get_cooldown_time", "spr_cd_blade", "1"), frames)
         finally:
-            for (place, name), value in zip([(CLIENT, "server_cooldowns"), (CLIENT, "event_im"), (PLAYER, "cdr"),
-                                              (PLAYER, "equipped_hat")], saved):
+            for (place, name), value in zip(
+                [(CLIENT, "server_cooldowns"), (CLIENT, "event_im"), (PLAYER, "cdr"), (PLAYER, "equipped_hat")], saved
+            ):
                 game.set(place, name, value)
 
     def test_a_move_cools_down_longer_with_more_moves_on_the_bar(self):
@@ -625,10 +668,14 @@ class ComboBar(Case):
         bx, by = game.get("obj_combo", "x"), game.get("obj_combo", "y")
         sent = self.sent_by(lambda: self.click(bx + 95 + 10, by + 5 + 10, button=2))
         self.assertEqual(sent, [struct.pack("<BB", SEND_COMBO_EQUIP, 2) + b"spr_rapier\0\0"])
-        self.assertEqual([game.get(self.bar()[1], v) for v in ("name", "sprite", "cooldown", "unique")],
-                         ["Punch", "spr_punch", 0, ""])
-        self.assertEqual([game.get(self.inventory[1], v) for v in ("name", "sprite", "count", "unique", "locked")],
-                         ["Rapier", "spr_rapier", 1, "u77", 0])
+        self.assertEqual(
+            [game.get(self.bar()[1], v) for v in ("name", "sprite", "cooldown", "unique")],
+            ["Punch", "spr_punch", 0, ""],
+        )
+        self.assertEqual(
+            [game.get(self.inventory[1], v) for v in ("name", "sprite", "count", "unique", "locked")],
+            ["Rapier", "spr_rapier", 1, "u77", 0],
+        )
         self.assertAlmostEqual(game.get(PLAYER, "weapon_equip_timer"), 150, delta=2)
         # A default move has nothing to give back.
         game.set(PLAYER, "weapon_equip_timer", 0)
@@ -739,8 +786,10 @@ class Emotes(Case):
     def test_the_server_table_answers_each_field(self):
         game = self.game
         self.assertEqual(self.call("get_emote_info", "spr_emote_wave1", "speed"), "0.25")
-        game.inject(bytes([EMOTES_DATA]) + b"2:spr_emote_dance1:Dance::1:2:0.5;3:spr_emote_dance1:Dance II::1:3;"
-                    b"spr_emote_hula1;1:spr_emote_wave1:Wave::0:1:0.25" + b"\0")
+        game.inject(
+            bytes([EMOTES_DATA]) + b"2:spr_emote_dance1:Dance::1:2:0.5;3:spr_emote_dance1:Dance II::1:3;"
+            b"spr_emote_hula1;1:spr_emote_wave1:Wave::0:1:0.25" + b"\0"
+        )
         self.assertEqual(self.call("get_emote_info", "spr_emote_dance1", "name"), "Dance II")  # the last row wins
         self.assertEqual(self.call("get_emote_info", "spr_emote_dance1", "speed"), 0)  # a short record
         self.assertEqual(self.call("get_emote_info", "spr_emote_hula1", "tier"), "spr_emote_hula1")
@@ -755,8 +804,9 @@ class Emotes(Case):
         records = "".join("spr_emote_x%d:%d;" % (n, n % 2) for n in range(1, 61))
         game.set("obj_emotes", "emotes", records)
         game.call("obj_emotes", "populate_my_emotes")
-        self.assertEqual([game.get(str(s), "sprite") for s in (self.slots[0], self.slots[47])],
-                         ["spr_emote_x1", "spr_emote_x48"])
+        self.assertEqual(
+            [game.get(str(s), "sprite") for s in (self.slots[0], self.slots[47])], ["spr_emote_x1", "spr_emote_x48"]
+        )
         self.assertEqual([game.get(str(s), "fav") for s in self.slots[:2]], [1, 0])
         self.assertEqual(len(game.get("obj_emotes", "earray")), 49)
         self.assertIn("Owned emotes: 60 records for 48 slots", game.log())
@@ -771,8 +821,9 @@ class Emotes(Case):
         sent = self.sent_by(lambda: self.call("learn_emote", "spr_emote_dance1_icon"))
         self.assertEqual(sent, [bytes([LEARN_EMOTE]) + b"spr_emote_dance1_icon\0"])
         third = str(self.slots[2])
-        self.assertEqual([game.get(third, v) for v in ("name", "sprite", "fav", "tier")],
-                         ["Dance", "spr_emote_dance1", 0, 2])
+        self.assertEqual(
+            [game.get(third, v) for v in ("name", "sprite", "fav", "tier")], ["Dance", "spr_emote_dance1", 0, 2]
+        )
         frame = game.call("none", "asset_get_index", "spr_emote_dance1_frame")
         self.assertEqual(game.get(third, "sprite_index"), frame)
         self.assertEqual(self.game.chat_texts(since), ["Learned Emote: Dance"])
@@ -825,12 +876,14 @@ class Cosmetics(Case):
         game.set(self.tab[0], "sprite", "spr_mount_bligrider")  # the key without "_icon" blocks nothing
         self.assertEqual(self.call("can_learn_skin", "spr_mount_bligrider"), 1)
         game.set(self.tab[2], "sprite", "spr_mount_bligrider_icon")
-        self.assertEqual([self.call("can_learn_skin", k) for k in ("spr_mount_bligrider", "spr_mount_witchsbroom")],
-                         [0, 1])
+        self.assertEqual(
+            [self.call("can_learn_skin", k) for k in ("spr_mount_bligrider", "spr_mount_witchsbroom")], [0, 1]
+        )
         since = len(game.chat())
         self.assertEqual(self.call("learn_sit_pose", "spr_sit_bucket_1"), 1)
-        self.assertEqual([game.get(self.tab[1], v) for v in ("sprite", "count", "name")],
-                         ["spr_sit_bucket_1_icon", 1, 0])  # the item table does not list it
+        self.assertEqual(
+            [game.get(self.tab[1], v) for v in ("sprite", "count", "name")], ["spr_sit_bucket_1_icon", 1, 0]
+        )  # the item table does not list it
         self.assertEqual("".join(self.game.chat_texts(since)), "Learned: ")
         self.assertEqual(str(game.chat()[-1][1]), "5")
         self.assertEqual(self.call("can_learn_skin", "spr_sit_bucket_1"), 0)
@@ -840,8 +893,13 @@ class Cosmetics(Case):
         game.set(PLAYER, "mount", "no_skin")
         game.set(PLAYER, "equipped_guiskin", "spr_guiskin_a_icon")
         game.set(PLAYER, "equipped_finisher", "spr_finisher_b_icon")
-        self.assertEqual([self.call("cosmetic_equipped", k) for k in ("spr_mount_bligrider_icon", "spr_guiskin_a_icon",
-                                                                        "spr_finisher_b_icon")], [0, 0, 0])
+        self.assertEqual(
+            [
+                self.call("cosmetic_equipped", k)
+                for k in ("spr_mount_bligrider_icon", "spr_guiskin_a_icon", "spr_finisher_b_icon")
+            ],
+            [0, 0, 0],
+        )
         game.set(PLAYER, "equipped_guiskin", "no_skin")
         game.set(PLAYER, "equipped_finisher", "no_skin")
 
@@ -855,8 +913,7 @@ class Cosmetics(Case):
         game.set("obj_inventory", "tab", 2)
         game.set("obj_inventory", "visible", 1)
         item = self.consumables[0]
-        for var, value in (("name", "Hat Skin: On Fire"), ("sprite", "spr_hatskin_onfire"), ("count", 2),
-                           ("delay", 0)):
+        for var, value in (("name", "Hat Skin: On Fire"), ("sprite", "spr_hatskin_onfire"), ("count", 2), ("delay", 0)):
             game.set(item, var, value)
         since = len(game.chat())
         self.click(613, 152, button=2)
@@ -995,8 +1052,18 @@ class Collections(Case):
         self.assertEqual((names[1], names[64], names[84]), ("Rare Collectible", "Straw hat", "Sailor's Sabre"))
         for slot, name in ((2.9, "Shoddy Sword"), (0.5, -1), ("12", "Pot"), ("abc", -1), (-1, -1)):
             self.assertEqual(self.call("get_collection_slot_name", slot), name, slot)
-        for slot, section in ((1, 1), (5, 1), (6, 2), (21, 5), (22, 6), (84, 22), (0, -1), (85, -1), (5.5, -1),
-                              ("12", 4)):
+        for slot, section in (
+            (1, 1),
+            (5, 1),
+            (6, 2),
+            (21, 5),
+            (22, 6),
+            (84, 22),
+            (0, -1),
+            (85, -1),
+            (5.5, -1),
+            ("12", 4),
+        ):
             self.assertEqual(self.call("get_collection_section", slot), section, slot)
         # fmt: off
         self.assertEqual([self.call("get_collection_start", 22), self.call("get_collection_span", 5),
@@ -1011,13 +1078,16 @@ class Collections(Case):
         game.set(PLAYER, "collection", "0" * 84)
         self.call("update_collection")
         table = game.get("obj_collection", "collection")
-        self.assertEqual(table[0], ["Blig", "Rare Collectible", "Shoddy Sword", "Newspaper", "Newspaper Hat",
-                                    "Mount: Blig Rider"])
+        self.assertEqual(
+            table[0], ["Blig", "Rare Collectible", "Shoddy Sword", "Newspaper", "Newspaper Hat", "Mount: Blig Rider"]
+        )
         self.assertEqual(table[21], ["Ship", "Rare Collectible", "HYGFBN3", "Sailor's Hat", "Sailor's Sabre"])
         game.set(PLAYER, "collection", "1" + "0" * 83)
         self.call("update_collection")
-        self.assertEqual(game.get("obj_collection", "collection")[0][2:], ["Shoddy Sword", "Newspaper",
-                                                                           "Newspaper Hat", "Mount: Blig Rider"])
+        self.assertEqual(
+            game.get("obj_collection", "collection")[0][2:],
+            ["Shoddy Sword", "Newspaper", "Newspaper Hat", "Mount: Blig Rider"],
+        )
         self.assertEqual([self.call("has_collection_item", n) for n in (1, 2, 0, 85, -1)], [1, 0, 1, 0, -1])
         game.set(PLAYER, "collection", "1" * 84)
         self.call("update_collection")

@@ -83,8 +83,10 @@ class Balloons(GameCase):
     def all_of(self, object_name):
         """The live instances of an object, oldest first."""
         index = self.index(object_name)
-        return [int(self.game.call("none", "instance_find", index, n))
-                for n in range(self.game.count("instances:" + object_name))]
+        return [
+            int(self.game.call("none", "instance_find", index, n))
+            for n in range(self.game.count("instances:" + object_name))
+        ]
 
     def held(self, owner):
         """The balloons in an owner's map, in map order."""
@@ -170,8 +172,10 @@ class Balloons(GameCase):
         self.assertEqual([self.get(anchor, "x"), self.get(anchor, "y")], [px, py - 40])
         self.assertEqual([self.get(balloon, "xstart"), self.get(balloon, "ystart")], [px, py - 140])
         self.assertEqual([self.get(anchor, "owner"), self.get(anchor, "merchant")], [self.player, 0])
-        self.assertEqual([self.get(balloon, v) for v in ("anchor", "type", "color", "sprite", "stand", "owner")],
-                         [anchor, "Basic", "red", "spr_balloon_basic_red", 0, self.player])
+        self.assertEqual(
+            [self.get(balloon, v) for v in ("anchor", "type", "color", "sprite", "stand", "owner")],
+            [anchor, "Basic", "red", "spr_balloon_basic_red", 0, self.player],
+        )
         self.assertEqual(game.count("physics_joints"), 2)
         self.assertEqual(self.held(self.player), [balloon])
         self.assertEqual([self.get(slot, "count"), self.get(slot, "balloon_used")], [1, 0])
@@ -255,8 +259,10 @@ class Balloons(GameCase):
                 anchor = self.get(balloon, "anchor")
                 self.assertEqual((self.get(anchor, "xstart"), self.get(anchor, "ystart")), tie)
                 self.assertEqual((self.get(balloon, "xstart"), self.get(balloon, "ystart")), (tie[0], tie[1] - 100))
-                self.assertEqual([self.get(anchor, "merchant"), self.get(balloon, "stand")],
-                                 [1 if owner_name == "Ruzer" else 0, stand])
+                self.assertEqual(
+                    [self.get(anchor, "merchant"), self.get(balloon, "stand")],
+                    [1 if owner_name == "Ruzer" else 0, stand],
+                )
         # An owner that does not exist gets nothing.
         before = self.counts()
         game.call("obj_client", "use_balloon", "Basic Red Balloon", 99999999)
@@ -276,8 +282,10 @@ class Balloons(GameCase):
             # The player is carried about (up to 2.5 pixels a step across,
             # and up and down); its own end step may let it fall back, after
             # its balloons have seen where it stood.
-            owner = (single(x0 + 80 * math.sin(2 * math.pi * step / 200)),
-                     single(y0 - 20 * (1 - math.cos(2 * math.pi * step / 120))))
+            owner = (
+                single(x0 + 80 * math.sin(2 * math.pi * step / 200)),
+                single(y0 - 20 * (1 - math.cos(2 * math.pi * step / 120))),
+            )
             game.set("obj_player", "x", owner[0])
             game.set("obj_player", "y", owner[1])
             game.step()
@@ -316,8 +324,10 @@ class Balloons(GameCase):
         game.step()  # step 18,000: not yet
         self.assertEqual(self.sent(SEND_BALLOON_TIMEOUT), [])
         game.step(10)  # 18,001 and on: once each, the local player's only
-        self.assertEqual(sorted(self.sent(SEND_BALLOON_TIMEOUT)),
-                         sorted([timeout_report("spr_balloon_basic_red"), timeout_report("spr_balloon_small_red")]))
+        self.assertEqual(
+            sorted(self.sent(SEND_BALLOON_TIMEOUT)),
+            sorted([timeout_report("spr_balloon_basic_red"), timeout_report("spr_balloon_small_red")]),
+        )
         self.assertEqual([self.get(b, "sent") for b in (big, small, theirs)], [1, 1, 0])
         # A reported balloon floats away on the server's word; an unreported
         # one of the local player's stays; one floating can still be popped.
@@ -354,8 +364,13 @@ class Balloons(GameCase):
         game = self.game
         baseline = self.counts()
         owner = self.remote("Leaver", 2000, 9000)
-        for item in ("Basic Red Balloon", "Star Pink Balloon", "Small Red Tiny Balloon", "Basic Red Clear Balloon",
-                     "Square Sky Balloon"):
+        for item in (
+            "Basic Red Balloon",
+            "Star Pink Balloon",
+            "Small Red Tiny Balloon",
+            "Basic Red Clear Balloon",
+            "Square Sky Balloon",
+        ):
             self.tie(item, owner)
         game.call("obj_client", "add_manymini", "Basic Sky Clear Balloon", owner)
         game.step(2)
@@ -407,13 +422,15 @@ class Balloons(GameCase):
         px, py = self.player_at()
         clear_sent(self.game, self.server)
         self.submit("/manyminiballoons")
-        [anchor], [balloon], [cage] = (self.all_of(n) for n in ("obj_balloon_anchor", "obj_balloon",
-                                                                "obj_manymini_fixture"))
+        [anchor], [balloon], [cage] = (
+            self.all_of(n) for n in ("obj_balloon_anchor", "obj_balloon", "obj_manymini_fixture")
+        )
         self.assertEqual((self.get(anchor, "xstart"), self.get(anchor, "ystart")), (px, py - 40))
         self.assertEqual((self.get(balloon, "xstart"), self.get(balloon, "ystart")), (px, py - 140))
         self.assertEqual(self.get(balloon, "sprite"), "spr_balloon_basic_sky_clear")
-        self.assertEqual(self.sent(USE_BALLOON), [use_request("Basic Sky Clear Balloon",
-                                                              "spr_balloon_basic_sky_clear")])
+        self.assertEqual(
+            self.sent(USE_BALLOON), [use_request("Basic Sky Clear Balloon", "spr_balloon_basic_sky_clear")]
+        )
         self.assertEqual([self.get(cage, "owner"), self.get("obj_client", "manyminifix")], [balloon, cage])
         minis = self.all_of("obj_manymini")
         self.assertIn(len(minis), range(1, 6))
@@ -422,8 +439,9 @@ class Balloons(GameCase):
         self.assertEqual(game.count("physics_joints"), 1)  # the rope alone
         # The cage stands where its balloon stood in the step (x, then y).
         game.step()
-        self.assertEqual((self.get(cage, "x"), self.get(cage, "y")),
-                         (self.get(balloon, "xprevious"), self.get(balloon, "yprevious")))
+        self.assertEqual(
+            (self.get(cage, "x"), self.get(cage, "y")), (self.get(balloon, "xprevious"), self.get(balloon, "yprevious"))
+        )
         # The minis are drawn as their red outlines, never as their sprite.
         game.trace("draw_set_colour", "physics_draw_debug", "draw_self")
         game.traced()
@@ -450,8 +468,10 @@ class Balloons(GameCase):
         held = self.held(stand)
         self.assertEqual(len(held), 5)
         for balloon in held:
-            self.assertEqual([self.get(balloon, v) for v in ("object_index", "stand", "type")],
-                             [self.index("obj_balloon"), 1, "Basic"])
+            self.assertEqual(
+                [self.get(balloon, v) for v in ("object_index", "stand", "type")],
+                [self.index("obj_balloon"), 1, "Basic"],
+            )
             self.assertIn(self.get(balloon, "name"), STAND_NAMES)
             anchor = self.get(balloon, "anchor")
             self.assertEqual([self.get(anchor, v) for v in ("owner", "x", "y")], [stand, 3000, 8960])
@@ -515,8 +535,9 @@ class Balloons(GameCase):
         # fmt: on
         bob = self.clients("Bob")
         self.made.append(bob)
-        self.assertEqual(sorted(self.get(b, "sprite") for b in self.held(bob)),
-                         ["spr_balloon_basic_red", "spr_balloon_star_rainbow"])
+        self.assertEqual(
+            sorted(self.get(b, "sprite") for b in self.held(bob)), ["spr_balloon_basic_red", "spr_balloon_star_rainbow"]
+        )
         # Another player uses one; the local player's own use is not told again.
         game.inject(message(53, "s s", "bob", "Nr.1 Pink Balloon"))
         game.inject(message(53, "s s", LOCAL, "Nr.1 Pink Balloon"))
@@ -566,8 +587,10 @@ class Balloons(GameCase):
 
     def stamps(self):
         """The skin stamps drawn in the next frame."""
-        looks = {self.index(n) for n in ("spr_starstamped_redyellow", "spr_jackostamp_sheet",
-                                         "spr_balloonskin_cherryblossom_sheet")}
+        looks = {
+            self.index(n)
+            for n in ("spr_starstamped_redyellow", "spr_jackostamp_sheet", "spr_balloonskin_cherryblossom_sheet")
+        }
         return [c for c in self.drawn("draw_sprite_ext") if c[0] == "draw_sprite_ext" and c[1] in looks]
 
     def test_strings_looks_and_skin_stamps(self):
@@ -585,8 +608,9 @@ class Balloons(GameCase):
         for balloon in (basic, star):
             x, y = self.get(balloon, "x"), self.get(balloon, "y")
             c = at[(x, y)]
-            self.assertEqual([c[1], c[2], c[5], c[6], c[8], c[9]],
-                             [self.index("spr_starstamped_redyellow"), 0, 1, 1, 16777215, 1])
+            self.assertEqual(
+                [c[1], c[2], c[5], c[6], c[8], c[9]], [self.index("spr_starstamped_redyellow"), 0, 1, 1, 16777215, 1]
+            )
             self.assertAlmostEqual(c[7], game.call("none", "point_direction", x, y, 6000, 9000) + 90, places=3)
         self.assertEqual(len(stamps), 2)  # no stamp on a special balloon
         # The jack-o'-lantern sits 3 pixels lower on a star; the cherry
@@ -619,8 +643,10 @@ class Balloons(GameCase):
         lines = {(c[1], c[2]): (c[3], c[4]) for c in self.drawn("draw_line") if c[0] == "draw_line"}
         for balloon, knot in ((small, 4), (basic, 0)):
             anchor = self.get(balloon, "anchor")
-            self.assertEqual(lines[(self.get(balloon, "x"), self.get(balloon, "y") + knot)],
-                             (self.get(anchor, "x"), self.get(anchor, "y")))
+            self.assertEqual(
+                lines[(self.get(balloon, "x"), self.get(balloon, "y") + knot)],
+                (self.get(anchor, "x"), self.get(anchor, "y")),
+            )
         self.assertNotIn((self.get(unknown, "x"), self.get(unknown, "y")), lines)
         self.assertEqual(len(lines), 4)
         self.assertNotIn("non-existing sprite", game.log())
@@ -629,11 +655,14 @@ class Balloons(GameCase):
         game.set(str(owner), "equipped_balloonskin", "spr_balloonskin_fireproof_icon")
         systems = {self.get(b, "onfire_sys"): b for b in (basic, star, special, unknown)}
         bursts = [c for c in self.drawn("part_emitter_burst") if c[0] == "part_emitter_burst" and c[1] in systems]
-        self.assertEqual(sorted((c[1], c[3]) for c in bursts if c[4] == 8),
-                         sorted((s, self.get(b, "onfire_part")) for s, b in systems.items()))
+        self.assertEqual(
+            sorted((c[1], c[3]) for c in bursts if c[4] == 8),
+            sorted((s, self.get(b, "onfire_part")) for s, b in systems.items()),
+        )
         game.set("global", "particles", 0)
-        self.assertEqual([c for c in self.drawn("part_emitter_burst") if c[0] == "part_emitter_burst"
-                          and c[1] in systems], [])
+        self.assertEqual(
+            [c for c in self.drawn("part_emitter_burst") if c[0] == "part_emitter_burst" and c[1] in systems], []
+        )
         game.set("global", "particles", 1)
 
     def test_the_server_ties_no_more_than_a_hundred_to_one_owner(self):
@@ -651,8 +680,9 @@ class Balloons(GameCase):
 
     def test_a_mini_boss_ties_its_balloon_before_it_is_announced(self):
         game = self.game
-        game.inject(struct.pack("<BH", MONSTER_DEFINITION, len(TABLE)) +
-                    b"".join(t.encode() + b"\0" for r in TABLE for t in r))
+        game.inject(
+            struct.pack("<BH", MONSTER_DEFINITION, len(TABLE)) + b"".join(t.encode() + b"\0" for r in TABLE for t in r)
+        )
         game.set("obj_player", "sub", 1)
         game.set("obj_client", "show_miniboss_notifications", 1)
         game.inject(monster_spawn("spr_mg", "boss", x=5000, y=9000, balloon="spr_balloon_basic_red"))
@@ -666,8 +696,9 @@ class Balloons(GameCase):
 
     def test_monsters_carry_balloons_and_deaths_let_balloons_go(self):
         game = self.game
-        game.inject(struct.pack("<BH", MONSTER_DEFINITION, len(TABLE)) +
-                    b"".join(t.encode() + b"\0" for r in TABLE for t in r))
+        game.inject(
+            struct.pack("<BH", MONSTER_DEFINITION, len(TABLE)) + b"".join(t.encode() + b"\0" for r in TABLE for t in r)
+        )
         game.inject(monster_spawn("spr_bleep", "b1", x=5000, y=9000, balloon="spr_balloon_basic_red"))
         game.inject(monster_spawn("spr_bleep", "b2", x=5200, y=9000, balloon="short"))  # five characters: none
         monsters = {self.get(m, "mid"): m for m in self.all_of("obj_monster")}
@@ -681,8 +712,10 @@ class Balloons(GameCase):
         anchor = self.get(balloon, "anchor")
         height = game.call("none", "sprite_get_height", self.index("spr_bleep"))
         ends = {(c[1], c[2]): (c[3], c[4]) for c in self.drawn("draw_line") if c[0] == "draw_line"}
-        self.assertEqual(ends[(self.get(balloon, "x"), self.get(balloon, "y"))],
-                         (self.get(anchor, "x"), self.get(anchor, "y") + min(height / 3, 30)))
+        self.assertEqual(
+            ends[(self.get(balloon, "x"), self.get(balloon, "y"))],
+            (self.get(anchor, "x"), self.get(anchor, "y") + min(height / 3, 30)),
+        )
         game.inject(message(25, "s", "b1"))  # the server takes the monster away
         self.assertEqual(self.get(balloon, "float"), 1)
         # A death lets a player's balloons float away, the local player's too.

@@ -17,49 +17,52 @@ BACKSPACE = 8
 F1, F2, F3, F9, F10, F11 = 112, 113, 114, 120, 121, 122
 # What "/help" writes, in order: the sender and the text.
 HELP = [
-    ('Help', 'Here are a list of commands and keys used.'),
-    ('/ping', 'Displays your ping to the server.'),
-    ('/fps', 'Displays your current FPS.'),
-    ('/sound', 'Enables or disables sounds.'),
-    ('/online', 'Displays the current number of players online.'),
-    ('/parallax', 'Enables or disables parallax backgrounds.'),
-    ('/clouds', 'Enables or disables the moving clouds.'),
-    ('/fog', 'Enables or disables the fog effect from the upper mountain.'),
-    ('/snow', 'Enables or disables the snow effect during the Christmas event.'),
-    ('/fireworks', 'Enables or disables the display of all fireworks.'),
-    ('/gui', 'Enables or disables all GUI window displays.'),
-    ('/guilock', 'Enables or disables moving GUI windows.'),
-    ('/asecretclue', 'I was the first but not the last.  Jump from the tree and enter me fast.'),
-    ('/resetgui', 'Resets all GUI windows to their default locations.'),
-    ('/combokey1 <key>', 'Changes the 1st combo key to <key>. Single keys only.'),
-    ('/combokey2 <key>', 'Changes the 2nd combo key to <key>. Single keys only.'),
-    ('/combokey3 <key>', 'Changes the 3rd combo key to <key>. Single keys only.'),
-    ('/combokey4 <key>', 'Changes the 4th combo key to <key>. Single keys only.'),
-    ('/combokey5 <key>', 'Changes the 5th combo key to <key>. Single keys only.'),
-    ('/resetcombokeys', 'Resets all 5 combo keys to their default keys.'),
-    ('/titles', 'Enables or disables always-on titles above all players.'),
-    ('/chatsize <s,m,l>', 'Changes the chat size to (s)mall, (m)edium, or (l)arge.'),
-    ('/chatdim <on,off>', 'Sets the chat to hide after a certain period of inactivity.'),
-    ('/chatdimtimer <NUMBER>', 'If chatdim is set to on, chat will hide after NUMBER minutes of inactivity.'),
-    ('/chat', 'Enables or disables the chat display.'),
-    ('/nope', 'Toggles particle effects. Does not apply to rare mobs.'),
-    ('Hotkeys', 'Here are a list of default keys and their function.'),
-    ('ESC', 'First press closes any GUI windows that are open and takes your chat input away.'),
-    ('ESC', "If there aren't any GUI windows open, or text in your chat input, this triggers the game closing."),
-    ('ESC', 'If you press ESC a second time with a couple of seconds, the disconnect from game process begins.'),
-    ('ESC', 'To cancel, press ESC once more within 10 seconds of starting the disconnect process. If you do not, you will be disconnected and returned to the login screen.'),
-    ('I', "This opens your player's inventory."),
-    ('P', 'This turns on or off PvP mode for your player.'),
-    ('M', 'This mounts or dismounts your equipped mount, if any.'),
-    ('A', 'This is the jump key.'),
-    ('X', 'This is the sit key. Sitting regenerates your health and stamina'),
-    ('Arrow Keys', 'These are your movement keys.'),
-    ('Arrow Keys', 'Left and right move your character left and right.'),
-    ('Arrow Keys', 'Down makes your character crouch. If you crouch and then jump, you will jump higher.'),
-    ('Combo Keys', 'S D Q W E are the default five keys of your combo bar used for attacking'),
-    ('Tilde', 'Opens your Emotes UI.'),
-    ('Tilde', 'Hover over an emote to see it play.'),
-    ('Tilde', 'Left click the emote to use.'),
+    ("Help", "Here are a list of commands and keys used."),
+    ("/ping", "Displays your ping to the server."),
+    ("/fps", "Displays your current FPS."),
+    ("/sound", "Enables or disables sounds."),
+    ("/online", "Displays the current number of players online."),
+    ("/parallax", "Enables or disables parallax backgrounds."),
+    ("/clouds", "Enables or disables the moving clouds."),
+    ("/fog", "Enables or disables the fog effect from the upper mountain."),
+    ("/snow", "Enables or disables the snow effect during the Christmas event."),
+    ("/fireworks", "Enables or disables the display of all fireworks."),
+    ("/gui", "Enables or disables all GUI window displays."),
+    ("/guilock", "Enables or disables moving GUI windows."),
+    ("/asecretclue", "I was the first but not the last.  Jump from the tree and enter me fast."),
+    ("/resetgui", "Resets all GUI windows to their default locations."),
+    ("/combokey1 <key>", "Changes the 1st combo key to <key>. Single keys only."),
+    ("/combokey2 <key>", "Changes the 2nd combo key to <key>. Single keys only."),
+    ("/combokey3 <key>", "Changes the 3rd combo key to <key>. Single keys only."),
+    ("/combokey4 <key>", "Changes the 4th combo key to <key>. Single keys only."),
+    ("/combokey5 <key>", "Changes the 5th combo key to <key>. Single keys only."),
+    ("/resetcombokeys", "Resets all 5 combo keys to their default keys."),
+    ("/titles", "Enables or disables always-on titles above all players."),
+    ("/chatsize <s,m,l>", "Changes the chat size to (s)mall, (m)edium, or (l)arge."),
+    ("/chatdim <on,off>", "Sets the chat to hide after a certain period of inactivity."),
+    ("/chatdimtimer <NUMBER>", "If chatdim is set to on, chat will hide after NUMBER minutes of inactivity."),
+    ("/chat", "Enables or disables the chat display."),
+    ("/nope", "Toggles particle effects. Does not apply to rare mobs."),
+    ("Hotkeys", "Here are a list of default keys and their function."),
+    ("ESC", "First press closes any GUI windows that are open and takes your chat input away."),
+    ("ESC", "If there aren't any GUI windows open, or text in your chat input, this triggers the game closing."),
+    ("ESC", "If you press ESC a second time with a couple of seconds, the disconnect from game process begins."),
+    (
+        "ESC",
+        "To cancel, press ESC once more within 10 seconds of starting the disconnect process. If you do not, you will be disconnected and returned to the login screen.",
+    ),
+    ("I", "This opens your player's inventory."),
+    ("P", "This turns on or off PvP mode for your player."),
+    ("M", "This mounts or dismounts your equipped mount, if any."),
+    ("A", "This is the jump key."),
+    ("X", "This is the sit key. Sitting regenerates your health and stamina"),
+    ("Arrow Keys", "These are your movement keys."),
+    ("Arrow Keys", "Left and right move your character left and right."),
+    ("Arrow Keys", "Down makes your character crouch. If you crouch and then jump, you will jump higher."),
+    ("Combo Keys", "S D Q W E are the default five keys of your combo bar used for attacking"),
+    ("Tilde", "Opens your Emotes UI."),
+    ("Tilde", "Hover over an emote to see it play."),
+    ("Tilde", "Left click the emote to use."),
 ]
 # Messages the client sends on its own timers, beside what a test does.
 PERIODIC = {6, 55, 92, 222, 44}
@@ -84,7 +87,7 @@ class ChatTestCase(GameCase):
     def type_text(self, text):
         """Typed characters, in pieces the window's text event can carry."""
         for start in range(0, len(text), 20):
-            self.game.command("type " + text[start:start + 20])
+            self.game.command("type " + text[start : start + 20])
         self.game.step()
 
     def submit(self, line):
@@ -327,8 +330,12 @@ class SlashCommands(ChatTestCase):
             self.addCleanup(g.unstub, builtin)
         g.trace("window_set_size")
         self.addCleanup(g.untrace, "window_set_size")
-        for window, size in (((1280, 720), [1920, 1080]), ((1920, 1080), [1280, 720]), ((1280, 1080), [1280, 720]),
-                             ((1920, 720), [1280, 720])):
+        for window, size in (
+            ((1280, 720), [1920, 1080]),
+            ((1920, 1080), [1280, 720]),
+            ((1280, 1080), [1280, 720]),
+            ((1920, 720), [1280, 720]),
+        ):
             with self.subTest(window=window):
                 for builtin, answer in zip(("window_get_width", "window_get_height"), window):
                     g.stub(builtin, answer)
@@ -354,17 +361,23 @@ class SlashCommands(ChatTestCase):
         self.submit("/clean")
         self.assertEqual(g.count("instances:obj_player_dummy"), 0)
         self.assertEqual([g.call("none", "ds_map_size", g.get(CLIENT, m)) for m in ("clients", "livemonsters")], [0, 0])
-        self.assertEqual(self.game.chat_messages(rows), [("", 0, "Sending clean request, removing all monsters and players")])
+        self.assertEqual(
+            self.game.chat_messages(rows), [("", 0, "Sending clean request, removing all monsters and players")]
+        )
         self.assertEqual(self.sent(), [bytes([SEND_CLEAN_REQUEST]), command_bytes("/clean")])
 
     def test_countdown_asks_for_an_unofficial_host_countdown_then_forwards(self):
         # A word past the line's last is the number 0, written "0".
-        for line, text in (("/countdown", "countdown1 3 fight"), ("/countdown 5 1 go", "countdown5 1 go"),
-                           ("/countdown 2", "countdown2 0 0")):
+        for line, text in (
+            ("/countdown", "countdown1 3 fight"),
+            ("/countdown 5 1 go", "countdown5 1 go"),
+            ("/countdown 2", "countdown2 0 0"),
+        ):
             with self.subTest(line=line):
                 self.submit(line)
-                self.assertEqual(self.sent(),
-                                 [bytes([UNOFFICIAL_HOST_SEND]) + text.encode() + b"\x00", command_bytes(line)])
+                self.assertEqual(
+                    self.sent(), [bytes([UNOFFICIAL_HOST_SEND]) + text.encode() + b"\x00", command_bytes(line)]
+                )
 
     def test_fps_tells_the_frames_run_in_the_last_whole_second(self):
         # (microseconds each frame takes, 0 for the room's pace; frames shown)
@@ -381,7 +394,7 @@ class SlashCommands(ChatTestCase):
     def test_help_writes_its_43_lines_then_forwards(self):
         rows = len(self.rows())
         self.submit("/help extra words")
-        pieces = [["0", name, text[i:i + 50]] for name, text in HELP for i in range(0, len(text), 50)]
+        pieces = [["0", name, text[i : i + 50]] for name, text in HELP for i in range(0, len(text), 50)]
         self.assertEqual(len(HELP), 43)
         self.assertEqual([r[1:] for r in self.rows()[rows:]], pieces)
         self.assertEqual(self.sent(), [command_bytes("/help extra words")])
@@ -409,14 +422,18 @@ class SlashCommands(ChatTestCase):
     def test_clear_leaves_the_version_and_the_count(self):
         count = len(self.rows())
         self.submit("/clear")
-        self.assertEqual([r[1:] for r in self.rows()],
-                         [["4", "Vesk", "1.3.11"], ["0", "", "%d chat messages cleared" % count]])
+        self.assertEqual(
+            [r[1:] for r in self.rows()], [["4", "Vesk", "1.3.11"], ["0", "", "%d chat messages cleared" % count]]
+        )
         self.sent()
 
     def test_requests_and_guilock_send_their_own_message_before_the_line(self):
-        cases = [("/ping", [bytes([PING_REQUEST])]), ("/online", [bytes([ONLINE_REQUEST])]),
-                 ("/enter2_to_squared", [bytes([CHANGE_ROOMS, 1]) + b"rm_squared_1\x00"]),
-                 ("/leave2_from_squared", [bytes([CHANGE_ROOMS, 0]) + b"rm_squared_1\x00"])]
+        cases = [
+            ("/ping", [bytes([PING_REQUEST])]),
+            ("/online", [bytes([ONLINE_REQUEST])]),
+            ("/enter2_to_squared", [bytes([CHANGE_ROOMS, 1]) + b"rm_squared_1\x00"]),
+            ("/leave2_from_squared", [bytes([CHANGE_ROOMS, 0]) + b"rm_squared_1\x00"]),
+        ]
         self.game.set("global", "guilock", 0)
         cases.append(("/guilock", [bytes([SEND_GUILOCK, 1])]))
         for line, own in cases:
@@ -427,8 +444,11 @@ class SlashCommands(ChatTestCase):
         self.assertEqual(self.game.get("global", "guilock"), 1)
 
     def test_the_staff_kick_needs_a_level_above_90_and_a_name_of_three(self):
-        for level, line, kicked in [(95, "/kickforreal Bob", b"bob"), (90, "/kickforreal Bob", None),
-                                    (95, "/kickforreal Al", None)]:
+        for level, line, kicked in [
+            (95, "/kickforreal Bob", b"bob"),
+            (90, "/kickforreal Bob", None),
+            (95, "/kickforreal Al", None),
+        ]:
             with self.subTest(level=level, line=line):
                 self.game.set(CLIENT, "status", level)
                 self.submit(line)
@@ -477,8 +497,14 @@ class ChatEntry(ChatTestCase):
         self.assertEqual(self.sent(), [])
 
     def test_tab_switches_world_and_circle_only_for_a_member(self):
-        for circle, start, expected in [("--", 0, 0), ("", 0, 0), ("Owls", 0, 2), ("Owls", 2, 0), ("Owls", 1, 1),
-                                        ("Owls", 3, 3)]:
+        for circle, start, expected in [
+            ("--", 0, 0),
+            ("", 0, 0),
+            ("Owls", 0, 2),
+            ("Owls", 2, 0),
+            ("Owls", 1, 1),
+            ("Owls", 3, 3),
+        ]:
             with self.subTest(circle=circle, start=start):
                 self.game.set("obj_player", "circle", circle)
                 self.game.set(CLIENT, "typing_to", start)
@@ -514,8 +540,12 @@ class ChatEntry(ChatTestCase):
                 self.submit(line)
                 sent = self.sent()
                 self.assertEqual(
-                    sent, [bytes([SEND_CHAT]) + b"Tester\x00" + bytes([ch]) + text.encode() + b"\x00"
-                           for ch, text in expected])
+                    sent,
+                    [
+                        bytes([SEND_CHAT]) + b"Tester\x00" + bytes([ch]) + text.encode() + b"\x00"
+                        for ch, text in expected
+                    ],
+                )
 
     def test_a_hash_in_a_command_and_a_slash_while_possessed(self):
         self.submit("/blocksize #1")
@@ -562,8 +592,11 @@ class StaffToolsAndEscape(ChatTestCase):
         sent = self.sent()
         self.assertEqual(len(sent), 1)
         self.assertEqual(sent[0][:7], bytes([MOVEPLAYER]) + b"Alice\x00")
-        for key, expected in [(F3, bytes([MOVETOPLAYER]) + b"Alice\x00"), (F9, bytes([KICKPLAYER]) + b"Alice\x00"),
-                              (F10, bytes([BANPLAYER]) + b"Alice\x00")]:
+        for key, expected in [
+            (F3, bytes([MOVETOPLAYER]) + b"Alice\x00"),
+            (F9, bytes([KICKPLAYER]) + b"Alice\x00"),
+            (F10, bytes([BANPLAYER]) + b"Alice\x00"),
+        ]:
             with self.subTest(key=key):
                 self.hold_and_click(key)
                 self.assertEqual(self.sent(), [expected])
@@ -623,8 +656,9 @@ class StaffToolsAndEscape(ChatTestCase):
         self.game.command("keyup %d" % F11)
         self.assertEqual(self.game.get(CLIENT, "screen_message_line2"), "Alice")
         self.hold_and_click(F11)
-        self.assertEqual([self.game.get(CLIENT, v) for v in ("spectating", "spectate_who", "spectate_id")],
-                         [1, "Alice", dummy])
+        self.assertEqual(
+            [self.game.get(CLIENT, v) for v in ("spectating", "spectate_who", "spectate_id")], [1, "Alice", dummy]
+        )
         self.assertEqual(self.game.get(CLIENT, "view_object", 0), dummy)
         self.key(ESCAPE)
         self.assertEqual(self.game.get(CLIENT, "spectating"), 0)
@@ -638,8 +672,9 @@ class StaffToolsAndEscape(ChatTestCase):
         self.game.set(CLIENT, "storage", 1)
         self.game.set(CLIENT, "spectating", 1)
         self.key(ESCAPE)
-        self.assertEqual([self.game.get("obj_prompt", v) for v in ("active", "calling", "type")],
-                         [1, "storageexit1", "yesno"])
+        self.assertEqual(
+            [self.game.get("obj_prompt", v) for v in ("active", "calling", "type")], [1, "storageexit1", "yesno"]
+        )
         # Only the question: nothing of the closing, no double-press window.
         self.assertEqual((self.game.get(CLIENT, "spectating"), self.game.get(CLIENT, "escquit")), (1, 0))
         self.game.set("obj_prompt", "active", 0)
@@ -674,8 +709,9 @@ class StaffToolsAndEscape(ChatTestCase):
         self.game.command("keydown %d" % BACKSPACE)
         self.game.step()
         self.game.command("keyup %d" % BACKSPACE)
-        self.assertEqual([self.game.get("obj_prompt", v) for v in ("input_text", "keyboard_input")],
-                         ["my circle nam"] * 2)
+        self.assertEqual(
+            [self.game.get("obj_prompt", v) for v in ("input_text", "keyboard_input")], ["my circle nam"] * 2
+        )
         self.game.set("obj_prompt", "active", 0)
 
     def test_escape_twice_logs_out_and_a_third_press_cancels(self):
@@ -700,8 +736,9 @@ class StaffToolsAndEscape(ChatTestCase):
         self.game.command("keyup %d" % ESCAPE)
         self.assertEqual(self.game.get(CLIENT, "logout"), 1)
         self.assertEqual(self.game.get(CLIENT, "alarm", 2), 300)
-        self.assertEqual(self.game.chat_messages(rows),
-                         [("", 4, "Leaving world in 10 seconds. Press escape again to cancel.")])
+        self.assertEqual(
+            self.game.chat_messages(rows), [("", 4, "Leaving world in 10 seconds. Press escape again to cancel.")]
+        )
         self.assertIn(SAVE_STATE, ids(sent_so_far(self.game, self.server)))
         # A third press 30 or more steps after the first cancels.
         self.game.step(40)
@@ -762,8 +799,10 @@ class ChatBoxAndUpkeep(ChatTestCase):
         indent = 4 + self.game.call("none", "string_width", "Bob: ")
         calls = self.drawn()
         rows = self.texts_at(calls, [110, 125, 140, 155, 170])
-        self.assertEqual(rows, [(4, 110, "Vesk: 1.3.11"), (4, 125, "Bob: " + "x" * 50), (indent, 140, "x" * 50),
-                                (indent, 155, "x" * 20)])
+        self.assertEqual(
+            rows,
+            [(4, 110, "Vesk: 1.3.11"), (4, 125, "Bob: " + "x" * 50), (indent, 140, "x" * 50), (indent, 155, "x" * 20)],
+        )
         for n in range(10):
             self.game.call(CLIENT, "display_chat", "", 0, "line %d" % n)
         self.assertEqual(self.game.get(CLIENT, "chat_start"), 4)
@@ -785,8 +824,9 @@ class ChatBoxAndUpkeep(ChatTestCase):
             self.fresh_log(rows)
             self.game.set(CLIENT, "chat_start", 0)
             calls = self.drawn("array_height_2d", "draw_text")
-            reads[rows] = sum(1 for c in calls if c[0] == "array_height_2d" and isinstance(c[1], list)
-                              and len(c[1]) == rows + 1)
+            reads[rows] = sum(
+                1 for c in calls if c[0] == "array_height_2d" and isinstance(c[1], list) and len(c[1]) == rows + 1
+            )
             self.assertEqual(len(self.texts_at(calls, [110 + 15 * k for k in range(12)])), 10)
         self.assertGreaterEqual(reads[20], 1)
         self.assertEqual(reads[300], reads[20])
@@ -800,7 +840,7 @@ class ChatBoxAndUpkeep(ChatTestCase):
             self.game.set(CLIENT, "online", 1000 + seconds * 30 - 1)  # the step counts one more
             calls = self.drawn()
             markers = [i for i, c in enumerate(calls) if c[0] == "draw_rectangle" and c[1] == 1 and c[3] == 2]
-            colour_before = [c[1] for c in calls[:markers[-1]] if c[0] == "draw_set_colour"][-1]
+            colour_before = [c[1] for c in calls[: markers[-1]] if c[0] == "draw_set_colour"][-1]
             colours[seconds] = colour_before
             self.assertEqual(colour_before, colour, seconds)
         # The red bar under the tenth slot while newer rows wait below.
@@ -843,8 +883,15 @@ class ChatBoxAndUpkeep(ChatTestCase):
         self.assertEqual(calls[calls.index(["draw_text", 10, bottom - 26, "Circle"]) - 1], ["draw_set_colour", 65280])
 
     def test_the_chat_and_message_fonts_have_the_note_sign(self):
-        for font in ["font_chat", "font_chat_medium", "font_chat_large", "font_hover", "font_screen_message",
-                     "font_screen_message_small", "font_smallfont_18"]:
+        for font in [
+            "font_chat",
+            "font_chat_medium",
+            "font_chat_large",
+            "font_hover",
+            "font_screen_message",
+            "font_screen_message_small",
+            "font_smallfont_18",
+        ]:
             with self.subTest(font=font):
                 self.game.call("none", "draw_set_font", self.game.call("none", "asset_get_index", font))
                 self.assertGreater(self.game.call("none", "string_width", "\u266b"), 0)
@@ -879,8 +926,14 @@ class ChatBoxAndUpkeep(ChatTestCase):
         self.key(PAGE_UP)
         self.assertEqual(self.game.get(CLIENT, "chat_start"), 0)
         self.game.set(CLIENT, "chatnew", 1)
-        for x, y, notches, expected in [(401, 81, -1, 0), (400, 80, -1, 0), (400, 260, -1, 0), (400, 81, -1, 1),
-                                        (0, 100, 1, 1), (400, 81, 1, 0)]:
+        for x, y, notches, expected in [
+            (401, 81, -1, 0),
+            (400, 80, -1, 0),
+            (400, 260, -1, 0),
+            (400, 81, -1, 1),
+            (0, 100, 1, 1),
+            (400, 81, 1, 0),
+        ]:
             with self.subTest(x=x, y=y, notches=notches):
                 self.game.command("mouse %d %d" % (x, y))
                 self.game.command("wheel %d" % notches)
@@ -930,9 +983,13 @@ class ChatBoxAndUpkeep(ChatTestCase):
         g.set("global", "s1_trigger1", 0)
         # The third and the fourth: in the far east's small area only, not
         # while typing, each once; the area's bounds count.
-        for x, y, typing, keys, sent in [(83261, 9870, 0, third, []), (83260, 9870, 1, third, []),
-                                         (83260, 9870, 0, third, [bytes([FOSE, 11])]), (83220, 9840, 0, third, []),
-                                         (83220, 9840, 0, fourth, [bytes([FOSE, 12])])]:
+        for x, y, typing, keys, sent in [
+            (83261, 9870, 0, third, []),
+            (83260, 9870, 1, third, []),
+            (83260, 9870, 0, third, [bytes([FOSE, 11])]),
+            (83220, 9840, 0, third, []),
+            (83220, 9840, 0, fourth, [bytes([FOSE, 12])]),
+        ]:
             with self.subTest(x=x, y=y, typing=typing, keys=keys):
                 g.set("obj_player", "x", x)
                 g.set("obj_player", "y", y)
@@ -1115,7 +1172,7 @@ class ChatBoxAndUpkeep(ChatTestCase):
                 calls = calls_of()
                 self.shadowed(calls, "COMBO!", 177, 3)
                 self.shadowed(calls, "x3", 258, 2)
-                after_alpha = calls[calls.index(["draw_set_alpha", 5]):]
+                after_alpha = calls[calls.index(["draw_set_alpha", 5]) :]
                 self.assertEqual(self.game.get(CLIENT, "combo_display_color"), colour)
                 self.assertIn(["draw_set_colour", colour], after_alpha)
                 self.assertEqual(after_alpha[-1], ["draw_set_alpha", 1])

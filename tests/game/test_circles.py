@@ -25,11 +25,14 @@ CIRCLE_SET, CIRCLE_SHOP_LIST, CIRCLE_BUFF_TIMES, CIRCLE_COMP_DATA, CIRCLE_ROSTER
 # fmt: on
 CTRL, PAGE_UP, PAGE_DOWN = 17, 33, 34
 WINDOW = (200, 100)  # where the tests put a window's top-left corner
-STAND = (640, 400)   # open sky, far from shops and flags: the player stands on a block there
+STAND = (640, 400)  # open sky, far from shops and flags: the player stands on a block there
+
 
 def list_values(game, list_id):
-    return [game.call("none", "ds_list_find_value", list_id, i)
-            for i in range(int(game.call("none", "ds_list_size", list_id)))]
+    return [
+        game.call("none", "ds_list_find_value", list_id, i)
+        for i in range(int(game.call("none", "ds_list_size", list_id)))
+    ]
 
 
 def rank_list(game, name):
@@ -49,11 +52,16 @@ AT_LOGIN = {}  # what the login left, as it stood then
 
 
 def what_the_login_left(game):
-    AT_LOGIN.update({name: game.get(PLAYER, name) for name in ("circle", "circle_rank", "circle_funds",
-                                                                "circle_unlocks")})
+    AT_LOGIN.update(
+        {name: game.get(PLAYER, name) for name in ("circle", "circle_rank", "circle_funds", "circle_unlocks")}
+    )
     AT_LOGIN.update({name: rank_list(game, name) for name in ("royal", "elite", "trainee")})
-    AT_LOGIN.update({name: client_list(game, name) for name in ("circle_shop_1", "circle_shop_2", "circle_shop_3",
-                                                                 "circle_shop_3_price")})
+    AT_LOGIN.update(
+        {
+            name: client_list(game, name)
+            for name in ("circle_shop_1", "circle_shop_2", "circle_shop_3", "circle_shop_3_price")
+        }
+    )
 
 
 def in_play_without_timed_traffic(game):
@@ -126,7 +134,7 @@ class CircleCase(GameCase):
         return [m for m in sent_by(self.game, self.server, action) if m[0] not in (222, 92, 55)]
 
     def lines(self):
-        return [tuple(row[1:]) for row in self.game.chat()[self.chat_at_start:]]
+        return [tuple(row[1:]) for row in self.game.chat()[self.chat_at_start :]]
 
     def prompt(self, *names):
         return [self.game.get("obj_prompt", n) for n in names]
@@ -156,13 +164,17 @@ class CircleCase(GameCase):
 
 class LoginAndRequests(CircleCase):
     def test_the_login_texts_fill_the_circle_record_the_rank_lists_and_the_shop(self):
-        self.assertEqual([AT_LOGIN[n] for n in ("circle", "circle_rank", "circle_funds", "circle_unlocks")],
-                         [CIRCLE, 2, FUNDS, LOGIN_UNLOCKS])
-        self.assertEqual([AT_LOGIN[n] for n in ("royal", "elite", "trainee")], [["Amy", "bob"], ["Ann", "carl"],
-                                                                                ["Dan"]])
-        self.assertEqual([AT_LOGIN[n] for n in ("circle_shop_1", "circle_shop_2", "circle_shop_3",
-                                                "circle_shop_3_price")],
-                         [["fun>super"], ["str>5"], ["spr_weaponskin_bone>x"], [900]])
+        self.assertEqual(
+            [AT_LOGIN[n] for n in ("circle", "circle_rank", "circle_funds", "circle_unlocks")],
+            [CIRCLE, 2, FUNDS, LOGIN_UNLOCKS],
+        )
+        self.assertEqual(
+            [AT_LOGIN[n] for n in ("royal", "elite", "trainee")], [["Amy", "bob"], ["Ann", "carl"], ["Dan"]]
+        )
+        self.assertEqual(
+            [AT_LOGIN[n] for n in ("circle_shop_1", "circle_shop_2", "circle_shop_3", "circle_shop_3_price")],
+            [["fun>super"], ["str>5"], ["spr_weaponskin_bone>x"], [900]],
+        )
 
     def test_each_request_is_one_message_of_its_layout(self):
         g = self.game
@@ -186,8 +198,10 @@ class LoginAndRequests(CircleCase):
                 sent = self.sent(lambda: g.call(PLAYER, script, *arguments))
                 self.assertEqual(sent, [expected])
         self.assertEqual(len(cases[1][2]), 4)
-        self.assertEqual(struct.unpack("<BB", cases[3][2][:2]) + struct.unpack("<I", cases[3][2][-4:]),
-                         (CIRCLE_SHOP_PURCHASE, 3, 70000))
+        self.assertEqual(
+            struct.unpack("<BB", cases[3][2][:2]) + struct.unpack("<I", cases[3][2][-4:]),
+            (CIRCLE_SHOP_PURCHASE, 3, 70000),
+        )
 
     def test_the_servers_circle_questions_are_answered_either_way(self):
         for action, calling in (("invite", "circleinvited"), ("create", "circlecreatesecond")):
@@ -196,8 +210,10 @@ class LoginAndRequests(CircleCase):
                     self.send(CIRCLE_INVITE, "3*s", action, "bob", "Elms")
                     self.assertEqual(self.prompt("active", "calling"), [1, calling])
                     sent = self.sent(lambda: self.press_prompt_button("YES" if answer else "NO"))
-                    self.assertEqual(sent, [struct.pack("<B", PROMPT_RESPONSE) + action.encode() + b"\0" +
-                                            str(answer).encode() + b"\0"])
+                    self.assertEqual(
+                        sent,
+                        [struct.pack("<B", PROMPT_RESPONSE) + action.encode() + b"\0" + str(answer).encode() + b"\0"],
+                    )
                     self.assertEqual(self.prompt("active"), [0])
 
 
@@ -241,9 +257,11 @@ class Membership(CircleCase):
         sent = self.sent(lambda: self.send(CIRCLE_SET, "s s", LOCAL.lower(), "--"))
         self.assertEqual([m[0] for m in sent], [SAVE_STATE])
         self.assertEqual([g.get(PLAYER, n) for n in ("circle", "circle_rank")], ["", 0])
-        self.assertEqual([[g.get(str(s), n) for n in ("name", "sprite", "count", "unique")] for s in slots],
-                         [["open", "", 0, ""]] * 3 + [["spr_boots", "spr_boots", 2, "uspr_boots"],
-                                                      ["spr_hat", "spr_hat", 2, "uspr_hat"]])
+        self.assertEqual(
+            [[g.get(str(s), n) for n in ("name", "sprite", "count", "unique")] for s in slots],
+            [["open", "", 0, ""]] * 3
+            + [["spr_boots", "spr_boots", 2, "uspr_boots"], ["spr_hat", "spr_hat", 2, "uspr_hat"]],
+        )
         self.assertEqual(g.get(PLAYER, "circle_unlocks"), "spr_hat_red:spr_cape:spr_boots")  # until 241
         g.step()
         self.assertEqual([g.get("obj_mycircle", n) for n in ("allowed", "visible")], [0, 0])
@@ -271,8 +289,9 @@ class Membership(CircleCase):
         g.call(str(window), "instance_destroy")
         lines = sum(1 for line in g.log().splitlines() if "before the circle window exists" in line)
         self.roster("Ann:3;")
-        self.assertEqual(sum(1 for line in g.log().splitlines() if "before the circle window exists" in line),
-                         lines + 1)
+        self.assertEqual(
+            sum(1 for line in g.log().splitlines() if "before the circle window exists" in line), lines + 1
+        )
         self.assertEqual(g.get(PLAYER, "circle_rank"), 2)
         g.instance("obj_mycircle", 200, 200)  # as the player's creation makes it
         self.roster("Ann:3;")
@@ -280,15 +299,25 @@ class Membership(CircleCase):
 
     def test_unlockables_are_found_anywhere_in_the_unlocks(self):
         g = self.game
-        for unlocks, key, owned in [("spr_hat_red:spr_cape:", "spr_cape", 1), ("spr_hat_red:spr_cape:", "spr_hat", 1),
-                                    ("spr_hat_red:spr_cape:", "spr_boots", 0), ("", "spr_cape", 0)]:
+        for unlocks, key, owned in [
+            ("spr_hat_red:spr_cape:", "spr_cape", 1),
+            ("spr_hat_red:spr_cape:", "spr_hat", 1),
+            ("spr_hat_red:spr_cape:", "spr_boots", 0),
+            ("", "spr_cape", 0),
+        ]:
             with self.subTest(unlocks=unlocks, key=key):
                 self.player(circle_unlocks=unlocks)
                 self.assertEqual(g.call(PLAYER, "has_circle_unlockable", key), owned)
 
     def test_typed_circle_names_keep_letters_and_inner_spaces(self):
-        for typed, formatted in [("", ""), ("   ", ""), ("Elm  Tree", "Elm  Tree"), ("G0ld! Oaks", "Gld Oaks"),
-                                 (" x y ", "x y"), ("Oak#9", "Oak")]:
+        for typed, formatted in [
+            ("", ""),
+            ("   ", ""),
+            ("Elm  Tree", "Elm  Tree"),
+            ("G0ld! Oaks", "Gld Oaks"),
+            (" x y ", "x y"),
+            ("Oak#9", "Oak"),
+        ]:
             with self.subTest(typed=typed):
                 self.assertEqual(self.game.call(PLAYER, "circlename_format", typed), formatted)
 
@@ -369,16 +398,26 @@ class Catalogue(CircleCase):
                 self.assertEqual(g.call(PLAYER, "circle_buff_allowed", key), allowed)
                 self.assertEqual(g.call(PLAYER, "get_circle_buff_timer", key), left)
         g.set(str(timer), "time", 0)  # used up, not yet gone: still blocks
-        self.assertEqual([g.call(PLAYER, "circle_buff_allowed", "regen>8"),
-                          g.call(PLAYER, "get_circle_buff_timer", "regen>8")], [0, 0])
+        self.assertEqual(
+            [g.call(PLAYER, "circle_buff_allowed", "regen>8"), g.call(PLAYER, "get_circle_buff_timer", "regen>8")],
+            [0, 0],
+        )
         self.send(CIRCLE_BUFF_TIMES, "s", "cleared")
         self.assertEqual(g.count("instances:obj_circlebuff"), 0)
         self.assertEqual(g.call(PLAYER, "circle_buff_allowed", "regen>8"), 1)
 
     def test_buffs_running_at_the_start_are_announced_by_name(self):
         g = self.game
-        for initial, lines in [(1, [("2", "Active Circle Buff for Server", "Super Fun Mode"),
-                                    ("2", "Active Circle Buff for Circle", "Small Strength Boost")]), (0, [])]:
+        for initial, lines in [
+            (
+                1,
+                [
+                    ("2", "Active Circle Buff for Server", "Super Fun Mode"),
+                    ("2", "Active Circle Buff for Circle", "Small Strength Boost"),
+                ],
+            ),
+            (0, []),
+        ]:
             with self.subTest(initial=initial):
                 g.set(CLIENT, "cbt_initial", initial)
                 self.chat_at_start = len(g.chat())
@@ -428,10 +467,13 @@ class CircleWindow(CircleCase):
         self.assertIn((s["kick"], 0.5), drawn)
         # Over the left arrow only it is drawn, larger; the right one likewise.
         left = (WINDOW[0] + 200, WINDOW[1] + 92 + 20)
-        self.assertEqual([d for d in self.hover(*left) if d[0] in (s["leftarrow"], s["rightarrow"])],
-                         [(s["leftarrow"], 1.2)])
-        self.assertEqual([d for d in self.hover(left[0] + 140, left[1]) if d[0] in (s["leftarrow"], s["rightarrow"])],
-                         [(s["rightarrow"], 1.2)])
+        self.assertEqual(
+            [d for d in self.hover(*left) if d[0] in (s["leftarrow"], s["rightarrow"])], [(s["leftarrow"], 1.2)]
+        )
+        self.assertEqual(
+            [d for d in self.hover(left[0] + 140, left[1]) if d[0] in (s["leftarrow"], s["rightarrow"])],
+            [(s["rightarrow"], 1.2)],
+        )
         # Elsewhere, the selected row shows no arrows.
         self.assertNotIn(s["leftarrow"], [d[0] for d in self.hover(*self.row(0, 1))])
         # The kick button names the member; a press asks first.
@@ -439,13 +481,17 @@ class CircleWindow(CircleCase):
         self.assertIn((s["kick"], 0.65), drawn)
         self.assertIn("Kick carl", self.texts)
         click(self.game, WINDOW[0] + 520, WINDOW[1] + 380)
-        self.assertEqual(self.prompt("active", "type", "text", "text_alt", "calling", "extra_info_one"),
-                         [1, "yesno", "Kicking carl from circle.", "Are you sure?", "circlekick", "carl"])
+        self.assertEqual(
+            self.prompt("active", "type", "text", "text_alt", "calling", "extra_info_one"),
+            [1, "yesno", "Kicking carl from circle.", "Are you sure?", "circlekick", "carl"],
+        )
         self.assertEqual(self.game.get("obj_mycircle", "visible"), 0)  # the prompt closes the windows
         self.assertEqual(self.sent(lambda: self.answer(0)), [])  # no sends nothing
         # A press on an arrow asks to promote or demote.
-        for point, text, calling in [(left, "Promoting carl.", "circlepromote"),
-                                     ((left[0] + 140, left[1]), "Demoting carl.", "circledemote")]:
+        for point, text, calling in [
+            (left, "Promoting carl.", "circlepromote"),
+            ((left[0] + 140, left[1]), "Demoting carl.", "circledemote"),
+        ]:
             with self.subTest(calling=calling):
                 self.game.set("obj_mycircle", "visible", 1)
                 self.game.step()
@@ -531,9 +577,11 @@ class CircleWindow(CircleCase):
 
     def test_the_shortcuts_open_the_shop_and_the_competition_and_ask_for_their_data(self):
         g = self.game
-        for point, window, request in [((WINDOW[0] + 12, WINDOW[1] + 368), "obj_circleshop", b"\x7b"),
-                                       ((WINDOW[0] + 29, WINDOW[1] + 385), "obj_circleshop", b"\x7b"),
-                                       ((WINDOW[0] + 520, WINDOW[1] + 20), "obj_circlecomp", b"\xd1")]:
+        for point, window, request in [
+            ((WINDOW[0] + 12, WINDOW[1] + 368), "obj_circleshop", b"\x7b"),
+            ((WINDOW[0] + 29, WINDOW[1] + 385), "obj_circleshop", b"\x7b"),
+            ((WINDOW[0] + 520, WINDOW[1] + 20), "obj_circlecomp", b"\xd1"),
+        ]:
             with self.subTest(window=window, point=point):
                 g.set("obj_mycircle", "visible", 1)
                 g.set(window, "visible", 0)
@@ -544,8 +592,12 @@ class CircleWindow(CircleCase):
                 self.assertEqual([g.get("obj_mycircle", "visible"), g.get(window, "visible")], [0, 1])
                 g.set(window, "visible", 0)
         # A press elsewhere, or just past the shop's box, sends nothing and changes nothing.
-        for point in [(WINDOW[0] + 60, WINDOW[1] + 377), (WINDOW[0] + 30, WINDOW[1] + 377),
-                      (WINDOW[0] + 21, WINDOW[1] + 386), (WINDOW[0] + 11, WINDOW[1] + 377)]:
+        for point in [
+            (WINDOW[0] + 60, WINDOW[1] + 377),
+            (WINDOW[0] + 30, WINDOW[1] + 377),
+            (WINDOW[0] + 21, WINDOW[1] + 386),
+            (WINDOW[0] + 11, WINDOW[1] + 377),
+        ]:
             with self.subTest(point=point):
                 g.set("obj_mycircle", "visible", 1)
                 self.assertEqual(self.sent(lambda: click(g, *point)), [])
@@ -555,8 +607,11 @@ class CircleWindow(CircleCase):
         g = self.game
         self.player(circle_funds=1234567)
         labels = []
-        for point in [(WINDOW[0] + 300, WINDOW[1] + 300), (WINDOW[0] + 21, WINDOW[1] + 377),
-                      (WINDOW[0] + 21, WINDOW[1] + 377)]:
+        for point in [
+            (WINDOW[0] + 300, WINDOW[1] + 300),
+            (WINDOW[0] + 21, WINDOW[1] + 377),
+            (WINDOW[0] + 21, WINDOW[1] + 377),
+        ]:
             g.command("mouse %d %d" % point)
             g.step()
             labels.append(g.get("obj_mycircle", "bottom_left_text"))
@@ -609,8 +664,9 @@ class ShopWindow(CircleCase):
     def test_a_purchase_is_asked_first_and_the_question_answers_no_in_its_451st_step(self):
         g = self.game
         asked = self.press_row(1, 0)
-        self.assertEqual(asked, [1, "circleshop2", "Purchasing (Circle) Small Strength Boost for 500 credits",
-                                 "str>5", 500])
+        self.assertEqual(
+            asked, [1, "circleshop2", "Purchasing (Circle) Small Strength Boost for 500 credits", "str>5", 500]
+        )
         self.assertEqual(self.prompt("auto_close", "auto_timer", "auto_action"), [1, 450, 0])
         self.assertEqual(g.get("obj_circleshop", "visible"), 0)
 
@@ -621,6 +677,7 @@ class ShopWindow(CircleCase):
             self.assertEqual(self.prompt("active"), [1])  # its 450th step
             g.step()
             self.assertEqual(self.prompt("active", "answer"), [0, ""])
+
         self.assertEqual(self.sent(wait_it_out), [])
 
     def test_a_yes_buys_the_entry_and_waits_for_the_server_a_no_sends_nothing(self):
@@ -642,17 +699,18 @@ class ShopWindow(CircleCase):
                         continue
                     self.assertEqual(len(sent), 1)
                     head, (price_sent,) = struct.unpack("<BB", sent[0][:2]), struct.unpack("<I", sent[0][-4:])
-                    self.assertEqual((head, sent[0][2:-4], price_sent), ((CIRCLE_SHOP_PURCHASE, shop_list),
-                                                                         entry + b"\0", price))
+                    self.assertEqual(
+                        (head, sent[0][2:-4], price_sent), ((CIRCLE_SHOP_PURCHASE, shop_list), entry + b"\0", price)
+                    )
                     self.assertEqual(g.get("obj_circleshop", "waiting"), 1)
 
     def test_who_may_buy_what(self):
         g = self.game
         cases = [  # (column, row, player and shop state) -> whether the press asks
-            ((1, 0, {}), 1),                              # a price equal to the funds
-            ((1, 1, {}), 0),                              # one credit more
-            ((1, 0, {"circle_rank": 1}), 0),             # buffs want rank 2
-            ((2, 0, {"circle_rank": 1}), 1),             # unlockables do not
+            ((1, 0, {}), 1),  # a price equal to the funds
+            ((1, 1, {}), 0),  # one credit more
+            ((1, 0, {"circle_rank": 1}), 0),  # buffs want rank 2
+            ((2, 0, {"circle_rank": 1}), 1),  # unlockables do not
             ((2, 0, {"circle_unlocks": "spr_cape_red:"}), 0),  # owned already
             ((0, 0, {"circle_funds": 5000, "active_server_buff": "fun>extreme"}), 0),  # one runs already
             ((0, 0, {"circle_funds": 5000}), 1),
@@ -701,6 +759,7 @@ class ShopWindow(CircleCase):
             g.command("keyup %d" % code)
             g.step()
             return g.get("obj_circleshop", "shop_start_2")
+
         self.assertEqual([key(PAGE_DOWN) for _ in range(10)], [1, 2, 3, 4, 5, 6, 7, 8, 8, 8])
         self.assertEqual([key(PAGE_UP) for _ in range(8)], [7, 6, 5, 4, 3, 2, 1, 1])
         g.command("wheel 1")
@@ -717,8 +776,9 @@ class ShopWindow(CircleCase):
         g.set("obj_circleshop", "active_server_buff", "fun>super")
         g.set("obj_circleshop", "active_server_buff_timer", 1)
         g.step()
-        self.assertEqual([g.get("obj_circleshop", n) for n in ("active_server_buff", "active_server_buff_timer")],
-                         ["fun>super", 0])
+        self.assertEqual(
+            [g.get("obj_circleshop", n) for n in ("active_server_buff", "active_server_buff_timer")], ["fun>super", 0]
+        )
         g.step()
         self.assertEqual(g.get("obj_circleshop", "active_server_buff"), 0)
 
@@ -754,8 +814,10 @@ class Competition(CircleCase):
         cases = [  # region -> key, amount, winner, icon, line
             ("grassland", ["luck", "15", "Owls", self.asset("spr_iwheel_cc_luck"), "Luck increased by 15%"]),
             ("forest", ["drop", "2", "", self.asset("spr_iwheel_cc_drop"), "Drop rate increased by 2"]),
-            ("mountain", ["credits", "1000", "Foxes", self.asset("spr_iwheel_cc_credits"),
-                          "1000 Bonus Circle credits"]),
+            (
+                "mountain",
+                ["credits", "1000", "Foxes", self.asset("spr_iwheel_cc_credits"), "1000 Bonus Circle credits"],
+            ),
             ("castle", ["Drop", "9", "Ox", 0, ""]),
             ("desert", ["luck", "15", "luck>15", 241, "Luck increased by 15%"]),
             ("beach", ["0", "0", 0, 0, ""]),  # an empty record
@@ -810,15 +872,25 @@ class Wheel(CircleCase):
     def setUp(self):
         super().setUp()
         g = self.game
-        self.block = self.make("obj_step_on", STAND[0] - 40, STAND[1], sprite_index=self.asset("spr_block1"),
-                               image_xscale=5)
+        self.block = self.make(
+            "obj_step_on", STAND[0] - 40, STAND[1], sprite_index=self.asset("spr_block1"), image_xscale=5
+        )
         self.stand()
         g.command("mouse %d %d" % (STAND[0], STAND[1] + 200))
         g.step(3)
 
     def stand(self, x=STAND[0], y=STAND[1]):
-        for name, value in {"x": x, "y": y, "vspd": 0, "hspd": 0, "ready": 1, "inroom": "rm_world", "pvp": 0,
-                            "knock": 0, "kxamt": 0}.items():
+        for name, value in {
+            "x": x,
+            "y": y,
+            "vspd": 0,
+            "hspd": 0,
+            "ready": 1,
+            "inroom": "rm_world",
+            "pvp": 0,
+            "knock": 0,
+            "kxamt": 0,
+        }.items():
             self.game.set(PLAYER, name, value)
 
     def hold_ctrl(self, steps=1):
@@ -916,8 +988,10 @@ class Wheel(CircleCase):
         for (dx, dy), area, text in cases:
             with self.subTest(pointer=(dx, dy)):
                 self.point(dx, dy)
-                self.assertEqual(self.wheel("active_area", "wheel_text", "area_two"),
-                                 [area, text, self.asset("spr_iwheel_circle_menu")])
+                self.assertEqual(
+                    self.wheel("active_area", "wheel_text", "area_two"),
+                    [area, text, self.asset("spr_iwheel_circle_menu")],
+                )
 
     def test_my_circle_opens_the_circle_window_with_the_roster_rebuilt(self):
         g = self.game
@@ -943,8 +1017,9 @@ class Wheel(CircleCase):
         self.assertEqual(self.wheel("character_instance", "area_two"), [other, self.asset("spr_iwheel_circle_create")])
         g.call(str(other), "instance_destroy")
         g.step(2)
-        self.assertEqual(self.wheel("active", "x", "y", "area_two", "wheel_text"),
-                         [1, STAND[0] + 300, STAND[1] - 10, -1, ""])
+        self.assertEqual(
+            self.wheel("active", "x", "y", "area_two", "wheel_text"), [1, STAND[0] + 300, STAND[1] - 10, -1, ""]
+        )
         click(g, STAND[0] + 375, STAND[1] - 10)
         self.assertEqual(self.prompt("active"), [0])
 
@@ -972,8 +1047,11 @@ class Wheel(CircleCase):
                 self.assertEqual([strings(m) for m in self.sent(lambda: self.press_prompt_button(label))], sent)
         # A new circle: the typed name, its outer blanks gone, with the player picked; a name of two
         # letters after trimming, or CANCEL, sends nothing.
-        for typed, label, sent in [("  Elm  Tree ", "CREATE", [[b"create", b"Elm Tree", b"Bob"]]),
-                                   (" Ab ", "CREATE", []), ("Elms", "CANCEL", [])]:
+        for typed, label, sent in [
+            ("  Elm  Tree ", "CREATE", [[b"create", b"Elm Tree", b"Bob"]]),
+            (" Ab ", "CREATE", []),
+            ("Elms", "CANCEL", []),
+        ]:
             with self.subTest(typed=typed, button=label):
                 self.assertEqual(self.ask_on(other, "", 0, ""), [1, "circlecreate"])
                 g.command("type " + typed)
@@ -1008,13 +1086,19 @@ class Wheel(CircleCase):
                 self.hold_ctrl(2)
                 self.assertEqual(self.wheel("character_instance"), [other])
                 self.point(0, 75)  # over the bottom sector the label shows all the same
-                self.assertEqual(self.wheel("area_two", "wheel_text"),
-                                 [self.asset("spr_iwheel_circle_" + sprite) if sprite else -1, text])
+                self.assertEqual(
+                    self.wheel("area_two", "wheel_text"),
+                    [self.asset("spr_iwheel_circle_" + sprite) if sprite else -1, text],
+                )
                 self.point(75, 0)
                 click(g, STAND[0] + 75, STAND[1] - 10)
                 if asked:
-                    self.assertEqual(self.prompt("active", "type", "text", "text_alt", "calling", "extra_info_one",
-                                                 "extra_info_two"), [1] + asked)
+                    self.assertEqual(
+                        self.prompt(
+                            "active", "type", "text", "text_alt", "calling", "extra_info_one", "extra_info_two"
+                        ),
+                        [1] + asked,
+                    )
                 else:
                     self.assertEqual(self.prompt("active"), [0])
                 g.set("obj_prompt", "active", 0)

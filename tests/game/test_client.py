@@ -61,8 +61,10 @@ class WorldEntry(GameCase):
         created = [(i, c[3]) for i, c in enumerate(calls) if c[0] == "instance_create"]
         ready = sent_at[3]
         before = [obj for i, obj in created if i < ready]
-        names = {object_index(self.game, n): n for n in ["obj_player", "obj_inventory", "obj_hotbar",
-                                                          "obj_castleplat", "obj_prompt", "obj_potions"]}
+        names = {
+            object_index(self.game, n): n
+            for n in ["obj_player", "obj_inventory", "obj_hotbar", "obj_castleplat", "obj_prompt", "obj_potions"]
+        }
         self.assertEqual(before[0], object_index(self.game, "obj_player"))
         self.assertEqual(before.count(object_index(self.game, "obj_castleplat")), 11)
         for name in ["obj_inventory", "obj_hotbar"]:
@@ -93,11 +95,14 @@ class WorldEntry(GameCase):
         # hat sparkles, its hit, hat, trail, seat and emote effects (59
         # systems, 122 types, 71 emitters), and the mountain fog.
         made = {what: self.at_entry[what] - self.game.before_login[what] for what in self.game.SESSION_RESOURCES}
-        self.assertEqual([made["particle_systems"], made["particle_types"], made["emitters"],
-                          made["audio_emitters"]], [20 + 59, 69 + 84 + 122, 28 + 71, 1])
+        self.assertEqual(
+            [made["particle_systems"], made["particle_types"], made["emitters"], made["audio_emitters"]],
+            [20 + 59, 69 + 84 + 122, 28 + 71, 1],
+        )
         self.assertEqual(self.game.get(CLIENT, "chat"), [0, 4, "Vesk", "1.3.11"])
-        self.assertEqual([self.game.get("global", "equiptimer"), self.game.get("global", "firework")],
-                         [0, "spr_firework_1_random"])
+        self.assertEqual(
+            [self.game.get("global", "equiptimer"), self.game.get("global", "firework")], [0, "spr_firework_1_random"]
+        )
         # The inventory where the saved window places put it.
         self.assertEqual([self.game.get("obj_inventory", "x"), self.game.get("obj_inventory", "y")], [300, 120])
 
@@ -149,9 +154,14 @@ class WorldEntry(GameCase):
         bottom = int(self.game.get("obj_player", "bbox_bottom"))
         # Bounding boxes are whole pixels: 1201 across and 1600 down is just
         # over 2000 pixels away (2000.6).
-        placed = [(right + 2000, bottom, "spr_slime", True), (right + 1201, bottom + 1600, "spr_slime", False),
-                  (right + 1200, bottom + 1600, "spr_slime", True), (30000, 5000, "spr_zerovudo", True),
-                  (left - 2001, bottom, 0, False), (left - 2000, bottom, "spr_ship", True)]
+        placed = [
+            (right + 2000, bottom, "spr_slime", True),
+            (right + 1201, bottom + 1600, "spr_slime", False),
+            (right + 1200, bottom + 1600, "spr_slime", True),
+            (30000, 5000, "spr_zerovudo", True),
+            (left - 2001, bottom, 0, False),
+            (left - 2000, bottom, "spr_ship", True),
+        ]
         made = []
         for x, y, sprite, _ in placed:
             i = int(self.game.call("none", "instance_create", x, y, monster))
@@ -275,8 +285,12 @@ class WorldEntry(GameCase):
         self.assertEqual(self.game.get("obj_inventory", "visible"), 1)
         self.keys(ord("I"))
         self.assertEqual(self.game.get("obj_inventory", "visible"), 0)
-        for place, name in [(CLIENT, "typing"), (CLIENT, "storage"), ("global", "placing_platform"),
-                            ("obj_prompt", "active")]:
+        for place, name in [
+            (CLIENT, "typing"),
+            (CLIENT, "storage"),
+            ("global", "placing_platform"),
+            ("obj_prompt", "active"),
+        ]:
             with self.subTest(held_by=name):
                 self.game.set(place, name, 1)
                 self.keys(ord("I"))
@@ -331,8 +345,10 @@ class WorldEntry(GameCase):
 
     # --- the world room ----------------------------------------------------
     def test_placed_flags_and_shops_carry_their_names(self):
-        flags = [self.game.get(str(i), "name") for i in [100132, 100133, 100134, 100136, 100137, 100139, 100140,
-                                                         100142, 100143]]
+        flags = [
+            self.game.get(str(i), "name")
+            for i in [100132, 100133, 100134, 100136, 100137, 100139, 100140, 100142, 100143]
+        ]
         self.assertEqual(flags, ["1", 3, 2, 4, 5, 6, 7, 8, 9])
         shops = [(self.game.get(str(i), "name"), self.game.get(str(i), "shop_desc")) for i in [100135, 100138, 100141]]
         self.assertEqual([name for name, _ in shops], ["First Stop Shop", "Willy", "Zudir"])
@@ -511,6 +527,7 @@ class LostServer(GameCase):
     connection is lost, the watchdog's ending, and the lines drawn once the
     world is no more connected. A save then resent is played on the local
     server (tests/play/test_seams.py)."""
+
     world = in_world()
 
     def test_a_lost_connection_is_said_within_two_seconds_and_the_game_ends(self):
@@ -547,6 +564,7 @@ class LogoutRestart(GameCase):
     """A logout restarts the game, which runs the Game End event of every
     instance and no Destroy event: whatever is alive at that moment gives
     back its particles and emitters all the same."""
+
     world = in_world()
 
     # One of each kind that holds particles of its own, in the open sky,
@@ -558,7 +576,7 @@ class LogoutRestart(GameCase):
 
     def test_what_lives_at_a_logout_gives_back_its_particles_at_the_restart(self):
         g = self.game
-        g.step(3)             # past the world's display reset, which loses every surface
+        g.step(3)  # past the world's display reset, which loses every surface
         in_world = particles(g)
         g.set("global", "firework", "Firework: Type 2 Blue")
         for name, variables in self.LIVING.items():

@@ -9,7 +9,7 @@ import unittest
 from fixtures import GameCase, World
 
 LOOK_EVERY = 150  # presents between the render thread's looks at free memory
-LAG = 5           # frames a look may be seen after its present
+LAG = 5  # frames a look may be seen after its present
 
 
 def resident_bytes(game):
@@ -65,6 +65,7 @@ class FreedMemory(GameCase):
         self.assertGreater(resident_bytes(self.game), full - size // 4)
         rest = LOOK_EVERY - LOOK_EVERY // 2 + LAG
         self.assertLess(self.frames_until_given_back(full, size, rest), rest)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -23,8 +23,13 @@ SKY = (5000, 2000)  # open sky in the grassland
 DOTS = "burn:5:3;poison:2:1;slow:1:2;chill:4:4;burn:9:9;tail"
 
 
-TABLE = [row("spr_shipcannon", name="Ship Cannon"), row("spr_blig", name="Blig", speed=2, jump=6),
-         row("spr_pinata", name="Pinata"), row("spr_pirate_1"), row("spr_bleep")]
+TABLE = [
+    row("spr_shipcannon", name="Ship Cannon"),
+    row("spr_blig", name="Blig", speed=2, jump=6),
+    row("spr_pinata", name="Pinata"),
+    row("spr_pirate_1"),
+    row("spr_bleep"),
+]
 
 
 def key_reports(messages):
@@ -70,10 +75,15 @@ class Combat(Placing, GameCase):
             (("trihard_plus",), [b"\x73"]),
             (("attacked_monster",), []),
             (("hit_monster", 12), [b"\x16" + b"12\x00"]),
-            (("spawn_monster", "spr_shipcannon", 300, 200),
-             [bytes.fromhex("09 73 70 72 5F 73 68 69 70 63 61 6E 6E 6F 6E 00 2C 01 00 00 C8 00")]),
+            (
+                ("spawn_monster", "spr_shipcannon", 300, 200),
+                [bytes.fromhex("09 73 70 72 5F 73 68 69 70 63 61 6E 6E 6F 6E 00 2C 01 00 00 C8 00")],
+            ),
             (("spawn_decoy", "spr_shipcannon", 300, 200), [b"\xe7" + shipcannon + struct.pack("<IH", 300, 200)]),
-            (("spawn_monster", "spr_shipcannon", -1, 70000), [b"\x09" + shipcannon + bytes.fromhex("FF FF FF FF 70 11")]),
+            (
+                ("spawn_monster", "spr_shipcannon", -1, 70000),
+                [b"\x09" + shipcannon + bytes.fromhex("FF FF FF FF 70 11")],
+            ),
             (("spawn_decoy", "spr_shipcannon", 300.9, 200.7), [b"\xe7" + shipcannon + struct.pack("<IH", 300, 200)]),
             (("use_possession", "spr_possession_arcticfox_rare"), [b"\x5e" + b"spr_possession_arcticfox\x00\x01"]),
             (("use_possession", "_rare"), [bytes.fromhex("5E 00 01")]),
@@ -101,7 +111,9 @@ class Combat(Placing, GameCase):
         after = [g.get(PLAYER, v) for v in pose]
         for name, value in kept.items():
             g.set(PLAYER, name, value)
-        self.assertEqual(sent, [bytes.fromhex("12 41 6E 6E 00 73 70 72 5F 72 61 70 69 65 72 00 E8 03 00 00 F4 01 FF 00")])
+        self.assertEqual(
+            sent, [bytes.fromhex("12 41 6E 6E 00 73 70 72 5F 72 61 70 69 65 72 00 E8 03 00 00 F4 01 FF 00")]
+        )
         self.assertEqual(after, before)
 
     def test_the_consumable_slot_asks_for_possession_and_trihard(self):
@@ -114,11 +126,14 @@ class Combat(Placing, GameCase):
         g.set(inventory, "visible", 1)
         g.set(inventory, "tab", 2)
         try:
-            for sprite, expected in (("spr_possession_arcticfox_rare", b"\x5e" + b"spr_possession_arcticfox\x00\x01"),
-                                     ("spr_trihard_1", b"\x73")):
+            for sprite, expected in (
+                ("spr_possession_arcticfox_rare", b"\x5e" + b"spr_possession_arcticfox\x00\x01"),
+                ("spr_trihard_1", b"\x73"),
+            ):
                 with self.subTest(sprite=sprite):
-                    slot = self.make("obj_islot2", sprite=sprite, count=2, name="An item", unique="u1", row=0,
-                                     column=0, delay=0)
+                    slot = self.make(
+                        "obj_islot2", sprite=sprite, count=2, name="An item", unique="u1", row=0, column=0, delay=0
+                    )
                     g.step()
                     g.command("mouse %d %d" % (g.get(slot, "x") + 5, g.get(slot, "y") + 5))
                     g.step()
@@ -128,6 +143,7 @@ class Combat(Placing, GameCase):
                         g.step()
                         g.command("release 2")
                         g.step()
+
                     sent = [m for m in self.sent_by(use) if m and m[0] in (0x5E, 0x73)]
                     self.assertEqual(sent, [expected])
                     g.call(slot, "instance_destroy")
@@ -151,11 +167,18 @@ class Combat(Placing, GameCase):
                 g.step()
                 self.key_up(key)
                 g.step()
+
             return clicking
+
         try:
             spawn = b"spr_blig\x00" + struct.pack("<IH", int(at[0]), int(at[1]))
-            for status, key, expected in ((96, F1, [b"\x09" + spawn]), (95, F1, []), (96, F12, [b"\xe7" + spawn]),
-                                          (95, F12, []), (98, F8, [])):
+            for status, key, expected in (
+                (96, F1, [b"\x09" + spawn]),
+                (95, F1, []),
+                (96, F12, [b"\xe7" + spawn]),
+                (95, F12, []),
+                (98, F8, []),
+            ):
                 with self.subTest(status=status, key=key):
                     g.set(CLIENT, "status", status)
                     g.set(CLIENT, "mod_spawn", 1)
@@ -166,8 +189,10 @@ class Combat(Placing, GameCase):
             g.set(CLIENT, "mod_spawn", 0)
             self.key_down(F1)
             g.step()
-            self.assertEqual([g.get(CLIENT, v) for v in ("screen_message_line1", "screen_message_line2")],
-                             ["Spawn Monster", "Ship Cannon"])
+            self.assertEqual(
+                [g.get(CLIENT, v) for v in ("screen_message_line1", "screen_message_line2")],
+                ["Spawn Monster", "Ship Cannon"],
+            )
             for notches, pick in ((1, len(TABLE) - 1), (-1, 0), (-1, 1)):
                 g.command("wheel %d" % notches)
                 g.step()
@@ -178,8 +203,9 @@ class Combat(Placing, GameCase):
             g.set(CLIENT, "mod_spawn_fool", 0)
             item = g.get("global", "items", 1)  # row 0's key
             sent = [m for m in self.sent_by(click_with(F8)) if m and m[0] == SPAWN_FOOL]
-            self.assertEqual(sent, [bytes([SPAWN_FOOL]) + item.encode() + b"\x00" +
-                                    struct.pack("<II", int(at[0]), int(at[1]))])
+            self.assertEqual(
+                sent, [bytes([SPAWN_FOOL]) + item.encode() + b"\x00" + struct.pack("<II", int(at[0]), int(at[1]))]
+            )
             self.key_down(F8)
             g.command("wheel 1")
             g.step()
@@ -196,7 +222,9 @@ class Combat(Placing, GameCase):
         monster = self.make("obj_monster", FIELD_X, FIELD_Y, sprite="spr_bleep", mid="m12345", hp=50)
         g.call("none", "ds_map_add", g.get(CLIENT, "livemonsters"), monster, monster)
         before = self.count("obj_damage")
-        g.inject(struct.pack("<B", 24) + b"m12345\x00" + struct.pack("<I", 30) + b"noskin\x00" + b"1\x00")  # MONSTER_HIT
+        g.inject(
+            struct.pack("<B", 24) + b"m12345\x00" + struct.pack("<I", 30) + b"noskin\x00" + b"1\x00"
+        )  # MONSTER_HIT
         number = g.call("none", "instance_find", damage, before)
         self.assertEqual([g.get(number, v) for v in ("type", "dmg", "x", "y")], ["x", 20, FIELD_X, FIELD_Y])
         # PLAYER_HURT with a knock-back: the number at the player, and a
@@ -209,8 +237,7 @@ class Combat(Placing, GameCase):
         before, drops = self.count("obj_damage"), self.count("obj_fuseeffect")
         g.inject(struct.pack("<BH", 27, 60) + b"4:6\x00")
         number = g.call("none", "instance_find", damage, before)
-        self.assertEqual([g.get(number, v) for v in ("dmg", "x", "y")],
-                         [40, g.get(PLAYER, "x"), g.get(PLAYER, "y")])
+        self.assertEqual([g.get(number, v) for v in ("dmg", "x", "y")], [40, g.get(PLAYER, "x"), g.get(PLAYER, "y")])
         self.assertTrue(15 <= self.count("obj_fuseeffect") - drops <= 25)
         self.assertEqual(g.get(PLAYER, "sailor_effect"), 1)
 
@@ -219,8 +246,10 @@ class Combat(Placing, GameCase):
         before = self.count("obj_damage")
         g.call(PLAYER, "show_damage", SKY[0], SKY[1], "u", 120)
         number = g.call("none", "instance_find", self.index("obj_damage"), before)
-        self.assertEqual([g.get(number, v) for v in ("type", "dmg", "timer", "x", "y", "depth")],
-                         ["u", 120, 15, SKY[0], SKY[1], -9999999])
+        self.assertEqual(
+            [g.get(number, v) for v in ("type", "dmg", "timer", "x", "y", "depth")],
+            ["u", 120, 15, SKY[0], SKY[1], -9999999],
+        )
         g.set(PLAYER, "sub", 1)
         g.trace("draw_set_colour", "draw_set_alpha", "draw_text")
         g.traced()
@@ -233,12 +262,17 @@ class Combat(Placing, GameCase):
             # The number's own drawing: its colour and alpha, then the
             # outline's eight texts and its own.
             texts = [k for k, c in enumerate(calls) if c[0] == "draw_text" and c[3] == "120"]
-            drawn.append(calls[texts[0] - 3:texts[0]] + [len(texts)] if texts else [])
+            drawn.append(calls[texts[0] - 3 : texts[0]] + [len(texts)] if texts else [])
         self.assertEqual(self.count("obj_damage"), before)
         # Drawn after each of its first 14 steps (red on orange), opaque
         # while the timer is 10 or more.
-        self.assertEqual(drawn[:14], [[["draw_set_colour", 255], ["draw_set_alpha", t / 10],
-                                       ["draw_set_colour", 4235519], 9] for t in range(14, 0, -1)])
+        self.assertEqual(
+            drawn[:14],
+            [
+                [["draw_set_colour", 255], ["draw_set_alpha", t / 10], ["draw_set_colour", 4235519], 9]
+                for t in range(14, 0, -1)
+            ],
+        )
         self.assertEqual(drawn[14], [])
 
     def test_damage_numbers_drawn_only_when_wanted(self):
@@ -247,9 +281,13 @@ class Combat(Placing, GameCase):
         damage = self.index("obj_damage")
         kept = {"showdamage": g.get("global", "showdamage"), "damage_numbers": g.get("global", "damage_numbers")}
         # Amounts no other text of the screen shows.
-        for name, value, amount, made, drawn in (("showdamage", 0, 7771, 0, 0), ("damage_numbers", 0.9, 8882, 1, 0),
-                                                 ("amount", 0, -5, 1, 0), ("sub", 0, 9993, 1, 0),
-                                                 ("none", 0, 11114, 1, 9)):
+        for name, value, amount, made, drawn in (
+            ("showdamage", 0, 7771, 0, 0),
+            ("damage_numbers", 0.9, 8882, 1, 0),
+            ("amount", 0, -5, 1, 0),
+            ("sub", 0, 9993, 1, 0),
+            ("none", 0, 11114, 1, 9),
+        ):
             with self.subTest(setting=name, value=value):
                 try:
                     if name in kept:
@@ -274,11 +312,15 @@ class Combat(Placing, GameCase):
         g = self.game
         # The login's text, as the client's creation read it: a last piece
         # without ";" is no entry.
-        self.assertEqual(self.dots_at_login, [["burn", "5", "3"], ["poison", "2", "1"], ["slow", "1", "2"],
-                                              ["chill", "4", "4"], ["burn", "9", "9"]])
+        self.assertEqual(
+            self.dots_at_login,
+            [["burn", "5", "3"], ["poison", "2", "1"], ["slow", "1", "2"], ["chill", "4", "4"], ["burn", "9", "9"]],
+        )
         info = lambda name, field: g.call(PLAYER, "get_dot_info", name, field)  # noqa: E731
-        self.assertEqual([info("burn", "value1"), info("poison", "value2"), info("slow", "name"), info("tail", "name")],
-                         ["9", "1", "slow", "--"])
+        self.assertEqual(
+            [info("burn", "value1"), info("poison", "value2"), info("slow", "name"), info("tail", "name")],
+            ["9", "1", "slow", "--"],
+        )
         self.assertEqual(g.get(PLAYER, "eid"), 0)
         self.assertEqual(info("chill", "other"), "chill")  # the column of the last call
         cases = [
@@ -299,8 +341,16 @@ class Combat(Placing, GameCase):
         """What the server's confirmation of an ability sets, with the blast
         moment already reached."""
         g = self.game
-        for name, value in (("ability", 1), ("abilitytype", kind), ("abilitylevel", 1), ("abilityblast", 1),
-                            ("ability_start", 1), ("canattack", 0), ("image_speed", 0.25), ("image_index", 0)):
+        for name, value in (
+            ("ability", 1),
+            ("abilitytype", kind),
+            ("abilitylevel", 1),
+            ("abilityblast", 1),
+            ("ability_start", 1),
+            ("canattack", 0),
+            ("image_speed", 0.25),
+            ("image_index", 0),
+        ):
             g.set(PLAYER, name, value)
         g.set(PLAYER, "sprite_index", self.index("spr_ability_stick"))
         g.set("obj_ability", "image_index", 0)
@@ -329,6 +379,7 @@ class Combat(Placing, GameCase):
                         g.step()
                         seen.append((g.get("obj_ability", "sprite_index"), g.get(PLAYER, "canattack")))
                         steps.append(g.get(PLAYER, "ability_start"))
+
                 sent = key_reports(self.sent_by(blast_plays))
                 for key in held:
                     self.key_up(key)
@@ -357,8 +408,10 @@ class Combat(Placing, GameCase):
         # ABILITY_USED for the local player: the stick pose, then at its frame
         # 5 the blast.
         g.inject(bytes([35, 1]) + b"Tester\x00str\x001\x00Strength!\x00")
-        self.assertEqual([g.get(PLAYER, v) for v in ("ability_start", "abilityblast", "sprite_index")],
-                         [1, 0, self.index("spr_ability_stick")])
+        self.assertEqual(
+            [g.get(PLAYER, v) for v in ("ability_start", "abilityblast", "sprite_index")],
+            [1, 0, self.index("spr_ability_stick")],
+        )
         self.assert_blasts_and_ends()
         self.assertEqual(g.get("obj_ability", "image_blend"), 207)  # the strength colour
         g.set(PLAYER, "ability", 0)
@@ -384,7 +437,7 @@ class Combat(Placing, GameCase):
         g.step(3)
         g.inject(bytes([35, 1]) + b"Tester\x00str\x001\x00Strength!\x00")
         g.step(2)
-        g.set(PLAYER, "y", SKY[1] - 300)            # carried off its feet, as a room change does
+        g.set(PLAYER, "y", SKY[1] - 300)  # carried off its feet, as a room change does
         self.assert_blasts_and_ends()
         g.set(PLAYER, "ability", 0)
 
@@ -446,16 +499,20 @@ class Combat(Placing, GameCase):
             self.assertEqual(self.count("obj_projectile") - before, made)
         arrow = g.call("none", "instance_find", self.index("obj_projectile"), before)
         self.made.append(arrow)
-        self.assertEqual([g.get(arrow, v) for v in ("type", "x", "y", "hspd", "owner", "sprite_index")],
-                         ["arrow", SKY[0] - 14, SKY[1] - 52, -12, "", self.index("spr_arrow1")])
+        self.assertEqual(
+            [g.get(arrow, v) for v in ("type", "x", "y", "hspd", "owner", "sprite_index")],
+            ["arrow", SKY[0] - 14, SKY[1] - 52, -12, "", self.index("spr_arrow1")],
+        )
         self.assertEqual([g.get(hitbox, v) for v in ("x", "y", "shot", "oia")], [SKY[0], SKY[1], 1, 140])
         # Its end with nothing held: the kick gives the fists back and the player stands.
         g.set(PLAYER, "equipped_weapon", "spr_kick")
         g.set(PLAYER, "attacking", 1)
         sent = self.sent_by(lambda: g.call(hitbox, "event_perform", 7, 7))
         self.assertEqual([g.get(hitbox, v) for v in ("attacking", "shot", "image_speed")], [0, 0, 0])
-        self.assertEqual([g.get(PLAYER, v) for v in ("equipped_weapon", "attacking", "hspd", "sprite_index")],
-                         ["spr_punch", 0, 0, self.index("spr_character_idle")])
+        self.assertEqual(
+            [g.get(PLAYER, v) for v in ("equipped_weapon", "attacking", "hspd", "sprite_index")],
+            ["spr_punch", 0, 0, self.index("spr_character_idle")],
+        )
         self.assertEqual(key_reports(sent), [])
         # A fall cuts a swing short.
         g.set(hitbox, "attacking", 1)
@@ -469,9 +526,10 @@ class Combat(Placing, GameCase):
         g = self.game
         for name, others in (("obj_hite", None), ("obj_hite_dummy", "noskin")):
             mark = self.make(name)
-            self.assertEqual([g.get(mark, v) for v in ("init", "hval", "hite", "image_speed", "sprite_index",
-                                                       "draw_skin")],
-                             [0, 0, 0, 0.5, self.index("spr_hite1"), self.index("spr_hite1")])
+            self.assertEqual(
+                [g.get(mark, v) for v in ("init", "hval", "hite", "image_speed", "sprite_index", "draw_skin")],
+                [0, 0, 0, 0.5, self.index("spr_hite1"), self.index("spr_hite1")],
+            )
             if others:
                 self.assertEqual(g.get(mark, "others_hitskin"), others)
         self.make("obj_attack_dummy")
@@ -506,8 +564,10 @@ class Combat(Placing, GameCase):
         jt = self.index("obj_jump_through")
         first = g.call("none", "instance_find", jt, platforms - 18)
         last_rung = g.call("none", "instance_find", jt, platforms - 11)
-        self.assertEqual([g.get(first, v) for v in ("x", "y", "image_xscale", "image_yscale", "type", "sprite_index")],
-                         [83185, 9844, 64, 1, "bb", self.index("spr_scale")])
+        self.assertEqual(
+            [g.get(first, v) for v in ("x", "y", "image_xscale", "image_yscale", "type", "sprite_index")],
+            [83185, 9844, 64, 1, "bb", self.index("spr_scale")],
+        )
         self.assertEqual([g.get(last_rung, v) for v in ("x", "y")], [83185, 9564])
         g.call(PLAYER, "progress_bb", 3)
         self.assertEqual([g.get(boss, v) for v in ("phase", "p3e_init", "p3_shield")], [3, 0, 0])
@@ -542,11 +602,13 @@ class Combat(Placing, GameCase):
         decoys = g.get(CLIENT, "decoys")
         before = g.call("none", "ds_map_size", decoys)
         # DECOY_SPAWN: a Blig look-alike over the block.
-        g.inject(bytes([232]) + b"spr_blig\x00d1\x00" + struct.pack("<IH", FIELD_X, 0) )
+        g.inject(bytes([232]) + b"spr_blig\x00d1\x00" + struct.pack("<IH", FIELD_X, 0))
         decoy = g.call(CLIENT, "get_decoy_instance_from_mid", "d1")
         self.made.append(decoy)
         g.set(decoy, "y", FIELD_Y)  # above the room, where the map has nothing
-        self.assertEqual([g.get(decoy, v) for v in ("percent_text", "movement_speed", "sprite")], ["100%", 2, "spr_blig"])
+        self.assertEqual(
+            [g.get(decoy, v) for v in ("percent_text", "movement_speed", "sprite")], ["100%", 2, "spr_blig"]
+        )
         # Gravity goes on on the ground: it lands again whenever its fall
         # reaches a pixel.
         g.step_until(lambda: g.get(decoy, "inair") == 0 and g.get(decoy, "y") == FIELD_Y + 40, limit=120)
@@ -607,8 +669,9 @@ class Combat(Placing, GameCase):
         for target, colour, alpha in (("TESTER", 16777215, 1), ("a", 16777215, 1), ("Ann", 0, 0.4)):
             with self.subTest(target=target):
                 # FOOL_SPAWN, mode 1: made 30 pixels above the spot.
-                g.inject(bytes([247, 1]) + b"f1\x00spr_blig\x00" + target.encode() + b"\x00" +
-                         struct.pack("<II", FIELD_X, 0))
+                g.inject(
+                    bytes([247, 1]) + b"f1\x00spr_blig\x00" + target.encode() + b"\x00" + struct.pack("<II", FIELD_X, 0)
+                )
                 fool = g.call("none", "instance_find", fools, 0)
                 self.made.append(fool)
                 self.assertEqual([g.get(fool, v) for v in ("unique", "sprite_index", "mask_index")], ["f1", blig, blig])
@@ -616,7 +679,9 @@ class Combat(Placing, GameCase):
                 self.assertIn(g.get(fool, "vspd"), [-3, -4, -5, -6, -7])
                 g.step_until(lambda: g.get(fool, "vspd") == 0 and g.get(fool, "y") > FIELD_Y, limit=200)
                 g.step(3)
-                self.assertEqual(g.get(fool, "bbox_bottom"), g.get(lower, "y"))  # its bottom row in the platform's top row
+                self.assertEqual(
+                    g.get(fool, "bbox_bottom"), g.get(lower, "y")
+                )  # its bottom row in the platform's top row
                 g.trace("draw_sprite_ext")
                 g.traced()
                 g.step()
@@ -650,7 +715,7 @@ class Combat(Placing, GameCase):
         before = g.count("particle_systems")
         monster = self.make("obj_monster", FIELD_X, FIELD_Y, sprite="spr_pinata", mid="p1")
         g.call(CLIENT, "set_monster_variables", monster)
-        systems = g.count("particle_systems")   # with the monster's own effects
+        systems = g.count("particle_systems")  # with the monster's own effects
         anchor, pinata = self.pinata_on(monster)
         self.assertEqual(g.count("particle_systems"), systems + 1)
         self.assertEqual([g.get(pinata, v) for v in ("cys", "cxs", "confetti")], [10, -0.15, 0])

@@ -52,8 +52,8 @@ def machin_pi(decimals):
             sign = -sign
         return total
 
-    digits = str((16 * arctan_inverse(5) - 4 * arctan_inverse(239)) // 10 ** 10)
-    return digits[0] + "." + digits[1:decimals + 1]
+    digits = str((16 * arctan_inverse(5) - 4 * arctan_inverse(239)) // 10**10)
+    return digits[0] + "." + digits[1 : decimals + 1]
 
 
 WORLD = World({"data_one": character_record(status=90)}, scope="module")
@@ -82,11 +82,32 @@ class Cosmetics(GameCase):
         g.set("obj_client", "status", 95)
         g.set("global", "particles", 1)
         for player in self.players():
-            for name, value in dict(x=X, y=Y, hspd=0, vspd=0, kxamt=0, knock=0, inair=0, mounted=0, sitting=0,
-                                    crouching=0, emoting=0, attacking=0, possessed=0, possessed_rare=0,
-                                    movement_pressed=0, darting=0, direction=0, image_xscale=1, sd=1,
-                                    equipped_trailskin="no_skin", equipped_hatskin="no_skin", hatx=X, haty=Y - 60,
-                                    mount="no_skin").items():
+            for name, value in dict(
+                x=X,
+                y=Y,
+                hspd=0,
+                vspd=0,
+                kxamt=0,
+                knock=0,
+                inair=0,
+                mounted=0,
+                sitting=0,
+                crouching=0,
+                emoting=0,
+                attacking=0,
+                possessed=0,
+                possessed_rare=0,
+                movement_pressed=0,
+                darting=0,
+                direction=0,
+                image_xscale=1,
+                sd=1,
+                equipped_trailskin="no_skin",
+                equipped_hatskin="no_skin",
+                hatx=X,
+                haty=Y - 60,
+                mount="no_skin",
+            ).items():
                 g.set(player, name, value)
         g.set(LOCAL, "equipped_hat", "")
         g.set(self.remote, "hat", "")
@@ -155,9 +176,14 @@ class Trails(Cosmetics):
             part = g.get(player, "rflare_trail_part")
             g.set(player, "equipped_trailskin", "spr_trailskin_rainbowflare_icon")
             # (counter before, counter after, the colour then)
-            for before, after, colour in ((1, 2, blend(PURPLE, RED, 0.2)), (9, 10, channels(RED)),
-                                          (19, 20, channels(ORANGE)), (58, 59, blend(BLUE, PURPLE, 0.9)),
-                                          (59, 1, blend(PURPLE, RED, 0.1)), (75, 1, blend(PURPLE, RED, 0.1))):
+            for before, after, colour in (
+                (1, 2, blend(PURPLE, RED, 0.2)),
+                (9, 10, channels(RED)),
+                (19, 20, channels(ORANGE)),
+                (58, 59, blend(BLUE, PURPLE, 0.9)),
+                (59, 1, blend(PURPLE, RED, 0.1)),
+                (75, 1, blend(PURPLE, RED, 0.1)),
+            ):
                 with self.subTest(player=player, before=before):
                     calls = self.step_event(player, rainbowflaretrail_count=before, hspd=2)
                     self.assertEqual(g.get(player, "rainbowflaretrail_count"), after)
@@ -177,9 +203,13 @@ class Trails(Cosmetics):
             g.set(player, "equipped_trailskin", "spr_trailskin_rainbowshift_icon")
             parts = [g.get(player, "rshift%d_trail_part" % k) for k in range(1, 7)]
             cinders = [g.get(player, "rshift%d_trail_part_cinder" % k) for k in range(1, 7)]
-            for count, expected in ((10, [RED, PURPLE, BLUE, GREEN, YELLOW, ORANGE]),
-                                    (25, [blend(ORANGE, YELLOW, 0.5), blend(RED, ORANGE, 0.5), None, None, None,
-                                          blend(YELLOW, GREEN, 0.5)])):
+            for count, expected in (
+                (10, [RED, PURPLE, BLUE, GREEN, YELLOW, ORANGE]),
+                (
+                    25,
+                    [blend(ORANGE, YELLOW, 0.5), blend(RED, ORANGE, 0.5), None, None, None, blend(YELLOW, GREEN, 0.5)],
+                ),
+            ):
                 with self.subTest(player=player, count=count):
                     calls = self.step_event(player, rainbowshifttrail_count=count - 1, hspd=-3)
                     self.assertEqual(g.get(player, "rainbowshifttrail_count"), count)
@@ -189,9 +219,10 @@ class Trails(Cosmetics):
                         if colour is not None:
                             self.assertColour(got[0][0], colour)
                     regions = self.calls_on(calls, "part_emitter_region", g.get(player, "rshift_trail_sys"))
-                    self.assertEqual([r[3:] for r in regions],
-                                     [[Y - 60 + 10 * k, Y - 50 + 10 * k, PS_SHAPE_ELLIPSE, PS_DISTR_LINEAR]
-                                      for k in range(6)])
+                    self.assertEqual(
+                        [r[3:] for r in regions],
+                        [[Y - 60 + 10 * k, Y - 50 + 10 * k, PS_SHAPE_ELLIPSE, PS_DISTR_LINEAR] for k in range(6)],
+                    )
                     self.assertEqual(len(self.bursts(player, calls, "rshift_trail_sys")), 12)
 
     def test_rainbow_band_bands_keep_their_own_colours(self):
@@ -201,14 +232,18 @@ class Trails(Cosmetics):
             g.set(player, "equipped_trailskin", "spr_trailskin_rainbowband_icon")
             system = g.get(player, "rband_trail_sys")
             g.call("none", "part_particles_clear", system)
-            bands = [[g.get(player, "rband%d_trail%s" % (k, kind)) for kind in ("_emit", "_part", "_part_cinder")]
-                     for k in range(1, 7)]
+            bands = [
+                [g.get(player, "rband%d_trail%s" % (k, kind)) for kind in ("_emit", "_part", "_part_cinder")]
+                for k in range(1, 7)
+            ]
             types = [t for _, part, cinder in bands for t in (part, cinder)]
             with self.subTest(player=player):
                 self.facing(player, -1)
                 calls = self.step_event(player, hspd=-3)
-                self.assertEqual([c[1:] for c in calls if c[0] == "part_type_direction" and c[1] in types],
-                                 [[t, 0, 5, 0, 0] for t in types])
+                self.assertEqual(
+                    [c[1:] for c in calls if c[0] == "part_type_direction" and c[1] in types],
+                    [[t, 0, 5, 0, 0] for t in types],
+                )
                 self.assertEqual([c for c in calls if c[0] == "part_type_color2" and c[1] in types], [])
                 # fmt: off
                 self.assertEqual(self.calls_on(calls, "part_emitter_region", system),
@@ -237,8 +272,10 @@ class Trails(Cosmetics):
                     # Pushed back without walking still trails flames.
                     calls = self.step_event(player, kxamt=2)
                     self.assertEqual(self.calls_on(calls, "part_type_direction", part), [aim])
-                    self.assertEqual(self.bursts(player, calls, "onfire_trail_sys"),
-                                     [[part, 15], [g.get(player, "onfire_trail_part_cinder"), -7]])
+                    self.assertEqual(
+                        self.bursts(player, calls, "onfire_trail_sys"),
+                        [[part, 15], [g.get(player, "onfire_trail_part_cinder"), -7]],
+                    )
                     region = self.calls_on(calls, "part_emitter_region", g.get(player, "onfire_trail_sys"))
                     # fmt: off
                     self.assertEqual(region, [[g.get(player, "onfire_trail_emit"), X - 2, X + 2, Y - 60, Y,
@@ -253,8 +290,11 @@ class Trails(Cosmetics):
                     self.assertEqual(self.bursts(player, calls, "snowfall_trail_sys"), [])
             with self.subTest(player=player, case="snowfall every 15th moving frame"):
                 g.set(player, "snowfall_trail_count", 0)
-                flakes = [n for n in range(1, 46)
-                          if self.bursts(player, self.step_event(player, hspd=2, mounted=0), "snowfall_trail_sys")]
+                flakes = [
+                    n
+                    for n in range(1, 46)
+                    if self.bursts(player, self.step_event(player, hspd=2, mounted=0), "snowfall_trail_sys")
+                ]
                 self.assertEqual(flakes, [15, 30, 45])
             with self.subTest(player=player, case="dirty behind the heel"):
                 g.set(player, "equipped_trailskin", "spr_trailskin_dirty_icon")
@@ -262,8 +302,9 @@ class Trails(Cosmetics):
                     self.facing(player, side)
                     calls = self.step_event(player, hspd=2 * side)
                     region = self.calls_on(calls, "part_emitter_region", g.get(player, "dirty_sys"))
-                    self.assertEqual(region[0][1:], [X - 5 * side, X - 5 * side, Y, Y - 3, PS_SHAPE_LINE,
-                                                     PS_DISTR_LINEAR])
+                    self.assertEqual(
+                        region[0][1:], [X - 5 * side, X - 5 * side, Y, Y - 3, PS_SHAPE_LINE, PS_DISTR_LINEAR]
+                    )
                 calls = self.step_event(player, hspd=2, inair=1)
                 self.assertEqual(self.bursts(player, calls, "dirty_sys"), [])
 
@@ -272,16 +313,23 @@ class Trails(Cosmetics):
         column = lambda: [X, X, Y - 60, Y, PS_SHAPE_RECTANGLE, PS_DISTR_LINEAR]  # noqa: E731
         strip = lambda: [X - 2, X + 2, Y - 60, Y, PS_SHAPE_RECTANGLE, PS_DISTR_LINEAR]  # noqa: E731
         # (skin, system, emitter, types one of which is burst, count, drawn in front, region)
-        cases = [("bubbles", "bubbles_trail_sys", "bubbles_trail_emit", ["bubbles_trail_part"], -6, True, column),
-                 ("hh", "vhh_trail_sys", "vhh_trail_emit", ["vhh_trail_part_red", "vhh_trail_part_pink"], -7, True,
-                  column),
-                 ("shh", "vshh_trail_sys", "vshh_trail_emit", ["vshh_trail_part_dark", "vshh_trail_part_light"], -7,
-                  True, column),
-                 ("cherryblossoms", "cherryb_trail_sys", "cherryb_trail_emitter", ["cherryb_trail_part"], -8, False,
-                  column),
-                 ("imrare", "imrare_sys", "imrare_emit", ["imrare_part"], -1, True, column),
-                 ("blizzard", "blizzard_sys", "blizzard_emitter", ["blizzard_part"], 1, False, strip),
-                 ("zoomin", "zoomin_trail_sys", "zoomin_trail_emit", ["zoomin_trail_part"], 1, False, strip)]
+        cases = [
+            ("bubbles", "bubbles_trail_sys", "bubbles_trail_emit", ["bubbles_trail_part"], -6, True, column),
+            ("hh", "vhh_trail_sys", "vhh_trail_emit", ["vhh_trail_part_red", "vhh_trail_part_pink"], -7, True, column),
+            (
+                "shh",
+                "vshh_trail_sys",
+                "vshh_trail_emit",
+                ["vshh_trail_part_dark", "vshh_trail_part_light"],
+                -7,
+                True,
+                column,
+            ),
+            ("cherryblossoms", "cherryb_trail_sys", "cherryb_trail_emitter", ["cherryb_trail_part"], -8, False, column),
+            ("imrare", "imrare_sys", "imrare_emit", ["imrare_part"], -1, True, column),
+            ("blizzard", "blizzard_sys", "blizzard_emitter", ["blizzard_part"], 1, False, strip),
+            ("zoomin", "zoomin_trail_sys", "zoomin_trail_emit", ["zoomin_trail_part"], 1, False, strip),
+        ]
         for player in self.players():
             self.facing(player, 1)
             for skin, system, emitter, types, count, in_front, region in cases:
@@ -292,16 +340,20 @@ class Trails(Cosmetics):
                     self.assertEqual(len(made), 1)
                     self.assertIn(made[0][0], [g.get(player, t) for t in types])
                     self.assertEqual(made[0][1], count)
-                    self.assertEqual(self.calls_on(calls, "part_emitter_region", g.get(player, system)),
-                                     [[g.get(player, emitter)] + region()])
+                    self.assertEqual(
+                        self.calls_on(calls, "part_emitter_region", g.get(player, system)),
+                        [[g.get(player, emitter)] + region()],
+                    )
                     depth = self.calls_on(calls, "part_system_depth", g.get(player, system))
                     self.assertEqual(depth, [[g.get(player, "depth") - 1]] if in_front else [])
             # The blizzard's and the streak's directions follow the facing.
             for side, blizzard, zoomin in ((1, [175, 185, 0, 10], [180, 180, 0, 0]), (-1, [0, 5, 0, 10], [0, 0, 0, 0])):
                 with self.subTest(player=player, side=side):
                     self.facing(player, side)
-                    for skin, part, aim in (("blizzard", "blizzard_part", blizzard), ("zoomin", "zoomin_trail_part",
-                                                                                     zoomin)):
+                    for skin, part, aim in (
+                        ("blizzard", "blizzard_part", blizzard),
+                        ("zoomin", "zoomin_trail_part", zoomin),
+                    ):
                         g.set(player, "equipped_trailskin", "spr_trailskin_%s_icon" % skin)
                         calls = self.step_event(player, hspd=2 * side, inair=0)
                         self.assertEqual(self.calls_on(calls, "part_type_direction", g.get(player, part)), [aim])
@@ -311,9 +363,10 @@ class Trails(Cosmetics):
                 with self.subTest(player=player, breeze=side):
                     self.facing(player, side)
                     calls = self.step_event(player, hspd=2 * side, inair=0)
-                    self.assertEqual(self.calls_on(calls, "part_emitter_region", g.get(player, "ab_trail_sys")),
-                                     [[g.get(player, "ab_trail_emit"), start, X, Y, Y - 70, PS_SHAPE_LINE,
-                                       PS_DISTR_LINEAR]])
+                    self.assertEqual(
+                        self.calls_on(calls, "part_emitter_region", g.get(player, "ab_trail_sys")),
+                        [[g.get(player, "ab_trail_emit"), start, X, Y, Y - 70, PS_SHAPE_LINE, PS_DISTR_LINEAR]],
+                    )
                     self.assertEqual(self.calls_on(calls, "part_type_direction", g.get(player, "ab_trail_part")), [aim])
                     self.assertEqual(self.bursts(player, calls, "ab_trail_sys"), [[g.get(player, "ab_trail_part"), -2]])
             self.facing(player, 1)
@@ -397,14 +450,18 @@ class Heads(Cosmetics):
                 self.assertEqual(self.calls_on(calls, "part_type_direction", notes), [[265, 275, increase, wiggle]])
             with self.subTest(player=player, case="standing facing right"):
                 calls = self.step_event(player)
-                self.assertEqual(self.calls_on(calls, "part_emitter_region", system),
-                                 [[emitter, X - 5, X - 10, Y - 70, Y - 70, notes, 0]])
+                self.assertEqual(
+                    self.calls_on(calls, "part_emitter_region", system),
+                    [[emitter, X - 5, X - 10, Y - 70, Y - 70, notes, 0]],
+                )
             with self.subTest(player=player, case="on a bucket facing left"):
                 self.facing(player, -1)
                 seat = "equipped_sit" if player == LOCAL else "sit"
                 calls = self.step_event(player, sitting=1, **{seat: "spr_sit_bucket_1_icon"})
-                self.assertEqual(self.calls_on(calls, "part_emitter_region", system),
-                                 [[emitter, X + 7, X + 12, Y - 62, Y - 62, notes, 0]])
+                self.assertEqual(
+                    self.calls_on(calls, "part_emitter_region", system),
+                    [[emitter, X + 7, X + 12, Y - 62, Y - 62, notes, 0]],
+                )
             with self.subTest(player=player, case="particles off freeze the count"):
                 g.set("global", "particles", 0)
                 g.set(player, "headphone_count", 7)
@@ -422,8 +479,10 @@ class Heads(Cosmetics):
                 self.assertEqual(self.bursts(player, calls, "onfire_sys"), [])
                 self.wear(player, "spr_strawhat")
                 calls = self.step_event(player)
-                self.assertEqual(self.calls_on(calls, "part_emitter_region", g.get(player, "onfire_sys"))[0][1:],
-                                 [X - 7, X + 7, Y - 63, Y - 57, PS_SHAPE_ELLIPSE, PS_DISTR_LINEAR])
+                self.assertEqual(
+                    self.calls_on(calls, "part_emitter_region", g.get(player, "onfire_sys"))[0][1:],
+                    [X - 7, X + 7, Y - 63, Y - 57, PS_SHAPE_ELLIPSE, PS_DISTR_LINEAR],
+                )
                 self.assertEqual([b[1] for b in self.bursts(player, calls, "onfire_sys")], [8, -7])
             with self.subTest(player=player, case="fuming needs none"):
                 self.wear(player, "")
@@ -446,8 +505,9 @@ class Heads(Cosmetics):
                 g.set("global", "particles", 0)
                 g.set(player, "rainbowshift_count", 9)
                 calls = self.step_event(player, equipped_hatskin="spr_hatskin_rainbowshift_icon")
-                self.assertEqual((self.bursts(player, calls, "rainbowshift_sys"), g.get(player, "rainbowshift_count")),
-                                 ([], 9))
+                self.assertEqual(
+                    (self.bursts(player, calls, "rainbowshift_sys"), g.get(player, "rainbowshift_count")), ([], 9)
+                )
                 g.set("global", "particles", 1)
                 calls = self.step_event(player)
                 colour = self.calls_on(calls, "part_type_color2", g.get(player, "rainbowshift_part"))
@@ -458,8 +518,10 @@ class Heads(Cosmetics):
         newcomer = g.instance("obj_player_dummy", X + 50, Y + 40)
         g.set(newcomer, "hat", "spr_strawhat")
         calls = self.step_event(newcomer, equipped_hatskin="spr_hatskin_frosted_icon")
-        self.assertEqual(self.calls_on(calls, "part_emitter_region", g.get(newcomer, "frosted_sys"))[0][1:5],
-                         [X + 43, X + 57, Y + 37, Y + 43])
+        self.assertEqual(
+            self.calls_on(calls, "part_emitter_region", g.get(newcomer, "frosted_sys"))[0][1:5],
+            [X + 43, X + 57, Y + 37, Y + 43],
+        )
         self.assertEqual([b[1] for b in self.bursts(newcomer, calls, "frosted_sys")], [5, -5])
         g.call(newcomer, "instance_destroy")
 
@@ -473,15 +535,15 @@ class Heads(Cosmetics):
                 self.assertEqual(len(shown), 1 if player == LOCAL else 0)
                 g.set("global", "particles", 1)
             with self.subTest(player=player, case="rare possession on the rare bligrider"):
-                calls = self.step_event(player, possessed=1, possessed_rare=1, mounted=1,
-                                        mount="spr_mount_rarebligrider_icon")
+                calls = self.step_event(
+                    player, possessed=1, possessed_rare=1, mounted=1, mount="spr_mount_rarebligrider_icon"
+                )
                 self.assertEqual([b[1] for b in self.bursts(player, calls, "israre_sys")], [2, 2])
             with self.subTest(player=player, case="the broom facing left"):
                 self.facing(player, -1)
                 calls = self.step_event(player, possessed=0, mounted=1, mount="spr_mount_brokenwitchsbroom_icon")
                 region = self.calls_on(calls, "part_emitter_region", g.get(player, "bwbm_sys"))
-                self.assertEqual(region[0][1:], [X + 42, X + 38, Y - 27, Y - 32, PS_SHAPE_ELLIPSE,
-                                                 PS_DISTR_GAUSSIAN])
+                self.assertEqual(region[0][1:], [X + 42, X + 38, Y - 27, Y - 32, PS_SHAPE_ELLIPSE, PS_DISTR_GAUSSIAN])
             with self.subTest(player=player, case="the anniversary hat"):
                 self.facing(player, 1)
                 self.wear(player, "spr_anniversaryhat")
@@ -494,8 +556,13 @@ class Heads(Cosmetics):
         g.set("global", "data_eight", "10000")
         for airtime, expected in ((299, False), (300, True)):
             with self.subTest(airtime=airtime):
-                sent = sent_by(g, self.server, lambda: self.step_event(
-                    LOCAL, mounted=1, mount="spr_mount_bligrider_icon", airtime=airtime, inair=1))
+                sent = sent_by(
+                    g,
+                    self.server,
+                    lambda: self.step_event(
+                        LOCAL, mounted=1, mount="spr_mount_bligrider_icon", airtime=airtime, inair=1
+                    ),
+                )
                 self.assertEqual(struct.pack("<BB", 90, 2) in sent, expected)
         g.set("global", "data_eight", "11000")
         sent = sent_by(g, self.server, lambda: self.step_event(LOCAL, mounted=1, airtime=400))
@@ -505,8 +572,9 @@ class Heads(Cosmetics):
 class Poses(Cosmetics):
     def emote(self, player, name, frame, **state):
         sprite = int(self.game.call("none", "asset_get_index", name))
-        return self.step_event(player, emoting=1, emote=name, sprite_index=sprite, image_index=frame,
-                               image_speed=0, **state)
+        return self.step_event(
+            player, emoting=1, emote=name, sprite_index=sprite, image_index=frame, image_speed=0, **state
+        )
 
     def test_make_fire_on_frame_four(self):
         g = self.game
@@ -544,8 +612,10 @@ class Poses(Cosmetics):
                 g.set("global", "particles", 1)
             with self.subTest(player=player, case="the end, and the next emote"):
                 calls = self.step_event(player, emoting=0)
-                self.assertEqual(self.calls_on(calls, "part_emitter_stream", system),
-                                 [[g.get(player, "rainagain_emit_cloud"), g.get(player, "rainagain_part_cloud"), 0]])
+                self.assertEqual(
+                    self.calls_on(calls, "part_emitter_stream", system),
+                    [[g.get(player, "rainagain_emit_cloud"), g.get(player, "rainagain_part_cloud"), 0]],
+                )
                 self.assertEqual(g.get(player, "rainagain_init"), 1)
                 calls = self.emote(player, "spr_emote_rainagain1", 12)
                 self.assertEqual(len(self.calls_on(calls, "part_system_update", system)), 300)
@@ -566,24 +636,31 @@ class Poses(Cosmetics):
                         calls = self.emote(player, "spr_emote_confetticannon1", frame)
                         shots.append(self.bursts(player, calls, "confetticannon_sys"))
                         if frame == 4:
-                            self.assertEqual(self.calls_on(calls, "part_type_direction", part)[:1],
-                                             [aim] if len(shots) == 2 else [])
+                            self.assertEqual(
+                                self.calls_on(calls, "part_type_direction", part)[:1], [aim] if len(shots) == 2 else []
+                            )
                     fired = [n for n, s in enumerate(shots) if s]
                     self.assertEqual(fired, [1])
                     self.assertTrue(25 <= shots[1][0][1] <= 35)
-                    region = self.calls_on(self.emote(player, "spr_emote_confetticannon1", 0, confetticannon_shot=0),
-                                           "part_emitter_region", system)
+                    region = self.calls_on(
+                        self.emote(player, "spr_emote_confetticannon1", 0, confetticannon_shot=0),
+                        "part_emitter_region",
+                        system,
+                    )
                     self.assertEqual(region, [])
                     g.set(player, "confetticannon_shot", 0)
                     calls = self.emote(player, "spr_emote_confetticannon1", 4)
-                    self.assertEqual(self.calls_on(calls, "part_emitter_region", system)[0][1:],
-                                     [muzzle, muzzle, Y - 47, Y - 47, PS_SHAPE_RECTANGLE, PS_DISTR_GAUSSIAN])
+                    self.assertEqual(
+                        self.calls_on(calls, "part_emitter_region", system)[0][1:],
+                        [muzzle, muzzle, Y - 47, Y - 47, PS_SHAPE_RECTANGLE, PS_DISTR_GAUSSIAN],
+                    )
             with self.subTest(player=player, case="particles off"):
                 self.step_event(player, emoting=0)
                 g.set("global", "particles", 0)
                 calls = self.emote(player, "spr_emote_confetticannon1", 4)
-                self.assertEqual((self.bursts(player, calls, "confetticannon_sys"),
-                                  g.get(player, "confetticannon_shot")), ([], 0))
+                self.assertEqual(
+                    (self.bursts(player, calls, "confetticannon_sys"), g.get(player, "confetticannon_shot")), ([], 0)
+                )
                 g.set("global", "particles", 1)
                 self.step_event(player, emoting=0)
 
@@ -596,8 +673,9 @@ class Poses(Cosmetics):
                     self.facing(player, side)
                     calls = self.step_event(player, sitting=1, **{seat: "spr_sit_tiki_1_icon"})
                     region = self.calls_on(calls, "part_emitter_region", g.get(player, "tikifire_sys"))
-                    self.assertEqual(region[0][1:], [X - 8 * side, X - 3 * side, Y - 75, Y - 75, PS_SHAPE_ELLIPSE,
-                                                     PS_DISTR_GAUSSIAN])
+                    self.assertEqual(
+                        region[0][1:], [X - 8 * side, X - 3 * side, Y - 75, Y - 75, PS_SHAPE_ELLIPSE, PS_DISTR_GAUSSIAN]
+                    )
                     self.assertEqual([b[1] for b in self.bursts(player, calls, "tikifire_sys")], [8, -7])
             with self.subTest(player=player, case="standing"):
                 calls = self.step_event(player, sitting=0)

@@ -15,6 +15,7 @@ PICKUP_TO_SERVER = 46
 RIGHT = 39
 DROP = "s u32 u16 u32 s s"
 
+
 class DropCase(InPlayCase):
     def setUp(self):
         super().setUp()
@@ -28,8 +29,10 @@ class DropCase(InPlayCase):
 
     def instances(self, name):
         index = self.asset(name)
-        return [str(self.game.call("none", "instance_find", index, n))
-                for n in range(int(self.game.call("none", "instance_number", index)))]
+        return [
+            str(self.game.call("none", "instance_find", index, n))
+            for n in range(int(self.game.call("none", "instance_number", index)))
+        ]
 
     def at_player(self):
         return int(self.game.get(self.player, "x")), int(self.game.get(self.player, "y"))
@@ -37,7 +40,6 @@ class DropCase(InPlayCase):
     def drop(self, key, amount, x=None, y=None, source="Blig", unique="u1"):
         px, py = self.at_player()
         self.game.inject(message(15, DROP, key, px if x is None else x, py if y is None else y, amount, source, unique))
-
 
 
 class Coins(DropCase):
@@ -50,8 +52,10 @@ class Coins(DropCase):
         self.drop("spr_gold", 1687)
         coins = self.instances("obj_coin")
         self.assertEqual([game.get(c, "amount") for c in coins], [1000, 500, 100, 50, 10, 10, 10, 5, 1, 1])
-        self.assertEqual([game.get(c, "sprite_index") for c in coins],
-                         [self.asset("spr_gold%d" % a) for a in (1000, 500, 100, 50, 10, 10, 10, 5, 1, 1)])
+        self.assertEqual(
+            [game.get(c, "sprite_index") for c in coins],
+            [self.asset("spr_gold%d" % a) for a in (1000, 500, 100, 50, 10, 10, 10, 5, 1, 1)],
+        )
         self.assertEqual([game.get("obj_client", n) for n in ("dia", "c1", "c10")], [2, 2, 3])
         # Each coin is a body of the world's physics world.
         self.assertIsNotNone(game.get(coins[0], "phy_position_x"))
@@ -66,8 +70,16 @@ class Coins(DropCase):
         dropped ahead of it at the height of its chest."""
         game = self.game
         ready = game.get(self.player, "ready")
-        for name, value in (("x", 1312), ("y", GroundItems.GROUND), ("hspd", 0), ("vspd", 0), ("knock", 0),
-                            ("realbspeed", 3), ("pot_speed", 0), ("ready", 1)):
+        for name, value in (
+            ("x", 1312),
+            ("y", GroundItems.GROUND),
+            ("hspd", 0),
+            ("vspd", 0),
+            ("knock", 0),
+            ("realbspeed", 3),
+            ("pot_speed", 0),
+            ("ready", 1),
+        ):
             game.set(self.player, name, value)
         try:
             game.step(3)
@@ -79,8 +91,9 @@ class Coins(DropCase):
             game.command("keydown %d" % RIGHT)
             touched = None
             for _ in range(120):
-                left, top, right, bottom = (game.get(self.player, n) for n in ("bbox_left", "bbox_top",
-                                                                                "bbox_right", "bbox_bottom"))
+                left, top, right, bottom = (
+                    game.get(self.player, n) for n in ("bbox_left", "bbox_top", "bbox_right", "bbox_bottom")
+                )
                 cx, cy = game.get(coin, "x"), game.get(coin, "y")
                 game.step()
                 if not self.instances("obj_coin"):
@@ -101,8 +114,14 @@ class Coins(DropCase):
     def test_the_coins_of_a_drop_are_capped_with_the_total_kept(self):
         game = self.game
         px, py = self.at_player()
-        for amount, coins, last in ((4000000000, 200, 4000000000 - 199000), (199999, 200, 0),
-                                    (1234, 10, 1), (999, 15, 1), (0, 0, None), (4, 4, 1)):
+        for amount, coins, last in (
+            (4000000000, 200, 4000000000 - 199000),
+            (199999, 200, 0),
+            (1234, 10, 1),
+            (999, 15, 1),
+            (0, 0, None),
+            (4, 4, 1),
+        ):
             with self.subTest(amount=amount):
                 self.drop("spr_gold", amount, px + 400, py - 2000)
                 made = self.instances("obj_coin")
@@ -176,8 +195,10 @@ class GroundItems(DropCase):
         px, py = self.at_player()
         self.drop("spr_newspaper", 3, px, py, "Blig", "u77")
         item = self.instances("obj_item")[0]
-        self.assertEqual([game.get(item, n) for n in ("y", "sprite", "amount", "from", "unique", "inair")],
-                         [py - 30, "spr_newspaper", 3, "Blig", "u77", 1])
+        self.assertEqual(
+            [game.get(item, n) for n in ("y", "sprite", "amount", "from", "unique", "inair")],
+            [py - 30, "spr_newspaper", 3, "Blig", "u77", 1],
+        )
         self.assertLess(game.get(item, "vspd"), -2)
         game.step_until(lambda: not self.instances("obj_item") or game.get(item, "inair") == 0, limit=200)
         # Landed beside the player: the player steps onto it.
@@ -188,8 +209,9 @@ class GroundItems(DropCase):
         report = [m for m in sent_so_far(game, self.server) if m[0] == PICKUP_TO_SERVER]
         self.assertEqual(len(report), 1)
         fields = report[0][1:].split(b"\0", 3)
-        self.assertEqual([f.decode() for f in fields[:3]] + list(struct.unpack("<I", fields[3])),
-                         ["spr_newspaper", "Blig", "u77", 3])
+        self.assertEqual(
+            [f.decode() for f in fields[:3]] + list(struct.unpack("<I", fields[3])), ["spr_newspaper", "Blig", "u77", 3]
+        )
         self.assertIn("spr_newspaper", [game.get(s, "sprite") for s in self.tab("iarray")])
 
     def test_no_room_keeps_an_item_on_the_ground_and_a_held_stack_takes_it(self):
@@ -388,8 +410,10 @@ class Drawing(DropCase):
         at = lambda inst: [game.get(inst, n) for n in ("image_index", "x", "y")]  # noqa: E731
         # The item at its rocking angle in white; the shape unturned, black, at 0.4; the key without a
         # sprite draws nothing.
-        self.assertEqual({tuple(c[1:]) for c in calls if c[0] == "draw_sprite_ext" and c[1] == newspaper},
-                         {(newspaper, *at(item), 1, 1, 15, 16777215, 1), (newspaper, *at(shape), 1, 1, 0, 0, 0.4)})
+        self.assertEqual(
+            {tuple(c[1:]) for c in calls if c[0] == "draw_sprite_ext" and c[1] == newspaper},
+            {(newspaper, *at(item), 1, 1, 15, 16777215, 1), (newspaper, *at(shape), 1, 1, 0, 0, 0.4)},
+        )
 
 
 if __name__ == "__main__":

@@ -10,8 +10,9 @@ import unittest
 from fixtures import GameCase, message
 
 FIELD_X, FIELD_Y = 3000, -3000
-RATEDE, AATW, ERASED, FADEAWAY, CRISPY = ("spr_finisher_%s_icon" % s
-                                          for s in ("ratede", "aatw", "erased", "fadeaway", "crispy"))
+RATEDE, AATW, ERASED, FADEAWAY, CRISPY = (
+    "spr_finisher_%s_icon" % s for s in ("ratede", "aatw", "erased", "fadeaway", "crispy")
+)
 GRAVITY = 0.6
 PLAYER_DIED, DIED = 32, "s s u16 u16 s s u16"
 LOCAL = "Tester"
@@ -19,7 +20,6 @@ c_white = 16777215
 
 
 class Finishers(GameCase):
-
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
@@ -57,9 +57,15 @@ class Finishers(GameCase):
         g = self.game
         finisher = g.instance("obj_finisher", x, y)
         self.made.append(finisher)
-        for variable, value in (("skin", skin), ("init", 1), ("tombstone", name),
-                                ("si", self.sprite("spr_character_idle")), ("ii", 0), ("sd", facing),
-                                ("_init_hat", hat)):
+        for variable, value in (
+            ("skin", skin),
+            ("init", 1),
+            ("tombstone", name),
+            ("si", self.sprite("spr_character_idle")),
+            ("ii", 0),
+            ("sd", facing),
+            ("_init_hat", hat),
+        ):
             g.set(finisher, variable, value)
         return finisher
 
@@ -87,11 +93,13 @@ class Finishers(GameCase):
         # fmt: on
         before = self.all_of("obj_finisher_part")
         at = {skin: FIELD_X + 300 * n for n, (skin, _, _) in enumerate(skins)}
-        finishers = {skin: self.finisher(skin, x=at[skin], name="Fallen %d" % n)
-                     for n, (skin, _, _) in enumerate(skins)}
+        finishers = {
+            skin: self.finisher(skin, x=at[skin], name="Fallen %d" % n) for n, (skin, _, _) in enumerate(skins)
+        }
 
         def thrown(skin):
             return len([p for p in self.parts(before) if g.get(p, "skin") == skin])
+
         g.traced()
         g.step()  # the set-ups
         for skin, _, (first, _) in skins:
@@ -129,8 +137,10 @@ class Finishers(GameCase):
         [finisher] = new
         self.made.extend(t for t in self.all_of("obj_tombstone") if t not in stones)  # the no_skin death's own
         stones = set(self.all_of("obj_tombstone"))
-        self.assertEqual([g.get(finisher, v) for v in ("x", "y", "_init_hat", "tombstone")],
-                         [FIELD_X, FIELD_Y, "spr_strawhat", LOCAL])
+        self.assertEqual(
+            [g.get(finisher, v) for v in ("x", "y", "_init_hat", "tombstone")],
+            [FIELD_X, FIELD_Y, "spr_strawhat", LOCAL],
+        )
         g.trace("instance_create")
         g.traced()
         self.assertEqual(g.step_until(lambda: not self.alive(finisher), limit=40), 32)
@@ -138,8 +148,10 @@ class Finishers(GameCase):
         self.made.append(stone)
         self.assertEqual(g.get(stone, "who"), LOCAL)
         tombstone = self.index("obj_tombstone")
-        self.assertEqual([c[1:] for c in g.traced() if c[0] == "instance_create" and c[3] == tombstone],
-                         [[FIELD_X, FIELD_Y - 20, tombstone]])
+        self.assertEqual(
+            [c[1:] for c in g.traced() if c[0] == "instance_create" and c[3] == tombstone],
+            [[FIELD_X, FIELD_Y - 20, tombstone]],
+        )
 
     def test_a_death_past_the_most_finishers_leaves_its_tombstone(self):
         g = self.game
@@ -179,15 +191,20 @@ class Finishers(GameCase):
                 g.set(finisher, "ii", 3)
                 g.step()
                 body = self.sprite("spr_character_idle") if takes_body else self.sprite("spr_character_blank")
-                self.assertEqual([g.get(finisher, v) for v in ("sprite_index", "_hat", "image_xscale", "init")],
-                                 [body, hat, -1, 0])
+                self.assertEqual(
+                    [g.get(finisher, v) for v in ("sprite_index", "_hat", "image_xscale", "init")], [body, hat, -1, 0]
+                )
         # A hat that names no sprite is the blank one.
         finisher = self.finisher(ERASED, hat="spr_no_such_hat")
         g.step()
         self.assertEqual(g.get(finisher, "_hat"), self.sprite("spr_character_blank"))
-        self.assertEqual([g.get(finisher, v) for v in ("_erased_w", "_erased_h")],
-                         [g.call("none", "sprite_get_width", self.sprite("spr_character_idle")),
-                          g.call("none", "sprite_get_height", self.sprite("spr_character_idle"))])
+        self.assertEqual(
+            [g.get(finisher, v) for v in ("_erased_w", "_erased_h")],
+            [
+                g.call("none", "sprite_get_width", self.sprite("spr_character_idle")),
+                g.call("none", "sprite_get_height", self.sprite("spr_character_idle")),
+            ],
+        )
 
     def test_aatw_flashes_red_orange_and_yellow(self):
         g = self.game
@@ -206,11 +223,23 @@ class Finishers(GameCase):
         idle = self.sprite("spr_character_idle")
         x, y = FIELD_X, FIELD_Y
         for skin, expected in (
-                (AATW, [["d3d_set_fog", 1, 255, 0, 0], ["draw_sprite_ext", idle, 0, x, y, 1, 1, 0, 255, 0.75],
-                        ["d3d_set_fog", 0, 0, 0, 0]]),
-                (FADEAWAY, [["draw_sprite_ext", idle, 0, x, y, 1, 1, 0, 16777215, 1.5]]),
-                (CRISPY, [["draw_sprite_ext", idle, 0, x, y, 1, 1, 0, 16777215, 1],
-                          ["draw_sprite_ext", idle, 0, x, y, 1, 1, 0, 0, 0]])):
+            (
+                AATW,
+                [
+                    ["d3d_set_fog", 1, 255, 0, 0],
+                    ["draw_sprite_ext", idle, 0, x, y, 1, 1, 0, 255, 0.75],
+                    ["d3d_set_fog", 0, 0, 0, 0],
+                ],
+            ),
+            (FADEAWAY, [["draw_sprite_ext", idle, 0, x, y, 1, 1, 0, 16777215, 1.5]]),
+            (
+                CRISPY,
+                [
+                    ["draw_sprite_ext", idle, 0, x, y, 1, 1, 0, 16777215, 1],
+                    ["draw_sprite_ext", idle, 0, x, y, 1, 1, 0, 0, 0],
+                ],
+            ),
+        ):
             with self.subTest(skin=skin):
                 finisher = self.finisher(skin)
                 g.traced()
@@ -231,7 +260,7 @@ class Finishers(GameCase):
         self.assertIn(["draw_surface", g.get(finisher, "erased_surface"), x - 20, y - 62], calls)
         # Subtractive for the line and for the surface, then normal again.
         modes = [c[1] for c in calls if c[0] == "draw_set_blend_mode"]
-        self.assertIn([3, 3, 0], [modes[i:i + 3] for i in range(len(modes))])
+        self.assertIn([3, 3, 0], [modes[i : i + 3] for i in range(len(modes))])
         self.assertEqual(g.get(finisher, "_erased_first"), 0)
 
     def test_crispy_burns_thinly_facing_left(self):
@@ -278,8 +307,11 @@ class Finishers(GameCase):
         g = self.game
         hat = self.sprite("spr_strawhat")
         # (skin, the part variable, x)
-        looks = ((RATEDE, "ratede_part", FIELD_X), (AATW, "aatw_part", FIELD_X + 400),
-                 (CRISPY, "crispy_part", FIELD_X + 800))
+        looks = (
+            (RATEDE, "ratede_part", FIELD_X),
+            (AATW, "aatw_part", FIELD_X + 400),
+            (CRISPY, "crispy_part", FIELD_X + 800),
+        )
         before = self.all_of("obj_finisher_part")
         for skin, _, x in looks:
             self.finisher(skin, x=x, facing=-1)
@@ -305,14 +337,19 @@ class Finishers(GameCase):
         expected = {RATEDE: 71, AATW: 91, CRISPY: 31}
         for part, (skin, crispy_name) in parts.items():
             crispy_hat = skin == CRISPY and crispy_name == "hat"
-            self.assertEqual(ended[part] + (30 if crispy_hat else 0), 61 if crispy_hat else expected[skin],
-                             (skin, crispy_name))
+            self.assertEqual(
+                ended[part] + (30 if crispy_hat else 0), 61 if crispy_hat else expected[skin], (skin, crispy_name)
+            )
 
     def test_the_crispy_head_and_a_worn_hat_are_black(self):
         g = self.game
         g.trace("draw_sprite_ext", "draw_self")
-        for name, hat, black in (("head", 22, True), ("hat", 22, False), ("leg1", 22, False),
-                                 ("hat", self.sprite("spr_strawhat"), True)):
+        for name, hat, black in (
+            ("head", 22, True),
+            ("hat", 22, False),
+            ("leg1", 22, False),
+            ("hat", self.sprite("spr_strawhat"), True),
+        ):
             with self.subTest(name=name, hat=hat):
                 part = self.game.instance("obj_finisher_part", FIELD_X, FIELD_Y - 500)
                 self.made.append(part)
@@ -331,11 +368,13 @@ class Finishers(GameCase):
         part = self.game.instance("obj_finisher_part", FIELD_X, FIELD_Y - 500)
         self.made.append(part)
         # (sprite, angle, blood direction, count left as it was)
-        for sprite, angle, direction, keeps_count in (("spr_finisher_ratede_body", 30, -60, True),
-                                                      ("spr_finisher_ratede_body", 0, -90, True),
-                                                      ("spr_finisher_ratede_head", 75, 75, True),
-                                                      ("spr_finisher_ratede_leg1", 40, 40, False),
-                                                      ("spr_strawhat", 10, 10, False)):
+        for sprite, angle, direction, keeps_count in (
+            ("spr_finisher_ratede_body", 30, -60, True),
+            ("spr_finisher_ratede_body", 0, -90, True),
+            ("spr_finisher_ratede_head", 75, 75, True),
+            ("spr_finisher_ratede_leg1", 40, 40, False),
+            ("spr_strawhat", 10, 10, False),
+        ):
             with self.subTest(sprite=sprite, angle=angle):
                 g.set(part, "sprite_index", self.sprite(sprite))
                 g.set(part, "image_angle", angle)
@@ -387,10 +426,13 @@ class Finishers(GameCase):
         g = self.game
         player = int(g.get("obj_player", "id"))
         # (skin, further values, steps until it is gone)
-        for skin, values, steps in (("flower", {}, 50),
-                                    ("pi", {"sprite_index": self.sprite("spr_tpi_numbers"), "image_index": 7,
-                                            "sd": 1, "owner": player}, 24),
-                                    (0, {}, 1), ("spiral", {}, 1), ("pi", {"owner": 123456789}, 1)):
+        for skin, values, steps in (
+            ("flower", {}, 50),
+            ("pi", {"sprite_index": self.sprite("spr_tpi_numbers"), "image_index": 7, "sd": 1, "owner": player}, 24),
+            (0, {}, 1),
+            ("spiral", {}, 1),
+            ("pi", {"owner": 123456789}, 1),
+        ):
             with self.subTest(skin=skin, values=values):
                 image = self.game.instance("obj_trailimage", FIELD_X, FIELD_Y)
                 self.made.append(image)
@@ -413,8 +455,12 @@ class Finishers(GameCase):
         self.assertAlmostEqual(g.get(image, "fade"), 0.95)
         digit = self.game.instance("obj_trailimage", FIELD_X, FIELD_Y - 35)
         self.made.append(digit)
-        for variable, value in (("skin", "pi"), ("sprite_index", self.sprite("spr_tpi_numbers")), ("image_index", 4),
-                                ("owner", int(g.get("obj_player", "id")))):
+        for variable, value in (
+            ("skin", "pi"),
+            ("sprite_index", self.sprite("spr_tpi_numbers")),
+            ("image_index", 4),
+            ("owner", int(g.get("obj_player", "id"))),
+        ):
             g.set(digit, variable, value)
         g.trace("draw_sprite_ext")
         g.traced()

@@ -22,8 +22,7 @@ class Fireworks(GameCase):
     def setUpClass(cls):
         super().setUpClass()
         # What the local player's step keeps, for the position reports.
-        for name, value in [("character", "Tester"), ("hspd", 0), ("vspd", 0), ("kxamt", 0), ("sd", 1),
-                            ("sitting", 0)]:
+        for name, value in [("character", "Tester"), ("hspd", 0), ("vspd", 0), ("kxamt", 0), ("sd", 1), ("sitting", 0)]:
             cls.game.set("obj_player", name, value)
 
     def counts(self):
@@ -49,8 +48,9 @@ class Fireworks(GameCase):
         if system is None:
             system = self.game.get("global", "partsys_fireworks")
         calls = self.game.traced() if calls is None else calls
-        return [(c[3], c[4]) for c in calls
-                if c[0] == "part_emitter_burst" and c[1] == system and emitter in (None, c[2])]
+        return [
+            (c[3], c[4]) for c in calls if c[0] == "part_emitter_burst" and c[1] == system and emitter in (None, c[2])
+        ]
 
     def test_the_shared_catalogue(self):
         g = self.game
@@ -76,8 +76,11 @@ class Fireworks(GameCase):
         self.assertTrue(200 <= Y - g.get(rocket, "explode_alt") < 400)
         self.assertEqual((g.get(rocket, "boom"), g.get(rocket, "boomcolor")), (0, 0))
         colours = ["green", "red", "blue", "yellow", "purple"]
-        names = ["part_fireworks_%s_%s" % (family, colour)
-                 for family in ("1", "ghost_1", "7_2", "zig_2", "10") for colour in colours]
+        names = [
+            "part_fireworks_%s_%s" % (family, colour)
+            for family in ("1", "ghost_1", "7_2", "zig_2", "10")
+            for colour in colours
+        ]
         own = [g.get(rocket, n) for n in names]
         self.assertEqual(len(set(own)), 25)
         for t in own:
@@ -157,8 +160,9 @@ class Fireworks(GameCase):
                 if pattern == "9":
                     face = {g.get("global", "part_fireworks_9_1"), g.get("global", "part_fireworks_9_2")}
                     angles = [c[2] for c in calls if c[0] == "part_type_direction" and c[1] in face]
-                    self.assertEqual(angles, [15 * p for p in range(24)] + [135, 45] +
-                                     [202.5 + 22.5 * p for p in range(7)])
+                    self.assertEqual(
+                        angles, [15 * p for p in range(24)] + [135, 45] + [202.5 + 22.5 * p for p in range(7)]
+                    )
         colorful = {"1": 100, "2": 3, "3": 200, "4": 25, "5": 200, "6": 150, "7": 180, "8": 120, "9": 33, "10": 20}
         for pattern, total in colorful.items():
             with self.subTest(pattern=pattern, form="Colorful"):
@@ -253,8 +257,10 @@ class Fireworks(GameCase):
             long.add(g.get(display, "alarm", 1))
         self.assertTrue(min(short) >= 16 and max(short) <= 46, short)
         self.assertTrue(min(long) >= 181 and max(long) <= 301, long)
-        kinds = {g.get(str(int(g.call("none", "instance_find", self.index("obj_firework"), n))), "fw")
-                 for n in range(self.rockets())}
+        kinds = {
+            g.get(str(int(g.call("none", "instance_find", self.index("obj_firework"), n))), "fw")
+            for n in range(self.rockets())
+        }
         self.assertTrue(kinds <= {"Firework: Type %d Random" % n for n in (2, 3, 4, 5, 6, 7, 8)})
         # Switched off, a timer launches once more and stops.
         g.set("global", "fireworks", 0)
@@ -324,8 +330,7 @@ class OldFirework(GameCase):
                 self.addCleanup(self.destroy_all)
                 calls = g.traced()
                 made = {k: self.counts()[k] - before[k] for k in before}
-                self.assertEqual(made, {"particle_systems": 1, "particle_types": types,
-                                        "emitters": 1 if types else 0})
+                self.assertEqual(made, {"particle_systems": 1, "particle_types": types, "emitters": 1 if types else 0})
                 self.assertEqual([g.get(firework, v) for v in ("fwbase", "innerc1", "innerc2")], [base, dark, light])
                 system = g.get(firework, "ps")
                 if types:

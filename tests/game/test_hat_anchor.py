@@ -29,8 +29,11 @@ START = dict(x=X, y=Y, sd=1, m_scale=1, direction=0, attacking=0, sitting=0, dar
 # fmt: on
 LOCAL_START = dict(START, equipped_hat="spr_sailorhat", equipped_sit="spr_character_sit", wep_base="spr_punch")
 # A remote player is never given a size.
-REMOTE_START = {name: value for name, value in dict(START, hat="spr_sailorhat", sit="spr_character_sit",
-                                                    weapons="spr_punch", in_cu=0).items() if name != "m_scale"}
+REMOTE_START = {
+    name: value
+    for name, value in dict(START, hat="spr_sailorhat", sit="spr_character_sit", weapons="spr_punch", in_cu=0).items()
+    if name != "m_scale"
+}
 
 # The 46 attack keys, the frames of their attack sprites, and the offsets
 # of their last frame (as the remote player reads them).
@@ -61,149 +64,151 @@ LENGTHENED_ATTACKS = {"spr_carvedaxe": 11}
 # here by hand and not read from the client: (hat, hatox, hatoy, the x
 # corrections of frames 4 to 7 of the defeated pose, the y corrections).
 WORN_HATS = [
-    ('spr_bithat', 0, -6, (0, 0, 0, 1), (0, 0, 0, 0)),
-    ('spr_strawhat', 0, -1, (1, 1, 2, 3), (0, 0, 1, 0)),
-    ('spr_vintagehat', 0, 1, (1, 1, 3, 4), (0, 0, 1, 0)),
-    ('spr_newspaperhat', 1, 1, (1, 1, 2, 3), (0, 0, 1, 0)),
-    ('spr_10gallon', 0, 4, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('spr_royalguard', 0, 4, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('spr_blind', 2, -5, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('spr_bowler', 0, 0, (1, 1, 2, 3), (0, 0, 1, 0)),
-    ('spr_witchhat', 0, 0, (1, 1, 2, 3), (0, 0, 1, 0)),
-    ('spr_fighterheadband', -2, -2, (1, 1, 2, 3), (0, 0, 1, 0)),
-    ('spr_foxears', -2, 9, (1, 1, 4, 6), (0, 0, 0, 0)),
-    ('spr_gmhelm', -1, -3, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('spr_modhelm', -1, -3, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('spr_gmcrown', -1, -3, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('spr_adminhelm', -1, -3, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('spr_devhelm', -1, -3, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('spr_hairband', 0, -2, (1, 1, 2, 3), (0, 0, 0, 0)),
-    ('spr_hardhat', 2, 0, (0, 1, 2, 3), (0, 0, 1, 0)),
-    ('spr_headphones', -1, -1, (1, 1, 2, 3), (0, 0, 1, 0)),
-    ('spr_ninjacover', -2, -8, (0, 0, 0, 0), (0, -1, -2, -2)),
-    ('spr_pot', -4, 0, (1, 1, 2, 3), (0, 0, 0, -1)),
-    ('spr_sailorhat', 0, 0, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('spr_sorceresshat', 0, 0, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('spr_dragonhelm', 0, 0, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('spr_sharkhelm', -4, -1, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('spr_snowhat', 1, -5, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('spr_soldiercap', 1, 0, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('spr_captainscover', 1, 0, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('spr_worthit', 1, 0, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('spr_spiritmask', 0, -5, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('spr_woodenmask', 0, -5, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('spr_headguard', 0, -5, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('spr_demonmask', 0, -5, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('spr_scary1', 0, -5, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('spr_scary2', 0, -5, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('spr_bleephorns', -2, -2, (0, 0, 0, 0), (0, 0, 1, 0)),
-    ('spr_leafhat', 0, -3, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('spr_mightykeeperhelmet', 0, -3, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('spr_wisesentryhelmet', 0, -3, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('spr_earmuffs', 0, -2, (1, 1, 2, 3), (0, 0, 1, 0)),
-    ('spr_goldfish', -2, -2, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('spr_ribbow', -12, -3, (1, 1, 2, 3), (-1, -2, -2, -3)),
-    ('spr_truffletop', 0, 3, (1, 1, 2, 3), (0, 0, 1, 1)),
-    ('spr_helihat', 2, 1, (1, 1, 3, 4), (0, 0, 1, 0)),
-    ('spr_flowerpin', 0, -4, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('spr_antlers', 4, 8, (1, 1, 4, 6), (0, 0, 2, 3)),
-    ('spr_rudolf', 4, 8, (1, 1, 4, 6), (0, 0, 2, 3)),
-    ('spr_santa', -6, 2, (1, 2, 3, 4), (0, 0, 0, -1)),
-    ('spr_oni', 1, -3, (0, 0, 0, 1), (0, 0, 1, 1)),
-    ('spr_pinatakiller', 1, -3, (0, 0, 0, 1), (0, 0, 1, 1)),
-    ('spr_anniversaryhat', -2, 5, (1, 2, 3, 4), (0, 0, 0, 0)),
-    ('spr_wrenroost', 0, 7, (1, 3, 5, 7), (0, 0, 2, 1)),
-    ('spr_fieryfalcon', 0, -6, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('spr_hygfbn3', -5, 4, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('spr_blindfold', -2, -6, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('spr_dshade', 0, -2, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('spr_litup', 0, -2, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('spr_carvedpumpkin', 0, -2, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('spr_xmaswreath', -1, 0, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('spr_crown_1_1', -4, 7, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('spr_crown_1_2', -4, 7, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('spr_crown_1_3', -4, 7, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('spr_redpirate', -3, -1, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('spr_greenpirate', -3, -1, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('spr_bluepirate', -3, -1, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('spr_yellowpirate', -3, -1, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('spr_orangepirate', -3, -1, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('spr_purplepirate', -3, -1, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('spr_guardsdefense', 0, -3, (1, 1, 2, 3), (0, 0, 1, 0)),
-    ('spr_crown_2_1', 0, 5, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('spr_crown_2_2', 0, 5, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('spr_crown_2_3', 0, 5, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("spr_bithat", 0, -6, (0, 0, 0, 1), (0, 0, 0, 0)),
+    ("spr_strawhat", 0, -1, (1, 1, 2, 3), (0, 0, 1, 0)),
+    ("spr_vintagehat", 0, 1, (1, 1, 3, 4), (0, 0, 1, 0)),
+    ("spr_newspaperhat", 1, 1, (1, 1, 2, 3), (0, 0, 1, 0)),
+    ("spr_10gallon", 0, 4, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("spr_royalguard", 0, 4, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("spr_blind", 2, -5, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("spr_bowler", 0, 0, (1, 1, 2, 3), (0, 0, 1, 0)),
+    ("spr_witchhat", 0, 0, (1, 1, 2, 3), (0, 0, 1, 0)),
+    ("spr_fighterheadband", -2, -2, (1, 1, 2, 3), (0, 0, 1, 0)),
+    ("spr_foxears", -2, 9, (1, 1, 4, 6), (0, 0, 0, 0)),
+    ("spr_gmhelm", -1, -3, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("spr_modhelm", -1, -3, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("spr_gmcrown", -1, -3, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("spr_adminhelm", -1, -3, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("spr_devhelm", -1, -3, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("spr_hairband", 0, -2, (1, 1, 2, 3), (0, 0, 0, 0)),
+    ("spr_hardhat", 2, 0, (0, 1, 2, 3), (0, 0, 1, 0)),
+    ("spr_headphones", -1, -1, (1, 1, 2, 3), (0, 0, 1, 0)),
+    ("spr_ninjacover", -2, -8, (0, 0, 0, 0), (0, -1, -2, -2)),
+    ("spr_pot", -4, 0, (1, 1, 2, 3), (0, 0, 0, -1)),
+    ("spr_sailorhat", 0, 0, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("spr_sorceresshat", 0, 0, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("spr_dragonhelm", 0, 0, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("spr_sharkhelm", -4, -1, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("spr_snowhat", 1, -5, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("spr_soldiercap", 1, 0, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("spr_captainscover", 1, 0, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("spr_worthit", 1, 0, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("spr_spiritmask", 0, -5, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("spr_woodenmask", 0, -5, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("spr_headguard", 0, -5, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("spr_demonmask", 0, -5, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("spr_scary1", 0, -5, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("spr_scary2", 0, -5, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("spr_bleephorns", -2, -2, (0, 0, 0, 0), (0, 0, 1, 0)),
+    ("spr_leafhat", 0, -3, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("spr_mightykeeperhelmet", 0, -3, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("spr_wisesentryhelmet", 0, -3, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("spr_earmuffs", 0, -2, (1, 1, 2, 3), (0, 0, 1, 0)),
+    ("spr_goldfish", -2, -2, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("spr_ribbow", -12, -3, (1, 1, 2, 3), (-1, -2, -2, -3)),
+    ("spr_truffletop", 0, 3, (1, 1, 2, 3), (0, 0, 1, 1)),
+    ("spr_helihat", 2, 1, (1, 1, 3, 4), (0, 0, 1, 0)),
+    ("spr_flowerpin", 0, -4, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("spr_antlers", 4, 8, (1, 1, 4, 6), (0, 0, 2, 3)),
+    ("spr_rudolf", 4, 8, (1, 1, 4, 6), (0, 0, 2, 3)),
+    ("spr_santa", -6, 2, (1, 2, 3, 4), (0, 0, 0, -1)),
+    ("spr_oni", 1, -3, (0, 0, 0, 1), (0, 0, 1, 1)),
+    ("spr_pinatakiller", 1, -3, (0, 0, 0, 1), (0, 0, 1, 1)),
+    ("spr_anniversaryhat", -2, 5, (1, 2, 3, 4), (0, 0, 0, 0)),
+    ("spr_wrenroost", 0, 7, (1, 3, 5, 7), (0, 0, 2, 1)),
+    ("spr_fieryfalcon", 0, -6, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("spr_hygfbn3", -5, 4, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("spr_blindfold", -2, -6, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("spr_dshade", 0, -2, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("spr_litup", 0, -2, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("spr_carvedpumpkin", 0, -2, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("spr_xmaswreath", -1, 0, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("spr_crown_1_1", -4, 7, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("spr_crown_1_2", -4, 7, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("spr_crown_1_3", -4, 7, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("spr_redpirate", -3, -1, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("spr_greenpirate", -3, -1, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("spr_bluepirate", -3, -1, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("spr_yellowpirate", -3, -1, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("spr_orangepirate", -3, -1, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("spr_purplepirate", -3, -1, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("spr_guardsdefense", 0, -3, (1, 1, 2, 3), (0, 0, 1, 0)),
+    ("spr_crown_2_1", 0, 5, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("spr_crown_2_2", 0, 5, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("spr_crown_2_3", 0, 5, (0, 0, 0, 0), (0, 0, 0, 0)),
 ]
 # The same columns by a fused hat's style code.
 FUSED_STYLES = [
-    ('bh', -2, -2, (0, 0, 0, 0), (0, 0, 1, 0)),
-    ('dh', 0, 0, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('ds', 0, -2, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('ffv', 0, -6, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('fp', 0, -4, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('fe', -2, 9, (1, 1, 4, 6), (0, 0, 0, 0)),
-    ('hh', 2, 1, (1, 1, 3, 4), (0, 0, 1, 0)),
-    ('h3', -5, 4, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('mkh', 0, -3, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('nc', -2, -8, (0, 0, 0, 0), (0, -1, -2, -2)),
-    ('om', 1, -3, (0, 0, 0, 1), (0, 0, 1, 1)),
-    ('rgh', 0, 4, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('shelm', -4, -1, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('shat', 0, 0, (1, 1, 2, 3), (0, 0, 1, 0)),
-    ('sm', 0, -5, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('snow', 1, -5, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('tt', 0, 3, (1, 1, 2, 3), (0, 0, 1, 1)),
-    ('wsh', 0, -3, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('vh', 0, 1, (1, 1, 3, 4), (0, 0, 1, 0)),
-    ('bow', -12, -3, (1, 1, 2, 3), (-1, -2, -2, -3)),
-    ('hard', 2, 0, (0, 1, 2, 3), (0, 0, 1, 0)),
-    ('gb', -2, -2, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('fh', -2, -2, (1, 1, 2, 3), (0, 0, 1, 0)),
-    ('sail', 0, 0, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('wr', 0, 7, (1, 3, 5, 7), (0, 0, 2, 1)),
-    ('cc', 1, 0, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('santa', -6, 2, (1, 2, 3, 4), (0, 0, 0, -1)),
-    ('dm', 0, -5, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('lh', 0, -3, (0, 0, 0, 0), (0, 0, 0, 0)),
-    ('hr', -1, 0, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("bh", -2, -2, (0, 0, 0, 0), (0, 0, 1, 0)),
+    ("dh", 0, 0, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("ds", 0, -2, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("ffv", 0, -6, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("fp", 0, -4, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("fe", -2, 9, (1, 1, 4, 6), (0, 0, 0, 0)),
+    ("hh", 2, 1, (1, 1, 3, 4), (0, 0, 1, 0)),
+    ("h3", -5, 4, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("mkh", 0, -3, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("nc", -2, -8, (0, 0, 0, 0), (0, -1, -2, -2)),
+    ("om", 1, -3, (0, 0, 0, 1), (0, 0, 1, 1)),
+    ("rgh", 0, 4, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("shelm", -4, -1, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("shat", 0, 0, (1, 1, 2, 3), (0, 0, 1, 0)),
+    ("sm", 0, -5, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("snow", 1, -5, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("tt", 0, 3, (1, 1, 2, 3), (0, 0, 1, 1)),
+    ("wsh", 0, -3, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("vh", 0, 1, (1, 1, 3, 4), (0, 0, 1, 0)),
+    ("bow", -12, -3, (1, 1, 2, 3), (-1, -2, -2, -3)),
+    ("hard", 2, 0, (0, 1, 2, 3), (0, 0, 1, 0)),
+    ("gb", -2, -2, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("fh", -2, -2, (1, 1, 2, 3), (0, 0, 1, 0)),
+    ("sail", 0, 0, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("wr", 0, 7, (1, 3, 5, 7), (0, 0, 2, 1)),
+    ("cc", 1, 0, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("santa", -6, 2, (1, 2, 3, 4), (0, 0, 0, -1)),
+    ("dm", 0, -5, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("lh", 0, -3, (0, 0, 0, 0), (0, 0, 0, 0)),
+    ("hr", -1, 0, (0, 0, 0, 0), (0, 0, 0, 0)),
 ]
 # (sit skin, head shift forwards, head height): where a seated head is.
 SEATS = [
-    ('spr_character_sit', -7, 37),
-    ('spr_sit_bucket_1_icon', -2, 53),
-    ('spr_sit_stool_1_icon', -2, 53),
-    ('spr_sit_relax_1_icon', -18, 24),
-    ('spr_sit_haybale_1_icon', -2, 53),
-    ('spr_sit_xmasgift_1_icon', 0, 59),
-    ('spr_sit_snowfall_1_icon', -2, 58),
-    ('spr_sit_snowball_1_icon', -2, 58),
-    ('spr_sit_snowman_1_icon', -2, 58),
-    ('spr_sit_brokencastlestone_1_icon', 0, 59),
-    ('spr_sit_iwal_1_icon', -14, 80),
-    ('spr_sit_potog_1_icon', -14, 48),
-    ('spr_sit_cauldronopoison_1_icon', -14, 48),
-    ('spr_sit_tiki_1_icon', 0, 36),
-    ('spr_sit_crescent_1_icon', -9, 63),
-    ('spr_sit_thinker_1_icon', 8, 56),
-    ('spr_sit_bean_red_1_icon', -3, 43),
-    ('spr_sit_bean_green_1_icon', -3, 43),
-    ('spr_sit_bean_yellow_1_icon', -3, 43),
-    ('spr_sit_bean_blue_1_icon', -3, 43),
-    ('spr_sit_bean_violet_1_icon', -3, 43),
-    ('spr_sit_bean_fuchsia_1_icon', -3, 43),
-    ('spr_sit_bean_leather_1_icon', -3, 43),
-    ('spr_sit_bean_pumpkin_1_icon', -3, 43),
-    ('spr_sit_bean_assorted_1_icon', -3, 43),
-    ('spr_sit_bean_fiery_1_icon', -3, 43),
-    ('spr_sit_8pb_1_icon', 10, 28),
-    ('spr_sit_bloodybarrel_1_icon', -17, 44),
-    ('spr_sit_cherryblossom_1_icon', 0, 36),
+    ("spr_character_sit", -7, 37),
+    ("spr_sit_bucket_1_icon", -2, 53),
+    ("spr_sit_stool_1_icon", -2, 53),
+    ("spr_sit_relax_1_icon", -18, 24),
+    ("spr_sit_haybale_1_icon", -2, 53),
+    ("spr_sit_xmasgift_1_icon", 0, 59),
+    ("spr_sit_snowfall_1_icon", -2, 58),
+    ("spr_sit_snowball_1_icon", -2, 58),
+    ("spr_sit_snowman_1_icon", -2, 58),
+    ("spr_sit_brokencastlestone_1_icon", 0, 59),
+    ("spr_sit_iwal_1_icon", -14, 80),
+    ("spr_sit_potog_1_icon", -14, 48),
+    ("spr_sit_cauldronopoison_1_icon", -14, 48),
+    ("spr_sit_tiki_1_icon", 0, 36),
+    ("spr_sit_crescent_1_icon", -9, 63),
+    ("spr_sit_thinker_1_icon", 8, 56),
+    ("spr_sit_bean_red_1_icon", -3, 43),
+    ("spr_sit_bean_green_1_icon", -3, 43),
+    ("spr_sit_bean_yellow_1_icon", -3, 43),
+    ("spr_sit_bean_blue_1_icon", -3, 43),
+    ("spr_sit_bean_violet_1_icon", -3, 43),
+    ("spr_sit_bean_fuchsia_1_icon", -3, 43),
+    ("spr_sit_bean_leather_1_icon", -3, 43),
+    ("spr_sit_bean_pumpkin_1_icon", -3, 43),
+    ("spr_sit_bean_assorted_1_icon", -3, 43),
+    ("spr_sit_bean_fiery_1_icon", -3, 43),
+    ("spr_sit_8pb_1_icon", 10, 28),
+    ("spr_sit_bloodybarrel_1_icon", -17, 44),
+    ("spr_sit_cherryblossom_1_icon", 0, 36),
 ]
 
 # The other resting poses: (pose state, head shift forwards, head height).
 RESTING_POSES = [
-    ("darting", dict(darting=1), 15, 44), ("crouching", dict(crouching=1), 6, 37),
-    ("in the air", dict(inair=1, direction=180), 0, 61), ("standing still", dict(), 0, 62),
+    ("darting", dict(darting=1), 15, 44),
+    ("crouching", dict(crouching=1), 6, 37),
+    ("in the air", dict(inair=1, direction=180), 0, 61),
+    ("standing still", dict(), 0, 62),
 ]
 
 
@@ -227,8 +232,10 @@ class HatCases(GameCase):
         `unmirrored_seat` adds the hat's own shift whatever the facing."""
         corrections = ["defeated_frame_%d" % f for f in range(4, 8)] + ["defeated_yframe_%d" % f for f in range(4, 8)]
         rows = [(key, {hat: key, "fused_hat_style": ""}, ox, oy, cx + cy) for key, ox, oy, cx, cy in WORN_HATS]
-        rows += [(code, {hat: "spr_hat_fused_" + code, "fused_hat_style": code}, ox, oy, cx + cy)
-                 for code, ox, oy, cx, cy in FUSED_STYLES]
+        rows += [
+            (code, {hat: "spr_hat_fused_" + code, "fused_hat_style": code}, ox, oy, cx + cy)
+            for code, ox, oy, cx, cy in FUSED_STYLES
+        ]
         for name, state, ox, oy, looks in rows:
             with self.subTest(name):
                 self.place(player, start, state)
@@ -422,9 +429,14 @@ LOCAL_CASES = [
 # fmt: on
 
 SKIN_SEQUENCES = [
-    ("gold plating keeps the suffix", [
-        dict(equipped_hat="spr_hatskin_halo", equipped_hatskin="spr_hatskin_rear_icon"),
-        dict(equipped_hat="spr_hatskin_halo", equipped_hatskin="spr_hatskin_goldplated_icon")], dict(hat_skin="_rear")),
+    (
+        "gold plating keeps the suffix",
+        [
+            dict(equipped_hat="spr_hatskin_halo", equipped_hatskin="spr_hatskin_rear_icon"),
+            dict(equipped_hat="spr_hatskin_halo", equipped_hatskin="spr_hatskin_goldplated_icon"),
+        ],
+        dict(hat_skin="_rear"),
+    ),
 ]
 
 # (case, state, expected): a remote player, where it differs or has rules
@@ -494,16 +506,18 @@ class LocalPlayerHat(HatCases):
     def test_every_attack_key_has_a_row_for_each_frame_of_its_attack_sprite(self):
         for key, frames, dx, dy in ATTACK_KEYS:
             with self.subTest(key):
-                self.assertEqual(self.game.call("none", "sprite_get_number", self.index(key + "_attack")),
-                                 LENGTHENED_ATTACKS.get(key, frames))
+                self.assertEqual(
+                    self.game.call("none", "sprite_get_number", self.index(key + "_attack")),
+                    LENGTHENED_ATTACKS.get(key, frames),
+                )
                 if key == "spr_blazingedge":
                     dy -= 1  # the remote player's rows of this weapon sit one lower
                 self.place("obj_player", LOCAL_START, dict(attacking=1, wep_base=key, image_index=frames - 1))
-                self.assertEqual((self.game.get("obj_player", "hatoxa"), self.game.get("obj_player", "hatoya")),
-                                 (dx, dy))
+                self.assertEqual(
+                    (self.game.get("obj_player", "hatoxa"), self.game.get("obj_player", "hatoya")), (dx, dy)
+                )
                 self.place("obj_player", LOCAL_START, dict(attacking=1, wep_base=key, image_index=frames))
-                self.assertEqual((self.game.get("obj_player", "hatoxa"), self.game.get("obj_player", "hatoya")),
-                                 (0, 0))
+                self.assertEqual((self.game.get("obj_player", "hatoxa"), self.game.get("obj_player", "hatoya")), (0, 0))
 
     def test_the_draw_of_every_frame_places_the_hat(self):
         # The player's own step moves and poses it, so the frame's placement
@@ -539,14 +553,20 @@ class RemotePlayerHat(HatCases):
         for key, frames, dx, dy in ATTACK_KEYS:
             with self.subTest(key):
                 self.place(self.dummy, REMOTE_START, dict(attacking=1, weapons=key, image_index=frames - 1))
-                self.assertEqual((self.game.get(self.dummy, "hatoxa"), self.game.get(self.dummy, "hatoya")),
-                                 (dx, dy))
+                self.assertEqual((self.game.get(self.dummy, "hatoxa"), self.game.get(self.dummy, "hatoya")), (dx, dy))
 
     def test_a_player_in_the_other_cut_scene_state_is_not_placed(self):
         local_in_cu = self.game.get("obj_player", "in_cu")
         try:
-            for mine, theirs, shown in ((1, 1, 1), (0, 0, 1), (1, 0, 0), (0, 1, 0), (0.7, 1, 0), (0, None, 1),
-                                        (1, None, 0)):
+            for mine, theirs, shown in (
+                (1, 1, 1),
+                (0, 0, 1),
+                (1, 0, 0),
+                (0, 1, 0),
+                (0.7, 1, 0),
+                (0, None, 1),
+                (1, None, 0),
+            ):
                 with self.subTest(mine=mine, theirs=theirs):
                     self.game.set("obj_player", "in_cu", theirs)
                     self.game.set(self.dummy, "hatx", -1)

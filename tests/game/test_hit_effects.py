@@ -173,7 +173,6 @@ class MonsterEffects(GameCase):
                 self.assertEqual(g.get(monster, "comical_hit"), 0 if fires else flag)
                 g.set(monster, "comical_hit", 0)
 
-
     # --- the second group ---------------------------------------------------
 
     def test_bloody_impact_sprays_to_the_side_of_the_hit(self):
@@ -186,8 +185,9 @@ class MonsterEffects(GameCase):
                 g.traced()
                 self.hit(monster, "bim_hit", side=side)
                 g.step()
-                self.assertEqual([c[1:] for c in g.traced() if c[0] == "part_type_direction" and c[1] == spray],
-                                 directions)
+                self.assertEqual(
+                    [c[1:] for c in g.traced() if c[0] == "part_type_direction" and c[1] == spray], directions
+                )
                 self.assertTrue(40 <= self.types(monster, "bim_hit_sys")[spray] <= 60)
                 g.call("none", "part_particles_clear", g.get(monster, "bim_hit_sys"))
 
@@ -233,14 +233,16 @@ class MonsterEffects(GameCase):
         block = g.call("none", "instance_position", FIELD_X, FIELD_Y + 1, self.index("obj_step_on"))
         g.set(block, "y", FIELD_Y + 64)
         # (flag, kind, fewest and most images, their depth)
-        for flag, kind, counts, at in (("starbounce_hit", "starbounce", (4, 7), depth - 1),
-                                       ("coins_hit", "coins", (4, 7), depth - 1),
-                                       ("dya_hit", "dya", (1, 1), depth - 1),
-                                       ("throwinacorns_hit", "acorn", (1, 3), depth - 1),
-                                       ("ornaments_hit", "ho", (3, 5), depth - 1),
-                                       ("cupcake_hit", "cupcake", (2, 3), depth - 1),
-                                       ("firestarter_hit", "firestarter", (3, 3), 0),
-                                       ("vbu_hit", "vb", (4, 4), depth - 1)):
+        for flag, kind, counts, at in (
+            ("starbounce_hit", "starbounce", (4, 7), depth - 1),
+            ("coins_hit", "coins", (4, 7), depth - 1),
+            ("dya_hit", "dya", (1, 1), depth - 1),
+            ("throwinacorns_hit", "acorn", (1, 3), depth - 1),
+            ("ornaments_hit", "ho", (3, 5), depth - 1),
+            ("cupcake_hit", "cupcake", (2, 3), depth - 1),
+            ("firestarter_hit", "firestarter", (3, 3), 0),
+            ("vbu_hit", "vb", (4, 4), depth - 1),
+        ):
             with self.subTest(kind=kind):
                 before = set(self.images(kind))
                 g.set(monster, "y", FIELD_Y)  # held where it stood, over the lowered block
@@ -271,11 +273,13 @@ class MonsterEffects(GameCase):
         [flash] = self.images("genericred")
         self.made.extend([mark, flash])
         depth = g.get(monster, "depth")
-        self.assertEqual([g.get(mark, v) for v in ("owner", "fk_origy", "image_speed", "depth")],
-                         [monster, height, 0, depth - 3])
+        self.assertEqual(
+            [g.get(mark, v) for v in ("owner", "fk_origy", "image_speed", "depth")], [monster, height, 0, depth - 3]
+        )
         self.assertIn(g.get(mark, "image_index"), (0, 1, 2, 3))
-        self.assertEqual([g.get(flash, v) for v in ("genericred_origx", "genericred_origy", "depth")],
-                         [x, y - height / 2, depth - 3])
+        self.assertEqual(
+            [g.get(flash, v) for v in ("genericred_origx", "genericred_origy", "depth")], [x, y - height / 2, depth - 3]
+        )
         self.assertAlmostEqual(g.get(flash, "image_speed"), 0.55, places=6)
 
     # --- the third group and the special skins ------------------------------
@@ -298,8 +302,9 @@ class MonsterEffects(GameCase):
             g.step()
             [card] = self.particles(monster, "magician_hit_sys")
             sides.add(int(card["type"]))
-        self.assertEqual(sides, {int(g.get(monster, "magician_hit_part_left")),
-                                 int(g.get(monster, "magician_hit_part_right"))})
+        self.assertEqual(
+            sides, {int(g.get(monster, "magician_hit_part_left")), int(g.get(monster, "magician_hit_part_right"))}
+        )
 
     def test_icebound_shards_stand_on_a_line(self):
         g = self.game
@@ -353,8 +358,9 @@ class MonsterEffects(GameCase):
             spawned = g.call("none", "get_monster_instance_from_mid", mid)
             self.made.append(spawned)
             g.step()
-            self.assertEqual((len(self.particles(spawned, "israre_sys")), len(self.particles(spawned, "issuper_sys"))),
-                             systems)
+            self.assertEqual(
+                (len(self.particles(spawned, "israre_sys")), len(self.particles(spawned, "issuper_sys"))), systems
+            )
         # A rare flower sparkles only while it does not show spr_flowa.
         flower = self.monster("spr_flowa", FIELD_X + 600)
         g.set(flower, "israre", 1)
@@ -370,15 +376,32 @@ class MonsterEffects(GameCase):
         w, h = 32, 32
         bw, bh = (g.call("none", f, self.sprite("spr_v_ah")) for f in ("sprite_get_width", "sprite_get_height"))
         for kind, facing, regions, bursts in (
-                ("spr_present_anniversary", 1, [("anniversary_emit", (-w / 3, w / 3, -3, 3, 0))],
-                 [("anniversary_emit", -2)]),
-                ("spr_chubbysnowman", 1, [("snowman_emitter", (-w / 2 - 10, w / 2 + 10, -h - 20, -h - 10, 0))],
-                 [("snowman_emitter", -15)]),
-                ("spr_cs", -1, [("csfire1_emit", (15, 9, -30, -30, 1)), ("csfire2_emit", (-17, -23, -29, -29, 1))],
-                 [("csfire1_emit", 8), ("csfire1_emit", -7), ("csfire2_emit", 8), ("csfire2_emit", -7)]),
-                ("spr_v_fh", 1, [("vfh_mob_emit", (-w / 2, w / 2, 0, 0, 0))], [("vfh_mob_emit", -6)]),
-                ("spr_v_ah", 1, [("vah_mob_emit", (-bw - 10, bw / 2, -bh - 15, -bh + 20, 0))],
-                 [("vah_mob_emit", -1), ("vah_mob_emit", -2)])):
+            (
+                "spr_present_anniversary",
+                1,
+                [("anniversary_emit", (-w / 3, w / 3, -3, 3, 0))],
+                [("anniversary_emit", -2)],
+            ),
+            (
+                "spr_chubbysnowman",
+                1,
+                [("snowman_emitter", (-w / 2 - 10, w / 2 + 10, -h - 20, -h - 10, 0))],
+                [("snowman_emitter", -15)],
+            ),
+            (
+                "spr_cs",
+                -1,
+                [("csfire1_emit", (15, 9, -30, -30, 1)), ("csfire2_emit", (-17, -23, -29, -29, 1))],
+                [("csfire1_emit", 8), ("csfire1_emit", -7), ("csfire2_emit", 8), ("csfire2_emit", -7)],
+            ),
+            ("spr_v_fh", 1, [("vfh_mob_emit", (-w / 2, w / 2, 0, 0, 0))], [("vfh_mob_emit", -6)]),
+            (
+                "spr_v_ah",
+                1,
+                [("vah_mob_emit", (-bw - 10, bw / 2, -bh - 15, -bh + 20, 0))],
+                [("vah_mob_emit", -1), ("vah_mob_emit", -2)],
+            ),
+        ):
             with self.subTest(kind=kind):
                 monster = self.monster(kind)
                 g.set(monster, "sd", facing)
@@ -399,8 +422,9 @@ class MonsterEffects(GameCase):
                     if not shows:
                         self.assertEqual(calls, [])
                         continue
-                    self.assertEqual(seen_regions, [(e, (x + a, x + b, y + c, y + d, shape))
-                                                    for e, (a, b, c, d, shape) in regions])
+                    self.assertEqual(
+                        seen_regions, [(e, (x + a, x + b, y + c, y + d, shape)) for e, (a, b, c, d, shape) in regions]
+                    )
                     self.assertEqual(seen_bursts, bursts)
                 g.call(monster, "instance_destroy")
 
@@ -424,11 +448,21 @@ class MonsterEffects(GameCase):
         x, y = self.where(monster)
         system = g.get(monster, "vrh_bs_sys")
         regions = [c[2:7] for c in calls if c[0] == "part_emitter_region" and c[1] == system]
-        self.assertEqual(regions, [[g.get(monster, "vrh_bs_emit"), x + 15, x + 15, y - 30, y - 30],
-                                   [g.get(monster, "vrh_bs_emit2"), x - 5, x - 5, y - 42, y - 42]])
+        self.assertEqual(
+            regions,
+            [
+                [g.get(monster, "vrh_bs_emit"), x + 15, x + 15, y - 30, y - 30],
+                [g.get(monster, "vrh_bs_emit2"), x - 5, x - 5, y - 42, y - 42],
+            ],
+        )
         bursts = [c[2:4] for c in calls if c[0] == "part_emitter_burst" and c[1] == system]
-        self.assertEqual(bursts, [[g.get(monster, "vrh_bs_emit"), g.get(monster, "vrh_bs_part")],
-                                  [g.get(monster, "vrh_bs_emit2"), g.get(monster, "vrh_bs_part3")]])
+        self.assertEqual(
+            bursts,
+            [
+                [g.get(monster, "vrh_bs_emit"), g.get(monster, "vrh_bs_part")],
+                [g.get(monster, "vrh_bs_emit2"), g.get(monster, "vrh_bs_part3")],
+            ],
+        )
 
     def test_death_burst(self):
         g = self.game
@@ -460,7 +494,6 @@ class MonsterEffects(GameCase):
             g.call(monster, "instance_destroy")
         self.assertEqual({what: g.count(what) for what in held}, before)
 
-
     # --- hit images ---------------------------------------------------------
 
     def steps_to_go(self, image, limit=200):
@@ -473,10 +506,18 @@ class MonsterEffects(GameCase):
         star = self.sprite("spr_hitskin_starbounce_star1")
         owner = self.monster()
         # (kind, further values, steps to its end)
-        for kind, values, steps in (("starbounce", {}, 60), ("stardrop", {}, 60), ("dya", {"hspd": 1}, 60),
-                                    ("ho", {}, 60), ("acorn", {}, 60), ("coins", {}, 70), ("vb", {"time": 0}, 90),
-                                    ("cc_crumb", {}, 46), ("fk", {"owner": owner}, 50),
-                                    ("firestarter_2", {"fs_life": 20}, 20)):
+        for kind, values, steps in (
+            ("starbounce", {}, 60),
+            ("stardrop", {}, 60),
+            ("dya", {"hspd": 1}, 60),
+            ("ho", {}, 60),
+            ("acorn", {}, 60),
+            ("coins", {}, 70),
+            ("vb", {"time": 0}, 90),
+            ("cc_crumb", {}, 46),
+            ("fk", {"owner": owner}, 50),
+            ("firestarter_2", {"fs_life": 20}, 20),
+        ):
             with self.subTest(kind=kind):
                 image = self.image(kind, sprite_index=star, **values)
                 self.assertEqual(self.steps_to_go(image), steps)
@@ -512,8 +553,13 @@ class MonsterEffects(GameCase):
 
     def test_the_red_flash_ends_with_its_animation(self):
         g = self.game
-        flash = self.image("genericred", sprite_index=self.sprite("spr_hitskin_genericred_sheet"), image_speed=0.55,
-                           genericred_origx=FIELD_X + 5, genericred_origy=FIELD_Y - 7)
+        flash = self.image(
+            "genericred",
+            sprite_index=self.sprite("spr_hitskin_genericred_sheet"),
+            image_speed=0.55,
+            genericred_origx=FIELD_X + 5,
+            genericred_origy=FIELD_Y - 7,
+        )
         g.trace("draw_sprite_ext")
         g.traced()
         g.step()
@@ -537,8 +583,9 @@ class MonsterEffects(GameCase):
         g = self.game
         for speed, moved in ((2, 3), (-2, -3), (1.5, 2), (3, 6)):
             with self.subTest(speed=speed):
-                star = self.image("starbounce", sprite_index=self.sprite("spr_hitskin_starbounce_star1"), hspd=speed,
-                                  vspd=0)
+                star = self.image(
+                    "starbounce", sprite_index=self.sprite("spr_hitskin_starbounce_star1"), hspd=speed, vspd=0
+                )
                 x = g.get(star, "x")
                 g.step()
                 self.assertAlmostEqual(g.get(star, "x") - x, moved, places=4)
@@ -551,16 +598,17 @@ class MonsterEffects(GameCase):
         wall = self.ground(bx - 96, by, width=1, obj="obj_wall")
         # (where it starts, its speeds, whether it is gone, the crumbs' rule)
         self.ground(bx + 200, by, width=1, obj="obj_wall")
-        for start, speeds, gone, rule in (((bx - 33, by), (2, 0), True, lambda h, v: h <= 0),
-                                          ((bx + 200 - 33, by), (2, 0), True, lambda h, v: h <= 0),
-                                          ((bx + 33, by), (-2, 0), True, lambda h, v: h >= 0),
-                                          ((bx, by - 34), (0, 3), True, lambda h, v: v in (-1, 0)),
-                                          ((bx, by + 40), (0, -12), True, lambda h, v: v == 0),
-                                          ((bx - 63, by), (-2, 0), False, lambda h, v: h >= 0)):
+        for start, speeds, gone, rule in (
+            ((bx - 33, by), (2, 0), True, lambda h, v: h <= 0),
+            ((bx + 200 - 33, by), (2, 0), True, lambda h, v: h <= 0),
+            ((bx + 33, by), (-2, 0), True, lambda h, v: h >= 0),
+            ((bx, by - 34), (0, 3), True, lambda h, v: v in (-1, 0)),
+            ((bx, by + 40), (0, -12), True, lambda h, v: v == 0),
+            ((bx - 63, by), (-2, 0), False, lambda h, v: h >= 0),
+        ):
             with self.subTest(start=start, speeds=speeds):
                 before = set(self.images("cc_crumb"))
-                cupcake = self.image("cupcake", start[0], start[1], sprite_index=cake, hspd=speeds[0],
-                                     vspd=speeds[1])
+                cupcake = self.image("cupcake", start[0], start[1], sprite_index=cake, hspd=speeds[0], vspd=speeds[1])
                 g.step()
                 crumbs = [c for c in self.images("cc_crumb") if c not in before]
                 self.made.extend(crumbs)
@@ -598,8 +646,9 @@ class MonsterEffects(GameCase):
         g = self.game
         bx, by = FIELD_X + 1500, FIELD_Y
         self.ground(bx - 100, by, width=8)
-        ball = self.image("firestarter", bx, by - 40, sprite_index=self.sprite("spr_hitskin_firestarter_sheet"),
-                          hspd=0, vspd=0)
+        ball = self.image(
+            "firestarter", bx, by - 40, sprite_index=self.sprite("spr_hitskin_firestarter_sheet"), hspd=0, vspd=0
+        )
         g.set(ball, "depth", -3)
         g.step_until(lambda: self.images("firestarter_2"), limit=30)
         sparks = self.images("firestarter_2")

@@ -25,8 +25,15 @@ class HitEffectsOnScreen(unittest.TestCase):
 
             def finisher(skin, x):
                 made = str(game.instance("obj_finisher", x, cy))
-                for name, value in [("skin", skin), ("init", 1), ("tombstone", "Tester"), ("si", body), ("ii", 0),
-                                    ("sd", 1), ("_init_hat", "spr_character_blank")]:
+                for name, value in [
+                    ("skin", skin),
+                    ("init", 1),
+                    ("tombstone", "Tester"),
+                    ("si", body),
+                    ("ii", 0),
+                    ("sd", 1),
+                    ("_init_hat", "spr_character_blank"),
+                ]:
                     game.set(made, name, value)
                 return made
 
@@ -41,9 +48,15 @@ class HitEffectsOnScreen(unittest.TestCase):
             # The shot is of the next frame, the flash's first (its short
             # animation ends in its second).
             flash = str(game.instance("obj_hitimage", 0, 0))
-            for name, value in [("sprite_index", index("spr_hitskin_genericred_sheet")), ("image_speed", 0.55),
-                                ("image_index", 0), ("type", "genericred"), ("genericred_origx", cx - 100),
-                                ("genericred_origy", cy - 150), ("init", 1)]:
+            for name, value in [
+                ("sprite_index", index("spr_hitskin_genericred_sheet")),
+                ("image_speed", 0.55),
+                ("image_index", 0),
+                ("type", "genericred"),
+                ("genericred_origx", cx - 100),
+                ("genericred_origy", cy - 150),
+                ("init", 1),
+            ]:
                 game.set(flash, name, value)
             vx, vy = game.get("obj_client", "view_xview", 0), game.get("obj_client", "view_yview", 0)
             game.screenshot(shot)

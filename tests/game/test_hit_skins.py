@@ -149,16 +149,16 @@ class Gates(HitCase):
     def test_remote_gates(self):
         # (flag, particles, hidden, flag value, hite): (burst, images, flag after)
         cases = [
-            ("confetti_hit", 1, 1, 1, 1, (False, 0, 0)),   # hidden, dropped
-            ("candy_hit", 1, 1, 1, 1, (False, 0, 1)),      # hidden, kept
-            ("redi_hit", 0, 0, 1, 1, (False, 0, 1)),       # particles off, kept until shown
-            ("vbp_hit", 0, 0, 1, 1, (False, 4, 0)),        # the hearts without the burst
+            ("confetti_hit", 1, 1, 1, 1, (False, 0, 0)),  # hidden, dropped
+            ("candy_hit", 1, 1, 1, 1, (False, 0, 1)),  # hidden, kept
+            ("redi_hit", 0, 0, 1, 1, (False, 0, 1)),  # particles off, kept until shown
+            ("vbp_hit", 0, 0, 1, 1, (False, 4, 0)),  # the hearts without the burst
             ("firestarter_hit", 0, 0, 1, 1, (False, 0, 0)),  # no flames with particles off
-            ("vbr_hit", 1, 1, 1, 1, (False, 0, 0)),        # hidden: dropped, no hearts
+            ("vbr_hit", 1, 1, 1, 1, (False, 0, 0)),  # hidden: dropped, no hearts
             ("starbounce_hit", 0, 0, 1, 1, (False, None, 0)),  # stars whatever the setting
             ("starbounce_hit", 1, 1, 1, 1, (False, 0, 0)),
             ("confetti_hit", 1, 0, 0.7, 1, (False, 0, 0.7)),  # 0.7 is below 1: neither plays nor clears
-            ("candy_hit", 1, 0, 1, 0, (False, 0, 1)),      # hite 0 holds it
+            ("candy_hit", 1, 0, 1, 0, (False, 0, 1)),  # hite 0 holds it
             ("pi_hit", 1, 0, 1, 0, (False, 0, 1)),
             ("pi_hit", 0, 0, 1, 1, (False, 0, 0)),
             ("pi_hit", 1, 1, 1, 1, (False, 0, 1)),
@@ -188,8 +188,10 @@ class Gates(HitCase):
                     self.hit(player, hidden=1)
                     self.assertEqual(g.get(player, "redi_hit"), 1)
                 order, bursts, _, _ = self.hit(player)
-                self.assertEqual((order, bursts.get("redi_hit"), g.get(player, "redi_hit")),
-                                 (["redi_hit"], [[g.get(player, "redi_hit_part"), 1]], 0))
+                self.assertEqual(
+                    (order, bursts.get("redi_hit"), g.get(player, "redi_hit")),
+                    (["redi_hit"], [[g.get(player, "redi_hit_part"), 1]], 0),
+                )
 
     def test_second_table_for_the_remote_player(self):
         # The same rules told again for the later skins: a flag is set at
@@ -257,14 +259,24 @@ class Counts(HitCase):
             seen = {flag: set() for flag in FLAGS}
             firework_colours, magician_sides = Counter(), Counter()
             for _ in range(self.HITS):
-                for flag in ("comical_hit", "confetti_hit", "fireworkhit_hit", "bim_hit", "icebound_hit",
-                             "magician_hit", "hbats_hit", "lhs_hit", "popcorn_hit"):
+                for flag in (
+                    "comical_hit",
+                    "confetti_hit",
+                    "fireworkhit_hit",
+                    "bim_hit",
+                    "icebound_hit",
+                    "magician_hit",
+                    "hbats_hit",
+                    "lhs_hit",
+                    "popcorn_hit",
+                ):
                     _, bursts, _, _ = self.hit(player, flag)
                     calls = bursts[flag]
                     with self.subTest(player=player, flag=flag):
                         if flag == "fireworkhit_hit":
-                            self.assertEqual([types[c[0]] for c in calls[:2]],
-                                             ["fireworkhit_part_exp", "fireworkhit_part_flare"])
+                            self.assertEqual(
+                                [types[c[0]] for c in calls[:2]], ["fireworkhit_part_exp", "fireworkhit_part_flare"]
+                            )
                             self.assertEqual([c[1] for c in calls[:2]], [3, 1])
                             self.assertEqual(len(calls), 3)
                             firework_colours[types[calls[2][0]]] += 1
@@ -304,14 +316,16 @@ class Counts(HitCase):
                 colours = [c[2] for c in calls if c[0] == "part_type_color1" and c[1] == part]
                 self.assertEqual(directions, list(range(0, 361, 30)))
                 self.assertEqual(len(bursts["pi_hit"]), 13)
-                self.assertTrue(set(colours) <= {255, 16777215, 16711680, 8421376, 16776960, 8388736, 16711935,
-                                                 65535, 65280})
+                self.assertTrue(
+                    set(colours) <= {255, 16777215, 16711680, 8421376, 16776960, 8388736, 16711935, 65535, 65280}
+                )
                 self.assertEqual(g.get(player, "_pa"), 390)
                 self.assertEqual(g.get(player, "pi_color_1"), colours[-1])
                 region = [c for c in calls if c[0] == "part_emitter_region" and c[1] == g.get(player, "pi_sys")]
                 height = g.get(player, "sprite_height")
-                self.assertEqual(region[0][3:], [X, X, Y - height / 2, Y - height / 2, PS_SHAPE_RECTANGLE,
-                                                 PS_DISTR_LINEAR])
+                self.assertEqual(
+                    region[0][3:], [X, X, Y - height / 2, Y - height / 2, PS_SHAPE_RECTANGLE, PS_DISTR_LINEAR]
+                )
 
     def test_the_images_of_each_skin(self):
         g = self.game
@@ -366,8 +380,9 @@ class Counts(HitCase):
             with self.subTest(player=player, skin="genericred"):
                 image = self.hit(player, "genericred_hit")[2][0]
                 height = g.call("none", "sprite_get_height", g.get(player, "sprite_index"))
-                self.assertEqual([g.get(image, "genericred_origx"), g.get(image, "genericred_origy")],
-                                 [X, Y - height / 2])
+                self.assertEqual(
+                    [g.get(image, "genericred_origx"), g.get(image, "genericred_origy")], [X, Y - height / 2]
+                )
                 self.assertAlmostEqual(g.get(image, "image_speed"), 0.55, places=6)
                 self.assertEqual(g.get(image, "image_index"), 0)
             with self.subTest(player=player, skin="hearts"):
@@ -400,8 +415,7 @@ class Counts(HitCase):
                 with self.subTest(player=player, side=side):
                     g.set(player, "phitdir", side)
                     calls = self.hit(player, "bim_hit")[3]
-                    self.assertEqual([c[1:] for c in calls if c[0] == "part_type_direction" and c[1] == part],
-                                     expected)
+                    self.assertEqual([c[1:] for c in calls if c[0] == "part_type_direction" and c[1] == part], expected)
             stings = g.get(player, "stings_hit_part")
             calls = self.hit(player, "stings_hit")[3]
             aims = [c[1:] for c in calls if c[0] == "part_type_direction" and c[1] == stings]
@@ -410,8 +424,10 @@ class Counts(HitCase):
             self.assertTrue(-10 <= aims[0][3] <= 10)
             hearts = g.get(player, "vbu_hit_part")
             calls = self.hit(player, "vbu_hit")[3]
-            medium = {int(g.call("none", "asset_get_index", "spr_v_medium_" + c))
-                      for c in ("red", "blue", "green", "pink", "purple", "dark", "light")}
+            medium = {
+                int(g.call("none", "asset_get_index", "spr_v_medium_" + c))
+                for c in ("red", "blue", "green", "pink", "purple", "dark", "light")
+            }
             sprites = [c[2:] for c in calls if c[0] == "part_type_sprite" and c[1] == hearts]
             self.assertEqual(len(sprites), 1)
             self.assertIn(sprites[0][0], medium)
@@ -425,15 +441,17 @@ class Counts(HitCase):
             width, height, depth = (g.get(player, v) for v in ("sprite_width", "sprite_height", "depth"))
             expected = {
                 "comical_hit": ([X, X, Y - 10, Y - 10, PS_SHAPE_RECTANGLE, PS_DISTR_GAUSSIAN], False),
-                "snowfall_hit": ([X - width / 2, X + width / 2, Y - height - 10, Y - height, PS_SHAPE_RECTANGLE,
-                                  PS_DISTR_LINEAR], False),
-                "fireworkhit_hit": ([X, X, Y - height / 2, Y - height / 2, PS_SHAPE_ELLIPSE, PS_DISTR_GAUSSIAN],
-                                    True),
-                "bubbles_hit": ([X - width / 2, X + width / 2, Y - height / 2, Y, PS_SHAPE_RECTANGLE,
-                                 PS_DISTR_GAUSSIAN], True),
+                "snowfall_hit": (
+                    [X - width / 2, X + width / 2, Y - height - 10, Y - height, PS_SHAPE_RECTANGLE, PS_DISTR_LINEAR],
+                    False,
+                ),
+                "fireworkhit_hit": ([X, X, Y - height / 2, Y - height / 2, PS_SHAPE_ELLIPSE, PS_DISTR_GAUSSIAN], True),
+                "bubbles_hit": (
+                    [X - width / 2, X + width / 2, Y - height / 2, Y, PS_SHAPE_RECTANGLE, PS_DISTR_GAUSSIAN],
+                    True,
+                ),
                 "hbats_hit": ([X - 30, X + 30, Y - 10, Y, PS_SHAPE_RECTANGLE, PS_DISTR_GAUSSIAN], False),
-                "icebound_hit": ([X - width / 2 - 25, X + width / 2 + 25, Y, Y, PS_SHAPE_LINE, PS_DISTR_LINEAR],
-                                 True),
+                "icebound_hit": ([X - width / 2 - 25, X + width / 2 + 25, Y, Y, PS_SHAPE_LINE, PS_DISTR_LINEAR], True),
             }
             for flag, (region, in_front) in expected.items():
                 with self.subTest(player=player, flag=flag):
@@ -462,8 +480,7 @@ class Reached(HitCase):
                 g.set(player, "hite", 0)
                 g.set("global", "particles", 1)
                 before = set(self.images())
-                g.inject(message(30, "s u16 s u8 s s u8 s", name, 90, "0", 1, "Attacker", ICON["coins_hit"], 5,
-                                 "1"))
+                g.inject(message(30, "s u16 s u8 s s u8 s", name, 90, "0", 1, "Attacker", ICON["coins_hit"], 5, "1"))
                 self.assertEqual([g.get(player, "hite"), g.get(player, "coins_hit")], [1, 1])
                 g.step()
                 made = [i for i in self.images() if i not in before]
@@ -496,8 +513,7 @@ class Lifetimes(HitCase):
                 g.set(player, flag, 1)
         g.step()
         self.assertEqual({g.get(players[0], f) for f in FLAGS} | {g.get(players[-1], f) for f in FLAGS}, {0})
-        live = sum(g.call("none", "part_particles_count", g.get(players[0], SYSTEM[f])) for f in FLAGS
-                   if SYSTEM[f])
+        live = sum(g.call("none", "part_particles_count", g.get(players[0], SYSTEM[f])) for f in FLAGS if SYSTEM[f])
         self.assertGreater(live, 100)
         for player in players:
             g.call(player, "instance_destroy")

@@ -27,9 +27,11 @@ def set_table(game, place, variable, rows):
 
 # The session's potion state (the speed vials active), emote catalogue and
 # emote list.
-SESSION = {"potions": "2:5:5:3:4:1:2",
-           "emote_info": "1:spr_emote_wave1:Wave:A wave.:0:2:0.5;2:spr_emote_dance1:Dance:A dance.:1:5:0.25;",
-           "data_eleven": "spr_emote_wave1:0;spr_emote_dance1:1;"}
+SESSION = {
+    "potions": "2:5:5:3:4:1:2",
+    "emote_info": "1:spr_emote_wave1:Wave:A wave.:0:2:0.5;2:spr_emote_dance1:Dance:A dance.:1:5:0.25;",
+    "data_eleven": "spr_emote_wave1:0;spr_emote_dance1:1;",
+}
 
 
 WORLD = World(SESSION, then=(what_the_world_sets, connection_up), scope="module")
@@ -61,8 +63,13 @@ class WorldCase(GameCase):
         self.game.command("mouse %d %d" % (x, y))
 
     def free_pointer(self):
-        for builtin in ("window_mouse_get_x", "window_mouse_get_y", "mouse_check_button_pressed",
-                        "mouse_check_button_released", "mouse_check_button"):
+        for builtin in (
+            "window_mouse_get_x",
+            "window_mouse_get_y",
+            "mouse_check_button_pressed",
+            "mouse_check_button_released",
+            "mouse_check_button",
+        ):
             self.game.unstub(builtin)
 
     def chat_after(self, rows):
@@ -76,10 +83,13 @@ class Hud(WorldCase):
         bar = str(game.instance("obj_combo"))
         slots = [str(s) for s in game.get(bar, "carray")[1:]]
         try:
-            self.assertEqual([game.get(bar, v) for v in ("x", "y", "depth", "visible")],
-                             [wide / 2 - 320, high - 60, -9999, 0])
-            self.assertEqual([[game.get(s, v) for v in ("slot", "x", "y", "name")] for s in slots],
-                             [[n, wide / 2 - 320 + 45 * n, high - 60, "open"] for n in range(1, 6)])
+            self.assertEqual(
+                [game.get(bar, v) for v in ("x", "y", "depth", "visible")], [wide / 2 - 320, high - 60, -9999, 0]
+            )
+            self.assertEqual(
+                [[game.get(s, v) for v in ("slot", "x", "y", "name")] for s in slots],
+                [[n, wide / 2 - 320 + 45 * n, high - 60, "open"] for n in range(1, 6)],
+            )
         finally:
             for one in slots + [bar]:
                 game.call(one, "instance_destroy")
@@ -167,9 +177,9 @@ class Hud(WorldCase):
         game.set("obj_player", "xp", 10)
         game.set("obj_player", "xpmax", "none")
         calls = [c[1:] for c in self.drawn("draw_rectangle") if c[0] == "draw_rectangle"]
-        self.assertIn([12, 32, 11, 49, 0], calls)   # health: empty
+        self.assertIn([12, 32, 11, 49, 0], calls)  # health: empty
         self.assertIn([12, 54, 111, 71, 0], calls)  # energy: half of 200
-        self.assertIn([12, 82, 11, 86, 0], calls)   # experience: empty
+        self.assertIn([12, 82, 11, 86, 0], calls)  # experience: empty
         game.set("obj_player", "realhpmax", 100)
         game.set("obj_player", "xpmax", 100)
 
@@ -243,8 +253,16 @@ class StatsWindow(WorldCase):
     def test_the_rows_show_base_and_bonus_and_def_by_the_server_formula(self):
         game = self.game
         self.fresh_window()
-        for name, value in {"str": 10, "realstr": 14, "vit": 10, "realvit": 8, "realdef": 7, "level": 40,
-                            "statpoints": 2, "dart": 5}.items():
+        for name, value in {
+            "str": 10,
+            "realstr": 14,
+            "vit": 10,
+            "realvit": 8,
+            "realdef": 7,
+            "level": 40,
+            "statpoints": 2,
+            "dart": 5,
+        }.items():
             game.set("obj_player", name, value)
         for formula, def_texts in ((1, ["2+5", "7"]), (2, ["4+3", "7"]), (0, [])):
             with self.subTest(defoption=formula):
@@ -324,8 +342,9 @@ class ClaimWindow(WorldCase):
         game.stub("mouse_check_button_released", 1)
         game.step()
         game.unstub("mouse_check_button_released")
-        self.assertEqual("".join(r[2] for r in self.chat_after(rows)),
-                         "Can't claim items with a full inventory. (Equipment tab)")
+        self.assertEqual(
+            "".join(r[2] for r in self.chat_after(rows)), "Can't claim items with a full inventory. (Equipment tab)"
+        )
         self.assertEqual(game.get("obj_claim", "selected"), 2)
         # Room: CLAIM_ITEM with the claim's id, and the wait for the new list.
         self.equipment("open")
@@ -366,7 +385,9 @@ class ClaimWindow(WorldCase):
 
     def test_details_show_items_counts_and_amounts(self):
         game = self.game
-        set_table(game, "global", "claims", [self.claim(0, items="spr_rapier:1;spr_potion_health_1:12;", first="12500")])
+        set_table(
+            game, "global", "claims", [self.claim(0, items="spr_rapier:1;spr_potion_health_1:12;", first="12500")]
+        )
         game.set("obj_claim", "selected", 0)
         self.pointer(0, 0)
         calls = self.drawn("draw_text", "draw_sprite")
@@ -411,9 +432,11 @@ class SettingsPanel(WorldCase):
         game = self.game
         game.set("obj_settings", "visible", 1)
         game.set("obj_settings", "fadealpha", 1)
-        for ping, since, icon, colour in ((70, 149, "spr_settings_ping1", 65280),
-                                          (71, 150, "spr_settings_ping2", 65535),
-                                          (271, 300, "spr_settings_ping6", 255)):
+        for ping, since, icon, colour in (
+            (70, 149, "spr_settings_ping1", 65280),
+            (71, 150, "spr_settings_ping2", 65535),
+            (271, 300, "spr_settings_ping6", 255),
+        ):
             with self.subTest(ping=ping, since=since):
                 game.set("obj_client", "auto_pingr", ping)
                 # The client counts its own steps since the server spoke.
@@ -428,8 +451,10 @@ class SettingsPanel(WorldCase):
 class MonsterNotification(WorldCase):
     def setUp(self):
         game = self.game
-        game.inject(struct.pack("<BH", MONSTER_DEFINITION, 1) +
-                    b"".join(t.encode() + b"\0" for t in row("spr_bleep", name="Bleep", hp=100)))
+        game.inject(
+            struct.pack("<BH", MONSTER_DEFINITION, 1)
+            + b"".join(t.encode() + b"\0" for t in row("spr_bleep", name="Bleep", hp=100))
+        )
         game.set("obj_player", "sub", 1)
         game.set("obj_client", "show_miniboss_notifications", 1)
 
@@ -576,8 +601,10 @@ class EmoteWindow(WorldCase):
         self.assertEqual(self.visible("obj_emotes"), 1)
         slots = game.get("obj_emotes", "earray")
         self.assertEqual(len(slots), 49)
-        self.assertEqual([game.get(str(int(slots[k])), v) for k in (1, 16, 17, 48) for v in ("x", "y")],
-                         [40, 320, 1165, 320, 40, 450, 1165, 580])
+        self.assertEqual(
+            [game.get(str(int(slots[k])), v) for k in (1, 16, 17, 48) for v in ("x", "y")],
+            [40, 320, 1165, 320, 40, 450, 1165, 580],
+        )
         first, second = self.slot(1), self.slot(2)
         self.assertEqual([game.get(first, v) for v in ("name", "sprite", "tier")], ["Wave", "spr_emote_wave1", 2])
         self.assertEqual(game.get(first, "tier_color"), 234 * 65536 + 219 * 256 + 213)
@@ -604,8 +631,10 @@ class EmoteWindow(WorldCase):
         self.assertEqual(game.get(first, "sprite_index"), self.index("spr_emote_wave1_frame"))
         game.step(28)
         self.click()
-        self.assertEqual([m for m in self.sent() if m[0] == 153],
-                         [struct.pack("<B", 153) + b"spr_emote_wave1\0", struct.pack("<B", 153) + b"spr_emote_dance1\0"])
+        self.assertEqual(
+            [m for m in self.sent() if m[0] == 153],
+            [struct.pack("<B", 153) + b"spr_emote_wave1\0", struct.pack("<B", 153) + b"spr_emote_dance1\0"],
+        )
         self.assertEqual(game.get(second, "playing"), 1)
 
 
@@ -646,10 +675,12 @@ class PromptDialog(WorldCase):
         right, bottom = (game.call("none", f, surface) for f in ("surface_get_width", "surface_get_height"))
         long_title = "A question long enough to widen the window well past its least width"
         # (kind, title, second line, timer bar, width, height, title font, second font, second line's top)
-        cases = [("yesno", "Go?", "Sure?", 0, 220, 130, "font_chat", "font_chat_medium", 12),
-                 ("yesno", long_title, "", 0, None, 130, "font_chat", "font_chat_medium", 12),
-                 ("input", "Name it", "14 letters at most", 1, 220, 150, "font_chat_medium", "font_chat", 45),
-                 ("cancelonly", "Wait", "", 0, 220, 130, "font_chat", "font_chat_medium", 12)]
+        cases = [
+            ("yesno", "Go?", "Sure?", 0, 220, 130, "font_chat", "font_chat_medium", 12),
+            ("yesno", long_title, "", 0, None, 130, "font_chat", "font_chat_medium", 12),
+            ("input", "Name it", "14 letters at most", 1, 220, 150, "font_chat_medium", "font_chat", 45),
+            ("cancelonly", "Wait", "", 0, 220, 130, "font_chat", "font_chat_medium", 12),
+        ]
         for kind, title, second, timed, width, height, title_font, second_font, second_gap in cases:
             with self.subTest(kind=kind, title=title):
                 if width is None:
@@ -660,11 +691,14 @@ class PromptDialog(WorldCase):
                 game.step()
                 calls = game.traced()
                 x0, y0 = right - width - 20, bottom - height - 20
-                self.assertEqual([game.get("obj_prompt", v) for v in ("width", "height", "startx", "starty")],
-                                 [width, height, x0, y0])
+                self.assertEqual(
+                    [game.get("obj_prompt", v) for v in ("width", "height", "startx", "starty")],
+                    [width, height, x0, y0],
+                )
                 rects = [c[1:8] for c in calls if c[0] == "draw_roundrect_ext"]
-                self.assertEqual(rects[:2], [[x0, y0, x0 + width, y0 + height, 5, 5, 0],
-                                             [x0, y0, x0 + width, y0 + height, 5, 5, 1]])
+                self.assertEqual(
+                    rects[:2], [[x0, y0, x0 + width, y0 + height, 5, 5, 0], [x0, y0, x0 + width, y0 + height, 5, 5, 1]]
+                )
                 if timed:
                     bar = game.get("obj_prompt", "timer_bar_width")
                     self.assertEqual(rects[-1], [x0, y0 + height - 3, x0 + bar, y0 + height, 5, 5, 0])
@@ -682,10 +716,12 @@ class PromptDialog(WorldCase):
 
     def test_storage_exit_and_replay_answers(self):
         game = self.game
-        for calling, yes, storage, inventory, sent in (("storageexit1", False, 1, 1, []),
-                                                       ("storageexit1", True, 0, 0, [44]),
-                                                       ("replay1", False, 1, 1, []),
-                                                       ("replay1", True, 1, 0, [91])):
+        for calling, yes, storage, inventory, sent in (
+            ("storageexit1", False, 1, 1, []),
+            ("storageexit1", True, 0, 0, [44]),
+            ("replay1", False, 1, 1, []),
+            ("replay1", True, 1, 0, [91]),
+        ):
             with self.subTest(calling=calling, yes=yes):
                 game.set("obj_client", "storage", 1)
                 self.ask(calling)
@@ -693,8 +729,9 @@ class PromptDialog(WorldCase):
                 clear_sent(self.game, self.server)
                 self.answer(yes)
                 game.step(2)
-                self.assertEqual([game.get("obj_client", "storage"), self.visible("obj_inventory")],
-                                 [storage, inventory])
+                self.assertEqual(
+                    [game.get("obj_client", "storage"), self.visible("obj_inventory")], [storage, inventory]
+                )
                 self.assertEqual([m[0] for m in sent_so_far(game, self.server) if m and m[0] in (44, 91)], sent)
                 self.assertCleared()
         game.set("obj_client", "storage", 0)

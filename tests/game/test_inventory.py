@@ -42,8 +42,16 @@ class Window(GameCase):
         game.set("obj_client", "combat", "classic")
         for kind in ARRAYS:
             for s in self.slots(kind):
-                for name, value in (("name", "open"), ("sprite", ""), ("count", 0), ("unique", ""), ("sold", 0),
-                                    ("delay", 0), ("locked", 0), ("sellvar", 1)):
+                for name, value in (
+                    ("name", "open"),
+                    ("sprite", ""),
+                    ("count", 0),
+                    ("unique", ""),
+                    ("sold", 0),
+                    ("delay", 0),
+                    ("locked", 0),
+                    ("sellvar", 1),
+                ):
                     game.set(s, name, value)
         game.command("mouse 5 5")
         game.step(2)
@@ -67,8 +75,12 @@ class Window(GameCase):
     def fill(self, kind, n, key, count=1, unique="u%d", name=None):
         s = self.slot(kind, n)
         item_name = name or self.game.call("obj_client", "get_item_info", key, "name")
-        for var, value in (("name", item_name), ("sprite", key), ("count", count),
-                           ("unique", unique % n if "%d" in unique else unique)):
+        for var, value in (
+            ("name", item_name),
+            ("sprite", key),
+            ("count", count),
+            ("unique", unique % n if "%d" in unique else unique),
+        ):
             self.game.set(s, var, value)
         return s
 
@@ -114,8 +126,17 @@ class Window(GameCase):
             Window.next_row = len(game.get("global", "items"))
         row = Window.next_row
         Window.next_row += 1
-        for column, value in ((0, name or key), (1, key), (2, ""), (4, item_type), (11, sells), (28, stacks),
-                              (29, "common"), (30, item_class), *columns):
+        for column, value in (
+            (0, name or key),
+            (1, key),
+            (2, ""),
+            (4, item_type),
+            (11, sells),
+            (28, stacks),
+            (29, "common"),
+            (30, item_class),
+            *columns,
+        ):
             game.set("global", "items", value, row * ROW + column)
 
 
@@ -124,8 +145,13 @@ class SlotSets(Window):
         game = self.game
         self.assertEqual(game.get("global", "islots"), 12)
         self.assertEqual(game.get("obj_inventory", "inventory_columns"), 2)
-        for kind, object_name in (("equip", "obj_islot"), ("consume", "obj_islot2"), ("cosmetic", "obj_islot3"),
-                                  ("storage", "obj_islot5"), ("storage_tab", "obj_islot4")):
+        for kind, object_name in (
+            ("equip", "obj_islot"),
+            ("consume", "obj_islot2"),
+            ("cosmetic", "obj_islot3"),
+            ("storage", "obj_islot5"),
+            ("storage_tab", "obj_islot4"),
+        ):
             array = game.get("obj_inventory", ARRAYS[kind])
             self.assertEqual(array[0], "")
             self.assertEqual(len(array), 13, kind)
@@ -147,9 +173,9 @@ class SlotSets(Window):
     def test_an_item_is_the_last_of_its_kind_in_one_equipment_slot_at_most(self):
         game = self.game
         is_last = lambda: game.call("obj_client", "is_last", "spr_rapier")  # noqa: E731
-        self.assertEqual(is_last(), 1)                  # in no slot
+        self.assertEqual(is_last(), 1)  # in no slot
         self.fill("equip", 4, "spr_rapier")
-        self.fill("consume", 1, "spr_rapier")           # another tab's slot does not count
+        self.fill("consume", 1, "spr_rapier")  # another tab's slot does not count
         self.assertEqual(is_last(), 1)
         self.fill("equip", 12, "spr_rapier")
         self.assertEqual(is_last(), 0)
@@ -165,8 +191,7 @@ class SlotSets(Window):
 class TabsAndHeader(Window):
     def test_tab_boxes_and_their_edges(self):
         game = self.game
-        cases = [(X0 + 85, 2), (X0 + 82, 2), (X0 + 4, 1), (X0 + 166, 3), (X0 + 246, 3), (X0 + 247, 4),
-                 (X0 + 325, 4)]
+        cases = [(X0 + 85, 2), (X0 + 82, 2), (X0 + 4, 1), (X0 + 166, 3), (X0 + 246, 3), (X0 + 247, 4), (X0 + 325, 4)]
         for x, expected in cases:
             self.click(x, Y0 + 30)
             self.assertEqual(game.get("obj_inventory", "tab"), expected, x)
@@ -358,12 +383,10 @@ class RightClickActions(Window):
         for n, key in ((3, "spr_ring_a"), (4, "spr_ring_b"), (5, "spr_ring_c")):
             self.fill("equip", n, key)
             self.right_click_slot("equip", n)
-        self.assertEqual([game.get("obj_player", "equipped_ring%d" % k) for k in (1, 2)],
-                         ["spr_ring_c", "spr_ring_b"])
+        self.assertEqual([game.get("obj_player", "equipped_ring%d" % k) for k in (1, 2)], ["spr_ring_c", "spr_ring_b"])
         self.assertEqual(self.content("equip", 3), ["open", "", 0, ""])
         self.assertEqual(self.content("equip", 5), ["Ring A", "spr_ring_a", 1, ""])
         game.set("obj_player", "equipped_hat", "")
-
 
     def test_an_equipment_slot_uses_a_firework(self):
         game = self.game
@@ -429,9 +452,11 @@ class CosmeticsAndFusion(Window):
         self.add_item("spr_mount_case", "Mount", item_class="3", sells="0", columns=((2, "A mount in a case."),))
         measure = ToolTip.measure
         # (key, the names under "Includes", or None for no heading)
-        cases = [("spr_weaponskin_onyx", game.call("obj_client", "get_weaponskin_includes", "spr_weaponskin_onyx")),
-                 ("spr_hatskin_onfire_icon", []),  # dresses no hat: the heading alone
-                 ("spr_mount_case", None)]
+        cases = [
+            ("spr_weaponskin_onyx", game.call("obj_client", "get_weaponskin_includes", "spr_weaponskin_onyx")),
+            ("spr_hatskin_onfire_icon", []),  # dresses no hat: the heading alone
+            ("spr_mount_case", None),
+        ]
         self.assertTrue(cases[0][1])
         for key, names in cases:
             with self.subTest(key=key):
@@ -474,8 +499,11 @@ class CosmeticsAndFusion(Window):
         game.step()
         calls = game.traced()
         index = lambda name: int(game.call("none", "asset_get_index", name))  # noqa: E731
-        for n, key, sellable in ((5, "spr_weaponskin_onyx", True), (6, "spr_weaponskin_bone", False),
-                                 (7, "spr_mount_case", False)):
+        for n, key, sellable in (
+            (5, "spr_weaponskin_onyx", True),
+            (6, "spr_weaponskin_bone", False),
+            (7, "spr_mount_case", False),
+        ):
             x, y = cell(n)
             drawn = [c for c in calls if c[1] == index(key)] if index(key) >= 0 else None
             if drawn is None:
@@ -506,8 +534,9 @@ class CosmeticsAndFusion(Window):
         game.set("obj_client", "hatfusing", 1)
         for n in (3, 2, 1, 1):  # unfusable, worn, chosen, chosen again
             self.right_click_slot("equip", n)
-        self.assertEqual([game.get(str(hats), v) for v in ("hat_one", "hat_two", "hat_one_str")],
-                         ["spr_hat_a", "", "3"])
+        self.assertEqual(
+            [game.get(str(hats), v) for v in ("hat_one", "hat_two", "hat_one_str")], ["spr_hat_a", "", "3"]
+        )
         # The marks: with a place free a fusable hat, neither chosen nor
         # worn, is outlined in orange; what cannot be chosen is shaded.
         self.add_item("spr_hat_d", "Hat", item_class="1", columns=((36, "1"),))
@@ -521,10 +550,12 @@ class CosmeticsAndFusion(Window):
             game.step()
             outlines = [c[1:] for c in game.traced() if c[0] == "draw_rectangle_colour"]
             return outlines, [game.get(self.slot("equip", n), "doshade") for n in (1, 2, 3, 4, 5)]
+
         x4, y4 = cell(4)
         # chosen, worn, unfusable, free, not a hat
-        self.assertEqual(marks(), ([[x4 + 1, y4 + 1, x4 + 38, y4 + 38, orange, orange, light, light, 1]],
-                                   [1, 0, 1, 0, 1]))
+        self.assertEqual(
+            marks(), ([[x4 + 1, y4 + 1, x4 + 38, y4 + 38, orange, orange, light, light, 1]], [1, 0, 1, 0, 1])
+        )
         game.set(str(hats), "hat_two", "spr_hat_d")  # both places taken: every item shaded, none outlined
         self.assertEqual(marks(), ([], [1, 1, 1, 1, 1]))
         game.set(str(hats), "hat_two", "")
@@ -536,10 +567,14 @@ class CosmeticsAndFusion(Window):
             self.fill("equip", n, key)
         for n in (4, 4, 6, 5, 7):
             self.right_click_slot("equip", n)
-        self.assertEqual([game.get(str(weapons), "weapon_%d" % k) for k in (1, 2, 3)],
-                         ["spr_rapier", "spr_rapier", "spr_rapier_mighty"])
-        self.assertEqual([game.get(str(weapons), "slot_%d" % k) for k in (1, 2, 3)],
-                         [float(self.slot("equip", n)) for n in (4, 5, 7)])
+        self.assertEqual(
+            [game.get(str(weapons), "weapon_%d" % k) for k in (1, 2, 3)],
+            ["spr_rapier", "spr_rapier", "spr_rapier_mighty"],
+        )
+        self.assertEqual(
+            [game.get(str(weapons), "slot_%d" % k) for k in (1, 2, 3)],
+            [float(self.slot("equip", n)) for n in (4, 5, 7)],
+        )
         game.set("obj_client", "weaponfusing", 0)
         for instance in made:
             game.call(str(instance), "instance_destroy")
@@ -620,8 +655,14 @@ class ConsumableUse(Window):
                 game.set("global", "resisttimer", 0)
                 for var in ("hatfusing", "weaponfusing", "storage"):
                     game.set("obj_client", var, 0)
-                for var, value in {"level": 40, "trihard_level": 0, "statpoints": 0, "size": 0, "inair": 0,
-                                   **settings}.items():
+                for var, value in {
+                    "level": 40,
+                    "trihard_level": 0,
+                    "statpoints": 0,
+                    "size": 0,
+                    "inair": 0,
+                    **settings,
+                }.items():
                     if var in ("hatfusing", "weaponfusing"):
                         game.set("obj_client", var, value)
                     elif var not in ("learned", "emote_known", "count"):
@@ -631,7 +672,7 @@ class ConsumableUse(Window):
                 emote_slot = None
                 if settings.get("emote_known"):  # an emote slot already shows it
                     emote_slot = str(game.instance("obj_eslot"))
-                    game.set(emote_slot, "sprite", key[:-len("_icon")])
+                    game.set(emote_slot, "sprite", key[: -len("_icon")])
                 held = settings.get("count", 2)
                 self.fill("consume", 1, key, count=held, unique="u1")
                 clear_sent(self.game, self.server)
@@ -650,8 +691,9 @@ class ConsumableUse(Window):
                 if emote_slot:
                     game.call(emote_slot, "instance_destroy")
         # What the rows handed to the client.
-        self.assertEqual([game.get("global", v) for v in ("placing_platform", "platform_type")],
-                         [1, "spr_platform_personal"])
+        self.assertEqual(
+            [game.get("global", v) for v in ("placing_platform", "platform_type")], [1, "spr_platform_personal"]
+        )
         # A fusion voucher opens its fusion window and stays.
         for key, flag in (("spr_voucher_hf_1", "hatfusing"), ("spr_voucher_wf_1", "weaponfusing")):
             game.set("obj_client", flag, 0)
@@ -664,8 +706,10 @@ class ConsumableUse(Window):
         game.set("obj_player", "level", 100)
         self.fill("consume", 1, "spr_replay_1", count=2, unique="u1")
         self.right_click_slot("consume", 1)
-        self.assertEqual([game.get("obj_prompt", v) for v in ("calling", "text")],
-                         ["replay1", "This will reset your character to level 1."])
+        self.assertEqual(
+            [game.get("obj_prompt", v) for v in ("calling", "text")],
+            ["replay1", "This will reset your character to level 1."],
+        )
         self.assertEqual(self.content("consume", 1)[1:3], ["spr_replay_1", 2])
         game.set("obj_prompt", "answer", 0)  # no
         game.call("obj_prompt", "event_user", 0)
@@ -701,6 +745,7 @@ class ConsumableUse(Window):
             game.set("obj_player", "x", start[0])
             game.set("obj_player", "y", start[1])
             game.set("global", "resisttimer", 0)
+
         self.addCleanup(back)
         for name, value in (("x", 50100), ("hspd", 0), ("vspd", 0)):
             game.set("obj_player", name, value)
@@ -742,8 +787,10 @@ class ConsumableUse(Window):
         game = self.game
         self.add_item("spr_wardingtotem_1", "Consumable")
         self.stand_in_the_desert()
-        refusal = ("Cannot use a Warding Totem near platforms, while in the air, while there is already a Warding "
-                   "Totem in the open world, or during the Pirate Captain.")
+        refusal = (
+            "Cannot use a Warding Totem near platforms, while in the air, while there is already a Warding "
+            "Totem in the open world, or during the Pirate Captain."
+        )
         used = [b"\xaaspr_wardingtotem_1\0"]
         made = []
 
@@ -752,12 +799,15 @@ class ConsumableUse(Window):
             for name, value in variables.items():
                 game.set(one, name, value)
             made.append(one)
+
         # (what stands in the world, the resist timer, what is sent, the chat)
-        cases = [(None, 0, used, ""),
-                 (("obj_dotresist", {"type": ""}), 0, used, ""),  # an umbrella does not count
-                 (("obj_dotresist", {"type": "wardingtotem"}), 0, [], refusal),
-                 (("obj_bb", {}), 0, [], refusal),
-                 (None, 30, [], refusal)]
+        cases = [
+            (None, 0, used, ""),
+            (("obj_dotresist", {"type": ""}), 0, used, ""),  # an umbrella does not count
+            (("obj_dotresist", {"type": "wardingtotem"}), 0, [], refusal),
+            (("obj_bb", {}), 0, [], refusal),
+            (None, 30, [], refusal),
+        ]
         for placed, timer, expected, chat in cases:
             with self.subTest(placed=placed, timer=timer):
                 if placed:
@@ -800,7 +850,9 @@ class ConsumableUse(Window):
         self.right_click_slot("consume", 6)
         self.assertEqual(self.sent(), [b"\xd3abc123\0"])
         self.assertEqual(game.get("obj_client", "longeye") > 140, True)
-        self.assertEqual([game.get("obj_client", "view_xview", 0), game.get("obj_client", "view_yview", 0)], [82450, 9350])
+        self.assertEqual(
+            [game.get("obj_client", "view_xview", 0), game.get("obj_client", "view_yview", 0)], [82450, 9350]
+        )
         self.assertEqual(self.content("consume", 6), ["open", "", 0, ""])
         game.set("obj_client", "longeye", 0)
         game.set("obj_client", "view_object", game.get("obj_player", "id"), 0)
@@ -815,8 +867,9 @@ class Storage(Window):
         self.assertEqual(game.get("obj_client", "storage"), 1)
         game.step()
         panel = "obj_storage"
-        self.assertEqual([game.get(panel, v) for v in ("visible", "w", "h", "x", "y")],
-                         [1, 330, 2 * 40 + 10, X0 - 330, Y0 + 40])
+        self.assertEqual(
+            [game.get(panel, v) for v in ("visible", "w", "h", "x", "y")], [1, 330, 2 * 40 + 10, X0 - 330, Y0 + 40]
+        )
         # Storing from the equipment tab, with the unique id.
         self.fill("equip", 4, "spr_rapier", unique="keep-me")
         self.right_click_slot("equip", 4)
@@ -830,10 +883,12 @@ class Storage(Window):
         self.click(X0 - 330 + 10, Y0 + 50, button=2)
         self.assertEqual(self.content("storage", 1), ["open", "", 0, ""])
         self.assertEqual(self.content("equip", 1), ["Rapier", "spr_rapier", 1, "keep-me"])
+
         # The panel's own drag moves and swaps stored items; a drop after
         # the origin changed under the held item moves nothing.
         def cell_on_panel(n):
             return X0 - 330 + 5 + 40 * ((n - 1) % 8) + 5, Y0 + 45 + 40 * ((n - 1) // 8) + 5
+
         self.fill("storage", 3, "spr_invtoken", count=5, unique="t3")
         self.fill("storage", 4, "spr_whip", unique="w4")
         self.drag(cell_on_panel(3), cell_on_panel(10))
@@ -920,11 +975,14 @@ class ToolTip(Window):
         height = [c for c in calls if c[0] == "string_height_ext"]
         self.assertTrue(height)
         h = self.measure("string_height_ext", game.get(self.slot("equip", 1), "idesc"), 14, 140)
-        self.assertEqual([(icons[c[1]], c[3], c[4]) for c in drawn],
-                         [(k, dx + x, dy + 59 + h) for k, x in enumerate((-65, -22, 21, 64))])
+        self.assertEqual(
+            [(icons[c[1]], c[3], c[4]) for c in drawn],
+            [(k, dx + x, dy + 59 + h) for k, x in enumerate((-65, -22, 21, 64))],
+        )
         # Each digit in its rank's light grade colour, in column order.
-        colour = lambda rank, part: game.call("obj_client", "item_text_color",  # noqa: E731
-                                              RANK_KEYS.get(int(rank), "spr_newspaper"), part)
+        colour = lambda rank, part: game.call(
+            "obj_client", "item_text_color", RANK_KEYS.get(int(rank), "spr_newspaper"), part  # noqa: E731
+        )
         colours = [c[1] for c in calls if c[0] == "draw_set_colour"]
         wanted = [colour(r, "name1") for r in ranks]
         at = 0
@@ -932,8 +990,10 @@ class ToolTip(Window):
             if at < 4 and c == wanted[at]:
                 at += 1
         self.assertEqual(at, 4, (ranks, wanted, colours))
-        self.assertEqual([game.get(self.slot("equip", 1), v) for v in ("pcol", "ecol", "ccol", "acol")],
-                         [colour(r, "name2") for r in ranks])
+        self.assertEqual(
+            [game.get(self.slot("equip", 1), v) for v in ("pcol", "ecol", "ccol", "acol")],
+            [colour(r, "name2") for r in ranks],
+        )
         self.assertEqual(game.get(self.slot("equip", 1), "depth"), -10001)
 
     def test_the_storage_tip_colours_its_ranks_and_nudges_a_four(self):
@@ -947,8 +1007,10 @@ class ToolTip(Window):
         self.point(game.get(stored, "x") + 10, game.get(stored, "y") + 10)
         game.step()
         colour = lambda key: game.call("obj_client", "item_text_color", key, "name2")  # noqa: E731
-        self.assertEqual([game.get(stored, v) for v in ("pcol", "ecol", "ccol", "acol")],
-                         [colour(k) for k in ("spr_classicsword", "spr_shoddysword", "spr_rapier", "spr_whip")])
+        self.assertEqual(
+            [game.get(stored, v) for v in ("pcol", "ecol", "ccol", "acol")],
+            [colour(k) for k in ("spr_classicsword", "spr_shoddysword", "spr_rapier", "spr_whip")],
+        )
         self.assertEqual([game.get(stored, v) for v in ("pfadx", "efadx", "cfadx", "afadx")], [-1, 0, 0, 0])
         self.assertEqual(game.get(stored, "idesc"), "Game Item")
         game.set("obj_client", "storage", 0)
@@ -963,8 +1025,9 @@ class ToolTip(Window):
         fill = int(game.call("none", "asset_get_index", "spr_tooltip_fill"))
         nofill = int(game.call("none", "asset_get_index", "spr_tooltip_nofill"))
         self.assertEqual(sum(1 for c in calls if c[0] == "draw_sprite" and c[1] == nofill), 20)
-        self.assertEqual(sum(1 for c in calls if c[0] == "draw_sprite" and c[1] == fill),
-                         sum(int(info(r)) for r in RANKS))
+        self.assertEqual(
+            sum(1 for c in calls if c[0] == "draw_sprite" and c[1] == fill), sum(int(info(r)) for r in RANKS)
+        )
         slot = self.slot("equip", 2)
         self.assertEqual(game.get(slot, "morey"), 75)
         h = self.measure("string_height_ext", game.get(slot, "idesc"), 14, 140)
@@ -1057,12 +1120,17 @@ class ToolTip(Window):
         game = self.game
         self.add_item("spr_lootbox_case_1", "Lootbox", name="Case Box")
         self.add_item("spr_lootbox_coin_1", "Lootbox", name="Coin Box")
-        game.call("obj_client", "save_lootboxes",
-                  "spr_lootbox_case_1:0:spr_rapier:30:a:spr_whip:10:b;spr_lootbox_coin_1:0:spr_gold:1:c;")
+        game.call(
+            "obj_client",
+            "save_lootboxes",
+            "spr_lootbox_case_1:0:spr_rapier:30:a:spr_whip:10:b;spr_lootbox_coin_1:0:spr_gold:1:c;",
+        )
         game.set("obj_inventory", "tab", 2)
         colour = lambda key, part: game.call("obj_client", "item_text_color", key, part)  # noqa: E731
-        cases = [("spr_lootbox_case_1", [("Rapier", "75.000%", "spr_rapier"), ("Whip", "25.000%", "spr_whip")]),
-                 ("spr_lootbox_coin_1", [("Gold", "100%", "Gold")])]
+        cases = [
+            ("spr_lootbox_case_1", [("Rapier", "75.000%", "spr_rapier"), ("Whip", "25.000%", "spr_whip")]),
+            ("spr_lootbox_coin_1", [("Gold", "100%", "Gold")]),
+        ]
         for key, rows in cases:
             with self.subTest(key=key):
                 slot = self.fill("consume", 3, key)
@@ -1073,8 +1141,10 @@ class ToolTip(Window):
                 self.assertIn(["draw_text", dx - 75, dy + 51 + h, "Possible Items"], calls)
                 for t, (name, chance, colour_key) in enumerate(rows):
                     y = dy + 66 + h + t * (3 + self.measure("string_height", name))
-                    self.assertEqual(self.outlined(calls, dx - 75, y, name),
-                                     (colour(colour_key, "name1"), colour(colour_key, "name2")))
+                    self.assertEqual(
+                        self.outlined(calls, dx - 75, y, name),
+                        (colour(colour_key, "name1"), colour(colour_key, "name2")),
+                    )
                     right = dx + 83 - self.measure("string_width", chance)
                     self.assertIn(["draw_text", right, y, chance], calls)
                 border = [c for c in calls if c[0] == "draw_rectangle" and c[5] == 1][-1]

@@ -17,8 +17,13 @@ SHOTS = os.environ.get("VESK_TEST_SHOTS", tempfile.gettempdir())
 X0, Y0 = 700, 120
 # Slots (from 0) and the made-up weapons and hats of the document shown in
 # them, beside the named ones.
-MADE_UP = ((3, "spr_rapier_swift"), (4, "spr_zestyhelm"), (5, "spr_fused_vh_bow"), (6, "spr_weapon_elder"),
-           (7, "spr_hollowcrown"))
+MADE_UP = (
+    (3, "spr_rapier_swift"),
+    (4, "spr_zestyhelm"),
+    (5, "spr_fused_vh_bow"),
+    (6, "spr_weapon_elder"),
+    (7, "spr_hollowcrown"),
+)
 
 
 class InventoryWindow(unittest.TestCase):

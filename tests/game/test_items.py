@@ -148,8 +148,13 @@ class ItemTable(ItemsCase):
         fields = ["Rewritten"] + built_in[0][1:31] + ["1", "5", "5", "5"]
         rewrite_row_0 = bytes([ITEM_DEFINITION]) + struct.pack("<H", 1) + b"".join(f.encode() + b"\0" for f in fields)
         forged = {"0": dict(self.items[0], name="Forged"), "1": dict(self.items[1], sprite="spr_forged")}
-        texts = [base64.b64encode(json.dumps(forged).encode()).decode(), "", "!!!",
-                 base64.b64encode(b"[1, 2]").decode(), base64.b64encode(b"not json").decode()]
+        texts = [
+            base64.b64encode(json.dumps(forged).encode()).decode(),
+            "",
+            "!!!",
+            base64.b64encode(b"[1, 2]").decode(),
+            base64.b64encode(b"not json").decode(),
+        ]
 
         def item_database(text):
             game.set("obj_client", "ii_fe", "(none yet)")
@@ -195,13 +200,19 @@ class RanksAndTraits(ItemsCase):
 
     def test_rank_bands(self):
         cases = [  # (atk1power, atk1energy, atk1cooldown, attackspeed) -> ranks
-            (("10", "40", "4", "0.19"), [1, 1, 1, 1]), (("19", "25", "3.5", "0.2"), [2, 2, 2, 2]),
-            (("25", "16", "3", "0.3"), [3, 3, 3, 3]), (("40", "10", "2", "0.4"), [4, 4, 3, 4]),
-            (("40.5", "9.99", "1.5", "0.5"), [5, 5, 4, 5]), (("9", "4", "1", "0.55"), [1, 5, 5, 5]),
-            (("abc", "", "x", "0"), [1, 5, 5, 1]), (("19.00000000001", "10", "1", "0.3"), [2, 4, 5, 3]),
+            (("10", "40", "4", "0.19"), [1, 1, 1, 1]),
+            (("19", "25", "3.5", "0.2"), [2, 2, 2, 2]),
+            (("25", "16", "3", "0.3"), [3, 3, 3, 3]),
+            (("40", "10", "2", "0.4"), [4, 4, 3, 4]),
+            (("40.5", "9.99", "1.5", "0.5"), [5, 5, 4, 5]),
+            (("9", "4", "1", "0.55"), [1, 5, 5, 5]),
+            (("abc", "", "x", "0"), [1, 5, 5, 1]),
+            (("19.00000000001", "10", "1", "0.3"), [2, 4, 5, 3]),
         ]
-        keys = [self.add_row({"type": "Weapon", "atk1power": p, "atk1energy": e, "atk1cooldown": c,
-                              "attackspeed": s}) for (p, e, c, s), _ in cases]
+        keys = [
+            self.add_row({"type": "Weapon", "atk1power": p, "atk1energy": e, "atk1cooldown": c, "attackspeed": s})
+            for (p, e, c, s), _ in cases
+        ]
         skin = self.add_row({"type": "Weapon Skin", "atk1power": "50", "attackspeed": "1"})
         self.game.call("obj_client", "set_weapon_ranks")
         ranks = ["power_rank", "energy_rank", "cd_rank", "aspeed_rank"]
@@ -356,9 +367,13 @@ def slot_values(game, slot, names=("name", "sprite", "count", "unique")):
 class InventoryTabs:
     """The tabs as the inventory window makes them: 24 slots each."""
 
-    TABS = [("iarray", "obj_islot", "inventory"), ("iarray2", "obj_islot2", "consumables"),
-            ("iarray3", "obj_islot3", "cosmetics"), ("iarray5", "obj_islot4", "storage2"),
-            ("iarray4", "obj_islot5", "storage")]
+    TABS = [
+        ("iarray", "obj_islot", "inventory"),
+        ("iarray2", "obj_islot2", "consumables"),
+        ("iarray3", "obj_islot3", "cosmetics"),
+        ("iarray5", "obj_islot4", "storage2"),
+        ("iarray4", "obj_islot5", "storage"),
+    ]
 
     def setUp(self):
         super().setUp()
@@ -373,8 +388,16 @@ class InventoryTabs:
             slots = [""]
             for n in range(1, 25):
                 s = game.instance(object_name, 10 * n, 500)
-                for name, value in (("slot", n), ("row", (n - 1) // 8), ("column", (n - 1) % 8), ("name", "open"),
-                                    ("sprite", ""), ("unique", ""), ("count", 0), ("sold", 0)):
+                for name, value in (
+                    ("slot", n),
+                    ("row", (n - 1) // 8),
+                    ("column", (n - 1) % 8),
+                    ("name", "open"),
+                    ("sprite", ""),
+                    ("unique", ""),
+                    ("count", 0),
+                    ("sold", 0),
+                ):
                     game.set(str(s), name, value)
                 if array == "iarray":
                     game.set(str(s), "locked", 0)
@@ -426,8 +449,11 @@ class Inventory(InventoryTabs, ItemsCase):
     def test_entries_naming_no_slot_are_skipped(self):
         game = self.game
         lines = self.debug_lines("names no slot")
-        game.set("global", "data_two", "spr_punch:1:0:1:0;spr_punch:1:999:1:0;spr_punch:1:x:1:0;spr_punch:1:2.5:1:0;"
-                                       "spr_kick:1:24:1:0;")
+        game.set(
+            "global",
+            "data_two",
+            "spr_punch:1:0:1:0;spr_punch:1:999:1:0;spr_punch:1:x:1:0;spr_punch:1:2.5:1:0;" "spr_kick:1:24:1:0;",
+        )
         game.call("obj_client", "init_inventory")
         self.assertEqual(self.debug_lines("names no slot"), lines + 3)
         self.assertEqual(game.get(self.tabs["iarray"][24], "sprite"), "spr_kick")
@@ -439,8 +465,9 @@ class Inventory(InventoryTabs, ItemsCase):
         self.game.set("global", "event_halloween", 0)  # as the login's settings set it
         self.game.set(self.first("obj_player"), "ready", 0)  # as the player's creation sets it
         self.game.inject(b"\xdd")
-        self.assertEqual(slot_values(self.game, self.tabs["iarray3"][8]), ["Mount: Blig Rider", "spr_mount_bligrider",
-                                                                          1, "55"])
+        self.assertEqual(
+            slot_values(self.game, self.tabs["iarray3"][8]), ["Mount: Blig Rider", "spr_mount_bligrider", 1, "55"]
+        )
         self.assertEqual(self.game.get("obj_client", "info_end"), "sent final 221")
 
     def test_a_row_is_added_to_the_growing_tabs(self):
@@ -452,8 +479,10 @@ class Inventory(InventoryTabs, ItemsCase):
             slots = game.get(self.window, array)
             self.assertEqual(len(slots), 33)
             for n in range(25, 33):
-                self.assertEqual([game.get(str(slots[n]), v) for v in ("slot", "row", "column", "name", "locked")],
-                                 [n, 3, n - 25, "open", 0])
+                self.assertEqual(
+                    [game.get(str(slots[n]), v) for v in ("slot", "row", "column", "name", "locked")],
+                    [n, 3, n - 25, "open", 0],
+                )
         self.assertEqual(len(game.get(self.window, "iarray4")), 25)
         self.assertEqual(game.get("global", "islots"), 32)
         self.assertEqual(game.get(self.window, "inventory_columns"), 4)
@@ -514,9 +543,9 @@ class AddedRows(InventoryTabs, ItemsCase):
         for _ in range(1000):
             game.inject(b"\x9f\x01")
         for array in ("iarray", "iarray2", "iarray3"):
-            self.assertEqual(len(game.get(self.window, array)), 1025)   # element 0 and 1,024 slots
+            self.assertEqual(len(game.get(self.window, array)), 1025)  # element 0 and 1,024 slots
         self.assertEqual(game.get("global", "islots"), 1024)
-        self.assertEqual(self.debug_lines(refused), lines + 875)   # one line for each message past 1,024
+        self.assertEqual(self.debug_lines(refused), lines + 875)  # one line for each message past 1,024
 
 
 class PickUp(Inventory):
@@ -552,19 +581,23 @@ class PickUp(Inventory):
         game.set(self.tabs["iarray2"][7], "sprite", "")
         self.fill("iarray2", [1, 2, 3])
         pick("spr_invtoken", 3, "Shop", "u5")
-        self.assertEqual(slot_values(game, self.tabs["iarray2"][4]), ["Inventory Expansion Token", "spr_invtoken",
-                                                                     3, "u5"])
+        self.assertEqual(
+            slot_values(game, self.tabs["iarray2"][4]), ["Inventory Expansion Token", "spr_invtoken", 3, "u5"]
+        )
         # A hat: one to a slot, the report keeps the amount, the equip cool-down starts.
         game.set(player, "weapon_equip_timer", 0)
         game.set("global", "equiptimer", 150)
         pick("spr_bithat", 5, "Drop", "u6")
         self.assertEqual(slot_values(game, self.tabs["iarray"][1]), ["Bit Hat", "spr_bithat", 1, "u6"])
         self.assertEqual(game.get(player, "weapon_equip_timer"), 150)
-        self.assertEqual([self.report(m) for m in self.sent(3)],
-                         [("spr_invtoken", "Shop", "u4", 3), ("spr_invtoken", "Shop", "u5", 3),
-                          ("spr_bithat", "Drop", "u6", 5)])
-        self.assertEqual(self.game.chat_since(self.chat_at_start)[1:], [["5", "", "Obtained a Inventory Expansion Token x3"]] * 2 +
-                         [["5", "", "Obtained a Bit Hat"]])
+        self.assertEqual(
+            [self.report(m) for m in self.sent(3)],
+            [("spr_invtoken", "Shop", "u4", 3), ("spr_invtoken", "Shop", "u5", 3), ("spr_bithat", "Drop", "u6", 5)],
+        )
+        self.assertEqual(
+            self.game.chat_since(self.chat_at_start)[1:],
+            [["5", "", "Obtained a Inventory Expansion Token x3"]] * 2 + [["5", "", "Obtained a Bit Hat"]],
+        )
         self.assertEqual([game.get(player, n) for n in ("iamt", "ifr", "iuni", "iclass")], [5, "Drop", "u6", 1])
 
     def test_nothing_is_taken_without_room(self):
@@ -595,8 +628,10 @@ class Removal(Inventory):
         game.set(self.tabs["iarray2"][3], "locked", 1)
         game.set(self.tabs["iarray2"][6], "count", 5)
         game.call("obj_client", "remove_item", "spr_replay_1")
-        self.assertEqual(slot_values(game, self.tabs["iarray2"][3], ("name", "sprite", "unique", "count", "locked")),
-                         ["open", "", "", 0, 0])
+        self.assertEqual(
+            slot_values(game, self.tabs["iarray2"][3], ("name", "sprite", "unique", "count", "locked")),
+            ["open", "", "", 0, 0],
+        )
         game.call("obj_client", "remove_item", "spr_replay_1")
         self.assertEqual(slot_values(game, self.tabs["iarray2"][6]), ["Punch", "spr_replay_1", 4, ""])
         for key in ("spr_potion_health_1", "spr_nothing", "spr_bithat"):
@@ -664,8 +699,13 @@ class Storage(Inventory):
         self.fill("iarray4", range(1, 25), "spr_x")
         call("store_item", int(self.tabs["iarray"][2]))
         call("store_item", int(self.tabs["iarray"][1]))
-        self.assertEqual(self.game.chat_since(self.chat_at_start)[-2:], [["5", "", "Cannot store a currently equipped hat."],
-                                                 ["5", "", "Can't place any more items into storage."]])
+        self.assertEqual(
+            self.game.chat_since(self.chat_at_start)[-2:],
+            [
+                ["5", "", "Cannot store a currently equipped hat."],
+                ["5", "", "Can't place any more items into storage."],
+            ],
+        )
         game.set("obj_client", "storage", 0)
 
 
@@ -699,8 +739,10 @@ class Shops(ItemsCase):
 
     def test_the_shop_text_fills_the_npcs(self):
         game = self.game
-        text = ("Rovev:" + "m" * 5100 + ";Willy:spr_punch:100:spr_invtoken:5:spr_mount_bligrider:7:"
-                "spr_potion_health_1:3:spr_nothing:1:spr_kick;rovev:spr_kick:9;Nobody:spr_punch:1;Zudir;")
+        text = (
+            "Rovev:" + "m" * 5100 + ";Willy:spr_punch:100:spr_invtoken:5:spr_mount_bligrider:7:"
+            "spr_potion_health_1:3:spr_nothing:1:spr_kick;rovev:spr_kick:9;Nobody:spr_punch:1;Zudir;"
+        )
         game.inject(str_message(33, text))
         self.assertEqual(game.get("global", "public_merchant_items"), "m" * 5000)
         # fmt: off
@@ -710,8 +752,10 @@ class Shops(ItemsCase):
         # fmt: on
         self.assertEqual(self.lists("Zudir"), [[], [], [], []])
         shops = game.get("global", "shops")
-        self.assertEqual([row[:1] if isinstance(row, list) else row for row in shops][1:],
-                         [["Willy"], ["rovev"], ["Nobody"], ["Zudir"]])
+        self.assertEqual(
+            [row[:1] if isinstance(row, list) else row for row in shops][1:],
+            [["Willy"], ["rovev"], ["Nobody"], ["Zudir"]],
+        )
         self.assertEqual(game.get("obj_client", "total_shops"), 5)
         cases = [("willy", "WILLY", -1), ("Willy", "spr_punch", -1), ("Nobody", "x", -1), ("rovev", "rovev", -1)]
         for shop, key, expected in cases:
@@ -760,8 +804,10 @@ class Claims(ItemsCase):
         game = self.game
         game.set("obj_client", "_current_claims", "")
         cases = [
-            ("head|Ann~Hi~Take these~spr_punch:1;~100~5~c1|tail", [["Ann", "Hi", "Take these", "spr_punch:1;", "100",
-                                                                    "5", "c1"]]),
+            (
+                "head|Ann~Hi~Take these~spr_punch:1;~100~5~c1|tail",
+                [["Ann", "Hi", "Take these", "spr_punch:1;", "100", "5", "c1"]],
+            ),
             ("|a~b~c~d~e~f~g|h~i~j~k~l~m~n|o~p~q~r~s~t~u~v|", [list("abcdefg"), list("hijklmn"), list("opqrstu")]),
             ("|whole|", [["whole"] * 7]),
             ("||", [[0] * 7]),
@@ -817,24 +863,34 @@ class Requests(ItemsCase):
         cases = [
             (("player_equip", "spr_bithat", 1), b"\x17spr_bithat\x00\x01"),
             (("player_equip", "spr_newspaper", 0), b"\x17spr_newspaper\x00\x00"),
-            (("fose", 6), b"\x5a\x06"), (("fose", 256), b"\x5a\x00"), (("fose", 300), b"\x5a\x2c"),
+            (("fose", 6), b"\x5a\x06"),
+            (("fose", 256), b"\x5a\x00"),
+            (("fose", 300), b"\x5a\x2c"),
             (("fose", -1), b"\x5a\xff"),
             (("fuse_hats", "spr_vikinghelm", "spr_bowlerhat"), b"\xe4spr_bowlerhat\x00spr_vikinghelm\x00"),
-            (("fuse_weapons", "spr_a:spr_b:spr_c"), b"\xe5spr_a:spr_b:spr_c\x00"), (("fuse_weapons", 12), b"\xe512\x00"),
+            (("fuse_weapons", "spr_a:spr_b:spr_c"), b"\xe5spr_a:spr_b:spr_c\x00"),
+            (("fuse_weapons", 12), b"\xe512\x00"),
             (("open_lootbox", "spr_lootbox_weak_1"), b"\x25spr_lootbox_weak_1\x00"),
-            (("pickup_to_server", "spr_a", "src", "7", 70000), b"\x2espr_a\x00src\x00" + b"7\x00" +
-             struct.pack("<I", 70000)),
+            (
+                ("pickup_to_server", "spr_a", "src", "7", 70000),
+                b"\x2espr_a\x00src\x00" + b"7\x00" + struct.pack("<I", 70000),
+            ),
             (("sold_item", "spr_bdr_1", 4, ""), bytes.fromhex("41 73 70 72 5F 62 64 72 5F 31 00 04 00")),
             (("sold_item", "spr_bdr_1", "4", "Willy"), b"\x41spr_bdr_1\x00\x04Willy\x00"),
-            (("use_potion", 3), bytes.fromhex("A5 03")), (("use_potion", 256), b"\xa5\x00"),
-            (("use_potion", 300), b"\xa5\x2c"), (("use_potion", -1), b"\xa5\xff"),
+            (("use_potion", 3), bytes.fromhex("A5 03")),
+            (("use_potion", 256), b"\xa5\x00"),
+            (("use_potion", 300), b"\xa5\x2c"),
+            (("use_potion", -1), b"\xa5\xff"),
             (("use_stoken", "spr_stokenm_blig"), b"\x24spr_stokenm_blig\x00"),
             (("use_stoken_tier", "spr_stoken_1"), b"\x32spr_stoken_1\x00"),
-            (("use_statreset", "901"), b"\x28901\x00"), (("use_invtoken", "902"), b"\x29902\x00"),
-            (("use_leveltoken", "25"), b"\x30\x19"), (("use_bdr", "spr_bdr_1"), b"\x6fspr_bdr_1\x00"),
+            (("use_statreset", "901"), b"\x28901\x00"),
+            (("use_invtoken", "902"), b"\x29902\x00"),
+            (("use_leveltoken", "25"), b"\x30\x19"),
+            (("use_bdr", "spr_bdr_1"), b"\x6fspr_bdr_1\x00"),
             (("use_morph", "spr_morph_x"), b"\x5fspr_morph_x\x00"),
             (("use_dotresist", "spr_bumbrella_1"), b"\xaaspr_bumbrella_1\x00"),
-            (("use_voucher", 5), b"\x7c5\x00"), (("use_voucher", 2.5), b"\x7c2.50\x00"),
+            (("use_voucher", 5), b"\x7c5\x00"),
+            (("use_voucher", 2.5), b"\x7c2.50\x00"),
             (("use_atoken", "spr_atoken_1"), b"\xedspr_atoken_1\x00"),
             (("use_remix", "spr_remix_1"), b"\x92spr_remix_1\x00"),
         ]

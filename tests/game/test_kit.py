@@ -138,8 +138,13 @@ class Words(GameCase):
     def test_get_word_reads_every_form_of_a_delimiter_code_as_its_text_form(self):
         # A whole ASCII code is taken as it stands; every other form goes
         # through its text: both ends must agree.
-        cases = [(58, "a:b:c", "b"), ("58", "a:b:c", "b"), (58.0000000001, "a:b:c", "b"),
-                 (200, "a\u00c8b\u00c8c", "b"), (127, "a\x7fb", "b")]
+        cases = [
+            (58, "a:b:c", "b"),
+            ("58", "a:b:c", "b"),
+            (58.0000000001, "a:b:c", "b"),
+            (200, "a\u00c8b\u00c8c", "b"),
+            (127, "a\x7fb", "b"),
+        ]
         for code, text, expected in cases:
             with self.subTest(code=code):
                 self.game.set(WORLD_CALLER, "s", -5)
@@ -154,7 +159,7 @@ class Words(GameCase):
         self.assertEqual(self.game.get(WORLD_CALLER, "s"), 7)
         self.word("abc", 1)
         self.assertEqual(self.game.get(WORLD_CALLER, "s"), 7)
-        self.word("ab", 1, 0)   # no character is the empty delimiter
+        self.word("ab", 1, 0)  # no character is the empty delimiter
         self.assertEqual(self.game.get(WORLD_CALLER, "s"), 3)
 
     def test_get_word_counts_its_position_in_characters(self):
@@ -171,7 +176,13 @@ class Words(GameCase):
     def test_get_word_fields_answer_the_string_builtins_by_their_characters(self):
         # A field is taken as one-byte characters alone only where it is one:
         # string_length then answers from its bytes.
-        for text in ["a:bc:def", "\u00e9:\u00fc:\u00df", "ab:\u20acuro:\u4e2d\u6587", "plain:\u00fcn\u00efcode", "\u00fc"]:
+        for text in [
+            "a:bc:def",
+            "\u00e9:\u00fc:\u00df",
+            "ab:\u20acuro:\u4e2d\u6587",
+            "plain:\u00fcn\u00efcode",
+            "\u00fc",
+        ]:
             for n, field in enumerate(text.split(":"), 1):
                 with self.subTest(text=text, n=n):
                     self.assertEqual(self.game.call(WORLD_CALLER, "string_length|get_word", text, n, 58), len(field))
@@ -222,8 +233,14 @@ class ChatLog(GameCase):
 
     def setUp(self):
         # What the client object's creation sets (an empty log is -1).
-        for name, value in [("online", 7), ("chat", -1), ("chat_start", 0), ("chatnew", 0), ("chat_dim_timer", 5),
-                            ("chat_dim_timer_setting", 300)]:
+        for name, value in [
+            ("online", 7),
+            ("chat", -1),
+            ("chat_start", 0),
+            ("chatnew", 0),
+            ("chat_dim_timer", 5),
+            ("chat_dim_timer_setting", 300),
+        ]:
             self.game.set("obj_client", name, value)
 
     def chat(self, name, channel, text):
@@ -248,7 +265,7 @@ class ChatLog(GameCase):
             self.chat("", 0, "line %d" % n)
         self.assertEqual(self.game.get("obj_client", "chat_start"), 2)
         self.assertEqual(self.game.get("obj_client", "chatnew"), 0)
-        self.game.set("obj_client", "chat_start", 0)   # scrolled up
+        self.game.set("obj_client", "chat_start", 0)  # scrolled up
         self.chat("", 0, "while away")
         self.assertEqual(self.game.get("obj_client", "chat_start"), 0)
         self.assertEqual(self.game.get("obj_client", "chatnew"), 1)
@@ -265,7 +282,7 @@ class ChatLog(GameCase):
         rows = self.game.chat()
         self.assertEqual(len(rows), 1000)
         self.assertEqual({r[3] for r in rows}, {"newer"})
-        self.assertEqual(self.game.get("obj_client", "chat_start"), 990)   # the view follows the newest
+        self.assertEqual(self.game.get("obj_client", "chat_start"), 990)  # the view follows the newest
         # A view scrolled up keeps the rows it showed; past the oldest kept, it
         # shows the oldest.
         for start, after in [(1600, 600), (100, 0)]:
@@ -331,8 +348,11 @@ class OutlinedText(GameCase):
         game.call(WORLD_CALLER, "draw_text_outline", 10, 20, "Hi")
         calls = game.traced()
         texts = [c[1:3] for c in calls if c[0] == "draw_text"]
-        self.assertEqual(texts, [[10 + dx, 20 + dy] for dx, dy in
-                                 [(-1, -1), (0, -1), (1, -1), (-1, 0), (1, 0), (-1, 1), (0, 1), (1, 1)]] + [[10, 20]])
+        self.assertEqual(
+            texts,
+            [[10 + dx, 20 + dy] for dx, dy in [(-1, -1), (0, -1), (1, -1), (-1, 0), (1, 0), (-1, 1), (0, 1), (1, 1)]]
+            + [[10, 20]],
+        )
         self.assertEqual([c[1] for c in calls if c[0] == "draw_set_colour"], [0, 65280])
         self.assertEqual(game.get(WORLD_CALLER, "c1"), 0)
         game.call(WORLD_CALLER, "draw_text_outline_bold", 0, 0, "Hi", 255)
@@ -388,13 +408,23 @@ class NameLists(GameCase):
         # characters or longer ones, however long.
         long_name = "Ab" * 150000
         block = "Ab" * 8192  # the length the other name is measured and compared by at a time
-        for name, asked, found in [("BOB", "bob", True), ("Bobby", "Bob", False), ("Bob", "Bobby", False),
-                                   ("Bob1", "bob2", False), ("ÉLAN", "élan", True), ("Zoë", "ZOË", True),
-                                   ("Zoë", "Zoe", False), ("aÉ", "Bé", False), (long_name, long_name.upper(), True),
-                                   (long_name + "x", long_name.lower() + "y", False),
-                                   (block, block.upper(), True), (block + "c", block.upper(), False),
-                                   (block, block.upper() + "C", False), (block + "É", block.upper() + "é", True),
-                                   (long_name, long_name[:-1], False)]:
+        for name, asked, found in [
+            ("BOB", "bob", True),
+            ("Bobby", "Bob", False),
+            ("Bob", "Bobby", False),
+            ("Bob1", "bob2", False),
+            ("ÉLAN", "élan", True),
+            ("Zoë", "ZOË", True),
+            ("Zoë", "Zoe", False),
+            ("aÉ", "Bé", False),
+            (long_name, long_name.upper(), True),
+            (long_name + "x", long_name.lower() + "y", False),
+            (block, block.upper(), True),
+            (block + "c", block.upper(), False),
+            (block, block.upper() + "C", False),
+            (block + "É", block.upper() + "é", True),
+            (long_name, long_name[:-1], False),
+        ]:
             with self.subTest(name=name[:8], asked=asked[:8]):
                 game.set(str(bob), "character", name)
                 self.assertEqual(game.call(WORLD_CALLER, "get_instance_from_character", asked), bob if found else "--")
@@ -407,8 +437,13 @@ def a_clean_chat_log(game):
 
 
 class Prompt(GameCase):
-    world = World(server=GameServer, offline=True, frames=0, then=(connect_directly, client_object, a_clean_chat_log),
-                  scope="case")
+    world = World(
+        server=GameServer,
+        offline=True,
+        frames=0,
+        then=(connect_directly, client_object, a_clean_chat_log),
+        scope="case",
+    )
 
     def tearDown(self):
         self.assertEqual(self.game.close(), 0)
@@ -429,7 +464,7 @@ class Prompt(GameCase):
         self.assertEqual(self.game.get("obj_prompt", "calling"), "circleinvited")
         self.game.step(30)
         self.assertEqual(self.game.get("obj_prompt", "active"), 1)
-        self.game.step(1)   # the 31st step of a one-second question answers it
+        self.game.step(1)  # the 31st step of a one-second question answers it
         self.assertEqual(self.game.get("obj_prompt", "active"), 0)
         self.assertEqual(self.game.get("obj_prompt", "calling"), 0)
         messages = self.server.wait_for(lambda m: any(p[0] == 239 for p in m))
@@ -437,7 +472,7 @@ class Prompt(GameCase):
 
     def test_a_yes_click_on_an_invitation_reaches_the_server(self):
         self.open("yesno", "Ann is inviting you to join Fox", "Join?", 0, 0, 0, "circleinvited", 0, 0)
-        self.game.step()   # the GUI draw lays the window out
+        self.game.step()  # the GUI draw lays the window out
         x = self.game.get("obj_prompt", "startx") + self.game.get("obj_prompt", "width") // 2 - 100
         y = self.game.get("obj_prompt", "starty") + self.game.get("obj_prompt", "height") - 30
         self.game.command("mouse %d %d" % (x, y))
@@ -470,8 +505,10 @@ class Requests(GameCase):
             (("send_key", "", 1, 0, 1), struct.pack("<BHBIHB", 6, 0, 1, 1234, 567, 0) + b"1\x00"),
             (("send_action", 4), bytes.fromhex("4304")),
             (("server_sync",), struct.pack("<BII", 92, 1234, 567)),
-            (("send_udp_pos", "Ann", 10, 20, 1.5, 3, 0, -1, 0),
-             struct.pack("<B", 222) + b"Ann\x00" + struct.pack("<II", 10, 20) + b"1.50\x003\x000\x00-1\x000\x00"),
+            (
+                ("send_udp_pos", "Ann", 10, 20, 1.5, 3, 0, -1, 0),
+                struct.pack("<B", 222) + b"Ann\x00" + struct.pack("<II", 10, 20) + b"1.50\x003\x000\x00-1\x000\x00",
+            ),
             (("send_command", "/guilock"), b"\x95/guilock\x00"),
             (("login_character", "Ann", "secret1", "1.3.11"), b"\x01Ann\x00secret1\x001.3.11\x00Q04=\x00VVNS\x00"),
             (("register_character", "Annie", "secret"), b"\x00Annie\x00secret\x00Q04=\x00VVNS\x00"),
@@ -511,7 +548,7 @@ class LoadCheck(unittest.TestCase):
             shutil.copytree(os.path.join(ROOT, "game", "assets"), assets)
             with open(os.path.join(assets, "objects.json")) as f:
                 objects = json.load(f)
-            for o in objects:   # two objects change places
+            for o in objects:  # two objects change places
                 if o["name"] in ("obj_input_character", "obj_input_password"):
                     o["index"] = 3 - o["index"]
             with open(os.path.join(assets, "objects.json"), "w") as f:

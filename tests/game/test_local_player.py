@@ -75,9 +75,14 @@ STATED = dict(
 
 
 class LocalPlayerCreation(GameCase):
-    world = World(dict(data_one=character_record(name="Tester", circle="Blades:2:500", replay_level=14, gold=2500,
-                                                 credits=40),
-                       initial_circle_unlocks="u1;u2", collection="0101"), traced=("surface_create",))
+    world = World(
+        dict(
+            data_one=character_record(name="Tester", circle="Blades:2:500", replay_level=14, gold=2500, credits=40),
+            initial_circle_unlocks="u1;u2",
+            collection="0101",
+        ),
+        traced=("surface_create",),
+    )
 
     @classmethod
     def setUpClass(cls):
@@ -158,8 +163,9 @@ class LocalPlayerCreation(GameCase):
             for player, colour in ((PLAYER, 0xFFFFFF), (remote, 0x40A0FF)):  # white; c_orange to c_red
                 with self.subTest(player=player):
                     system = g.get(player, "iticipf_weapon_sys2")
-                    g.call("none", "part_particles_create", system, 10, 10,
-                           g.get(player, "iticipf_weapon_part_swoosh"), 1)
+                    g.call(
+                        "none", "part_particles_create", system, 10, 10, g.get(player, "iticipf_weapon_part_swoosh"), 1
+                    )
                     self.assertEqual([p["colour"] for p in g.particles(system)], [colour])
                     g.call("none", "part_particles_clear", system)
         finally:

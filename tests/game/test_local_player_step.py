@@ -104,11 +104,35 @@ class PlayerStep(Placing, GameCase):
 
     def stand_in_sky(self, x=SKY[0], y=SKY[1]):
         g = self.game
-        for name, value in {"x": x, "y": y, "vspd": 0, "hspd": 0, "knock": 0, "kxamt": 0, "darting": 0,
-                            "dart_cd": 0, "movement_pressed": 0, "attacking": 0, "mounted": 0, "sitting": 0,
-                            "crouching": 0, "emoting": 0, "possessed": 0, "realbspeed": 0, "pot_speed": 0,
-                            "direction": 0, "inroom": "rm_world", "gg_stage": 0, "dot_mnv": 0, "canattack": 1,
-                            "shot": 0, "mount": "no_skin", "mount_timer": 0, "size": 0, "ready": 1}.items():
+        for name, value in {
+            "x": x,
+            "y": y,
+            "vspd": 0,
+            "hspd": 0,
+            "knock": 0,
+            "kxamt": 0,
+            "darting": 0,
+            "dart_cd": 0,
+            "movement_pressed": 0,
+            "attacking": 0,
+            "mounted": 0,
+            "sitting": 0,
+            "crouching": 0,
+            "emoting": 0,
+            "possessed": 0,
+            "realbspeed": 0,
+            "pot_speed": 0,
+            "direction": 0,
+            "inroom": "rm_world",
+            "gg_stage": 0,
+            "dot_mnv": 0,
+            "canattack": 1,
+            "shot": 0,
+            "mount": "no_skin",
+            "mount_timer": 0,
+            "size": 0,
+            "ready": 1,
+        }.items():
             g.set(PLAYER, name, value)
         g.set("global", "grey", 0)
 
@@ -277,8 +301,7 @@ class PlayerStep(Placing, GameCase):
             self.key_up(LEFT)  # right still held: walks right, reported again
             self.game.step()
 
-        self.assertEqual([r[:2] + r[5:] for r in key_reports(self.sent_by(release_left_then_right))],
-                         [(RIGHT, 1, "1")])
+        self.assertEqual([r[:2] + r[5:] for r in key_reports(self.sent_by(release_left_then_right))], [(RIGHT, 1, "1")])
         self.key_down(LEFT)
         self.game.step()
 
@@ -350,8 +373,10 @@ class PlayerStep(Placing, GameCase):
         self.set("possessed_by", "spr_bleep")
         g.step(3)  # on the block
         self.assertEqual(self.get("inair"), 0)
-        self.assertEqual([self.get(v) for v in ("sprite_index", "mask_index", "hspd")],
-                         [self.index_of("spr_bleep"), self.index_of("spr_bleep_mask"), 0])
+        self.assertEqual(
+            [self.get(v) for v in ("sprite_index", "mask_index", "hspd")],
+            [self.index_of("spr_bleep"), self.index_of("spr_bleep_mask"), 0],
+        )
         # Its walk at the character's speed, animated at a sixth of the monster's.
         self.set("realbspeed", 2)
         self.key_down(RIGHT)
@@ -382,8 +407,9 @@ class PlayerStep(Placing, GameCase):
         self.set("image_index", frames - 0.5)
         self.set("image_speed", 1)
         self.assertEqual(key_reports(self.sent_by(g.step)), [])
-        self.assertEqual([self.get(v) for v in ("attacking", "sprite_index", "hspd")],
-                         [0, self.index_of("spr_bleep"), 0])
+        self.assertEqual(
+            [self.get(v) for v in ("attacking", "sprite_index", "hspd")], [0, self.index_of("spr_bleep"), 0]
+        )
         # A kind without sprites stands as no sprite and keeps the mask it had.
         self.set("possessed_by", "spr_nosuchkind")
         g.step()
@@ -408,14 +434,17 @@ class PlayerStep(Placing, GameCase):
         g.inject(bytes([POSSESSED]) + name.encode() + b"\0spr_dd\0\0")
         self.assertEqual([self.get(v) for v in ("possessed", "possessed_by", "y")], [1, "spr_dd", SKY[1] - 5])
         g.step(30)
-        self.assertEqual([self.get(v) for v in ("y", "inair", "mask_index", "bbox_bottom", "sprite_index")],
-                         [SKY[1], 0, self.index_of("spr_dd_mask"), SKY[1] - 1, self.index_of("spr_dd")])
+        self.assertEqual(
+            [self.get(v) for v in ("y", "inair", "mask_index", "bbox_bottom", "sprite_index")],
+            [SKY[1], 0, self.index_of("spr_dd_mask"), SKY[1] - 1, self.index_of("spr_dd")],
+        )
         # Its walk keeps it on the block, in the kind's walking body.
         self.set("realbspeed", 2)
         self.key_down(RIGHT)
         g.step(5)
-        self.assertEqual([self.get(v) for v in ("y", "inair", "sprite_index")],
-                         [SKY[1], 0, self.index_of("spr_dd_walk")])
+        self.assertEqual(
+            [self.get(v) for v in ("y", "inair", "sprite_index")], [SKY[1], 0, self.index_of("spr_dd_walk")]
+        )
         self.key_up(RIGHT)
         g.step()
 
@@ -469,8 +498,11 @@ class PlayerStep(Placing, GameCase):
                 def under_the_ceiling():
                     self.stand_in_sky()
                     if ceiling:
-                        placed.append(self.place("obj_step_on", SKY[0] - 50, self.get("bbox_top") - 3 - 32,
-                                                 self.block, image_xscale=5))
+                        placed.append(
+                            self.place(
+                                "obj_step_on", SKY[0] - 50, self.get("bbox_top") - 3 - 32, self.block, image_xscale=5
+                            )
+                        )
 
                 def rise():
                     self.set("vspd", -6)
@@ -487,10 +519,10 @@ class PlayerStep(Placing, GameCase):
     # --- attacks ----------------------------------------------------------
     def attack_message(self, payload):
         """(character, weapon, x, y, facing, slot, fuse id or None)."""
-        character, weapon = texts(payload[:payload.index(b"\x00", payload.index(b"\x00", 1) + 1) + 1], 1)
+        character, weapon = texts(payload[: payload.index(b"\x00", payload.index(b"\x00", 1) + 1) + 1], 1)
         at = 1 + len(character) + 1 + len(weapon) + 1
         x, y, facing, slot = struct.unpack_from("<IHbB", payload, at)
-        rest = payload[at + 8:]
+        rest = payload[at + 8 :]
         fuse = texts(rest, 0)[0] if rest else None
         return character, weapon, x, y, facing, slot, fuse
 
@@ -511,10 +543,12 @@ class PlayerStep(Placing, GameCase):
         self.assertEqual([self.attack_message(m) for m in plain], [(me, "spr_classicsword", 1000, 500, -1, 0, None)])
         for slot, weapon, fuse in ((1, "spr_classicsword", "mighty"), (2, "spr_candycane_peppermint", "0")):
             with self.subTest(slot=slot):
-                sent = [m for m in self.sent_by(lambda: self.game.call(PLAYER, "do_attack_combo", slot))
-                        if m[0] == DO_ATTACK]
-                self.assertEqual([self.attack_message(m) for m in sent],
-                                 [(me, weapon, 1000, 500, -1, slot, fuse)])
+                sent = [
+                    m
+                    for m in self.sent_by(lambda: self.game.call(PLAYER, "do_attack_combo", slot))
+                    if m[0] == DO_ATTACK
+                ]
+                self.assertEqual([self.attack_message(m) for m in sent], [(me, weapon, 1000, 500, -1, slot, fuse)])
 
     def test_a_combo_key_attacks_only_with_the_energy_the_cooldown_and_the_sprite(self):
         ground = self.place("obj_step_on", SKY[0] - 50, SKY[1], self.block, image_xscale=5)
@@ -523,8 +557,11 @@ class PlayerStep(Placing, GameCase):
         self.assertGreater(cost, 0)
         slots = self.combo_bar("spr_classicsword", "spr_nosuchweapon")
         key = ord(self.game.get("obj_client", "combo_key1")[0])
-        cases = (("short of energy", cost - 1, 0, False), ("cooling down", cost, 5, False),
-                 ("exactly the cost", cost, 0, True))
+        cases = (
+            ("short of energy", cost - 1, 0, False),
+            ("cooling down", cost, 5, False),
+            ("exactly the cost", cost, 0, True),
+        )
         for name, energy, cooldown, starts in cases:
             with self.subTest(case=name):
                 self.game.step(2)
@@ -607,8 +644,9 @@ class PlayerStep(Placing, GameCase):
         arrow = int(g.call("none", "instance_find", self.index_of("obj_projectile"), arrows))
         self.placed.append(arrow)
         # It has flown since: where it was made is its first sample (px, py).
-        self.assertEqual([g.get(str(arrow), v) for v in ("type", "px", "py", "hspd")],
-                         ["arrow", SKY[0] + 14, SKY[1] - 52, 12])
+        self.assertEqual(
+            [g.get(str(arrow), v) for v in ("type", "px", "py", "hspd")], ["arrow", SKY[0] + 14, SKY[1] - 52, 12]
+        )
         self.assertEqual(g.get(str(arrow), "sprite_index"), self.index_of("spr_arrow1"))
         self.assertEqual(self.get("shot"), 1)
         self.set("attacking", 0)
@@ -625,6 +663,7 @@ class PlayerStep(Placing, GameCase):
                 self.key_down(key)
                 self.game.step()
                 self.key_up(key)
+
             return pressing
 
         sent = key_reports(self.sent_by(press(ord("A"))))
@@ -648,13 +687,16 @@ class PlayerStep(Placing, GameCase):
                 for key in up:
                     self.key_up(key)
                 self.game.step()
+
             return stepping
 
-        cases = (("crouch", step_with(down=[DOWN]), [(DOWN, 1)], "spr_character_crouch"),
-                 ("stand up", step_with(up=[DOWN]), [(DOWN, 0)], "spr_character_idle"),
-                 ("sit", step_with(down=[ord("X")]), [(88, 1)], "spr_character_sit"),
-                 ("walk", step_with(down=[RIGHT], up=[ord("X")]), [(RIGHT, 1)], "spr_character_run"),
-                 ("stop", step_with(up=[RIGHT]), [(200, 1)], "spr_character_idle"))
+        cases = (
+            ("crouch", step_with(down=[DOWN]), [(DOWN, 1)], "spr_character_crouch"),
+            ("stand up", step_with(up=[DOWN]), [(DOWN, 0)], "spr_character_idle"),
+            ("sit", step_with(down=[ord("X")]), [(88, 1)], "spr_character_sit"),
+            ("walk", step_with(down=[RIGHT], up=[ord("X")]), [(RIGHT, 1)], "spr_character_run"),
+            ("stop", step_with(up=[RIGHT]), [(200, 1)], "spr_character_idle"),
+        )
         for name, action, reports, sprite in cases:
             with self.subTest(case=name):
                 self.assertEqual([r[:2] for r in key_reports(self.sent_by(action))], reports)
@@ -688,6 +730,7 @@ class PlayerStep(Placing, GameCase):
                 self.key_down(key)
                 g.step()
                 self.key_up(key)
+
             return pressing
 
         def falling(hat):
@@ -809,6 +852,7 @@ class PlayerStep(Placing, GameCase):
                     g.unstub("gamepad_button_check_pressed")
                 else:
                     self.key_up(CTRL)
+
             return pressing
 
         def frame():
@@ -838,8 +882,11 @@ class PlayerStep(Placing, GameCase):
         gone(shop)
         # A merchant that can be used toggles the shop; one that cannot keeps the hint.
         # A player's merchant placed beside the character, as the server places it.
-        g.inject(struct.pack("<B", MERCHANT_AT) + b"tester\0spr_merchant_public\0" +
-                 struct.pack("<II", int(right) + 70, int(bottom)))
+        g.inject(
+            struct.pack("<B", MERCHANT_AT)
+            + b"tester\0spr_merchant_public\0"
+            + struct.pack("<II", int(right) + 70, int(bottom))
+        )
         merchant = g.get("obj_client", "mti")
         self.placed.append(merchant)
         self.assertEqual(g.get(str(merchant), "name"), "Rovev")
@@ -855,7 +902,9 @@ class PlayerStep(Placing, GameCase):
         self.assertEqual((hint(), self.get("shopping"), self.get("shopid")), ("", 0, 0))
         # A merchant of a kind the client does not know has no name and no
         # stock: its store opens empty and nameless.
-        g.inject(struct.pack("<B", MERCHANT_AT) + b"tester\0spr_odd\0" + struct.pack("<II", int(right) + 70, int(bottom)))
+        g.inject(
+            struct.pack("<B", MERCHANT_AT) + b"tester\0spr_odd\0" + struct.pack("<II", int(right) + 70, int(bottom))
+        )
         odd = g.get("obj_client", "mti")
         self.placed.append(odd)
         self.sent_by(ctrl())
@@ -868,8 +917,7 @@ class PlayerStep(Placing, GameCase):
         left, top = self.get("bbox_left"), self.get("bbox_top")
         block = self.place("obj_action_block", left, top, None, trigger=8)
         g.set("global", "ctrltext", "before")
-        cases = ((8, False, [bytes([SEND_ACTION, 8])]), (8, True, []), (3, False, []), (7, False, []),
-                 (9, False, []))
+        cases = ((8, False, [bytes([SEND_ACTION, 8])]), (8, True, []), (3, False, []), (7, False, []), (9, False, []))
         for trigger, pad, sent in cases:
             with self.subTest(action_trigger=trigger, pad=pad):
                 g.set(str(block), "trigger", trigger)
@@ -996,8 +1044,9 @@ class PlayerStep(Placing, GameCase):
             g.step()
         self.assertEqual(self.get("area_fade"), 0)
         self.assertAlmostEqual(self.get("halloween_fval"), 0.988)
-        self.assertEqual(self.get("background_color"),
-                         merged(halloween, self.get("color_forest"), self.get("halloween_fval")))
+        self.assertEqual(
+            self.get("background_color"), merged(halloween, self.get("color_forest"), self.get("halloween_fval"))
+        )
         self.stand_in_sky()
 
     # --- dash cooldown ------------------------------------------------------
@@ -1020,6 +1069,7 @@ class PlayerStep(Placing, GameCase):
     def test_a_fall_below_the_world_and_each_death_zone_report_a_death(self):
         for y, deaths in ((10200, 0), (10200.001, 1)):
             with self.subTest(y=y):
+
                 def frame():
                     self.stand_in_sky(SKY[0], y)
                     self.game.step()
@@ -1075,7 +1125,7 @@ class SecondMapRoom(GameCase):
         g.call(PLAYER, "send_action", 250)
         mark = struct.pack("<BB", MARK, 250)
         messages = self.server.wait_for(lambda ms: mark in ms)
-        self.assertEqual(messages[:messages.index(mark)].count(bytes([SEND_DEATH])), 2)
+        self.assertEqual(messages[: messages.index(mark)].count(bytes([SEND_DEATH])), 2)
         for zone in zones:
             g.call(str(zone), "instance_destroy")
 

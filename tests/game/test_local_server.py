@@ -25,8 +25,12 @@ class LocalServerProcess:
 
     def __init__(self):
         self.port = free_port()
-        self.process = subprocess.Popen([sys.executable, SERVER, "--serve", "--port", str(self.port)],
-                                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        self.process = subprocess.Popen(
+            [sys.executable, SERVER, "--serve", "--port", str(self.port)],
+            stdout=subprocess.PIPE,
+            stderr=subprocess.STDOUT,
+            text=True,
+        )
         self.first_line = self.process.stdout.readline()
 
     def close(self):

@@ -295,10 +295,13 @@ class LoginExchange(GameCase):
         self.reply(info)
         self.game.step_until(lambda: self.game.room() == "rm_world")
         g = lambda name: self.game.get("global", name)  # noqa: E731
-        self.assertEqual([g(n) for n in ["status", "level", "xp", "weapon", "hat", "islots", "credits", "shopinfo"]],
-                         [3, 7, 1234, "sword", "cap", 9, 55, "shop"])
-        self.assertEqual([g("drop_rate"), g("debugging"), g("spawn_x"), g("spawn_y"), g("password")],
-                         ["1", "1", 1312, 9400, ""])
+        self.assertEqual(
+            [g(n) for n in ["status", "level", "xp", "weapon", "hat", "islots", "credits", "shopinfo"]],
+            [3, 7, 1234, "sword", "cap", 9, 55, "shop"],
+        )
+        self.assertEqual(
+            [g("drop_rate"), g("debugging"), g("spawn_x"), g("spawn_y"), g("password")], ["1", "1", 1312, 9400, ""]
+        )
         self.assertEqual(self.game.count("instances:obj_client"), 1)
 
 
@@ -315,8 +318,13 @@ class LoginScreen(GameCase):
     under the mouse and keyboard, the window drag, the web-site link and the
     drawing; started with both game options, so no version is asked."""
 
-    world = World(server=GameServer, arguments=("skip_dns", "skip_http_version_check"), log_in=False, frames=0,
-                  then=(links_open_nothing, traces_the_screens_work, connected))
+    world = World(
+        server=GameServer,
+        arguments=("skip_dns", "skip_http_version_check"),
+        log_in=False,
+        frames=0,
+        then=(links_open_nothing, traces_the_screens_work, connected),
+    )
 
     def setUp(self):
         clear_sent(self.game, self.server, via=SCREEN)
@@ -396,8 +404,9 @@ class LoginScreen(GameCase):
         self.assertEqual(self.game.get("global", "focus"), "password")
         self.assertEqual(self.game.get(SCREEN, "keyboard_string"), "abc")
         self.key(ord("D"), "d")
-        self.assertEqual([self.game.get("global", "password"), self.game.get("global", "password_hide")],
-                         ["abcd", "****"])
+        self.assertEqual(
+            [self.game.get("global", "password"), self.game.get("global", "password_hide")], ["abcd", "****"]
+        )
         self.game.set(SCREEN, "keyboard_string", "x" * 120)
         self.game.step()
         self.assertEqual(self.game.get("global", "password"), "x" * 100)
@@ -407,11 +416,13 @@ class LoginScreen(GameCase):
         self.game.set("global", "character", "Ann")
         self.game.set("global", "password", "secret")
         self.click(450, 355)
-        self.assertEqual([self.game.get("global", "focus"), self.game.get(SCREEN, "keyboard_string")],
-                         ["password", "secret"])
+        self.assertEqual(
+            [self.game.get("global", "focus"), self.game.get(SCREEN, "keyboard_string")], ["password", "secret"]
+        )
         self.click(450, 325)
-        self.assertEqual([self.game.get("global", "focus"), self.game.get(SCREEN, "keyboard_string")],
-                         ["character", "Ann"])
+        self.assertEqual(
+            [self.game.get("global", "focus"), self.game.get(SCREEN, "keyboard_string")], ["character", "Ann"]
+        )
         cursors = [c[1] for c in self.game.traced() if c[0] == "window_set_cursor"]
         self.assertIn(-4, cursors)  # the text cursor over a field
         for option in ["credits", "control"]:
@@ -422,8 +433,10 @@ class LoginScreen(GameCase):
                 self.game.traced()
                 self.game.command("mouse 450 355")
                 self.game.step(2)
-                self.assertEqual([self.game.get("obj_input_character", "visible"),
-                                  self.game.get("obj_input_password", "visible")], [0, 0])
+                self.assertEqual(
+                    [self.game.get("obj_input_character", "visible"), self.game.get("obj_input_password", "visible")],
+                    [0, 0],
+                )
                 calls = self.game.traced()
                 self.assertNotIn(["window_set_cursor", -4], calls)
                 panels = [c[1] for c in calls if c[0] == "draw_sprite"]
@@ -439,8 +452,9 @@ class LoginScreen(GameCase):
                 self.game.traced()
                 self.click(234, y + 10)
                 self.assertEqual(self.game.get(SCREEN, "option"), word)
-                self.assertEqual([c for c in self.game.traced() if c[0] == "audio_play_sound"],
-                                 [["audio_play_sound", click1, 5, 0]])
+                self.assertEqual(
+                    [c for c in self.game.traced() if c[0] == "audio_play_sound"], [["audio_play_sound", click1, 5, 0]]
+                )
                 pressed = self.game.call("none", "asset_get_index", "spr_%s_press" % word)
                 self.assertEqual(self.game.get("obj_option_" + word, "sprite_index"), pressed)
         self.game.set("global", "sounds", 0)
@@ -450,9 +464,11 @@ class LoginScreen(GameCase):
 
     def test_the_action_button_by_option(self):
         spr = lambda name: self.game.call("none", "asset_get_index", name)  # noqa: E731
-        for option, idle, pressed in [("login", "spr_play_nopress", "spr_play_press"),
-                                      ("register", "spr_registerb_nopress", "spr_registerb_press"),
-                                      ("credits", "spr_blank", "spr_blank")]:
+        for option, idle, pressed in [
+            ("login", "spr_play_nopress", "spr_play_press"),
+            ("register", "spr_registerb_nopress", "spr_registerb_press"),
+            ("credits", "spr_blank", "spr_blank"),
+        ]:
             with self.subTest(option=option):
                 self.game.set(SCREEN, "option", option)
                 self.game.command("mouse 690 340")
@@ -554,8 +570,13 @@ class LoginScreen(GameCase):
 
 
 class WelcomeRoom(GameCase):
-    world = World(server=GameServer, arguments=("skip_http_version_check",), env={"VESK_PROBE_SCREEN": "1920x1080"},
-                  log_in=False, frames=0)
+    world = World(
+        server=GameServer,
+        arguments=("skip_http_version_check",),
+        env={"VESK_PROBE_SCREEN": "1920x1080"},
+        log_in=False,
+        frames=0,
+    )
 
     def test_the_view_port_takes_the_display_size(self):
         game = self.game
@@ -599,9 +620,14 @@ class Updater(unittest.TestCase):
     that are no version change nothing. One client each."""
 
     def start(self, site, pick=None):
-        world = World(server=GameServer, site=site, log_in=False, frames=0,
-                      traced=("get_save_filename", "url_open", "draw_text", "game_end"),
-                      before=(lambda game: game.pick_file(pick),))
+        world = World(
+            server=GameServer,
+            site=site,
+            log_in=False,
+            frames=0,
+            traced=("get_save_filename", "url_open", "draw_text", "game_end"),
+            before=(lambda game: game.pick_file(pick),),
+        )
         self.server, game = world.open_in(self)
         self.site = site
         return game
@@ -634,8 +660,9 @@ class Updater(unittest.TestCase):
 
         self.site.release.set()
         game.step_until(lambda: game.get(SCREEN, "update_complete") == 1, limit=600)
-        self.assertEqual(game.get(SCREEN, "version_result"),
-                         "Update Complete. Game will close. Re-Open new client shown below.")
+        self.assertEqual(
+            game.get(SCREEN, "version_result"), "Update Complete. Game will close. Re-Open new client shown below."
+        )
         steps = 0
         with self.assertRaises(ProbeError):
             while steps < 400:

@@ -11,9 +11,9 @@ from support.png_pixels import read_png
 SHOTS = os.environ.get("VESK_TEST_SHOTS", tempfile.gettempdir())
 
 # The room maps 1:1 to the window on the login screen (GUI coordinates).
-NAME_TEXT = (441, 322, 500, 339)       # "Tester" after the name field's left edge
-PASSWORD_TEXT = (441, 350, 490, 367)   # "******"
-PANEL_ONLY = (340, 322, 430, 339)      # the panel left of the fields: no text
+NAME_TEXT = (441, 322, 500, 339)  # "Tester" after the name field's left edge
+PASSWORD_TEXT = (441, 350, 490, 367)  # "******"
+PANEL_ONLY = (340, 322, 430, 339)  # the panel left of the fields: no text
 
 
 def dark_pixels(rows, box):
@@ -27,7 +27,7 @@ class LoginScreenLooks(GameCase):
     def test_typed_name_and_password_show_over_the_panel(self):
         shot = os.path.join(SHOTS, "vesk_login_screen.png")
         game = self.game
-        game.set("global", "focus", "none")   # no caret
+        game.set("global", "focus", "none")  # no caret
         game.set("global", "character", "Tester")
         game.set("global", "password", "secret")
         game.set("global", "password_hide", "******")

@@ -41,8 +41,9 @@ def merchants_past(n, x, y):
     """Each message that makes merchants: a player's, the list (two records,
     one line for the message), the balloon merchant."""
     if n % 3 == 1:
-        return message(MERCHANT_SPAWN, "u8[3*s u32]", 2, "spr_merchant_private", "%d:%d" % (x, y), "", n,
-                       "Ruzer", str(x), "", n)
+        return message(
+            MERCHANT_SPAWN, "u8[3*s u32]", 2, "spr_merchant_private", "%d:%d" % (x, y), "", n, "Ruzer", str(x), "", n
+        )
     if n % 3 == 2:
         return message(BALLOON_MERCHANT, "s s u32 s u32 u8", "Ruzer", "", x, "", n, 1)
     return merchant_at(n, x, y)
@@ -216,6 +217,7 @@ ENDS = [
 ]
 # fmt: on
 
+
 class MessageBounds(GameCase):
     world = World(frames=0, then=(hold_timed_traffic,), scope="module")
 
@@ -325,8 +327,9 @@ class MessageBounds(GameCase):
         with self.subTest("the player's own swing"):
             for name in ("cwep", "weapon"):
                 game.set("obj_player", name, "spr_testweapon_bow")
-            self.assert_none_fires_into_full_air([game.get("obj_player", "id")], {
-                **held, "possessed": 0, "image_index": 4})
+            self.assert_none_fires_into_full_air(
+                [game.get("obj_player", "id")], {**held, "possessed": 0, "image_index": 4}
+            )
         with self.subTest("the attack hitbox"):
             game.set("obj_player", "equipped_weapon", "spr_testweapon_bow")
             hitbox = game.instance("obj_attack", 0, 0)
@@ -355,8 +358,10 @@ class MessageBounds(GameCase):
                 shooters = [int(game.call("obj_client", "get_monster_instance_from_mid", mid)) for mid in mids]
                 try:
                     # Standing (in the air the jump would play instead of the attack).
-                    self.assert_none_fires_into_full_air(shooters, {
-                        "inair": 0, "target": "Tester", "attacking": 1, "shot": 0, "image_speed": 0, **attack})
+                    self.assert_none_fires_into_full_air(
+                        shooters,
+                        {"inair": 0, "target": "Tester", "attacking": 1, "shot": 0, "image_speed": 0, **attack},
+                    )
                 finally:
                     for shooter in shooters:
                         game.call("none", "ds_map_delete", game.get("obj_client", "livemonsters"), shooter)
@@ -382,8 +387,12 @@ class MessageBounds(GameCase):
             # fmt: on
         game.step_until(lambda: shown() >= before + throwers, limit=300)
         game.step(2)  # they stand on the floor
-        self.server.send_together([message(PLAYER_ATTACK, "s s u32 u16 s s", thrower(n), "spr_snowball", x, y, "0.5",
-                                           "") for n, (x, y) in enumerate(places)])
+        self.server.send_together(
+            [
+                message(PLAYER_ATTACK, "s s u32 u16 s s", thrower(n), "spr_snowball", x, y, "0.5", "")
+                for n, (x, y) in enumerate(places)
+            ]
+        )
         refused = "Snowball puff not shown: 2000 snowball puffs show"
         lines = self.debug_lines(refused)
         game.step_until(lambda: self.count(["obj_snowball_poof"]) > held, limit=100)  # all burst in one step
@@ -407,8 +416,11 @@ class MessageBounds(GameCase):
                 self.assertEqual(self.deliver(payloads, b.refused, PAST), PAST)
                 self.assertEqual(self.count(b.objects), b.bound)
                 if b.what == "credit pieces":
-                    self.assertEqual(game.get("obj_player", "credits"), credits + fill + PAST,
-                                     "the credits are counted, shown or not")
+                    self.assertEqual(
+                        game.get("obj_player", "credits"),
+                        credits + fill + PAST,
+                        "the credits are counted, shown or not",
+                    )
                 for name in b.objects:
                     game.call("none", "instance_destroy", self.index(name))
 
@@ -430,6 +442,7 @@ class MessageBounds(GameCase):
         self.assertEqual(self.debug_lines(refused), lines + PAST)
         self.assertEqual(self.count(["obj_balloon", "obj_balloon_small"]), 2000)
         game.call("none", "instance_destroy", balloon)
+
     def test_damage_numbers_stop_at_a_thousand(self):
         """A flood of hits within one step (no frame runs here, so none of
         the numbers has risen away) shows a thousand numbers; the hits past
@@ -444,6 +457,7 @@ class MessageBounds(GameCase):
         self.assertEqual(self.count(["obj_damage"]), 1000)
         self.assertEqual(game.get("obj_player", "hp"), 5000 - (1000 + PAST - 1))
         game.call("none", "instance_destroy", self.index("obj_damage"))
+
 
 if __name__ == "__main__":
     unittest.main()

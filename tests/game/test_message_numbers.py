@@ -92,10 +92,12 @@ class NumbersNoWorldCanUse(GameCase):
         """What the messages would change: the settings, where the player
         stands, the fields the handlers keep, the tombstones, the chat."""
         game = self.game
-        return ([game.get("global", name) for name in MOVEMENT] +
-                [game.get("obj_player", n) for n in ("x", "y", "kxamt")] +
-                [game.get("obj_client", n) for n in ("dspn", "dchar", "wploc", "mkb", "kinfo", "pond")] +
-                [game.count("instances:obj_tombstone"), len(game.chat())])
+        return (
+            [game.get("global", name) for name in MOVEMENT]
+            + [game.get("obj_player", n) for n in ("x", "y", "kxamt")]
+            + [game.get("obj_client", n) for n in ("dspn", "dchar", "wploc", "mkb", "kinfo", "pond")]
+            + [game.count("instances:obj_tombstone"), len(game.chat())]
+        )
 
     def deliver(self, payloads, line, taken=lambda: False):
         """The payloads over the connection, then frames until the client has
@@ -123,9 +125,11 @@ class NumbersNoWorldCanUse(GameCase):
         merchants = game.count("instances:obj_merchant")
         self.server.send(bytes.fromhex("90 736f6d656f6e6500 7800 b80b0000 88130000".replace(" ", "")))
         game.step_until(lambda: game.count("instances:obj_merchant") > merchants, limit=100)
-        self.deliver([bytes.fromhex("10 3100 3100 3100 3100 2d3165333038 00 68656c6c6f00 0100".replace(" ", ""))],
-                     dropped(16, "PLAYERS_ONLINE_INFO", "gravity (-1e+308)"),
-                     taken=lambda: game.get("global", "settings_gravity") != 0.6)
+        self.deliver(
+            [bytes.fromhex("10 3100 3100 3100 3100 2d3165333038 00 68656c6c6f00 0100".replace(" ", ""))],
+            dropped(16, "PLAYERS_ONLINE_INFO", "gravity (-1e+308)"),
+            taken=lambda: game.get("global", "settings_gravity") != 0.6,
+        )
         self.assertEqual(game.get("global", "settings_gravity"), 0.6)
         self.assertNotIn("hello", game.chat_texts(0))
         game.call("none", "instance_destroy", self.index("obj_merchant"))
@@ -133,9 +137,11 @@ class NumbersNoWorldCanUse(GameCase):
     def test_a_respawn_at_1e20_is_refused_and_the_player_steps_on(self):
         """Byte for byte: 28 ("99999999999999999999", 32768, 1)."""
         game = self.game
-        self.deliver([bytes.fromhex("1c 3939393939393939393939393939393939393939 00 0080 0100".replace(" ", ""))],
-                     dropped(28, "PLAYER_RESPAWN", "place's x (1e+20)"),
-                     taken=lambda: game.get("obj_player", "x") != self.home[0])
+        self.deliver(
+            [bytes.fromhex("1c 3939393939393939393939393939393939393939 00 0080 0100".replace(" ", ""))],
+            dropped(28, "PLAYER_RESPAWN", "place's x (1e+20)"),
+            taken=lambda: game.get("obj_player", "x") != self.home[0],
+        )
         game.step(5)  # the player's steps measure distances from where it stands
         self.assertEqual(game.get("obj_player", "x"), self.home[0])
 
@@ -153,9 +159,12 @@ class NumbersNoWorldCanUse(GameCase):
         for place in ("rm_world-1e39-9400", "rm_world-1312-1e39"):
             with self.subTest(place):
                 self.server.send(respawn(place))
-                self.game.step_until(lambda: self.debug_lines(dropped(28, "PLAYER_RESPAWN", "place's")) > 0 or
-                                     game.get("obj_player", "x") != self.home[0] or
-                                     game.get("obj_player", "y") != self.home[1], limit=100)
+                self.game.step_until(
+                    lambda: self.debug_lines(dropped(28, "PLAYER_RESPAWN", "place's")) > 0
+                    or game.get("obj_player", "x") != self.home[0]
+                    or game.get("obj_player", "y") != self.home[1],
+                    limit=100,
+                )
                 game.step(5)
                 self.assertEqual(self.debug_lines("b2IsValid"), checks)
                 self.assertEqual([game.get("obj_player", "x"), game.get("obj_player", "y")], list(self.home))
@@ -247,8 +256,11 @@ class PixelLoopsEndWithinTheStep(GameCase):
     def test_a_merchant_a_tombstone_and_a_fool_under_a_gravity_that_lifts(self):
         game = self.game
         game.set("global", "settings_gravity", -5000)
-        for name, setting in (("obj_merchant", {}), ("obj_tombstone", {}),
-                              ("obj_fool", {"sprite_index": self.index("spr_flowa")})):
+        for name, setting in (
+            ("obj_merchant", {}),
+            ("obj_tombstone", {}),
+            ("obj_fool", {"sprite_index": self.index("spr_flowa")}),
+        ):
             with self.subTest(name):
                 mover = game.instance(name, *OUTSIDE)
                 self.addCleanup(game.call, "none", "instance_destroy", mover)

@@ -40,15 +40,28 @@ class Case(GameCase):
         g.set(CLIENT, "gamepad_vibration", 0)
         g.set(CLIENT, "alarm", -1, 7)
         g.set("obj_player", "character", LOCAL)
-        g.inject(struct.pack("<BH", MONSTER_DEFINITION, len(TABLE)) +
-                 b"".join(t.encode() + b"\0" for r in TABLE for t in r))
+        g.inject(
+            struct.pack("<BH", MONSTER_DEFINITION, len(TABLE)) + b"".join(t.encode() + b"\0" for r in TABLE for t in r)
+        )
         self.chat_at_start = len(g.chat())
         self.made = []
 
     def tearDown(self):
         g = self.game
-        for name in ["obj_monster", "obj_pinata", "obj_pinata_anchor", "obj_projectile", "obj_mn", "obj_decoy",
-                     "obj_fool", "obj_bb", "obj_finisher", "obj_tombstone", "obj_coin", "obj_item"]:
+        for name in [
+            "obj_monster",
+            "obj_pinata",
+            "obj_pinata_anchor",
+            "obj_projectile",
+            "obj_mn",
+            "obj_decoy",
+            "obj_fool",
+            "obj_bb",
+            "obj_finisher",
+            "obj_tombstone",
+            "obj_coin",
+            "obj_item",
+        ]:
             for instance in self.instances(name):
                 g.call(str(instance), "instance_destroy")
         for instance in self.made:
@@ -100,7 +113,7 @@ class Case(GameCase):
         return player
 
     def lines(self):
-        return [tuple(r[1:]) for r in self.game.chat()[self.chat_at_start:]]
+        return [tuple(r[1:]) for r in self.game.chat()[self.chat_at_start :]]
 
     def sounds(self):
         """The hit sounds played since the last call: their emitters."""
@@ -110,7 +123,6 @@ class Case(GameCase):
         """Sounds are traced, and none is played."""
         self.game.stub("audio_play_sound_on", 0)
         self.game.traced()
-
 
 
 # ---------------------------------------------------------------------------
@@ -134,8 +146,12 @@ class MonsterArrivals(Case):
 
     def test_rarity_and_the_forest_birds_chase(self):
         # (rare byte, israre, issuper) after 9, then after 21.
-        for rare, spawned, known in [(0, (0, 0), (0, 0)), (1, (1, 0), (1, 0)), (2, (0, 1), (0, 2)),
-                                     (3, (0, 0), (0, 0))]:
+        for rare, spawned, known in [
+            (0, (0, 0), (0, 0)),
+            (1, (1, 0), (1, 0)),
+            (2, (0, 1), (0, 2)),
+            (3, (0, 0), (0, 0)),
+        ]:
             with self.subTest(rare=rare):
                 self.send(monster_spawn("spr_forestbird_1", "s%d" % rare, rare=rare))
                 self.send(existing("spr_forestbird_1", "e%d" % rare, rare=rare))
@@ -162,8 +178,10 @@ class MonsterArrivals(Case):
                 self.send(monster_spawn("spr_mg", "mb%d%d" % (sub, setting), x=2345))
                 self.assertEqual(self.count("obj_mn"), notices)
         notice = self.instances("obj_mn")[0]
-        self.assertEqual(self.get(notice, "inst", "type", "sprite", "mobx"),
-                         [self.monster("mb11"), "mighty", self.asset("spr_mn_mighty"), 2345])
+        self.assertEqual(
+            self.get(notice, "inst", "type", "sprite", "mobx"),
+            [self.monster("mb11"), "mighty", self.asset("spr_mn_mighty"), 2345],
+        )
         self.send(monster_spawn("spr_bleep", "bleep"))
         self.assertEqual(self.get(self.instances("obj_mn")[1], "type"), ["bleep"])
         self.send(monster_spawn("spr_forestbird_1", "bird"))  # no mini-boss
@@ -187,8 +205,9 @@ class MonsterArrivals(Case):
         self.assertEqual(len(joint), 1)
         _, first, second, x1, y1, x2, y2, collide = joint[0]
         ax, ay = self.get(anchor, "x", "y")
-        self.assertEqual([first, second, x1, y1, x2, y2, bool(collide)], [anchor, pinata, ax + 54, ay - 119, ax + 54, ay,
-                                                                          False])
+        self.assertEqual(
+            [first, second, x1, y1, x2, y2, bool(collide)], [anchor, pinata, ax + 54, ay - 119, ax + 54, ay, False]
+        )
         self.assertEqual(y2 - y1, 119)
         length = [c for c in calls if c[0] == "physics_joint_set_value"]
         self.assertEqual([c[2:] for c in length], [[15, 3]])
@@ -236,8 +255,9 @@ class MonsterArrivals(Case):
 
         thousand = flood(2, 1000)
         self.assertEqual(self.count("obj_monster"), 0)
-        self.assertLess(flood(3, 1200) - thousand, FLOOD_GROWTH_KIB,
-                        "monsters past the bound or reset leave memory behind")
+        self.assertLess(
+            flood(3, 1200) - thousand, FLOOD_GROWTH_KIB, "monsters past the bound or reset leave memory behind"
+        )
 
 
 class MonsterMovesAndActions(Case):
@@ -258,9 +278,15 @@ class MonsterMovesAndActions(Case):
         state = ["x", "y", "lastsync", "hp", "hit", "remove", "target", "sd", "hidden"]
         before = self.get(self.bleep, *state)
         self.quiet()
-        for payload in [message(100, MOVE, "m9", 1, 1, ""), message(29, SYNC, "m9", 1, 1), action("m9", "h"),
-                        action("m9", "k", "4:6"), message(24, "s u32 s s", "m9", 1, "", "1"), message(25, "s", "m9"),
-                        message(154, DOT, "m9", "z", 1, "", 2)]:
+        for payload in [
+            message(100, MOVE, "m9", 1, 1, ""),
+            message(29, SYNC, "m9", 1, 1),
+            action("m9", "h"),
+            action("m9", "k", "4:6"),
+            message(24, "s u32 s s", "m9", 1, "", "1"),
+            message(25, "s", "m9"),
+            message(154, DOT, "m9", "z", 1, "", 2),
+        ]:
             with self.subTest(id=payload[0]):
                 self.assertTrue(self.send(payload))
         self.assertEqual(self.get(self.bleep, *state), before)
@@ -299,8 +325,9 @@ class MonsterMovesAndActions(Case):
                 bleep = self.game.instance("obj_monster", 2000, -3000)
                 self.made.append(bleep)
                 g.call("none", "ds_map_add", self.client("livemonsters"), bleep, bleep)
-                self.set(bleep, mid="a1", sprite="spr_bleep", info_aspd=0.5, info_aspeed=3, attacking=1,
-                         targetx=0, jumping=0)
+                self.set(
+                    bleep, mid="a1", sprite="spr_bleep", info_aspd=0.5, info_aspeed=3, attacking=1, targetx=0, jumping=0
+                )
                 self.send(action("a1", what, data))
                 self.assertEqual(dict(zip(expected, self.get(bleep, *expected))), expected)
                 g.call("none", "ds_map_delete", self.client("livemonsters"), bleep)
@@ -319,13 +346,16 @@ class MonsterMovesAndActions(Case):
         self.send(action("b1", "a", "270", x=2222, y=3333))
         shots = self.instances("obj_projectile")
         self.assertEqual(len(shots), 1)
-        self.assertEqual(self.get(shots[0], "owner", "type", "direction", "sprite_index", "hspd", "vspd", "shot"),
-                         [bird, "forestbirdpoo", 270, self.asset("spr_forestbirdpoo"), 0, 0, 1])
+        self.assertEqual(
+            self.get(shots[0], "owner", "type", "direction", "sprite_index", "hspd", "vspd", "shot"),
+            [bird, "forestbirdpoo", 270, self.asset("spr_forestbirdpoo"), 0, 0, 1],
+        )
         self.assertEqual(self.get(bird, "attacking", "x", "y", "sd"), [0, 2222, 3333, 270])
         self.send(action("b1", "seed", "-4"))
         seed = self.instances("obj_projectile")[1]
-        self.assertEqual(self.get(seed, "type", "hspd", "vspd", "sprite_index"),
-                         ["seed", -4, -10, self.asset("spr_flowa_seed")])
+        self.assertEqual(
+            self.get(seed, "type", "hspd", "vspd", "sprite_index"), ["seed", -4, -10, self.asset("spr_flowa_seed")]
+        )
 
     def test_a_castle_guard_attacks_with_its_weapons_sprite_and_a_jump_uses_the_table(self):
         self.send(monster_spawn("spr_scg", "g1"))
@@ -369,8 +399,10 @@ class MonstersOnTheGround(Case):
         g.step_until(lambda: g.get(str(dd), "sprite_index") == walk, limit=5)  # after the landing's jump pose
         for _ in range(10):  # on the block in every frame of the walk
             g.step()
-            self.assertEqual(self.get(dd, "y", "sprite_index", "mask_index", "bbox_bottom"),
-                             [y, walk, self.asset("spr_dd_mask"), y - 1])
+            self.assertEqual(
+                self.get(dd, "y", "sprite_index", "mask_index", "bbox_bottom"),
+                [y, walk, self.asset("spr_dd_mask"), y - 1],
+            )
         self.assertGreater(self.get(dd, "x")[0], x)
         # The frame draws the walking body at the monster's place, then the hat.
         g.trace("draw_self", "draw_sprite_ext")
@@ -378,8 +410,11 @@ class MonstersOnTheGround(Case):
         g.step()
         calls = g.traced()
         mx, my = self.get(dd, "x", "y")
-        body = [n for n, c in enumerate(calls) if c[0] == "draw_self" and
-                [c[1][k] for k in ("sprite_index", "x", "y")] == [walk, mx, my]]
+        body = [
+            n
+            for n, c in enumerate(calls)
+            if c[0] == "draw_self" and [c[1][k] for k in ("sprite_index", "x", "y")] == [walk, mx, my]
+        ]
         self.assertEqual(len(body), 1, calls)
         self.assertEqual(calls[body[0] + 1][:2], ["draw_sprite_ext", self.asset("spr_strawhat")])
         # The straw hat sits on the head: one pixel into the top of the body
@@ -425,8 +460,9 @@ class MonsterHitsAndRemoval(Case):
         bleep = self.monster("r1")
         self.quiet()
         self.send(message(25, "s", "r1"))
-        self.assertEqual([self.get(bleep, "remove")[0], self.live(), self.sounds()],
-                         [1, 0, [self.get(bleep, "s_emit")[0]]])
+        self.assertEqual(
+            [self.get(bleep, "remove")[0], self.live(), self.sounds()], [1, 0, [self.get(bleep, "s_emit")[0]]]
+        )
         self.send(message(25, "s", "r1"))
         self.send(message(24, "s u32 s s", "r1", 1, "", "1"))
         self.assertEqual([self.get(bleep, "hp")[0], self.sounds()], [70, []])
@@ -500,8 +536,10 @@ class PlayerHits(Case):
         self.assertEqual(self.player("attacking", "darting", "gothit", "kxamt"), [0, 0, 0, 0])
         bob = self.remote("Bob", kxamt=1, vspd=0, hspd=3, attacking=1, knock=0, mounted=1)
         self.send(message(54, "3*s", "bob", "g", "0"))  # found ignoring case
-        self.assertEqual(self.get(bob, "gothit", "gothittimer", "mounted", "attacking", "hspd", "kxamt", "knock"),
-                         [1, 30, 0, 0, 0, 1, 0])
+        self.assertEqual(
+            self.get(bob, "gothit", "gothittimer", "mounted", "attacking", "hspd", "kxamt", "knock"),
+            [1, 30, 0, 0, 0, 1, 0],
+        )
         self.send(message(54, "3*s", "Bob", "", "3:5"))
         self.assertEqual(self.get(bob, "kxamt", "vspd", "knock"), [4, -5, 1])
         self.assertEqual(self.sounds(), self.get(bob, "s_emit") * 2)
@@ -515,12 +553,14 @@ class PlayerHits(Case):
         # (what, message, whether it splashes): the hurt's and a PvP hit's
         # knock-backs and the PvP stagger do; a PvP hit without a knock-back,
         # a monster's stagger and the server's knock-back do not.
-        knocks = [("hurt", message(27, HURT, 38, "4:6"), True),
-                  ("pvp knock-back", message(30, PVP, LOCAL, 30, "3:5", 9, "o", "", 9, "1"), True),
-                  ("pvp stagger", message(30, PVP, LOCAL, 30, "g", 9, "o", "", 9, "1"), True),
-                  ("pvp, no knock-back", message(30, PVP, LOCAL, 30, "0", 9, "o", "", 9, "1"), False),
-                  ("monster stagger", message(54, "3*s", LOCAL, "g", "4:4"), False),
-                  ("knocked", message(95, KNOCKED, LOCAL, 2300, 3400, "x", "2:3"), False)]
+        knocks = [
+            ("hurt", message(27, HURT, 38, "4:6"), True),
+            ("pvp knock-back", message(30, PVP, LOCAL, 30, "3:5", 9, "o", "", 9, "1"), True),
+            ("pvp stagger", message(30, PVP, LOCAL, 30, "g", 9, "o", "", 9, "1"), True),
+            ("pvp, no knock-back", message(30, PVP, LOCAL, 30, "0", 9, "o", "", 9, "1"), False),
+            ("monster stagger", message(54, "3*s", LOCAL, "g", "4:4"), False),
+            ("knocked", message(95, KNOCKED, LOCAL, 2300, 3400, "x", "2:3"), False),
+        ]
         for name, payload, splashes in knocks:
             for running in (0, 1):
                 with self.subTest(knock=name, splash_running=running):
@@ -542,12 +582,18 @@ class PlayerHits(Case):
         self.assertEqual(self.sounds(), [])  # no sound for the local player
         bob = self.remote("Bob", kxamt=0, vspd=0, hp=5, bim_hit=0)
         self.send(message(95, KNOCKED, "BOB", 10, 20, "x", "1:1"))
-        self.assertEqual(self.get(bob, "x", "y", "knock", "kxamt", "vspd") + [self.sounds()],
-                         [10, 20, 1, 1, -1, self.get(bob, "s_emit")])
+        self.assertEqual(
+            self.get(bob, "x", "y", "knock", "kxamt", "vspd") + [self.sounds()],
+            [10, 20, 1, 1, -1, self.get(bob, "s_emit")],
+        )
         self.send(message(96, SKIN, "Bob", 1, "spr_hitskin_Bim_icon"))  # an icon in other letters: no flag
         self.assertEqual(self.get(bob, "hp", "gothit", "hite", "bim_hit"), [5, 1, 1, 0])
-        for icon, flag in [("spr_hitskin_comical1_icon", "comical_hit"), ("spr_hitskin_uhb_icon", "vbu_hit"),
-                           ("spr_hitskin_php_icon", "vpp_hit"), ("spr_hitskin_phb_icon", "vbp_hit")]:
+        for icon, flag in [
+            ("spr_hitskin_comical1_icon", "comical_hit"),
+            ("spr_hitskin_uhb_icon", "vbu_hit"),
+            ("spr_hitskin_php_icon", "vpp_hit"),
+            ("spr_hitskin_phb_icon", "vbp_hit"),
+        ]:
             self.send(message(96, SKIN, "Bob", 1, icon))
             self.assertEqual(self.get(bob, flag), [1], icon)
         self.send(message(95, KNOCKED, "Nobody", 1, 1, "x", "1:1"))
@@ -613,21 +659,29 @@ class Deaths(Case):
         coin = self.game.instance("obj_coin")
         self.made.append(coin)
         self.send(died("Bob", spawn_text="rm_world-50-60", finisher="spr_finisher_x", trihard=2))
-        self.assertEqual(self.get(bob, "x", "y", "pot_cd", "died", "trihard_level", "trihard_getroman",
-                                  "trihard_roman"), [50, 60, 0, 1, 0, 0, ""])
+        self.assertEqual(
+            self.get(bob, "x", "y", "pot_cd", "died", "trihard_level", "trihard_getroman", "trihard_roman"),
+            [50, 60, 0, 1, 0, 0, ""],
+        )
         self.assertEqual(self.lines(), [("5", "", "Bob died while triharding at level 2")])
         self.assertTrue(self.game.call("none", "instance_exists", coin))  # the drops are the local player's
         finisher = self.instances("obj_finisher")
         self.assertEqual(len(finisher), 1)
-        self.assertEqual(self.get(finisher[0], "x", "y", "skin", "init", "tombstone", "si", "ii", "sd", "_init_hat"),
-                         [700, -700, "spr_finisher_x", 1, "Bob", 5, 1, 1, "spr_strawhat"])
+        self.assertEqual(
+            self.get(finisher[0], "x", "y", "skin", "init", "tombstone", "si", "ii", "sd", "_init_hat"),
+            [700, -700, "spr_finisher_x", 1, "Bob", 5, 1, 1, "spr_strawhat"],
+        )
         self.assertEqual([self.count("obj_tombstone"), self.client("_no_ts"), self.client("odchar")], [0, 1, bob])
 
     def test_finisher_or_tombstone(self):
         # (finisher, tomb text, finishers, tombstones)
-        for skin, tomb, finishers, stones in [("no_skin", "100:200:ok", 0, 1), ("no_skin", "100:200", 0, 1),
-                                              ("no_skin", "100:200:DO", 0, 0), ("spr_f", "100:200:ok", 1, 0),
-                                              ("spr_f", "100:200:DO", 1, 0)]:
+        for skin, tomb, finishers, stones in [
+            ("no_skin", "100:200:ok", 0, 1),
+            ("no_skin", "100:200", 0, 1),
+            ("no_skin", "100:200:DO", 0, 0),
+            ("spr_f", "100:200:ok", 1, 0),
+            ("spr_f", "100:200:DO", 1, 0),
+        ]:
             with self.subTest(skin=skin, tomb=tomb):
                 self.send(died(LOCAL, tomb=tomb, finisher=skin))
                 self.assertEqual([self.count("obj_finisher"), self.count("obj_tombstone")], [finishers, stones])
@@ -636,8 +690,10 @@ class Deaths(Case):
                     self.assertEqual(self.get(stone, "x", "who"), [100, LOCAL])
                     self.assertEqual(self.client("tomb"), stone)
                 if finishers:
-                    self.assertEqual(self.get(self.instances("obj_finisher")[0], "x", "y", "_init_hat"),
-                                     [900, -900, "spr_vintagehat"])
+                    self.assertEqual(
+                        self.get(self.instances("obj_finisher")[0], "x", "y", "_init_hat"),
+                        [900, -900, "spr_vintagehat"],
+                    )
                 for name in ("obj_finisher", "obj_tombstone"):
                     for instance in self.instances(name):
                         self.game.call(str(instance), "instance_destroy")
@@ -654,8 +710,10 @@ class Deaths(Case):
         self.send(died("Nobody", finisher="spr_f", trihard=3))
         self.assertEqual([self.count("obj_finisher"), self.count("obj_tombstone"), self.lines()], [1, 0, []])
         self.assertEqual(self.get("obj_player", "hp", "x", "trihard_level"), before)
-        self.assertEqual(self.get(self.instances("obj_finisher")[0], "x", "y", "skin", "tombstone", "si", "_init_hat"),
-                         [700, -700, "spr_f", "Nobody", 5, "spr_strawhat"])
+        self.assertEqual(
+            self.get(self.instances("obj_finisher")[0], "x", "y", "skin", "tombstone", "si", "_init_hat"),
+            [700, -700, "spr_f", "Nobody", 5, "spr_strawhat"],
+        )
         self.assertEqual(self.client("_no_ts"), 1)
         # Without a finisher, the tombstone stands.
         self.send(died("Nobody", finisher="no_skin"))
@@ -746,8 +804,9 @@ class Effects(Case):
         self.send(message(154, DOT, "54321", "d", 1, "", 2))
         self.assertEqual(self.get(bleep, "gg_stage", "hspd", "target"), [0, 3, "Ann"])
         self.send(message(154, DOT, "54321", "z", 0, "", 2))
-        self.assertEqual(self.get(bleep, "gg_stage", "gg_timer", "hspd", "attacking", "target", "chasing"),
-                         [1, 90, 0, 0, "no", 0])
+        self.assertEqual(
+            self.get(bleep, "gg_stage", "gg_timer", "hspd", "attacking", "target", "chasing"), [1, 90, 0, 0, "no", 0]
+        )
         self.assertEqual(self.client("_zdoti"), bleep)
 
     def test_damage_text(self):
@@ -765,8 +824,9 @@ class Effects(Case):
         self.send(message(155, DAMAGE, "bob", 1, 9))  # remote names compare exactly
         self.assertEqual(self.get(self.bob, "gothit"), [0])
         self.send(message(155, DAMAGE, "Bob", 1, 9))
-        self.assertEqual(self.get(self.bob, "gothit", "gothittimer", "mounted") + self.get(self.bob2, "gothit"),
-                         [1, 10, 0, 1])
+        self.assertEqual(
+            self.get(self.bob, "gothit", "gothittimer", "mounted") + self.get(self.bob2, "gothit"), [1, 10, 0, 1]
+        )
         self.assertEqual([self.client("dwho"), self.client("dtyp"), self.client("damt")], ["Bob", 1, 9])
 
 
@@ -785,8 +845,9 @@ class Creatures(Case):
 
     def test_a_decoy_spawns_moves_jumps_and_stops(self):
         d = self.decoy("17")
-        self.assertEqual(self.get(d, "mid", "sprite", "movement_speed", "jump", "percent"), ["17", "spr_flowa", 6, 8,
-                                                                                            100])
+        self.assertEqual(
+            self.get(d, "mid", "sprite", "movement_speed", "jump", "percent"), ["17", "spr_flowa", 6, 8, 100]
+        )
         self.send(message(233, "s u32 u16 s s", "17", 3500, 9, "w", "-1"))
         self.assertEqual(self.get(d, "targetx", "sd", "hspd", "chasing"), [3500, "-1", -6, 1])
         self.assertEqual(self.client("decoy_mm"), d)
@@ -814,8 +875,12 @@ class Creatures(Case):
         d = self.decoy("17")
         state = ["x", "y", "hspd", "percent", "hit"]
         before = self.get(d, *state)
-        for payload in [message(233, "s u32 u16 s s", "18", 1, 1, "w", "1"), message(234, "s u8", "18", 1),
-                        message(235, "s", "18"), message(242, "u32 u32 u16", 18, 1, 1)]:
+        for payload in [
+            message(233, "s u32 u16 s s", "18", 1, 1, "w", "1"),
+            message(234, "s u8", "18", 1),
+            message(235, "s", "18"),
+            message(242, "u32 u32 u16", 18, 1, 1),
+        ]:
             self.assertTrue(self.send(payload))
         self.assertEqual(self.get(d, *state), before)
         self.assertEqual([self.client("decoy_mm"), self.client("dcoy_inst")], ["--", "--"])
@@ -826,8 +891,10 @@ class Creatures(Case):
         self.send(message(247, fool, 1, "k2", "spr_bleep", "Bob", 600, 400))
         self.send(message(247, fool, 1, "k2", "spr_bleep", "Bob", 700, 400))
         first = self.instances("obj_fool")[0]
-        self.assertEqual(self.get(first, "x", "y", "unique", "sprite", "target", "sprite_index", "mask_index"),
-                         [500, 370, "k1", "spr_bleep", "Ann", self.asset("spr_bleep"), self.asset("spr_bleep")])
+        self.assertEqual(
+            self.get(first, "x", "y", "unique", "sprite", "target", "sprite_index", "mask_index"),
+            [500, 370, "k1", "spr_bleep", "Ann", self.asset("spr_bleep"), self.asset("spr_bleep")],
+        )
         self.send(message(247, fool, 0, "k9", "", "", 0, 0))
         self.send(message(247, fool, 3, "k1", "", "", 0, 0))
         self.assertEqual(self.count("obj_fool"), 3)
@@ -980,8 +1047,9 @@ class Layouts(LayoutChecks, ServerMessageCase):
             for message_id, layout, values, _ in cases:
                 with self.subTest(id=message_id, connected=connected):
                     self.assertFalse(self.game.inject(message(message_id, layout, *values)))  # unhandled: deleted
-        self.assertEqual([self.game.count("instances:obj_monster"), self.var("hnhp"), self.var("rmid")],
-                         [0, "before", "before"])
+        self.assertEqual(
+            [self.game.count("instances:obj_monster"), self.var("hnhp"), self.var("rmid")], [0, "before", "before"]
+        )
         self.game.set("global", "connected", 1)
         for message_id, layout, values, checks in cases:
             with self.subTest(id=message_id):
@@ -998,9 +1066,15 @@ class Layouts(LayoutChecks, ServerMessageCase):
         for message_id, layout, values, _ in self.layout_cases(""):
             with self.subTest(id=message_id):
                 self.assertTrue(g.inject(message(message_id, layout, *values)))
-        for payload in [message(27, HURT, 1, "1:1"), message(28, "s u16 u16", "rm-1-2", 1, 1), message(31, "u8", 3),
-                        died(LOCAL, finisher="spr_f"), message(154, DOT, LOCAL, "z", 1, "", 1),
-                        message(155, DAMAGE, LOCAL, 1, 1), message(95, KNOCKED, LOCAL, 1, 1, "", "1:1")]:
+        for payload in [
+            message(27, HURT, 1, "1:1"),
+            message(28, "s u16 u16", "rm-1-2", 1, 1),
+            message(31, "u8", 3),
+            died(LOCAL, finisher="spr_f"),
+            message(154, DOT, LOCAL, "z", 1, "", 1),
+            message(155, DAMAGE, LOCAL, 1, 1),
+            message(95, KNOCKED, LOCAL, 1, 1, "", "1:1"),
+        ]:
             self.assertTrue(g.inject(payload))
         self.assertEqual(self.debug_lines("dropped: no local player") - lines, 5)  # 27 and 28 twice, 31
         self.assertEqual(self.chat_since(), [])
@@ -1037,8 +1111,9 @@ class OverTheConnection(Case):
         g.step_until(lambda: g.get(str(cannon), "sprite_index") == self.asset("spr_shipcannon"), limit=60)
         balls = self.instances("obj_projectile")
         self.assertEqual(len(balls), 1)
-        self.assertEqual(self.get(balls[0], "type", "owner", "sprite_index"),
-                         ["shipcannon", cannon, self.asset("spr_cannonball1")])
+        self.assertEqual(
+            self.get(balls[0], "type", "owner", "sprite_index"), ["shipcannon", cannon, self.asset("spr_cannonball1")]
+        )
         self.assertEqual(self.get(cannon, "shot", "attacking"), [1, 0])
 
 

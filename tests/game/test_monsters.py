@@ -233,8 +233,10 @@ class Monsters(GameCase):
         decoy = g.call("none", "get_decoy_instance_from_mid", 12)  # the number finds the text
         self.addCleanup(g.call, "none", "ds_map_delete", decoys, decoy)
         self.made.append(decoy)
-        self.assertEqual(self.get(decoy, "mid", "sprite", "sprite_index", "percent", "movement_speed", "image_speed"),
-                         ("12", "spr_bleep", self.sprite("spr_bleep"), 100, 3, 1))
+        self.assertEqual(
+            self.get(decoy, "mid", "sprite", "sprite_index", "percent", "movement_speed", "image_speed"),
+            ("12", "spr_bleep", self.sprite("spr_bleep"), 100, 3, 1),
+        )
         self.assertEqual(g.call("none", "get_decoy_instance_from_mid", "13"), "--")
         monster = self.spawn("spr_bleep", FIELD_X, FIELD_Y, mid="12")
         self.assertEqual(g.call("none", "get_monster_instance_from_mid", 12), "--")
@@ -531,8 +533,10 @@ class Monsters(GameCase):
         for monster, (kind, facing, hat, dx, dy) in zip(wearers, STANDING_HATS):
             with self.subTest(kind=kind, facing=facing):
                 x, y = g.get(monster, "x"), g.get(monster, "y")
-                self.assertIn([self.sprite(hat), 0, x + dx, y + dy, facing, 1, 0, 0xFFFFFF, 1],
-                              [c[1:] for c in calls if c[0] == "draw_sprite_ext"])
+                self.assertIn(
+                    [self.sprite(hat), 0, x + dx, y + dy, facing, 1, 0, 0xFFFFFF, 1],
+                    [c[1:] for c in calls if c[0] == "draw_sprite_ext"],
+                )
         self.assertEqual(g.get(cannon, "image_xscale"), -1)
         # Mordwick's name tag: the last of the nine outline draws is the text.
         tags = [c for c in calls if c[0] == "draw_text" and c[3] == "Mordwick"]
@@ -557,8 +561,13 @@ class Monsters(GameCase):
                 monster = self.spawn(kind, FIELD_X, FIELD_Y, hp=10)
                 # The sprite first: a new sprite takes a frame past its own back to 0.
                 state = {} if shown is None else {"sprite_index": self.sprite(shown)}
-                state.update(inair=1 if pose == "air" else 0, attacking=1 if pose == "attack" else 0,
-                             hspd=0.5 * facing if pose == "walk" else 0, sd=facing, image_index=frame + 0.5)
+                state.update(
+                    inair=1 if pose == "air" else 0,
+                    attacking=1 if pose == "attack" else 0,
+                    hspd=0.5 * facing if pose == "walk" else 0,
+                    sd=facing,
+                    image_index=frame + 0.5,
+                )
                 for name, value in state.items():
                     g.set(monster, name, value)
                 calls = self.drawn_alone(monster)
@@ -644,8 +653,13 @@ class Monsters(GameCase):
         ball = self.spawn("spr_soccerball", FIELD_X, FIELD_Y)
         # (facing, speed, angle before, after): against the facing, kept
         # within a turn with the sign it has.
-        for facing, speed, before, after in ((1, 2, 10, 4), (1, 2, 2, -4), (-1, 1, 359, 2), (-1, -2, 0, -6),
-                                             (0, 5, 400, 40)):
+        for facing, speed, before, after in (
+            (1, 2, 10, 4),
+            (1, 2, 2, -4),
+            (-1, 1, 359, 2),
+            (-1, -2, 0, -6),
+            (0, 5, 400, 40),
+        ):
             with self.subTest(facing=facing, speed=speed, before=before):
                 for name, value in (("sd", facing), ("hspd", speed), ("ia", before), ("y", FIELD_Y), ("vspd", 0)):
                     g.set(ball, name, value)
@@ -654,8 +668,12 @@ class Monsters(GameCase):
 
     def test_ghost_sizes_and_the_guard_ghost_s_fade(self):
         g = self.game
-        for kind, facing, scales in (("spr_skiddishpumpkin", -1, (0.5, 0.5)), ("spr_spiritminion", -1, (-0.5, 0.5)),
-                                     ("spr_elderspirit", 1, (1.5, 1.5)), ("spr_elderspirit", -1, (-1.5, 1.5))):
+        for kind, facing, scales in (
+            ("spr_skiddishpumpkin", -1, (0.5, 0.5)),
+            ("spr_spiritminion", -1, (-0.5, 0.5)),
+            ("spr_elderspirit", 1, (1.5, 1.5)),
+            ("spr_elderspirit", -1, (-1.5, 1.5)),
+        ):
             with self.subTest(kind=kind, facing=facing):
                 ghost = self.spawn(kind, FIELD_X, FIELD_Y, hp=10)
                 g.set(ghost, "sd", facing)
@@ -759,9 +777,13 @@ class Monsters(GameCase):
         # The arrow has flown its first end step: where it was made is its
         # first sample (px, py), and gravity has taken one step off its rise.
         gravity = g.call("none", "game_setting", "gravity")
-        self.assertEqual([g.get(arrow, v) for v in ("px", "py", "type", "direction", "hspd", "image_angle",
-                                                     "owner", "sprite_index")],
-                         [x + 14, y - 52, "arrow", 0, 12, 40, "spr_vcg", self.sprite("spr_arrow1")])
+        self.assertEqual(
+            [
+                g.get(arrow, v)
+                for v in ("px", "py", "type", "direction", "hspd", "image_angle", "owner", "sprite_index")
+            ],
+            [x + 14, y - 52, "arrow", 0, 12, 40, "spr_vcg", self.sprite("spr_arrow1")],
+        )
         self.assertAlmostEqual(g.get(arrow, "vspd"), -10 + gravity)
         before = g.count("instances:obj_projectile")
         g.step()  # still at frame 4: no second shot
@@ -769,14 +791,18 @@ class Monsters(GameCase):
         captain = self.on_ground("spr_captain", FIELD_X + 400, FIELD_Y)
         noark = self.shot(captain, "a_noark", "spr_captain_attack", 10, sd=-1)
         x, y = g.get(captain, "x"), g.get(captain, "y")
-        self.assertEqual([g.get(noark, v) for v in ("px", "py", "type", "image_angle", "image_xscale", "hspd", "sd",
-                                                     "owner")],
-                         [x - 35, y - 45, "noark", 30, -1, -15, -1, "spr_captain"])
+        self.assertEqual(
+            [g.get(noark, v) for v in ("px", "py", "type", "image_angle", "image_xscale", "hspd", "sd", "owner")],
+            [x - 35, y - 45, "noark", 30, -1, -15, -1, "spr_captain"],
+        )
 
     def test_ship_cannon_fires_at_frame_2_and_flat_out_at_sea(self):
         g = self.game
-        for x, y, kind in ((FIELD_X, FIELD_Y, "shipcannon"), (80000, 9801, "shipcannon"),
-                           (80001, 9801, "shipcannonFlat")):
+        for x, y, kind in (
+            (FIELD_X, FIELD_Y, "shipcannon"),
+            (80000, 9801, "shipcannon"),
+            (80001, 9801, "shipcannonFlat"),
+        ):
             with self.subTest(x=x, y=y):
                 cannon = self.spawn("spr_shipcannon", x, y)
                 for name, value in (("attacking", 1), ("shot", 0), ("image_index", 2)):
@@ -786,8 +812,9 @@ class Monsters(GameCase):
                 self.assertEqual(g.count("instances:obj_projectile"), before + 1)
                 ball = g.call("none", "instance_find", g.call("none", "asset_get_index", "obj_projectile"), before)
                 self.addCleanup(g.call, ball, "instance_destroy")
-                self.assertEqual([g.get(ball, v) for v in ("x", "y", "type", "hspd", "owner")],
-                                 [x - 35, y - 23, kind, -30, cannon])
+                self.assertEqual(
+                    [g.get(ball, v) for v in ("x", "y", "type", "hspd", "owner")], [x - 35, y - 23, kind, -30, cannon]
+                )
                 self.assertEqual(g.get(cannon, "shot"), 1)
 
     def test_levitation_tidal_wave_and_elder_spirit(self):
@@ -845,8 +872,10 @@ class Monsters(GameCase):
         g.set(cannon, "image_index", g.call("none", "sprite_get_number", attack) - 1)  # its last frame
         g.set(cannon, "enraging", 0.5)
         g.step()
-        self.assertEqual(self.get(cannon, "attacking", "image_speed", "image_index", "sprite_index", "enraged"),
-                         (0, 0, 0, self.sprite("spr_shipcannon"), 0))
+        self.assertEqual(
+            self.get(cannon, "attacking", "image_speed", "image_index", "sprite_index", "enraged"),
+            (0, 0, 0, self.sprite("spr_shipcannon"), 0),
+        )
 
 
 if __name__ == "__main__":

@@ -56,6 +56,7 @@ class MonstersOnScreen(unittest.TestCase):
 
         (gx, gy), (hx, hy), (bx, by) = positions
         sky = pixel(hx + 16, hy + 100)
+
         # A body is 40 x 62 standing on its origin (the rest of its frame
         # clear), a hat 32 x 32 from its top left: the pixels read are a
         # guard's chest, 30 above its feet, the ball's middle, 14 above the
@@ -118,8 +119,9 @@ class MonstersOnScreen(unittest.TestCase):
         sky = pixel(vx + 100, ground - 200)
         # Where the kind without pictures was spawned nothing shows; the
         # guard's body does.
-        self.assertEqual({pixel(vx + 400 + dx, ground - dy) for dx in range(-20, 21, 5) for dy in range(0, 101, 5)},
-                         {sky})
+        self.assertEqual(
+            {pixel(vx + 400 + dx, ground - dy) for dx in range(-20, 21, 5) for dy in range(0, 101, 5)}, {sky}
+        )
         self.assertNotEqual(pixel(gx, gy - 30), sky)
 
 

@@ -17,6 +17,7 @@ from fixtures import (BLACK, EV_DRAW, FONT_CHAT, FONT_CHAT_MEDIUM, FONT_SMALL_12
                       REMOTE_START, WHITE, X, Y, Drawing, in_play, message, of_kind, player_spawn, r)
 # fmt: on
 
+
 class Labels:
     """The labels over the name, the same for both players but where said."""
 
@@ -24,13 +25,17 @@ class Labels:
         # (case, state, drawn sprites (name, x) at y - 97 in order, for
         # the local player and the remote player).
         cases = [
-            ("subscription and staff badge", dict(sub=3, status=99),
-             [("spr_sub_3", 262)], [("spr_gm_1", 242)], [("spr_gm_1", 242.7)]),
+            (
+                "subscription and staff badge",
+                dict(sub=3, status=99),
+                [("spr_sub_3", 262)],
+                [("spr_gm_1", 242)],
+                [("spr_gm_1", 242.7)],
+            ),
             ("no subscription", dict(sub=0, status=99), [], [("spr_gm_1", 262)], [("spr_gm_1", 262.7)]),
             ("status 99.9", dict(status=99.9), [], [("spr_gm_1", 262)], [("spr_gm_1", 262.7)]),
             ("status 96 from the floored x", dict(status=96), [], [("spr_gm_3", 262)], [("spr_gm_3", 262)]),
-            ("status 95", dict(status=95, sub=12), [("spr_sub_12", 262)], [("spr_gm_3", 242)],
-             [("spr_gm_3", 242.7)]),
+            ("status 95", dict(status=95, sub=12), [("spr_sub_12", 262)], [("spr_gm_3", 242)], [("spr_gm_3", 242.7)]),
             ("donor", dict(status=10), [], [("spr_donator_1", 262)], [("spr_donator_1", 262.7)]),
             ("status 3", dict(status=3), [], [], []),
             ("a tier without a badge", dict(sub=13), [], [], []),
@@ -48,17 +53,33 @@ class Labels:
     def test_icon_row(self):
         icons = dict(ability=1, abilitytype="agi", abilitylevel=2, dot_dmg="r", pot_active_speed=1)
         cases = [
-            ("ability, dot and vial", icons,
-             [("spr_ab_small_agi_2", 0, 338), ("spr_dot_r", 0, 353), ("spr_vial_speed_small_1", 0, 368)], 383),
+            (
+                "ability, dot and vial",
+                icons,
+                [("spr_ab_small_agi_2", 0, 338), ("spr_dot_r", 0, 353), ("spr_vial_speed_small_1", 0, 368)],
+                383,
+            ),
             ("no ability", dict(icons, ability=0), [("spr_dot_r", 0, 338), ("spr_vial_speed_small_1", 0, 353)], 368),
-            ("half an ability is none", dict(icons, ability=0.5),
-             [("spr_dot_r", 0, 338), ("spr_vial_speed_small_1", 0, 353)], 368),
+            (
+                "half an ability is none",
+                dict(icons, ability=0.5),
+                [("spr_dot_r", 0, 338), ("spr_vial_speed_small_1", 0, 353)],
+                368,
+            ),
             ("g takes no room", dict(dot_mnv="g", dot_dmg="r"), [("spr_dot_r", 0, 338)], 353),
-            ("bigh at its frame", dict(ability=1, abilitytype="bigh", abilitylevel=1, bigh_frame=4.6),
-             [("spr_ab_small_bigh_1", 4, 338)], 353),
+            (
+                "bigh at its frame",
+                dict(ability=1, abilitytype="bigh", abilitylevel=1, bigh_frame=4.6),
+                [("spr_ab_small_bigh_1", 4, 338)],
+                353,
+            ),
             # A level the game has no icon for draws none, but takes its place.
-            ("an icon the game lacks", dict(ability=1, abilitytype="agi", abilitylevel=7, dot_mnv="u"),
-             [("spr_dot_u", 0, 353)], 368),
+            (
+                "an icon the game lacks",
+                dict(ability=1, abilitytype="agi", abilitylevel=7, dot_mnv="u"),
+                [("spr_dot_u", 0, 353)],
+                368,
+            ),
             ("a number for a dot", dict(dot_mnv=5), [], 353),
         ]
         for who, player, start in self.players():
@@ -88,11 +109,19 @@ class Labels:
         cases = [
             ("circle", dict(circle="Foxes"), [("<Foxes>", 277)], 141),
             ("no circle", dict(circle="--", title="Champ", showtags=1), [("Champ", 277)], 141),
-            ("circle and title", dict(circle="Foxes", title="Champ", showtags=1),
-             [("<Foxes>", 277), ("Champ", 259)], 159),
+            (
+                "circle and title",
+                dict(circle="Foxes", title="Champ", showtags=1),
+                [("<Foxes>", 277), ("Champ", 259)],
+                159,
+            ),
             ("a hash in the title", dict(title="No#1", showtags=1), [("No\\#1", 277)], 141),
-            ("a hidden title takes no row", dict(circle="Foxes", title="Champ", replay_level=2, replay_roman="II"),
-             [("<Foxes>", 277), ("Champ", 259), ("II", 259)], 141),
+            (
+                "a hidden title takes no row",
+                dict(circle="Foxes", title="Champ", replay_level=2, replay_roman="II"),
+                [("<Foxes>", 277), ("Champ", 259), ("II", 259)],
+                141,
+            ),
             ("tags at 0.7 hide the title", dict(title="Champ", showtags=0.7), [("Champ", 277)], 123),
             ("trihard 1e-11 is none", dict(trihard_level=1e-11, trihard_roman="I"), [], 123),
         ]
@@ -122,8 +151,9 @@ class Labels:
         width = widths.get
         for who, player, start in self.players():
             with self.subTest(player=who):
-                calls = self.draw(player, start, replay_level=2, replay_roman="II", trihard_level=3,
-                                  trihard_roman="III")
+                calls = self.draw(
+                    player, start, replay_level=2, replay_roman="II", trihard_level=3, trihard_roman="III"
+                )
                 drawn = self.texts(calls)[1:]
                 self.assertEqual(drawn, [(300 - width("II  "), 277, "II"), (300 + width("  "), 277, "III")])
                 calls = self.draw(player, start, replay_level=2, replay_roman="II")
@@ -239,9 +269,14 @@ class Stages:
             self.game.set("obj_player", "status", 1)
 
     def test_the_draw_state_after_every_path(self):
-        paths = [("plain", {}), ("possessed", dict(possessed=1)), ("tinted", dict(ability="remove", abilitytype="str")),
-                 ("lit up", dict(hat="spr_litup")), ("potion", dict(potion_used=1, potion_used_type="hp")),
-                 ("gold", dict(hat="spr_bowler", equipped_hatskin="spr_hatskin_goldplated_icon"))]
+        paths = [
+            ("plain", {}),
+            ("possessed", dict(possessed=1)),
+            ("tinted", dict(ability="remove", abilitytype="str")),
+            ("lit up", dict(hat="spr_litup")),
+            ("potion", dict(potion_used=1, potion_used_type="hp")),
+            ("gold", dict(hat="spr_bowler", equipped_hatskin="spr_hatskin_goldplated_icon")),
+        ]
         for who, player, start in self.players():
             for name, state in paths:
                 with self.subTest(name, player=who):
@@ -332,15 +367,18 @@ class Hats:
         finally:
             self.game.set("global", "particles", 1)
         # A remote player hidden by distance sparkles not.
-        calls = self.draw(self.dummy, self.hat_start("remote", REMOTE_START, "spr_bowler", goldplated),
-                          __dit_hide=1)
+        calls = self.draw(self.dummy, self.hat_start("remote", REMOTE_START, "spr_bowler", goldplated), __dit_hide=1)
         self.assertEqual(of_kind(calls, "part_emitter_burst"), [])
         self.game.set(self.dummy, "__dit_hide", 0)
 
     def test_each_players_table_of_fused_codes(self):
         goldplated = "spr_hatskin_goldplated_icon"
-        cases = [("local", "spr_fused_bh_cc", ""), ("remote", "spr_fused_bh_cc", "spr_captainscover"),
-                 ("local", "spr_fused_bh_hr", "spr_xmaswreath"), ("remote", "spr_fused_sail_hr", "spr_xmaswreath")]
+        cases = [
+            ("local", "spr_fused_bh_cc", ""),
+            ("remote", "spr_fused_bh_cc", "spr_captainscover"),
+            ("local", "spr_fused_bh_hr", "spr_xmaswreath"),
+            ("remote", "spr_fused_sail_hr", "spr_xmaswreath"),
+        ]
         for who, hat, display in cases:
             player, start = ("obj_player", LOCAL_START) if who == "local" else (self.dummy, REMOTE_START)
             with self.subTest(who=who, hat=hat):
@@ -352,10 +390,13 @@ class Hats:
         for who, player, start in self.players():
             with self.subTest(player=who):
                 calls = self.draw(player, self.hat_start(who, start, "", "spr_hatskin_halo_icon"))
-                rear, front = self.ext_draws(calls, "spr_hatskin_halo_rear"), self.ext_draws(calls,
-                                                                                              "spr_hatskin_halo_front")
-                head = (self.game.call(player, "get_headpos", "x", "self" if who == "local" else "other"),
-                        self.game.call(player, "get_headpos", "y", "self" if who == "local" else "other") - 10)
+                rear, front = self.ext_draws(calls, "spr_hatskin_halo_rear"), self.ext_draws(
+                    calls, "spr_hatskin_halo_front"
+                )
+                head = (
+                    self.game.call(player, "get_headpos", "x", "self" if who == "local" else "other"),
+                    self.game.call(player, "get_headpos", "y", "self" if who == "local" else "other") - 10,
+                )
                 self.assertEqual(rear, r([[0, head[0], head[1], 1, 1, 0, WHITE, 0.5]]))
                 self.assertEqual(front, rear)
 
@@ -406,9 +447,13 @@ class BodyLayers:
                     if copies:
                         # Behind the body.
                         first_body = next(i for i, c in enumerate(calls) if c[0] == "draw_self")
-                        self.assertTrue(all(c[0] != "draw_sprite_ext" or i < first_body
-                                            for i, c in enumerate(calls)
-                                            if c[0] == "draw_sprite_ext" and c[1] == self.sprite("spr_character_idle")))
+                        self.assertTrue(
+                            all(
+                                c[0] != "draw_sprite_ext" or i < first_body
+                                for i, c in enumerate(calls)
+                                if c[0] == "draw_sprite_ext" and c[1] == self.sprite("spr_character_idle")
+                            )
+                        )
 
     def noark_state(self, who, start, **state):
         weapon = {"wep_base": "spr_noark"} if who == "local" else {"weapons": "spr_noark"}
@@ -440,20 +485,25 @@ class BodyLayers:
                     dx, dy, xscale, angle = expected
                     self.assertEqual(r(overlay[0][2:]), r([X + dx, Y + dy, xscale, 0.1, angle, WHITE, 1]))
                     # The body covers the weapon.
-                    self.assertLess(calls.index(overlay[0]), next(i for i, c in enumerate(calls)
-                                                                  if c[0] == "draw_self"))
+                    self.assertLess(
+                        calls.index(overlay[0]), next(i for i, c in enumerate(calls) if c[0] == "draw_self")
+                    )
 
     def test_the_noark_skin_pictures(self):
         golden = "spr_weaponskin_golden_icon"
-        calls = self.draw("obj_player", self.noark_state("local", LOCAL_START, image_index=3.5,
-                                                         equipped_weaponskin=golden))
+        calls = self.draw(
+            "obj_player", self.noark_state("local", LOCAL_START, image_index=3.5, equipped_weaponskin=golden)
+        )
         self.assertEqual(self.ext_draws(calls, "spr_noark_10x_golden"), [[3.5, 200, 200, 1, 1, 0, WHITE, 1]])
-        calls = self.draw("obj_player", self.noark_state("local", LOCAL_START, image_index=3.5,
-                                                         equipped_weaponskin="spr_weaponskin_ghost_icon"))
+        calls = self.draw(
+            "obj_player",
+            self.noark_state("local", LOCAL_START, image_index=3.5, equipped_weaponskin="spr_weaponskin_ghost_icon"),
+        )
         self.assertEqual(self.ext_draws(calls, "spr_noark_10x"), [[0, 200, 200, 1, 1, 0, WHITE, 1]])
         # The remote player shows the plain picture whatever its skin.
-        calls = self.draw(self.dummy, self.noark_state("remote", REMOTE_START, image_index=3.5,
-                                                       equipped_weaponskin=golden))
+        calls = self.draw(
+            self.dummy, self.noark_state("remote", REMOTE_START, image_index=3.5, equipped_weaponskin=golden)
+        )
         self.assertEqual(self.ext_draws(calls, "spr_noark_10x"), [[0, 200, 200, 1, 1, 0, WHITE, 1]])
 
     def test_a_thousand_noark_frames_keep_no_surface(self):
@@ -481,14 +531,17 @@ class BodyLayers:
                 # The two copies under the body; the stencil skins' stage
                 # draws the silhouette once more at the end, white.
                 copies = self.ext_draws(calls, "spr_stencil_classicsword")[:2]
-                self.assertEqual([(c[0], c[3], c[4], c[5], c[6], c[7]) for c in copies],
-                                 [(2, 1, 1, 0, 0xFFFF00, 0.7), (2, 1, 1, 0, 0x0000FF, 0.7)])
+                self.assertEqual(
+                    [(c[0], c[3], c[4], c[5], c[6], c[7]) for c in copies],
+                    [(2, 1, 1, 0, 0xFFFF00, 0.7), (2, 1, 1, 0, 0x0000FF, 0.7)],
+                )
                 self.assertTrue(X - 5 <= copies[0][1] <= X - 2 and Y - 5 <= copies[0][2] <= Y - 2)
                 self.assertTrue(X + 2 <= copies[1][1] <= X + 5 and Y + 2 <= copies[1][2] <= Y + 5)
                 calls = self.draw(player, start, attacking=1, equipped_weaponskin=glitch, **{weapon: "spr_punch"})
                 self.assertEqual(of_kind(calls, "draw_sprite_ext"), [])
-                calls = self.draw(player, start, attacking=0, equipped_weaponskin=glitch,
-                                  **{weapon: "spr_classicsword"})
+                calls = self.draw(
+                    player, start, attacking=0, equipped_weaponskin=glitch, **{weapon: "spr_classicsword"}
+                )
                 self.assertEqual(of_kind(calls, "draw_sprite_ext"), [])
 
     def test_the_potion_flash(self):
@@ -519,9 +572,14 @@ class PlatformPreview:
         other = str(self.game.instance("obj_player_dummy", -5000, -5000))
         # (case, the player's x offset from the cursor, the other player's
         # distance from the cursor (none: far away), tint).
-        cases = [("150 away", 150, None, WHITE), ("100 away", 100, None, RED), ("300 away", 300, None, WHITE),
-                 ("300.5 away", 300.5, None, RED), ("another player at 100", 150, 100, RED),
-                 ("another player at 100.5", 150, 100.5, WHITE)]
+        cases = [
+            ("150 away", 150, None, WHITE),
+            ("100 away", 100, None, RED),
+            ("300 away", 300, None, WHITE),
+            ("300.5 away", 300.5, None, RED),
+            ("another player at 100", 150, 100, RED),
+            ("another player at 100.5", 150, 100.5, WHITE),
+        ]
         try:
             self.game.set("global", "placing_platform", 1)
             self.game.set("global", "platform_type", "spr_platform_personal")
@@ -554,9 +612,14 @@ class Blindfold:
     """The blindfold at the draw end."""
 
     def test_the_overlay_at_the_draw_end(self):
-        cases = [("blinded", dict(dot_mnv="y"), 0, 1), ("blindfold", dict(equipped_hat="spr_blindfold"), 0, 1),
-                 ("darkness", {}, 1, 1), ("not quite dark", {}, 0.9, 0), ("two reasons", dict(dot_mnv="y"), 1, 1),
-                 ("another status", dict(dot_mnv="u"), 0, 0)]
+        cases = [
+            ("blinded", dict(dot_mnv="y"), 0, 1),
+            ("blindfold", dict(equipped_hat="spr_blindfold"), 0, 1),
+            ("darkness", {}, 1, 1),
+            ("not quite dark", {}, 0.9, 0),
+            ("two reasons", dict(dot_mnv="y"), 1, 1),
+            ("another status", dict(dot_mnv="u"), 0, 0),
+        ]
         try:
             for name, state, darkness, drawn in cases:
                 with self.subTest(name):

@@ -140,20 +140,36 @@ class PlayersOnScreen(InTheWorldInAWindow):
         self.assertGreater(len(body), 0.95 * 40 * 62, path)
         # ... nothing of it below the feet, where the ground shows, nor beside it.
         self.assertEqual(drawn(range(x - 40, x + 40), range(ground, ground + 30)), [], path)
-        self.assertEqual(drawn(list(range(x - 40, x - 20)) + list(range(x + 20, x + 40)), range(ground - 62, ground)),
-                         [], path)
+        self.assertEqual(
+            drawn(list(range(x - 40, x - 20)) + list(range(x + 20, x + 40)), range(ground - 62, ground)), [], path
+        )
 
     def test_a_remote_player_with_its_labels(self):
         g = self.game
         self.face(1)
         dummy = str(g.instance("obj_player_dummy", X + 150, Y))
         try:
-            for name, value in [("sprite_index", self.index("spr_character_idle")), ("character", "Bob"),
-                                ("circle", "Knights"), ("title", "Hero"), ("showtags", 1), ("status", 99), ("sub", 3),
-                                ("hat", "spr_ribbow"), ("equipped_hatskin", "spr_hatskin_goldplated_icon"),
-                                ("replay_level", 2), ("replay_roman", "II"), ("trihard_level", 3),
-                                ("trihard_roman", "III"), ("ability", 1), ("abilitytype", "agi"),
-                                ("abilitylevel", 2), ("dot_dmg", "r"), ("realgrav", 0), ("vspd", 0)]:
+            for name, value in [
+                ("sprite_index", self.index("spr_character_idle")),
+                ("character", "Bob"),
+                ("circle", "Knights"),
+                ("title", "Hero"),
+                ("showtags", 1),
+                ("status", 99),
+                ("sub", 3),
+                ("hat", "spr_ribbow"),
+                ("equipped_hatskin", "spr_hatskin_goldplated_icon"),
+                ("replay_level", 2),
+                ("replay_roman", "II"),
+                ("trihard_level", 3),
+                ("trihard_roman", "III"),
+                ("ability", 1),
+                ("abilitytype", "agi"),
+                ("abilitylevel", 2),
+                ("dot_dmg", "r"),
+                ("realgrav", 0),
+                ("vspd", 0),
+            ]:
                 g.set(dummy, name, value)
             g.step()
             on_screen, path = self.shot("vesk_remote_player.png")

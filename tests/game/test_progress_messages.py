@@ -20,8 +20,11 @@ LOCAL = "Tester"
 # Every id of this area: (name, layout, a message's values).
 LAYOUTS = {
     15: ("ITEM_DROP", "s u32 u16 u32 s s", ["spr_gold", 900, 9000, 0, "Blig", "u"]),
-    23: ("EFFECTIVE_STATS", "6*u8 s u16 u16 4*s u16 u8 s", [1, 2, 3, 4, 5, 6, "1.5", 7, 8, "2", "3", "4", "5", 9, 1,
-                                                             "0"]),
+    23: (
+        "EFFECTIVE_STATS",
+        "6*u8 s u16 u16 4*s u16 u8 s",
+        [1, 2, 3, 4, 5, 6, "1.5", 7, 8, "2", "3", "4", "5", 9, 1, "0"],
+    ),
     26: ("XP_UPDATE", "u32", [0]),
     35: ("ABILITY_USED", "u8 4*s", [1, "Nobody", "str", "1", ""]),
     40: ("STATS_RESET", "u8 u8", [0, 0]),
@@ -55,6 +58,7 @@ LAYOUTS = {
     231: ("ENERGY_GAIN", "u8", [0]),
     243: ("DART_SETTINGS", "3*s", ["1", "2", "3"]),
 }
+
 
 def texts(payload):
     return [t.decode() for t in payload[1:].split(b"\0")[:-1]]
@@ -164,22 +168,30 @@ class Stats(ProgressCase):
         self.assertEqual(self.of_player("nrg"), [15])
         combo = ["combos_timer", "combos_combo", "combos_skill", "combos_reward", "combos_display"]
         game.set(self.player, "combos_combo", "old")
-        for values, expected in [(["no", 3, "0"], [0, "old"]), (["no", 3, "1"], [150, "old"]),
-                                 (["no", 3, "2"], [150, "no", 3, "2", 60]), (["Triple", 2, "50"],
-                                                                             [150, "Triple", 2, "50", 60])]:
+        for values, expected in [
+            (["no", 3, "0"], [0, "old"]),
+            (["no", 3, "1"], [150, "old"]),
+            (["no", 3, "2"], [150, "no", 3, "2", 60]),
+            (["Triple", 2, "50"], [150, "Triple", 2, "50", 60]),
+        ]:
             game.set(self.player, "combos_display", 0)
             self.send(230, *values)
-            self.assertEqual(self.of_player(*combo)[:len(expected)], expected, values)
+            self.assertEqual(self.of_player(*combo)[: len(expected)], expected, values)
         self.send(243, "120", "3.5", "x12")
-        self.assertEqual([game.get("obj_client", n) for n in ("s_dart_length", "s_dart_cd", "s_dart_speed")],
-                         [120, 3.5, 0])
+        self.assertEqual(
+            [game.get("obj_client", n) for n in ("s_dart_length", "s_dart_cd", "s_dart_speed")], [120, 3.5, 0]
+        )
         self.send(119, 80)
         self.assertEqual(game.get("global", "iabcd"), 80)
         self.send(119, 100)
         self.send(162, "600:900:1.5")
-        self.assertEqual([game.get("obj_client", n) for n in ("potions_duration", "potions_cooldown", "potions_speed",
-                                                              "potions_jump", "potions_impatience")],
-                         [600, 900, 1.5, 0, 0])  # missing fields are 0
+        self.assertEqual(
+            [
+                game.get("obj_client", n)
+                for n in ("potions_duration", "potions_cooldown", "potions_speed", "potions_jump", "potions_impatience")
+            ],
+            [600, 900, 1.5, 0, 0],
+        )  # missing fields are 0
 
     def test_secrets(self):
         game = self.game
@@ -213,8 +225,15 @@ class Levels(ProgressCase):
 
     def test_replay_levels(self):
         game = self.game
-        for n, v in {"level": 30, "str": 5, "def": 4, "statpoints": 0, "xp": 77, "spawn": 3,
-                     "equipped_hat": "spr_bithat"}.items():
+        for n, v in {
+            "level": 30,
+            "str": 5,
+            "def": 4,
+            "statpoints": 0,
+            "xp": 77,
+            "spawn": 3,
+            "equipped_hat": "spr_bithat",
+        }.items():
             game.set(self.player, n, v)
         replay = self.tab("iarray2")[2]
         self.hold(replay, "spr_replay_1", 2)
@@ -228,16 +247,25 @@ class Levels(ProgressCase):
         self.send(92, "Bob", 4294967295)  # clamped: its numerals stay short
         self.assertEqual([game.get(self.bob, n) for n in ("replay_level", "replay_roman")], [9999, "M" * 9 + "CMXCIX"])
         self.send(92, "Nobody", 3)
-        self.assertEqual(self.chat_since(), [
-            ["8", "", "You used Big Death and are at Replay level 4"],
-            ["8", "", "Bob used Big Death and is now on Replay level 9999"],
-            ["8", "", "Nobody used Big Death and is now on Replay level 3"]])
+        self.assertEqual(
+            self.chat_since(),
+            [
+                ["8", "", "You used Big Death and are at Replay level 4"],
+                ["8", "", "Bob used Big Death and is now on Replay level 9999"],
+                ["8", "", "Nobody used Big Death and is now on Replay level 3"],
+            ],
+        )
 
     def test_trihard_levels(self):
         game = self.game
         token = self.tab("iarray2")[4]
         cases = [  # (old level, new level, count before, count after)
-            (4, 5, 3, 2), (4, 5, 1, 0), (4, 6, 3, 3), (4, 3, 3, 3), (4, 4, 3, 3)]
+            (4, 5, 3, 2),
+            (4, 5, 1, 0),
+            (4, 6, 3, 3),
+            (4, 3, 3, 3),
+            (4, 4, 3, 3),
+        ]
         for old, new, before, after in cases:
             with self.subTest(old=old, new=new, before=before):
                 self.hold(token, "spr_trihard_1", before)
@@ -305,15 +333,23 @@ class Abilities(ProgressCase):
         bob = str(game.instance("obj_player_dummy", 100, 100))
         game.set(bob, "character", "Bob")
         merge = lambda a, b, t: game.call("none", "merge_color", a, b, t)  # noqa: E731
-        cases = [("def", "2", 0, 8421504), ("def", "1", merge(16777215, 8421504, 0.4), 8421504),
-                 ("jumpstr", "1", merge(65535, 255, 0.5), 16777215), ("bigh", "1", 0, 0),
-                 ("str", "1:2", merge(16777215, 255, 0.4), 255)]
+        cases = [
+            ("def", "2", 0, 8421504),
+            ("def", "1", merge(16777215, 8421504, 0.4), 8421504),
+            ("jumpstr", "1", merge(65535, 255, 0.5), 16777215),
+            ("bigh", "1", 0, 0),
+            ("str", "1:2", merge(16777215, 255, 0.4), 255),
+        ]
         for ability, level, start, end in cases:
             with self.subTest(ability=ability, level=level):
                 self.send(35, 1, "bob", ability, level, "not shown")
-                self.assertEqual([game.get(bob, n) for n in ("effect_scol", "effect_ecol", "ability", "abilitytype",
-                                                              "abilitylevel", "hspd")],
-                                 [start, end, 1, ability, 1 if ":" in level else level, 0])
+                self.assertEqual(
+                    [
+                        game.get(bob, n)
+                        for n in ("effect_scol", "effect_ecol", "ability", "abilitytype", "abilitylevel", "hspd")
+                    ],
+                    [start, end, 1, ability, 1 if ":" in level else level, 0],
+                )
         self.send(35, 0, "Bob", "str", "1", "")
         self.assertEqual([game.get(bob, n) for n in ("ability", "abilitytype")], [0, ""])
         self.send(35, 1, "Nobody", "str", "1", "")
@@ -329,10 +365,12 @@ class Potions(ProgressCase):
         self.send(162, "600:900:1.5:2.5:75")
         for who, target, ended in ((LOCAL, self.player, 100), ("bob", bob, 0)):
             with self.subTest(who=who):
-                for item, effect, active, started in (("spr_vial_speed_1", "pot_speed", "pot_active_speed", 1.5),
-                                                      ("spr_vial_launch_1", "pot_jump", "pot_active_jump", 2.5),
-                                                      ("spr_vial_impatience_1", "pot_cd", "pot_active_cd", 75),
-                                                      ("spr_vial_strength_1", "pot_str", "pot_active_str", 1)):
+                for item, effect, active, started in (
+                    ("spr_vial_speed_1", "pot_speed", "pot_active_speed", 1.5),
+                    ("spr_vial_launch_1", "pot_jump", "pot_active_jump", 2.5),
+                    ("spr_vial_impatience_1", "pot_cd", "pot_active_cd", 75),
+                    ("spr_vial_strength_1", "pot_str", "pot_active_str", 1),
+                ):
                     self.send(161, who, 1, item)
                     self.assertEqual([game.get(target, effect), game.get(target, active)], [started, 1], item)
                     self.send(161, who, 0, item)
@@ -341,8 +379,10 @@ class Potions(ProgressCase):
                 for item, kind in (("spr_potion_health_1", "hp"), ("spr_potion_stamina_1", "stamina")):
                     game.set(target, "potion_used", 0)
                     self.send(161, who, 0, item)
-                    self.assertEqual([game.get(target, n) for n in ("potion_used", "potion_used_type",
-                                                                     "potion_used_timer")], [1, kind, 15])
+                    self.assertEqual(
+                        [game.get(target, n) for n in ("potion_used", "potion_used_type", "potion_used_timer")],
+                        [1, kind, 15],
+                    )
         # A second-level vial and a stranger change nothing.
         game.set(self.player, "pot_speed", 0)
         self.send(161, LOCAL, 1, "spr_vial_speed_2")
@@ -367,9 +407,11 @@ class Items(ProgressCase):
         self.send(65, "spr_invtoken", 2)
         self.assertEqual(self.slot_state(stack, ("count", "sold", "sellvar")), [2, 0, 1])
         self.send(65, "spr_mount_bligrider", 3)
-        self.assertEqual([self.slot_state(s, ("name", "sprite", "count", "unique", "sold", "sellvar"))
-                          for s in (hat, mount)], [["open", "", 0, "", 0, 1]] * 2)
-        sells = {row["sprite"]: int(row["sells"]) for row in document_items()}   # the last row wins
+        self.assertEqual(
+            [self.slot_state(s, ("name", "sprite", "count", "unique", "sold", "sellvar")) for s in (hat, mount)],
+            [["open", "", 0, "", 0, 1]] * 2,
+        )
+        sells = {row["sprite"]: int(row["sells"]) for row in document_items()}  # the last row wins
         gold = 1000 + sells["spr_bithat"] + sells["spr_invtoken"] + sells["spr_mount_bligrider"]
         self.assertEqual(self.of_player("gold"), [gold])
         # A slot outside its tab, or slot 0: dropped before any write.
@@ -404,10 +446,13 @@ class Items(ProgressCase):
                 else:
                     self.assertEqual(self.sent_ids(), [])
                     self.assertEqual(game.count("instances:obj_item"), before + 1)
-                    item = str(game.call("none", "instance_find", game.call("none", "asset_get_index", "obj_item"),
-                                         before))
-                    self.assertEqual([game.get(item, n) for n in ("sprite", "amount", "from", "unique")],
-                                     ["spr_newspaper", 1, source, "u9"])
+                    item = str(
+                        game.call("none", "instance_find", game.call("none", "asset_get_index", "obj_item"), before)
+                    )
+                    self.assertEqual(
+                        [game.get(item, n) for n in ("sprite", "amount", "from", "unique")],
+                        ["spr_newspaper", 1, source, "u9"],
+                    )
                     game.call(item, "instance_destroy")
         self.assertEqual(sum(s == "spr_newspaper" for s in (game.get(x, "sprite") for x in self.tab("iarray"))), 6)
 
@@ -418,8 +463,10 @@ class Items(ProgressCase):
             self.send(129, "spr_punch", 700, 5)
         shape = str(game.call("none", "instance_find", game.call("none", "asset_get_index", "obj_item_others"), before))
         self.assertEqual(game.count("instances:obj_item_others"), before + 2)
-        self.assertEqual([game.get(shape, n) for n in ("y", "sprite", "sprite_index")][1:],
-                         ["spr_punch", game.call("none", "asset_get_index", "spr_punch")])
+        self.assertEqual(
+            [game.get(shape, n) for n in ("y", "sprite", "sprite_index")][1:],
+            ["spr_punch", game.call("none", "asset_get_index", "spr_punch")],
+        )
         game.set(self.player, "credits", 10)
         credits_before = game.count("instances:obj_credit")
         self.send(61, 0, 800, 9000)
@@ -437,8 +484,10 @@ class Items(ProgressCase):
         for kind, amount in (("gold", 1500), ("credits", 30), ("gems", 7)):
             self.send(203, kind, amount)
         self.assertEqual(self.of_player("gold", "credits"), [500, 5])
-        self.assertEqual(self.chat_since(), [["5", "", "Removed 1,500 gold"], ["5", "", "Removed 30 credits"],
-                                             ["5", "", "Removed 7 gems"]])
+        self.assertEqual(
+            self.chat_since(),
+            [["5", "", "Removed 1,500 gold"], ["5", "", "Removed 30 credits"], ["5", "", "Removed 7 gems"]],
+        )
         # An item removed (held or not) is saved each time.
         replay = self.tab("iarray2")[3]
         self.hold(replay, "spr_replay_1", 2)
@@ -554,8 +603,12 @@ class Claims(ProgressCase):
 class CollectionsAndHybrids(ProgressCase):
     def test_collection_finds_are_marked_and_told(self):
         game = self.game
-        for text, slot, expected in (("00000", 3, "00100"), ("00100", 3, "00100"), ("0000", 0, "0000"),
-                                     ("0000", 5, "0000")):
+        for text, slot, expected in (
+            ("00000", 3, "00100"),
+            ("00100", 3, "00100"),
+            ("0000", 0, "0000"),
+            ("0000", 5, "0000"),
+        ):
             game.set(self.player, "collection", text)
             self.send(181, LOCAL, "spr_bleep", "x", slot, 0)
             self.assertEqual(self.of_player("collection"), [expected])
@@ -566,11 +619,21 @@ class CollectionsAndHybrids(ProgressCase):
         # one first); others hear of rare finds and completions only.
         cases = [
             ((LOCAL, "spr_bleep", "x", 3, 0), ["You got the %s for the %s collection!" % (item, name(3))]),
-            ((LOCAL, "spr_bleep", "rc", 2, 1), ["You got the Rare Collectible for the %s collection!" % name(2),
-                                                "You've completed the %s collection!" % name(2)]),
+            (
+                (LOCAL, "spr_bleep", "rc", 2, 1),
+                [
+                    "You got the Rare Collectible for the %s collection!" % name(2),
+                    "You've completed the %s collection!" % name(2),
+                ],
+            ),
             (("Bob", "spr_bleep", "x", 3, 0), []),
-            (("Bob", "spr_bleep", "rc", 2, 1), ["Bob got the Rare Collectible for the %s collection!" % name(2),
-                                                "Bob completed the %s collection!" % name(2)]),
+            (
+                ("Bob", "spr_bleep", "rc", 2, 1),
+                [
+                    "Bob got the Rare Collectible for the %s collection!" % name(2),
+                    "Bob completed the %s collection!" % name(2),
+                ],
+            ),
         ]
         for fields, lines in cases:
             with self.subTest(fields=fields):
@@ -580,11 +643,11 @@ class CollectionsAndHybrids(ProgressCase):
                 new = game.chat()[rows:]
                 self.assertEqual({(row[1], row[2]) for row in new}, {("8", "")} if lines else set())
                 self.assertEqual("".join(row[3] for row in new), "".join(lines))
-        self.assertEqual(self.of_player("collection"), ["0110"])   # another's find marks nothing
+        self.assertEqual(self.of_player("collection"), ["0110"])  # another's find marks nothing
 
     def test_hybrid_boosts(self):
         game = self.game
-        window = "obj_hybrid"   # the client's own window
+        window = "obj_hybrid"  # the client's own window
         game.set(window, "_selected", "agiaspd")
         before = game.call(self.player, "hybrid_level", "agiaspd", 1)
         for result, shown in ((1, None), (0, (3, 2))):
@@ -593,7 +656,7 @@ class CollectionsAndHybrids(ProgressCase):
                 game.set(window, "_left_value", None)
                 self.send(167, result, "3:2")
                 self.assertEqual(game.get(window, "_wait"), 0)
-                if shown is None:   # a refusal changes nothing else
+                if shown is None:  # a refusal changes nothing else
                     self.assertEqual(game.get(window, "_left_value"), None)
                     self.assertEqual(game.call(self.player, "hybrid_level", "agiaspd", 1), before)
                 else:
@@ -626,11 +689,19 @@ class Sends(ProgressCase):
             (229, ["spr_nothing"], None, [SAVE_STATE]),
             (92, [LOCAL, 1], None, [PLAYER_EQUIP, SAVE_STATE]),
             (92, ["Bob", 1], None, []),
-            (115, [LOCAL, 3], lambda: (self.hold(trihard, "spr_trihard_1", 2),
-                                      game.set(self.player, "trihard_level", 2)), [SAVE_STATE]),
+            (
+                115,
+                [LOCAL, 3],
+                lambda: (self.hold(trihard, "spr_trihard_1", 2), game.set(self.player, "trihard_level", 2)),
+                [SAVE_STATE],
+            ),
             (115, [LOCAL, 3], lambda: (self.empty(trihard), game.set(self.player, "trihard_level", 2)), []),
-            (115, [LOCAL, 5], lambda: (self.hold(trihard, "spr_trihard_1", 2),
-                                      game.set(self.player, "trihard_level", 2)), []),
+            (
+                115,
+                [LOCAL, 5],
+                lambda: (self.hold(trihard, "spr_trihard_1", 2), game.set(self.player, "trihard_level", 2)),
+                [],
+            ),
             (139, ["spr_bdr_1", "x"], lambda: self.hold(wheel, "spr_bdr_1", 1), [SAVE_STATE]),
             (139, ["spr_bdr_1", "x"], lambda: self.empty(wheel), []),
         ]

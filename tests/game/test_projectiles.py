@@ -13,7 +13,7 @@ from fixtures import GameCase, Placing
 
 PLAYER, CLIENT = "obj_player", "obj_client"
 FIELD = (2000, -3000)  # a quiet strip far above the map's blocks
-SKY = (5000, 2000)     # open sky in the grassland
+SKY = (5000, 2000)  # open sky in the grassland
 SETS, TYPES = 8, 11
 PLAYER_KEY = 6
 
@@ -86,8 +86,7 @@ class Projectiles(Placing, GameCase):
         return self.make("obj_projectile", x, y, type=kind, sprite_index=self.index_of(sprite), **variables)
 
     def block(self, x, y, width=1, height=1, obj="obj_step_on"):
-        return self.make(obj, x, y, sprite_index=self.index_of("spr_block1"), image_xscale=width,
-                         image_yscale=height)
+        return self.make(obj, x, y, sprite_index=self.index_of("spr_block1"), image_xscale=width, image_yscale=height)
 
     def exists(self, one):
         return bool(self.game.call("none", "instance_exists", one))
@@ -100,8 +99,20 @@ class Projectiles(Placing, GameCase):
 
     def stand_in_sky(self, x=SKY[0], y=SKY[1]):
         """The local player free at (x, y), as the local player's tests place it."""
-        for name, value in {"x": x, "y": y, "vspd": 0, "hspd": 0, "knock": 0, "darting": 0, "attacking": 0,
-                            "mounted": 0, "inroom": "rm_world", "gg_stage": 0, "dot_mnv": 0, "ready": 1}.items():
+        for name, value in {
+            "x": x,
+            "y": y,
+            "vspd": 0,
+            "hspd": 0,
+            "knock": 0,
+            "darting": 0,
+            "attacking": 0,
+            "mounted": 0,
+            "inroom": "rm_world",
+            "gg_stage": 0,
+            "dot_mnv": 0,
+            "ready": 1,
+        }.items():
             self.game.set(PLAYER, name, value)
 
     def newest(self, object_name, before):
@@ -115,12 +126,17 @@ class Projectiles(Placing, GameCase):
         one = self.shot("arrow")
         self.assertEqual(self.counts(), [before[0] + SETS, before[1] + SETS, before[2] + TYPES])
         flare = (g.get(one, "candle_c1"), g.get(one, "candle_c2"))
-        self.assertIn(flare, [(65280, 32768), (255, 8388736), (16776960, 8421376), (65535, 4235519),
-                              (16711935, 8388736)])
+        self.assertIn(
+            flare, [(65280, 32768), (255, 8388736), (16776960, 8421376), (65535, 4235519), (16711935, 8388736)]
+        )
         self.assertIn(g.get(one, "rot"), [0, 1])
-        self.assertEqual([g.get(one, v) for v in ("alive", "f", "depth", "inair", "ax", "owner", "spirit_alpha",
-                                                  "image_speed", "px", "py")],
-                         [0, 0.5, -999999, 1, 10, "", 0.65, 0.25, FIELD[0], FIELD[1]])
+        self.assertEqual(
+            [
+                g.get(one, v)
+                for v in ("alive", "f", "depth", "inair", "ax", "owner", "spirit_alpha", "image_speed", "px", "py")
+            ],
+            [0, 0.5, -999999, 1, 10, "", 0.65, 0.25, FIELD[0], FIELD[1]],
+        )
         g.call(one, "instance_destroy")
         self.assertEqual(self.counts(), before)
 
@@ -152,8 +168,9 @@ class Projectiles(Placing, GameCase):
                 own = [c for c in calls if c[1] == g.get(one, variable)]
                 self.assertEqual([c[2:] for c in own if c[0] == "part_type_life"], [life])
                 self.assertEqual([c[2:] for c in own if c[0] == "part_type_size"], [size])
-                self.assertEqual([c[2:] for c in own if c[0].startswith("part_type_color")],
-                                 [colours] if colours else [])
+                self.assertEqual(
+                    [c[2:] for c in own if c[0].startswith("part_type_color")], [colours] if colours else []
+                )
         g.call(one, "instance_destroy")
 
     def test_the_owner_s_weapon_effect_and_the_petal_smoke(self):
@@ -225,8 +242,12 @@ class Projectiles(Placing, GameCase):
 
     def test_lifetimes(self):
         g = self.game
-        for kind, last, variables in (("cannon", 55, {}), ("firework", 70, {"init": 1, "realgrav": 0.05}),
-                                      ("shipcannon", 110, {}), ("spiritforce", 27, {"init": 1, "sd": 1})):
+        for kind, last, variables in (
+            ("cannon", 55, {}),
+            ("firework", 70, {"init": 1, "realgrav": 0.05}),
+            ("shipcannon", 110, {}),
+            ("spiritforce", 27, {"init": 1, "sd": 1}),
+        ):
             with self.subTest(kind=kind):
                 one = self.shot(kind, sprite="spr_cannonball1", **variables)
                 g.step(last)
@@ -241,8 +262,9 @@ class Projectiles(Placing, GameCase):
         self.assertEqual([g.get(flare, "shot"), g.get(flare, "fd"), g.get(flare, "visible")], [1, 174, 0])
         self.assertGreaterEqual(g.call("none", "part_particles_count", g.get(flare, "candle_sys")), 1)
         g.step(20)
-        self.assertAlmostEqual(g.get(force, "x"), FIELD[0] + 300 - sum(max(2.5 - 0.15 * k, 0) for k in range(1, 22)),
-                               places=3)
+        self.assertAlmostEqual(
+            g.get(force, "x"), FIELD[0] + 300 - sum(max(2.5 - 0.15 * k, 0) for k in range(1, 22)), places=3
+        )
 
     def test_contact_by_kind(self):
         g = self.game
@@ -290,9 +312,11 @@ class Projectiles(Placing, GameCase):
         x, y = FIELD
         g.set("global", "settings_gravity", 0)
         self.addCleanup(g.set, "global", "settings_gravity", self.gravity)
-        goes = {"destroyed": lambda block: g.call(block, "instance_destroy"),
-                "moved away": lambda block: g.set(block, "x", x - 9000),
-                "deactivated": lambda block: g.call("none", "instance_deactivate_object", block)}
+        goes = {
+            "destroyed": lambda block: g.call(block, "instance_destroy"),
+            "moved away": lambda block: g.set(block, "x", x - 9000),
+            "deactivated": lambda block: g.call("none", "instance_deactivate_object", block),
+        }
         for k, (how, take_away) in enumerate(goes.items()):
             with self.subTest(how):
                 at = x - 3000 - 400 * k
@@ -331,8 +355,10 @@ class Projectiles(Placing, GameCase):
         g.step(15)
         self.assertEqual([g.get(ball, "y"), g.get(ball, "_sb_init")], [y, 0])
         g.step()
-        self.assertEqual([g.get(ball, "_sb_init"), g.get(ball, "realgrav"), g.get(ball, "vspd")],
-                         [1, 0.01, 0 + self.gravity * (1 - 0.01 / 100)])
+        self.assertEqual(
+            [g.get(ball, "_sb_init"), g.get(ball, "realgrav"), g.get(ball, "vspd")],
+            [1, 0.01, 0 + self.gravity * (1 - 0.01 / 100)],
+        )
         before = self.count("obj_snowball_poof")
         g.step_until(lambda: not self.exists(ball), limit=100)
         puffs = [self.newest("obj_snowball_poof", before + k) for k in range(20)]
@@ -350,8 +376,12 @@ class Projectiles(Placing, GameCase):
 
     def test_tossed_pieces_move_whole_pixels(self):
         g = self.game
-        for hspd, vspd, moved, fell, speed_after in ((2.3, 0, 3, 0, self.gravity), (-2, 0, -2, 0, self.gravity),
-                                                     (0, 14, 0, 14, 14), (0, -3.5, 0, -4, -3.5 + self.gravity)):
+        for hspd, vspd, moved, fell, speed_after in (
+            (2.3, 0, 3, 0, self.gravity),
+            (-2, 0, -2, 0, self.gravity),
+            (0, 14, 0, 14, 14),
+            (0, -3.5, 0, -4, -3.5 + self.gravity),
+        ):
             with self.subTest(hspd=hspd, vspd=vspd):
                 # A drop nobody set up keeps its create values: it falls as any piece does.
                 piece = self.make("obj_fuseeffect", FIELD[0], FIELD[1], hspd=hspd, vspd=vspd)
@@ -368,9 +398,14 @@ class Projectiles(Placing, GameCase):
         g = self.game
         kept = g.get(PLAYER, "equipped_hat")
         self.addCleanup(g.set, PLAYER, "equipped_hat", kept)
-        for hat, setting, made in (("spr_fused_sail_bh", 1, True), ("spr_sailorhat", 1, False),
-                                   ("spr_fused_bh_sail", 1, False), ("spr_fused_sail_bh", 0.9, False),
-                                   ("spr_fused_sail_bh", 2, True), ("spr_hat_sail_x_sail_", 1, True)):
+        for hat, setting, made in (
+            ("spr_fused_sail_bh", 1, True),
+            ("spr_sailorhat", 1, False),
+            ("spr_fused_bh_sail", 1, False),
+            ("spr_fused_sail_bh", 0.9, False),
+            ("spr_fused_sail_bh", 2, True),
+            ("spr_hat_sail_x_sail_", 1, True),
+        ):
             with self.subTest(hat=hat, setting=setting):
                 g.set(PLAYER, "equipped_hat", hat)
                 g.set(CLIENT, "sailor_fuse_effect", setting)
@@ -383,8 +418,10 @@ class Projectiles(Placing, GameCase):
                 self.assertEqual(len(drops) > 0, made)
                 self.assertEqual(g.get(PLAYER, "sailor_effect"), 1 if made else 0)
                 for drop in drops:
-                    self.assertEqual([g.get(drop, v) for v in ("x", "y", "type", "init", "me", "owner")],
-                                     [100, 200, "sailorsplash", 0, 1, -1])
+                    self.assertEqual(
+                        [g.get(drop, v) for v in ("x", "y", "type", "init", "me", "owner")],
+                        [100, 200, "sailorsplash", 0, 1, -1],
+                    )
                 for drop in drops:
                     g.call(drop, "instance_destroy")
         g.set(CLIENT, "sailor_fuse_effect", 1)
@@ -428,8 +465,10 @@ class Projectiles(Placing, GameCase):
         g.call(PLAYER, "do_sailor_splash_dummy", remote)
         drops = self.drops(before)
         self.assertTrue(15 <= len(drops) <= 25)
-        self.assertEqual({(g.get(d, "x"), g.get(d, "y"), g.get(d, "me"), g.get(d, "owner")) for d in drops},
-                         {(SKY[0], SKY[1], 0, remote)})
+        self.assertEqual(
+            {(g.get(d, "x"), g.get(d, "y"), g.get(d, "me"), g.get(d, "owner")) for d in drops},
+            {(SKY[0], SKY[1], 0, remote)},
+        )
         self.assertEqual([g.get(remote, "sailor_effect"), g.get(PLAYER, "sailor_effect")], [1, 0])
         g.call(remote, "instance_destroy")
         g.step(12)
@@ -455,8 +494,9 @@ class Projectiles(Placing, GameCase):
         self.assertTrue(15 <= self.count("obj_fuseeffect") - before <= 25)
         g.step(12)
         # Another player's dash (its key 210), reported by the server.
-        remote = self.make("obj_player_dummy", SKY[0] + 400, SKY[1] - 200, hat="spr_fused_sail_bh", character="Bob",
-                           sailor_effect=0)
+        remote = self.make(
+            "obj_player_dummy", SKY[0] + 400, SKY[1] - 200, hat="spr_fused_sail_bh", character="Bob", sailor_effect=0
+        )
         g.call("none", "ds_map_add", g.get(CLIENT, "clients"), "Bob", remote)
         self.addCleanup(g.call, "none", "ds_map_delete", g.get(CLIENT, "clients"), "Bob")
         before = self.count("obj_fuseeffect")
@@ -496,8 +536,10 @@ class Projectiles(Placing, GameCase):
                     self.made.append(p)
                     # A cannon's friction has had its first step.
                     speed_now = speed - 0.5 if kind == "cannon" else speed
-                    self.assertEqual([g.get(p, v) for v in ("type", "px", "py", "hspd", "sprite_index", "owner")],
-                                     [kind, x + dx * sd, y + dy, speed_now * sd, self.index_of(sprite), me])
+                    self.assertEqual(
+                        [g.get(p, v) for v in ("type", "px", "py", "hspd", "sprite_index", "owner")],
+                        [kind, x + dx * sd, y + dy, speed_now * sd, self.index_of(sprite), me],
+                    )
                     if flight is not None:
                         self.assertEqual([g.get(p, v) for v in ("realgrav", "init", "sd")], [flight, 1, sd])
                     if kind == "spiritforce":
@@ -541,8 +583,10 @@ class Projectiles(Placing, GameCase):
         self.assertEqual(self.remote_attack(remote, "a", 4, shot=1), [])  # one per attack
         arrow = self.remote_attack(remote, "a", 4, direction=180)[0]
         rx, ry = self.at
-        self.assertEqual([g.get(arrow, v) for v in ("type", "px", "py", "hspd", "image_angle", "owner", "shot")],
-                         ["arrow", rx - 14, ry - 52, -12, 140, remote, 1])
+        self.assertEqual(
+            [g.get(arrow, v) for v in ("type", "px", "py", "hspd", "image_angle", "owner", "shot")],
+            ["arrow", rx - 14, ry - 52, -12, 140, remote, 1],
+        )
         self.assertEqual(self.remote_attack(remote, "pp", 4), [])  # "p" twice: no projectile weapon
         stone = self.remote_attack(remote, "s", 3, direction=180)[0]  # facing left from its direction
         self.assertEqual([g.get(stone, v) for v in ("px", "image_xscale", "hspd")], [self.at[0] - 5, -1, -3])
@@ -566,8 +610,10 @@ class Projectiles(Placing, GameCase):
                     rx, ry = self.at
                     # A cannon's friction has had its first step.
                     speed_now = speed - 0.5 if kind == "cannon" else speed
-                    self.assertEqual([g.get(p, v) for v in ("type", "px", "py", "hspd", "sprite_index")],
-                                     [kind, rx + dx * sd, ry + dy, speed_now * sd, self.index_of(sprite)])
+                    self.assertEqual(
+                        [g.get(p, v) for v in ("type", "px", "py", "hspd", "sprite_index")],
+                        [kind, rx + dx * sd, ry + dy, speed_now * sd, self.index_of(sprite)],
+                    )
                     if kind != "firework":  # a remote firework has no owner
                         self.assertEqual(g.get(p, "owner"), remote)
                     if flight is not None:

@@ -12,6 +12,7 @@ import struct
 import unittest
 
 from net.peer.local_server import character_record
+
 # fmt: off
 from fixtures import (ITEM_DOCUMENT, PLAYER_SPAWN, PLAYER_SPAWN_LAYOUT, GameCase, World, clear_sent, in_play, message,
                       player_spawn, what_the_world_sets)
@@ -131,15 +132,22 @@ class Arrivals(RemoteCase):
 
     def test_spawn_fields_with_rules(self):
         cases = [
-            (dict(abilitylevel="1:2"), "abilitylevel", 1), (dict(abilitylevel="2.5"), "abilitylevel", 2.5),
-            (dict(state="crouching"), "crouching", 1), (dict(state="crouching"), "sitting", 0),
-            (dict(state="walking"), "sitting", 0), (dict(emoting="yes"), "emoting", 0),
-            (dict(hat="spr_vintagehat"), "fused_hat_style", ""), (dict(hat="spr_fusedx_a_b_c"), "fused_hat_style", "b"),
+            (dict(abilitylevel="1:2"), "abilitylevel", 1),
+            (dict(abilitylevel="2.5"), "abilitylevel", 2.5),
+            (dict(state="crouching"), "crouching", 1),
+            (dict(state="crouching"), "sitting", 0),
+            (dict(state="walking"), "sitting", 0),
+            (dict(emoting="yes"), "emoting", 0),
+            (dict(hat="spr_vintagehat"), "fused_hat_style", ""),
+            (dict(hat="spr_fusedx_a_b_c"), "fused_hat_style", "b"),
             (dict(hat="spr_xfused_a_b_c"), "fused_hat_style", ""),
-            (dict(trihard=0), "trihard_level", 0), (dict(trihard=0), "trihard_getroman", 0),
-            (dict(possession="0"), "possessed_by", "0"), (dict(facing="x"), "sd", 0),
+            (dict(trihard=0), "trihard_level", 0),
+            (dict(trihard=0), "trihard_getroman", 0),
+            (dict(possession="0"), "possessed_by", "0"),
+            (dict(facing="x"), "sd", 0),
             # A replay level no player reaches is clamped, so its numerals stay short.
-            (dict(replay=9999), "replay_roman", "M" * 9 + "CMXCIX"), (dict(replay=4294967295), "replay_level", 9999),
+            (dict(replay=9999), "replay_roman", "M" * 9 + "CMXCIX"),
+            (dict(replay=4294967295), "replay_level", 9999),
             (dict(replay=4294967295), "replay_roman", "M" * 9 + "CMXCIX"),
         ]
         for changes, name, value in cases:
@@ -151,7 +159,10 @@ class Arrivals(RemoteCase):
     def test_a_login_record_and_its_arrival_line(self):
         self.game.set("obj_player", "circle", "Knights")
         cases = [  # (circle, local status, the line's channel or None)
-            ("Knights", 10, "2"), ("Knights", 90, "2"), ("Elsewhere", 90, "4"), ("Elsewhere", 89, None),
+            ("Knights", 10, "2"),
+            ("Knights", 90, "2"),
+            ("Elsewhere", 90, "4"),
+            ("Elsewhere", 89, None),
             ("Kn", 10, None),
         ]
         for circle, rank, channel in cases:
@@ -212,7 +223,6 @@ class Arrivals(RemoteCase):
         self.assertEqual(self.game.count("instances:obj_player_dummy"), 1)
         self.assertEqual(self.debug_lines("Player Bob arrived again"), 1)
 
-
     def test_past_a_thousand_players_a_new_name_is_not_shown(self):
         clients = self.clients()
         for n in range(999):
@@ -242,8 +252,10 @@ class Departures(RemoteCase):
                 self.game.set(bob, "circle", circle)
                 lines = len(self.game.chat())
                 self.game.inject(message(41, "s", "Bob"))
-                self.assertEqual([row[1:] for row in self.game.chat()[lines:]],
-                                 [[channel, "Disconnected", "Bob has logged out."]] if channel else [])
+                self.assertEqual(
+                    [row[1:] for row in self.game.chat()[lines:]],
+                    [[channel, "Disconnected", "Bob has logged out."]] if channel else [],
+                )
                 self.assertEqual([self.game.get(bob, "remove"), self.game.get(bob, "kicked")], [1, 0])
                 self.assertEqual(self.names(), [])
                 self.game.step()
@@ -271,8 +283,10 @@ class Departures(RemoteCase):
         self.game.inject(message(51, "s", "Bob"))
         self.assertEqual([self.game.get(bob, "kicked"), self.game.get(bob, "remove")], [1, 0])
         self.assertEqual(self.names(), [])
-        self.assertEqual(self.game.chat_since(self.chat_at_start)[1:], [["4", "", "tester has been kicked."],
-                                                 ["4", "", "Bob has been kicked."]])
+        self.assertEqual(
+            self.game.chat_since(self.chat_at_start)[1:],
+            [["4", "", "tester has been kicked."], ["4", "", "Bob has been kicked."]],
+        )
         self.game.step()
         self.assertEqual(self.game.count("instances:obj_player_dummy"), 0)
 
@@ -284,8 +298,11 @@ class Departures(RemoteCase):
 class WholePlayer(RemoteCase):
     def test_warps(self):
         bob = self.arrive("Bob")
-        cases = [(LOCAL.upper(), "obj_player", "rm_world-46992-9744", (46992, 9744, 1)),
-                 ("bob", bob, "rm_world-120-340", (120, 340, 0)), ("Bob", bob, "x", (0, 0, 0))]
+        cases = [
+            (LOCAL.upper(), "obj_player", "rm_world-46992-9744", (46992, 9744, 1)),
+            ("bob", bob, "rm_world-120-340", (120, 340, 0)),
+            ("Bob", bob, "x", (0, 0, 0)),
+        ]
         for name, place, location, expected in cases:
             with self.subTest(name=name, location=location):
                 self.game.inject(message(49, "s s", name, location))
@@ -311,8 +328,10 @@ class WholePlayer(RemoteCase):
         for name, value in (("hp", 400), ("nrg", 90), ("vspd", 2), ("kxamt", 7), ("knock", 0)):
             self.game.set("obj_player", name, value)
         self.game.inject(message(97, "s", "ann"))
-        self.assertEqual(self.of("obj_player", "possessed", "possessed_by", "hp", "nrg", "knock", "kxamt", "vspd",
-                                 "mask_index"), [0, "", 50, 10, 1, -3, -2, self.index("spr_character_mask")])
+        self.assertEqual(
+            self.of("obj_player", "possessed", "possessed_by", "hp", "nrg", "knock", "kxamt", "vspd", "mask_index"),
+            [0, "", 50, 10, 1, -3, -2, self.index("spr_character_mask")],
+        )
         # A remote player: its health is its own.
         bob = self.arrive("Bob", y=9100)
         self.game.set(bob, "hp", 30)
@@ -406,8 +425,9 @@ class Movement(RemoteCase):
         self.game.inject(key("Bob", 77, 0))
         self.assertEqual(self.of(bob, "mounted", "sitting"), [1, 0])
         calls = [c for c in self.game.traced() if c[0] == "part_emitter_burst"]
-        self.assertEqual([c[1:] for c in calls], [self.of(bob, "mount_part_sys", "mount_part_emit",
-                                                          "mount_part_mount") + [20]])
+        self.assertEqual(
+            [c[1:] for c in calls], [self.of(bob, "mount_part_sys", "mount_part_emit", "mount_part_mount") + [20]]
+        )
         self.game.inject(key("Bob", 77, 1))
         self.assertEqual(self.game.get(bob, "mounted"), 0)
         self.assertEqual([c for c in self.game.traced() if c[0] == "part_emitter_burst"], [])
@@ -559,8 +579,14 @@ class Looks(RemoteCase):
         slot = str(self.game.instance("obj_islot"))
         self.game.set(inventory, "iarray", [0, slot])
         self.game.set(inventory, "iarray2", [0, int(slot)])
-        for name, value in (("sprite", "spr_morph_grow"), ("count", 2), ("unique", "u1"), ("name", "Grow"),
-                            ("row", 0), ("column", 0)):
+        for name, value in (
+            ("sprite", "spr_morph_grow"),
+            ("count", 2),
+            ("unique", "u1"),
+            ("name", "Grow"),
+            ("row", 0),
+            ("column", 0),
+        ):
             self.game.set(slot, name, value)
         self.game.inject(message(99, "s u8", LOCAL, 2))
         self.assertEqual(self.of(slot, "count", "sprite"), [1, "spr_morph_grow"])
@@ -623,7 +649,6 @@ class Looks(RemoteCase):
         self.game.inject(message(18, "s s u32 u16 s s", "bob", "spr_punch", 1, 1, "1", ""))
         self.assertEqual(self.game.get("obj_client", "player"), 77)
 
-
     def test_the_weapon_s_own_attack_speed_adds_to_the_message_s(self):
         """The item table holds the game's own item document, which an
         ITEM_DATABASE (here one of two of its rows) rebuilds whatever it
@@ -639,8 +664,9 @@ class Looks(RemoteCase):
         self.addCleanup(self.game.set, "obj_client", "server_attack_speed", kept_rate)
         encoded = base64.b64encode(json.dumps({str(n): r for n, r in enumerate(rows)}).encode())
         self.game.inject(bytes([ITEM_DATABASE]) + encoded + b"\0")
-        self.game.step_until(lambda: self.game.call("none", "get_item_info", "spr_rapier", "attackspeed") != 0,
-                             limit=60)
+        self.game.step_until(
+            lambda: self.game.call("none", "get_item_info", "spr_rapier", "attackspeed") != 0, limit=60
+        )
         for rate, weapon in ((100, "spr_punch"), (100, "spr_rapier"), (150, "spr_rapier"), (100, "spr_none")):
             with self.subTest(rate=rate, weapon=weapon):
                 bob = self.arrive("Bob")
@@ -661,9 +687,13 @@ class GatesAndLayouts(RemoteCase):
     def test_the_gated_messages_wait_for_the_world(self):
         bob = self.arrive("Bob")
         self.game.set(bob, "x", 1)
-        gated = [key("Bob", 37, 1, x=77, hspd="-1"), message(12, "s u32 u16 s", "Bob", 77, 1, "air"),
-                 message(18, "s s u32 u16 s s", "Bob", "spr_punch", 77, 1, "1", ""),
-                 triple(56, "Bob", 1, "spr_gatedhat"), message(41, "s", "Bob")]
+        gated = [
+            key("Bob", 37, 1, x=77, hspd="-1"),
+            message(12, "s u32 u16 s", "Bob", 77, 1, "air"),
+            message(18, "s s u32 u16 s s", "Bob", "spr_punch", 77, 1, "1", ""),
+            triple(56, "Bob", 1, "spr_gatedhat"),
+            message(41, "s", "Bob"),
+        ]
         for connected in (0, 0.99):
             self.game.set("global", "connected", connected)
             for payload in gated:
@@ -710,8 +740,9 @@ class GatesAndLayouts(RemoteCase):
                 self.assertTrue(self.game.inject(payload))
                 self.assertEqual(self.game.get("obj_client", name), value)
                 self.game.set("obj_client", name, "before")
-                broken = [payload[:n] for n in range(1, len(payload))
-                          if not (message_id == 73 and n >= len(b"\x49Bob\x00"))]
+                broken = [
+                    payload[:n] for n in range(1, len(payload)) if not (message_id == 73 and n >= len(b"\x49Bob\x00"))
+                ]
                 broken.append(payload.replace(b"\0", b"A"))  # a text without its end
                 lines = self.debug_lines("dropped")
                 for bad in broken:

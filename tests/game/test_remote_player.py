@@ -88,9 +88,14 @@ for _band, _colour in enumerate((C_RED, C_ORANGE, C_YELLOW, 0x008000, 0xFF0000, 
         ("part_type_orientation", 0, 359, 0, 0, 0), ("part_type_blend", 1), ("part_type_life", 6, 10)]
     # fmt: on
     LOOKS["rband%d_trail_part_cinder" % _band] = [
-        ("part_type_shape", 8), ("part_type_size", 0.2, 0.25, 0, 0), ("part_type_color2", _colour, _colour),
-        ("part_type_alpha3", 1, 1, 0), ("part_type_speed", 1, 2, 0, 0), ("part_type_blend", 1),
-        ("part_type_life", 10, 4)]
+        ("part_type_shape", 8),
+        ("part_type_size", 0.2, 0.25, 0, 0),
+        ("part_type_color2", _colour, _colour),
+        ("part_type_alpha3", 1, 1, 0),
+        ("part_type_speed", 1, 2, 0, 0),
+        ("part_type_blend", 1),
+        ("part_type_life", 10, 4),
+    ]
 
 # fmt: off
 SYSTEMS_IN_FRONT = ["comical_hit_sys", "mount_part_sys", "confetti_hit_sys", "hbats_hit_sys", "snowfall_hit_sys",
@@ -146,8 +151,9 @@ class RemotePlayerCreation(GameCase):
                 with self.subTest(variable=variable):
                     self.assertEqual(self.game.get(player, variable), value)
             self.assertEqual(self.game.get(player, "sprite_index"), sprite(self.game, "spr_character_idle"))
-            self.assertEqual(self.game.get(player, "dummy_stencil_background"),
-                             sprite(self.game, "spr_stencilghost_background"))
+            self.assertEqual(
+                self.game.get(player, "dummy_stencil_background"), sprite(self.game, "spr_stencilghost_background")
+            )
             self.assertEqual((self.game.get(player, "hatx"), self.game.get(player, "haty")), (412, 333))
             self.assertEqual(self.game.get(player, "echo_trail_y"), [0] * 20)
             self.assertEqual(len(self.game.get(player, "part_iticip_shift")), 7)
@@ -187,8 +193,11 @@ class RemotePlayerCreation(GameCase):
             self.assertEqual(len(made_on), EMITTERS)
             for emitter, system in EMITTERS_ON:
                 with self.subTest(emitter=emitter):
-                    self.assertTrue(self.game.call("none", "part_emitter_exists", self.game.get(player, system),
-                                                   self.game.get(player, emitter)))
+                    self.assertTrue(
+                        self.game.call(
+                            "none", "part_emitter_exists", self.game.get(player, system), self.game.get(player, emitter)
+                        )
+                    )
             sizes = sorted((call[1], call[2]) for call in calls if call[0] == "surface_create")
             self.assertEqual(sizes, [(40, 40), (40, 40), (306, 167), (306, 167), (320, 320), (320, 320)])
             self.assertIn(["audio_falloff_set_model", 3], calls)
@@ -222,8 +231,10 @@ class RemotePlayerCreation(GameCase):
                     made = by_type[self.game.get(player, variable)]
                     wanted = []
                     for builtin, *arguments in expected:
-                        arguments = [sprite(self.game, a) if isinstance(a, str) and a.startswith("spr_") else a
-                                     for a in arguments]
+                        arguments = [
+                            sprite(self.game, a) if isinstance(a, str) and a.startswith("spr_") else a
+                            for a in arguments
+                        ]
                         if builtin in ("part_type_step", "part_type_death"):
                             count, linked = arguments
                             if count is None:  # drawn once, from 1 to 5
@@ -323,8 +334,7 @@ class RemotePlayerMovement(GameCase):
         self.game.set(self.player, "y", self.FLOOR_Y - 10)
         dx, dy = self.end_step(first_touch=0, hspd=0, vspd=14, knock=1, kxamt=0)
         self.assertEqual((dx, dy), (0, 10))
-        landed = {name: self.game.get(self.player, name) for name in ("vspd", "plant", "first_touch", "knock",
-                                                                       "inair")}
+        landed = {name: self.game.get(self.player, name) for name in ("vspd", "plant", "first_touch", "knock", "inair")}
         self.assertEqual(landed, dict(vspd=0, plant=1, first_touch=1, knock=0, inair=0))
 
     def test_a_staged_move_rises_then_falls_faster(self):
@@ -332,12 +342,18 @@ class RemotePlayerMovement(GameCase):
         g = self.game.call("obj_client", "game_setting", "gravity")
         pull = g - g * (g / 100)
         cases = [  # (gg_stage, gg_timer, vspd before, vspd after)
-            (1, 20, 0, -(pull - 0.8)), (1, 20, -3, -3), (1, 15, -2, 0), (2, 4, 0, pull + 2), (2, 0, 1, 1 + pull)]
+            (1, 20, 0, -(pull - 0.8)),
+            (1, 20, -3, -3),
+            (1, 15, -2, 0),
+            (2, 4, 0, pull + 2),
+            (2, 0, 1, 1 + pull),
+        ]
         for stage, timer, before, after in cases:
             with self.subTest(stage=stage, timer=timer, vspd=before):
                 self.game.set(self.player, "y", self.FLOOR_Y - 1000)
-                self.end_step(first_touch=0, hspd=0, vspd=before, gg_stage=stage, gg_timer=timer, inair=1, plant=1,
-                              planting=0)
+                self.end_step(
+                    first_touch=0, hspd=0, vspd=before, gg_stage=stage, gg_timer=timer, inair=1, plant=1, planting=0
+                )
                 self.assertAlmostEqual(self.game.get(self.player, "vspd"), after, places=9)
                 # The ground state waits for the move's end.
                 self.assertEqual(self.game.get(self.player, "gg_stage"), stage)
@@ -367,8 +383,9 @@ class RemotePlayerFrames(GameCase):
     def emote_table(self, text):
         """The emote table as the login's emote record fills it, kept for this case."""
         kept = self.game.get("global", "emote_info")
-        self.addCleanup(lambda: (self.game.set("global", "emote_info", kept),
-                                 self.game.call("obj_client", "save_emotes")))
+        self.addCleanup(
+            lambda: (self.game.set("global", "emote_info", kept), self.game.call("obj_client", "save_emotes"))
+        )
         self.game.set("global", "emote_info", text)
         self.game.call("obj_client", "save_emotes")
 
@@ -378,14 +395,17 @@ class RemotePlayerFrames(GameCase):
     def test_begin_step_cases(self):
         cases = [
             # (what the server left, what the begin step makes of it)
-            (dict(mounted=1, hat="spr_witchhat", mount="spr_mount_brokenwitchsbroom_icon", realgrav=0),
-             dict(realgrav=50)),
+            (
+                dict(mounted=1, hat="spr_witchhat", mount="spr_mount_brokenwitchsbroom_icon", realgrav=0),
+                dict(realgrav=50),
+            ),
             (dict(mounted=1, hat="spr_witchhat", mount="spr_mount_witchsbroom_icon", realgrav=0), dict(realgrav=50)),
-            (dict(mounted=1, hat="spr_blind", mount="spr_mount_brokenwitchsbroom_icon", realgrav=7),
-             dict(realgrav=7)),
+            (dict(mounted=1, hat="spr_blind", mount="spr_mount_brokenwitchsbroom_icon", realgrav=7), dict(realgrav=7)),
             (dict(mounted=0.9, hat="spr_witchhat", mount="spr_mount_witchsbroom_icon", realgrav=7), dict(realgrav=7)),
-            (dict(knock=1, emoting=1, sitting=1, waving=1, attacking=1, emote="spr_emote_wave"),
-             dict(emoting=0, sitting=0, waving=0, attacking=0, emote="")),
+            (
+                dict(knock=1, emoting=1, sitting=1, waving=1, attacking=1, emote="spr_emote_wave"),
+                dict(emoting=0, sitting=0, waving=0, attacking=0, emote=""),
+            ),
             (dict(inair=1, attacking=1), dict(attacking=0)),
             (dict(sd=-1), dict(image_xscale=-1)),
             (dict(emoting=1, sitting=1, emote="spr_emote_wave"), dict(sitting=0, emote="spr_emote_wave")),
@@ -410,13 +430,16 @@ class RemotePlayerFrames(GameCase):
     def test_step_cases(self):
         # (what the server left, what the step makes of it); the player stands
         # far from the pointer and is not attacking unless the case says so.
-        air, run, idle = (sprite(self.game, n) for n in ("spr_character_air", "spr_character_run",
-                                                          "spr_character_idle"))
+        air, run, idle = (
+            sprite(self.game, n) for n in ("spr_character_air", "spr_character_run", "spr_character_idle")
+        )
         cases = [
             (dict(dot_mnv="j", hspd=-4, realbspeed=5, soaked_value=0.5), dict(hspd=-2.5, just_dry=0)),
             (dict(dot_mnv="j", hspd=4, realbspeed=5, soaked_value=0.5), dict(hspd=2.5)),
-            (dict(dot_mnv="j", hspd=-4, realbspeed=5, soaked_value=0.5, possessed=1, possessed_by="spr_x"),
-             dict(hspd=-4)),
+            (
+                dict(dot_mnv="j", hspd=-4, realbspeed=5, soaked_value=0.5, possessed=1, possessed_by="spr_x"),
+                dict(hspd=-4),
+            ),
             (dict(dot_mnv="J", hspd=-4, realbspeed=5, soaked_value=0.5), dict(hspd=-4, just_dry=1)),
             (dict(abilitytype="bigh", bigh_frame=71, bigh_timer=1), dict(bigh_frame=0, bigh_timer=1)),
             (dict(abilitytype="bigh", bigh_frame=70, bigh_timer=2), dict(bigh_frame=70, bigh_timer=1)),
@@ -431,15 +454,22 @@ class RemotePlayerFrames(GameCase):
             (dict(hspd=-3, image_xscale=-1), dict(direction=180, sd=-1)),
             (dict(hspd=0, vspd=2, crouching=1, waving=1), dict(sprite_index=air, crouching=0, waving=0)),
             (dict(attacking=1, hspd=-3, direction=0, crouching=1), dict(direction=0, image_xscale=1, crouching=0)),
-            (dict(sitting=1, sit="spr_sit_snowman_1_icon"),
-             dict(sprite_index=sprite(self.game, "spr_character_sit_snowman_1"), image_speed=0.3)),
+            (
+                dict(sitting=1, sit="spr_sit_snowman_1_icon"),
+                dict(sprite_index=sprite(self.game, "spr_character_sit_snowman_1"), image_speed=0.3),
+            ),
             (dict(sitting=1, sit=7), dict(sprite_index=sprite(self.game, "spr_character_sit"), image_speed=0.23)),
-            (dict(mounted=1, mount="spr_mount_bligrider_icon"),
-             dict(sprite_index=sprite(self.game, "spr_mount_bligrider_idle"), image_speed=0.5)),
+            (
+                dict(mounted=1, mount="spr_mount_bligrider_icon"),
+                dict(sprite_index=sprite(self.game, "spr_mount_bligrider_idle"), image_speed=0.5),
+            ),
             (dict(), dict(sprite_index=idle)),
-            (dict(knock=1, kd=-2, sd=1, sitting=1, emoting=1, dance=1, waving=1),
-             dict(sprite_index=sprite(self.game, "spr_character_knockback"), sitting=0, emoting=0, dance=0,
-                  waving=0)),
+            (
+                dict(knock=1, kd=-2, sd=1, sitting=1, emoting=1, dance=1, waving=1),
+                dict(
+                    sprite_index=sprite(self.game, "spr_character_knockback"), sitting=0, emoting=0, dance=0, waving=0
+                ),
+            ),
             (dict(knock=1, kd=2, sd=1), dict(sprite_index=sprite(self.game, "spr_character_knockforward"))),
         ]
         # The world's gravity; soaked, a player falls heavier and further.
@@ -453,10 +483,14 @@ class RemotePlayerFrames(GameCase):
         # monster's walk where it has one.
         self.game.inject(definition([row("spr_blig", speed=3), row("spr_candle", speed=4.5)]))
         cases += [
-            (dict(possessed=1, possessed_by="spr_blig", hspd=2, image_speed=1),
-             dict(sprite_index=sprite(self.game, "spr_blig_walk"), image_speed=0.5)),
-            (dict(possessed=1, possessed_by="spr_candle", hspd=-2, image_speed=1),
-             dict(sprite_index=idle, image_speed=0.75)),
+            (
+                dict(possessed=1, possessed_by="spr_blig", hspd=2, image_speed=1),
+                dict(sprite_index=sprite(self.game, "spr_blig_walk"), image_speed=0.5),
+            ),
+            (
+                dict(possessed=1, possessed_by="spr_candle", hspd=-2, image_speed=1),
+                dict(sprite_index=idle, image_speed=0.75),
+            ),
             (dict(possessed=1, possessed_by="spr_nobody", hspd=2, image_speed=1), dict(image_speed=0)),
         ]
         # fmt: off
@@ -488,8 +522,9 @@ class RemotePlayerFrames(GameCase):
         self.assertFalse(self.game.call("none", "instance_exists", visual))
 
     def test_animation_end_cases(self):
-        stick, idle, sword = (sprite(self.game, n) for n in ("spr_ability_stick", "spr_character_idle",
-                                                              "spr_character_run"))
+        stick, idle, sword = (
+            sprite(self.game, n) for n in ("spr_ability_stick", "spr_character_idle", "spr_character_run")
+        )
         wave, dance = (sprite(self.game, n) for n in ("spr_emote_wave1", "spr_emote_dance1"))
         self.emote_table("1:spr_emote_wave1:Wave::0:1:0.25;2:spr_emote_dance1:Dance::1:2:0.5;")  # the dance loops
         marks = dict(v_stop1=1, v_stop2=1, dummy_stencil_imageindex=5, dummy_stencil_x=3, dummy_stencil_y=4)
@@ -518,12 +553,21 @@ class RemotePlayerFrames(GameCase):
                     self.assertEqual(self.game.get(self.player, name), value, name)
 
     def test_begin_step_holds_two_emotes_on_their_frame(self):
-        cases = [("spr_emote_makesfire1", 4.6, 4), ("spr_emote_makesfire1", 3.9, 3.9),
-                 ("spr_emote_rainagain1", 12.5, 12), ("spr_emote_rainagain1", 4.5, 4.5)]
+        cases = [
+            ("spr_emote_makesfire1", 4.6, 4),
+            ("spr_emote_makesfire1", 3.9, 3.9),
+            ("spr_emote_rainagain1", 12.5, 12),
+            ("spr_emote_rainagain1", 4.5, 4.5),
+        ]
         for emote, frame, held in cases:
             with self.subTest(emote=emote, frame=frame):
-                self.given(emoting=1, emote=emote, knock=0, dot_mnv=0,
-                           sprite_index=self.game.call("none", "asset_get_index", emote))
+                self.given(
+                    emoting=1,
+                    emote=emote,
+                    knock=0,
+                    dot_mnv=0,
+                    sprite_index=self.game.call("none", "asset_get_index", emote),
+                )
                 self.game.set(self.player, "image_index", frame)
                 self.begin_step()
                 self.assertAlmostEqual(self.game.get(self.player, "image_index"), held, places=5)

@@ -28,10 +28,14 @@ class RemotePlayerSurfaces(GameCase):
 
     def arrive_and_leave(self, names, attacking):
         for n, name in enumerate(names):
-            self.game.inject(player_spawn(character=name, x=600 + 30 * n, y=9000, state="standing", emoting="0",
-                                          possession="0:0:0", mounted=0))
-        players = [self.game.call("none", "ds_map_find_value", self.game.get("obj_client", "clients"), name)
-                   for name in names]
+            self.game.inject(
+                player_spawn(
+                    character=name, x=600 + 30 * n, y=9000, state="standing", emoting="0", possession="0:0:0", mounted=0
+                )
+            )
+        players = [
+            self.game.call("none", "ds_map_find_value", self.game.get("obj_client", "clients"), name) for name in names
+        ]
         for player in players:
             self.game.set(str(int(player)), "attacking", attacking)
         self.game.step(20)

@@ -35,8 +35,14 @@ class Frame(ServerMessageCase):
 
     def test_a_size_mismatch_and_id_zero_count_but_run_nothing_and_keep_the_buffer(self):
         self.game.set("obj_client", "timesincelast", 77)
-        for payload, size, shown in [(b"\x2a", 2, 42), (b"\x2a\x00", 1, 42), (b"\x00", 1, 0), (b"\x00\x2a", 2, 0),
-                                     (b"\x05\x00", 1, 0), (b"", 0, 0)]:
+        for payload, size, shown in [
+            (b"\x2a", 2, 42),
+            (b"\x2a\x00", 1, 42),
+            (b"\x00", 1, 0),
+            (b"\x00\x2a", 2, 0),
+            (b"\x05\x00", 1, 0),
+            (b"", 0, 0),
+        ]:
             with self.subTest(payload=payload, size=size):
                 self.game.set("obj_client", "showthisevent", 0)
                 before = self.counters()
@@ -96,8 +102,12 @@ class Frame(ServerMessageCase):
         self.game.inject(b"\x2c", ip="127.0.0.1")  # the connection tells the server's address
         self.game.set("obj_client", "timesincelast", 9)
         cases = [
-            dict(type=1), dict(type=2), dict(type=4), dict(type=3, socket=self.socket + 100),
-            dict(type=3, socket=900, ip="10.0.0.7"), dict(type=3, socket=901, ip="127.0.0.1"),
+            dict(type=1),
+            dict(type=2),
+            dict(type=4),
+            dict(type=3, socket=self.socket + 100),
+            dict(type=3, socket=900, ip="10.0.0.7"),
+            dict(type=3, socket=901, ip="127.0.0.1"),
         ]
         for n, event in enumerate(cases):
             with self.subTest(event=event):
@@ -105,8 +115,10 @@ class Frame(ServerMessageCase):
                 event = dict(event, port=5000 + n)
                 self.assertTrue(self.game.inject(message(43, "u16", 5), **event))
                 self.assertEqual(self.counters(), before[:3] + [9])
-                self.assertEqual([self.var("eventid"), self.var("type"), self.var("port")],
-                                 [event.get("socket", self.socket), event["type"], 5000 + n])
+                self.assertEqual(
+                    [self.var("eventid"), self.var("type"), self.var("port")],
+                    [event.get("socket", self.socket), event["type"], 5000 + n],
+                )
         self.assertEqual(self.chat_since(), [])
         # A datagram from the server's address on a socket of the game is heard.
         self.game.inject(message(43, "u16", 5), socket=900, ip="127.0.0.1")
@@ -168,8 +180,11 @@ class Handlers(ServerMessageCase):
 
     def test_the_end_of_the_initial_data_answers_and_greets(self):
         self.game.set("global", "settings_motd", "Welcome back")
-        cases = [(0, 0, "Currently 0 player online."), (1, 0, "Currently 1 player online."),
-                 (2, 1, "Currently 2 players online.")]
+        cases = [
+            (0, 0, "Currently 0 player online."),
+            (1, 0, "Currently 1 player online."),
+            (2, 1, "Currently 2 players online."),
+        ]
         for players, halloween, count_line in cases:
             with self.subTest(players=players, halloween=halloween):
                 clear_sent(self.game, self.server)
@@ -194,9 +209,14 @@ class Handlers(ServerMessageCase):
         # Each builder reads its own stored text first, as a text: each stored
         # as a number of its own, the string builtin's conversion shows which
         # ran when (a text from the server is read where it lies, unconverted).
-        texts = [("global", "data_three", 7001.25), ("global", "data_two", 7002.25),
-                 ("global", "data_four", 7003.25), ("global", "shopinfo", 7004.25),
-                 ("obj_client", "_current_claims", 7005.25), ("global", "data_cbar", 7006.25)]
+        texts = [
+            ("global", "data_three", 7001.25),
+            ("global", "data_two", 7002.25),
+            ("global", "data_four", 7003.25),
+            ("global", "shopinfo", 7004.25),
+            ("obj_client", "_current_claims", 7005.25),
+            ("global", "data_cbar", 7006.25),
+        ]
         for place, name, text in texts:
             self.game.set(place, name, text)
         self.game.trace("string", "network_send_packet")
@@ -243,10 +263,14 @@ class Handlers(ServerMessageCase):
         self.assertEqual(self.debug_lines("names no slot"), lines + 3)
         self.assertEqual(self.var("tot_items"), 5)
         # The loop's variables as its last entry read leaves them, get_word's `s` after the last field.
-        self.assertEqual([self.var(n) for n in ("v", "citem", "csprite", "ccount", "cslot", "clock", "slt", "s")],
-                         [6, "spr_e:9:2.7:0:0", "spr_e", "9", "2.7", "0", slots[2], 16])
-        self.assertEqual([self.game.get(str(self.player), n) for n in ("hpmax", "nrgmax", "xpmax", "statpoints")],
-                         [812, 400, 70000, 6])
+        self.assertEqual(
+            [self.var(n) for n in ("v", "citem", "csprite", "ccount", "cslot", "clock", "slt", "s")],
+            [6, "spr_e:9:2.7:0:0", "spr_e", "9", "2.7", "0", slots[2], 16],
+        )
+        self.assertEqual(
+            [self.game.get(str(self.player), n) for n in ("hpmax", "nrgmax", "xpmax", "statpoints")],
+            [812, 400, 70000, 6],
+        )
         # An empty list changes no slot and still sets the maxima; without
         # the inventory window every entry is skipped.
         self.game.inject(message(3, "s u16 u16 u32 u8", "", 1, 2, 3, 4))
@@ -268,8 +292,8 @@ class Handlers(ServerMessageCase):
             "spr_a:3:1:901:1;\u00e9p\u00e9e:1:2:902:0;\u76fe\u00df:7:3:903:1;".encode(),
             "\u00fc:3:1:901:1;spr_b:1:2:902:0;\u00e9:7:3:903:1;".encode(),
             "a:3:1:901:1;b:4:2:902:0;c:\u00e9:3:9\u00e9:1".encode(),  # the last entry without its ";"
-            b"spr_a:3:1:901:1;b\xc3:1:2:902:0;spr_c:7:3:903:0;",   # C3 takes a ":" in
-            b"spr_a:3:1:901:1;spr_b:1:2:902:0;\xe2:7:3:903:0;",    # E2 takes ":7" in
+            b"spr_a:3:1:901:1;b\xc3:1:2:902:0;spr_c:7:3:903:0;",  # C3 takes a ":" in
+            b"spr_a:3:1:901:1;spr_b:1:2:902:0;\xe2:7:3:903:0;",  # E2 takes ":7" in
             b"spr_a:3:1:901:1\xc0\xbbspr_b:1:2:902:0;spr_c:5:3:0:1;",  # an over-long ";"
             b"spr_a:3:1:901:\xc3;spr_b:1:2:902:0;spr_c:5:3:0:1;",  # C3 takes a ";" in
             b"spr_a:3:1:901:1;\xc3\xa9:1:2:902:0;k\xc3:5:3:0:1;",  # C3 takes the appended ":" in
@@ -297,11 +321,16 @@ class Handlers(ServerMessageCase):
                 last = []
                 for n in range(1, int(self.game.call("none", "string_count", ";", text)) + 1):
                     entry = self.game.call("obj_client", "get_word", text, n, ord(";"))
-                    fields = [self.game.call("obj_client", "get_word", text_of(bytes_of(entry)), k, ord(":"))
-                              for k in (1, 2, 3, 5)]
+                    fields = [
+                        self.game.call("obj_client", "get_word", text_of(bytes_of(entry)), k, ord(":"))
+                        for k in (1, 2, 3, 5)
+                    ]
                     slot = self.game.call("none", "real", fields[2])
                     if slot in (1, 2, 3):
-                        expected[int(slot) - 1] = [fields[0], *(self.game.call("none", "real", f) for f in fields[1::2])]
+                        expected[int(slot) - 1] = [
+                            fields[0],
+                            *(self.game.call("none", "real", f) for f in fields[1::2]),
+                        ]
                     last = [n + 1, entry, *fields]  # v stands one past the last entry
                 self.assertEqual(filled, expected)
                 self.assertEqual(left, last + [self.var("s")])
@@ -336,15 +365,17 @@ class Handlers(ServerMessageCase):
         self.game.inject(message(4, "u16[35*s]", 2, *keyed("spr_trait_a", "50"), *keyed("spr_trait_b", "0")))
         traits = [self.game.get("global", "items")[r][31] for r in (0, 1)]
         self.assertNotEqual(traits[0], traits[1])
-        self.assertEqual(traits, [self.game.call("obj_client", "set_item_traits", k) for k in ("spr_trait_a",
-                                                                                              "spr_trait_b")])
+        self.assertEqual(
+            traits, [self.game.call("obj_client", "set_item_traits", k) for k in ("spr_trait_a", "spr_trait_b")]
+        )
 
     def test_monster_rows(self):
         row = lambda r, tag: ["%s%d_%d" % (tag, r, c) for c in range(18)]  # noqa: E731
         self.game.inject(message(19, "u16[18*s]", 5, *[v for r in range(5) for v in row(r, "a")]))
         self.game.inject(message(19, "u16[18*s]", 3, *[v for r in range(3) for v in row(r, "b")]))
-        self.assertEqual(self.game.get("global", "monsters"), [row(r, "b") for r in range(3)] +
-                         [row(r, "a") for r in (3, 4)])
+        self.assertEqual(
+            self.game.get("global", "monsters"), [row(r, "b") for r in range(3)] + [row(r, "a") for r in (3, 4)]
+        )
 
     def test_every_handled_id(self):
         """Each handled id once: what it is given, its bytes, then what it
@@ -555,7 +586,9 @@ class ServerFormsAfterTheLogin(ServerMessageCase):
         dropped for a runtime error (a global the login never set would
         raise one)."""
         in_play(self.game)
-        claims = "claims|Vesk~Welcome!~A few things to start with.~spr_lootbox_weak_1:1;spr_potion_health_1:2;~100~0~u4|"
+        claims = (
+            "claims|Vesk~Welcome!~A few things to start with.~spr_lootbox_weak_1:1;spr_potion_health_1:2;~100~0~u4|"
+        )
         cases = [
             ("RESEND_SAVE", message(251)),
             ("LEVEL_SET", message(48, "u8 u8", 2, 3)),

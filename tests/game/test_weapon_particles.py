@@ -33,9 +33,14 @@ PS_DISTR_LINEAR, PS_DISTR_GAUSSIAN = 0, 1
 PT_SHAPE_STAR, PT_SHAPE_FLARE = 4, 8
 
 TORCHED, CHILLED, GROUNDED, VENOM, COSMIC, PRISM, PULSING = (
-    "spr_weaponskin_iticipf_icon", "spr_weaponskin_iticipi_icon", "spr_weaponskin_iticipe_icon",
-    "spr_weaponskin_iticipg_icon", "spr_weaponskin_iticippo_icon", "spr_weaponskin_iticiprs_icon",
-    "spr_weaponskin_iticippt_icon")
+    "spr_weaponskin_iticipf_icon",
+    "spr_weaponskin_iticipi_icon",
+    "spr_weaponskin_iticipe_icon",
+    "spr_weaponskin_iticipg_icon",
+    "spr_weaponskin_iticippo_icon",
+    "spr_weaponskin_iticiprs_icon",
+    "spr_weaponskin_iticippt_icon",
+)
 STARRY_ONYX = "spr_weaponskin_starryonyx_icon"
 SPARKY, STELLAR = "spr_weaponeffect_sparky_icon", "spr_weaponeffect_stellar_icon"
 
@@ -98,8 +103,12 @@ HEADERS = {
     "spr_kingdomslayer": ((60, 60), 0.28, 5, 90),
 }
 # fmt: on
-SWOOSH = {("spr_classicsword", 4): (250, 270), ("spr_rubberhammer", 5): (250, 270), ("spr_rapier", 3): (90, 90),
-          ("spr_kodachi", 4): (250, 270)}
+SWOOSH = {
+    ("spr_classicsword", 4): (250, 270),
+    ("spr_rubberhammer", 5): (250, 270),
+    ("spr_rapier", 3): (90, 90),
+    ("spr_kodachi", 4): (250, 270),
+}
 SWOOSH.update({("spr_flowerflail", f): (0, 0) for f in range(1, 11)})
 # Rows whose direction turns by one degree an update against the facing.
 TURNING = {("spr_shivera", f) for f in range(8)} | {("spr_broom", f) for f in (1, 2, 4, 5)}
@@ -121,10 +130,15 @@ POINT_COUNTS = {
 }
 # fmt: on
 STATED_POINTS = {
-    "spr_woodenclub": [[(-38, 61), (-28, 53), (-15, 50)], [(-39, 48), (-28, 51), (-17, 47)],
-                       [(-43, 53), (-34, 46), (-18, 48)], [(-43, 39), (-31, 41), (-19, 45)],
-                       [(34, 11), (41, 60), (46, 2), (48, 38), (52, 13)], [(19, 19), (30, 14), (39, 3), (40, 13)],
-                       [(13, 20), (26, 11), (34, 2), (36, 14)]],
+    "spr_woodenclub": [
+        [(-38, 61), (-28, 53), (-15, 50)],
+        [(-39, 48), (-28, 51), (-17, 47)],
+        [(-43, 53), (-34, 46), (-18, 48)],
+        [(-43, 39), (-31, 41), (-19, 45)],
+        [(34, 11), (41, 60), (46, 2), (48, 38), (52, 13)],
+        [(19, 19), (30, 14), (39, 3), (40, 13)],
+        [(13, 20), (26, 11), (34, 2), (36, 14)],
+    ],
     "spr_oildagger": [[(11, 34), (18, 34)], [(19, 33), (32, 35), (49, 38)], [(42, 38), (48, 38)]],
     "spr_hstone": [[(-5, 5), (8, 13)], [(0, 4), (6, 16)], [(-1, 16), (11, 24)]],
 }
@@ -241,8 +255,9 @@ class WeaponScripts(Players):
             counts = [int(n) for n in counts.split()]
             with self.subTest(weapon=weapon):
                 sprite = g.call("none", "asset_get_index", weapon + "_attack")
-                self.assertEqual(g.call("none", "sprite_get_number", sprite),
-                                 LENGTHENED_ATTACKS.get(weapon, len(counts)))
+                self.assertEqual(
+                    g.call("none", "sprite_get_number", sprite), LENGTHENED_ATTACKS.get(weapon, len(counts))
+                )
                 for frame, count in enumerate(counts):
                     rows = rows_of(g.call("none", "we_point", weapon, frame, 1))
                     self.assertEqual(len(rows), count, "frame %d" % frame)
@@ -267,8 +282,10 @@ class WeaponScripts(Players):
                 self.assertEqual(rows_of(g.call("none", "we_point", "spr_hstone", frame, facing)), [[0, -2000]])
         # The maple and the oak plank swing alike.
         for frame in range(7):
-            self.assertEqual(g.call("none", "we_point", "spr_maple2x4", frame, -1),
-                             g.call("none", "we_point", "spr_oak2x4", frame, -1))
+            self.assertEqual(
+                g.call("none", "we_point", "spr_maple2x4", frame, -1),
+                g.call("none", "we_point", "spr_oak2x4", frame, -1),
+            )
 
     def test_frames_and_names_outside_the_table(self):
         g = self.game
@@ -301,7 +318,9 @@ class WeaponScripts(Players):
         # fmt: on
         for effect in ("bubbles", "cherryblossoms", "shootingstar", "stellar", "sparky", "smokey"):
             items["spr_weaponeffect_%s_icon" % effect] = "Weapon Effect: " + {
-                "cherryblossoms": "Cherry Blossoms", "shootingstar": "Shooting Star"}.get(effect, effect.title())
+                "cherryblossoms": "Cherry Blossoms",
+                "shootingstar": "Shooting Star",
+            }.get(effect, effect.title())
         for icon, name in items.items():
             with self.subTest(icon=icon):
                 self.assertEqual(g.call("none", "get_item_info", icon, "name"), name)
@@ -344,8 +363,7 @@ def expected_trail(weapon, frame, facing):
         d, xmin, xmax, ymin, ymax = LINE_ROWS[weapon][frame]
         d = d if side == 1 else mirrored(d)
         directions.append(("trail", d, d, turn, 0))
-        regions.append(("trail", X + xmin * side, X + xmax * side, Y + ymin, Y + ymax, PS_SHAPE_LINE,
-                        PS_DISTR_LINEAR))
+        regions.append(("trail", X + xmin * side, X + xmax * side, Y + ymin, Y + ymax, PS_SHAPE_LINE, PS_DISTR_LINEAR))
     if (weapon, frame) in SWOOSH:
         directions.append(("swoosh",) + SWOOSH[weapon, frame] + (0, 20))
     return {"directions": directions, "regions": regions, "updates": HEADERS[weapon][3], "dir": d}
@@ -355,8 +373,7 @@ class Keyframes(Players):
     """The trail of the Torched skin on every frame of every weapon, facing
     either way, for both players."""
 
-    TRACED = ("part_type_direction", "part_emitter_region", "part_system_update", "part_type_life",
-              "part_type_size")
+    TRACED = ("part_type_direction", "part_emitter_region", "part_system_update", "part_type_life", "part_type_size")
 
     def trail_calls(self, player, weapon, frame, facing, **state):
         self.swing(player, weapon, frame, facing, **state)
@@ -392,8 +409,11 @@ class Keyframes(Players):
         weapons = list(POINT_ROWS) + list(LINE_ROWS) + ["spr_flowerflail"]
         for player, kind in self.players():
             for weapon in weapons:
-                frames = len(PETAL_ROWS) if weapon == "spr_flowerflail" else len(
-                    (POINT_ROWS.get(weapon) or LINE_ROWS[weapon]))
+                frames = (
+                    len(PETAL_ROWS)
+                    if weapon == "spr_flowerflail"
+                    else len((POINT_ROWS.get(weapon) or LINE_ROWS[weapon]))
+                )
                 for frame in range(frames):
                     for facing in (1, -1):
                         with self.subTest(player=kind, weapon=weapon, frame=frame, facing=facing):
@@ -420,18 +440,22 @@ class Keyframes(Players):
         for player, kind in self.players():
             with self.subTest(player=kind, case="classic sword frame 0 facing left"):
                 got = self.trail_calls(player, "spr_classicsword", 0, -1)
-                self.assertEqual([self.game.get(player, v) for v in ("iticipf_dir", "iticipf_x", "iticipf_y")],
-                                 [325, X + 3, Y - 26])
+                self.assertEqual(
+                    [self.game.get(player, v) for v in ("iticipf_dir", "iticipf_x", "iticipf_y")], [325, X + 3, Y - 26]
+                )
                 self.assertEqual(got["updates"], 30)
             with self.subTest(player=kind, case="classic sword frame 2 facing left"):
                 self.trail_calls(player, "spr_classicsword", 2, -1)
-                self.assertEqual([self.game.get(player, v) for v in ("iticipf_dir", "iticipf_x", "iticipf_y")],
-                                 [0, X + 7, Y - 33])
+                self.assertEqual(
+                    [self.game.get(player, v) for v in ("iticipf_dir", "iticipf_x", "iticipf_y")], [0, X + 7, Y - 33]
+                )
             with self.subTest(player=kind, case="carved axe frame 5"):
-                self.assertEqual(self.trail_calls(player, "spr_carvedaxe", 5, 1)["directions"],
-                                 [("trail", -40, 130, 0, 0)])
-                self.assertEqual(self.trail_calls(player, "spr_carvedaxe", 5, -1)["directions"],
-                                 [("trail", 50, 220, 0, 0)])
+                self.assertEqual(
+                    self.trail_calls(player, "spr_carvedaxe", 5, 1)["directions"], [("trail", -40, 130, 0, 0)]
+                )
+                self.assertEqual(
+                    self.trail_calls(player, "spr_carvedaxe", 5, -1)["directions"], [("trail", 50, 220, 0, 0)]
+                )
             with self.subTest(player=kind, case="rubber hammer frame 5 facing left"):
                 got = self.trail_calls(player, "spr_rubberhammer", 5, -1)
                 self.assertEqual(got["regions"], [("trail", 23, 23, 176, 200, PS_SHAPE_LINE, PS_DISTR_LINEAR)])
@@ -443,8 +467,9 @@ class Keyframes(Players):
             with self.subTest(player=kind, case="shivera frame 4 facing left"):
                 got = self.trail_calls(player, "spr_shivera", 4, -1)
                 self.assertEqual(got["directions"], [("trail", 175, 175, 1, 0)])
-                self.assertEqual(got["regions"], [("trail", X - 13, X - 5, Y - 84, Y - 80, PS_SHAPE_ELLIPSE,
-                                                   PS_DISTR_LINEAR)])
+                self.assertEqual(
+                    got["regions"], [("trail", X - 13, X - 5, Y - 84, Y - 80, PS_SHAPE_ELLIPSE, PS_DISTR_LINEAR)]
+                )
 
     def test_the_flower_flail_turns_its_petals_from_the_first_step(self):
         self.game.stub("part_system_update", 0)
@@ -458,8 +483,10 @@ class Keyframes(Players):
                 directions = [c[2] for c in calls if c[0] == "part_type_direction" and c[1] in petals]
                 self.assertEqual(directions, [2, 47, 92, 137, 182, 227, 272, 317])
                 streams = [c for c in calls if c[0] == "part_emitter_stream"]
-                self.assertEqual([c[2:] for c in streams],
-                                 [[e, t, 5] for e, t in zip(self.handles[player]["petal_emitters"], petals)])
+                self.assertEqual(
+                    [c[2:] for c in streams],
+                    [[e, t, 5] for e, t in zip(self.handles[player]["petal_emitters"], petals)],
+                )
 
 
 class PetalFamily(Players):
@@ -495,8 +522,11 @@ class PetalFamily(Players):
         self.game.stub("part_system_update", 0)
         sprite = self.index("spr_iticipe_sprite")
         calls = self.colour_calls(LOCAL, GROUNDED)
-        self.assertEqual(calls, [("part_type_sprite", k, sprite, 0, 0, 1) for k in range(10)] +
-                         [("part_type_blend", k, 0) for k in range(10)])
+        self.assertEqual(
+            calls,
+            [("part_type_sprite", k, sprite, 0, 0, 1) for k in range(10)]
+            + [("part_type_blend", k, 0) for k in range(10)],
+        )
         self.assertEqual(self.colour_calls(self.remote, GROUNDED), [])
         # Its sprites stream a fifth as thick, never below one.
         for weapon, header_stream in (("spr_classicsword", 5), ("spr_blazingedge", 3)):
@@ -513,8 +543,7 @@ class PetalFamily(Players):
             with self.subTest(player=kind, timer=1):
                 calls = self.colour_calls(player, PRISM, part_iticip_timer=1, part_iticip_count=2)
                 self.assertEqual(calls, [("part_type_color3", k, C_WHITE, shift[2], shift[2]) for k in range(10)])
-                self.assertEqual([self.game.get(player, v) for v in ("part_iticip_timer", "part_iticip_count")],
-                                 [6, 3])
+                self.assertEqual([self.game.get(player, v) for v in ("part_iticip_timer", "part_iticip_count")], [6, 3])
             with self.subTest(player=kind, timer=1.5):
                 self.assertEqual(self.colour_calls(player, PRISM, part_iticip_timer=1.5, part_iticip_count=2), [])
                 self.assertEqual(self.game.get(player, "part_iticip_timer"), 0.5)
@@ -545,15 +574,19 @@ class PetalFamily(Players):
         self.game.stub("part_system_update", 0)
         for player, kind in self.players():
             h = self.handles[player]
-            for weapon, streams in (("spr_classicsword", [(h["iticipf_weapon_emit"], h["iticipf_weapon_part"], 5)]),
-                                    ("spr_punch", []), ("spr_whip", [])):
+            for weapon, streams in (
+                ("spr_classicsword", [(h["iticipf_weapon_emit"], h["iticipf_weapon_part"], 5)]),
+                ("spr_punch", []),
+                ("spr_whip", []),
+            ):
                 with self.subTest(player=kind, weapon=weapon):
                     self.game.set(player, "iticipf_step", 4)
                     self.swing(player, weapon, 0, equipped_weaponskin="spr_weaponskin_iticipzz_icon")
                     calls = self.step_event(player, "part_emitter_stream", "part_system_depth")
                     self.assertEqual([tuple(c[2:]) for c in calls if c[0] == "part_emitter_stream"], streams)
-                    self.assertIn(["part_system_depth", h["iticipf_weapon_sys"], self.game.get(player, "depth") - 1],
-                                  calls)
+                    self.assertIn(
+                        ["part_system_depth", h["iticipf_weapon_sys"], self.game.get(player, "depth") - 1], calls
+                    )
                     self.assertEqual([self.game.get(player, v) for v in ("iticipf_end", "iticipf_step")], [1, 6])
 
     def test_the_stop_runs_once_after_the_swing(self):
@@ -565,9 +598,11 @@ class PetalFamily(Players):
                 self.swing(player, "spr_classicsword", 0, attacking=0, iticipf_end=1, iticipf_step=8)
                 calls = self.step_event(player, *traced)
                 streams = [tuple(c[1:]) for c in calls if c[0] == "part_emitter_stream"]
-                self.assertEqual(streams, [(h["iticipf_weapon_sys"], h["iticipf_weapon_emit"], h["iticipf_weapon_part"],
-                                            0)] + [(h["iticipf_weapon_sys"], e, t, 0)
-                                                   for e, t in zip(h["petal_emitters"], h["petal_types"])])
+                self.assertEqual(
+                    streams,
+                    [(h["iticipf_weapon_sys"], h["iticipf_weapon_emit"], h["iticipf_weapon_part"], 0)]
+                    + [(h["iticipf_weapon_sys"], e, t, 0) for e, t in zip(h["petal_emitters"], h["petal_types"])],
+                )
                 updates = [c[1] for c in calls if c[0] == "part_system_update"]
                 self.assertEqual(updates, [h["iticipf_weapon_sys"]] * 90 + [h["iticipf_weapon_sys2"]] * 90)
                 self.assertEqual([self.game.get(player, v) for v in ("iticipf_end", "iticipf_step")], [0, 0])
@@ -620,15 +655,18 @@ class PointBursts(Players):
     def test_a_frame_lights_a_random_choice_of_its_points(self):
         g = self.game
         before = g.count("ds_list")
-        for player, kind, five, two in ((LOCAL, "local", set(range(1, 6)), {1}),
-                                        (self.remote, "remote", set(range(0, 5)), {0})):
+        for player, kind, five, two in (
+            (LOCAL, "local", set(range(1, 6)), {1}),
+            (self.remote, "remote", set(range(0, 5)), {0}),
+        ):
             system = self.handles[player]["we_bubbles_sys"]
             for weapon, frame, lit in (("spr_classicsword", 0, five), ("spr_kitchenknife", 0, two)):
                 with self.subTest(player=kind, weapon=weapon):
                     points = self.frame_points(weapon, frame)
                     seen, coins = set(), set()
-                    for coin, regions, counts in self.bursts(player, weapon, frame, system,
-                                                             equipped_weaponeffect="spr_weaponeffect_bubbles_icon"):
+                    for coin, regions, counts in self.bursts(
+                        player, weapon, frame, system, equipped_weaponeffect="spr_weaponeffect_bubbles_icon"
+                    ):
                         coins.add(coin)
                         if coin == 0:
                             self.assertEqual(regions, [])
@@ -663,9 +701,11 @@ class PointBursts(Players):
         for player, kind in self.players():
             fuse_part = self.handles[player]["fuse_part"]
             named = {"cwep": None} if player == LOCAL else {"weapon": None}
-            for fused, colour, shape in (("spr_classicsword_extreme", extreme, [PT_SHAPE_STAR]),
-                                         ("spr_classicsword_mighty", mighty, [PT_SHAPE_FLARE]),
-                                         ("spr_classicsword_shiny", C_WHITE, [])):
+            for fused, colour, shape in (
+                ("spr_classicsword_extreme", extreme, [PT_SHAPE_STAR]),
+                ("spr_classicsword_mighty", mighty, [PT_SHAPE_FLARE]),
+                ("spr_classicsword_shiny", C_WHITE, []),
+            ):
                 with self.subTest(player=kind, weapon=fused):
                     tinted = None
                     for _ in range(40):
@@ -676,8 +716,10 @@ class PointBursts(Players):
                         if tint:
                             tinted = tint
                             break
-                    self.assertEqual(tinted, [["part_type_color1", fuse_part, colour]] +
-                                     [["part_type_shape", fuse_part, s] for s in shape])
+                    self.assertEqual(
+                        tinted,
+                        [["part_type_color1", fuse_part, colour]] + [["part_type_shape", fuse_part, s] for s in shape],
+                    )
         # A candy cane is never fused.
         self.swing(LOCAL, "spr_classicsword", 0, fwe_active=-1, cwep="spr_candycane_peppermint_x")
         self.step_event(LOCAL)
@@ -688,8 +730,9 @@ class PointBursts(Players):
         for player, kind in self.players():
             with self.subTest(player=kind):
                 g.set("global", "particles", 1)
-                self.swing(player, "spr_classicsword", 2.2, we_active=-1,
-                           equipped_weaponeffect="spr_weaponeffect_bubbles_icon")
+                self.swing(
+                    player, "spr_classicsword", 2.2, we_active=-1, equipped_weaponeffect="spr_weaponeffect_bubbles_icon"
+                )
                 self.step_event(player)
                 self.assertEqual(g.get(player, "we_active"), 2)
                 g.set(player, "we_chosen", 7)
@@ -719,8 +762,13 @@ class StarryOnyx(Players):
         """The star effects of one swing through `frames`, a step each."""
         self.game.stub("effect_create_above", 0)
         made = []
-        self.swing(player, weapon, frames[0], facing, **dict(dict(equipped_weaponskin=STARRY_ONYX, v_stop1=0,
-                                                                  v_stop2=0), **state))
+        self.swing(
+            player,
+            weapon,
+            frames[0],
+            facing,
+            **dict(dict(equipped_weaponskin=STARRY_ONYX, v_stop1=0, v_stop2=0), **state),
+        )
         for frame in frames:
             self.game.set(player, "image_index", frame)
             made.append([c[1:] for c in self.step_event(player, "effect_create_above")])
@@ -766,8 +814,9 @@ class DartTrail(Players):
                 g.set(self.remote, "image_xscale", facing)
                 calls = []
                 for _ in range(3):
-                    calls += self.step_event(self.remote, "part_type_direction", "part_emitter_region",
-                                             "part_emitter_burst")
+                    calls += self.step_event(
+                        self.remote, "part_type_direction", "part_emitter_region", "part_emitter_burst"
+                    )
                 mine = [c for c in calls if c[1] in (h["zoomin_trail_sys"], h["zoomin_trail_part"])]
                 # fmt: off
                 self.assertEqual(mine, [["part_type_direction", h["zoomin_trail_part"], away, away, 0, 0],
@@ -782,8 +831,9 @@ class DartTrail(Players):
                 g.set("global", "particles", particles)
                 g.set("obj_client", "status", status)
                 self.swing(self.remote, "spr_punch", 0, attacking=0, darting=1, x=g.get(LOCAL, "x") + far)
-                self.assertEqual([c for c in self.step_event(self.remote, "part_emitter_burst")
-                                  if c[1] == h["zoomin_trail_sys"]], [])
+                self.assertEqual(
+                    [c for c in self.step_event(self.remote, "part_emitter_burst") if c[1] == h["zoomin_trail_sys"]], []
+                )
         g.set("obj_client", "status", 95)
         g.set(self.remote, "darting", 0)
 
@@ -800,8 +850,19 @@ class InTheGame(Players):
         self.block = g.instance("obj_step_on", self.SPOT[0] - 50, self.SPOT[1])
         g.set(str(self.block), "sprite_index", self.index("spr_block1"))
         g.set(str(self.block), "image_xscale", 5)
-        for name, value in dict(x=self.SPOT[0], y=self.SPOT[1], vspd=0, hspd=0, attacking=0, darting=0, knock=0,
-                                mounted=0, possessed=0, movement_pressed=0, equipped_weaponskin="no_skin").items():
+        for name, value in dict(
+            x=self.SPOT[0],
+            y=self.SPOT[1],
+            vspd=0,
+            hspd=0,
+            attacking=0,
+            darting=0,
+            knock=0,
+            mounted=0,
+            possessed=0,
+            movement_pressed=0,
+            equipped_weaponskin="no_skin",
+        ).items():
             g.set(LOCAL, name, value)
         g.step(2)  # lands on the block
         self.assertEqual(g.get(LOCAL, "inair"), 0)
@@ -869,6 +930,7 @@ class InTheGame(Players):
             g.call("none", "ds_map_delete", g.get("obj_client", "clients"), "Petra")
             g.set("obj_client", "status", 95)
             g.step()
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -47,8 +47,11 @@ class Effects(Drawing):
         """(swoosh sprite name, its colour) of each swoosh drawn: white into
         the particle skins' cover, black into the pattern skins' fill."""
         names = [(c[1], c[8]) for c in calls if c[0] == "draw_sprite_ext"]
-        return [(self.name_of(index), colour) for index, colour in names
-                if str(self.name_of(index)).startswith("spr_iticipf_swoosh")]
+        return [
+            (self.name_of(index), colour)
+            for index, colour in names
+            if str(self.name_of(index)).startswith("spr_iticipf_swoosh")
+        ]
 
     def segments(self, calls):
         return of_kind(calls, "draw_line_width")
@@ -102,11 +105,13 @@ class Swooshes:
     def test_every_form_of_a_remote_player_shows_its_skin(self):
         # (case, the local player's in_cu and status, the remote state,
         # whether the swoosh shows).
-        cases = [("possessed", (0, 1), dict(possessed=1), True),
-                 ("hidden from status 90", (0, 90), dict(hat="spr_blind"), True),
-                 ("seen by staff", (0, 91), dict(hat="spr_blind"), True),
-                 ("no sprite", (0, 1), dict(sprite="no sprite"), True),
-                 ("the other cut-scene state", (1, 1), dict(in_cu=0), False)]
+        cases = [
+            ("possessed", (0, 1), dict(possessed=1), True),
+            ("hidden from status 90", (0, 90), dict(hat="spr_blind"), True),
+            ("seen by staff", (0, 91), dict(hat="spr_blind"), True),
+            ("no sprite", (0, 1), dict(sprite="no sprite"), True),
+            ("the other cut-scene state", (1, 1), dict(in_cu=0), False),
+        ]
         try:
             for name, (in_cu, status), state, shown in cases:
                 with self.subTest(name):
@@ -126,13 +131,17 @@ class Swooshes:
         # The rules admit every frame of these; the game has no swoosh of
         # these frames: the look-up gives -1 and nothing is composed.
         for who, player, start in self.players():
-            for skin, weapon, frame in [(PARTICLES, "spr_shivera", 8), (PATTERN, "spr_hydro", 23),
-                                        (PARTICLES, "spr_hydro", 23)]:
+            for skin, weapon, frame in [
+                (PARTICLES, "spr_shivera", 8),
+                (PATTERN, "spr_hydro", 23),
+                (PARTICLES, "spr_hydro", 23),
+            ]:
                 with self.subTest(player=who, weapon=weapon, frame=frame):
                     calls = self.attack(who, player, start, weapon, frame, equipped_weaponskin=skin)
                     self.assertEqual(self.game.get(player, "iticipf_swoosh_sprite"), -1)
-                    self.assertEqual(of_kind(calls, "part_emitter_burst", "surface_set_target",
-                                             "draw_set_blend_mode_ext"), [])
+                    self.assertEqual(
+                        of_kind(calls, "part_emitter_burst", "surface_set_target", "draw_set_blend_mode_ext"), []
+                    )
 
     def test_what_keeps_the_swoosh_unchosen(self):
         # (case, state, global particles): the swoosh is not chosen again,
@@ -153,8 +162,9 @@ class Swooshes:
                         self.game.set("global", "particles", particles)
                         self.game.set(player, "iticipf_swoosh_sprite", 42)
                         state = dict(dict(attacking=1), **state)
-                        calls = self.draw(player, start, image_index=4, **{self.weapon_of(who): "spr_classicsword"},
-                                          **state)
+                        calls = self.draw(
+                            player, start, image_index=4, **{self.weapon_of(who): "spr_classicsword"}, **state
+                        )
                         self.assertEqual(self.swooshes(calls), [])
                         self.assertEqual(self.game.get(player, "iticipf_swoosh_sprite"), 42)
                         self.game.set(player, "__dit_hide", 0)
@@ -176,11 +186,13 @@ class Swooshes:
         # sum added onto the scene; the surfaces go at the end of the frame.
         for who, player, start in self.players():
             with self.subTest(player=who):
-                calls = self.attack(who, player, start, "spr_classicsword", 4, equipped_weaponskin=PARTICLES,
-                                    sd=-1)
+                calls = self.attack(who, player, start, "spr_classicsword", 4, equipped_weaponskin=PARTICLES, sd=-1)
                 self.assertEqual(self.swooshes(calls), [("spr_iticipf_swoosh_classicsword", WHITE)])
-                swoosh = next(c for c in calls if c[0] == "draw_sprite_ext" and c[1] == self.sprite(
-                    "spr_iticipf_swoosh_classicsword"))
+                swoosh = next(
+                    c
+                    for c in calls
+                    if c[0] == "draw_sprite_ext" and c[1] == self.sprite("spr_iticipf_swoosh_classicsword")
+                )
                 self.assertEqual(r(swoosh[2:]), [0, 160, 160, -1, 1, 0, WHITE, 1])
                 system = self.game.get(player, "iticipf_weapon_sys2")
                 bursts = [c for c in of_kind(calls, "part_emitter_burst") if c[1] == system]
@@ -193,20 +205,23 @@ class Swooshes:
                 made = [c[1:] for c in calls if c[0] == "surface_create"]
                 self.assertIn(made, ([], [[320, 320], [320, 320]]))
                 freed = [c[1] for c in calls if c[0] == "surface_free"]
-                self.assertEqual(freed, [self.game.get(player, "iticipf_surface"),
-                                         self.game.get(player, "iticipf_surface2")])
+                self.assertEqual(
+                    freed, [self.game.get(player, "iticipf_surface"), self.game.get(player, "iticipf_surface2")]
+                )
                 self.assertFalse(self.game.call("none", "surface_exists", freed[0]))
 
 
 class Patterns:
     def test_the_pattern_by_the_skins_name(self):
         # (skin, the pattern sprite drawn onto the pattern surface).
-        cases = [("spr_weaponskin_rainbowshift_icon", "spr_wsfiti_rainbow_1"),
-                 ("spr_weaponskin_wsfitixmasgift_icon", "spr_wsfiti_xmasgift_1"),
-                 ("spr_weaponskin_wsfitirainbowgift_icon", "spr_wsfiti_rainbow_1"),
-                 ("spr_weaponskin_wsfitijustred_icon", "spr_wsfiti_justred_1"),
-                 ("spr_weaponskin_wsfitiredyjustred_icon", "spr_wsfiti_redy_1"),
-                 ("spr_weaponskin_wsfiti_icon", None)]
+        cases = [
+            ("spr_weaponskin_rainbowshift_icon", "spr_wsfiti_rainbow_1"),
+            ("spr_weaponskin_wsfitixmasgift_icon", "spr_wsfiti_xmasgift_1"),
+            ("spr_weaponskin_wsfitirainbowgift_icon", "spr_wsfiti_rainbow_1"),
+            ("spr_weaponskin_wsfitijustred_icon", "spr_wsfiti_justred_1"),
+            ("spr_weaponskin_wsfitiredyjustred_icon", "spr_wsfiti_redy_1"),
+            ("spr_weaponskin_wsfiti_icon", None),
+        ]
         player = "obj_player"
         self.set_state(player, LOCAL_START, dict(iticipf_swoosh_sprite=self.sprite("spr_iticipf_swoosh_rapier")))
         for skin, pattern in cases:
@@ -215,8 +230,9 @@ class Patterns:
                 self.game.traced()
                 self.game.call(player, "wsfiti_draw")
                 calls = self.game.traced()
-                self.assertEqual(of_kind(calls, "draw_sprite"),
-                                 [["draw_sprite", self.sprite(pattern), 0, 0, 0]] if pattern else [])
+                self.assertEqual(
+                    of_kind(calls, "draw_sprite"), [["draw_sprite", self.sprite(pattern), 0, 0, 0]] if pattern else []
+                )
                 # The pattern surface is white below any pattern; the fill's
                 # square is drawn centred on the player, normal blending last.
                 self.assertEqual(of_kind(calls, "draw_clear")[0][1], WHITE)
@@ -227,8 +243,11 @@ class Patterns:
 
     def test_lost_surfaces_are_made_again_and_kept(self):
         player = "obj_player"
-        self.set_state(player, LOCAL_START, dict(iticipf_swoosh_sprite=self.sprite("spr_iticipf_swoosh_rapier"),
-                                                 equipped_weaponskin=PATTERN))
+        self.set_state(
+            player,
+            LOCAL_START,
+            dict(iticipf_swoosh_sprite=self.sprite("spr_iticipf_swoosh_rapier"), equipped_weaponskin=PATTERN),
+        )
         self.game.call(player, "wsfiti_draw")
         self.game.call("none", "surface_free", self.game.get(player, "iticipf_surface"))
         self.game.traced()
@@ -259,12 +278,17 @@ class Stencils:
         for who, player, start in self.players():
             for skin, frames, alpha, after, picture in cases:
                 with self.subTest(player=who, skin=skin):
-                    for name, value in [("x", 10), ("y", 20), ("imageindex", 0),
-                                        ("background", self.sprite("spr_stencilghost_background"))]:
+                    for name, value in [
+                        ("x", 10),
+                        ("y", 20),
+                        ("imageindex", 0),
+                        ("background", self.sprite("spr_stencilghost_background")),
+                    ]:
                         self.game.set(player, self.stencil(who, "stencil_" + name), value)
                     for frame in range(frames):
-                        calls = self.attack(who, player, start, "spr_classicsword", frame, equipped_weaponskin=skin,
-                                            sd=-1)
+                        calls = self.attack(
+                            who, player, start, "spr_classicsword", frame, equipped_weaponskin=skin, sd=-1
+                        )
                         # The tiles are laid from minus the offsets; the
                         # silhouette sits in the middle of the 306 x 168
                         # layer, frame for frame, and the layer is drawn so
@@ -285,18 +309,21 @@ class Stencils:
                         self.assertEqual(len(of_kind(calls, "surface_free")), 2)
                     got = [self.game.get(player, self.stencil(who, "stencil_" + n)) for n in ("x", "y", "imageindex")]
                     self.assertEqual(got, [10 + after[0], 20 + after[1], after[2]])
-                    self.assertEqual(self.game.get(player, self.stencil(who, "stencil_background")),
-                                     self.sprite(picture))
+                    self.assertEqual(
+                        self.game.get(player, self.stencil(who, "stencil_background")), self.sprite(picture)
+                    )
 
     def test_what_draws_no_stencil(self):
         # A weapon without a silhouette, no attack, or no stencil skin:
         # nothing drawn, the offsets kept.
         for who, player, start in self.players():
-            for name, weapon, state in [("fists", "spr_punch", {}), ("no weapon sprite", -1, {}),
-                                        ("no attack", "spr_classicsword", dict(attacking=0)),
-                                        ("attacking 0.7", "spr_classicsword", dict(attacking=0.7)),
-                                        ("no stencil skin", "spr_classicsword",
-                                         dict(equipped_weaponskin="spr_weaponskin_ghost_icon"))]:
+            for name, weapon, state in [
+                ("fists", "spr_punch", {}),
+                ("no weapon sprite", -1, {}),
+                ("no attack", "spr_classicsword", dict(attacking=0)),
+                ("attacking 0.7", "spr_classicsword", dict(attacking=0.7)),
+                ("no stencil skin", "spr_classicsword", dict(equipped_weaponskin="spr_weaponskin_ghost_icon")),
+            ]:
                 with self.subTest(player=who, case=name):
                     self.game.set(player, self.stencil(who, "stencil_x"), 5)
                     state = dict(dict(equipped_weaponskin="spr_weaponskin_stencilconstellation_icon"), **state)
@@ -307,7 +334,9 @@ class Stencils:
     def test_only_the_local_player_knows_the_last_two_pictures(self):
         for who, player, start in self.players():
             with self.subTest(player=who):
-                self.game.set(player, self.stencil(who, "stencil_background"), self.sprite("spr_stencilghost_background"))
+                self.game.set(
+                    player, self.stencil(who, "stencil_background"), self.sprite("spr_stencilghost_background")
+                )
                 calls = self.attack(who, player, start, "spr_classicsword", 1, equipped_weaponskin=GLITCH)
                 picture = "spr_stencilglitch_background" if who == "local" else "spr_stencilghost_background"
                 self.assertEqual(of_kind(calls, "draw_sprite_tiled")[0][1], self.sprite(picture))
@@ -323,8 +352,13 @@ class Lightning:
 
     def test_arc_ends(self):
         # (the angle drawn, the span, the two ends as offsets from the centre).
-        cases = [(0, 15, [7, 0, -5, -7]), (0, 12, [6, 0, -4, -5]), (180, 15, [-5, -7, -3, 7]),
-                 (90, 15, None), (270, 15, None)]
+        cases = [
+            (0, 15, [7, 0, -5, -7]),
+            (0, 12, [6, 0, -4, -5]),
+            (180, 15, [-5, -7, -3, 7]),
+            (90, 15, None),
+            (270, 15, None),
+        ]
         for angle, length, ends in cases:
             with self.subTest(angle=angle, length=length):
                 placed = self.place(angle, length)
@@ -399,9 +433,10 @@ class Lightning:
         for who, player, start in self.players():
             for weapon, glitch_colours in [("spr_classicsword", True), ("spr_carvedaxe", False)]:
                 with self.subTest(player=who, weapon=weapon):
-                    calls = self.attack(who, player, start, weapon, 1, equipped_weaponeffect=ELECTRIC,
-                                        equipped_weaponskin=GLITCH)
-                    after_body = calls[max(i for i, c in enumerate(calls) if c[0] == "draw_self"):]
+                    calls = self.attack(
+                        who, player, start, weapon, 1, equipped_weaponeffect=ELECTRIC, equipped_weaponskin=GLITCH
+                    )
+                    after_body = calls[max(i for i, c in enumerate(calls) if c[0] == "draw_self") :]
                     colours = [c[1] for c in of_kind(after_body, "draw_set_colour")]
                     plain = [i for i, c in enumerate(colours) if c == WHITE]
                     glitched = [i for i, c in enumerate(colours) if c in (TEAL, RED)]
@@ -452,7 +487,6 @@ class Lightning:
                     self.assertEqual(self.segments(calls), [])
         finally:
             self.game.call("none", "instance_destroy", int(monster))
-
 
     def test_the_bolt_ends_1500_pixels_over_its_foot(self):
         # Steps of 1000 reach the end of the bolt at its second joint, which
@@ -533,7 +567,9 @@ class InTheRunningClient(Effects):
             # fmt: on
             self.game.step(3)
             self.game.traced()
-            self.game.inject(message(PLAYER_ATTACK, "s s u32 u16 s s", "Ann", "spr_classicsword", at_x, at_y, "0.5", ""))
+            self.game.inject(
+                message(PLAYER_ATTACK, "s s u32 u16 s s", "Ann", "spr_classicsword", at_x, at_y, "0.5", "")
+            )
             self.game.step(14)
             swooshes = self.swooshes(self.game.traced())
             # Frames 4 and 5 of the swing, two steps each.
@@ -556,9 +592,11 @@ class InTheRunningClient(Effects):
         bob = self.game.call("none", "ds_map_find_value", self.game.get("obj_client", "clients"), "Bob")
         monster = self.game.call("obj_client", "get_monster_instance_from_mid", "b1")
         hit = "s u16 s u8 s s u8 s"
-        cases = [("local player", "obj_player", message(PVP_HIT, hit, "Tester", 90, "n", 1, "Ann", BOLTED, 5, "1")),
-                 ("remote player", str(bob), message(PVP_HIT, hit, "Bob", 90, "n", 1, "Ann", BOLTED, 5, "1")),
-                 ("monster", str(monster), message(MONSTER_HIT, "s u32 s s", "b1", 90, BOLTED, "1"))]
+        cases = [
+            ("local player", "obj_player", message(PVP_HIT, hit, "Tester", 90, "n", 1, "Ann", BOLTED, 5, "1")),
+            ("remote player", str(bob), message(PVP_HIT, hit, "Bob", 90, "n", 1, "Ann", BOLTED, 5, "1")),
+            ("monster", str(monster), message(MONSTER_HIT, "s u32 s s", "b1", 90, BOLTED, "1")),
+        ]
         for name, target, payload in cases:
             with self.subTest(name):
                 self.game.traced()
@@ -569,6 +607,7 @@ class InTheRunningClient(Effects):
                 self.assertEqual(self.game.get(target, "bolted_hit"), 0)
                 self.game.step()
                 self.assertEqual(self.segments(self.game.traced()), [])
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -126,9 +126,16 @@ class WeaponSkinsOnScreen(InTheWorldInAWindow):
         self.face(facing)
         # The weapon as an attack's start takes it (the step names `cweps`
         # from `cwep`), held still at the frame.
-        for name, value in [("attacking", 1), ("cwep", "spr_classicsword"), ("cweps", "spr_classicsword"),
-                            ("wep_base", "spr_classicsword"), ("sprite_index", self.index("spr_classicsword_attack")),
-                            ("image_speed", 0), ("image_index", frame), ("equipped_weaponskin", skin)]:
+        for name, value in [
+            ("attacking", 1),
+            ("cwep", "spr_classicsword"),
+            ("cweps", "spr_classicsword"),
+            ("wep_base", "spr_classicsword"),
+            ("sprite_index", self.index("spr_classicsword_attack")),
+            ("image_speed", 0),
+            ("image_index", frame),
+            ("equipped_weaponskin", skin),
+        ]:
             g.set("obj_player", name, value)
 
     def stop(self):
@@ -163,14 +170,17 @@ class WeaponSkinsOnScreen(InTheWorldInAWindow):
                     g.set("obj_player", "stencil_x", 5)
                     g.set("obj_player", "stencil_y", 7)
                     # Kept past the frame's stage, to be read.
-                    b_rows, result = self.frame_layers(("stencil_surface1", "stencil_surface2"),
-                                                       ("vesk_stencil_picture_%s.png" % side,
-                                                        "vesk_stencil_result_%s.png" % side))
+                    b_rows, result = self.frame_layers(
+                        ("stencil_surface1", "stencil_surface2"),
+                        ("vesk_stencil_picture_%s.png" % side, "vesk_stencil_result_%s.png" % side),
+                    )
                     self.assertEqual((len(result), len(result[0])), (height, width))
                     # The picture tiled from (-5, -7): it moves up and left.
-                    tiled = {(px, py): over_clear(background.at((px + 5) % background.width,
-                                                                (py + 7) % background.height))
-                             for py in range(height) for px in range(width)}
+                    tiled = {
+                        (px, py): over_clear(background.at((px + 5) % background.width, (py + 7) % background.height))
+                        for py in range(height)
+                        for px in range(width)
+                    }
                     self.assertEqual(self.mismatches(b_rows, tiled, 0)[:5], [])
                     # The silhouette in the middle, then the formula.
                     placed = silhouette.placed(width // 2, height // 2, facing)
@@ -201,8 +211,11 @@ class WeaponSkinsOnScreen(InTheWorldInAWindow):
             vx, vy = g.get("obj_client", "view_xview", 0), g.get("obj_client", "view_yview", 0)
             _, _, rows = read_png(path)
             blue = silhouette.colour[2] / 255
-            lit = [rows[int(py - vy)][int(px - vx)][:3] for (px, py), texel in silhouette.placed(X, Y, 1).items()
-                   if silhouette.covers(*texel)]
+            lit = [
+                rows[int(py - vy)][int(px - vx)][:3]
+                for (px, py), texel in silhouette.placed(X, Y, 1).items()
+                if silhouette.covers(*texel)
+            ]
             # The picture's blue, (60, 90, 200), doubled by the silhouette's
             # own (1 + 50 / 255), shows wherever the picture has a dot.
             self.assertIn(min(255, round(200 * (1 + blue))), [p[2] for p in lit], path)
@@ -216,9 +229,11 @@ class WeaponSkinsOnScreen(InTheWorldInAWindow):
         rainbow = tuple(self.sprites["spr_wsfiti_rainbow_1"]["fill"])
         g.set("obj_player", "iticipf_swoosh_sprite", self.index("spr_iticipf_swoosh_classicsword"))
         composed = {}
-        for skin, facing, colour in [("spr_weaponskin_rainbowshift_icon", 1, rainbow),
-                                     ("spr_weaponskin_wsfiti_icon", 1, (255, 255, 255, 255)),
-                                     ("spr_weaponskin_rainbowshift_icon", -1, rainbow)]:
+        for skin, facing, colour in [
+            ("spr_weaponskin_rainbowshift_icon", 1, rainbow),
+            ("spr_weaponskin_wsfiti_icon", 1, (255, 255, 255, 255)),
+            ("spr_weaponskin_rainbowshift_icon", -1, rainbow),
+        ]:
             with self.subTest(skin=skin, facing=facing):
                 self.face(facing)
                 g.set("obj_player", "equipped_weaponskin", skin)
@@ -228,12 +243,16 @@ class WeaponSkinsOnScreen(InTheWorldInAWindow):
                 placed = swoosh.placed(160, 160, facing)
                 inside = {p: colour for p, texel in placed.items() if swoosh.covers(*texel)}
                 self.assertEqual(self.mismatches(rows, inside)[:5], [])
-                outside = [(x, y) for y in range(320) for x in range(320)
-                           if (x, y) not in inside and rows[y][x][3] != 0]
+                outside = [
+                    (x, y) for y in range(320) for x in range(320) if (x, y) not in inside and rows[y][x][3] != 0
+                ]
                 self.assertEqual(outside[:5], [])
                 composed[(skin, facing)] = rows
         # Facing left is the mirror image about the square's middle.
-        right, left = composed[("spr_weaponskin_rainbowshift_icon", 1)], composed[("spr_weaponskin_rainbowshift_icon", -1)]
+        right, left = (
+            composed[("spr_weaponskin_rainbowshift_icon", 1)],
+            composed[("spr_weaponskin_rainbowshift_icon", -1)],
+        )
         self.assertEqual([[p[3] for p in row[::-1]] for row in right], [[p[3] for p in row] for row in left])
         g.set("obj_player", "equipped_weaponskin", "no_skin")
 
@@ -251,23 +270,33 @@ class WeaponSkinsOnScreen(InTheWorldInAWindow):
                 with self.subTest(facing=side):
                     # The same frame of the swing without the skin, then with it.
                     shots = []
-                    for skin, name in (("no_skin", "vesk_swoosh_plain_%s.png"), ("spr_weaponskin_iticipf_icon",
-                                                                                 "vesk_swoosh_%s.png")):
+                    for skin, name in (
+                        ("no_skin", "vesk_swoosh_plain_%s.png"),
+                        ("spr_weaponskin_iticipf_icon", "vesk_swoosh_%s.png"),
+                    ):
                         self.attack(skin, 4, facing)
                         g.step(6)  # the bursts build up
                         shots.append(os.path.join(SHOTS, name % side))
                         g.screenshot(shots[-1])
                         g.step()  # the picture is taken as the next frame is shown
                     self.light_added_within(*shots, swoosh, facing)
-                    cover, light = self.frame_layers(("iticipf_surface", "iticipf_surface2"),
-                                                     ("vesk_swoosh_cover_%s.png" % side,
-                                                      "vesk_swoosh_light_%s.png" % side))
+                    cover, light = self.frame_layers(
+                        ("iticipf_surface", "iticipf_surface2"),
+                        ("vesk_swoosh_cover_%s.png" % side, "vesk_swoosh_light_%s.png" % side),
+                    )
                     hole = {p for p, texel in swoosh.placed(160, 160, facing).items() if swoosh.covers(*texel)}
-                    want = {(x, y): (0, 0, 0, 0) if (x, y) in hole else (0, 0, 0, 255)
-                            for y in range(320) for x in range(320)}
+                    want = {
+                        (x, y): (0, 0, 0, 0) if (x, y) in hole else (0, 0, 0, 255)
+                        for y in range(320)
+                        for x in range(320)
+                    }
                     self.assertEqual(self.mismatches(cover, want, 0)[:5], [])
-                    stray = [(x, y, light[y][x]) for y in range(320) for x in range(320)
-                             if (x, y) not in hole and light[y][x][:3] != (0, 0, 0)]
+                    stray = [
+                        (x, y, light[y][x])
+                        for y in range(320)
+                        for x in range(320)
+                        if (x, y) not in hole and light[y][x][:3] != (0, 0, 0)
+                    ]
                     self.assertEqual(stray[:5], [], "light outside the swoosh")
                     lit = sum(1 for x, y in hole if sum(light[y][x][:3]) > 60)
                     self.assertGreater(lit, len(hole) // 4, "the light shows in the swoosh")
@@ -286,11 +315,15 @@ class WeaponSkinsOnScreen(InTheWorldInAWindow):
         box = swoosh.placed(X, Y, facing)
         screen = lambda p, pixels: pixels[int(p[1] - vy)][int(p[0] - vx)][:3]
         inside = [p for p, texel in box.items() if swoosh.covers(*texel)]
-        outside = [(p, screen(p, rows)) for p, texel in box.items()
-                   if not swoosh.covers(*texel) and screen(p, rows) != screen(p, plain_rows)]
+        outside = [
+            (p, screen(p, rows))
+            for p, texel in box.items()
+            if not swoosh.covers(*texel) and screen(p, rows) != screen(p, plain_rows)
+        ]
         self.assertEqual(outside[:5], [], shot)
-        darker = [(p, screen(p, rows)) for p in inside
-                  if any(c < s for c, s in zip(screen(p, rows), screen(p, plain_rows)))]
+        darker = [
+            (p, screen(p, rows)) for p in inside if any(c < s for c, s in zip(screen(p, rows), screen(p, plain_rows)))
+        ]
         self.assertEqual(darker[:5], [], shot)
         brighter = sum(1 for p in inside if sum(screen(p, rows)) > sum(screen(p, plain_rows)) + 30)
         self.assertGreater(brighter, len(inside) // 4, shot)

@@ -12,15 +12,13 @@ the item table comes from the server's document."""
 import struct
 import unittest
 
-from fixtures import (GameCase, World, clear_sent, connection_up, send_item_document, sent_so_far,
-                      what_the_world_sets)
+from fixtures import GameCase, World, clear_sent, connection_up, send_item_document, sent_so_far, what_the_world_sets
 
 PURCHASE_ITEM, FUSE_HATS, FUSE_WEAPONS = 34, 228, 229
 PERIODIC = {222, 92, 55, 44, 6}
 INVENTORY = (760, 100)  # clear of the fusion windows at (200, 200)
 STORE = (300, 150)
-SHOP_TEXT = ("First Stop Shop:spr_rapier:500:spr_invtoken:50:spr_potion_health_1:10;"
-             "Zudir:spr_rapier:7;")
+SHOP_TEXT = "First Stop Shop:spr_rapier:500:spr_invtoken:50:spr_potion_health_1:10;" "Zudir:spr_rapier:7;"
 
 WORLD = World(frames=0, then=(what_the_world_sets, connection_up, send_item_document), scope="module")
 
@@ -35,8 +33,14 @@ class Case(GameCase):
         game.set("obj_player", "shopping", 0)
         for tab in ("iarray", "iarray2"):
             for s in self.slots(tab):
-                for name, value in (("name", "open"), ("sprite", ""), ("count", 0), ("unique", ""),
-                                    ("delay", 0), ("locked", 0)):
+                for name, value in (
+                    ("name", "open"),
+                    ("sprite", ""),
+                    ("count", 0),
+                    ("unique", ""),
+                    ("delay", 0),
+                    ("locked", 0),
+                ):
                     game.set(s, name, value)
         self.point(5, 5)
 
@@ -133,9 +137,16 @@ class Store(Case):
         # A purse too light alone is played at the shop on the local server
         # (tests/play/test_items.py); here the full tab, alone and with it.
         for gold, full, lines in (
-                (1000, True, ["Cannot purchase item. No open inventory spaces."]),
-                (100, True, ["Cannot purchase item. Not enough gold or credits.",
-                             "Cannot purchase item. No open inventory spaces."])):
+            (1000, True, ["Cannot purchase item. No open inventory spaces."]),
+            (
+                100,
+                True,
+                [
+                    "Cannot purchase item. Not enough gold or credits.",
+                    "Cannot purchase item. No open inventory spaces.",
+                ],
+            ),
+        ):
             with self.subTest(gold=gold, full=full):
                 self.setUp()
                 if full:
@@ -203,8 +214,7 @@ class Fusion(Case):
 
     def test_two_hats_fuse_after_a_yes(self):
         game = self.game
-        for yes, expected in ((False, []),
-                              (True, [struct.pack("<B", FUSE_HATS) + b"spr_bowlerhat\0spr_vikinghelm\0"])):
+        for yes, expected in ((False, []), (True, [struct.pack("<B", FUSE_HATS) + b"spr_bowlerhat\0spr_vikinghelm\0"])):
             with self.subTest(yes=yes):
                 game.set("obj_client", "hatfusing", 1)
                 game.step(2)
@@ -216,12 +226,16 @@ class Fusion(Case):
                 self.fill(2, "spr_bowlerhat")
                 self.right_click_slot(1)
                 self.right_click_slot(2)
-                self.assertEqual([game.get("obj_hatfuse", "hat_one"), game.get("obj_hatfuse", "hat_two")],
-                                 ["spr_vikinghelm", "spr_bowlerhat"])
+                self.assertEqual(
+                    [game.get("obj_hatfuse", "hat_one"), game.get("obj_hatfuse", "hat_two")],
+                    ["spr_vikinghelm", "spr_bowlerhat"],
+                )
                 self.assertEqual(game.get("obj_hatfuse", "hat_result"), "spr_fused_vh_bow")
                 self.click(*self.HAT_FUSE_BUTTON)
-                self.assertEqual([game.get("obj_prompt", v) for v in ("calling", "extra_info_one", "extra_info_two")],
-                                 ["hatfuse1", "spr_vikinghelm", "spr_bowlerhat"])
+                self.assertEqual(
+                    [game.get("obj_prompt", v) for v in ("calling", "extra_info_one", "extra_info_two")],
+                    ["hatfuse1", "spr_vikinghelm", "spr_bowlerhat"],
+                )
                 # The question closed the window; hidden, it empties itself.
                 self.assertEqual([game.get("obj_hatfuse", "visible"), game.get("obj_hatfuse", "hat_one")], [0, ""])
                 self.assertEqual(self.answer(yes), expected)
@@ -235,8 +249,7 @@ class Fusion(Case):
         self.right_click_slot(1)
         self.right_click_slot(2)
         self.click(200 + 88, 200 + 120, button=2)
-        self.assertEqual([game.get("obj_hatfuse", "hat_one"), game.get("obj_hatfuse", "hat_two")],
-                         ["", "spr_sailhat"])
+        self.assertEqual([game.get("obj_hatfuse", "hat_one"), game.get("obj_hatfuse", "hat_two")], ["", "spr_sailhat"])
         self.assertEqual(game.get("obj_hatfuse", "hat_result_str"), 0)
         self.click(*self.HAT_FUSE_BUTTON)
         self.assertEqual(game.get("obj_prompt", "active"), 0)
@@ -248,22 +261,27 @@ class Fusion(Case):
         for n, key in enumerate(("spr_broom", "spr_broom_mighty", "spr_rapier", "spr_broom_swift"), 1):
             self.fill(n, key)
             self.right_click_slot(n)
-        self.assertEqual([game.get("obj_weaponfuse", "weapon_%d" % k) for k in (1, 2, 3)],
-                         ["spr_broom", "spr_broom_mighty", "spr_broom_swift"])
+        self.assertEqual(
+            [game.get("obj_weaponfuse", "weapon_%d" % k) for k in (1, 2, 3)],
+            ["spr_broom", "spr_broom_mighty", "spr_broom_swift"],
+        )
         # The first taken out: the others move up with their slots.
         slots = self.slots()
         self.click(200 + 91, 200 + 118, button=2)
-        self.assertEqual([game.get("obj_weaponfuse", "weapon_%d" % k) for k in (1, 2, 3)],
-                         ["spr_broom_mighty", "spr_broom_swift", 0])
-        self.assertEqual([game.get("obj_weaponfuse", "slot_%d" % k) for k in (1, 2, 3)],
-                         [int(slots[1]), int(slots[3]), -1])
+        self.assertEqual(
+            [game.get("obj_weaponfuse", "weapon_%d" % k) for k in (1, 2, 3)], ["spr_broom_mighty", "spr_broom_swift", 0]
+        )
+        self.assertEqual(
+            [game.get("obj_weaponfuse", "slot_%d" % k) for k in (1, 2, 3)], [int(slots[1]), int(slots[3]), -1]
+        )
         self.click(*self.WEAPON_FUSE_BUTTON)  # two weapons: nothing
         self.assertEqual(game.get("obj_prompt", "active"), 0)
         self.right_click_slot(1)
         self.click(*self.WEAPON_FUSE_BUTTON)
         self.assertEqual(game.get("obj_prompt", "calling"), "weaponfuse1")
-        self.assertEqual(self.answer(True),
-                         [struct.pack("<B", FUSE_WEAPONS) + b"spr_broom_mighty:spr_broom_swift:spr_broom\0"])
+        self.assertEqual(
+            self.answer(True), [struct.pack("<B", FUSE_WEAPONS) + b"spr_broom_mighty:spr_broom_swift:spr_broom\0"]
+        )
 
     # --- what the previews draw ----------------------------------------------
 
@@ -301,9 +319,14 @@ class Fusion(Case):
         """The FUSE button's colours and rectangles: shadow, face, outline."""
         rounds = [n for n, c in enumerate(calls) if c[0] == "draw_roundrect_ext"]
         colours = [calls[n - 1][1] for n in rounds]
-        self.assertEqual([calls[n][1:] for n in rounds],
-                         [[right - 62, 563, right, 595, 1, 1, 0], [right - 62, 563, right - 2, 593, 1, 1, 0],
-                          [right - 62, 563, right - 2, 593, 1, 1, 1]])
+        self.assertEqual(
+            [calls[n][1:] for n in rounds],
+            [
+                [right - 62, 563, right, 595, 1, 1, 0],
+                [right - 62, 563, right - 2, 593, 1, 1, 0],
+                [right - 62, 563, right - 2, 593, 1, 1, 1],
+            ],
+        )
         return colours
 
     def test_the_hat_fusion_preview_draws_both_hats_the_result_and_the_button(self):
@@ -314,20 +337,29 @@ class Fusion(Case):
         self.fill(2, "spr_bowlerhat")
         self.right_click_slot(1)
         self.right_click_slot(2)
-        shadow, face, hover = (game.get("obj_hatfuse", c) for c in
-                               ("color_button_shadow", "color_button_face", "color_button_hover"))
+        shadow, face, hover = (
+            game.get("obj_hatfuse", c) for c in ("color_button_shadow", "color_button_face", "color_button_hover")
+        )
         sprite = lambda name: game.call("none", "asset_get_index", name)  # noqa: E731
         calls = self.preview("obj_hatfuse", (5, 5))
-        expected = [["draw_sprite", sprite("spr_ui_hatfuse"), 0, 200, 200],
-                    ["draw_text", 207, 207, "Fusing Hats"], ["draw_text", 206, 206, "Fusing Hats"]]
-        columns = [("hat_one", 288, 307, game.get("obj_hatfuse", "hat_one")),
-                   ("hat_two", 468, 486, game.get("obj_hatfuse", "hat_two")),
-                   ("hat_result", 648, 666, "spr_ui_hatfuse_result")]
+        expected = [
+            ["draw_sprite", sprite("spr_ui_hatfuse"), 0, 200, 200],
+            ["draw_text", 207, 207, "Fusing Hats"],
+            ["draw_text", 206, 206, "Fusing Hats"],
+        ]
+        columns = [
+            ("hat_one", 288, 307, game.get("obj_hatfuse", "hat_one")),
+            ("hat_two", 468, 486, game.get("obj_hatfuse", "hat_two")),
+            ("hat_result", 648, 666, "spr_ui_hatfuse_result"),
+        ]
         for key, centre, stats, picture in columns:
             name = str(game.call("obj_client", "get_item_info", game.get("obj_hatfuse", key), "name"))
             x = self.centred("font_hatfuse_itemname", centre, name)
-            expected += [["draw_sprite", sprite(picture), 0, centre, 320],
-                         ["draw_text", x, 344, name], ["draw_text", x - 1, 343, name]]
+            expected += [
+                ["draw_sprite", sprite(picture), 0, centre, 320],
+                ["draw_text", x, 344, name],
+                ["draw_text", x - 1, 343, name],
+            ]
             for n, stat in enumerate(("str", "vit", "agi", "int", "def")):
                 value = str(game.get("obj_hatfuse", "%s_%s" % (key, stat)))
                 value = value[:-2] if value.endswith(".0") else value
@@ -353,22 +385,30 @@ class Fusion(Case):
         for n, key in enumerate(("spr_broom_mighty", "spr_broom", "spr_broom_swift"), 1):
             self.fill(n, key)
             self.right_click_slot(n)
-        shadow, face, hover = (game.get("obj_weaponfuse", c) for c in
-                               ("color_button_shadow", "color_button_face", "color_button_hover"))
+        shadow, face, hover = (
+            game.get("obj_weaponfuse", c) for c in ("color_button_shadow", "color_button_face", "color_button_hover")
+        )
         sprite = lambda name: game.call("none", "asset_get_index", name)  # noqa: E731
         calls = self.preview("obj_weaponfuse", (5, 5))
         label = "??? " + game.call("obj_client", "get_item_info", "spr_broom", "name")
         label_x = 469 - self.width("font_smallfont_8s", label) / 2
-        expected = [["draw_sprite", sprite("spr_ui_weaponfuse"), 0, 200, 200],
-                    ["draw_text", 207, 207, "Fusing Weapons"], ["draw_text", 206, 206, "Fusing Weapons"],
-                    ["draw_sprite", sprite("spr_broom_mighty"), 0, 291, 318],
-                    ["draw_sprite", sprite("spr_broom"), 0, 291, 414],
-                    ["draw_sprite", sprite("spr_broom_swift"), 0, 291, 510],
-                    ["draw_sprite", sprite("spr_ui_weaponfuse_result"), 0, 469, 318],
-                    ["draw_text", round(label_x, 3), 282, label]]
-        traits = [("Impatient", "25% Lower Cooldown"), ("Lightweight", "25% Less Stamina Usage"),
-                  ("Mighty", "25% More Base Power"), ("Piercing", "100% More Targets"),
-                  ("Swift", "25% Quicker Attacking")]
+        expected = [
+            ["draw_sprite", sprite("spr_ui_weaponfuse"), 0, 200, 200],
+            ["draw_text", 207, 207, "Fusing Weapons"],
+            ["draw_text", 206, 206, "Fusing Weapons"],
+            ["draw_sprite", sprite("spr_broom_mighty"), 0, 291, 318],
+            ["draw_sprite", sprite("spr_broom"), 0, 291, 414],
+            ["draw_sprite", sprite("spr_broom_swift"), 0, 291, 510],
+            ["draw_sprite", sprite("spr_ui_weaponfuse_result"), 0, 469, 318],
+            ["draw_text", round(label_x, 3), 282, label],
+        ]
+        traits = [
+            ("Impatient", "25% Lower Cooldown"),
+            ("Lightweight", "25% Less Stamina Usage"),
+            ("Mighty", "25% More Base Power"),
+            ("Piercing", "100% More Targets"),
+            ("Swift", "25% Quicker Attacking"),
+        ]
         for n, (trait, effect) in enumerate(traits):
             expected += [["draw_text", 405, 350 + 35 * n, trait], ["draw_text", 415, 365 + 35 * n, effect]]
         for line, y in (("Resulting fuse is random", 529), ("from the options above", 540)):
@@ -376,15 +416,23 @@ class Fusion(Case):
         expected.append(["draw_text", self.centred("font_hatfuse_title", 523, "FUSE"), 563, "FUSE"])
         self.assert_drawn_in_order(calls, expected)
         self.assertEqual(self.button(calls, face, 555), [shadow, face, 0])
-        for mouse, colour in (((494, 570), face), ((493, 570), face), ((495, 564), hover), ((553, 592), hover),
-                              ((554, 580), face), ((520, 593), face)):
+        for mouse, colour in (
+            ((494, 570), face),
+            ((493, 570), face),
+            ((495, 564), hover),
+            ((553, 592), hover),
+            ((554, 580), face),
+            ((520, 593), face),
+        ):
             with self.subTest(mouse=mouse):
                 self.assertEqual(self.button(self.preview("obj_weaponfuse", mouse), face, 555)[1], colour)
         # Two weapons: their pictures and nothing of the preview.
         self.click(200 + 91, 200 + 310, button=2)
         calls = self.preview("obj_weaponfuse", (5, 5))
-        self.assertEqual([c[1] for c in calls if c[0] == "draw_sprite"],
-                         [sprite("spr_ui_weaponfuse"), sprite("spr_broom_mighty"), sprite("spr_broom")])
+        self.assertEqual(
+            [c[1] for c in calls if c[0] == "draw_sprite"],
+            [sprite("spr_ui_weaponfuse"), sprite("spr_broom_mighty"), sprite("spr_broom")],
+        )
         self.assertEqual([c for c in calls if c[0] == "draw_roundrect_ext"], [])
 
     def test_the_client_step_keeps_the_fusing_windows_with_their_flags(self):
@@ -396,10 +444,12 @@ class Fusion(Case):
                 game.set("obj_client", "hatfusing", hat)
                 game.set("obj_client", "weaponfusing", weapon)
                 game.step()
-                self.assertEqual([game.get("obj_hatfuse", "visible"), game.get("obj_weaponfuse", "visible")],
-                                 [hat, weapon])
-                self.assertEqual([game.get("obj_inventory", v) for v in ("visible", "tab")],
-                                 [1, 1] if hat or weapon else [0, 2])
+                self.assertEqual(
+                    [game.get("obj_hatfuse", "visible"), game.get("obj_weaponfuse", "visible")], [hat, weapon]
+                )
+                self.assertEqual(
+                    [game.get("obj_inventory", v) for v in ("visible", "tab")], [1, 1] if hat or weapon else [0, 2]
+                )
 
 
 # The abilities text: six single abilities, fifteen hybrids ("side:side"),
@@ -432,25 +482,33 @@ class HybridBoost(Case):
 
     def buttons(self):
         index = int(self.game.call("none", "asset_get_index", "obj_hybrid_button"))
-        found = [int(self.game.call("none", "instance_find", index, k))
-                 for k in range(self.game.count("instances:obj_hybrid_button"))]
+        found = [
+            int(self.game.call("none", "instance_find", index, k))
+            for k in range(self.game.count("instances:obj_hybrid_button"))
+        ]
         return {self.game.get(str(b), "_sp"): str(b) for b in found}
 
     def test_the_buttons_lie_in_two_rows_and_select_the_hybrids_the_player_has(self):
         game = self.game
         buttons = self.buttons()
         self.assertEqual(sorted(buttons), sorted(HYBRIDS))
-        self.assertEqual([game.get(buttons["aspdjump"], v) for v in ("type", "x", "y")],
-                         ["ASPD+JUMP", WINDOW[0] + 410, WINDOW[1] + 69])
+        self.assertEqual(
+            [game.get(buttons["aspdjump"], v) for v in ("type", "x", "y")],
+            ["ASPD+JUMP", WINDOW[0] + 410, WINDOW[1] + 69],
+        )
         self.assertEqual([game.get(buttons["jumpstr"], v) for v in ("x", "y")], [WINDOW[0] + 352, WINDOW[1] + 90])
         self.assertEqual([game.get(buttons[h], "_level") for h in ("agiaspd", "agicd", "cddef")], [112, 0, 240])
         # A hybrid the player lacks does not select.
         self.click(WINDOW[0] + 62 + 20, WINDOW[1] + 69 + 9)
         self.assertEqual(game.get("obj_hybrid", "_selected"), 0)
         self.click(WINDOW[0] + 4 + 20, WINDOW[1] + 69 + 9)
-        self.assertEqual([game.get("obj_hybrid", v) for v in ("_selected", "_left_type", "_right_type",
-                                                              "_left_value", "_right_value")],
-                         ["agiaspd", "AGI", "ASPD", 55, 57])
+        self.assertEqual(
+            [
+                game.get("obj_hybrid", v)
+                for v in ("_selected", "_left_type", "_right_type", "_left_value", "_right_value")
+            ],
+            ["agiaspd", "AGI", "ASPD", 55, 57],
+        )
         self.assertEqual(game.get("obj_hybrid", "_left_inum"), 1)
 
     def test_a_boost_asks_once_and_waits_for_the_answer_or_300_steps(self):
@@ -515,10 +573,11 @@ class CollectionBook(Case):
         star = int(game.call("none", "asset_get_index", "spr_collection_star"))
         silhouette = 179 * 65536 + 130 * 256 + 80
         for text, silhouettes, stars, rare_line, item_line in (
-                ("0" * 84, 22, 0, "0/22 Rare Collectibles", "0/62 Items"),
-                ("1" * 84, 0, 22, "22/22 Rare Collectibles", "62/62 Items"),
-                ("11111" + "0" * 79, 21, 1, "1/22 Rare Collectibles", "4/62 Items"),
-                ("0" * 8 + "01" + "0" * 74, 21, 0, "0/22 Rare Collectibles", "1/62 Items")):
+            ("0" * 84, 22, 0, "0/22 Rare Collectibles", "0/62 Items"),
+            ("1" * 84, 0, 22, "22/22 Rare Collectibles", "62/62 Items"),
+            ("11111" + "0" * 79, 21, 1, "1/22 Rare Collectibles", "4/62 Items"),
+            ("0" * 8 + "01" + "0" * 74, 21, 0, "0/22 Rare Collectibles", "1/62 Items"),
+        ):
             with self.subTest(text=text[:12]):
                 calls = self.drawn(text)
                 ext = [c for c in calls if c[0] == "draw_sprite_ext" and c[8] == silhouette]
@@ -557,9 +616,13 @@ OWN_STEP = ["obj_hatfuse", "obj_weaponfuse", "obj_mycircle"]
 STAY = ["obj_combo", "obj_hotbar", "obj_potions"]
 # Each grabbed window: where it stands, a point of its title strip, the name
 # its grab writes into `gui`.
-GRABS = [("obj_inventory", (760, 100), (20, 8), "inventory"), ("obj_stats", (20, 300), (20, 8), "stats"),
-         ("obj_abilitymenu", (200, 300), (20, 8), "ability"), ("obj_claim", (400, 520), (20, 8), "claim"),
-         ("obj_combo", (300, 650), (20, 20), "combo")]
+GRABS = [
+    ("obj_inventory", (760, 100), (20, 8), "inventory"),
+    ("obj_stats", (20, 300), (20, 8), "stats"),
+    ("obj_abilitymenu", (200, 300), (20, 8), "ability"),
+    ("obj_claim", (400, 520), (20, 8), "claim"),
+    ("obj_combo", (300, 650), (20, 20), "combo"),
+]
 STACKED = ["obj_inventory", "obj_stats", "obj_abilitymenu", "obj_claim"]  # pushed back by every other grab
 ESCAPE, SPACE = 27, 32
 
@@ -599,8 +662,11 @@ class TheWindowsAsAWhole(Case):
             game.set("obj_player", "inair", 0)  # on the ground, as the client's step reads it
             game.step()
 
-        for way, closing, action in (("close_gui", CLOSED, lambda: game.call("obj_client", "close_gui")),
-                                     ("Escape", CLOSED, escape), ("the emote key", GIVE_WAY_TO_EMOTES, emote_key_held)):
+        for way, closing, action in (
+            ("close_gui", CLOSED, lambda: game.call("obj_client", "close_gui")),
+            ("Escape", CLOSED, escape),
+            ("the emote key", GIVE_WAY_TO_EMOTES, emote_key_held),
+        ):
             with self.subTest(way=way):
                 self.open_all()
                 action()

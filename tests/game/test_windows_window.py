@@ -27,8 +27,16 @@ class HudAndBookWindow(unittest.TestCase):
             # The connection the player's first end step reports, and the
             # player's values the server's messages set.
             game.set("global", "connected", 1)
-            for name, value in (("hp", 75), ("realhpmax", 100), ("nrg", 30), ("realnrgmax", 120), ("xp", 50),
-                                ("xpmax", 100), ("level", 12), ("statpoints", 0)):
+            for name, value in (
+                ("hp", 75),
+                ("realhpmax", 100),
+                ("nrg", 30),
+                ("realnrgmax", 120),
+                ("xp", 50),
+                ("xpmax", 100),
+                ("level", 12),
+                ("statpoints", 0),
+            ):
                 game.set("obj_player", name, value)
             game.step(2)
             game.screenshot(hud_shot)

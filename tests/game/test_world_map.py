@@ -38,17 +38,21 @@ class WorldMap(GameCase):
         for block in blocks:
             place = str(first + block.number)
             with self.subTest(entry=block.number):
-                self.assertEqual((g.get(place, "object_index"), g.get(place, "x"), g.get(place, "y")),
-                                 (self.index(block.obj), block.x, block.y))
+                self.assertEqual(
+                    (g.get(place, "object_index"), g.get(place, "x"), g.get(place, "y")),
+                    (self.index(block.obj), block.x, block.y),
+                )
         place = str(first)
-        self.assertEqual([g.get(place, v) for v in ("bbox_left", "bbox_top", "bbox_right", "bbox_bottom")],
-                         [0, 9888, 959, 9951])
-        self.assertEqual([g.get(place, v) for v in ("image_xscale", "image_yscale", "visible", "solid")],
-                         [30, 2, 0, 1])
+        self.assertEqual(
+            [g.get(place, v) for v in ("bbox_left", "bbox_top", "bbox_right", "bbox_bottom")], [0, 9888, 959, 9951]
+        )
+        self.assertEqual([g.get(place, v) for v in ("image_xscale", "image_yscale", "visible", "solid")], [30, 2, 0, 1])
         self.assertEqual(g.get(place, "sprite_index"), self.index("spr_block1"))
         last = str(first + 704)
-        self.assertEqual([g.get(last, v) for v in ("sprite_index", "image_xscale", "image_yscale", "depth")],
-                         [self.index("spr_water_block_noalpha"), 875, 12, -999999])
+        self.assertEqual(
+            [g.get(last, v) for v in ("sprite_index", "image_xscale", "image_yscale", "depth")],
+            [self.index("spr_water_block_noalpha"), 875, 12, -999999],
+        )
         self.assertEqual(g.get(str(first + 487), "sprite_index"), self.index("spr_water_block"))
         # The markers keep the map's tags.
         self.assertEqual([g.get(str(first + 1), v) for v in ("owner", "type", "nomob")], ["0", "", 0])
@@ -71,8 +75,9 @@ class WorldMap(GameCase):
         for n in range(g.count("instances:obj_flag")):
             flag = str(int(g.call("none", "instance_find", self.index("obj_flag"), n)))
             flags[g.get(flag, "name")] = flag
-        self.assertEqual(sorted(k if isinstance(k, str) else "%g" % k for k in flags),
-                         ["1"] + [str(n) for n in range(2, 10)])
+        self.assertEqual(
+            sorted(k if isinstance(k, str) else "%g" % k for k in flags), ["1"] + [str(n) for n in range(2, 10)]
+        )
         on, off = self.index("spr_lantern_on"), self.index("spr_lantern_off")
         # (the player's saved spawn, the flags lit)
         for spawn, lit in [(1, ["1"]), (7, [7]), (12, []), ("3", [3]), (None, [])]:
@@ -136,13 +141,16 @@ class WorldMap(GameCase):
         g.inject(b"\x42" + b"A:1;B:2;C:9;D:0;" + b"\x00")
         self.assertEqual(triggers(), [(0, ""), (9, ""), (2, "Not this time..."), (1, "Not this time...")])
         g.inject(b"\x42" + b"A:3;B:0;" + b"\x00")
-        self.assertEqual(triggers(), [(0, ""), (3, "Not this time..."), (2, "Not this time..."),
-                                      (1, "Not this time...")])
+        self.assertEqual(
+            triggers(), [(0, ""), (3, "Not this time..."), (2, "Not this time..."), (1, "Not this time...")]
+        )
         # A fifth record names no block: the first four are applied, the
         # fifth changes nothing, with one debug line.
         g.inject(b"\x42" + b"A:4;B:5;C:6;D:7;E:8;" + b"\x00")
-        self.assertEqual(triggers(), [(7, "Not this time..."), (6, "Not this time..."), (5, "Not this time..."),
-                                      (4, "Not this time...")])
+        self.assertEqual(
+            triggers(),
+            [(7, "Not this time..."), (6, "Not this time..."), (5, "Not this time..."), (4, "Not this time...")],
+        )
         self.assertEqual(g.log().count("action-block list has 5 records"), 1)
         self.assertEqual(g.get(CLIENT, "newactions"), "A:4;B:5;C:6;D:7;E:8;")
 
@@ -212,10 +220,15 @@ class WorldMap(GameCase):
         request = struct.pack("<B", 118) + b"spr_platform_personal\x00" + struct.pack("<II", 640, 9000)
         # (status, platforms standing (their owners), sent)
         cases = [
-            (98, [], True), (100, [], True),
-            (98, ["Tester"], False), (98, ["Other"], True), (98, ["Other", "Else"], True),
-            (99, ["Tester", "Tester"], True), (99, ["Other"], True),
-            (100, ["Other"], False), (100, ["Tester"], False),
+            (98, [], True),
+            (100, [], True),
+            (98, ["Tester"], False),
+            (98, ["Other"], True),
+            (98, ["Other", "Else"], True),
+            (99, ["Tester", "Tester"], True),
+            (99, ["Other"], True),
+            (100, ["Other"], False),
+            (100, ["Tester"], False),
         ]
         for status, owners, sent in cases:
             with self.subTest(status=status, owners=owners):
@@ -254,7 +267,7 @@ class WorldMap(GameCase):
                 g.call(CLIENT, "room_goto", self.index("rm_world"))
                 g.step(2)
                 self.assertEqual(g.room(), "rm_world")
-                self.assertEqual(self.counts(), world)   # nothing built again, nothing carried back
+                self.assertEqual(self.counts(), world)  # nothing built again, nothing carried back
         self.assertEqual(g.count("instances:obj_action_block"), 4)
         self.assertEqual(g.count("instances:obj_doorbell"), 14)
 

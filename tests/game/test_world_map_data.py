@@ -45,8 +45,7 @@ class WorldMapData(unittest.TestCase):
                 self.assertEqual((min(b.xscale for b in group), max(b.xscale for b in group)), xscales)
                 self.assertEqual((min(b.yscale for b in group), max(b.yscale for b in group)), yscales)
         self.assertEqual(sum(1 for b in self.blocks if (b.obj, b.sprite) not in {(t[0], t[1]) for t in table}), 0)
-        self.assertEqual(collections.Counter(b.obj for b in self.blocks),
-                         {STEP: 355, THROUGH: 315, WALL: 30, WATER: 5})
+        self.assertEqual(collections.Counter(b.obj for b in self.blocks), {STEP: 355, THROUGH: 315, WALL: 30, WATER: 5})
         self.assertEqual(collections.Counter(b.yscale for b in self.of(WALL)), {32: 16, 63: 10, 34: 3, 96: 1})
         solid_yscales = sorted((b.yscale for b in self.of(STEP, "spr_block1")), reverse=True)
         self.assertEqual(solid_yscales.count(100), 95)
@@ -83,15 +82,18 @@ class WorldMapData(unittest.TestCase):
         for b in self.blocks:
             corners[(b.x, b.y)].append(b.number)
         shared = sorted(tuple(n) for n in corners.values() if len(n) > 1)
-        self.assertEqual(shared, [(2, 178), (8, 180), (13, 182), (21, 184), (33, 186), (34, 188), (51, 190),
-                                  (52, 192), (53, 194), (67, 68)])
+        self.assertEqual(
+            shared,
+            [(2, 178), (8, 180), (13, 182), (21, 184), (33, 186), (34, 188), (51, 190), (52, 192), (53, 194), (67, 68)],
+        )
         self.assertTrue(all(self.blocks[a].obj == STEP and self.blocks[b].obj == STEP for a, b in shared))
         overlaps = collections.Counter()
         for a, b in itertools.combinations(self.blocks, 2):
             if a.overlaps(b):
                 overlaps[tuple(sorted((a.obj, b.obj)))] += 1
-        self.assertEqual(overlaps, {(STEP, STEP): 60, (STEP, WATER): 20, (WATER, WATER): 2,
-                                    (THROUGH, WALL): 2, (THROUGH, WATER): 1})
+        self.assertEqual(
+            overlaps, {(STEP, STEP): 60, (STEP, WATER): 20, (WATER, WATER): 2, (THROUGH, WALL): 2, (THROUGH, WATER): 1}
+        )
 
     def test_groups_of_the_layout(self):
         # (first, last entry, first, last line, kinds, x extent, y extent)
@@ -116,7 +118,7 @@ class WorldMapData(unittest.TestCase):
         ]
         for first, last, first_line, last_line, kinds, xs, ys in groups:
             with self.subTest(entries=(first, last)):
-                group = self.blocks[first:last + 1]
+                group = self.blocks[first : last + 1]
                 self.assertEqual((group[0].line, group[-1].line), (first_line, last_line))
                 self.assertEqual(dict(collections.Counter(b.obj for b in group)), kinds)
                 self.assertEqual((min(b.x for b in group), max(b.right for b in group)), xs)
@@ -200,6 +202,7 @@ class WorldMapData(unittest.TestCase):
         # is within the 80 pixels the shop's offer needs.
         sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools"))
         from gameserver import gamedata
+
         shops = gamedata.load_world().shops
         self.assertEqual(sorted(shops), ["First Stop Shop", "Willy", "Zudir"])
         for name, (x, y) in shops.items():
@@ -231,8 +234,11 @@ class WorldMapData(unittest.TestCase):
                 self.assertEqual(len(met), len(meets))
                 self.assertTrue(all(any(matches(b, e) for b in met) for e in meets), [b.as_tuple() for b in met])
                 if below:
-                    under = [b for b in self.blocks if b.obj == below[0] and b.x < zone.right and zone.x < b.right
-                             and b.y >= zone.bottom]
+                    under = [
+                        b
+                        for b in self.blocks
+                        if b.obj == below[0] and b.x < zone.right and zone.x < b.right and b.y >= zone.bottom
+                    ]
                     first = min(under, key=lambda b: b.y)
                     self.assertTrue(matches(first, below), first.as_tuple())
                     self.assertEqual(first.y - zone.bottom, gap)
@@ -276,8 +282,11 @@ class WorldMapData(unittest.TestCase):
                 self.assertEqual((b.line, b.obj, b.x, b.y, b.sprite, b.xscale, b.yscale), expected)
         self.assertEqual(max(b.xscale for b in self.of(THROUGH, "spr_scale")), self.blocks[175].xscale)
         # The entries that come first of their kind.
-        firsts = [(15, lambda b: b.sprite == "spr_scale"), (487, lambda b: b.obj == WATER and b.sprite is None),
-                  (491, lambda b: b.obj == STEP and b.yscale == 100)]
+        firsts = [
+            (15, lambda b: b.sprite == "spr_scale"),
+            (487, lambda b: b.obj == WATER and b.sprite is None),
+            (491, lambda b: b.obj == STEP and b.yscale == 100),
+        ]
         for number, kind in firsts:
             self.assertEqual(next(b.number for b in self.blocks if kind(b)), number)
         self.assertEqual(max(self.blocks, key=lambda b: b.bottom).bottom, self.blocks[599].bottom)
@@ -306,16 +315,19 @@ class RoomTiles(unittest.TestCase):
 
     def test_the_second_map_rooms_four_layers(self):
         layers = collections.Counter((t[7], t[0], t[5], t[6]) for t in self.rooms["rm_squared_1"])
-        self.assertEqual(layers, {
-            (1000000, "bg_tiles3", 32, 32): 1058,
-            (1000001, "spr_water_16", 16, 16): 154,
-            (1000002, "bg_elements1", 16, 16): 20,
-            (-999999, "bg_elements1", 16, 16): 24,
-            (-999999, "spr_water_16", 16, 16): 58,
-            (-999999, "bg_tree1", 161, 195): 3,
-            (-999999, "bg_tree2", 161, 195): 2,
-            (-999999, "fgbush1", 64, 28): 6,
-        })
+        self.assertEqual(
+            layers,
+            {
+                (1000000, "bg_tiles3", 32, 32): 1058,
+                (1000001, "spr_water_16", 16, 16): 154,
+                (1000002, "bg_elements1", 16, 16): 20,
+                (-999999, "bg_elements1", 16, 16): 24,
+                (-999999, "spr_water_16", 16, 16): 58,
+                (-999999, "bg_tree1", 161, 195): 3,
+                (-999999, "bg_tree2", 161, 195): 2,
+                (-999999, "fgbush1", 64, 28): 6,
+            },
+        )
 
     def test_the_world_rooms_count_and_every_tile_in_its_room_and_picture(self):
         self.assertEqual(len(self.rooms["rm_world"]), 7977)

@@ -19,6 +19,7 @@ LOCAL = "Tester"
 SEND_CHAT, SAVE_STATE = 13, 44
 ENTER = 13
 
+
 def named(game):
     game.set("obj_player", "character", LOCAL)  # as the player's set-up names it
 
@@ -65,7 +66,7 @@ class WorldCase(GameCase):
     def lines(self, since=None):
         """The chat lines (channel, name, text) written since `since` rows
         (by default since the test started)."""
-        return rows_to_lines(self.game.chat()[self.chat_at_start if since is None else since:])
+        return rows_to_lines(self.game.chat()[self.chat_at_start if since is None else since :])
 
     def mark(self):
         return len(self.game.chat())
@@ -164,9 +165,15 @@ class ChatLines(WorldCase):
         fireworks = self.count("obj_firework")
         for connected in (0, 0.99):
             self.game.set("global", "connected", connected)
-            for payload in [message(13, "s u8 s", LOCAL, 0, "hi"), message(52, "s s", LOCAL, "Type 1"),
-                            message(53, "s s", "Joe", "b"), message(57, "s s u32 s u32 u8", "Ruzer", "", 1, "", 1, 1),
-                            message(58), message(59, "s s", LOCAL, "b"), message(60, "s s", LOCAL, "b")]:
+            for payload in [
+                message(13, "s u8 s", LOCAL, 0, "hi"),
+                message(52, "s s", LOCAL, "Type 1"),
+                message(53, "s s", "Joe", "b"),
+                message(57, "s s u32 s u32 u8", "Ruzer", "", 1, "", 1, 1),
+                message(58),
+                message(59, "s s", LOCAL, "b"),
+                message(60, "s s", LOCAL, "b"),
+            ]:
                 with self.subTest(id=payload[0], connected=connected):
                     self.assertFalse(self.game.inject(payload))  # unhandled: the client deletes the buffer
         self.assertEqual(self.client("cwho"), "before")
@@ -174,9 +181,14 @@ class ChatLines(WorldCase):
         self.assertEqual(self.lines(), [])
 
     def test_announcements_show_when_all_are_wanted_or_both_first_words_are_the_player(self):
-        cases = [(1, "Joe found a rare hat", True), (0, "Joe found a rare hat", False),
-                 (0, "Tester Tester found it", True), (0, "Tester found it", False), (0, "found Tester", False),
-                 (0, "Tester", True)]  # one word: word 2 is the whole text
+        cases = [
+            (1, "Joe found a rare hat", True),
+            (0, "Joe found a rare hat", False),
+            (0, "Tester Tester found it", True),
+            (0, "Tester found it", False),
+            (0, "found Tester", False),
+            (0, "Tester", True),
+        ]  # one word: word 2 is the whole text
         for showrares, text, shown in cases:
             with self.subTest(showrares=showrares, text=text):
                 self.game.set("obj_client", "__showrares", showrares)
@@ -192,10 +204,14 @@ class ChatLines(WorldCase):
 
 class Notices(WorldCase):
     def test_lines_with_fixed_and_numbered_senders(self):
-        news0 = ("Due to starvation caused by overpopulation, the Colossal Sea Urchins have gone extinct from our "
-                 "beaches. We will keep you updated on the situation as we get more information.")
-        news1 = ("The Colossal Sea Urchin has come back from extinction! Beach goers reported seeing a single "
-                 "Colossal Sea Urchin on our beaches again!")
+        news0 = (
+            "Due to starvation caused by overpopulation, the Colossal Sea Urchins have gone extinct from our "
+            "beaches. We will keep you updated on the situation as we get more information."
+        )
+        news1 = (
+            "The Colossal Sea Urchin has come back from extinction! Beach goers reported seeing a single "
+            "Colossal Sea Urchin on our beaches again!"
+        )
         cases = [
             (message(50, "s", "Server restart soon"), [("4", "Notice", "Server restart soon")]),
             (message(71), [("5", "Castle Guard", "I don't think I recognize you...")]),
@@ -259,10 +275,15 @@ class Notices(WorldCase):
 
     def test_unofficial_hosts_and_their_countdowns(self):
         joe = self.remote("Joe", x=0, y=0)
-        granted = [("9", "", "You've been granted Unofficial Host access."),
-                   ("9", "", "You can now ping players (@Player or @all <message>"),
-                   ("9", "/countdown",
-                    "Starts a visual for nearby players that by default counts down from 3 and ends with FIGHT!")]
+        granted = [
+            ("9", "", "You've been granted Unofficial Host access."),
+            ("9", "", "You can now ping players (@Player or @all <message>"),
+            (
+                "9",
+                "/countdown",
+                "Starts a visual for nearby players that by default counts down from 3 and ends with FIGHT!",
+            ),
+        ]
         cases = [
             (("TESTER", "1", "set"), ("obj_player", 1), granted),
             (("tester", "2", "set"), ("obj_player", 1), []),
@@ -282,17 +303,24 @@ class Notices(WorldCase):
         # A countdown reaches players within 1280 pixels of the host (named
         # by the first word), and the host.
         self.player(x=1280, y=0)
-        countdowns = [(("Joe", "countdown1 5 GO"), 1280, True), (("Joe extra", "countdown1 4 GO"), 0, True),
-                      (("Joe", "countdown1 5 GO"), 1281, False), (("Ghost", "countdown1 5 GO"), 0, False),
-                      ((LOCAL, "countdown1 3 FIGHT"), 99999, True), (("tester", "countdown1 3 FIGHT"), 99999, False)]
+        countdowns = [
+            (("Joe", "countdown1 5 GO"), 1280, True),
+            (("Joe extra", "countdown1 4 GO"), 0, True),
+            (("Joe", "countdown1 5 GO"), 1281, False),
+            (("Ghost", "countdown1 5 GO"), 0, False),
+            ((LOCAL, "countdown1 3 FIGHT"), 99999, True),
+            (("tester", "countdown1 3 FIGHT"), 99999, False),
+        ]
         for (who, mechanism), distance, runs in countdowns:
             with self.subTest(who=who, mechanism=mechanism, distance=distance):
                 self.player(x=distance)
                 self.game.set("obj_client", "uh_cd_start", "none")
                 self.game.set("obj_client", "uh_cd_end", "none")
                 self.send(217, "3*s", who, "", mechanism)
-                self.assertEqual([self.client("uh_cd_start"), self.client("uh_cd_end")],
-                                 mechanism.split()[1:] if runs else ["none", "none"])
+                self.assertEqual(
+                    [self.client("uh_cd_start"), self.client("uh_cd_end")],
+                    mechanism.split()[1:] if runs else ["none", "none"],
+                )
         self.assertEqual(self.lines()[3:], [("9", "", "Your Unofficial Host access has been revoked.")])
         # The local player's next step shows the countdown's first number.
         system = self.game.get("obj_player", "uh_cd_sys")
@@ -300,8 +328,9 @@ class Notices(WorldCase):
         self.send(217, "3*s", LOCAL, "", "countdown1 3 go")
         self.assertEqual(self.game.get("obj_player", "uh_cd_starting_point"), 3)
         self.game.step()
-        self.assertEqual([self.game.get("obj_player", "uh_cd_start"),
-                          self.game.call("none", "part_particles_count", system)], [0, 1])
+        self.assertEqual(
+            [self.game.get("obj_player", "uh_cd_start"), self.game.call("none", "part_particles_count", system)], [0, 1]
+        )
 
 
 # ---------------------------------------------------------------------------
@@ -312,8 +341,10 @@ class ServerEvents(WorldCase):
     VESK = "Vesk"
 
     def rates(self):
-        return [self.client(n) for n in ("server_attack_speed", "server_cooldowns", "server_drop_rate",
-                                         "server_respawns", "server_xp")]
+        return [
+            self.client(n)
+            for n in ("server_attack_speed", "server_cooldowns", "server_drop_rate", "server_respawns", "server_xp")
+        ]
 
     def test_keys_and_values(self):
         """Each (key, value) in turn: the variables it leaves and its lines."""
@@ -373,10 +404,15 @@ class ServerEvents(WorldCase):
             "anniversary": ("Anniversary event has begun!", "Anniversary event has ended!"),
             "valentines": ("<3", "</3"),
             "darkness": ("Darkness comes to Vesk.", "Darkness has left Vesk."),
-            "patricks": ("It is March and you are feeling lucky!",
-                         "It is still March but, I feel your luck has run out."),
-            "henrybd": ("Our beloved Ruzer is celebrating his birthday and giving some monsters a balloon for you "
-                        "to try to steal!", "Ruzer is exhausted from giving out balloons."),
+            "patricks": (
+                "It is March and you are feeling lucky!",
+                "It is still March but, I feel your luck has run out.",
+            ),
+            "henrybd": (
+                "Our beloved Ruzer is celebrating his birthday and giving some monsters a balloon for you "
+                "to try to steal!",
+                "Ruzer is exhausted from giving out balloons.",
+            ),
             "ham": ("Lets celebrate HAM!", "The celebration of HAM has ended."),
         }
         for key, (begun, ended) in seasons.items():
@@ -414,8 +450,10 @@ class ServerEvents(WorldCase):
         self.assertEqual(self.alive(made), [False, False, False, True])
         self.assertEqual(self.game.call("none", "ds_map_size", registry), 1)
         self.assertEqual(self.lines(), [])
-        for key, value, line in [("reset", "", "Server reset monster spawns. Removing all monsters."),
-                                 ("pve", "Off", "PvE has been turned off. Monsters despawned.")]:
+        for key, value, line in [
+            ("reset", "", "Server reset monster spawns. Removing all monsters."),
+            ("pve", "Off", "PvE has been turned off. Monsters despawned."),
+        ]:
             with self.subTest(key=key):
                 _, more = self.monsters(["spr_a", "spr_b"])
                 at = self.mark()
@@ -440,6 +478,7 @@ class Circles(WorldCase):
         entry as the circle shop shows it (a key that names no item shows as a blank)."""
         self.game.set("obj_client", "server_attack_speed", 100)
         self.game.set("obj_client", "server_cooldowns", 100)
+
         def sponsored(circle, name="Super Fun Mode"):
             return [("2", "", circle + " Sponsored a Circle Buff for Server: " + name)]
 
@@ -448,8 +487,12 @@ class Circles(WorldCase):
             ((1, "Others", "fun>super", 1, 60), (150, 60), 1, sponsored("Others")),
             ((1, "Knights", "xp>double", 1, 0), (150, 60), 0, sponsored("Knights", " ")),
             ((2, "Knights", "fun>extreme", 1, 5), (200, 20), 0, [("2", "", "Activated Circle Buff: Extreme Fun Mode")]),
-            ((3, "Knights", "hat>red", 0, 0), (200, 20), 0, [("2", "", "Bought Circle Unlockable:  "),
-                                                              ("2", "", "Unlocked item is in your item claim.")]),
+            (
+                (3, "Knights", "hat>red", 0, 0),
+                (200, 20),
+                0,
+                [("2", "", "Bought Circle Unlockable:  "), ("2", "", "Unlocked item is in your item claim.")],
+            ),
             ((2, "Others", "fun>super", 1, 0), (150, 60), 1, []),
             ((3, "Others", "hat>red", 0, 0), (150, 60), 1, []),
             ((4, "Knights", "hat>red", 0, 0), (150, 60), 1, []),
@@ -467,8 +510,10 @@ class Circles(WorldCase):
     def test_buff_timers(self):
         before = self.count("obj_circlebuff")
         self.send(123, "s", "1:fun>super:300")
-        self.assertEqual([self.get(self.shop, "active_server_buff"), self.get(self.shop, "active_server_buff_timer")],
-                         ["fun>super", 300])
+        self.assertEqual(
+            [self.get(self.shop, "active_server_buff"), self.get(self.shop, "active_server_buff_timer")],
+            ["fun>super", 300],
+        )
         for n in (1, 2):
             self.send(123, "s", "2:xp>double:%d" % (120 * n))
             buff = self.client("ccbt")
@@ -476,14 +521,16 @@ class Circles(WorldCase):
             self.assertEqual([self.get(buff, "buff"), self.get(buff, "time")], ["xp>double", 120 * n])
         self.assertEqual(self.count("obj_circlebuff"), before + 2)
         self.send(123, "s", "0:5000:10000")
-        self.assertEqual([self.get(self.shop, "spawnparty_balance"), self.get(self.shop, "spawnparty_trigger")],
-                         [5000, 10000])
+        self.assertEqual(
+            [self.get(self.shop, "spawnparty_balance"), self.get(self.shop, "spawnparty_trigger")], [5000, 10000]
+        )
         self.send(123, "s", "9:a:1")
         self.assertEqual(self.get(self.shop, "active_server_buff"), "fun>super")
         self.send(123, "s", "cleared")
         self.assertEqual(self.count("obj_circlebuff"), 0)
-        self.assertEqual([self.get(self.shop, "active_server_buff"), self.get(self.shop, "active_server_buff_timer")],
-                         [0, 0])
+        self.assertEqual(
+            [self.get(self.shop, "active_server_buff"), self.get(self.shop, "active_server_buff_timer")], [0, 0]
+        )
 
     def test_spawn_party_fund(self):
         # fmt: off
@@ -503,8 +550,10 @@ class Circles(WorldCase):
                 self.game.set(str(self.shop), "waiting", 1)
                 at = self.mark()
                 self.send(210, "s 3*u32", *fields)
-                self.assertEqual([self.get(self.shop, "spawnparty_balance"), self.get(self.shop, "spawnparty_trigger")],
-                                 list(fields[2:]))
+                self.assertEqual(
+                    [self.get(self.shop, "spawnparty_balance"), self.get(self.shop, "spawnparty_trigger")],
+                    list(fields[2:]),
+                )
                 self.assertEqual(self.get(self.shop, "waiting"), waiting)
                 self.assertEqual(self.lines(at), lines)
 
@@ -531,8 +580,9 @@ class Circles(WorldCase):
         self.assertEqual(self.get(self.shop, "waiting"), 1)
         self.send(240, "s", "Unlocked item is in your item claim.")
         self.assertEqual(self.get(self.shop, "waiting"), 0)
-        self.assertEqual(self.lines(at),
-                         [("2", "", "Not enough funds."), ("2", "", "Unlocked item is in your item claim.")])
+        self.assertEqual(
+            self.lines(at), [("2", "", "Not enough funds."), ("2", "", "Unlocked item is in your item claim.")]
+        )
         self.game.set(str(self.shop), "waiting", 1)
         self.send(124)
         self.assertEqual(self.get(self.shop, "waiting"), 0)
@@ -548,8 +598,10 @@ class Circles(WorldCase):
                 self.assertEqual(self.flashes() - flashes, 1 if calling else 0)
                 self.assertEqual(self.get(box, "active"), 1 if calling else 0)
                 if calling:
-                    self.assertEqual([self.get(box, n) for n in ("type", "text", "text_alt", "calling")],
-                                     ["yesno", "Ann is inviting you to join Knights", "Join?", calling])
+                    self.assertEqual(
+                        [self.get(box, n) for n in ("type", "text", "text_alt", "calling")],
+                        ["yesno", "Ann is inviting you to join Knights", "Join?", calling],
+                    )
         self.game.set(str(box), "active", 0)
 
 
@@ -581,8 +633,10 @@ class FireworksAndBalloons(WorldCase):
                     continue
                 [rocket] = new
                 self.assertEqual(self.client("fwo"), rocket)
-                self.assertEqual([self.get(rocket, "x"), self.get(rocket, "y"), self.get(rocket, "fw")],
-                                 [*place, "Firework: Type 3 Red"])
+                self.assertEqual(
+                    [self.get(rocket, "x"), self.get(rocket, "y"), self.get(rocket, "fw")],
+                    [*place, "Firework: Type 3 Red"],
+                )
 
     def test_balloons_find_their_players(self):
         joe = self.remote("Joe")
@@ -637,8 +691,12 @@ class Merchants(WorldCase):
         self.send(62, "u8[3*s u32]", 0)
         self.assertEqual(self.client("total_shops"), -1)  # no records: the shops are not built again
         before = self.instances("obj_merchant")
-        records = [("Ruzer", "150.5", "x;1;", 1), ("spr_merchant_public", "100:200", "", 11),
-                   ("spr_goblin", "5:5", "", 12), ("spr_merchant_private", "300:400", "", 13)]
+        records = [
+            ("Ruzer", "150.5", "x;1;", 1),
+            ("spr_merchant_public", "100:200", "", 11),
+            ("spr_goblin", "5:5", "", 12),
+            ("spr_merchant_private", "300:400", "", 13),
+        ]
         self.send(62, "u8[3*s u32]", len(records), *[v for r in records for v in r])
         self.assertNotEqual(self.client("total_shops"), -1)  # the shops were built again
         self.assertEqual(self.game.get("global", "ruzer"), "x:1:")
@@ -648,10 +706,14 @@ class Merchants(WorldCase):
         fields = ("x", "y", "owner", "type", "name", "shop_desc", "sprite_index")
         # The balloon merchant comes down from above the world at his x.
         ruzer = [self.asset("spr_balloonmerchant"), "I sell balloons. And boxes of balloons. Possibly even my hat..."]
-        self.assertEqual([[self.get(m, f) for f in fields] for m in new],
-                         [[150.5, 1000, "", None, "Ruzer", ruzer[1], ruzer[0]],
-                          [100, 200, 11, "spr_merchant_public", "Rovev", "I'm not rude...", merchant_sprite],
-                          [300, 400, 13, "spr_merchant_private", "Rezaz", "I only like you...", merchant_sprite]])
+        self.assertEqual(
+            [[self.get(m, f) for f in fields] for m in new],
+            [
+                [150.5, 1000, "", None, "Ruzer", ruzer[1], ruzer[0]],
+                [100, 200, 11, "spr_merchant_public", "Rovev", "I'm not rude...", merchant_sprite],
+                [300, 400, 13, "spr_merchant_private", "Rezaz", "I only like you...", merchant_sprite],
+            ],
+        )
         self.assertEqual(self.client("m"), 3)
 
     def consumable(self, sprite, count):
@@ -680,13 +742,15 @@ class Merchants(WorldCase):
                 self.game.set("global", "usedmerchant", used)
                 self.send(144, "s s u32 u32", owner, kind, 40, 50)
                 self.assertEqual([self.get(slot, "count"), self.get(slot, "name")], [count_after, name_after])
-                self.assertEqual(self.game.get("global", "usedmerchant"),
-                                 0 if owner.lower() == LOCAL.lower() and used >= 1 else used)
+                self.assertEqual(
+                    self.game.get("global", "usedmerchant"), 0 if owner.lower() == LOCAL.lower() and used >= 1 else used
+                )
                 self.game.call(str(slot), "instance_destroy")
         self.send(144, "s s u32 u32", "Ann", "spr_odd", 1, 2)  # another kind: the sprite, no name
         odd = self.client("mti")
-        self.assertEqual([self.get(odd, "name"), self.get(odd, "type")],
-                         self.fresh("obj_merchant", "name") + ["spr_odd"])
+        self.assertEqual(
+            [self.get(odd, "name"), self.get(odd, "type")], self.fresh("obj_merchant", "name") + ["spr_odd"]
+        )
         self.assertEqual(len(self.instances("obj_merchant")), len(before) + 6)
         self.send(145, "s", "TESTER")  # the owner compares exactly
         self.assertEqual(len(self.instances("obj_merchant")), len(before) + 6)
@@ -727,12 +791,12 @@ class Placements(WorldCase):
                 self.game.set("global", "placing_platform", placing)
                 self.game.set("global", "platform_type", "spr_platform_personal")
                 clear_sent(self.game, self.server)
-                self.send(118, "3*s 2*u32 u8", LOCAL, "spr_platform_personal", "own%d%d" % (placing, count),
-                          300, 400, 1)
+                self.send(
+                    118, "3*s 2*u32 u8", LOCAL, "spr_platform_personal", "own%d%d" % (placing, count), 300, 400, 1
+                )
                 self.assertEqual([self.get(slot, "count"), self.get(slot, "name")], [count_after, name_after])
                 self.assertEqual(self.game.get("global", "placing_platform"), 0)
-                self.assertEqual(self.game.get("global", "platform_type"),
-                                 "" if placing else "spr_platform_personal")
+                self.assertEqual(self.game.get("global", "platform_type"), "" if placing else "spr_platform_personal")
                 self.assertEqual(len(self.saves()), 1)
                 self.game.call(str(slot), "instance_destroy")
         self.assertEqual([self.get(hotbar, "count"), self.get(hotbar, "name")], [1, "Platform"])
@@ -749,21 +813,28 @@ class Placements(WorldCase):
         self.send(118, "3*s 2*u32 u8", "joe", "spr_platform_personal", "k1", 300, 400, 1)
         platform = self.instances("obj_platform")[baseline[0]]
         block = self.get(platform, "cpi")
-        self.assertEqual([self.get(platform, n) for n in ("x", "y", "owner", "type", "unique", "ownerinst")],
-                         [300, 400, "joe", "spr_platform_personal", "k1", joe])
-        self.assertEqual(self.get(platform, "sprite_index"),
-                         self.asset("spr_platform_personal_1"))
+        self.assertEqual(
+            [self.get(platform, n) for n in ("x", "y", "owner", "type", "unique", "ownerinst")],
+            [300, 400, "joe", "spr_platform_personal", "k1", joe],
+        )
+        self.assertEqual(self.get(platform, "sprite_index"), self.asset("spr_platform_personal_1"))
         upblock = self.asset("spr_upblock")
-        self.assertEqual([self.get(block, n) for n in ("x", "y", "sprite_index", "unique", "image_xscale",
-                                                        "image_yscale", "type", "owner", "nomob")],
-                         [300, 400, upblock, "k1", 3, 1, "temp", "joe", 1])
+        self.assertEqual(
+            [
+                self.get(block, n)
+                for n in ("x", "y", "sprite_index", "unique", "image_xscale", "image_yscale", "type", "owner", "nomob")
+            ],
+            [300, 400, upblock, "k1", 3, 1, "temp", "joe", 1],
+        )
         self.send(118, "3*s 2*u32 u8", "Nobody", "spr_platform_public", "k2", 10, 20, 1)
         public = self.instances("obj_platform")[baseline[0] + 1]
         step_on = self.get(public, "cpi")
-        self.assertEqual([self.get(public, "ownerinst"), self.get(public, "pp_ic")],
-                         self.fresh("obj_platform", "ownerinst") + ["--"])
-        self.assertEqual([self.get(step_on, "sprite_index"), self.get(step_on, "nomob")],
-                         [self.asset("spr_block1"), None])
+        self.assertEqual(
+            [self.get(public, "ownerinst"), self.get(public, "pp_ic")], self.fresh("obj_platform", "ownerinst") + ["--"]
+        )
+        self.assertEqual(
+            [self.get(step_on, "sprite_index"), self.get(step_on, "nomob")], [self.asset("spr_block1"), None]
+        )
         self.send(118, "3*s 2*u32 u8", "Nobody", "spr_platform_public", "k2", 10, 20, 1)  # the same key twice
         self.assertEqual(self.counts(), [baseline[0] + 3, baseline[1] + 1, baseline[2] + 2])
         # A removal of the other kind leaves the companion; other io values do nothing.
@@ -784,20 +855,21 @@ class Placements(WorldCase):
             ("umbrella", "tester", 1000, "spr_bumbrella", 3, 2, []),
             ("umbrella", LOCAL, 1000, "spr_bumbrella", 1, 0, []),
             ("umbrella", LOCAL, 900, "spr_bumbrella", 1, 1, []),
-            ("wardingtotem", LOCAL, 901, "spr_wardingtotem", 0, 0,
-             [("8", "", "Tester has placed a Warding Totem!")]),
+            ("wardingtotem", LOCAL, 901, "spr_wardingtotem", 0, 0, [("8", "", "Tester has placed a Warding Totem!")]),
         ]
         for kind, owner, online, sprite, count, count_after, lines in cases:
             with self.subTest(kind=kind, owner=owner, online=online, count=count):
-                slot = self.make("obj_islot2", sprite=sprite, count=count, name="A deployable", unique="d",
-                                 row=0, column=0)
+                slot = self.make(
+                    "obj_islot2", sprite=sprite, count=count, name="A deployable", unique="d", row=0, column=0
+                )
                 self.game.set("global", "resisttimer", 77)
                 self.game.set("obj_client", "online", online)
                 at = self.mark()
                 self.send(170, "s s 2*u32 s", "id-" + owner, kind, 5, 6, owner)
                 deployable = self.instances("obj_dotresist")[baseline]
-                self.assertEqual([self.get(deployable, n) for n in ("x", "y", "type", "owner")],
-                                 [5, 6, kind, "id-" + owner])
+                self.assertEqual(
+                    [self.get(deployable, n) for n in ("x", "y", "type", "owner")], [5, 6, kind, "id-" + owner]
+                )
                 self.assertEqual(self.get(slot, "count"), count_after)
                 self.assertEqual(self.get(slot, "name"), "open" if count == 1 and count_after == 0 else "A deployable")
                 used = owner.lower() == LOCAL.lower() and online > 900
@@ -911,11 +983,14 @@ class Layouts(LayoutChecks, ServerMessageCase):
             with self.subTest(id=message_id):
                 self.game.set("global", "connected", 1)
                 self.assertTrue(self.game.inject(message(message_id, layout, *values)))
-        for payload in [message(13, "s u8 s", "undefined", 0, "hi"),
-                        message(217, "3*s", "Joe", "1", "countdown1 1 2"), message(217, "3*s", "undefined", "1", "set"),
-                        message(57, "s s u32 s u32 u8", "R", "", 1, "", 1, 1),
-                        message(118, "3*s 2*u32 u8", "undefined", "spr_platform_personal", "n", 1, 1, 1),
-                        message(170, "s s 2*u32 s", "n", "umbrella", 1, 1, "undefined")]:
+        for payload in [
+            message(13, "s u8 s", "undefined", 0, "hi"),
+            message(217, "3*s", "Joe", "1", "countdown1 1 2"),
+            message(217, "3*s", "undefined", "1", "set"),
+            message(57, "s s u32 s u32 u8", "R", "", 1, "", 1, 1),
+            message(118, "3*s 2*u32 u8", "undefined", "spr_platform_personal", "n", 1, 1, 1),
+            message(170, "s s 2*u32 s", "n", "umbrella", 1, 1, "undefined"),
+        ]:
             self.assertTrue(self.game.inject(payload))
         self.assertEqual(self.debug_lines("Circle funds changed before the player is in the world"), lines + 1)
         self.assertEqual(self.game.get("obj_client", "event"), 170)  # still running

@@ -48,13 +48,19 @@ class WorldObjects(GameCase):
         result = []
         for name in names:
             list_id = g.get(owner, name)
-            result.append([g.call("none", "ds_list_find_value", list_id, k)
-                           for k in range(int(g.call("none", "ds_list_size", list_id)))])
+            result.append(
+                [
+                    g.call("none", "ds_list_find_value", list_id, k)
+                    for k in range(int(g.call("none", "ds_list_size", list_id)))
+                ]
+            )
         return result
 
     def counts(self):
-        return {what: self.game.count(what)
-                for what in ("particle_systems", "particle_types", "emitters", "surfaces", "ds_list", "ds_map")}
+        return {
+            what: self.game.count(what)
+            for what in ("particle_systems", "particle_types", "emitters", "surfaces", "ds_list", "ds_map")
+        }
 
     # --- merchants --------------------------------------------------------
     def player_at(self, x, y):
@@ -152,17 +158,20 @@ class WorldObjects(GameCase):
     def test_the_balloon_merchant_falls_onto_the_ground_and_leaves(self):
         g = self.game
         before = self.counts()
-        floor = self.make("obj_step_on", CLEAR_X - 100, 1100, sprite_index=self.index("spr_block1"),
-                          image_xscale=10)
+        floor = self.make("obj_step_on", CLEAR_X - 100, 1100, sprite_index=self.index("spr_block1"), image_xscale=10)
         g.set("global", "ruzer", "spr_balloon_basic_blue_clear:100:")
         g.call(CLIENT, "spawn_balloon_merchant", "Ruzer", CLEAR_X, "spr_balloon_basic_blue_clear:100;", 7)
-        found = [str(int(g.call("none", "instance_find", self.index("obj_merchant"), n)))
-                 for n in range(g.count("instances:obj_merchant"))]
+        found = [
+            str(int(g.call("none", "instance_find", self.index("obj_merchant"), n)))
+            for n in range(g.count("instances:obj_merchant"))
+        ]
         merchant = [m for m in found if g.get(m, "name") == "Ruzer"][0]
-        self.assertEqual((g.get(merchant, "name"), g.get(merchant, "y"), g.get(merchant, "image_speed")),
-                         ("Ruzer", 1000, 0.5))
-        self.assertEqual(g.get(merchant, "shop_desc"),
-                         "I sell balloons. And boxes of balloons. Possibly even my hat...")
+        self.assertEqual(
+            (g.get(merchant, "name"), g.get(merchant, "y"), g.get(merchant, "image_speed")), ("Ruzer", 1000, 0.5)
+        )
+        self.assertEqual(
+            g.get(merchant, "shop_desc"), "I sell balloons. And boxes of balloons. Possibly even my hat..."
+        )
         self.assertEqual(g.get(merchant, "sprite_index"), self.index("spr_balloonmerchant"))
         self.assertEqual(self.lists(merchant, "col2"), [["spr_balloon_basic_blue_clear:100"]])
         g.step_until(lambda: g.get(merchant, "inair") == 0, limit=200)
@@ -209,8 +218,10 @@ class WorldObjects(GameCase):
 
     def test_shop_npcs_take_their_sprites_from_their_names(self):
         g = self.game
-        shops = [str(int(g.call("none", "instance_find", self.index("obj_shop"), n)))
-                 for n in range(g.count("instances:obj_shop"))]
+        shops = [
+            str(int(g.call("none", "instance_find", self.index("obj_shop"), n)))
+            for n in range(g.count("instances:obj_shop"))
+        ]
         names = sorted(g.get(s, "name") for s in shops)
         self.assertEqual(names, ["First Stop Shop", "Willy", "Zudir"])
         g.step()
@@ -246,8 +257,10 @@ class WorldObjects(GameCase):
         before = self.counts()
         platform = self.make("obj_platform", CLEAR_X, CLEAR_Y)
         made = {k: self.counts()[k] - before[k] for k in before}
-        self.assertEqual(made, {"particle_systems": 9, "particle_types": 23, "emitters": 11, "surfaces": 2,
-                                "ds_list": 0, "ds_map": 0})
+        self.assertEqual(
+            made,
+            {"particle_systems": 9, "particle_types": 23, "emitters": 11, "surfaces": 2, "ds_list": 0, "ds_map": 0},
+        )
         self.assertEqual([g.get(platform, v) for v in ("type", "owner", "unique", "ownerinst")], ["", "", "", ""])
         self.assertEqual(g.get(platform, "sprite_index"), -1)
         self.destroy(platform)
@@ -262,12 +275,14 @@ class WorldObjects(GameCase):
 
     def test_platform_alpha_and_mask(self):
         g = self.game
-        cases = [("spr_platform_personal", "Tester", 1, "spr_platform_personal"),
-                 ("spr_platform_personal", "tester", 0.5, "spr_platform_personal"),
-                 ("spr_platform_personal", "Other", 0.5, "spr_platform_personal"),
-                 ("spr_platform_public_grass", "Other", 1, "spr_platform_public_grass"),
-                 ("spr_platform_public_stone", "Tester", 1, "spr_platform_public_grass"),
-                 ("odd", "Tester", 1, "spr_platform_public_grass")]
+        cases = [
+            ("spr_platform_personal", "Tester", 1, "spr_platform_personal"),
+            ("spr_platform_personal", "tester", 0.5, "spr_platform_personal"),
+            ("spr_platform_personal", "Other", 0.5, "spr_platform_personal"),
+            ("spr_platform_public_grass", "Other", 1, "spr_platform_public_grass"),
+            ("spr_platform_public_stone", "Tester", 1, "spr_platform_public_grass"),
+            ("odd", "Tester", 1, "spr_platform_public_grass"),
+        ]
         for kind, owner, alpha, mask in cases:
             with self.subTest(kind=kind, owner=owner):
                 platform, companion = self.place_platform(kind, owner)
@@ -290,11 +305,13 @@ class WorldObjects(GameCase):
             return (g.call("none", "sprite_get_name", g.get(platform, "sprite_index")), speed)
 
         self.assertEqual(shows("spr_platformskin_fishy_icon"), ("spr_platform_personal_fishy", 0.5))
-        self.assertEqual(shows("spr_platformskin_autumnspirit_icon"), ("spr_platform_personal_autumnspirit", 0.5),
-                         "a row without a speed keeps the last one")
+        self.assertEqual(
+            shows("spr_platformskin_autumnspirit_icon"),
+            ("spr_platform_personal_autumnspirit", 0.5),
+            "a row without a speed keeps the last one",
+        )
         self.assertEqual(shows("spr_platformskin_planted_icon"), ("spr_platform_personal_planted", 0.2))
-        self.assertEqual(shows("spr_platformskin_festiveoctober_icon"),
-                         ("spr_platform_personal_festiveoctober", 0.35))
+        self.assertEqual(shows("spr_platformskin_festiveoctober_icon"), ("spr_platform_personal_festiveoctober", 0.35))
         self.assertEqual(shows("no_skin"), ("spr_platform_personal_1", 0.35))
         self.assertEqual(shows("spr_platformskin_hotspot_icon", particles=0), ("spr_platform_personal_1", 0.35))
         system = g.get(platform, "onfire_sys")
@@ -363,8 +380,9 @@ class WorldObjects(GameCase):
             self.destroy(stone)
         self.assertEqual(jumps, {-3, -4, -5, -6, -7})
 
-        ledge = self.make("obj_jump_through", CLEAR_X - 40, CLEAR_Y, sprite_index=self.index("spr_upblock"),
-                          image_xscale=3)
+        ledge = self.make(
+            "obj_jump_through", CLEAR_X - 40, CLEAR_Y, sprite_index=self.index("spr_upblock"), image_xscale=3
+        )
         stone = self.make("obj_tombstone", CLEAR_X, CLEAR_Y + 2, who="Tester")
         g.set(stone, "vspd", -7)
         g.step()
@@ -383,9 +401,14 @@ class WorldObjects(GameCase):
         heading_width = g.call("none", "string_width", "Rest In Peace")
         name_width = g.call("none", "string_width", "Tester")
         # (The player's own name tag says "Tester" too, elsewhere.)
-        texts = [(c[1], c[2], c[3]) for c in drawn if c[0] == "draw_text" and c[3] in ("Rest In Peace", "Tester")
-                 and abs(c[1] - (CLEAR_X - (heading_width if c[3] == "Rest In Peace" else name_width) // 2)) <= 1
-                 and abs(c[2] - (CLEAR_Y - (64 if c[3] == "Rest In Peace" else 46))) <= 1]
+        texts = [
+            (c[1], c[2], c[3])
+            for c in drawn
+            if c[0] == "draw_text"
+            and c[3] in ("Rest In Peace", "Tester")
+            and abs(c[1] - (CLEAR_X - (heading_width if c[3] == "Rest In Peace" else name_width) // 2)) <= 1
+            and abs(c[2] - (CLEAR_Y - (64 if c[3] == "Rest In Peace" else 46))) <= 1
+        ]
         self.assertIn((CLEAR_X - heading_width // 2, CLEAR_Y - 64, "Rest In Peace"), texts)
         self.assertIn((CLEAR_X - name_width // 2, CLEAR_Y - 46, "Tester"), texts)
         self.assertEqual(len(texts), 18, "eight outline passes and the text, for each line")
@@ -417,8 +440,7 @@ class WorldObjects(GameCase):
         g.command("mouse 640 360")
         g.step()
         mx, my = g.get(CLIENT, "mouse_x"), g.get(CLIENT, "mouse_y")
-        ledge = self.make("obj_jump_through", mx - 40, my + 20, sprite_index=self.index("spr_upblock"),
-                          image_xscale=3)
+        ledge = self.make("obj_jump_through", mx - 40, my + 20, sprite_index=self.index("spr_upblock"), image_xscale=3)
         stone = self.make("obj_tombstone", mx, my + 20, who="Tester", topline="Rest In Peace")
         g.set(stone, "vspd", 0)
         self.addCleanup(self.destroy, ledge)
@@ -435,6 +457,7 @@ class WorldObjects(GameCase):
             font = ["draw_set_font", self.index("font_tombstone")]
             texts = {tuple(c[1:4]) for c in drawn if c[0] == "draw_text"}
             return g.get(stone, "display"), heading in texts and name in texts and font in drawn
+
         self.assertEqual(pointer_at(5, 5), (0, False))
         self.assertEqual((g.get(stone, "inair"), g.get(stone, "y")), (0, my + 20), "it rests on the ledge")
         self.assertEqual(pointer_at(640, 360), (1, True))
@@ -450,14 +473,19 @@ class WorldObjects(GameCase):
             g.step()
             return sum(1 for c in g.traced() if c[0] == "draw_self")
 
-        cases = [("umbrella", "spr_beachumbrella", True), ("wardingtotem", "spr_wardingtotem_anim", True),
-                 ("Umbrella", "spr_beachumbrella", True), ("", "spr_beachumbrella", False)]
+        cases = [
+            ("umbrella", "spr_beachumbrella", True),
+            ("wardingtotem", "spr_wardingtotem_anim", True),
+            ("Umbrella", "spr_beachumbrella", True),
+            ("", "spr_beachumbrella", False),
+        ]
         for kind, sprite, drawn in cases:
             with self.subTest(kind=kind):
                 without = drawn_selves()
                 totem = self.make("obj_dotresist", CLEAR_X, CLEAR_Y)
-                self.assertEqual((g.get(totem, "owner"), g.get(totem, "type"), g.get(totem, "image_speed")),
-                                 ("", "", 0.5))
+                self.assertEqual(
+                    (g.get(totem, "owner"), g.get(totem, "type"), g.get(totem, "image_speed")), ("", "", 0.5)
+                )
                 g.set(totem, "type", kind)
                 g.set(totem, "owner", "7")
                 self.assertEqual(drawn_selves() - without, 1 if drawn else 0)
@@ -536,8 +564,11 @@ class WorldObjects(GameCase):
             self.assertIn(["draw_text_ext", start, 9856 - 190, text, 15, 290], g.traced())
         g.set(board, "display_type", "nothing")
         g.step()
-        on_the_board = [c for c in g.traced() if (c[0] == "draw_sprite" and 7300 < c[3] < 7700)
-                        or (c[0] == "draw_text_ext" and 7300 < c[1] < 7700)]
+        on_the_board = [
+            c
+            for c in g.traced()
+            if (c[0] == "draw_sprite" and 7300 < c[3] < 7700) or (c[0] == "draw_text_ext" and 7300 < c[1] < 7700)
+        ]
         self.assertEqual(on_the_board, [])
         g.set(board, "display_type", "image")
 
@@ -630,10 +661,15 @@ class WorldObjects(GameCase):
 
     def test_event_requests(self):
         g = self.game
-        cases = [("spin_prizewheel", ("spr_pwheel_2",), struct.pack("<B", 139) + b"spr_pwheel_2\x00"),
-                 ("spawn_fool", ("spr_newspaper", "640", 9000.7),
-                  struct.pack("<B", 248) + b"spr_newspaper\x00" + struct.pack("<II", 640, 9000)),
-                 ("unofficial_host_send", ("countdown1 3 fight",), struct.pack("<B", 217) + b"countdown1 3 fight\x00")]
+        cases = [
+            ("spin_prizewheel", ("spr_pwheel_2",), struct.pack("<B", 139) + b"spr_pwheel_2\x00"),
+            (
+                "spawn_fool",
+                ("spr_newspaper", "640", 9000.7),
+                struct.pack("<B", 248) + b"spr_newspaper\x00" + struct.pack("<II", 640, 9000),
+            ),
+            ("unofficial_host_send", ("countdown1 3 fight",), struct.pack("<B", 217) + b"countdown1 3 fight\x00"),
+        ]
         for script, arguments, payload in cases:
             with self.subTest(script=script):
                 sent = [m for m in self.sent(script, *arguments) if m[:1] != b"\xde"]
@@ -645,10 +681,12 @@ class WorldObjects(GameCase):
         player = "obj_player"
         part = g.get(player, "uh_cd_part_ending")  # made with the player
         g.trace("part_type_sprite")
-        for stage, start, sprite, number in [("go", "10", "spr_countdown_1_go", 10),
-                                             ("start", 4, "spr_countdown_1_start", 4),
-                                             ("GO", "5", "spr_countdown_1_fight", 5),
-                                             ("", "abc", "spr_countdown_1_fight", 0)]:
+        for stage, start, sprite, number in [
+            ("go", "10", "spr_countdown_1_go", 10),
+            ("start", 4, "spr_countdown_1_start", 4),
+            ("GO", "5", "spr_countdown_1_fight", 5),
+            ("", "abc", "spr_countdown_1_fight", 0),
+        ]:
             with self.subTest(stage=stage):
                 g.set(player, "uh_cd_start", 0)
                 g.traced()
@@ -713,8 +751,11 @@ class WorldObjects(GameCase):
         return kept
 
     def placement(self, who, kind, unique, x, y, in_out):
-        return (struct.pack("<B", 118) + b"".join(t.encode() + b"\0" for t in (who, kind, unique)) +
-                struct.pack("<IIB", x, y, in_out))
+        return (
+            struct.pack("<B", 118)
+            + b"".join(t.encode() + b"\0" for t in (who, kind, unique))
+            + struct.pack("<IIB", x, y, in_out)
+        )
 
     def test_a_thousand_platforms_placed_and_removed_leave_nothing_behind(self):
         g = self.game
@@ -728,18 +769,24 @@ class WorldObjects(GameCase):
             self.inject(self.placement("Other", kind, "p%d" % n, 0, 0, 0))
         g.step()
         self.assertEqual(self.counts(), before)
-        self.assertEqual([g.count("instances:" + o) for o in ("obj_platform", "obj_jump_through", "obj_step_on")],
-                         instances)
+        self.assertEqual(
+            [g.count("instances:" + o) for o in ("obj_platform", "obj_jump_through", "obj_step_on")], instances
+        )
 
     def test_at_most_500_platforms_stand(self):
         g = self.game
         standing = g.count("instances:obj_platform")
-        self.inject(*[self.placement("Other", "spr_platform_public_stone", "cap%d" % n, CLEAR_X, CLEAR_Y, 1)
-                      for n in range(505 - standing)])
+        self.inject(
+            *[
+                self.placement("Other", "spr_platform_public_stone", "cap%d" % n, CLEAR_X, CLEAR_Y, 1)
+                for n in range(505 - standing)
+            ]
+        )
         self.assertEqual(g.count("instances:obj_platform"), 500)
         self.assertIn("Platform not placed: 500 platforms stand", g.log())
-        self.inject(*[self.placement("Other", "spr_platform_public_stone", "cap%d" % n, 0, 0, 0)
-                      for n in range(505 - standing)])
+        self.inject(
+            *[self.placement("Other", "spr_platform_public_stone", "cap%d" % n, 0, 0, 0) for n in range(505 - standing)]
+        )
         self.assertEqual(g.count("instances:obj_platform"), standing)
         g.step()
 

@@ -24,9 +24,13 @@ class WorldObjectsOnScreen(unittest.TestCase):
 
             # A personal platform of the local player, as its placement makes it.
             platform = str(game.instance("obj_platform", cx - 300, cy))
-            for name, value in [("owner", "Tester"), ("type", "spr_platform_personal"),
-                                ("sprite_index", index("spr_platform_personal_1")), ("unique", "shot"),
-                                ("ownerinst", int(game.get("obj_player", "id")))]:
+            for name, value in [
+                ("owner", "Tester"),
+                ("type", "spr_platform_personal"),
+                ("sprite_index", index("spr_platform_personal_1")),
+                ("unique", "shot"),
+                ("ownerinst", int(game.get("obj_player", "id"))),
+            ]:
                 game.set(platform, name, value)
             # A public grass platform of another player who wears the festive
             # October skin: its glow shows through the lit-up shape above it.
@@ -37,16 +41,25 @@ class WorldObjectsOnScreen(unittest.TestCase):
             game.set(glower, "equipped_platformskin", "spr_platformskin_festiveoctober_icon")
             gx, gy = int(cx - 300), int(cy + 150)
             grass = str(game.instance("obj_platform", gx, gy))
-            for name, value in [("owner", "Glower"), ("type", "spr_platform_public_grass"),
-                                ("sprite_index", index("spr_platform_public_grass")), ("unique", "glow"),
-                                ("ownerinst", int(glower))]:
+            for name, value in [
+                ("owner", "Glower"),
+                ("type", "spr_platform_public_grass"),
+                ("sprite_index", index("spr_platform_public_grass")),
+                ("unique", "glow"),
+                ("ownerinst", int(glower)),
+            ]:
                 game.set(grass, name, value)
             merchant = str(game.instance("obj_merchant", cx, cy))
             game.set(merchant, "sprite_index", index("spr_merchant"))
             game.set(merchant, "realgrav", 100)  # no gravity: it stays where it is put
             stone = str(game.instance("obj_tombstone", cx + 250, cy))
-            for name, value in [("vspd", 0), ("inair", 0), ("who", "Tester"), ("topline", "Rest In Peace"),
-                                ("display", 1)]:
+            for name, value in [
+                ("vspd", 0),
+                ("inair", 0),
+                ("who", "Tester"),
+                ("topline", "Rest In Peace"),
+                ("display", 1),
+            ]:
                 game.set(stone, name, value)
             game.set(stone, "vspd", 0)
             rocket = str(game.instance("obj_firework", cx + 150, cy - 150))
@@ -65,9 +78,12 @@ class WorldObjectsOnScreen(unittest.TestCase):
         self.assertEqual((width, height), (1280, 720))
 
         def region(left, top, right, bottom):
-            return [rows[int(y - vy)][int(x - vx)][:3]
-                    for y in range(int(top), int(bottom)) for x in range(int(left), int(right))
-                    if 0 <= y - vy < 720 and 0 <= x - vx < 1280]
+            return [
+                rows[int(y - vy)][int(x - vx)][:3]
+                for y in range(int(top), int(bottom))
+                for x in range(int(left), int(right))
+                if 0 <= y - vy < 720 and 0 <= x - vx < 1280
+            ]
 
         # The fishy backdrop: a light blue wash under the bowl, which alone
         # (its first column, left of the wash) is greyer.
@@ -80,12 +96,14 @@ class WorldObjectsOnScreen(unittest.TestCase):
         epitaph = region(cx + 250 - 60, cy - 64, cx + 250 + 60, cy - 30)
         self.assertIn((255, 0, 0), epitaph)
         self.assertIn((0, 0, 0), epitaph)
+
         # The lit-up glow: the fire's particles added onto the sky through the
         # shape's hole (a 12-pixel column over a 24-pixel base, 34 to 13
         # pixels above the platform), and nothing around it.
         def redder(x, y):
             pixel, sky = region(x, y, x + 1, y + 1)[0], region(gx - 12, y, gx - 11, y + 1)[0]
             return pixel[0] - sky[0]
+
         column = [redder(x, y) for x in range(gx + 12, gx + 22) for y in range(gy - 33, gy - 20)]
         base = [redder(x, y) for x in range(gx + 9, gx + 31) for y in range(gy - 17, gy - 13)]
         beside = [redder(x, y) for x in (gx + 2, gx + 5, gx + 34, gx + 36) for y in range(gy - 33, gy - 20)]

@@ -18,8 +18,10 @@ class WorldScenery(GameCase):
 
     def ids(self, object_name):
         index = self.index(object_name)
-        return [int(self.game.call("none", "instance_find", index, n))
-                for n in range(self.game.count("instances:" + object_name))]
+        return [
+            int(self.game.call("none", "instance_find", index, n))
+            for n in range(self.game.count("instances:" + object_name))
+        ]
 
     def test_the_ground_strip(self):
         g = self.game
@@ -129,15 +131,19 @@ class WorldScenery(GameCase):
         gardens, castle = covers["gc1"], covers["cu"]
         g.set("obj_player", "in_cu", 0)
         # (player x, y, gardens open)
-        cases = [(29248 - 40, 9344, False), (29248 - 16, 9344 + 100, True), (29248 + 300, 9344 + 200, True),
-                 (29248 + 576, 9344, False), (29248 + 575, 9344 + 479, True)]
+        cases = [
+            (29248 - 40, 9344, False),
+            (29248 - 16, 9344 + 100, True),
+            (29248 + 300, 9344 + 200, True),
+            (29248 + 576, 9344, False),
+            (29248 + 575, 9344 + 479, True),
+        ]
         for px, py, open_ in cases:
             with self.subTest(player=(px, py)):
                 g.set("obj_player", "x", px)
                 g.set("obj_player", "y", py)
                 g.step()
-                self.assertEqual(g.get(gardens, "sprite_index"),
-                                 self.index("spr_sr_gc_1" if open_ else "spr_sr_gc_0"))
+                self.assertEqual(g.get(gardens, "sprite_index"), self.index("spr_sr_gc_1" if open_ else "spr_sr_gc_0"))
                 self.assertEqual(g.get(gardens, "depth"), 1000002 if open_ else -9999999)
                 self.assertEqual(g.get(castle, "depth"), -9999999)
                 self.assertEqual(g.get(castle, "visible"), 1)

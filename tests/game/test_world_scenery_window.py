@@ -11,7 +11,7 @@ from support.png_pixels import read_png
 
 SHOTS = os.environ.get("VESK_TEST_SHOTS", tempfile.gettempdir())
 WATER = (164, 198, 255)
-SKY = (179, 224, 254)   # the second map room's colour
+SKY = (179, 224, 254)  # the second map room's colour
 
 
 class OnScreen(unittest.TestCase):
@@ -50,17 +50,17 @@ class WaterOnScreen(OnScreen):
             game.set("obj_player", "realhpmax", 100)
             game.step(3)
             vx, vy, rows = self.shoot(game, "vesk_world_pool.png")
-        sx = int(px - vx) + 4   # left of the frame number drawn on the picture
+        sx = int(px - vx) + 4  # left of the frame number drawn on the picture
 
         def at(room_y):
             return rows[int(room_y - vy)][sx][:3]
 
         player = at(py + 4)
         self.assertNotEqual(player, WATER)
-        self.assertEqual(at(py + 10), player)            # above the band: the player shows
-        self.assertEqual(at(6560 + 24), WATER)            # the band's opaque rows cover it
-        self.assertEqual(at(6576 + 14), WATER)            # and under them the water block
-        fading = at(6560 + 15)                             # the band's soft edge: a blend
+        self.assertEqual(at(py + 10), player)  # above the band: the player shows
+        self.assertEqual(at(6560 + 24), WATER)  # the band's opaque rows cover it
+        self.assertEqual(at(6576 + 14), WATER)  # and under them the water block
+        fading = at(6560 + 15)  # the band's soft edge: a blend
         self.assertNotIn(fading, (player, WATER))
 
 
@@ -81,10 +81,11 @@ class SecondMapRoomOnScreen(OnScreen):
             return rows[int(y - vy)][int(x - vx)][:3]
 
         # The second tree stands on the column at x 768-1024 (top 640).
-        self.assertEqual(at(880, 400), SKY)              # open air over it
+        self.assertEqual(at(880, 400), SKY)  # open air over it
         tree, ground = at(880, 540), at(880, 700)
-        self.assertNotIn(tree, (SKY, ground))             # the tree, in front of the ridge
-        self.assertNotEqual(ground, SKY)                  # the column's ground tiles
+        self.assertNotIn(tree, (SKY, ground))  # the tree, in front of the ridge
+        self.assertNotEqual(ground, SKY)  # the column's ground tiles
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -121,7 +121,7 @@ TEST_F(BatchMethods, ARingThatWrapsTwiceInAFrameDoublesUpToItsLimit) {
   EXPECT_EQ(made[1].a, 589824u);
   std::vector<GR_DeviceCall> locks = Calls(GR_DeviceOp::LockVertexBuffer);
   ASSERT_EQ(locks.size(), 4u);
-  EXPECT_EQ(locks[1].b, 0u);  // the first wrap
+  EXPECT_EQ(locks[1].b, 0u);          // the first wrap
   EXPECT_NE(locks[2].a, locks[1].a);  // the new ring, from its start
   EXPECT_EQ(locks[2].b, 0u);
   EXPECT_EQ(locks[3].b, 240000u);

@@ -82,8 +82,8 @@ TEST_F(BufferSurfaces, NothingMovesUnlessEveryRowFitsTheBuffer) {
     double offset, gap;
   };
   const Case cases[] = {
-      {"buffer_get_surface", 0, 12},  {"buffer_get_surface", 4, 0}, {"buffer_get_surface", -1, 0},
-      {"buffer_get_surface", 0, -1},  {"buffer_set_surface", 4, 0}, {"buffer_set_surface", -1, 0},
+      {"buffer_get_surface", 0, 12}, {"buffer_get_surface", 4, 0}, {"buffer_get_surface", -1, 0},
+      {"buffer_get_surface", 0, -1}, {"buffer_set_surface", 4, 0}, {"buffer_set_surface", -1, 0},
   };
   for (const Case& c : cases) {
     CallBuiltin(c.builtin, {double(buffer), double(surface), 0.0, c.offset, c.gap});

@@ -168,10 +168,14 @@ TEST_F(Coverage, AClearToTransparentBlackClearsTheCoveredTilesAlone) {
   Fill({{40, 40, 50, 50}, {70, 40, 75, 45}, {200, 100, 202, 101}});
   ASSERT_EQ(CoveredTiles(), (TileList{{1, 1}, {2, 1}, {6, 3}}));
   // Setting the target sets its whole viewport; then the clear's own calls.
-  EXPECT_EQ(clearCalls(clearWhole),
-            (std::vector<Call>{{viewport, 256, 128}, {clear, depthStencil, 0}, {viewport, 64, 32},
-                               {clear, D3DCLEAR_TARGET, 0}, {viewport, 32, 32}, {clear, D3DCLEAR_TARGET, 0},
-                               {viewport, 256, 128}, {viewport, 640, 480}}));
+  EXPECT_EQ(clearCalls(clearWhole), (std::vector<Call>{{viewport, 256, 128},
+                                                       {clear, depthStencil, 0},
+                                                       {viewport, 64, 32},
+                                                       {clear, D3DCLEAR_TARGET, 0},
+                                                       {viewport, 32, 32},
+                                                       {clear, D3DCLEAR_TARGET, 0},
+                                                       {viewport, 256, 128},
+                                                       {viewport, 640, 480}}));
   EXPECT_EQ(device->viewport.width, 640);
   EXPECT_EQ(CoveredTiles(), TileList{});
   EXPECT_EQ(clearCalls(clearWhole),
@@ -185,25 +189,31 @@ TEST_F(Coverage, AClearToTransparentBlackClearsTheCoveredTilesAlone) {
     std::vector<Call> calls;
   };
   const Case cases[] = {
-      {"mostly covered", [](int32_t s) {
+      {"mostly covered",
+       [](int32_t s) {
          GR_Surface_SetTarget(s);
          GR_Draw_Rectangle(0, 0, 130, 60, false);
          GR_Surface_ResetTarget();
        },
-       clearWhole, {{viewport, 256, 128}, {clear, all, 0}, {viewport, 640, 480}}},
-      {"not kept so", [](int32_t s) {
+       clearWhole,
+       {{viewport, 256, 128}, {clear, all, 0}, {viewport, 640, 480}}},
+      {"not kept so",
+       [](int32_t s) {
          const uint32_t pixel = 0xFF0000FFu;
          GR_Texture_WritePixels(&pixel, GR_Texture_GetD3D(GR_Surface_GetTexture(s)), 3, 3, 1, 1);
        },
-       clearWhole, {{viewport, 256, 128}, {clear, all, 0}, {viewport, 640, 480}}},
-      {"cleared to a colour", [](int32_t) {},
+       clearWhole,
+       {{viewport, 256, 128}, {clear, all, 0}, {viewport, 640, 480}}},
+      {"cleared to a colour",
+       [](int32_t) {},
        [](int32_t s) {
          GR_Surface_SetTarget(s);
          GR_D3D_Clear(0x01000000u, 1.0f, 7);
          GR_Surface_ResetTarget();
        },
        {{viewport, 256, 128}, {clear, all, 0}, {viewport, 640, 480}}},
-      {"cleared in part", [](int32_t) {},
+      {"cleared in part",
+       [](int32_t) {},
        [](int32_t s) {
          GR_Surface_SetTarget(s);
          GR_SetViewport(0, 0, 128, 128);
@@ -211,7 +221,8 @@ TEST_F(Coverage, AClearToTransparentBlackClearsTheCoveredTilesAlone) {
          GR_Surface_ResetTarget();
        },
        {{viewport, 256, 128}, {viewport, 128, 128}, {clear, all, 0}, {viewport, 640, 480}}},
-      {"another target beside it", [](int32_t) {},
+      {"another target beside it",
+       [](int32_t) {},
        [](int32_t s) {
          const int32_t other = GR_Surface_Create(256, 128, -1);
          GR_Surface_SetTarget(s);

@@ -24,7 +24,8 @@ class Lights : public RecordingTest {
   std::vector<double> Get(int index) {
     const Value array = CallBuiltin("draw_light_get", {index});
     std::vector<double> out;
-    for (int i = 0; i < 7; ++i) out.push_back(RValue_ToReal(RValue_ElementForRead(const_cast<RValue*>(array.get()), i)));
+    for (int i = 0; i < 7; ++i)
+      out.push_back(RValue_ToReal(RValue_ElementForRead(const_cast<RValue*>(array.get()), i)));
     return out;
   }
 };

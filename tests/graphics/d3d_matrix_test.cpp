@@ -135,8 +135,8 @@ TEST_F(MatrixBuiltins, AgreeWithAnIndependentComputation) {
   CallBuiltin("d3d_set_projection_ext", {0, 0, -100, 0, 0, 0, 0, 1, 0, 90, 1, 1, 1000});
   GR_SetHalfPixelCorrection(true);
   CallBuiltin("frustum_build", {});
-  for (const auto& s : std::vector<std::vector<double>>{{0, 0, 0, 1}, {150, 0, 0, 10}, {150, 0, 0, 60},
-                                                         {0, 0, -120, 5}, {0, 0, 2000, 10}, {0, 90, 0, 0}})
+  for (const auto& s : std::vector<std::vector<double>>{
+           {0, 0, 0, 1}, {150, 0, 0, 10}, {150, 0, 0, 60}, {0, 0, -120, 5}, {0, 0, 2000, 10}, {0, 90, 0, 0}})
     got["frustum"].push_back(CallBuiltinReal("frustum_test_sphere", s));
 
   std::istringstream oracle(testing_support::RunPythonProgram(kOracle));

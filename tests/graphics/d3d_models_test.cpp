@@ -203,7 +203,7 @@ TEST_F(Models, DrawingRecordsOncePerTextureAndRecoloursTheDrawColour) {
   const auto v = VerticesOf(device->draws[0]);
   EXPECT_EQ(v[0].colour, 0xFF00FF00u);
   EXPECT_EQ(v[1].colour, 0xFF00FF00u);
-  EXPECT_EQ(v[2].colour, 0xFFFF0000u);  // its own colour stays
+  EXPECT_EQ(v[2].colour, 0xFFFF0000u);                                 // its own colour stays
   EXPECT_EQ(device->CountCalls(GR_DeviceOp::CreateVertexBuffer), 1u);  // remade after the recolour
 
   Call("d3d_model_draw", {m, 0, 0, 0, GR_Texture_White()});  // another texture: another recording

@@ -45,9 +45,15 @@ TEST_F(DeviceSurfacesTest, StretchRectCopiesAndScalesByTheNearestPixel) {
   };
   const Case cases[] = {
       {"same size", {1, 2, 5, 4}, {0, 0, 4, 2}, [](int32_t x) { return 1 + x; }, [](int32_t y) { return 2 + y; }},
-      {"twice as large", {2, 2, 4, 4}, {1, 1, 5, 5}, [](int32_t x) { return 2 + x / 2; },
+      {"twice as large",
+       {2, 2, 4, 4},
+       {1, 1, 5, 5},
+       [](int32_t x) { return 2 + x / 2; },
        [](int32_t y) { return 2 + y / 2; }},
-      {"half as large", {0, 0, 8, 4}, {0, 0, 4, 2}, [](int32_t x) { return 2 * x + 1; },
+      {"half as large",
+       {0, 0, 8, 4},
+       {0, 0, 4, 2},
+       [](int32_t x) { return 2 * x + 1; },
        [](int32_t y) { return 2 * y + 1; }},
       {"mirrors nothing", {3, 0, 4, 1}, {0, 0, 3, 1}, [](int32_t) { return 3; }, [](int32_t) { return 0; }},
   };
@@ -439,9 +445,7 @@ TEST(RecordingDeviceClears, EveryReadSeesTheClearsBeforeIt) {
       default: {  // read back, each way in turn
         std::vector<uint32_t> read(kW * kH);
         switch (pick(3)) {
-          case 0:
-            ASSERT_TRUE(device.ReadTargetPixels(handle(which), 0, 0, kW, kH, read.data()));
-            break;
+          case 0: ASSERT_TRUE(device.ReadTargetPixels(handle(which), 0, 0, kW, kH, read.data())); break;
           case 1:
             ASSERT_TRUE(device.SetRenderTarget(handle(which)));
             ASSERT_TRUE(device.ReadPixels(0, 0, kW, kH, read.data()));

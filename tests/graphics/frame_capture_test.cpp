@@ -103,9 +103,9 @@ TEST_F(FrameCapture, KeepsTheFrameAskedForWithItsTexturesAndCommandsInOrder) {
   std::vector<uint32_t> kinds;
   for (const Command& c : f.commands) kinds.push_back(c.kind);
   // The frame starts on the target and viewport the last one left.
-  const std::vector<uint32_t> order = {GR_FRAME_TARGET, GR_FRAME_VIEWPORT, GR_FRAME_TARGET, GR_FRAME_VIEWPORT,
-                                       GR_FRAME_CLEAR,  GR_FRAME_DRAW,     GR_FRAME_TARGET, GR_FRAME_COPY,
-                                       GR_FRAME_DRAW};
+  const std::vector<uint32_t> order = {GR_FRAME_TARGET,   GR_FRAME_VIEWPORT, GR_FRAME_TARGET,
+                                       GR_FRAME_VIEWPORT, GR_FRAME_CLEAR,    GR_FRAME_DRAW,
+                                       GR_FRAME_TARGET,   GR_FRAME_COPY,     GR_FRAME_DRAW};
   ASSERT_EQ(kinds, order);
   EXPECT_EQ(f.commands[0].As<GR_FrameTarget>().texture, 0u);
   EXPECT_EQ(f.commands[2].As<GR_FrameTarget>().texture, target);
@@ -167,8 +167,8 @@ TEST_F(FrameCapture, KeepsTheDrawScissorFromTheFramesStartOn) {
   const FrameFile f = Read(path);
   std::vector<uint32_t> kinds;
   for (const Command& c : f.commands) kinds.push_back(c.kind);
-  const std::vector<uint32_t> order = {GR_FRAME_TARGET, GR_FRAME_VIEWPORT, GR_FRAME_SCISSOR, GR_FRAME_DRAW,
-                                       GR_FRAME_SCISSOR, GR_FRAME_DRAW, GR_FRAME_SCISSOR};
+  const std::vector<uint32_t> order = {GR_FRAME_TARGET,  GR_FRAME_VIEWPORT, GR_FRAME_SCISSOR, GR_FRAME_DRAW,
+                                       GR_FRAME_SCISSOR, GR_FRAME_DRAW,     GR_FRAME_SCISSOR};
   ASSERT_EQ(kinds, order);
   const auto expect = [&](size_t at, uint32_t on, const int32_t* box) {
     const GR_FrameScissor s = f.commands[at].As<GR_FrameScissor>();

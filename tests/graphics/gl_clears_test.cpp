@@ -19,7 +19,7 @@ using GLPixelsClears = GLPixels;
 TEST_F(GLPixelsClears, AClearOfTheWindowLandsWhateverComesBeforeItsNextUse) {
   struct Case {
     const char* name;
-    void (*between)();   // after the window's red clear, before it is read
+    void (*between)();  // after the window's red clear, before it is read
     uint32_t at2x2, at10x10;
   };
   const Case cases[] = {

@@ -57,8 +57,9 @@ class GLPixelsContentScissor : public GLPixels {
 std::vector<uint32_t> GroundStripPage() {
   std::vector<uint32_t> page(64 * 64, 0u);
   for (int j = 40; j < 46; ++j)
-    for (int i = 0; i < 64; ++i) page[size_t(j) * 64 + i] =
-          ((i + j) % 3 == 0 ? 0x80000000u : 0xFF000000u) | (TexelColour(i % 4, j % 4) & 0xFFFFFFu);
+    for (int i = 0; i < 64; ++i)
+      page[size_t(j) * 64 + i] = ((i + j) % 3 == 0 ? 0x80000000u : 0xFF000000u) |
+                                 (TexelColour(i % 4, j % 4) & 0xFFFFFFu);
   page[50 * 64 + 6] = 0xFF2040C0u;
   for (int j = 20; j < 24; ++j)
     for (int i = 0; i < 64; ++i) page[size_t(j) * 64 + i] = 0x00FFFFFFu;

@@ -241,7 +241,8 @@ TEST_F(GLPixelsD3D, AnOrthographicProjectionCoversExactlyItsPixels) {
   for (int i = 0; i < 6; ++i) Call("d3d_vertex", {xs[i], ys[i], 0});
   Call("d3d_primitive_end", {});
   EXPECT_EQ(Pixel(10, 10), 0xFF0000FFu);
-  for (auto [x, y] : {std::pair{9, 10}, {11, 10}, {10, 9}, {10, 11}}) EXPECT_EQ(Pixel(x, y), kBackground) << x << "," << y;
+  for (auto [x, y] : {std::pair{9, 10}, {11, 10}, {10, 9}, {10, 11}})
+    EXPECT_EQ(Pixel(x, y), kBackground) << x << "," << y;
 }
 
 }  // namespace

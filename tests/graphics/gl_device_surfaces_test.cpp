@@ -32,7 +32,9 @@ class GLPixelsDevice : public GLPixels {
   }
 };
 
-uint32_t BlockCode(int32_t x, int32_t y) { return 0xFF000000u | uint32_t(40 * x + 20) << 16 | uint32_t(40 * y + 20) << 8; }
+uint32_t BlockCode(int32_t x, int32_t y) {
+  return 0xFF000000u | uint32_t(40 * x + 20) << 16 | uint32_t(40 * y + 20) << 8;
+}
 
 TEST_F(GLPixelsDevice, StretchRectScalesByPointAndByLine) {
   const GR_Texture source = Target(4, 2, BlockCode);
@@ -108,7 +110,7 @@ TEST_F(GLPixelsDevice, ATargetClearedAsNewHoldsNothingAndItsDepthIsFar) {
   const GR_Texture plain = Texture(8, 8, [](int32_t, int32_t) { return 0xFF00FF00u; });
   GR_Batch_Flush();
   ASSERT_TRUE(device->SetRenderTarget(surface));
-  device->Clear(D3DCLEAR_ZBUFFER, 0, 0.0f, 0);  // near: every draw behind it
+  device->Clear(D3DCLEAR_ZBUFFER, 0, 0.0f, 0);          // near: every draw behind it
   EXPECT_FALSE(device->ClearRenderTarget(surface, 0));  // drawn into now
   ASSERT_TRUE(device->SetRenderTarget(0));
   device->SetViewport(GR_Viewport{2, 2, 10, 10, 0.0f, 1.0f});
@@ -142,9 +144,9 @@ TEST_F(GLPixelsDevice, ATargetsDepthHoldsItsClearsWholeAndInPart) {
   const GR_Texture surface = Target(8, 8, [](int32_t, int32_t) { return 0xFF000000u; });
   GR_Batch_Flush();
   ASSERT_TRUE(device->SetRenderTarget(surface));
-  device->Clear(D3DCLEAR_ZBUFFER, 0, 0.25f, 0);          // all of it near
+  device->Clear(D3DCLEAR_ZBUFFER, 0, 0.25f, 0);  // all of it near
   device->SetViewport(GR_Viewport{0, 0, 4, 8, 0.0f, 1.0f});
-  device->Clear(D3DCLEAR_ZBUFFER, 0, 1.0f, 0);           // its left half far again
+  device->Clear(D3DCLEAR_ZBUFFER, 0, 1.0f, 0);  // its left half far again
   device->SetViewport(GR_Viewport{0, 0, 8, 8, 0.0f, 1.0f});
   GR_RenderStates().SetRenderState(GR_RS_ZENABLE, 1);
   GR_SetViewProjection(0, 0, 8, 8, 0);
@@ -266,8 +268,9 @@ TEST_F(GLPixelsDevice, RenderTargetsTakeTheDevicesSamplesAndAreResolvedBeforeUse
   // Locked, it shows the same resolved pixels; drawn from, too.
   GR_LockedRect rect;
   ASSERT_TRUE(device->LockRect(target, &rect));
-  EXPECT_EQ(std::vector<uint32_t>(reinterpret_cast<uint32_t*>(rect.bits), reinterpret_cast<uint32_t*>(rect.bits) + 32 * 32),
-            drawn);
+  EXPECT_EQ(
+      std::vector<uint32_t>(reinterpret_cast<uint32_t*>(rect.bits), reinterpret_cast<uint32_t*>(rect.bits) + 32 * 32),
+      drawn);
   // A written corner (through the lock) stays when more is drawn.
   reinterpret_cast<uint32_t*>(rect.bits + 31 * rect.pitch)[31] = 0xFF00FF00u;
   device->UnlockRect(target);

@@ -129,9 +129,7 @@ inline void Fill(float x0, float y0, float x1, float y1, uint32_t argb) {
 inline uint32_t TexelColour(int i, int j) {  // ARGB, distinct per texel
   return 0xFF000000u | (static_cast<uint32_t>(i * 60 + 10) << 16) | (static_cast<uint32_t>(j * 60 + 10) << 8) | 0x80u;
 }
-inline uint32_t EngineOf(uint32_t argb) {
-  return (argb & 0xFF00FF00u) | ((argb & 0xFF) << 16) | ((argb >> 16) & 0xFF);
-}
+inline uint32_t EngineOf(uint32_t argb) { return (argb & 0xFF00FF00u) | ((argb & 0xFF) << 16) | ((argb >> 16) & 0xFF); }
 
 inline void ExpectNear(uint32_t got, uint32_t want, int tolerance) {
   for (int shift = 0; shift < 32; shift += 8) {

@@ -30,7 +30,8 @@ struct PackedCase {
 };
 
 TEST_F(GLPixelsPacked, PackedSpritesLandAsUnpackedOnes) {
-  const GR_Texture texture = Texture(16, 16, [](int i, int j) { return TexelColour(i % 4, j % 4) ^ (i * 0x00010305u); });
+  const GR_Texture texture =
+      Texture(16, 16, [](int i, int j) { return TexelColour(i % 4, j % 4) ^ (i * 0x00010305u); });
   GR_SetTextureInterpolation(true);
   const PackedCase cases[] = {
       {"a colour per sprite", 0xC080FF40u, 0xFFFFFFFFu},
@@ -64,7 +65,8 @@ TEST_F(GLPixelsPacked, PackedSpritesLandAsUnpackedOnes) {
       const float x0 = 36.5f, y0 = 20.5f, x1 = 52.5f, y1 = 36.5f;
       const float qx[4] = {x0, x1, x1, x0}, qy[4] = {y0, y0, y1, y1}, qu[4] = {0, test.rightU, test.rightU, 0},
                   qv[4] = {0, 0, 1, 1};
-      if (test.pieces) v = static_cast<GR_VertexTextured*>(GR_Batch_Alloc(GR_PT_QUADLIST, texture, GR_VERTEX_TEXTURED, 8)) - 4;
+      if (test.pieces)
+        v = static_cast<GR_VertexTextured*>(GR_Batch_Alloc(GR_PT_QUADLIST, texture, GR_VERTEX_TEXTURED, 8)) - 4;
       for (int k = 0; k < 4; ++k) v[4 + k] = {qx[k], qy[k], 0, test.whole, qu[k], qv[k]};
       if (test.pieces) GR_Batch_Unreserve(4);
       GR_Batch_Flush();
@@ -77,8 +79,7 @@ TEST_F(GLPixelsPacked, PackedSpritesLandAsUnpackedOnes) {
     GR_Batch_SetVertexBufferMethod(GR_VB_METHOD_DEFAULT);
     ASSERT_NE(packed[size_t(28 * 64 + 44)], EngineOf(kBackground) | 0xFF000000u) << "nothing drawn";
     for (int y = 0; y < 48; ++y)
-      for (int x = 0; x < 64; ++x)
-        ASSERT_EQ(packed[size_t(y * 64 + x)], unpacked[size_t(y * 64 + x)]) << x << "," << y;
+      for (int x = 0; x < 64; ++x) ASSERT_EQ(packed[size_t(y * 64 + x)], unpacked[size_t(y * 64 + x)]) << x << "," << y;
   }
   GR_SetAlphaTest(false);
   GR_SetShading(true);
@@ -117,7 +118,8 @@ struct RectScene {
 // triangles each) land pixel for pixel as the triangles drawn unpacked, in
 // the window and in a surface.
 TEST_F(GLPixelsPacked, RectanglesLandAsTheirTriangles) {
-  const GR_Texture texture = Texture(16, 16, [](int i, int j) { return TexelColour(i % 4, j % 4) ^ (i * 0x00010305u) ^ (j << 20); });
+  const GR_Texture texture =
+      Texture(16, 16, [](int i, int j) { return TexelColour(i % 4, j % 4) ^ (i * 0x00010305u) ^ (j << 20); });
   // Sprites drawn at their size (which is what the cheaper way covers) at
   // fractional positions, a colour each; the same enlarged.
   std::vector<Rect> many, manyEnlarged;
@@ -229,27 +231,42 @@ TEST_F(GLPixelsPacked, RectanglesAsPointsLandAsTheirTrianglesInEitherRowOrder) {
   });
   const float w = 1.0f / 64;  // the window's tie: everything there goes up a 64th of a pixel
   const PointsCase cases[] = {
-      {"a pixel", {{10, 10, 11, 11, 3, 4, 4, 5}, {20.75f, 20.25f, 21.75f, 21.25f, 7, 9, 8, 10}, {30.25f, 5.75f, 31.25f, 6.75f, 12, 13, 13, 14}}},
+      {"a pixel",
+       {{10, 10, 11, 11, 3, 4, 4, 5},
+        {20.75f, 20.25f, 21.75f, 21.25f, 7, 9, 8, 10},
+        {30.25f, 5.75f, 31.25f, 6.75f, 12, 13, 13, 14}}},
       {"odd and even sizes",
-       {{2, 3, 4, 6, 10, 20, 12, 23}, {8.25f, 4.75f, 11.25f, 6.75f, 1, 2, 4, 4}, {14.75f, 30, 18.75f, 35, 40, 41, 44, 46},
-        {40.75f, 8.25f, 47.75f, 14.25f, 100, 90, 107, 96}, {30, 36, 43, 47, 50, 60, 63, 71}}},
+       {{2, 3, 4, 6, 10, 20, 12, 23},
+        {8.25f, 4.75f, 11.25f, 6.75f, 1, 2, 4, 4},
+        {14.75f, 30, 18.75f, 35, 40, 41, 44, 46},
+        {40.75f, 8.25f, 47.75f, 14.25f, 100, 90, 107, 96},
+        {30, 36, 43, 47, 50, 60, 63, 71}}},
       {"texel columns on pixel centres",
-       {{4.5f, 4.5f, 20.5f, 20.5f, 0, 0, 16, 16}, {20.5f, 30.25f, 21.5f, 31.25f, 7, 9, 8, 10},
-        {48.5f, -2.25f, 58.5f, 6.75f, 1, 2, 11, 11}, {0.5f, 0.5f, 63.5f, 47.5f, 0, 0, 63, 47},
+       {{4.5f, 4.5f, 20.5f, 20.5f, 0, 0, 16, 16},
+        {20.5f, 30.25f, 21.5f, 31.25f, 7, 9, 8, 10},
+        {48.5f, -2.25f, 58.5f, 6.75f, 1, 2, 11, 11},
+        {0.5f, 0.5f, 63.5f, 47.5f, 0, 0, 63, 47},
         {-100.5f, -90.25f, 151.5f, 161.75f, 0, 0, 252, 252}},
-       true, false},
+       true,
+       false},
       {"texel rows on pixel centres",
-       {{30.25f, 6.5f, 46.25f, 22.5f, 16, 16, 32, 32}, {50, 30.5f, 63, 43.5f, 1, 1, 14, 14},
+       {{30.25f, 6.5f, 46.25f, 22.5f, 16, 16, 32, 32},
+        {50, 30.5f, 63, 43.5f, 1, 1, 14, 14},
         {2.25f, 0.5f, 65.25f, 47.5f, 0, 0, 63, 47}},
        true},
       {"the window's ties",
-       {{4.5f - w, 4.5f - w, 12.5f - w, 12.5f - w, 0, 0, 8, 8}, {20.5f + w, 20.5f + w, 30.5f + w, 27.5f + w, 5, 6, 15, 13},
-        {40 - w, 3 + w, 49 - w, 16 + w, 30, 40, 39, 53}, {2 + w, 30 - w, 9 + w, 41 - w, 60, 70, 67, 81}}},
-      {"the rasteriser's grid", {{3.0625f, 5.9375f, 15.0625f, 16.9375f, 2, 3, 14, 14},
-                                 {31.00390625f, 2.99609375f, 44.00390625f, 17.99609375f, 0, 1, 13, 16},
-                                 {20.1f, 30.3f, 35.1f, 41.3f, 5, 5, 20, 16}}},
-      {"larger than the window", {{-20.25f, -10.75f, 80.75f, 60.25f, 3, 7, 104, 78}, {0.25f, 0.75f, 63.25f, 47.75f, 0, 0, 63, 47}}},
-      {"the largest", {{-100.25f, -90.25f, 151.75f, 161.75f, 0, 0, 252, 252}, {-200, 20.25f, 51, 37.25f, 2, 100, 253, 117}}},
+       {{4.5f - w, 4.5f - w, 12.5f - w, 12.5f - w, 0, 0, 8, 8},
+        {20.5f + w, 20.5f + w, 30.5f + w, 27.5f + w, 5, 6, 15, 13},
+        {40 - w, 3 + w, 49 - w, 16 + w, 30, 40, 39, 53},
+        {2 + w, 30 - w, 9 + w, 41 - w, 60, 70, 67, 81}}},
+      {"the rasteriser's grid",
+       {{3.0625f, 5.9375f, 15.0625f, 16.9375f, 2, 3, 14, 14},
+        {31.00390625f, 2.99609375f, 44.00390625f, 17.99609375f, 0, 1, 13, 16},
+        {20.1f, 30.3f, 35.1f, 41.3f, 5, 5, 20, 16}}},
+      {"larger than the window",
+       {{-20.25f, -10.75f, 80.75f, 60.25f, 3, 7, 104, 78}, {0.25f, 0.75f, 63.25f, 47.75f, 0, 0, 63, 47}}},
+      {"the largest",
+       {{-100.25f, -90.25f, 151.75f, 161.75f, 0, 0, 252, 252}, {-200, 20.25f, 51, 37.25f, 2, 100, 253, 117}}},
   };
   const int32_t surface = GR_Surface_Create(64, 48, -1);
   ASSERT_GE(surface, 0);
@@ -261,7 +278,8 @@ TEST_F(GLPixelsPacked, RectanglesAsPointsLandAsTheirTrianglesInEitherRowOrder) {
     for (const bool colourEach : {false, true}) {
       SCOPED_TRACE(std::string(test.name) + (colourEach ? ", a colour each" : ", in one colour"));
       std::vector<Rect> rects = test.rects;
-      for (size_t k = 0; k < rects.size(); ++k) rects[k].argb = colourEach ? 0xFFFFFFFFu - uint32_t(k) * 0x20304050u : 0xC0FF8040u;
+      for (size_t k = 0; k < rects.size(); ++k)
+        rects[k].argb = colourEach ? 0xFFFFFFFFu - uint32_t(k) * 0x20304050u : 0xC0FF8040u;
       // The surface, the window, the surface again; and the draws made as
       // points in each, into the window's framebuffer and into ours.
       struct Drawn {
@@ -300,7 +318,8 @@ TEST_F(GLPixelsPacked, RectanglesAsPointsLandAsTheirTrianglesInEitherRowOrder) {
         int differ = 0, fx = -1, fy = -1, drawnPixels = 0;
         for (int y = 0; y < 48; ++y)
           for (int x = 0; x < 64; ++x) {
-            const uint32_t p = points[phase].pixels[size_t(y * 64 + x)], t = triangles[phase].pixels[size_t(y * 64 + x)];
+            const uint32_t p = points[phase].pixels[size_t(y * 64 + x)],
+                           t = triangles[phase].pixels[size_t(y * 64 + x)];
             drawnPixels += t != (EngineOf(kBackground) | 0xFF000000u);
             if (p != t && differ++ == 0) fx = x, fy = y;
           }
@@ -327,8 +346,9 @@ TEST_F(GLPixelsPacked, RectanglesGoAsPointsOnlyWhereTheyFillThem) {
       {"tiles", {{2, 3, 18, 19, 0, 0, 16, 16}, {20, 3, 36, 19, 16, 0, 32, 16}, {40, 20, 60, 38, 5, 5, 25, 23}}, true},
       {"a tall figure", {{10, 2, 26, 40, 0, 0, 16, 38}}, false},
       {"text", {{2, 2, 8, 12, 0, 0, 6, 10}, {9, 2, 14, 12, 6, 0, 11, 10}, {15, 2, 22, 12, 11, 0, 18, 10}}, false},
-      {"tiles and one long bar", {{2, 3, 18, 19, 0, 0, 16, 16}, {20, 3, 36, 19, 16, 0, 32, 16},
-                                  {0, 40, 64, 44, 0, 100, 64, 104}}, false},
+      {"tiles and one long bar",
+       {{2, 3, 18, 19, 0, 0, 16, 16}, {20, 3, 36, 19, 16, 0, 32, 16}, {0, 40, 64, 44, 0, 100, 64, 104}},
+       false},
   };
   GR_Batch_SetVertexBufferMethod(GR_VB_METHOD_RING);
   for (const auto& c : cases) {

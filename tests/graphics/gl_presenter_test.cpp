@@ -113,7 +113,8 @@ GR_Texture PatternTexture(uint32_t seed) {
 // The texture drawn unturned, a square of `side` units, at each place.
 template <size_t N>
 void DrawSprites(GR_Texture texture, const float (&places)[N][2], float side = 16) {
-  auto* v = static_cast<GR_VertexTextured*>(GR_Batch_Alloc(GR_PT_QUADLIST, texture, GR_VERTEX_TEXTURED, int32_t(N * 4)));
+  auto* v =
+      static_cast<GR_VertexTextured*>(GR_Batch_Alloc(GR_PT_QUADLIST, texture, GR_VERTEX_TEXTURED, int32_t(N * 4)));
   for (const auto& p : places) {
     const float xs[4] = {p[0], p[0] + side, p[0] + side, p[0]}, ys[4] = {p[1], p[1], p[1] + side, p[1] + side};
     const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
@@ -184,14 +185,14 @@ void ExpectCorners(const std::vector<uint32_t>& shown, int w, int h, uint32_t to
   EXPECT_EQ(shown.back(), bottomRight);
 }
 
-#define OPEN_OR_SKIP(screen, ...)                                              \
-  do {                                                                         \
-    REQUIRE_VIDEO_OR_SKIP();                                                   \
-    const testing::AssertionResult opened = (screen).Open(__VA_ARGS__);        \
-    if (!opened) {                                                             \
-      if (testing_support::VideoRequired()) FAIL() << opened.message();        \
-      GTEST_SKIP() << opened.message();                                        \
-    }                                                                          \
+#define OPEN_OR_SKIP(screen, ...)                                       \
+  do {                                                                  \
+    REQUIRE_VIDEO_OR_SKIP();                                            \
+    const testing::AssertionResult opened = (screen).Open(__VA_ARGS__); \
+    if (!opened) {                                                      \
+      if (testing_support::VideoRequired()) FAIL() << opened.message(); \
+      GTEST_SKIP() << opened.message();                                 \
+    }                                                                   \
   } while (0)
 
 TEST(GLPresenter, TheWindowShowsWhatTheDevicePresentingItselfShows) {

@@ -77,8 +77,8 @@ class GLPixelsShaders : public GLPixels {
   }
   // A white 4 x 4 texture quad at (x, y) through the batcher's base stage.
   void WhiteQuad(float x, float y, uint32_t argb = 0xFFFFFFFFu) {
-    auto* v = static_cast<GR_VertexTextured*>(GR_Batch_Alloc(D3DPT_TRIANGLELIST, GR_Texture_WhiteDevice(),
-                                                             GR_VERTEX_TEXTURED, 6));
+    auto* v = static_cast<GR_VertexTextured*>(
+        GR_Batch_Alloc(D3DPT_TRIANGLELIST, GR_Texture_WhiteDevice(), GR_VERTEX_TEXTURED, 6));
     const float xs[6] = {x, x + 4, x, x + 4, x + 4, x}, ys[6] = {y, y, y + 4, y, y + 4, y + 4};
     for (int i = 0; i < 6; ++i) v[i] = {xs[i], ys[i], 0, argb, 0, 0};
     GR_Batch_Flush();

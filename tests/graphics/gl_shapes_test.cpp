@@ -58,7 +58,8 @@ TEST_F(GLPixelsShapes, OnePixelLineCircleAndTriangle) {
   EXPECT_EQ(Rgb(7, 39), kBack);
   EXPECT_EQ(Rgb(7, 41), kBack);
   // The circle: inside the 24-gon, outside its box.
-  for (auto [x, y] : {std::pair{41, 21}, {47, 21}, {41, 27}, {35, 21}, {41, 15}}) EXPECT_EQ(Rgb(x, y), 0xFFFFFFu) << x << "," << y;
+  for (auto [x, y] : {std::pair{41, 21}, {47, 21}, {41, 27}, {35, 21}, {41, 15}})
+    EXPECT_EQ(Rgb(x, y), 0xFFFFFFu) << x << "," << y;
   for (auto [x, y] : {std::pair{31, 21}, {50, 21}, {41, 11}, {41, 30}, {34, 14}, {48, 28}})
     EXPECT_EQ(Rgb(x, y), kBack) << x << "," << y;
   // The triangle: its right angle filled, the far side of its hypotenuse not.
@@ -146,7 +147,9 @@ TEST_F(GLPixelsShapes, SpritePartsTintedSeeThroughAndTurnedLandTexelForTexel) {
     float alpha;
   };
   const float quarter = 1.57079632679f;
-  const Case cases[] = {{4, 4, 0, 0xFFFFFF, 1.0f}, {30, 4, 0, 0x40C0FF, 0.5f}, {4, 40, quarter, 0xFFFFFF, 1.0f},
+  const Case cases[] = {{4, 4, 0, 0xFFFFFF, 1.0f},
+                        {30, 4, 0, 0x40C0FF, 0.5f},
+                        {4, 40, quarter, 0xFFFFFF, 1.0f},
                         {30, 40, quarter, 0xFF8020, 0.75f}};
   const int left = 2, top = 1, width = 4, height = 3;
   for (const Case& c : cases)

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr uint32_t kRed = 0xFF0000FFu;    // engine colours, opaque
+constexpr uint32_t kRed = 0xFF0000FFu;  // engine colours, opaque
 constexpr uint32_t kGreen = 0xFF00FF00u;
 constexpr uint32_t kBlue = 0xFFFF0000u;
 
@@ -142,7 +142,7 @@ TEST_F(GLPixelsSurfaces, DrawnByItsCoveredTilesASurfaceGivesItsWholeQuadsPixels)
   for (int32_t id : content) {
     ASSERT_TRUE(GR_Surface_SetTarget(id));
     GR_D3D_Clear(0, 1.0f, 1);
-    Fill(5, 3, 9, 30, 0x80FF00FFu);       // in the first tile
+    Fill(5, 3, 9, 30, 0x80FF00FFu);         // in the first tile
     Fill(140, 100, 144, 103, 0xFF00FF00u);  // inside one tile
     Fill(220, 150, 222, 160, 0x40FFFFFFu);  // across a tile's edge
     Fill(255, 191, 256, 192, kBlue);        // the last pixel
@@ -178,8 +178,8 @@ TEST_F(GLPixelsSurfaces, DrawnByItsCoveredTilesASurfaceGivesItsWholeQuadsPixels)
       GR_SetTextureInterpolation(false);
       ASSERT_TRUE(GR_Surface_ResetTarget());
       GR_Batch_Flush();
-      std::unique_ptr<uint32_t[]> read = GR_Texture_ReadPixels(GR_Texture_GetD3D(GR_Surface_GetTexture(under[k])), 0, 0,
-                                                               320, 240);
+      std::unique_ptr<uint32_t[]> read =
+          GR_Texture_ReadPixels(GR_Texture_GetD3D(GR_Surface_GetTexture(under[k])), 0, 0, 320, 240);
       ASSERT_NE(read, nullptr);
       pixels[k].assign(read.get(), read.get() + 320 * 240);
     }
@@ -213,8 +213,8 @@ TEST_F(GLPixelsSurfaces, ClearedByItsCoveredTilesASurfaceIsTransparentBlackAllOv
     GR_D3D_Clear(0, 1.0f, 7);
     ASSERT_TRUE(GR_Surface_ResetTarget());
     GR_Batch_Flush();
-    std::unique_ptr<uint32_t[]> read = GR_Texture_ReadPixels(GR_Texture_GetD3D(GR_Surface_GetTexture(id)), 0, 0,
-                                                             256, 192);
+    std::unique_ptr<uint32_t[]> read =
+        GR_Texture_ReadPixels(GR_Texture_GetD3D(GR_Surface_GetTexture(id)), 0, 0, 256, 192);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(std::vector<uint32_t>(read.get(), read.get() + 256 * 192), std::vector<uint32_t>(256 * 192, 0u));
   }

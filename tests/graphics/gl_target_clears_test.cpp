@@ -52,7 +52,7 @@ class GLPixelsTargetClears : public GLPixels {
     uint64_t heldClears;  // the target's whole clears the driver is given by the use (at once: one)
     uint32_t corner;      // the target's top left pixel after the use (ARGB)
     std::function<void(GR_Texture target)> before = nullptr;  // before it is cleared as new
-    uint64_t helpers = 0;  // targets the use makes and first uses, each cleared once
+    uint64_t helpers = 0;                                     // targets the use makes and first uses, each cleared once
   };
   struct Outcome {
     std::vector<uint32_t> seen;
@@ -91,8 +91,8 @@ class GLPixelsTargetClears : public GLPixels {
   std::vector<Use> Uses() {
     return {
         {"nothing before the read", [](GR_Texture, std::vector<uint32_t>&) {}, 0, 0},
-        {"drawn into",
-         [this](GR_Texture t, std::vector<uint32_t>&) { DrawInto(t, [] { Fill(2, 2, 6, 6, kWhite); }); }, 1, 0},
+        {"drawn into", [this](GR_Texture t, std::vector<uint32_t>&) { DrawInto(t, [] { Fill(2, 2, 6, 6, kWhite); }); },
+         1, 0},
         {"read back",
          [this](GR_Texture t, std::vector<uint32_t>& seen) {
            uint32_t pixel = 1;
@@ -119,7 +119,8 @@ class GLPixelsTargetClears : public GLPixels {
          1, 0, nullptr, 1},
         {"copied into in part",
          [this](GR_Texture t, std::vector<uint32_t>&) {
-           const GR_Texture green = Texture(4, 4, [](int32_t, int32_t) { return kGreenArgb; }, GR_TEXTURE_RENDERTARGET);
+           const GR_Texture green = Texture(
+               4, 4, [](int32_t, int32_t) { return kGreenArgb; }, GR_TEXTURE_RENDERTARGET);
            EXPECT_TRUE(device->StretchRect(green, {0, 0, 4, 4}, t, {8, 8, 12, 12}, D3DTEXF_POINT));
            device->ReleaseTexture(green);
          },

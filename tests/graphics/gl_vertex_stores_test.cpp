@@ -115,8 +115,8 @@ TEST(GLPixelsVertexStores, LocksDrawTheSamePixelsWithStoresMappedOrNot) {
   // The second size leaves room for one store only: a discard while the
   // GPU may still read it renews the store.
   for (const uint32_t bytes : {4 * kRectBytes, uint32_t{40} << 20}) {
-    for (const Drive run : {Drive{false, false, bytes}, Drive{true, false, bytes}, Drive{false, true, bytes},
-                          Drive{true, true, bytes}}) {
+    for (const Drive run :
+         {Drive{false, false, bytes}, Drive{true, false, bytes}, Drive{false, true, bytes}, Drive{true, true, bytes}}) {
       SCOPED_TRACE(testing::Message() << (run.mapped ? "mapped" : "unmapped") << (run.threaded ? ", threaded" : "")
                                       << ", " << bytes << " bytes");
       const std::vector<uint32_t> pixels = Draw(run);

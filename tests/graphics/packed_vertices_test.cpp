@@ -56,9 +56,8 @@ TEST(PackedVertices, OnlyVerticesThePackedFormHoldsExactlyPack) {
   };
   for (const PackCase& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<GR_VertexTextured> vertices = {{1.5f, -2.25f, 5, kColour, 0, 1},
-                                               {1e6f, 3.75f, c.z1, c.colour1, c.u1, c.v1},
-                                               {-7, 8, 5, kColour, c.u2, 0}};
+    std::vector<GR_VertexTextured> vertices = {
+        {1.5f, -2.25f, 5, kColour, 0, 1}, {1e6f, 3.75f, c.z1, c.colour1, c.u1, c.v1}, {-7, 8, 5, kColour, c.u2, 0}};
     const std::vector<GR_VertexTextured> before = vertices;
     GraphicsDevice::Packed2DForm form{-1, false, 0};
     ASSERT_EQ(PackOrKeep(vertices, &form), c.packs);
@@ -204,9 +203,8 @@ TEST(PackedVertices, PlainRectanglesPackOneRecordAQuad) {
        [](GR_VertexTextured* q) { q[3].u += 1.0f / 64; }},
       {"its texture sheared down", 10, 3, 26, 11, 0, 0, 16, 8, kColour, false, false, 5,
        [](GR_VertexTextured* q) { q[1].v += 1.0f / 32; }},
-      {"-0 beside 0", 0, 0, 16, 8, 0, 0, 16, 8, kColour, true, false, 5, [](GR_VertexTextured* q) {
-         q[3].x = q[1].y = q[3].u = q[1].v = -0.0f;
-       }},
+      {"-0 beside 0", 0, 0, 16, 8, 0, 0, 16, 8, kColour, true, false, 5,
+       [](GR_VertexTextured* q) { q[3].x = q[1].y = q[3].u = q[1].v = -0.0f; }},
   };
   for (const RectCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -131,9 +131,10 @@ TEST_F(Primitives, HealthBarsClampAndMergeTheirColours) {
   EXPECT_EQ(Draws(), 0u);  // nothing at 0 without the back
 
   // 150 is drawn as a full bar in the maximum colour.
-  CallBuiltin("draw_healthbar", {RValue_MakeReal(0), RValue_MakeReal(0), RValue_MakeReal(99), RValue_MakeReal(9),
-                                 RValue_MakeReal(150), RValue_MakeReal(0), RValue_MakeReal(0x0000FF),
-                                 RValue_MakeReal(0x00FF00), RValue_MakeReal(0), RValue_MakeReal(0), RValue_MakeReal(0)});
+  CallBuiltin("draw_healthbar",
+              {RValue_MakeReal(0), RValue_MakeReal(0), RValue_MakeReal(99), RValue_MakeReal(9), RValue_MakeReal(150),
+               RValue_MakeReal(0), RValue_MakeReal(0x0000FF), RValue_MakeReal(0x00FF00), RValue_MakeReal(0),
+               RValue_MakeReal(0), RValue_MakeReal(0)});
   Flush();
   ASSERT_EQ(Draws(), 1u);
   auto bar = Textured(0);

@@ -86,15 +86,15 @@ struct MapCase {
 
 TEST_F(RenderStateTest, ValuesAreMappedToTheDevice) {
   const MapCase cases[] = {
-      {GR_RS_SRCBLEND, 0, D3DRS_SRCBLEND, 1},        {GR_RS_DESTBLEND, 18, D3DRS_DESTBLEND, 1},
-      {GR_RS_SRCBLEND, 17, D3DRS_SRCBLEND, 17},      {GR_RS_ZFUNC, 0, D3DRS_ZFUNC, 8},
-      {GR_RS_ALPHAFUNC, 9, D3DRS_ALPHAFUNC, 8},      {GR_RS_ALPHAFUNC, 7, D3DRS_ALPHAFUNC, 7},
-      {GR_RS_CULLMODE, 1, D3DRS_CULLMODE, 2},        {GR_RS_CULLMODE, 2, D3DRS_CULLMODE, 3},
-      {GR_RS_CULLMODE, 5, D3DRS_CULLMODE, 1},        {GR_RS_FILLMODE, 1, D3DRS_FILLMODE, 1},
-      {GR_RS_FILLMODE, 0, D3DRS_FILLMODE, 3},        {GR_RS_SHADEMODE, 1, D3DRS_SHADEMODE, 1},
-      {GR_RS_SHADEMODE, 7, D3DRS_SHADEMODE, 2},      {GR_RS_FOGTABLEMODE, 2, D3DRS_FOGTABLEMODE, 2},
+      {GR_RS_SRCBLEND, 0, D3DRS_SRCBLEND, 1},         {GR_RS_DESTBLEND, 18, D3DRS_DESTBLEND, 1},
+      {GR_RS_SRCBLEND, 17, D3DRS_SRCBLEND, 17},       {GR_RS_ZFUNC, 0, D3DRS_ZFUNC, 8},
+      {GR_RS_ALPHAFUNC, 9, D3DRS_ALPHAFUNC, 8},       {GR_RS_ALPHAFUNC, 7, D3DRS_ALPHAFUNC, 7},
+      {GR_RS_CULLMODE, 1, D3DRS_CULLMODE, 2},         {GR_RS_CULLMODE, 2, D3DRS_CULLMODE, 3},
+      {GR_RS_CULLMODE, 5, D3DRS_CULLMODE, 1},         {GR_RS_FILLMODE, 1, D3DRS_FILLMODE, 1},
+      {GR_RS_FILLMODE, 0, D3DRS_FILLMODE, 3},         {GR_RS_SHADEMODE, 1, D3DRS_SHADEMODE, 1},
+      {GR_RS_SHADEMODE, 7, D3DRS_SHADEMODE, 2},       {GR_RS_FOGTABLEMODE, 2, D3DRS_FOGTABLEMODE, 2},
       {GR_RS_FOGTABLEMODE, 9, D3DRS_FOGTABLEMODE, 3}, {GR_RS_STENCILPASS, 0, D3DRS_STENCILPASS, 1},
-      {GR_RS_STENCILPASS, 8, D3DRS_STENCILPASS, 8},  {GR_RS_COLORWRITEENABLE, 0x35, D3DRS_COLORWRITEENABLE, 5},
+      {GR_RS_STENCILPASS, 8, D3DRS_STENCILPASS, 8},   {GR_RS_COLORWRITEENABLE, 0x35, D3DRS_COLORWRITEENABLE, 5},
   };
   for (const MapCase& c : cases) {
     SCOPED_TRACE(c.index);
@@ -210,9 +210,9 @@ TEST_F(RenderStateTest, StageBlendingSelectsOrModulates) {
 TEST_F(RenderStateTest, SaveToBytesWritesStatesOneToThirtyFive) {
   uint8_t bytes[140];
   EXPECT_EQ(states.SaveToBytes(bytes), 35);
-  EXPECT_EQ(bytes[0], 0);         // state 1, depth test off
-  EXPECT_EQ(bytes[4], 3);         // state 2, solid fill
-  EXPECT_EQ(bytes[4 * 30], 0xFF); // state 31, stencil read mask
+  EXPECT_EQ(bytes[0], 0);          // state 1, depth test off
+  EXPECT_EQ(bytes[4], 3);          // state 2, solid fill
+  EXPECT_EQ(bytes[4 * 30], 0xFF);  // state 31, stencil read mask
 }
 
 }  // namespace

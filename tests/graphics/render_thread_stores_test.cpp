@@ -114,8 +114,11 @@ struct StoreCase {
 };
 
 TEST(RenderThreadStores, EveryDrawReadsWhatItsLockWrote) {
-  const std::vector<Lock> ring = {{0, kLockDiscard, 1}, {1, kLockNoOverwrite, 2}, {2, kLockNoOverwrite, 3},
-                                  {0, kLockDiscard, 4}, {1, kLockNoOverwrite, 5}};
+  const std::vector<Lock> ring = {{0, kLockDiscard, 1},
+                                  {1, kLockNoOverwrite, 2},
+                                  {2, kLockNoOverwrite, 3},
+                                  {0, kLockDiscard, 4},
+                                  {1, kLockNoOverwrite, 5}};
   // The GPU finishes nothing unless it keeps up.
   // clang-format off
   const std::vector<StoreCase> cases = {
@@ -143,8 +146,8 @@ TEST(RenderThreadStores, EveryDrawReadsWhatItsLockWrote) {
     std::vector<int> written;
     for (const auto& frame : c.frames) {
       for (const Lock& lock : frame) {
-        auto* p = static_cast<uint8_t*>(threaded->LockVertexBuffer(buffer, lock.slot * kVertexBytes, kVertexBytes,
-                                                                   lock.flags));
+        auto* p = static_cast<uint8_t*>(
+            threaded->LockVertexBuffer(buffer, lock.slot * kVertexBytes, kVertexBytes, lock.flags));
         ASSERT_NE(p, nullptr);
         std::memset(p, lock.value, kVertexBytes);
         written.push_back(lock.value);

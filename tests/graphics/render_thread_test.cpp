@@ -147,17 +147,15 @@ std::vector<int64_t> Scene(GraphicsDevice& d) {
     GR_DeviceRect destination;
   };
   const Copy copies[] = {
-      {spare, {0, 0, 16, 16}, second, {0, 0, 16, 16}},
-      {spare, {0, 0, 8, 8}, target, {0, 0, 16, 16}},  // stretched
-      {spare, {0, 0, 8, 8}, spare, {4, 4, 12, 12}},  // within one target, overlapping
+      {spare, {0, 0, 16, 16}, second, {0, 0, 16, 16}},   {spare, {0, 0, 8, 8}, target, {0, 0, 16, 16}},  // stretched
+      {spare, {0, 0, 8, 8}, spare, {4, 4, 12, 12}},       // within one target, overlapping
       {0, {600, 400, 640, 480}, second, {0, 0, 16, 16}},  // from the back buffer
       {second, {0, 0, 16, 16}, 0, {624, 464, 640, 480}},  // into it
-      {plain, {0, 0, 8, 4}, second, {0, 0, 8, 4}},  // not a target
-      {0x7777, {0, 0, 1, 1}, second, {0, 0, 1, 1}},  // unknown
-      {spare, {0, 0, 17, 16}, second, {0, 0, 16, 16}},  // past the source
-      {spare, {0, 0, 16, 16}, second, {1, 0, 17, 16}},  // past the destination
-      {spare, {-1, 0, 4, 4}, second, {0, 0, 4, 4}},
-      {spare, {4, 4, 4, 8}, second, {0, 0, 4, 4}},  // empty
+      {plain, {0, 0, 8, 4}, second, {0, 0, 8, 4}},        // not a target
+      {0x7777, {0, 0, 1, 1}, second, {0, 0, 1, 1}},       // unknown
+      {spare, {0, 0, 17, 16}, second, {0, 0, 16, 16}},    // past the source
+      {spare, {0, 0, 16, 16}, second, {1, 0, 17, 16}},    // past the destination
+      {spare, {-1, 0, 4, 4}, second, {0, 0, 4, 4}},      {spare, {4, 4, 4, 8}, second, {0, 0, 4, 4}},  // empty
       {spare, {0, 0, 4, 4}, 0, {641, 0, 645, 4}},
   };
   for (const Copy& c : copies) a.push_back(d.StretchRect(c.from, c.source, c.to, c.destination, D3DTEXF_LINEAR));
@@ -168,7 +166,7 @@ std::vector<int64_t> Scene(GraphicsDevice& d) {
   a.push_back(Hash(pixels));
   for (int i = 72; i < 144; ++i) bytes[i] = uint8_t(i * 3);
   a.push_back(d.UnlockVertexBuffer(buffer, 144));
-  a.push_back(d.UnlockVertexBuffer(buffer, 144));  // not locked
+  a.push_back(d.UnlockVertexBuffer(buffer, 144));                    // not locked
   a.push_back(d.LockVertexBuffer(buffer, 4000, 200, 0) != nullptr);  // past the end
   d.DrawPrimitive(D3DPT_TRIANGLELIST, 2, buffer, 240, 24);
 

@@ -49,8 +49,8 @@ class SpriteDraw : public RecordingTest {
 };
 
 TEST_F(SpriteDraw, FramesWrapIntoTheFrameCount) {
-  GR_Sprite_DrawSimple(sprite, 7, 100, 100);   // frame 1
-  GR_Sprite_DrawSimple(sprite, -1, 100, 100);  // the last frame
+  GR_Sprite_DrawSimple(sprite, 7, 100, 100);                   // frame 1
+  GR_Sprite_DrawSimple(sprite, -1, 100, 100);                  // the last frame
   GR_Sprite_Draw(sprite, -4, 100, 100, 1, 1, 0, 0xFFFFFF, 1);  // -4 of 3 is frame 2
   EXPECT_EQ(DrawnWidths(), (std::vector<float>{2, 3, 3}));
 }
@@ -74,7 +74,7 @@ TEST_F(SpriteDraw, AnUnturnedScaledFrameIsCulledByItsBox) {
   GR_Sprite_Draw(sprite, 0, -10, 100, -1000, 1, 0, 0xFFFFFF, 1);  // mirrored, left of the view
   EXPECT_TRUE(DrawnWidths().empty());
   GR_Sprite_Draw(sprite, 0, -1000, 470, 1000, 1, 0, 0xFFFFFF, 1);  // across the view's bottom
-  GR_Sprite_Draw(sprite, 0, 700, 100, -1000, 1, 0, 0xFFFFFF, 1);  // reaching back into it
+  GR_Sprite_Draw(sprite, 0, 700, 100, -1000, 1, 0, 0xFFFFFF, 1);   // reaching back into it
   EXPECT_EQ(DrawnWidths().size(), 2u);
   // Turned, only the circle culls.
   GR_Sprite_Draw(sprite, 0, -1000, 490, 1000, 1, 30, 0xFFFFFF, 1);
@@ -124,8 +124,8 @@ TEST_F(SpriteDraw, ABackgroundWhollyOffTheViewIsNotDrawn) {
   };
   const Place places[] = {
       {-2000, 0, true},  // its right edge on the view's left
-      {-2002, 0, false}, {641, 0, true}, {642, 0, false},   {0, -100, true},
-      {0, -102, false},  {0, 481, true}, {0, 482, false},   {-1000, 200, true},
+      {-2002, 0, false}, {641, 0, true}, {642, 0, false}, {0, -100, true},
+      {0, -102, false},  {0, 481, true}, {0, 482, false}, {-1000, 200, true},
   };
   for (const Place& p : places) {
     EXPECT_TRUE(GR_Background_Draw(background, p.x, p.y));
@@ -138,7 +138,7 @@ TEST_F(SpriteDraw, ABackgroundWhollyOffTheViewIsNotDrawn) {
     bool tileX, tileY, drawn;
   };
   const Tiled tiled[] = {
-      {5000, 0, false, false, false}, {5000, 0, true, false, true}, {0, 5000, true, false, false},
+      {5000, 0, false, false, false}, {5000, 0, true, false, true},   {0, 5000, true, false, false},
       {0, 5000, false, true, true},   {5000, 5000, true, true, true},
   };
   for (const Tiled& t : tiled) {
@@ -205,9 +205,10 @@ TEST_F(SpriteRunDraw, DrawsTheSameVerticesAsTheGeneralDrawers) {
     uint32_t colour;
     float alpha;
   };
-  const Case cases[] = {{0, 100.25f, 50.5f, 1, 1, 0, 0xFFFFFF, 1},     {1, 33.3f, 17.7f, 2, 0.5f, 0, 0x00FF00, 0.25f},
-                        {-1, 200, 100, -1, 1, 45, 0x0000FF, 1},         {3, 300.6f, 200.1f, 1.5f, 1.5f, 270.5f, 0xABCDEF, 0.7f},
-                        {0, -100, 100, 1, 1, 0, 0xFFFFFF, 1},           {0, 3000, 100, 4, 4, 10, 0xFFFFFF, 1}};
+  const Case cases[] = {
+      {0, 100.25f, 50.5f, 1, 1, 0, 0xFFFFFF, 1}, {1, 33.3f, 17.7f, 2, 0.5f, 0, 0x00FF00, 0.25f},
+      {-1, 200, 100, -1, 1, 45, 0x0000FF, 1},    {3, 300.6f, 200.1f, 1.5f, 1.5f, 270.5f, 0xABCDEF, 0.7f},
+      {0, -100, 100, 1, 1, 0, 0xFFFFFF, 1},      {0, 3000, 100, 4, 4, 10, 0xFFFFFF, 1}};
   GR_SpriteRun run;
   for (bool cornerIds : {false, true}) {
     GR_SetCornerIdEnabled(cornerIds);

@@ -250,7 +250,7 @@ TEST_F(Textures, TheRenderTargetStackHoldsEightLevelsAndGuardsWhatItHolds) {
   const int32_t id = GR_Texture_CreateEmpty(100, 60, true, true, 0);
   TextureD3D* target = GR_Texture_GetD3D(id);
   ASSERT_NE(target, nullptr);
-  EXPECT_EQ(target->width, 100);  // render targets keep their size
+  EXPECT_EQ(target->width, 100);                                            // render targets keep their size
   EXPECT_FALSE(GR_D3D_SetRenderTarget(0, GR_Texture_GetD3D(Solid(2, 2))));  // not a render target
   ASSERT_TRUE(GR_D3D_PushRenderTarget());
   ASSERT_TRUE(GR_D3D_SetRenderTarget(0, target));
@@ -273,7 +273,8 @@ TEST_F(Textures, TheRenderTargetStackHoldsEightLevelsAndGuardsWhatItHolds) {
 TEST_F(Textures, GlobalScaleMustBeAPowerOfTwo) {
   ErrorCapture capture;
   for (double bad : {3.0, 0.0}) {
-    const std::string report = ErrorCapture::ExpectFatal([&] { CallBuiltinReal("texture_global_scale", std::vector<double>{bad}); });
+    const std::string report =
+        ErrorCapture::ExpectFatal([&] { CallBuiltinReal("texture_global_scale", std::vector<double>{bad}); });
     EXPECT_NE(report.find("texture global scale needs to be a positive power of 2"), std::string::npos) << bad;
   }
   CallBuiltinReal("texture_global_scale", std::vector<double>{4});

@@ -183,7 +183,7 @@ TEST_F(TransformTest, ViewProjectionIsTheViewAndProjectionSetInTurn) {
   struct Region {
     float x, y, w, h, angle;
   };
-  const Region regions[] = {{0, 0, 640, 480, 0}, {0, 0, 306, 167, 0}, {120.5f, -40, 320, 320, 30},
+  const Region regions[] = {{0, 0, 640, 480, 0}, {0, 0, 306, 167, 0},     {120.5f, -40, 320, 320, 30},
                             {0, 0, 40, 40, 0},   {10, 20, 300, 200, -90}, {0, 0, 640, 480, 0}};
   GR_Transform_SetTranslation(3, 4, 0);
   for (int mode = 0; mode < 3; ++mode) {
@@ -191,8 +191,8 @@ TEST_F(TransformTest, ViewProjectionIsTheViewAndProjectionSetInTurn) {
     GR_SetPerspectiveEnabled(mode == 2);
     for (int round = 0; round < 2; ++round) {
       for (const Region& r : regions) {
-        SCOPED_TRACE(::testing::Message() << "mode " << mode << " round " << round << " region " << r.x << ","
-                                          << r.y << " " << r.w << "x" << r.h << " angle " << r.angle);
+        SCOPED_TRACE(::testing::Message() << "mode " << mode << " round " << round << " region " << r.x << "," << r.y
+                                          << " " << r.w << "x" << r.h << " angle " << r.angle);
         SetInTurn(r.x, r.y, r.w, r.h, r.angle);
         const MatrixState expected = StateNow(*device);
         // Built, then something else, then the region again from what was kept.

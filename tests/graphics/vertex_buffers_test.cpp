@@ -179,9 +179,9 @@ TEST_F(VertexBuffers, BinaryBuffersCarryVerticesBothWays) {
   ExpectReport("buffer_create_from_vertex_buffer: Illegal alignment size");
   const double copied = Call("vertex_create_buffer_from_buffer_ext", {part, format, 0, 2});
   EXPECT_EQ(Call("vertex_get_number", {copied}), 2);
-  EXPECT_EQ(std::memcmp(VertexBuffer_Get(int32_t(copied))->data.data(), VertexBuffer_Get(int32_t(b))->data.data() + 20,
-                        40),
-            0);
+  EXPECT_EQ(
+      std::memcmp(VertexBuffer_Get(int32_t(copied))->data.data(), VertexBuffer_Get(int32_t(b))->data.data() + 20, 40),
+      0);
 }
 
 }  // namespace

@@ -9,7 +9,8 @@ namespace {
 TEST(Bitmap32, OpaqueBoundsWidenFromTheFarCorner) {
   // A wholly transparent bitmap keeps the start values, left above right.
   const BBox none = CBitmap32(8, 4, 0).GetOpaqueBounds();
-  EXPECT_EQ((std::array<int32_t, 4>{none.left, none.top, none.right, none.bottom}), (std::array<int32_t, 4>{7, 3, 0, 0}));
+  EXPECT_EQ((std::array<int32_t, 4>{none.left, none.top, none.right, none.bottom}),
+            (std::array<int32_t, 4>{7, 3, 0, 0}));
   CBitmap32 bitmap(8, 4, 0);
   bitmap.Set(2, 1, 0x01000000u);
   bitmap.Set(5, 2, 0xFF000000u);

@@ -27,9 +27,8 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
 TEST(PngDecode, EveryColourTypeDepthFilterAndInterlaceMatchesPython) {
   char dir[] = "/tmp/vesk_png_XXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string listing = testing_support::RunPythonProgram(
-      "import sys; sys.argv = ['x', '" + std::string(dir) + "']\n" +
-      [] {
+  const std::string listing =
+      testing_support::RunPythonProgram("import sys; sys.argv = ['x', '" + std::string(dir) + "']\n" + [] {
         std::ifstream in(std::string(VESK_TESTS_DIR) + "/images/png_fixtures.py");
         return std::string(std::istreambuf_iterator<char>(in), {});
       }());
@@ -159,8 +158,7 @@ TEST(JpegDecode, GreyAndColourBlocksComeBackWithinTolerance) {
   const uint8_t colours[4][3] = {{200, 30, 40}, {20, 180, 60}, {30, 40, 220}, {250, 250, 10}};
   std::vector<uint8_t> rgb(16 * 16 * 3);
   for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 16; ++x)
-      std::memcpy(&rgb[(size_t(y) * 16 + x) * 3], colours[(y / 8) * 2 + x / 8], 3);
+    for (int x = 0; x < 16; ++x) std::memcpy(&rgb[(size_t(y) * 16 + x) * 3], colours[(y / 8) * 2 + x / 8], 3);
   const std::vector<uint8_t> file = fixtures::Jpeg(16, 16, 3, rgb);
   ASSERT_TRUE(JPEG_Load(file.data(), file.size(), &image, &error)) << error;
   for (int y = 0; y < 16; ++y) {
@@ -188,7 +186,8 @@ TEST(GifDecode, TheTransparentIndexHasAlphaZeroWhereTheRasterHoldsIt) {
   ASSERT_EQ(image.height, 3);
   for (size_t i = 0; i < spec.indices.size(); ++i) {
     const GifColorType& c = spec.globalColours[spec.indices[i]];
-    const uint32_t expected = spec.indices[i] == 5 ? 0u : (0xFF000000u | uint32_t(c.Red) << 16 | uint32_t(c.Green) << 8 | c.Blue);
+    const uint32_t expected =
+        spec.indices[i] == 5 ? 0u : (0xFF000000u | uint32_t(c.Red) << 16 | uint32_t(c.Green) << 8 | c.Blue);
     EXPECT_EQ(image.pixels[i], expected) << i;
   }
 }
@@ -217,8 +216,7 @@ TEST(BmpDecode, PaletteTrueColourAndTopDownFiles) {
   // makes rows of 9 bytes padded to 12.
   const auto bmp24 = fixtures::Bmp(3, 2, 24, {{1, 2, 3, 4, 5, 6, 7, 8, 9}, {10, 11, 12, 13, 14, 15, 16, 17, 18}});
   ASSERT_TRUE(BMP_Load(bmp24.data(), bmp24.size(), &image, &error)) << error;
-  EXPECT_EQ(image.pixels, (PixelBuffer{0xFF0C0B0Au, 0xFF0F0E0Du, 0xFF121110u, 0xFF030201u, 0xFF060504u,
-                                                 0xFF090807u}));
+  EXPECT_EQ(image.pixels, (PixelBuffer{0xFF0C0B0Au, 0xFF0F0E0Du, 0xFF121110u, 0xFF030201u, 0xFF060504u, 0xFF090807u}));
   // 4-bit palette, top-down.
   const auto bmp4 = fixtures::Bmp(3, 1, 4, {{0x01, 0x20}}, {0x00112233u, 0x00445566u, 0x00778899u}, true);
   ASSERT_TRUE(BMP_Load(bmp4.data(), bmp4.size(), &image, &error)) << error;

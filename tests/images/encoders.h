@@ -91,9 +91,7 @@ inline std::vector<uint8_t> Gif(const GifSpec& spec) {
   return out;
 }
 
-inline void PutU16(std::vector<uint8_t>& v, size_t at, uint32_t x) {
-  v[at] = uint8_t(x), v[at + 1] = uint8_t(x >> 8);
-}
+inline void PutU16(std::vector<uint8_t>& v, size_t at, uint32_t x) { v[at] = uint8_t(x), v[at + 1] = uint8_t(x >> 8); }
 inline void PutU32(std::vector<uint8_t>& v, size_t at, uint32_t x) {
   for (int i = 0; i < 4; ++i) v[at + i] = uint8_t(x >> (8 * i));
 }
@@ -117,8 +115,7 @@ inline std::vector<uint8_t> Bmp(int width, int height, int bits, const std::vect
   PutU32(v, 46, uint32_t(palette.size()));
   for (size_t i = 0; i < palette.size(); ++i) PutU32(v, 54 + 4 * i, palette[i]);
   for (size_t y = 0; y < rows.size() && y < size_t(height); ++y)
-    if (!rows[y].empty())
-      std::memcpy(&v[pixels + y * rowBytes], rows[y].data(), std::min(rows[y].size(), rowBytes));
+    if (!rows[y].empty()) std::memcpy(&v[pixels + y * rowBytes], rows[y].data(), std::min(rows[y].size(), rowBytes));
   return v;
 }
 

@@ -65,13 +65,15 @@ def png(w, h, ctype, depth, rows_of_samples, channels, extra=b"", interlace=Fals
             for y in range(y0, h, dy):
                 row = []
                 for x in range(x0, w, dx):
-                    row += rows_of_samples[y][x * channels:(x + 1) * channels]
+                    row += rows_of_samples[y][x * channels : (x + 1) * channels]
                 if row:
                     sub.append(pack_samples(row, depth))
             if sub:
                 data += filter_rows(sub, bpp)
     ihdr = struct.pack(">IIBBBBB", w, h, depth, ctype, 0, 0, 1 if interlace else 0)
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + extra + chunk(b"IDAT", zlib.compress(data)) + chunk(b"IEND", b"")
+    return (
+        b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + extra + chunk(b"IDAT", zlib.compress(data)) + chunk(b"IEND", b"")
+    )
 
 
 def word(r, g, b, a):
@@ -82,18 +84,23 @@ W, H = 13, 11
 fixtures = []
 
 # RGBA and RGB, 8 bits.
-rgba = [[(x * 19 + y * 7) % 256, (x * 5 + y * 23) % 256, (x * y * 3) % 256, (x * 40 + y) % 256] for y in range(H) for x in range(W)]
-rows = [sum(rgba[y * W:(y + 1) * W], []) for y in range(H)]
+rgba = [
+    [(x * 19 + y * 7) % 256, (x * 5 + y * 23) % 256, (x * y * 3) % 256, (x * 40 + y) % 256]
+    for y in range(H)
+    for x in range(W)
+]
+rows = [sum(rgba[y * W : (y + 1) * W], []) for y in range(H)]
 fixtures.append(("rgba8", W, H, png(W, H, 6, 8, rows, 4), [word(*p) for p in rgba]))
 fixtures.append(("rgba8_interlaced", W, H, png(W, H, 6, 8, rows, 4, interlace=True), [word(*p) for p in rgba]))
-rgb_rows = [sum([p[:3] for p in rgba[y * W:(y + 1) * W]], []) for y in range(H)]
+rgb_rows = [sum([p[:3] for p in rgba[y * W : (y + 1) * W]], []) for y in range(H)]
 fixtures.append(("rgb8", W, H, png(W, H, 2, 8, rgb_rows, 3), [word(p[0], p[1], p[2], 255) for p in rgba]))
-fixtures.append(("rgb8_interlaced", W, H, png(W, H, 2, 8, rgb_rows, 3, interlace=True),
-                 [word(p[0], p[1], p[2], 255) for p in rgba]))
+fixtures.append(
+    ("rgb8_interlaced", W, H, png(W, H, 2, 8, rgb_rows, 3, interlace=True), [word(p[0], p[1], p[2], 255) for p in rgba])
+)
 
 # 16 bits a channel: the high byte is kept.
 rgba16 = [[(v * 257 + x * 3) % 65536 for v in p] for x, p in enumerate(rgba)]
-rows16 = [sum(rgba16[y * W:(y + 1) * W], []) for y in range(H)]
+rows16 = [sum(rgba16[y * W : (y + 1) * W], []) for y in range(H)]
 fixtures.append(("rgba16", W, H, png(W, H, 6, 16, rows16, 4), [word(*[v >> 8 for v in p]) for p in rgba16]))
 
 # Grey, grey with alpha, grey at 1 bit.
@@ -117,7 +124,7 @@ fixtures.append(("grey1", W, H, png(W, H, 0, 1, [bits[y * W:(y + 1) * W] for y i
 palette = [((i * 37) % 256, (i * 91) % 256, (i * 53) % 256) for i in range(16)]
 plte = chunk(b"PLTE", b"".join(bytes(c) for c in palette))
 idx = [(x * 3 + y) % 16 for y in range(H) for x in range(W)]
-idx_rows = [idx[y * W:(y + 1) * W] for y in range(H)]
+idx_rows = [idx[y * W : (y + 1) * W] for y in range(H)]
 fixtures.append(("palette8", W, H, png(W, H, 3, 8, idx_rows, 1, plte), [word(*palette[i], 255) for i in idx]))
 alphas = [0, 128, 255, 7]
 trns = chunk(b"tRNS", bytes(alphas))

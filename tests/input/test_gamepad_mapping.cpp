@@ -90,13 +90,15 @@ TEST_F(GamepadMappings, OurParserAgreesWithSdlsOnRealAndMalformedLines) {
       // Lines in the database's own style.
       {"a:b2,b:b1,back:b8,dpdown:h0.4,dpleft:h0.8,dpright:h0.2,dpup:h0.1,leftshoulder:b4,leftstick:b10,"
        "lefttrigger:b6,leftx:a0,lefty:a1,rightshoulder:b5,rightstick:b11,righttrigger:b7,rightx:a3,righty:a2,"
-       "start:b9,x:b3,y:b0,platform:Linux,", {}},
+       "start:b9,x:b3,y:b0,platform:Linux,",
+       {}},
       {"a:b0,b:b1,back:b6,dpdown:h0.4,dpleft:h0.8,dpright:h0.2,dpup:h0.1,guide:b8,leftshoulder:b4,leftstick:b9,"
        "lefttrigger:a2,leftx:a0,lefty:a1,rightshoulder:b5,rightstick:b10,righttrigger:a5,rightx:a3,righty:a4,"
-       "start:b7,x:b2,y:b3,platform:Linux,", {}},
+       "start:b7,x:b2,y:b3,platform:Linux,",
+       {}},
       {"A:b3,LeftX:a2,DPUP:h1.1,platform:linux", {}},  // keys in any case
-      {"a:b0,b:,x:b2,foo:b5,platform:Linux", {}},     // an empty value and an unknown key are skipped
-      {"a:b0,leftx:q3,lefty:a1,platform:Linux", {}},  // a value that names no input
+      {"a:b0,b:,x:b2,foo:b5,platform:Linux", {}},      // an empty value and an unknown key are skipped
+      {"a:b0,leftx:q3,lefty:a1,platform:Linux", {}},   // a value that names no input
       {"a:b0,junk,b:b1,platform:Linux", {{GE_B, "-"}}, false},
       {"a:b0,a:b2,platform:Linux", {{GE_A, "b2"}}},
   };

@@ -179,7 +179,8 @@ TEST_F(Gamepads, ARawControllerWithoutAMappingKeepsItsOwnOrder) {
   stick.Axis(1, -32767);
   Step();
   const std::vector<double> expected = {0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0};
-  for (size_t b = 0; b < expected.size(); ++b) EXPECT_EQ(Call("gamepad_button_check", {4, double(b)}), expected[b]) << b;
+  for (size_t b = 0; b < expected.size(); ++b)
+    EXPECT_EQ(Call("gamepad_button_check", {4, double(b)}), expected[b]) << b;
   // Constants on these slots name buttons 0-15 and axes 0-3 in order.
   EXPECT_EQ(Call("gamepad_button_check", {4, kFace1 + 3}), 1);
   EXPECT_EQ(Call("gamepad_axis_value", {4, kAxisLV}), -1);

@@ -26,9 +26,9 @@ constexpr int64_t kStep = 16667;  // one step at 60 per second
 uint64_t g_now = 0;
 const TimingSource kFakeClock{[] { return g_now; }, [](int64_t) {}};
 
-const char* const kNames[] = {"tap",       "double_tap", "drag_start",   "dragging", "drag_end",
-                              "flick",     "pinch_start", "pinch_in",    "pinch_out", "pinch_end",
-                              "rotate_start", "rotating", "rotate_end"};
+const char* const kNames[] = {"tap",          "double_tap",  "drag_start", "dragging",  "drag_end",
+                              "flick",        "pinch_start", "pinch_in",   "pinch_out", "pinch_end",
+                              "rotate_start", "rotating",    "rotate_end"};
 
 class Gestures : public InputTest {
  protected:
@@ -178,7 +178,8 @@ TEST_F(Gestures, HoldingStartsADragThatEndsWithoutAFlick) {
   for (; steps < 20 && seen.empty(); ++steps) seen = Step();
   // The drag starts once the button was held longer than 0.16 s.
   EXPECT_EQ(steps, 11);
-  EXPECT_EQ(seen, (Events{"box drag_start rawposX=110 rawdiffX=0 diffX=0", "all drag_start rawposX=110 rawdiffX=0 diffX=0"}));
+  EXPECT_EQ(seen,
+            (Events{"box drag_start rawposX=110 rawdiffX=0 diffX=0", "all drag_start rawposX=110 rawdiffX=0 diffX=0"}));
   MoveTo(300, 110);  // far off the box: it still hears the drag
   EXPECT_EQ(Step(), (Events{"box dragging rawposX=300 rawdiffX=190 diffX=190",
                             "all dragging rawposX=300 rawdiffX=190 diffX=190"}));

@@ -23,10 +23,11 @@ constexpr const char* kOrder[] = {
 TEST(InputBuiltins, ClassicProjectsHaveTheJoystickBuiltins) {
   Input_RegisterBuiltins(false);
   ExpectRegisteredInOrder(kOrder);
-  constexpr const char* joysticks[] = {"mouse_wheel_down", "joystick_exists", "joystick_direction", "joystick_name",
-                                       "joystick_axes", "joystick_buttons", "joystick_has_pov", "joystick_check_button",
-                                       "joystick_xpos", "joystick_ypos", "joystick_zpos", "joystick_rpos",
-                                       "joystick_upos", "joystick_vpos", "joystick_pov", "keyboard_clear"};
+  constexpr const char* joysticks[] = {
+      "mouse_wheel_down", "joystick_exists",  "joystick_direction", "joystick_name",
+      "joystick_axes",    "joystick_buttons", "joystick_has_pov",   "joystick_check_button",
+      "joystick_xpos",    "joystick_ypos",    "joystick_zpos",      "joystick_rpos",
+      "joystick_upos",    "joystick_vpos",    "joystick_pov",       "keyboard_clear"};
   ExpectRegisteredInOrder(joysticks);
   EXPECT_EQ(Builtin_Find("keyboard_virtual_show"), -1);
   ExpectBuiltinEntries({{"keyboard_set_map", 2, false},

@@ -61,8 +61,8 @@ TEST_F(InputVariables, TheInputLayerProvidesEveryOneWithItsAccess) {
   const struct {
     const char* name;
     bool canSet;
-  } cases[] = {{"mouse_x", false},     {"mouse_y", false},          {"mouse_button", true},
-               {"mouse_lastbutton", true}, {"keyboard_key", true},  {"keyboard_lastkey", true},
+  } cases[] = {{"mouse_x", false},          {"mouse_y", false},       {"mouse_button", true},
+               {"mouse_lastbutton", true},  {"keyboard_key", true},   {"keyboard_lastkey", true},
                {"keyboard_lastchar", true}, {"keyboard_string", true}};
   for (const auto& c : cases) EXPECT_EQ(Entry(c.name).canSet, c.canSet) << c.name;
   for (const char* name : BuiltinVariable_Unprovided()) {
@@ -76,11 +76,9 @@ TEST_F(InputVariables, NumbersReachTheInputStateRoundedAndItsWritersJudgeThem) {
     double set;
     double read;
   } cases[] = {
-      {"mouse_button", 2.5, 2},        // halves to even
-      {"mouse_lastbutton", 3, 3},
-      {"keyboard_key", 66.5, 66},
-      {"keyboard_key", 300, 66},       // no such key: ignored
-      {"keyboard_lastkey", 300, 300},  // taken as it is
+      {"mouse_button", 2.5, 2},                                                               // halves to even
+      {"mouse_lastbutton", 3, 3},     {"keyboard_key", 66.5, 66}, {"keyboard_key", 300, 66},  // no such key: ignored
+      {"keyboard_lastkey", 300, 300},                                                         // taken as it is
   };
   for (const auto& c : cases) {
     EXPECT_TRUE(Set(c.name, RValue_MakeReal(c.set))) << c.name;

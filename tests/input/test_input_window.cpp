@@ -148,7 +148,9 @@ TEST_F(InputWindow, EveryCharacterTypedInOneFrameIsKept) {
   // The next frame types one more: the string goes on, the last character moves.
   Text("d");
   Step();
-  EXPECT_STREQ(IO_GetKeyboardString(), "abc\xC3\xA9" "d");
+  EXPECT_STREQ(IO_GetKeyboardString(),
+               "abc\xC3\xA9"
+               "d");
   EXPECT_EQ(IO_GetLastChar(), 'd');
 }
 

@@ -50,8 +50,8 @@ class KeyboardMouse : public InputTest {
 TEST_F(KeyboardMouse, PressHoldAndReleaseAcrossFrames) {
   KeyboardWatcher();
   KeyDown(kA);
-  EXPECT_EQ(FrameTrace(), (std::vector<std::string>{"watcher:5.65", "watcher:9.65", "watcher:5.1", "watcher:9.1",
-                                                    "watcher:10.0"}));
+  EXPECT_EQ(FrameTrace(),
+            (std::vector<std::string>{"watcher:5.65", "watcher:9.65", "watcher:5.1", "watcher:9.1", "watcher:10.0"}));
   EXPECT_EQ(Of(kA), (Flags{true, true, false}));
   EXPECT_EQ(IO_GetCurrentKey(), kA);
   KeyDown(kA, true);  // auto-repeat never presses again
@@ -266,15 +266,13 @@ TEST_F(MouseEvents, PressOrderFollowsTheContainerVersion) {
   MoveTo(110, 110);
   // Older containers: held events before the press events.
   Button(true, 1, 110, 110);
-  EXPECT_EQ(FrameTrace(),
-            (std::vector<std::string>{"box:6.0", "box:6.50", "box:6.4", "box:6.12", "box:6.53"}));
+  EXPECT_EQ(FrameTrace(), (std::vector<std::string>{"box:6.0", "box:6.50", "box:6.4", "box:6.12", "box:6.53"}));
   Button(false, 1, 110, 110);
   EXPECT_EQ(FrameTrace(), (std::vector<std::string>{"box:6.3", "box:6.7", "box:6.13", "box:6.56"}));
   // Major version 2: the presses first.
   Game_SettingsToFill().majorVersion = 2;
   Button(true, 1, 110, 110);
-  EXPECT_EQ(FrameTrace(),
-            (std::vector<std::string>{"box:6.4", "box:6.12", "box:6.53", "box:6.0", "box:6.50"}));
+  EXPECT_EQ(FrameTrace(), (std::vector<std::string>{"box:6.4", "box:6.12", "box:6.53", "box:6.0", "box:6.50"}));
   // Pressed away from the box: only the global forms.
   Button(false, 1, 110, 110);
   Frame();

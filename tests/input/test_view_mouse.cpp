@@ -49,9 +49,7 @@ class ViewMouseTest : public ::testing::Test {
   GR_AppSurfaceState savedSurface_;
 };
 
-TEST_F(ViewMouseTest, WithoutARoomThePointerIsTheWindowPoint) {
-  EXPECT_EQ(Map(17, 33), std::make_pair(17, 33));
-}
+TEST_F(ViewMouseTest, WithoutARoomThePointerIsTheWindowPoint) { EXPECT_EQ(Map(17, 33), std::make_pair(17, 33)); }
 
 TEST_F(ViewMouseTest, WithoutViewsTheWindowStandsForTheWholeRoom) {
   Room_SetCurrent(0, &room_);

@@ -56,7 +56,7 @@ struct NetEvent {
   int otherPort = -1;
   int buffer = -1;
   std::string ip;
-  std::string bytes;  // hex of the event buffer's bytes
+  std::string bytes;              // hex of the event buffer's bytes
   const uint8_t* data = nullptr;  // where the event buffer's bytes were
 };
 
@@ -183,9 +183,7 @@ class NetTest : public RoomTest {
     if (!bytes.empty()) std::memcpy(Buffer_GetFromIndex(id)->GetData(), bytes.data(), bytes.size());
     return id;
   }
-  static double Call(const char* name, const std::vector<Value>& args) {
-    return CallBuiltin(name, args).Real();
-  }
+  static double Call(const char* name, const std::vector<Value>& args) { return CallBuiltin(name, args).Real(); }
   // A client socket connected (with the handshake unless raw) to the peer
   // in non-blocking mode; its id once the connect result came.
   int32_t ConnectTo(const Peer& peer, bool raw = false) {

@@ -18,9 +18,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double SecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 constexpr const char* kGreetingFirstHalf = "4b443a56616e747265";
 constexpr const char* kGreetingSecondHalf = "2d436f6e6e65637400";
@@ -32,9 +30,7 @@ class BlockingConnect : public NetTest {
     ASSERT_FALSE(Network_NonBlocking()) << "blocking is the mode at start";
   }
   int32_t NewSocket() { return int32_t(Call("network_create_socket", {R(SOCKET_TCP)})); }
-  double Connect(const char* builtin, int32_t id, int port) {
-    return Call(builtin, {R(id), S("127.0.0.1"), R(port)});
-  }
+  double Connect(const char* builtin, int32_t id, int port) { return Call(builtin, {R(id), S("127.0.0.1"), R(port)}); }
 };
 
 TEST_F(BlockingConnect, TheConnectReturnsOnceTheHandshakeIsDone) {

@@ -29,8 +29,12 @@ TEST_F(Framing, HandshakeThenFramesSplitAtEveryByteAndManyInOneSegmentArriveExac
   for (int i = 0; i < 10; ++i) bytewise.push_back(Pattern(i == 4 ? 0 : size_t(i * 7 + 1), i));
   const std::vector<std::string> segment = {Pattern(3, 20), "", Pattern(200000, 21)};
   Peer peer(R"([{"op":"accept"},{"op":"greet"},{"op":"expect_answer"},{"op":"confirm"},)"
-            R"({"op":"send","split":"byte","payloads":)" + JsonList(bytewise) + R"(},)"
-            R"({"op":"send","split":"segment","payloads":)" + JsonList(segment) + R"(},)"
+            R"({"op":"send","split":"byte","payloads":)" +
+            JsonList(bytewise) +
+            R"(},)"
+            R"({"op":"send","split":"segment","payloads":)" +
+            JsonList(segment) +
+            R"(},)"
             R"({"op":"expect","count":1},{"op":"close"}])");
   ASSERT_GT(peer.port(), 0);
   Call("network_set_config", {R(1), B(true)});
@@ -79,14 +83,17 @@ const FaultCase kFaults[] = {
     {"wrong greeting", R"([{"op":"accept"},{"op":"greet","text":"KD:Someone-Else"},{"op":"wait_close"}])", false,
      "handshake wait1 wrong greeting"},
     {"refusal", R"([{"op":"accept"},{"op":"bye"}])", false, "handshake wait1 wrong greeting"},
-    {"4 GB header", R"([{"op":"accept"},{"op":"greet"},{"op":"expect_answer"},{"op":"confirm"},)"
-                    R"({"op":"send_header","length":4294967295},{"op":"wait_close"}])",
+    {"4 GB header",
+     R"([{"op":"accept"},{"op":"greet"},{"op":"expect_answer"},{"op":"confirm"},)"
+     R"({"op":"send_header","length":4294967295},{"op":"wait_close"}])",
      true, "announces 4294967295 bytes, more than the limit"},
-    {"header just above the limit", R"([{"op":"accept"},{"op":"greet"},{"op":"expect_answer"},{"op":"confirm"},)"
-                                    R"({"op":"send_header","length":67108865},{"op":"wait_close"}])",
+    {"header just above the limit",
+     R"([{"op":"accept"},{"op":"greet"},{"op":"expect_answer"},{"op":"confirm"},)"
+     R"({"op":"send_header","length":67108865},{"op":"wait_close"}])",
      true, "more than the limit"},
-    {"close inside a frame", R"([{"op":"accept"},{"op":"greet"},{"op":"expect_answer"},{"op":"confirm"},)"
-                             R"({"op":"send_partial","hex":"00112233445566778899","keep":17},{"op":"close"}])",
+    {"close inside a frame",
+     R"([{"op":"accept"},{"op":"greet"},{"op":"expect_answer"},{"op":"confirm"},)"
+     R"({"op":"send_partial","hex":"00112233445566778899","keep":17},{"op":"close"}])",
      true, "ended inside a message; 17 bytes dropped"},
 };
 

@@ -224,10 +224,13 @@ TEST_F(Load, PeersThatStallInsideLargeMessagesHoldBackNoOneElse) {
   // How many hold budget depends on whose part came first, so every part is
   // sent before the holders are counted.
   const uint64_t holderSize = uint64_t(kDeclared) + kFrameHeaderSize;
-  ASSERT_TRUE(PollUntil([&] {
-    return partsSent.load() == kStallers && CountOfType(1) == size_t(kStallers) &&
-           Network_HeldForMessages() >= holderSize;
-  }, 0)) << Log();
+  ASSERT_TRUE(PollUntil(
+      [&] {
+        return partsSent.load() == kStallers && CountOfType(1) == size_t(kStallers) &&
+               Network_HeldForMessages() >= holderSize;
+      },
+      0))
+      << Log();
   for (int i = 0; i < 50; ++i) Network_Poll();
   const uint64_t held = Network_HeldForMessages();
   EXPECT_EQ(held % holderSize, 0u);

@@ -58,7 +58,8 @@ TEST_F(Reentry, DestroyingTheServerInsideItsConnectEventLeavesTheClient) {
     RecordEvent(map);
     if (Events().back().type == 1) CallBuiltin("network_destroy", {R(Events().back().id)});
   };
-  Peer client(R"([{"op":"connect","port":)" + std::to_string(port) + R"(},{"op":"send_raw","hex":"ee"},{"op":"wait_close"}])");
+  Peer client(R"([{"op":"connect","port":)" + std::to_string(port) +
+              R"(},{"op":"send_raw","hex":"ee"},{"op":"wait_close"}])");
   ASSERT_TRUE(PollUntil([] { return CountOfType(3) == 1; })) << Log();
   EXPECT_FALSE(Network_Slot(server)->inUse);
   const int32_t clientId = Events()[0].socket;

@@ -147,17 +147,18 @@ TEST_F(Servers, CreationRefusesBadClientCountsAndKindsWithoutTransport) {
 
 TEST_F(Servers, BuiltinsAreRegisteredInOrderAndTheSmallOnesAnswer) {
   static const char* const kNames[] = {
-      "network_create_socket", "network_create_socket_ext", "network_create_server", "network_create_server_raw",
-      "network_connect",       "network_connect_raw",       "network_send_packet",   "network_send_raw",
-      "network_send_broadcast", "network_send_udp",         "network_send_udp_raw",  "network_resolve",
-      "network_destroy",       "network_set_timeout",       "network_set_config"};
+      "network_create_socket",  "network_create_socket_ext", "network_create_server", "network_create_server_raw",
+      "network_connect",        "network_connect_raw",       "network_send_packet",   "network_send_raw",
+      "network_send_broadcast", "network_send_udp",          "network_send_udp_raw",  "network_resolve",
+      "network_destroy",        "network_set_timeout",       "network_set_config"};
   ExpectRegisteredInOrder(kNames);
   EXPECT_EQ(CallBuiltin("network_resolve", {S("localhost")}).Text(), "127.0.0.1");
   EXPECT_EQ(CallBuiltin("network_resolve", {S("10.1.2.3")}).Text(), "10.1.2.3");
   EXPECT_EQ(Call("network_set_config", {R(5), R(0)}), -1);
   EXPECT_NE(ErrorCapture::LastReport().find("network_set_config : unknown parameter"), std::string::npos);
   // Reliable mode on a server's id changes nothing.
-  const int32_t server = int32_t(Call("network_create_server", {R(SOCKET_UDP), R(Loopback_FreePort(SOCK_DGRAM)), R(2)}));
+  const int32_t server =
+      int32_t(Call("network_create_server", {R(SOCKET_UDP), R(Loopback_FreePort(SOCK_DGRAM)), R(2)}));
   ASSERT_GE(server, 0);
   Call("network_set_config", {R(2), R(server)});
   EXPECT_FALSE(Network_SocketOf(server)->reliable);

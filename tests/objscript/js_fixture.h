@@ -83,8 +83,8 @@ class ObjectScriptTest : public ::testing::Test {
     return attempt.Catch() ? Text(Script_Exception().value.obj, "message") : "<nothing thrown>";
   }
   // Calls method `name` of `object` (looked up through its chain).
-  static int32_t CallMethod(ZRObjectBase* thisObject, ZRObjectBase* holder, const char* name, RValue* out,
-                            int argc, RValue* args) {
+  static int32_t CallMethod(ZRObjectBase* thisObject, ZRObjectBase* holder, const char* name, RValue* out, int argc,
+                            RValue* args) {
     JSValue method;
     JS_GetPropertyValue(holder, method.Raw(), JS_Id(name));
     return JS_CallIfFunction(thisObject, out, method.Raw(), argc, args);

@@ -203,7 +203,8 @@ TEST_F(ArrayTest, WalkingMethods) {
   EXPECT_EQ(Call(empty, "every", {odd}), "true");
   EXPECT_EQ(Call(empty, "some", {odd}), "false");
   EXPECT_EQ(Call(a, "reduce", {Callback(Sum)}), "6");
-  EXPECT_EQ(Call(Numbers({4}), "reduce", {Callback(Sum), RValue_MakeReal(1)}), "5") << "called once with four arguments";
+  EXPECT_EQ(Call(Numbers({4}), "reduce", {Callback(Sum), RValue_MakeReal(1)}), "5")
+      << "called once with four arguments";
   EXPECT_EQ(Call(a, "reduceRight", {Callback(Sum), RValue_MakeReal(0)}), "6");
   EXPECT_EQ(ThrownBy(a, "forEach"), "Could not call comparison function from Array.prototype.forEach");
   EXPECT_EQ(ThrownBy(a, "map", {RValue_MakeReal(1)}), "Could not call comparison function from Array.prototype.map");

@@ -158,9 +158,8 @@ TEST_F(BuiltinsTest, ParseIntAndParseFloat) {
     double radix;  // NaN: no radix argument
     double expected;
   } cases[] = {
-      {"  -0x1A", NAN, -26}, {"0x1A", 16, 26}, {"0x1A", 10, 0},     {"z", 37, NAN},   {"12", 1, NAN},
-      {"", NAN, NAN},        {"4294967297", NAN, 1}, {"\v12", NAN, NAN}, {"12abc", NAN, 12}, {"z", 36, 35},
-      {"+7", NAN, 7},
+      {"  -0x1A", NAN, -26},  {"0x1A", 16, 26},   {"0x1A", 10, 0},    {"z", 37, NAN}, {"12", 1, NAN}, {"", NAN, NAN},
+      {"4294967297", NAN, 1}, {"\v12", NAN, NAN}, {"12abc", NAN, 12}, {"z", 36, 35},  {"+7", NAN, 7},
   };
   for (const auto& c : cases) {
     JSValue text;

@@ -115,10 +115,11 @@ TEST_F(ConvertTest, ToBooleanTable) {
     RValue v;
     bool expected;
   } cases[] = {
-      {RValue_MakeReal(0), false},      {RValue_MakeReal(kNaN), false}, {RValue_MakeReal(-3), true},
-      {RValue_MakeInt32(0), false},     {Str(&empty, ""), false},       {Str(&text, "0"), true},
-      {RValue_MakeUndefined(), false},  {Null(), false},                {RValue_MakeBool(true), true},
-      {JS_ObjectValue(JS_NewObject()), true},
+      {RValue_MakeReal(0), false},     {RValue_MakeReal(kNaN), false},
+      {RValue_MakeReal(-3), true},     {RValue_MakeInt32(0), false},
+      {Str(&empty, ""), false},        {Str(&text, "0"), true},
+      {RValue_MakeUndefined(), false}, {Null(), false},
+      {RValue_MakeBool(true), true},   {JS_ObjectValue(JS_NewObject()), true},
   };
   for (const auto& c : cases) EXPECT_EQ(JS_ToBoolean(&c.v), c.expected) << Text(&c.v);
 }
@@ -192,10 +193,14 @@ TEST_F(ConvertTest, TypeOfNames) {
     RValue v;
     const char* name;
   } cases[] = {
-      {RValue_MakeReal(1), "number"},       {RValue_MakeInt64(1), "number"},
-      {Str(&s, "x"), "string"},             {RValue_MakeUndefined(), "undefined"},
-      {JS_Unset(), "undefined"},            {Null(), "object"},
-      {RValue_MakeBool(false), "boolean"},  {JS_ObjectValue(JS_NewObject()), "object"},
+      {RValue_MakeReal(1), "number"},
+      {RValue_MakeInt64(1), "number"},
+      {Str(&s, "x"), "string"},
+      {RValue_MakeUndefined(), "undefined"},
+      {JS_Unset(), "undefined"},
+      {Null(), "object"},
+      {RValue_MakeBool(false), "boolean"},
+      {JS_ObjectValue(JS_NewObject()), "object"},
       {JS_ObjectValue(GlobalObject("Object")), "function"},
   };
   for (const auto& c : cases) EXPECT_STREQ(JS_TypeOfName(&c.v), c.name);

@@ -118,12 +118,10 @@ TEST_F(ExceptionTest, UnhandledThrowIsAFatalRuntimeError) {
   JSValue value;
   JS_SetText(value.Raw(), "lost");
   const std::string report = ErrorCapture::ExpectFatal([&] { JS_Throw(value.Raw()); });
-  EXPECT_NE(report.find("Unable to find a handler for exception lost\nNO CALLSTACK\n"), std::string::npos)
-      << report;
+  EXPECT_NE(report.find("Unable to find a handler for exception lost\nNO CALLSTACK\n"), std::string::npos) << report;
 
   const std::string typeError = ErrorCapture::ExpectFatal([] { JS_ThrowTypeError("bad"); });
-  EXPECT_NE(typeError.find("Unable to find a handler for exception TypeError: bad\n"), std::string::npos)
-      << typeError;
+  EXPECT_NE(typeError.find("Unable to find a handler for exception TypeError: bad\n"), std::string::npos) << typeError;
 }
 
 TEST_F(ExceptionTest, TryBlocksOfReturnedUnitsHandleNothing) {

@@ -104,30 +104,38 @@ std::vector<WrittenValue> ValueTable() {
       {"bool", [] { return Value(RValue_MakeBool(true)); }, "True", "true"},
       {"undefined", [] { return Value(); }, "None", "null"},
       {"string with escapes", [escapes] { return Value(escapes.c_str()); }, PyText(escapes), ""},
-      {"pointer", [] {
+      {"pointer",
+       [] {
          RValue p = RValue_MakeUndefined();
          p.kind = VALUE_PTR;
          p.ptr = &p;
          return Value(p);
-       }, "'0000000000000000'", ""},
-      {"runner array", [] {
+       },
+       "'0000000000000000'", ""},
+      {"runner array",
+       [] {
          Value a;
          *RValue_ElementForWrite(a.get(), 0) = RValue_MakeReal(1);
          RValue_CreateString(RValue_ElementForWrite(a.get(), 1), "two");
          return a;
-       }, "[1.0, 'two']", ""},
-      {"nested map and list", [] {
+       },
+       "[1.0, 'two']", ""},
+      {"nested map and list",
+       [] {
          const int32_t list = DS_ListCreate();
          const Value one = 1.0, x = "x";
          DS_ListAdd(list, one.get());
          DS_ListAdd(list, x.get());
          const int32_t map = DS_MapCreate();
-         const Value a = "a", b = "b", inner = Marked(list, KIND_MARK_LIST), empty = Marked(DS_MapCreate(), KIND_MARK_MAP);
+         const Value a = "a", b = "b", inner = Marked(list, KIND_MARK_LIST),
+                     empty = Marked(DS_MapCreate(), KIND_MARK_MAP);
          DS_MapAdd(map, a.get(), inner.get());
          DS_MapAdd(map, b.get(), empty.get());
          return Marked(map, KIND_MARK_MAP);
-       }, "{'a': [1.0, 'x'], 'b': {}}", ""},
-      {"object and array of the object-script runtime", [] {
+       },
+       "{'a': [1.0, 'x'], 'b': {}}", ""},
+      {"object and array of the object-script runtime",
+       [] {
          ZRObjectBase* array = JS_NewArray(2);
          const Value two = 2.0;
          JS_Array_SetElement(JS_Elements(array), 1, two.get());  // element 0 is a hole
@@ -135,7 +143,8 @@ std::vector<WrittenValue> ValueTable() {
          ObjectScriptTest::Put(object, "half", RValue_MakeReal(0.5));
          ObjectScriptTest::Put(object, "list", JS_ObjectValue(array));
          return Value(JS_ObjectValue(object));
-       }, "{'half': 0.5, 'list': [None, 2.0]}", "0.500000"},
+       },
+       "{'half': 0.5, 'list': [None, 2.0]}", "0.500000"},
   };
 }
 
@@ -154,14 +163,17 @@ void ExpectBothWritersAgreeWithPython() {
     const std::string member = Stringify(*Marked(map, KIND_MARK_MAP).get());
     const std::string alone = Stringify(*value.get());
     if (!row.text.empty()) {
-      for (const std::string& text : {encoded, member, alone}) EXPECT_NE(text.find(row.text), std::string::npos) << text;
+      for (const std::string& text : {encoded, member, alone})
+        EXPECT_NE(text.find(row.text), std::string::npos) << text;
     }
     rows += "  (" + PyText(row.what) + ", " + PyText(encoded) + ", " + PyText(member) + ", " + PyText(alone) + ", " +
             row.python + "),\n";
   }
   const std::string out = testing_support::RunPythonProgram(
       "import json\n"
-      "rows = [\n" + rows + "]\n"
+      "rows = [\n" +
+      rows +
+      "]\n"
       "for what, encoded, member, alone, expected in rows:\n"
       "  want = json.dumps(expected, sort_keys=True)\n"
       "  for writer, text, key in (('json_encode', encoded, 'v'), ('JSON.stringify', member, 'v'),\n"

@@ -75,8 +75,7 @@ std::string OnString(const char* text, const char* method, std::vector<RValue> a
 
 TEST_F(RegExpTest, StringMethodsWithPatterns) {
   JSValue r;
-  EXPECT_EQ(OnString("a1b22c", "replace", {JS_ObjectValue(MakeRegExp("(\\d+)", "g")), Str(&r, "<$1>")}),
-            "a<1>b<22>c");
+  EXPECT_EQ(OnString("a1b22c", "replace", {JS_ObjectValue(MakeRegExp("(\\d+)", "g")), Str(&r, "<$1>")}), "a<1>b<22>c");
   EXPECT_EQ(OnString("a1b22c", "replace", {JS_ObjectValue(MakeRegExp("\\d", nullptr)), Str(&r, "#")}), "a#b22c");
   EXPECT_EQ(OnString("a1b22c", "match", {JS_ObjectValue(MakeRegExp("\\d+", "g"))}), "1,22");
   EXPECT_EQ(OnString("xyz", "match", {JS_ObjectValue(MakeRegExp("q", "g"))}), "null");

@@ -58,19 +58,17 @@ std::string Form(const RValue* v) {
     return out + "]";
   }
   switch (v->Kind()) {
-    case VALUE_REAL:
-      return RealForm(v->real);
-    case VALUE_STRING:
-      return "s:" + Hex(RValue_StringText(v));
-    case VALUE_UNDEFINED:
-      return "u";
+    case VALUE_REAL: return RealForm(v->real);
+    case VALUE_STRING: return "s:" + Hex(RValue_StringText(v));
+    case VALUE_UNDEFINED: return "u";
     case VALUE_OBJECT: {
       ZRObjectBase* object = v->obj;
       if (JS_IsClass(object, "Array")) {
         ZRObjectBase* store = JS_Elements(object);
         const int32_t count = store != nullptr ? store->slotCount : 0;
         std::string out = "A" + std::to_string(int64_t(ObjectScriptTest::Number(object, "length"))) + "[";
-        for (int32_t i = 0; i < count; ++i) out += (JS_IsUnset(&store->slots[i]) ? "hole" : Form(&store->slots[i])) + ",";
+        for (int32_t i = 0; i < count; ++i)
+          out += (JS_IsUnset(&store->slots[i]) ? "hole" : Form(&store->slots[i])) + ",";
         return out + "]";
       }
       std::vector<std::string> members;
@@ -88,8 +86,7 @@ std::string Form(const RValue* v) {
       for (const std::string& member : members) out += member + ",";
       return out + "}";
     }
-    default:
-      return "kind" + std::to_string(v->Kind());
+    default: return "kind" + std::to_string(v->Kind());
   }
 }
 
@@ -136,38 +133,38 @@ struct JsonReadersTest : ObjectScriptTest {
 // the member "v" of an object by json_decode and the map decoder.
 std::vector<std::string> Documents() {
   return {
-    R"({"a": 1.5, "b": "text", "c": true, "d": false, "e": null})",
-    R"([1, null, true, "x", [], {}, [null, [2]], {"k": null, "l": [null]}])",
-    R"({"nested": {"list": [1, 2, [3, {"x": "y"}]], "empty": {}, "none": []}})",
-    R"("just a string")",
-    // Negative zero, alone and inside: the real -0, as JavaScript reads it.
-    "-0",
-    "-0.0",
-    R"([-0, {"k": -0}, 0, -0e0, [-0]])",
-    "null",
-    "true",
-    R"({"int": 42, "neg": -2147483649, "exp": 1e300, "tiny": 0.5e-3, "frac": 0.1})",
-    // Integers past a real's exact range, at and past both ends of 64 bits,
-    // halfway between two reals (to the even one) and just past halfway.
-    R"([9007199254740993, 9223372036854775807, 9223372036854775808, 18446744073709551615,
+      R"({"a": 1.5, "b": "text", "c": true, "d": false, "e": null})",
+      R"([1, null, true, "x", [], {}, [null, [2]], {"k": null, "l": [null]}])",
+      R"({"nested": {"list": [1, 2, [3, {"x": "y"}]], "empty": {}, "none": []}})",
+      R"("just a string")",
+      // Negative zero, alone and inside: the real -0, as JavaScript reads it.
+      "-0",
+      "-0.0",
+      R"([-0, {"k": -0}, 0, -0e0, [-0]])",
+      "null",
+      "true",
+      R"({"int": 42, "neg": -2147483649, "exp": 1e300, "tiny": 0.5e-3, "frac": 0.1})",
+      // Integers past a real's exact range, at and past both ends of 64 bits,
+      // halfway between two reals (to the even one) and just past halfway.
+      R"([9007199254740993, 9223372036854775807, 9223372036854775808, 18446744073709551615,
         18446744073709551616, 123456789012345678901234567890, -9223372036854775808,
         -9223372036854775809, -123456789012345678901234567890, 18446744073709553664,
         18446744073709553665, -36893488147419107328, 1e2, {"k": 99999999999999999999}])",
-    // Past the reals: an infinity, as JavaScript reads it.
-    "[1" + std::string(400, '0') + ", -1" + std::string(400, '0') + "]",
-    R"([1e400, -1e400, 1e-400, 4.9e-324, 1.7976931348623157e308])",
-    R"({"unicode": "h\u00e9llo \u4e16\u754c \ud83d\ude00", "raw": "é世😀", "esc": "q\"b\\s/\n\t\u0001"})",
-    // Bytes that are not UTF-8, in a name and in a value.
-    "{\"\xff\xfe\": \"a\xc3\x28z\", \"over\": \"\xc0\xaf\", \"cut\": \"\xe4\xb8\"}",
-    // Repeated names: the last value, in the first one's place.
-    R"({"k": 1, "m": 2, "k": [3], "m": null, "k": {"z": 4}})",
-    R"({"": "empty name", "__proto__": 1, "length": 2, "0": 3, "constructor": {"a": 1}})",
-    // At the parser's depth limit with json_decode's wrapper (the object
-    // around, then each array or object and the value innermost a level),
-    // so that both readers' walks go as deep as a text may.
-    std::string(kJsonDepthLimit - 2, '[') + "\"bottom\"" + std::string(kJsonDepthLimit - 2, ']'),
-    std::string(kJsonDepthLimit / 2 - 1, '[') + Repeated("{\"a\": ", kJsonDepthLimit / 2 - 1) + "1" +
-        std::string(kJsonDepthLimit / 2 - 1, '}') + std::string(kJsonDepthLimit / 2 - 1, ']'),
+      // Past the reals: an infinity, as JavaScript reads it.
+      "[1" + std::string(400, '0') + ", -1" + std::string(400, '0') + "]",
+      R"([1e400, -1e400, 1e-400, 4.9e-324, 1.7976931348623157e308])",
+      R"({"unicode": "h\u00e9llo \u4e16\u754c \ud83d\ude00", "raw": "é世😀", "esc": "q\"b\\s/\n\t\u0001"})",
+      // Bytes that are not UTF-8, in a name and in a value.
+      "{\"\xff\xfe\": \"a\xc3\x28z\", \"over\": \"\xc0\xaf\", \"cut\": \"\xe4\xb8\"}",
+      // Repeated names: the last value, in the first one's place.
+      R"({"k": 1, "m": 2, "k": [3], "m": null, "k": {"z": 4}})",
+      R"({"": "empty name", "__proto__": 1, "length": 2, "0": 3, "constructor": {"a": 1}})",
+      // At the parser's depth limit with json_decode's wrapper (the object
+      // around, then each array or object and the value innermost a level),
+      // so that both readers' walks go as deep as a text may.
+      std::string(kJsonDepthLimit - 2, '[') + "\"bottom\"" + std::string(kJsonDepthLimit - 2, ']'),
+      std::string(kJsonDepthLimit / 2 - 1, '[') + Repeated("{\"a\": ", kJsonDepthLimit / 2 - 1) + "1" +
+          std::string(kJsonDepthLimit / 2 - 1, '}') + std::string(kJsonDepthLimit / 2 - 1, ']'),
   };
 }
 
@@ -183,7 +180,9 @@ std::vector<std::pair<std::string, std::string>> PythonForms() {
   const std::string out = testing_support::RunPythonProgram(
       "import json, sys\n"
       "sys.setrecursionlimit(20000)  # the forms below recurse at the depth limit\n"
-      "docs = [\n" + docs + "]\n"
+      "docs = [\n" +
+      docs +
+      "]\n"
       "def real(x):\n"
       "  return 'r:' + '%.17g' % x\n"
       "def text(s):\n"
@@ -259,8 +258,8 @@ const char* const kUnreadable = "throws: JSON.parse - error parsing input data";
 
 std::vector<Answer> AnswerTable() {
   const std::string deep = std::string(kJsonDepthLimit + 1, '[') + std::string(kJsonDepthLimit + 1, ']');
-  const std::string deepObjects =
-      Repeated("{\"a\":", kJsonDepthLimit + 1) + "1" + std::string(kJsonDepthLimit + 1, '}');
+  const std::string deepObjects = Repeated("{\"a\":", kJsonDepthLimit + 1) + "1" +
+                                  std::string(kJsonDepthLimit + 1, '}');
   const std::string flood(100000, '[');
   return {
       {"empty", "", kUnreadable, DefaultEntry(""), "-1"},
@@ -277,12 +276,12 @@ std::vector<Answer> AnswerTable() {
       {"NaN and Infinity", "{\"a\": NaN, \"b\": -Infinity}", Unexpected(6), "M{s:61=r:nan,s:62=r:-inf,}",
        "M{s:61=r:nan,s:62=r:-inf,}"},
       {"a raw tab in a string", "{\"a\": \"x\ty\"}", Unexpected(8), "M{s:61=s:780979,}", "M{s:61=s:780979,}"},
-      {"an error before a fault", "[1, 2,] NaN", Unexpected(6), "M{s:" + Hex("default") + "=s:" + Hex("[1, 2,] NaN") + ",}", "-1"},
+      {"an error before a fault", "[1, 2,] NaN", Unexpected(6),
+       "M{s:" + Hex("default") + "=s:" + Hex("[1, 2,] NaN") + ",}", "-1"},
       {"a huge integer then trailing text", "123456789012345678901234567890 x", Unexpected(31),
        DefaultEntry("123456789012345678901234567890 x"), "-1"},
       {"a NUL escape", "{\"a\": \"x\\u0000y\"}", "O{61=s:78/7,}", "M{s:61=s:78,}", "M{s:61=s:78,}"},
-      {"a lone surrogate", "{\"a\": \"\\ud800\"}", "O{61=s:efbfbd/7,}", "M{s:61=s:efbfbd,}",
-       "M{s:61=s:efbfbd,}"},
+      {"a lone surrogate", "{\"a\": \"\\ud800\"}", "O{61=s:efbfbd/7,}", "M{s:61=s:efbfbd,}", "M{s:61=s:efbfbd,}"},
       {"one past the depth limit", deep, Unexpected(kJsonDepthLimit), "-1", "-1"},
       {"one past the depth limit in an object", "{\"v\": " + deep.substr(1, deep.size() - 2) + "}",
        Unexpected(kJsonDepthLimit + 5), "-1", "-1"},
@@ -320,7 +319,8 @@ TEST_F(JsonReadersTest, JsonParseTakesWhatEcmaScriptTakes) {
   std::string hexes;
   for (const std::string& text : texts) hexes += "  '" + Hex(text.c_str()) + "',\n";
   const std::string out = testing_support::RunNodeProgram(
-      "for (const hex of [\n" + hexes + "]) {\n"
+      "for (const hex of [\n" + hexes +
+      "]) {\n"
       "  try { JSON.parse(Buffer.from(hex, 'hex').toString('utf8')); console.log('takes'); }\n"
       "  catch (e) { console.log(e instanceof SyntaxError ? 'refuses' : 'fails'); }\n"
       "}\n");

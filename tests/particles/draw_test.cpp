@@ -120,7 +120,7 @@ TEST_F(ParticleDrawing, AShapeParticleOffTheViewIsNotDrawn) {
     float x, y;
     bool drawn;
   };
-  const Place places[] = {{-40, 100, true}, {-48, 100, false}, {670, 100, true},
+  const Place places[] = {{-40, 100, true},  {-48, 100, false}, {670, 100, true},
                           {690, 100, false}, {100, 520, true},  {100, 600, false}};
   for (const Place& p : places) {
     ParticleSystem_ClearParticles(ps);

@@ -16,7 +16,7 @@ class ParticleEffects : public ParticleTest {
     ParticleTest::SetUp();
     g_roomSpeed = 30;
     Game_SetRoomSpeedSource(&g_roomSpeed);  // the game's clock, as a room of that speed sets it
-    Game_SetFramesLastSecond(30);  // no room current: the effects' room is 640 x 480
+    Game_SetFramesLastSecond(30);           // no room current: the effects' room is 640 x 480
   }
   void TearDown() override {
     Game_SetRoomSpeedSource(nullptr);

@@ -112,7 +112,8 @@ TEST_F(ParticleEmitters, EllipseBurstsLeaveTheCornersEmpty) {
   ParticleEmitter_SetRegion(ps, em, 0, 100, 0, 100, PS_SHAPE_ELLIPSE, PS_DISTR_LINEAR);
   ParticleEmitter_Burst(ps, em, type, 5000);
   int corners = 0;
-  for (int i = 0; i < 5000; ++i) corners += (At(ps, i).x < 10 || At(ps, i).x > 90) && (At(ps, i).y < 10 || At(ps, i).y > 90);
+  for (int i = 0; i < 5000; ++i)
+    corners += (At(ps, i).x < 10 || At(ps, i).x > 90) && (At(ps, i).y < 10 || At(ps, i).y > 90);
   EXPECT_EQ(corners, 0);
 }
 

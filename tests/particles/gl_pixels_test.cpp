@@ -112,7 +112,7 @@ TEST_F(ParticlePixels, AdditiveBlendingAddsTheColourTimesItsAlpha) {
   ParticleType_SetColour1(normal, 0x402010);
   ParticleType_SetAlpha1(normal, 0.5f);
   const int32_t ps = ParticleSystem_Create();
-  ParticleSystem_CreateParticles(ps, 0, 0, t, 1);       // covers -32..31
+  ParticleSystem_CreateParticles(ps, 0, 0, t, 1);         // covers -32..31
   ParticleSystem_CreateParticles(ps, 64, 64, normal, 1);  // covers 32..95
   ParticleSystem_Draw(ps);
   // Background plus half the colour: red 0x60 + 0x08, green 0x40 + 0x10, blue 0x20 + 0x20.

@@ -47,9 +47,7 @@ class ParticleTest : public ::testing::Test {
     Particle_Reset();
     Random_Seed(kSeed);
   }
-  void TearDown() override {
-    Particle_Reset();
-  }
+  void TearDown() override { Particle_Reset(); }
   static const Particle& At(int32_t system, int32_t index) {
     return ParticleSystem_Get(system)->particles[size_t(index)];
   }

@@ -92,8 +92,7 @@ const std::vector<FormulaCase>& Cases() {
       {"direction drawn from its range",
        [](int32_t t) { ParticleType_SetSpeed(t, 3, 3, 0, 0), ParticleType_SetDirection(t, 0, 360, 0, 0); },
        [](int n, Replay& d) { return Line(3, d.Linear(0, 360), n); }},
-      {"speed increment, never below 0",
-       [](int32_t t) { ParticleType_SetSpeed(t, 5, 5, -2, 0); },
+      {"speed increment, never below 0", [](int32_t t) { ParticleType_SetSpeed(t, 5, 5, -2, 0); },
        [](int n, Replay&) {
          const double speeds[] = {5, 3, 1, 0, 0, 0, 0};
          double x = 100;
@@ -107,8 +106,7 @@ const std::vector<FormulaCase>& Cases() {
          for (int i = 1; i <= n; ++i) x += 2 * std::cos(15 * i * kPi / 180), y -= 2 * std::sin(15 * i * kPi / 180);
          return Expected{x, y, 2, 15.0 * n, 1, 1, 0xFFFFFF};
        }},
-      {"gravity from rest falls 1, 2, 3 ... pixels",
-       [](int32_t t) { ParticleType_SetGravity(t, 1, 270); },
+      {"gravity from rest falls 1, 2, 3 ... pixels", [](int32_t t) { ParticleType_SetGravity(t, 1, 270); },
        [](int n, Replay&) { return Expected{100, 100 + n * (n + 1) / 2.0, double(n), 270, 1, 1, 0xFFFFFF}; }},
       {"gravity across a horizontal motion",
        [](int32_t t) { ParticleType_SetSpeed(t, 3, 3, 0, 0), ParticleType_SetGravity(t, 0.5f, 270); },
@@ -131,8 +129,7 @@ const std::vector<FormulaCase>& Cases() {
          return Expected{x, y, 4, 90, 1, 1, 0xFFFFFF};
        },
        30},
-      {"speed wiggle",
-       [](int32_t t) { ParticleType_SetSpeed(t, 4, 4, 0, 2); },
+      {"speed wiggle", [](int32_t t) { ParticleType_SetSpeed(t, 4, 4, 0, 2); },
        [](int n, Replay& d) {
          const int64_t seed = d.Seed();
          double x = 100;
@@ -140,8 +137,7 @@ const std::vector<FormulaCase>& Cases() {
          return Expected{x, 100, 4, 0, 1, 1, 0xFFFFFF};
        },
        25},
-      {"size drawn, grows, never below 0",
-       [](int32_t t) { ParticleType_SetSize(t, 0.5f, 1.5f, -0.25f, 0); },
+      {"size drawn, grows, never below 0", [](int32_t t) { ParticleType_SetSize(t, 0.5f, 1.5f, -0.25f, 0); },
        [](int n, Replay& d) {
          const double size = std::max(0.0, float(d.Linear(0.5, 1.5)) - 0.25 * n);
          return Expected{100, 100, 0, 0, size, 1, 0xFFFFFF};

@@ -114,12 +114,9 @@ TEST_F(PhysicsTest, AFrameIsCutIntoSubStepsOfTheUpdateSpeed) {
     int32_t updateSpeed, roomSpeed;
     std::vector<double> steps;
   } cases[] = {
-      {60, 60, {1.0 / 60}},
-      {120, 30, {1.0 / 120, 1.0 / 120, 1.0 / 120, 1.0 / 120}},
-      {30, 60, {1.0 / 60}},
-      {100, 60, {1.0 / 100, 2.0 / 300}},
-      {0, 30, {}},
-      {30, 0, {}},
+      {60, 60, {1.0 / 60}}, {120, 30, {1.0 / 120, 1.0 / 120, 1.0 / 120, 1.0 / 120}},
+      {30, 60, {1.0 / 60}}, {100, 60, {1.0 / 100, 2.0 / 300}},
+      {0, 30, {}},          {30, 0, {}},
   };
   StartRoom(true, 10);
   Call("physics_fixture_bind", {double(Circle(8, 1)), double(A()->id)});

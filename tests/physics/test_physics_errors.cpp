@@ -11,7 +11,8 @@ TEST_F(PhysicsTest, PolygonPointsMustTurnClockwiseOnScreenAndNumberAtMostEight) 
   const double f = Call("physics_fixture_create", {});
   Call("physics_fixture_set_polygon_shape", {f});
   // Clockwise on screen (y grows downwards): accepted.
-  for (auto [x, y] : {std::pair{0, 0}, {10, 0}, {10, 10}, {0, 10}}) Call("physics_fixture_add_point", {f, double(x), double(y)});
+  for (auto [x, y] : {std::pair{0, 0}, {10, 0}, {10, 10}, {0, 10}})
+    Call("physics_fixture_add_point", {f, double(x), double(y)});
   EXPECT_EQ(Last(), "");
   // The same square the other way round fails at the third point.
   const double g = Call("physics_fixture_create", {});

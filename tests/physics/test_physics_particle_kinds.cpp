@@ -115,7 +115,7 @@ TEST_F(ParticleKindTest, SpringPairsKeepTheirDistance) {
   }
   EXPECT_LT(worst, 0.15f);
   EXPECT_GT(ExtentOf(block).bottom, 185.0f);  // it landed
-  EXPECT_GT(ExtentOf(block).left, 400.0f);   // and slid on
+  EXPECT_GT(ExtentOf(block).left, 400.0f);    // and slid on
 }
 
 // An elastic block and a block of water are thrown onto the floor: the

@@ -47,8 +47,12 @@ TEST_F(PhysicsVariablesTest, EveryMemberIsProvidedInItsPlaceInTheInstanceGroup) 
     const char* name;
     int32_t id;
     bool canSet;
-  } cases[] = {{"phy_rotation", 54, true},     {"phy_active", 66, true},        {"phy_mass", 67, false},
-               {"phy_speed", 71, false},       {"phy_collision_points", 77, false}, {"phy_col_normal_y", 81, false},
+  } cases[] = {{"phy_rotation", 54, true},
+               {"phy_active", 66, true},
+               {"phy_mass", 67, false},
+               {"phy_speed", 71, false},
+               {"phy_collision_points", 77, false},
+               {"phy_col_normal_y", 81, false},
                {"display_aa", 82, false}};
   for (const auto& c : cases) {
     EXPECT_EQ(BuiltinVariable_Find(c.name), c.id) << c.name;
@@ -93,7 +97,7 @@ TEST_F(PhysicsVariablesTest, WithoutABodyReadsAreUndefinedAndWritesReportIt) {
     EXPECT_EQ(Get(name, bodiless).Kind(), VALUE_UNDEFINED) << name;
   }
   EXPECT_EQ(Get("phy_collision_points", bodiless).real, 0);  // needs only the world
-  EXPECT_EQ(Get("phy_collision_x", A(), 3).real, -99);      // no such point: left as handed in
+  EXPECT_EQ(Get("phy_collision_x", A(), 3).real, -99);       // no such point: left as handed in
   EXPECT_FALSE(Set("phy_rotation", bodiless, 1));
   EXPECT_NE(Last().find("Can not set the physics property for object \"obj_b\", as physics have not been "
                         "enabled for this object."),
@@ -106,8 +110,7 @@ TEST_F(PhysicsVariablesTest, WithoutAWorldReadsAreUndefinedAndWritesReportIt) {
   EXPECT_EQ(Get("phy_position_x", A()).Kind(), VALUE_UNDEFINED);
   EXPECT_EQ(Get("phy_collision_x", A(), 0).Kind(), VALUE_UNDEFINED);
   EXPECT_FALSE(Set("phy_position_x", A(), 1));
-  EXPECT_NE(Last().find("Can not set any physics properties as physics has not been in this room."),
-            std::string::npos)
+  EXPECT_NE(Last().find("Can not set any physics properties as physics has not been in this room."), std::string::npos)
       << Last();
 }
 

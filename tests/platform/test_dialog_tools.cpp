@@ -35,10 +35,9 @@ TEST(DialogTools, FileFiltersWithoutPatternsAreLeftOut) {
   ask.defaultName = "save \"1\".txt";
   ask.folder = "/tmp/a;b";
   ask.title = "Save";
-  EXPECT_EQ(Zenity_FileArguments(ask),
-            (Args{"zenity", "--file-selection", "--save", "--confirm-overwrite", "--title=Save",
-                  "--filename=/tmp/a;b/save \"1\".txt", "--file-filter=Text | *.txt *.md",
-                  "--file-filter=Images | *.png *.jpg"}));
+  EXPECT_EQ(Zenity_FileArguments(ask), (Args{"zenity", "--file-selection", "--save", "--confirm-overwrite",
+                                             "--title=Save", "--filename=/tmp/a;b/save \"1\".txt",
+                                             "--file-filter=Text | *.txt *.md", "--file-filter=Images | *.png *.jpg"}));
   ask = FileDialogAsk{};
   ask.filter = "Text files|";
   EXPECT_EQ(Zenity_FileArguments(ask), (Args{"zenity", "--file-selection"}));

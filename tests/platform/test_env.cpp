@@ -38,13 +38,13 @@ TEST(HashNewlinesTest, FirstGenerationRewritesHashes) {
       {"A#B\\#C", "A\rB#C", 5},
       {"", "", 0},
       {"##", "\r\r", 2},
-      {"\\\\#", "\\#", 2},             // only the backslash next to the hash goes
+      {"\\\\#", "\\#", 2},  // only the backslash next to the hash goes
       {"\\#\\#", "##", 2},
-      {"\\##", "#\r", 2},              // a literal hash does not escape the next one
+      {"\\##", "#\r", 2},                                      // a literal hash does not escape the next one
       {"\xc3\xa9#\xe2\x82\xac", "\xc3\xa9\r\xe2\x82\xac", 3},  // UTF-8 kept whole
       {"\xf0\x9f\x98\x80#", "\xf0\x9f\x98\x80\r", 2},
-      {"\xff#", "\xff\r", 2},          // a stray byte stays and counts once
-      {"\xc3#", "\xc3\r", 2},          // a cut sequence does not swallow the hash
+      {"\xff#", "\xff\r", 2},  // a stray byte stays and counts once
+      {"\xc3#", "\xc3\r", 2},  // a cut sequence does not swallow the hash
       {"a\\b", "a\\b", 3},
   };
   for (const Case& c : cases) {

@@ -139,11 +139,9 @@ TEST_F(TimingTest, SleepsUpToTheMarginThenSpins) {
     std::vector<int64_t> sleeps;
   };
   const Case cases[] = {
-      {10, 25000, {15}},
-      {10, 10999, {}},      // (10999 - 10000) / 1000 truncates to 0
-      {0, 20000, {20}},
-      {-5, 1000, {1}},      // a negative margin never sleeps past the end
-      {1 << 30, 2000000, {}},  // a huge margin neither overflows nor sleeps
+      {10, 25000, {15}},      {10, 10999, {}},  // (10999 - 10000) / 1000 truncates to 0
+      {0, 20000, {20}},       {-5, 1000, {1}},  // a negative margin never sleeps past the end
+      {1 << 30, 2000000, {}},                   // a huge margin neither overflows nor sleeps
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "margin " << c.marginMs << " ms, wait " << c.us << " us");

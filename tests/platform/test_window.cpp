@@ -96,11 +96,10 @@ TEST(WindowFit, FitsTheScreen) {
     int32_t screenW, screenH, decoration;
     int32_t wantW, wantH;
   } cases[] = {
-      {1600, 900, true, 1280, 1024, 0, 1280, 720},   // too wide, aspect kept
-      {1600, 900, false, 1280, 1024, 0, 1280, 900},  // too wide, height left alone
-      {800, 1200, false, 1920, 1080, 30, 800, 1050}, // too tall for the screen less the frame
-      {800, 1200, true, 1920, 1080, 30, 700, 1050},
-      {640, 480, true, 1920, 1080, 30, 640, 480},    // fits: unchanged
+      {1600, 900, true, 1280, 1024, 0, 1280, 720},    // too wide, aspect kept
+      {1600, 900, false, 1280, 1024, 0, 1280, 900},   // too wide, height left alone
+      {800, 1200, false, 1920, 1080, 30, 800, 1050},  // too tall for the screen less the frame
+      {800, 1200, true, 1920, 1080, 30, 700, 1050},  {640, 480, true, 1920, 1080, 30, 640, 480},  // fits: unchanged
   };
   for (const Case& c : cases) {
     int32_t w = c.w, h = c.h;
@@ -140,9 +139,10 @@ TEST_F(WindowTest, CreationTakesTheFittedSizeTitleAndCursorOption) {
 TEST_F(WindowTest, AltAndControlAlsoReportTheirSide) {
   EXPECT_EQ(Pump({Key(WindowEventKind::KeyDown, VK_MENU), Key(WindowEventKind::KeyUp, VK_MENU)}),
             (Lines{"down 18", "down 164", "up 18", "up 164"}));
-  EXPECT_EQ(Pump({Key(WindowEventKind::KeyDown, VK_MENU, true), Key(WindowEventKind::KeyDown, VK_CONTROL, true, false, true),
-                  Key(WindowEventKind::KeyDown, VK_CONTROL)}),
-            (Lines{"down 18", "down 165", "down 17 repeat", "down 163 repeat", "down 17", "down 162"}));
+  EXPECT_EQ(
+      Pump({Key(WindowEventKind::KeyDown, VK_MENU, true), Key(WindowEventKind::KeyDown, VK_CONTROL, true, false, true),
+            Key(WindowEventKind::KeyDown, VK_CONTROL)}),
+      (Lines{"down 18", "down 165", "down 17 repeat", "down 163 repeat", "down 17", "down 162"}));
   EXPECT_EQ(Pump({Key(WindowEventKind::KeyDown, VK_SHIFT), Key(WindowEventKind::KeyDown, 'A')}),
             (Lines{"down 16", "down 65"}));
 }

@@ -61,10 +61,14 @@ TEST(WindowKeys, ShiftControlAndAltNameTheirSide) {
   const struct {
     SDL_Scancode scancode;
     int32_t key, side;
-  } cases[] = {{SDL_SCANCODE_LSHIFT, VK_SHIFT, VK_LSHIFT}, {SDL_SCANCODE_RSHIFT, VK_SHIFT, VK_RSHIFT},
-               {SDL_SCANCODE_LCTRL, VK_CONTROL, VK_LCONTROL}, {SDL_SCANCODE_RCTRL, VK_CONTROL, VK_RCONTROL},
-               {SDL_SCANCODE_LALT, VK_MENU, VK_LMENU},       {SDL_SCANCODE_RALT, VK_MENU, VK_RMENU},
-               {SDL_SCANCODE_A, 'A', 0},                     {SDL_SCANCODE_NUMLOCKCLEAR, VK_NUMLOCK, 0}};
+  } cases[] = {{SDL_SCANCODE_LSHIFT, VK_SHIFT, VK_LSHIFT},
+               {SDL_SCANCODE_RSHIFT, VK_SHIFT, VK_RSHIFT},
+               {SDL_SCANCODE_LCTRL, VK_CONTROL, VK_LCONTROL},
+               {SDL_SCANCODE_RCTRL, VK_CONTROL, VK_RCONTROL},
+               {SDL_SCANCODE_LALT, VK_MENU, VK_LMENU},
+               {SDL_SCANCODE_RALT, VK_MENU, VK_RMENU},
+               {SDL_SCANCODE_A, 'A', 0},
+               {SDL_SCANCODE_NUMLOCKCLEAR, VK_NUMLOCK, 0}};
   for (const auto& c : cases) {
     int32_t side = -1;
     EXPECT_EQ(Input_VirtualKeyFromSDL(c.scancode, 0, nullptr, &side), c.key) << SDL_GetScancodeName(c.scancode);
@@ -80,10 +84,10 @@ TEST(WindowKeys, EveryNamedKeyCanBeTyped) {
     if (int32_t key = Input_VirtualKeyFromSDL(scancode, 0, nullptr, &side)) reachable.insert(key);
     if (side != 0) reachable.insert(side);
   }
-  std::vector<int32_t> named = {8, 9, 13, 16, 17, 18, 19, 27, 32, 33, 34, 35, 36, 37, 38, 39, 40, 44, 45, 46,
-                                106, 107, 109, 110, 111, 144, 160, 161, 162, 163, 164, 165};
-  for (int32_t k = 112; k < 124; ++k) named.push_back(k);   // F1-F12
-  for (int32_t k = 96; k < 106; ++k) named.push_back(k);    // keypad digits
+  std::vector<int32_t> named = {8,  9,  13, 16, 17,  18,  19,  27,  32,  33,  34,  35,  36,  37,  38,  39,
+                                40, 44, 45, 46, 106, 107, 109, 110, 111, 144, 160, 161, 162, 163, 164, 165};
+  for (int32_t k = 112; k < 124; ++k) named.push_back(k);  // F1-F12
+  for (int32_t k = 96; k < 106; ++k) named.push_back(k);   // keypad digits
   for (int32_t k = 'A'; k <= 'Z'; ++k) named.push_back(k);
   for (int32_t k = '0'; k <= '9'; ++k) named.push_back(k);
   for (int32_t key : named) EXPECT_TRUE(reachable.count(key)) << "virtual key " << key;

@@ -28,10 +28,15 @@ class Items(unittest.TestCase):
         # alone; an ability's blow reaches up and down a block's height.
         # The character holds a stack of a weapon, as one of long standing
         # may, and has Agility and Attack Speed at their top level.
-        cls.world = LocalGame(new_character__spawn=[5900, 9400], new_character__spawn_flag=2,
-                          new_character__equipment=load_rules()["new_character"]["equipment"] + [list(STACK)],
-                          new_character__abilities=["3", "3"] + NO_ABILITIES[2:],
-                          combat__monster_reach=-1, abilities__height=300, **STILL_MONSTERS)
+        cls.world = LocalGame(
+            new_character__spawn=[5900, 9400],
+            new_character__spawn_flag=2,
+            new_character__equipment=load_rules()["new_character"]["equipment"] + [list(STACK)],
+            new_character__abilities=["3", "3"] + NO_ABILITIES[2:],
+            combat__monster_reach=-1,
+            abilities__height=300,
+            **STILL_MONSTERS,
+        )
         cls.game = cls.world.client()
         cls.game.register(NAME, PASSWORD)
         cls.game.log_in(NAME, PASSWORD, typed_name=False)
@@ -54,7 +59,7 @@ class Items(unittest.TestCase):
         gold = g.get("obj_player", "gold")
         g.click(*CLAIMS_BUTTON)
         x, y = g.get("obj_claim", "x"), g.get("obj_claim", "y")
-        g.press_at(x + 60, y + 32)                       # the parcel, chosen: its page shows
+        g.press_at(x + 60, y + 32)  # the parcel, chosen: its page shows
         g.shot("claim")
         g.claim_first()
         g.until(lambda: "spr_lootbox_weak_1" in self.held("consumables"), 300)
@@ -64,15 +69,17 @@ class Items(unittest.TestCase):
 
     def test_2_its_loot_box_opens_into_the_inventory(self):
         g = self.game
-        purse = lambda: (self.held(), self.world.query(lambda s: (dict(s.store.character(NAME)["potions"]),
-                                                                  s.store.character(NAME)["gold"])))
+        purse = lambda: (
+            self.held(),
+            self.world.query(lambda s: (dict(s.store.character(NAME)["potions"]), s.store.character(NAME)["gold"])),
+        )
         before = purse()
         g.open_inventory("consumables")
         g.click_slot("spr_lootbox_weak_1", "consumables")
         g.step(10)
         after = purse()
         self.assertNotIn("spr_lootbox_weak_1", after[0])
-        self.assertNotEqual(after, before)       # its content is the character's
+        self.assertNotEqual(after, before)  # its content is the character's
         self.assertIsNone(g.slot_holding("spr_lootbox_weak_1", "consumables"))
 
     def test_3_a_hat_is_worn_and_taken_off_in_the_inventory_window(self):
@@ -81,7 +88,7 @@ class Items(unittest.TestCase):
         g.open_inventory("equipment")
         hat = lambda: self.world.query(lambda s: s.player(NAME).c["hat"])
         g.click_slot("spr_newspaperhat")
-        g.shot("tooltip")                                # the pointer rests on the hat
+        g.shot("tooltip")  # the pointer rests on the hat
         self.assertEqual((g.get("obj_player", "equipped_hat"), hat()), ("spr_newspaperhat", "spr_newspaperhat"))
         g.click_slot("spr_newspaperhat")
         self.assertEqual((g.get("obj_player", "equipped_hat"), hat()), ("", ""))
@@ -96,7 +103,7 @@ class Items(unittest.TestCase):
         g.click_slot("spr_bowlerhat")
         g.shot("hat-fusion")
         x, y = g.get("obj_hatfuse", "startx"), g.get("obj_hatfuse", "starty")
-        g.press_at(x + 500, y + 378)                     # FUSE
+        g.press_at(x + 500, y + 378)  # FUSE
         g.answer_prompt(yes=True)
         g.until(lambda: "spr_vikinghelm" not in self.held(), 120)
         g.pick_up_drops()
@@ -114,12 +121,12 @@ class Items(unittest.TestCase):
         g.click_slot("spr_storagekey_1", "consumables")
         self.assertEqual(g.get("obj_storage", "visible"), 1)
         g.open_inventory("equipment")
-        g.click_slot("spr_newspaperhat")                 # a right click stores it
-        g.key(ESCAPE)                                    # closing the storage saves
+        g.click_slot("spr_newspaperhat")  # a right click stores it
+        g.key(ESCAPE)  # closing the storage saves
         g.answer_prompt(yes=True)
         g.until(lambda: "spr_newspaperhat" in self.held("storage"), 300)
         self.assertEqual(self.held("equipment").count("spr_newspaperhat"), hats - 1)
-        self.assertNotIn("spr_storagekey_1", self.held())   # used up
+        self.assertNotIn("spr_storagekey_1", self.held())  # used up
 
     def test_6_an_ability_learned_from_an_item_is_used_from_the_hotbar_on_a_monster(self):
         g = self.game
@@ -127,17 +134,21 @@ class Items(unittest.TestCase):
         g.open_inventory("consumables")
         g.click_slot("spr_ability_str_1", "consumables")
         self.assertEqual(self.world.query(lambda s: s.store.character(NAME)["abilities"][5]), "1")
-        g.click(317, 60)                                 # the inventory window closes
+        g.click(317, 60)  # the inventory window closes
+
         # A monster comes out of the ground beside the player, as a spawn
         # token would call one.
         def spawn_beside(s):
             p = s.player(NAME)
             ground = min(s.world.ground_near(p.x - 10, p.x + 10, 60), key=lambda b: abs(b[2] - p.y))
             return s.monsters.spawn("spr_blig", ground, p.x + 60, announce=True).mid
+
         target = self.world.query(spawn_beside)
-        monster = lambda: self.world.query(lambda s: (s.monsters.by_id[target].x, s.monsters.by_id[target].hp,
-                                                      s.monsters.by_id[target].hpmax)
-                                           if target in s.monsters.by_id else None)
+        monster = lambda: self.world.query(
+            lambda s: (s.monsters.by_id[target].x, s.monsters.by_id[target].hp, s.monsters.by_id[target].hpmax)
+            if target in s.monsters.by_id
+            else None
+        )
         g.step(10)
         self.assertLess(abs(monster()[0] - g.get("obj_player", "x")), 160)
         g.key(ord("1"))
@@ -151,21 +162,21 @@ class Items(unittest.TestCase):
 
     def test_6b_a_hybrid_learned_from_an_item_is_boosted_in_the_hybrid_window(self):
         g = self.game
-        hybrid = lambda: self.world.query(lambda s: s.store.character(NAME)["abilities"][6])   # AGI+ASPD
+        hybrid = lambda: self.world.query(lambda s: s.store.character(NAME)["abilities"][6])  # AGI+ASPD
         self.parcel("spr_ability_agiaspd_1", "spr_booshy_1")
         g.open_inventory("consumables")
         g.click_slot("spr_ability_agiaspd_1", "consumables")
         g.until(lambda: hybrid() == "50:50", 120)
-        g.click(*INVENTORY_BUTTON)                       # the inventory window closes
+        g.click(*INVENTORY_BUTTON)  # the inventory window closes
         # The world has no dojo: the chat command opens the window.
         g.say("/hybrid__")
         g.until(lambda: g.get("obj_hybrid", "visible") == 1, 30)
         x, y = g.get("obj_hybrid", "x"), g.get("obj_hybrid", "y")
-        g.click(x + 4 + 27, y + 69 + 9)                  # the first button, AGI+ASPD
+        g.click(x + 4 + 27, y + 69 + 9)  # the first button, AGI+ASPD
         self.assertEqual(g.get("obj_hybrid", "_selected"), "agiaspd")
         self.assertEqual((g.get("obj_hybrid", "_left_value"), g.get("obj_hybrid", "_right_value")), (50, 50))
         g.shot("hybrid")
-        g.click(x + 118, y + 304)                        # the AGI side's boost
+        g.click(x + 118, y + 304)  # the AGI side's boost
         g.until(lambda: hybrid() == "55:50", 120)
         g.until(lambda: g.get("obj_hybrid", "_left_value") == 55, 60)
         self.assertNotIn("spr_booshy_1", self.held())
@@ -188,13 +199,13 @@ class Items(unittest.TestCase):
         self.assertLess(gold, 500)
         x, y = g.get("obj_store", "x"), g.get("obj_store", "y")
         said = len(g.chat_lines())
-        g.press_at(x + 60, y + 100, button=2)            # the first row: a Newspaper for 500
+        g.press_at(x + 60, y + 100, button=2)  # the first row: a Newspaper for 500
         g.step(10)
         self.assertEqual(g.chat_lines()[said:], ["Cannot purchase item. Not enough gold or credits."])
         self.assertEqual(self.world.query(lambda s: s.store.character(NAME)["gold"]), gold)
         self.assertNotIn("PURCHASE_ITEM", self.world.query(lambda s: set(s.requests_seen)))
         g.open_inventory("equipment")
-        g.shot("shop")                                   # the inventory over the store
+        g.shot("shop")  # the inventory over the store
         # The inventory window goes down to the left, off the store's rows.
         x, y = g.get("obj_inventory", "x"), g.get("obj_inventory", "y")
         g.drag((x + 100, y + 8), (170, 400))
@@ -202,10 +213,10 @@ class Items(unittest.TestCase):
         g.until(lambda: "spr_fused_vh_bow" not in self.held(), 60)
         sold = self.world.query(lambda s: s.store.character(NAME)["gold"])
         self.assertEqual(sold, gold + 4000)
-        self.assertEqual(g.get("obj_player", "gold"), sold)       # as the client shows it
+        self.assertEqual(g.get("obj_player", "gold"), sold)  # as the client shows it
         newspapers = self.held("equipment").count("spr_newspaper")
         x, y = g.get("obj_store", "x"), g.get("obj_store", "y")
-        g.press_at(x + 60, y + 100, button=2)            # the first row: a Newspaper for 500
+        g.press_at(x + 60, y + 100, button=2)  # the first row: a Newspaper for 500
         g.pick_up_drops()
         self.assertEqual(self.world.query(lambda s: s.store.character(NAME)["gold"]), sold - 500)
         self.assertEqual(g.get("obj_player", "gold"), sold - 500)
@@ -241,9 +252,21 @@ class Items(unittest.TestCase):
     def test_9_every_request_the_client_sent_fitted_the_servers_table(self):
         self.assertEqual(self.world.query(lambda s: list(s.dropped)), [])
         seen = self.world.query(lambda s: set(s.requests_seen))
-        for name in ("SAVE_SPAWN", "CLAIM_ITEM", "CLAIM_ITEMS_ACK", "OPEN_LOOTBOX", "PLAYER_EQUIP", "FUSE_HATS", "SAVE_STATE",
-                     "SAVE_STATE_SECOND", "ABILITY_UPGRADE", "ABILITY_ACTIVATE", "SOLD_ITEM", "PURCHASE_ITEM",
-                     "PICKUP_TO_SERVER"):
+        for name in (
+            "SAVE_SPAWN",
+            "CLAIM_ITEM",
+            "CLAIM_ITEMS_ACK",
+            "OPEN_LOOTBOX",
+            "PLAYER_EQUIP",
+            "FUSE_HATS",
+            "SAVE_STATE",
+            "SAVE_STATE_SECOND",
+            "ABILITY_UPGRADE",
+            "ABILITY_ACTIVATE",
+            "SOLD_ITEM",
+            "PURCHASE_ITEM",
+            "PICKUP_TO_SERVER",
+        ):
             self.assertIn(name, seen)
 
 
@@ -255,11 +278,11 @@ class AbilityAcrossRooms(unittest.TestCase):
             g = world.client()
             g.register("Poser", PASSWORD)
             g.log_in("Poser", PASSWORD, typed_name=False)
-            g.claim_first()                              # the welcome parcel
+            g.claim_first()  # the welcome parcel
             staff_parcel(world, g, "Poser", "spr_ability_str_1")
             g.open_inventory("consumables")
             g.click_slot("spr_ability_str_1", "consumables")
-            g.click(317, 60)                             # the inventory window closes
+            g.click(317, 60)  # the inventory window closes
             g.step(10)
             g.key(ord("1"))
             g.until(lambda: g.get("obj_player", "ability_start") == 1, 60)

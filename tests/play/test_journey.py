@@ -58,8 +58,12 @@ class FirstSessions(unittest.TestCase):
         calls = g.traced()
         g.untrace(*builtins)
         badge = [c[3] for c in calls if c[0] == "draw_text" and c[1:3] == [45, 4]]
-        return (badge[-1] if badge else None, [c[1] for c in calls if c[0] == "draw_sprite" and c[3:5] == [0, 0]],
-                [c[2] for c in calls if c[0] == "draw_rectangle"], [c[1:] for c in calls if c[0] == "draw_text"])
+        return (
+            badge[-1] if badge else None,
+            [c[1] for c in calls if c[0] == "draw_sprite" and c[3:5] == [0, 0]],
+            [c[2] for c in calls if c[0] == "draw_rectangle"],
+            [c[1:] for c in calls if c[0] == "draw_text"],
+        )
 
     def sprite(self, name):
         """A sprite's index in the game's files."""
@@ -71,6 +75,7 @@ class FirstSessions(unittest.TestCase):
         the server gives the experience of the kill, so that each later case
         still plays and judges its own steps."""
         from gameserver import progress
+
         if self.server_player(lambda p: p.c["level"]) < TOP_LEVEL:
             self.world.query(lambda s: progress.gain_xp(s, s.player(NAME), KILL_XP))
         self.game.until(lambda: self.game.get("obj_player", "level") == TOP_LEVEL, ANSWER_WAIT)
@@ -86,9 +91,9 @@ class FirstSessions(unittest.TestCase):
         self.assertEqual(g.count("instances:obj_player"), 1)
         self.assertEqual(g.count("instances:obj_hud"), 1)
         self.assertIn("Welcome to a local Vesk server.", g.chat_lines())
-        self.assertEqual(g.chat_lines().count("You have new items!"), 1)   # the welcome parcel, said once
+        self.assertEqual(g.chat_lines().count("You have new items!"), 1)  # the welcome parcel, said once
         self.assertGreater(g.count("instances:obj_monster"), 10)
-        self.assertGreater(g.get("obj_player", "realbspeed"), 0)     # the server's speed: it can walk
+        self.assertGreater(g.get("obj_player", "realbspeed"), 0)  # the server's speed: it can walk
         # It has come down at its spawn flag onto the ground the flag's
         # lantern stands on.
         flag_x, flag_y = self.world.query(lambda s: s.world.flags[1])
@@ -105,21 +110,23 @@ class FirstSessions(unittest.TestCase):
 
     def test_2_a_monster_killed_drops_gold_and_an_item_the_player_picks_up(self):
         g = self.game
-        target = self.world.query(lambda s: min((m for m in s.monsters.alive() if m.x > s.player(NAME).x),
-                                                key=lambda m: m.x).mid)
-        where = lambda: self.world.query(lambda s: (s.monsters.by_id[target].x if target in s.monsters.by_id
-                                                    else None))
+        target = self.world.query(
+            lambda s: min((m for m in s.monsters.alive() if m.x > s.player(NAME).x), key=lambda m: m.x).mid
+        )
+        where = lambda: self.world.query(lambda s: (s.monsters.by_id[target].x if target in s.monsters.by_id else None))
         items_before = self.server_player(lambda p: sum(len(t) for t in p.c["tabs"].values()))
         # The first monsters live beyond the first shop: the player walks
         # there and jumps the pit where the shop's ground ends.
         shop_x, shop_y = self.world.query(lambda s: s.world.shops["First Stop Shop"])
-        edge = self.world.query(lambda s: next(end for start, end, top in s.world.ground
-                                               if start <= shop_x < end and top == shop_y))
+        edge = self.world.query(
+            lambda s: next(end for start, end, top in s.world.ground if start <= shop_x < end and top == shop_y)
+        )
         g.walk_to(edge - 40, near=10, limit=9000)
 
         def leap():
             g.key(JUMP)
             g.until(lambda: g.get("obj_player", "x") > edge + 150 and not g.get("obj_player", "inair"), 120)
+
         g.with_key(RIGHT, leap)
         # Up close on its left, blows until the client takes it away, each
         # waited on until the health the client shows of it falls.
@@ -151,7 +158,7 @@ class FirstSessions(unittest.TestCase):
         self.from_the_top_level()
         stats = lambda: self.server_player(lambda p: (p.c["stats"]["statpoints"], p.c["stats"]["str"]))
         points, strength = stats()
-        self.assertGreater(points, 0)      # the levels' points
+        self.assertGreater(points, 0)  # the levels' points
         g.until(lambda: g.get("obj_player", "statpoints") == points, 60)
         g.click(*STATS_BUTTON)
         self.assertEqual(g.get("obj_stats", "visible"), 1)
@@ -160,10 +167,11 @@ class FirstSessions(unittest.TestCase):
         g.drag((x + 50, y + 8), (110, 140))
         x, y = g.get("obj_stats", "x"), g.get("obj_stats", "y")
         self.assertEqual((x, y), (110 - 61, 140 - 10))
-        g.press_at(x + 100, y + 29)        # STR's plus
+        g.press_at(x + 100, y + 29)  # STR's plus
         g.until(lambda: stats() == (points - 1, strength + 1), 60)
-        g.until(lambda: (g.get("obj_player", "statpoints"), g.get("obj_player", "str")) ==
-                (points - 1, strength + 1), 60)
+        g.until(
+            lambda: (g.get("obj_player", "statpoints"), g.get("obj_player", "str")) == (points - 1, strength + 1), 60
+        )
         g.shot("stats")
         g.click(*STATS_BUTTON)
         self.assertEqual(g.get("obj_stats", "visible"), 0)
@@ -171,9 +179,10 @@ class FirstSessions(unittest.TestCase):
     def test_4_a_potion_gives_health_back(self):
         g = self.game
         from gameserver import combat
+
         full = g.get("obj_player", "hp")
         self.world.query(lambda s: combat.hurt(s, s.player(NAME), 40))
-        g.until(lambda: g.get("obj_player", "hp") <= full - 40, 120)     # the blow has arrived
+        g.until(lambda: g.get("obj_player", "hp") <= full - 40, 120)  # the blow has arrived
         hurt = g.get("obj_player", "hp")
         potions = self.server_player(lambda p: p.c["potions"]["health"])
         g.key(POTION)
@@ -186,7 +195,7 @@ class FirstSessions(unittest.TestCase):
         staff_parcel(self.world, g, NAME, "spr_warp_mountain")
         g.open_inventory("consumables")
         g.click_slot("spr_warp_mountain", "consumables")
-        g.click(*INVENTORY_BUTTON)                   # the inventory window closes
+        g.click(*INVENTORY_BUTTON)  # the inventory window closes
         shop_x, shop_y = self.world.query(lambda s: s.world.shops["Zudir"])
         g.until(lambda: abs(g.get("obj_player", "x") - shop_x) < 40, 120)
         g.until(lambda: not g.get("obj_player", "inair"), 120)
@@ -199,11 +208,11 @@ class FirstSessions(unittest.TestCase):
         money = lambda: self.server_player(lambda p: (p.c["gold"], p.c["credits"]))
         gold, credits = money()
         price = dict(self.world.rules["shops"]["Zudir"])["spr_leafhat"]
-        self.assertGreater(price, gold)              # only credits could pay for it
+        self.assertGreater(price, gold)  # only credits could pay for it
         x, y = g.get("obj_store", "x"), g.get("obj_store", "y")
         # The store takes a purchase a second after it opens.
         g.until(lambda: g.get("obj_player", "buytimer") <= 0, 60)
-        g.press_at(x + 60, y + 100, button=2)        # the first row: a Leaf Hat
+        g.press_at(x + 60, y + 100, button=2)  # the first row: a Leaf Hat
         g.until(lambda: "spr_leafhat" in [key for key, _ in self.world.held(NAME, ("equipment",))], 120)
         self.assertEqual(money(), (gold, credits - price))
         g.until(lambda: g.slot_holding("spr_leafhat") is not None, 60)
@@ -234,11 +243,12 @@ class FirstSessions(unittest.TestCase):
         self.assertNotIn("spr_replay_1", [key for key, _ in self.world.held(NAME)])
         self.assertIsNone(g.slot_holding("spr_replay_1", "consumables"))
         if g.get("obj_inventory", "visible"):
-            g.click(*INVENTORY_BUTTON)               # the inventory window closes
+            g.click(*INVENTORY_BUTTON)  # the inventory window closes
 
     def test_5_the_square_room_and_back(self):
         g = self.game
         from gameserver import creatures, placed
+
         # Two platforms, umbrellas and decoys another player and the staff
         # set down by the player; one of each goes while the player is away.
         x, y = self.server_player(lambda p: (int(p.x), int(p.y)))
@@ -260,6 +270,7 @@ class FirstSessions(unittest.TestCase):
         def take_away(s):
             s.placed.platforms[platform]["leaves"] = s.placed.deployables[deployable]["leaves"] = 0
             creatures.remove_decoy(s, decoy)
+
         self.world.query(take_away)
         g.step(30)
         seen = len(g.log())
@@ -284,7 +295,7 @@ class FirstSessions(unittest.TestCase):
         staff_parcel(self.world, g, NAME, "spr_warp_beach")
         g.open_inventory("consumables")
         g.click_slot("spr_warp_beach", "consumables")
-        g.click(*INVENTORY_BUTTON)                   # the inventory window closes
+        g.click(*INVENTORY_BUTTON)  # the inventory window closes
         g.until(lambda: g.get("obj_player", "x") > boss_x - 1000, 120)
         gold = g.get("obj_player", "gold")
         self.world.command("boss start")
@@ -293,8 +304,13 @@ class FirstSessions(unittest.TestCase):
         g.shot("boss")
         # Blows until the chat says it is beaten, each waited on until the
         # battle's phase the client shows moves on.
-        g.fight(lambda: boss_x, 100, 20, shown=lambda: g.get("obj_bb", "phase"),
-                down=lambda: "The Pirate Captain is beaten!" in g.chat_lines())
+        g.fight(
+            lambda: boss_x,
+            100,
+            20,
+            shown=lambda: g.get("obj_bb", "phase"),
+            down=lambda: "The Pirate Captain is beaten!" in g.chat_lines(),
+        )
         # The server says it is beaten as it falls, and moves the battle on to
         # its closing steps at its next tick.
         g.until(lambda: boss() in (None, 0) or boss() >= 10, ANSWER_WAIT)
@@ -311,8 +327,9 @@ class FirstSessions(unittest.TestCase):
         g.until(lambda: g.get("obj_player", "circle") == "Owls", 120)
         staff_parcel(self.world, g, NAME, COSMETIC)
         credits = g.get("obj_player", "credits")
-        held = self.server_player(lambda p: {tab: sorted((e["key"], e["count"]) for e in t)
-                                             for tab, t in p.c["tabs"].items()})
+        held = self.server_player(
+            lambda p: {tab: sorted((e["key"], e["count"]) for e in t) for tab, t in p.c["tabs"].items()}
+        )
         # Staff set off a show of fireworks; with rockets in the air, Escape
         # twice quits cleanly: ten seconds later the game starts over at the
         # login screen, and the session, its monsters, the rockets and the
@@ -343,8 +360,10 @@ class FirstSessions(unittest.TestCase):
         # The login's record gives the replay level Big Death reached, and
         # the circle with the founder's rank and its funds.
         self.assertEqual(g.get("obj_player", "replay_level"), 1)
-        self.assertEqual([g.get("obj_player", v) for v in ("circle", "circle_rank", "circle_funds")],
-                         ["Owls", ROYAL, self.world.rules["circles"]["funds"]])
+        self.assertEqual(
+            [g.get("obj_player", v) for v in ("circle", "circle_rank", "circle_funds")],
+            ["Owls", ROYAL, self.world.rules["circles"]["funds"]],
+        )
         self.assertIn((COSMETIC, 1), held["cosmetics"])
         # The inventory window's tabs hold what the server keeps, each item
         # with its count, as the login's data filled them.
@@ -355,17 +374,37 @@ class FirstSessions(unittest.TestCase):
         """The login's record carries the character's gold and credits, and
         the player starts the session with them."""
         g = self.game
-        gold, credits = self.world.query(lambda s: (s.store.character(NAME)["gold"], s.store.character(NAME)["credits"]))
+        gold, credits = self.world.query(
+            lambda s: (s.store.character(NAME)["gold"], s.store.character(NAME)["credits"])
+        )
         self.assertGreater(gold + credits, 0)
         self.assertEqual((g.get("obj_player", "gold"), g.get("obj_player", "credits")), (gold, credits))
 
     def test_8_every_request_the_client_sent_fitted_the_servers_table(self):
         self.assertEqual(self.world.query(lambda s: list(s.dropped)), [])
         seen = self.world.query(lambda s: set(s.requests_seen))
-        for name in ("REGISTER_CHARACTER", "LOGIN_CHARACTER", "CHARACTER_DATA", "SESSION_READY", "SESSION_LOADED",
-                     "ECHO_REPLY_197", "SEND_KEY", "SEND_UDP_POS", "DO_ATTACK", "PICKUP_TO_SERVER", "SAVE_STATE",
-                     "USE_POTION", "SEND_COMMAND", "CHANGE_ROOMS", "AUTO_PING", "ADD_STAT", "CLAIM_ITEM", "USE_WARP",
-                     "PURCHASE_ITEM", "SEND_REPLAY"):
+        for name in (
+            "REGISTER_CHARACTER",
+            "LOGIN_CHARACTER",
+            "CHARACTER_DATA",
+            "SESSION_READY",
+            "SESSION_LOADED",
+            "ECHO_REPLY_197",
+            "SEND_KEY",
+            "SEND_UDP_POS",
+            "DO_ATTACK",
+            "PICKUP_TO_SERVER",
+            "SAVE_STATE",
+            "USE_POTION",
+            "SEND_COMMAND",
+            "CHANGE_ROOMS",
+            "AUTO_PING",
+            "ADD_STAT",
+            "CLAIM_ITEM",
+            "USE_WARP",
+            "PURCHASE_ITEM",
+            "SEND_REPLAY",
+        ):
             self.assertIn(name, seen)
 
 

@@ -13,8 +13,9 @@ from fixtures.local_game import INVENTORY_BUTTON, LocalGame, png_colours
 NAME, PASSWORD = "windowed", "secret1"
 
 
-@unittest.skipUnless(os.environ.get("DISPLAY") and os.environ.get("VESK_WINDOW") == "sdl",
-                     "needs an X display and VESK_WINDOW=sdl")
+@unittest.skipUnless(
+    os.environ.get("DISPLAY") and os.environ.get("VESK_WINDOW") == "sdl", "needs an X display and VESK_WINDOW=sdl"
+)
 class LoginInAWindow(unittest.TestCase):
     @classmethod
     def setUpClass(cls):

@@ -35,7 +35,7 @@ class Seams(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.world = LocalGame()
-        cls.world.stop()            # its port is known, and nobody listens there yet
+        cls.world.stop()  # its port is known, and nobody listens there yet
         cls.game = cls.world.client()
 
     @classmethod
@@ -48,7 +48,7 @@ class Seams(unittest.TestCase):
         screen = lambda: g.get("obj_welcome_control", "info")
         g.until(lambda: screen() == line, 6 * GAME_PACE)
         g.step(5)
-        g.click(*ACTION_BUTTON)     # Play, still nobody there
+        g.click(*ACTION_BUTTON)  # Play, still nobody there
         g.until(lambda: screen() == line, 6 * GAME_PACE)
         self.world.start()
         g.register(NAME, PASSWORD)
@@ -57,7 +57,7 @@ class Seams(unittest.TestCase):
 
     def test_2_the_server_ending_under_the_player_is_said_at_once_and_the_game_ends(self):
         g = self.game
-        g.step(150)                 # the position reports run (their first comes 5 s after the start)
+        g.step(150)  # the position reports run (their first comes 5 s after the start)
         self.__class__.kept = self.world.query(lambda s: {k: s.store.character(NAME)[k] for k in ("gold", "credits")})
         self.__class__.held = self.world.held(NAME)
         # The server ends a few frames before the minute's save is due.
@@ -101,8 +101,8 @@ class Seams(unittest.TestCase):
             while frames < 400:
                 g.step()
                 frames += 1
-        self.assertLessEqual(frames, 301)   # the watchdog's ending, ten seconds after its line
-        self.assertEqual(g.close(), 0)      # an end, not an error
+        self.assertLessEqual(frames, 301)  # the watchdog's ending, ten seconds after its line
+        self.assertEqual(g.close(), 0)  # an end, not an error
 
     def test_3_after_the_restart_a_new_client_finds_the_character_as_it_was(self):
         self.world.start()
@@ -150,7 +150,7 @@ class Seams(unittest.TestCase):
                 # been on its way for a moment after the freeze.
                 self.assertLessEqual(frames, 1830, "no watchdog line a minute after the last data")
             self.assertGreaterEqual(frames, 1790)
-            self.assertNotIn(LOST, g.chat_lines())      # nothing closed: the line is the watchdog's
+            self.assertNotIn(LOST, g.chat_lines())  # nothing closed: the line is the watchdog's
             with self.assertRaises(ProbeError):
                 for _ in range(301):
                     g.step()

@@ -14,21 +14,24 @@ from fixtures.local_game import RIGHT, LocalGame
 
 NAME, PASSWORD = "Archer", "secret1"
 SECOND_SLOT = ord("D")  # the combo bar's second slot's key
-FASTEST_FALL = 14       # a shot falls at most this far in a step
+FASTEST_FALL = 14  # a shot falls at most this far in a step
 ARROW_SPEED = 12
 NOONE = -4
-WALL_X = 1824          # the west face of a step up in the ground, east of the spawn flag
+WALL_X = 1824  # the west face of a step up in the ground, east of the spawn flag
 
 
 class Shooter(unittest.TestCase):
     """A new player on the local server with `weapon` in its combo bar's
     second slot, on the ground at its spawn flag, facing right."""
+
     weapon = None
 
     @classmethod
     def setUpClass(cls):
-        cls.world = LocalGame(combat__monster_reach=-1,
-                          new_character__combo_bar=["spr_punch", cls.weapon, "spr_punch", "spr_punch", "spr_kick"])
+        cls.world = LocalGame(
+            combat__monster_reach=-1,
+            new_character__combo_bar=["spr_punch", cls.weapon, "spr_punch", "spr_punch", "spr_kick"],
+        )
         cls.game = cls.world.client()
 
     @classmethod
@@ -93,7 +96,7 @@ class AnArrowOverTheGround(Shooter):
         else:
             self.fail("the arrow still flies: %r" % path[-3:])
         self.assertEqual([round(b[0] - a[0]) for a, b in zip(path, path[1:])], [ARROW_SPEED] * (len(path) - 1))
-        self.assertLess(min(p[1] for p in path), path[0][1])    # it rose before it fell
+        self.assertLess(min(p[1] for p in path), path[0][1])  # it rose before it fell
         # It ended on the ground: its shape met it within its last step's reach.
         left, top, right, bottom = path[-1][2]
         reach = [left, top, right + ARROW_SPEED, bottom + FASTEST_FALL + 1]
@@ -105,6 +108,7 @@ class ACannonballAgainstAWall(Shooter):
     friction stops it: fired into the step in the ground east of the spawn
     flag, it bounces back slower and stops rolling before its end. From then
     on it asks its ground where it last asked, and is answered from memory."""
+
     weapon = "spr_carvedaxe"
 
     def test_the_cannonball_bounces_back_stops_rolling_and_is_answered_from_memory(self):
@@ -136,6 +140,7 @@ class ACannonballSeenByAnotherPlayer(Shooter):
     the shooter's copy stands where the attack was made and swings the
     Carved Axe, and at the swing's firing frame lets go of a cannonball of
     its own, which flies the path the shooter's own ball flies."""
+
     weapon = "spr_carvedaxe"
 
     def path(self, game, ball):
@@ -154,14 +159,18 @@ class ACannonballSeenByAnotherPlayer(Shooter):
         watcher.log_in("Watcher", PASSWORD, typed_name=False)
         x = self.game.get("obj_player", "x")
         # The watcher's copy of the shooter has come to where it stands.
-        watcher.until(lambda: watcher.count("instances:obj_player_dummy") == 1
-                      and 0 <= x - watcher.get("obj_player_dummy", "x") < 1, 600)
+        watcher.until(
+            lambda: watcher.count("instances:obj_player_dummy") == 1
+            and 0 <= x - watcher.get("obj_player_dummy", "x") < 1,
+            600,
+        )
         offset = x - watcher.get("obj_player_dummy", "x")
         self.assertEqual(watcher.count("instances:obj_projectile"), 0)
         own = self.path(self.game, self.fire(SECOND_SLOT))
         watcher.until(lambda: watcher.count("instances:obj_projectile") == 1, 600)
-        ball = int(watcher.call("none", "instance_find",
-                                int(watcher.call("none", "asset_get_index", "obj_projectile")), 0))
+        ball = int(
+            watcher.call("none", "instance_find", int(watcher.call("none", "asset_get_index", "obj_projectile")), 0)
+        )
         self.assertEqual(watcher.get(ball, "type"), "cannon")
         self.assertEqual(watcher.get(ball, "owner"), watcher.get("obj_player_dummy", "id"))
         seen = self.path(watcher, ball)

@@ -53,7 +53,7 @@ class TwoPlayers(unittest.TestCase):
         self.bob.step(30)
         self.assertGreater(self.world.query(lambda s: s.player("Bob").x), before + 50)
         self.ann.step(10)
-        self.assertGreater(self.ann.get("obj_player_dummy", "x"), before + 50)   # Ann saw Bob go
+        self.assertGreater(self.ann.get("obj_player_dummy", "x"), before + 50)  # Ann saw Bob go
         self.bob.say("hello Ann")
         self.bob.step(5)
         self.ann.until(lambda: "hello Ann" in self.ann.chat_lines(), 120)
@@ -76,16 +76,16 @@ class TwoPlayers(unittest.TestCase):
             self.world.step_all(30)
         self.assertEqual(option, "Create")
         ann.type_keys(CIRCLE)
-        ann.answer_prompt(yes=True)                     # CREATE
+        ann.answer_prompt(yes=True)  # CREATE
         self.world.step_all(10)
-        bob.answer_prompt(yes=True)                     # Bob joins
+        bob.answer_prompt(yes=True)  # Bob joins
         ann.until(lambda: ann.get("obj_player", "circle") == CIRCLE, 120)
         bob.until(lambda: bob.get("obj_player", "circle") == CIRCLE, 120)
         self.assertEqual(self.circles(), {CIRCLE: {"Ann": 3, "Bob": 1}})
 
     def test_4_a_line_on_the_circle_channel_reaches_the_member(self):
         self.bob.key(ENTER)
-        self.bob.key(TAB)                               # the circle's channel
+        self.bob.key(TAB)  # the circle's channel
         self.bob.typed("hello circle")
         self.bob.step()
         self.bob.shot("circle-channel")
@@ -98,15 +98,15 @@ class TwoPlayers(unittest.TestCase):
 
     def test_5_the_member_leaves_through_the_circle_window(self):
         bob = self.bob
-        bob.walk_to(1720, near=10, limit=3000)           # away from Ann too
+        bob.walk_to(1720, near=10, limit=3000)  # away from Ann too
         self.world.step_all(30)
         self.assertEqual(bob.wheel_option(bob.get("obj_player", "x"), bob.get("obj_player", "y")), "My Circle")
         x, y = bob.get("obj_mycircle", "startx"), bob.get("obj_mycircle", "starty")
-        bob.press_at(x + 450, y + 110)                 # Bob among the trainees
+        bob.press_at(x + 450, y + 110)  # Bob among the trainees
         bob.shot("circle-window")
         bob.pointer(x + 520, y + 380)
         bob.step(2)
-        bob.press_at(x + 520, y + 380)                 # leave
+        bob.press_at(x + 520, y + 380)  # leave
         bob.answer_prompt(yes=True)
         bob.until(lambda: bob.get("obj_player", "circle") != CIRCLE, 120)
         self.assertEqual(self.circles(), {CIRCLE: {"Ann": 3}})

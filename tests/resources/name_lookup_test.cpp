@@ -72,7 +72,8 @@ size_t LongMeasuredBy(LookUp lookUp) {
 // container writer.
 std::vector<uint8_t> SoundsContainer(int count) {
   std::string sounds;
-  for (int i = 0; i < count; ++i) sounds += (i ? ", " : "") + std::string(R"({"name": "snd_)") + std::to_string(i) + R"(", "audio": 0})";
+  for (int i = 0; i < count; ++i)
+    sounds += (i ? ", " : "") + std::string(R"({"name": "snd_)") + std::to_string(i) + R"(", "audio": 0})";
   return audio_test::WriteContainer(R"({"options": {"new_audio": true}, "sounds": [)" + sounds +
                                     R"(], "audio": [{"sine": {"frequency": 440, "seconds": 0.01}}]})");
 }
@@ -185,9 +186,9 @@ TEST_F(NameLookups, AssetGetIndexAndTypeMeasureALongNameOnceForEveryKindAndStill
     const char* name;
     double index, type;
   };
-  const Named named[] = {{Audio_GetSoundName(7), 7, 2},  {Background_GetName(7), 7, 4}, {Path_Name(7), 7, 5},
-                         {Font_GetName(7), 7, 7},        {TimeLine_Name(7), 7, 8},      {Room_Name(7), 7, 3},
-                         {"sh_7", 7, 10}};
+  const Named named[] = {
+      {Audio_GetSoundName(7), 7, 2}, {Background_GetName(7), 7, 4}, {Path_Name(7), 7, 5}, {Font_GetName(7), 7, 7},
+      {TimeLine_Name(7), 7, 8},      {Room_Name(7), 7, 3},          {"sh_7", 7, 10}};
   for (const Named& n : named) {
     SCOPED_TRACE(n.name);
     EXPECT_EQ(CallBuiltin("asset_get_index", {Value(n.name)}).Real(), n.index);

@@ -110,14 +110,12 @@ TEST_F(SpriteBuiltins, FilesThatCannotBeLoadedAddNoSprite) {
     std::ofstream corrupt(dir_ / "game/corrupt.png", std::ios::binary);
     corrupt << "\x89PNG\r\n\x1a\n" << std::string(64, '\x55');
   }
-  {
-    std::ofstream empty(dir_ / "game/empty.png", std::ios::binary);
-  }
+  { std::ofstream empty(dir_ / "game/empty.png", std::ios::binary); }
   const int32_t before = Sprite_GetCount();
   EXPECT_EQ(AddStrip("missing.png", 1), -1);
   EXPECT_EQ(AddStrip("corrupt.png", 1), -1);
   EXPECT_EQ(AddStrip("empty.png", 1), -1);
-  EXPECT_EQ(AddStrip("small.png", 10), -1);  // more frames than columns
+  EXPECT_EQ(AddStrip("small.png", 10), -1);                  // more frames than columns
   EXPECT_EQ(AddStrip("HTTP://127.0.0.1/small.png", 1), -1);  // a capital scheme names a file
   EXPECT_EQ(AddStrip("vector.ZRS", 1), -1);
   EXPECT_EQ(AddStrip("../outside.png", 1), -1);
@@ -315,25 +313,33 @@ TEST_F(SpriteBuiltins, RefusalsReportTheirMessages) {
     const char* message;
   } cases[] = {
       {"sprite_assign", {double(bitmap), 500}, "Cannot assign to or from non-existing sprite"},
-      {"sprite_assign", {double(vectorSprite), double(bitmap)},
+      {"sprite_assign",
+       {double(vectorSprite), double(bitmap)},
        "sprite_assign: not supported for vector sprites - destination sprite is a vector sprite"},
-      {"sprite_assign", {double(bitmap), double(skeletonSprite)},
+      {"sprite_assign",
+       {double(bitmap), double(skeletonSprite)},
        "sprite_assign: not supported for skeleton based sprites - source sprite is a skeleton sprite"},
       {"sprite_merge", {500, double(bitmap)}, "Cannot merge to or from non-existing sprite"},
-      {"sprite_merge", {double(bitmap), double(vectorSprite)},
+      {"sprite_merge",
+       {double(bitmap), double(vectorSprite)},
        "sprite_merge: not supported for vector sprites - source sprite is a vector sprite"},
-      {"sprite_merge", {double(skeletonSprite), double(bitmap)},
+      {"sprite_merge",
+       {double(skeletonSprite), double(bitmap)},
        "sprite_merge: not supported for skeleton based sprites - destination sprite is a skeleton sprite"},
       {"sprite_duplicate", {double(vectorSprite)}, "sprite_duplicate: not supported for vector sprites"},
       {"sprite_duplicate", {double(skeletonSprite)}, "sprite_duplicate: not supported for skeleton based sprites"},
-      {"sprite_set_alpha_from_sprite", {double(vectorSprite), double(bitmap)},
+      {"sprite_set_alpha_from_sprite",
+       {double(vectorSprite), double(bitmap)},
        "sprite_set_alpha_from_sprite: not supported with vector sprites - sprite to change is a vector sprite"},
       {"sprite_save", {double(vectorSprite), 0}, nullptr},
-      {"sprite_collision_mask", {double(skeletonSprite), 0, 0, 0, 0, 0, 0, 0, 0},
+      {"sprite_collision_mask",
+       {double(skeletonSprite), 0, 0, 0, 0, 0, 0, 0, 0},
        "sprite_collision_mask: not supported for vector sprites"},
-      {"sprite_set_precise", {double(vectorSprite), 1},
+      {"sprite_set_precise",
+       {double(vectorSprite), 1},
        "sprite_set_precise: can't set precise collision on vector sprite with no collision masks generated"},
-      {"sprite_add_from_surface", {double(skeletonSprite), 0, 0, 0, 4, 4, 0, 0},
+      {"sprite_add_from_surface",
+       {double(skeletonSprite), 0, 0, 0, 4, 4, 0, 0},
        "sprite_add_from_surface: not supported with vector sprites"},
   };
   const int32_t count = Sprite_GetCount();

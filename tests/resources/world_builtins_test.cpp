@@ -247,10 +247,8 @@ TEST_F(WorldBuiltins, NamesResolveToAssetsBeforeConstants) {
     double value;
   };
   const Case cases[] = {
-      {"c_red", true, double(room)}, {"twin", true, double(object)}, {"scr_move", true, 1},
-      {"c_blue", true, 16711680},
-      {"vk_left", true, 37},         {"VK_LEFT", false, -1},         {"C_RED", false, -1},
-      {"nothing", false, -1},
+      {"c_red", true, double(room)}, {"twin", true, double(object)}, {"scr_move", true, 1}, {"c_blue", true, 16711680},
+      {"vk_left", true, 37},         {"VK_LEFT", false, -1},         {"C_RED", false, -1},  {"nothing", false, -1},
   };
   for (const Case& c : cases) {
     Value result("old text");  // released by the lookup
@@ -297,10 +295,10 @@ TEST(ResourceRegistration, NewStyleSelectsItsBuiltinsInTableOrder) {
   for (const char* name : {"object_get_depth", "object_set_depth", "room_set_view"}) {
     EXPECT_LT(Builtin_Find(name), 0) << name;
   }
-  const char* const order[] = {"sprite_exists",  "sprite_get_precise", "sprite_get_speed", "sprite_add",
-                               "sprite_set_speed", "sprite_prefetch",  "background_exists", "sound_exists",
-                               "path_exists",    "script_execute",     "timeline_exists",  "object_exists",
-                               "room_exists",    "asset_get_index"};
+  const char* const order[] = {"sprite_exists",    "sprite_get_precise", "sprite_get_speed",  "sprite_add",
+                               "sprite_set_speed", "sprite_prefetch",    "background_exists", "sound_exists",
+                               "path_exists",      "script_execute",     "timeline_exists",   "object_exists",
+                               "room_exists",      "asset_get_index"};
   ExpectRegisteredInOrder(order);
 }
 

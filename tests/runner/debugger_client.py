@@ -71,6 +71,7 @@ class Code:
         def text(t):
             b = t.encode() + b"\0"
             return struct.pack("<I", len(b)) + b
+
         out = text(name) + struct.pack("<I", len(self.code)) + self.code
         out += struct.pack("<I", len(self.variables))
         for (var, kind), places in self.variables.items():
@@ -128,7 +129,7 @@ class Reader:
 
     def string(self):
         n = self.u32()
-        text = self.data[self.at:self.at + n]
+        text = self.data[self.at : self.at + n]
         self.at += n
         check(n >= 1 and text[-1:] == b"\0", "a string ends with its zero")
         return text[:-1].decode()
@@ -184,14 +185,14 @@ def read_instance_block(r, new_format=True):
         block[name] = r.f32()
     block["sprite_index"] = r.s32()
     r.take("ffIfIfff")  # image_alpha .. image_yscale
-    r.take("12I")       # alarms
+    r.take("12I")  # alarms
     r.take("IffIfffff")  # path_index .. ystart
     block["persistent"], block["depth"], block["visible"] = r.u32(), r.f32(), r.u32()
-    r.take("iI4i4f")    # mask_index, solid, bounding box, sprite size
+    r.take("iI4i4f")  # mask_index, solid, bounding box, sprite size
     block["physics"] = r.take("18I")  # physics group
-    r.take("IIffI")     # time line
+    r.take("IIffI")  # time line
     if new_format:
-        r.f32()         # layer
+        r.f32()  # layer
     block["variables"] = r.variables()
     return block
 
@@ -261,7 +262,7 @@ class Debugger:
             key = r.s32()
             n = r.u32()  # a name the debugger has not been told yet, else 0
             if n:
-                names[key] = r.data[r.at:r.at + n - 1].decode()
+                names[key] = r.data[r.at : r.at + n - 1].decode()
                 r.at += n
             globals_[key] = r.value()
         state["globals"], state["global_names"] = globals_, names
@@ -305,7 +306,7 @@ class Debugger:
             return None
         surface, width, height, length = r.s32(), r.u32(), r.u32(), r.u32()
         check(length == width * height * 4, "the image's bytes are width x height x 4")
-        pixels = r.data[r.at:r.at + length]
+        pixels = r.data[r.at : r.at + length]
         return {"texture": texture, "surface": surface, "size": (width, height), "pixels": pixels}
 
     def instances(self, ids):
@@ -367,7 +368,7 @@ def game_structure(dbg, detailed=False, with_names=False):
     code = {}
     for _ in range(r.u32()):
         index, name, size = r.u32(), r.string(), r.u32()
-        data = r.data[r.at:r.at + size]
+        data = r.data[r.at : r.at + size]
         r.at += (size + 3) // 4 * 4
         code[name] = (index, data)
     if not with_names:
@@ -435,8 +436,10 @@ def session(port):
     check(dbg.state()["global_names"] == {}, "a global's name is sent once")
 
     code, global_names = game_structure(dbg, with_names=True)
-    check(all(global_names.get(slot) == name for slot, name in named.items()),
-          "the state's names are the structure's: %r %r" % (named, global_names))
+    check(
+        all(global_names.get(slot) == name for slot, name in named.items()),
+        "the state's names are the structure's: %r %r" % (named, global_names),
+    )
     check("gml_Object_obj_dbg_Step_0" in code, "the step event's bytecode is listed: %s" % sorted(code))
     step_index, step_code = code["gml_Object_obj_dbg_Step_0"]
     check(len(step_code) > 0, "the step event carries its bytecode")
@@ -460,14 +463,16 @@ def session(port):
     # builtin functions; with no code running, self is a stand-in at (0, 0).
     # Names that resolve to nothing, code that fails and malformed code
     # cannot be evaluated.
-    answers = dbg.watches([
-        Code().push_var(-1, "room_speed", VAR_GLOBAL).push_real(1).word(ADD_DV).word(RET_V).chunk(),
-        Code().push_text("hello").call("string_length", 1).word(RET_V).chunk(),
-        Code().push_var(-1, "x", VAR_INSTANCE).word(RET_V).chunk(),
-        Code().push_var(-1, "no_such_variable", VAR_INSTANCE).word(RET_V).chunk(),
-        Code().push_int(1).push_int(0).word(DIV_II).word(CONV_IV).word(RET_V).chunk(),
-        Code().word(0x12345678).chunk(),
-    ])
+    answers = dbg.watches(
+        [
+            Code().push_var(-1, "room_speed", VAR_GLOBAL).push_real(1).word(ADD_DV).word(RET_V).chunk(),
+            Code().push_text("hello").call("string_length", 1).word(RET_V).chunk(),
+            Code().push_var(-1, "x", VAR_INSTANCE).word(RET_V).chunk(),
+            Code().push_var(-1, "no_such_variable", VAR_INSTANCE).word(RET_V).chunk(),
+            Code().push_int(1).push_int(0).word(DIV_II).word(CONV_IV).word(RET_V).chunk(),
+            Code().word(0x12345678).chunk(),
+        ]
+    )
     check(answers == [61.0, 5.0, 0.0, UNABLE, UNABLE, UNABLE], "the watches' values: %r" % answers)
 
     # The graphics state, the surfaces and the pixels of the game's surface.
@@ -476,20 +481,27 @@ def session(port):
     check(state["textures"] > 0 and surface in state["surfaces"], "the game's surface is listed: %r" % state)
     check(state["display"][2] == 0, "3D mode is off")
     image = dbg.image(surface, False)
-    check(image is not None and image["surface"] == surface and image["size"] == (8, 8),
-          "the surface's image: %r" % ((image and (image["surface"], image["size"])),))
-    check(image["pixels"] == bytes([255, 0, 0, 255]) * 64,
-          "the surface holds the red the game cleared it to: %r" % (image["pixels"][:8],))
+    check(
+        image is not None and image["surface"] == surface and image["size"] == (8, 8),
+        "the surface's image: %r" % ((image and (image["surface"], image["size"])),),
+    )
+    check(
+        image["pixels"] == bytes([255, 0, 0, 255]) * 64,
+        "the surface holds the red the game cleared it to: %r" % (image["pixels"][:8],),
+    )
     texture = dbg.image(image["texture"], True)
-    check(texture is not None and texture["surface"] == -1 and texture["pixels"] == image["pixels"],
-          "the surface's texture read as a texture")
+    check(
+        texture is not None and texture["surface"] == -1 and texture["pixels"] == image["pixels"],
+        "the surface's texture read as a texture",
+    )
     check(dbg.image(9999, True) is None and dbg.image(9999, False) is None, "a missing image")
 
     # The profiler, switched on by the frame status, reports the frames since.
     dbg.frame_status(profile=True)
-    status = wait_for("profiled frames",
-                      lambda: (lambda s: s if s["profiled_frames"] > 0 else None)(
-                          dbg.frame_status(profile=True, whole=True)))
+    status = wait_for(
+        "profiled frames",
+        lambda: (lambda s: s if s["profiled_frames"] > 0 else None)(dbg.frame_status(profile=True, whole=True)),
+    )
     check(status["profile_nodes"] >= 1, "the profile has its call tree")
     dbg.frame_status()
 
@@ -503,7 +515,7 @@ def session(port):
     check(r.u32() == buffer_id, "the buffer's id")
     size, kind, alignment, position, offset, length = r.take("6I")
     check((size, kind, alignment, offset, length) == (16, 0, 1, 0, 16), "the buffer's size, kind and bytes")
-    check(r.data[r.at:r.at + 16] == bytes([5] * 16), "the buffer's bytes as the game filled them")
+    check(r.data[r.at : r.at + 16] == bytes([5] * 16), "the buffer's bytes as the game filled them")
     r.at += length
     check(r.take("II") == (99, 0xFFFFFFFF), "a missing buffer")
 
@@ -515,12 +527,18 @@ def session(port):
     # A breakpoint at the step event's first instruction stops the game there.
     dbg.breakpoint(step_identity, True)
     state = wait_for("the breakpoint", lambda: (lambda s: s if s["paused"] else None)(dbg.state()))
-    check((state["code"], state["pc"], state["self"]) == (step_identity, 0, 100001),
-          "stopped in the step event at the breakpoint, on its instance")
+    check(
+        (state["code"], state["pc"], state["self"]) == (step_identity, 0, 100001),
+        "stopped in the step event at the breakpoint, on its instance",
+    )
     check(state["levels"] == 0, "no script calls beneath the event")
     count_at_break = dbg.instances([100001])[100001]["variables"][100000]
-    answers = dbg.watches([Code().push_var(-1, "x", VAR_INSTANCE).word(RET_V).chunk(),
-                           Code().push_var(-1, "id", VAR_INSTANCE).word(RET_V).chunk()])
+    answers = dbg.watches(
+        [
+            Code().push_var(-1, "x", VAR_INSTANCE).word(RET_V).chunk(),
+            Code().push_var(-1, "id", VAR_INSTANCE).word(RET_V).chunk(),
+        ]
+    )
     check(answers == [40.0, 100001.0], "paused in code, a watch sees that code's self: %r" % answers)
 
     # One step: the next instruction.
@@ -533,8 +551,7 @@ def session(port):
 
     # Resumed, the game runs on.
     dbg.send(RESUME)
-    wait_for("the game to run on",
-             lambda: dbg.instances([100001])[100001]["variables"][100000] > count_at_break + 2)
+    wait_for("the game to run on", lambda: dbg.instances([100001])[100001]["variables"][100000] > count_at_break + 2)
 
     # Paused, it holds still.
     dbg.send(PAUSE)
@@ -581,8 +598,10 @@ def session_detailed(port):
     """A game whose header asks for detailed debugging: frame-time samples
     and breakpoints with conditions."""
     dbg = connect(port)
-    status = wait_for("frame-time samples",
-                      lambda: (lambda s: s if s["samples"] else None)(dbg.frame_status(detailed=True, whole=True)))
+    status = wait_for(
+        "frame-time samples",
+        lambda: (lambda s: s if s["samples"] else None)(dbg.frame_status(detailed=True, whole=True)),
+    )
     check(len(status["samples"]) <= 128 and status["rate"] > 0, "samples and the frame rate: %r" % status)
     check(status["tags"] == [], "no tags")
 
@@ -604,8 +623,10 @@ def session_detailed(port):
     # A condition that cannot be evaluated stops the game as well.
     dbg.breakpoint(step_identity, True, Code().word(0x12345678), detailed=True)
     dbg.send(RESUME)
-    wait_for("the stop at a failing condition",
-             lambda: dbg.frame_status(detailed=True, whole=True)["paused"] and x() == mark + 2)
+    wait_for(
+        "the stop at a failing condition",
+        lambda: dbg.frame_status(detailed=True, whole=True)["paused"] and x() == mark + 2,
+    )
     # Taken off, the breakpoint stops nothing; resumed, the game runs on.
     dbg.breakpoint(step_identity, False, detailed=True)
     dbg.send(RESUME)
@@ -651,7 +672,10 @@ def session_physics(port):
      inertia, mass, sleeping) = struct.unpack("<II8fI2f2I2fI", struct.pack("<18I", *block["physics"]))
     # fmt: on
     check((active, fixed, dynamic, kinematic, bullet, sleeping) == (1, 0, 1, 0, 0, 0), "a live dynamic body")
-    check((px, py) == (block["x"], block["y"]), "the body is where the instance is: %r" % ((px, py, block["x"], block["y"]),))
+    check(
+        (px, py) == (block["x"], block["y"]),
+        "the body is where the instance is: %r" % ((px, py, block["x"], block["y"]),),
+    )
     check(vy > 0 and vx == 0 and speed_y > 0, "it falls: %r" % ((vx, vy, speed_y),))
     # A circle of 8 pixels at 10 pixels to the metre and density 1.
     check(abs(mass - 3.14159265 * 0.8 * 0.8) < 1e-3, "its mass: %r" % mass)
@@ -710,8 +734,13 @@ def session_lines(port):
     dbg.close()
 
 
-SESSIONS = {"full": session, "detailed": session_detailed, "wait": session_wait_at_start,
-            "physics": session_physics, "lines": session_lines}
+SESSIONS = {
+    "full": session,
+    "detailed": session_detailed,
+    "wait": session_wait_at_start,
+    "physics": session_physics,
+    "lines": session_lines,
+}
 GAME = None
 
 

@@ -29,9 +29,12 @@ inline std::string OneObjectGame(const std::string& object, const std::string& e
   return R"({
     "header": {"bytecode_version": 15, "game_name": "vesk_test", "display_name": "Vesk test",
                "window_width": 320, "window_height": 240},
-    "code": )" + ClientCodeEntries() + extra + R"(,
-    "objects": [{"name": ")" + object + R"(", "events": [)" + list + R"(]}],
-    "rooms": [{"name": "rm_one", )" + roomKeys + R"( "instances": [{"x": 0, "y": 0, "object": ")" + object +
+    "code": )" +
+         ClientCodeEntries() + extra + R"(,
+    "objects": [{"name": ")" +
+         object + R"(", "events": [)" + list + R"(]}],
+    "rooms": [{"name": "rm_one", )" +
+         roomKeys + R"( "instances": [{"x": 0, "y": 0, "object": ")" + object +
          R"(", "id": 100001}]}]
   })";
 }

@@ -17,14 +17,16 @@ inline std::string SmallGame(const std::string& extra = "", const std::string& r
     "options": {"layout": "new", "constants": [["@@SleepMargin", "2"], ["VersionMajor", "1"]]},
     "languages": {"entries": ["greeting"],
                   "languages": [{"name": "English", "region": "GB", "translations": ["Hello"]}]},
-    "code": )" + ClientCodeEntries() + R"(,
+    "code": )" +
+         ClientCodeEntries() + R"(,
     "variables": {"globals": 1, "instances": 1, "locals": 0,
                   "entries": [{"name": "hp", "kind": -1, "id": 0, "occurrences": []}]},
     "scripts": [{"name": "hello", "code": "qel_Script_hello"}],
     "objects": [{"name": "obj_hero",
                  "events": [{"type": 0, "subtype": 0, "code": "qel_Object_obj_hero_Create_0"}]}],
-    "rooms": )" + (rooms.empty() ? R"([{"name": "rm_first", "creation_code": "qel_Room_rm_first_Create"}])" : rooms) +
-         extra + "}";
+    "rooms": )" +
+         (rooms.empty() ? R"([{"name": "rm_first", "creation_code": "qel_Room_rm_first_Create"}])" : rooms) + extra +
+         "}";
 }
 
 }  // namespace testing_support

@@ -17,14 +17,16 @@ TEST(ActionsRun, CountersEventsAndParticleSlotsFromUnits) {
   ASSERT_TRUE(BuildGameFile(R"({
     "header": {"bytecode_version": 15, "game_name": "vesk_actions", "display_name": "Vesk actions",
                "window_width": 320, "window_height": 240},
-    "code": )" + ClientCodeEntries() + R"(,
+    "code": )" + ClientCodeEntries() +
+                                R"(,
     "objects": [{"name": "obj_actions", "depth": 0,
                  "events": [{"type": 0, "subtype": 0, "code": "qel_Object_obj_actions_Create_0"},
                             {"type": 7, "subtype": 6, "code": "qel_Object_obj_actions_Other_6"},
                             {"type": 3, "subtype": 0, "code": "qel_Object_obj_actions_Step_0"}]}],
     "rooms": [{"name": "rm_actions", "speed": 30,
                "instances": [{"x": 0, "y": 0, "object": "obj_actions"}]}]
-  })", game));
+  })",
+                            game));
   const RunResult run = RunClient("--frames 2 -headless -noerrors -game " + Quote(game));
   EXPECT_EQ(run.exitCode, 0) << run.output;
   const std::string& out = run.output;

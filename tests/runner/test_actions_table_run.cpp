@@ -17,7 +17,8 @@ TEST(ActionsRun, ATableOfActionsAnswersAndDraws) {
   const std::string game = dir / "game.win";
   ASSERT_TRUE(BuildGameFile(R"({
     "header": {"bytecode_version": 15, "game_name": "vesk_action_table", "window_width": 320, "window_height": 240},
-    "code": )" + ClientCodeEntries() + R"(,
+    "code": )" + ClientCodeEntries() +
+                                R"(,
     "scripts": [{"name": "act_sum", "code": "qel_Script_act_sum"}],
     "objects": [
       {"name": "obj_act_table", "events": [{"type": 0, "subtype": 0, "code": "qel_Object_obj_act_table_Create_0"},
@@ -30,7 +31,8 @@ TEST(ActionsRun, ATableOfActionsAnswersAndDraws) {
     "rooms": [{"name": "rm_act_one", "width": 320, "height": 240,
                "instances": [{"x": 0, "y": 0, "object": "obj_act_table"}, {"x": 0, "y": 0, "object": "obj_act_child"}]},
               {"name": "rm_act_two"}]
-  })", game));
+  })",
+                            game));
   const RunResult run = RunClient("--frames 1 -headless -game " + Quote(game));
   EXPECT_EQ(run.exitCode, 0) << run.output;
   const std::string& out = run.output;
@@ -62,7 +64,8 @@ TEST(ActionsRun, ATableOfActionsAnswersAndDraws) {
   };
   for (const char* line : expected) EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
   // Every drawing action that has something to draw reaches the device.
-  for (const char* name : {"score", "health", "rectangle", "gradient", "ellipse", "line", "arrow", "text", "variable"}) {
+  for (const char* name :
+       {"score", "health", "rectangle", "gradient", "ellipse", "line", "arrow", "text", "variable"}) {
     const std::string prefix = std::string("case draw ") + name + " ";
     const size_t at = out.find(prefix);
     ASSERT_NE(at, std::string::npos) << name << "\n" << out;

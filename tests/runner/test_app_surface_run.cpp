@@ -37,24 +37,35 @@ std::string SurfaceGame(std::initializer_list<const char*> objects) {
   return R"({
     "header": {"bytecode_version": 15, "game_name": "vesk_surface", "display_name": "Vesk surface",
                "window_width": 320, "window_height": 240, "flags": 80},
-    "code": )" + ClientCodeEntries() + R"(,
+    "code": )" +
+         ClientCodeEntries() + R"(,
     "textures": [{"png": {"width": 8, "height": 8, "rgba": [255, 255, 0, 255]}}],
     "texture_pages": [{"width": 8, "height": 8, "target_width": 8, "target_height": 8,
                        "bound_width": 8, "bound_height": 8, "page": 0}],
     "sprites": [{"name": "spr_cursor", "width": 8, "height": 8, "frames": [0]}],
-    "objects": [{"name": "obj_grower", "events": [)" + SubtypedEvent("obj_grower", 0, 0, "Create") + R"(]},
-                {"name": "obj_liner", "events": [)" + SubtypedEvent("obj_liner", 8, 0, "Draw") + R"(]},
-                {"name": "obj_gui_square", "events": [)" + SubtypedEvent("obj_gui_square", 8, 64, "Draw") + R"(]},
-                {"name": "obj_gui_small", "events": [)" + SubtypedEvent("obj_gui_small", 0, 0, "Create") + R"(]},
-                {"name": "obj_gui_max", "events": [)" + SubtypedEvent("obj_gui_max", 0, 0, "Create") + R"(]},
-                {"name": "obj_surface_off", "events": [)" + SubtypedEvent("obj_surface_off", 0, 0, "Create") + R"(]},
-                {"name": "obj_pointer", "events": [)" + SubtypedEvent("obj_pointer", 0, 0, "Create") + ", " +
-         SubtypedEvent("obj_pointer", 3, 0, "Step") + R"(]},
-                {"name": "obj_keys", "events": [)" + SubtypedEvent("obj_keys", 0, 0, "Create") + R"(]},
-                {"name": "obj_shooter", "events": [)" + SubtypedEvent("obj_shooter", 8, 75, "Draw") + R"(]},
-                {"name": "obj_copies", "events": [)" + SubtypedEvent("obj_copies", 8, 64, "Draw") + R"(]}],
+    "objects": [{"name": "obj_grower", "events": [)" +
+         SubtypedEvent("obj_grower", 0, 0, "Create") + R"(]},
+                {"name": "obj_liner", "events": [)" +
+         SubtypedEvent("obj_liner", 8, 0, "Draw") + R"(]},
+                {"name": "obj_gui_square", "events": [)" +
+         SubtypedEvent("obj_gui_square", 8, 64, "Draw") + R"(]},
+                {"name": "obj_gui_small", "events": [)" +
+         SubtypedEvent("obj_gui_small", 0, 0, "Create") + R"(]},
+                {"name": "obj_gui_max", "events": [)" +
+         SubtypedEvent("obj_gui_max", 0, 0, "Create") + R"(]},
+                {"name": "obj_surface_off", "events": [)" +
+         SubtypedEvent("obj_surface_off", 0, 0, "Create") + R"(]},
+                {"name": "obj_pointer", "events": [)" +
+         SubtypedEvent("obj_pointer", 0, 0, "Create") + ", " + SubtypedEvent("obj_pointer", 3, 0, "Step") + R"(]},
+                {"name": "obj_keys", "events": [)" +
+         SubtypedEvent("obj_keys", 0, 0, "Create") + R"(]},
+                {"name": "obj_shooter", "events": [)" +
+         SubtypedEvent("obj_shooter", 8, 75, "Draw") + R"(]},
+                {"name": "obj_copies", "events": [)" +
+         SubtypedEvent("obj_copies", 8, 64, "Draw") + R"(]}],
     "rooms": [{"name": "rm_surface", "width": 320, "height": 240, "colour": 4210752,
-               "instances": [)" + instances + R"(]}]
+               "instances": [)" +
+         instances + R"(]}]
   })";
 }
 
@@ -80,7 +91,8 @@ TEST(AppSurfaceWindow, TheRoomIsDrawnThroughTheSurfaceIntoTheLetterbox) {
   if (!DisplayOrSkip()) GTEST_SKIP() << "no display (ctest runs this under xvfb-run)";
   WindowFrame f;
   std::string output;
-  ASSERT_TRUE(ShootWindow(SurfaceGame({"obj_grower", "obj_liner", "obj_gui_square", "obj_shooter"}), &f, &output, kFrames));
+  ASSERT_TRUE(
+      ShootWindow(SurfaceGame({"obj_grower", "obj_liner", "obj_gui_square", "obj_shooter"}), &f, &output, kFrames));
   ASSERT_EQ(f.image.width, 800);
   ASSERT_EQ(f.image.height, 480);
   // (The resize made the device anew, and with it the surface.)
@@ -136,8 +148,8 @@ TEST(AppSurfaceWindow, TheGuiIsDrawnAtTheSizeTheGameGivesIt) {
   if (!DisplayOrSkip()) GTEST_SKIP() << "no display (ctest runs this under xvfb-run)";
   WindowFrame f;
   // 160 x 120 over the 640 x 480 letterbox: four window pixels a GUI unit.
-  ASSERT_TRUE(ShootWindow(SurfaceGame({"obj_grower", "obj_gui_small", "obj_gui_square", "obj_shooter"}), &f, nullptr,
-                          kFrames));
+  ASSERT_TRUE(
+      ShootWindow(SurfaceGame({"obj_grower", "obj_gui_small", "obj_gui_square", "obj_shooter"}), &f, nullptr, kFrames));
   ExpectPixels(f, {{120, 40, kMagenta}, {159, 79, kMagenta}, {160, 80, kRoom}, {119, 39, kRoom}});
   // Maximised, the GUI is the window's own pixels, from its corner, over the
   // bar.
@@ -150,8 +162,8 @@ TEST(AppSurfaceWindow, WithoutTheSurfaceTheRoomIsDrawnStraightIntoTheWindow) {
   if (!DisplayOrSkip()) GTEST_SKIP() << "no display (ctest runs this under xvfb-run)";
   WindowFrame f;
   std::string output;
-  ASSERT_TRUE(ShootWindow(SurfaceGame({"obj_grower", "obj_surface_off", "obj_liner", "obj_gui_square", "obj_shooter"}), &f,
-                          &output, kFrames));
+  ASSERT_TRUE(ShootWindow(SurfaceGame({"obj_grower", "obj_surface_off", "obj_liner", "obj_gui_square", "obj_shooter"}),
+                          &f, &output, kFrames));
   EXPECT_NE(output.find("exists 0 width -1 window 800"), std::string::npos) << output;
   // No bars: the room stretched over the whole window, the line one pixel.
   EXPECT_EQ(f.At(2, 240), kRoom);
@@ -168,7 +180,8 @@ TEST(AppSurfaceFrameFile, TheFrameKeptShowsTheSurfaceByACopyOverAWindowNeverClea
   const std::string game = dir / "game.win", kept = dir / "kept.frame";
   ASSERT_TRUE(BuildGameFile(SurfaceGame({"obj_liner", "obj_gui_square"}), game));
   const RunResult run = testing_support::Run("VESK_RECORDING_FRAME_FILE=" + Quote(kept) + " VESK_RECORDING_FRAME=2 " +
-                            Quote(VESK_TEST_CLIENT) + " --frames 3 -headless -noerrors -game " + Quote(game));
+                                             Quote(VESK_TEST_CLIENT) + " --frames 3 -headless -noerrors -game " +
+                                             Quote(game));
   ASSERT_EQ(run.exitCode, 0) << run.output;
   const FrameFile f = ReadFrameFile(kept);
   ASSERT_EQ(f.header.width, 320);

@@ -22,13 +22,15 @@ namespace {
 using namespace testing_support;
 
 std::string FeatureGame(const std::string& object, const std::string& events, const std::string& rest,
-                 bool newAudio = true) {
+                        bool newAudio = true) {
   return R"({
     "header": {"bytecode_version": 15, "game_name": "vesk_sound", "window_width": 320, "window_height": 240},
     "options": {"layout": "new", "new_audio": )" +
          std::string(newAudio ? "true" : "false") + R"(},
-    "code": )" + ClientCodeEntries() + R"(,
-    "objects": [{"name": ")" + object + R"(", "events": [)" + events + R"(]}],
+    "code": )" +
+         ClientCodeEntries() + R"(,
+    "objects": [{"name": ")" +
+         object + R"(", "events": [)" + events + R"(]}],
     "rooms": [{"name": "rm_first", "speed": 60, "instances": [{"x": 0, "y": 0, "object": ")" +
          object + R"("}]}])" + rest + "}";
 }
@@ -77,10 +79,10 @@ TEST(AudioFeaturesRun, AnOggSoundLoopsWithoutAGapInTheCapturedSound) {
   ASSERT_FALSE(ogg.bytes.empty()) << "oggenc (vorbis-tools) is needed";
   WriteBytes(dir / "music.ogg", ogg.bytes);
   const ClientRun r = RunGame(dir,
-                          FeatureGame("obj_looper", Event("obj_looper", 0, 0, "Create_0"),
-                               R"(, "sounds": [{"name": "snd_music", "flags": 102, "audio": 0}],
+                              FeatureGame("obj_looper", Event("obj_looper", 0, 0, "Create_0"),
+                                          R"(, "sounds": [{"name": "snd_music", "flags": 102, "audio": 0}],
                                   "audio": [{"wav_file": "music.ogg"}])"),
-                          90);
+                              90);
   ASSERT_EQ(r.run.exitCode, 0) << r.run.output << r.log;
   ASSERT_TRUE(r.Says("voice 400001\n")) << r.run.output << r.log;
   ASSERT_EQ(r.Frames(), 90u * 800);
@@ -111,12 +113,13 @@ class BufferSoundRun : public ::testing::TestWithParam<BufferCase> {};
 TEST_P(BufferSoundRun, FortyFourThousandBytesLastAsLongAsTheirFormatSays) {
   ScratchDir dir;
   const ClientRun r = RunGame(dir, FeatureGame("obj_buffer_sound", Event("obj_buffer_sound", 0, 0, "Create_0"), ""), 80,
-                                 std::string("VESK_TEST_BUFFER_KIND=") + GetParam().kind);
+                              std::string("VESK_TEST_BUFFER_KIND=") + GetParam().kind);
   ASSERT_EQ(r.run.exitCode, 0) << r.run.output << r.log;
   EXPECT_TRUE(r.Says("buffer sound 100000\n")) << r.run.output << r.log;
   EXPECT_TRUE(r.Says("voice 400001\n")) << r.run.output << r.log;
   EXPECT_TRUE(r.Says("too long -1\n")) << r.run.output << r.log;
-  EXPECT_TRUE(r.Logged("not enough data in buffer to create sound with offset 10 length 44100")) << r.run.output << r.log;
+  EXPECT_TRUE(r.Logged("not enough data in buffer to create sound with offset 10 length 44100"))
+      << r.run.output << r.log;
   EXPECT_NEAR(double(Loud(r, 0, r.Frames())) / 48000.0, GetParam().seconds, 3.0 / 48000);
 }
 
@@ -127,9 +130,9 @@ INSTANTIATE_TEST_SUITE_P(Formats, BufferSoundRun,
 
 std::string QueueGame() {
   return FeatureGame("obj_queue",
-              Event("obj_queue", 0, 0, "Create_0") + ", " + Event("obj_queue", 3, 0, "Step_0") + ", " +
-                  Event("obj_queue", 7, 74, "Other_74"),
-              "");
+                     Event("obj_queue", 0, 0, "Create_0") + ", " + Event("obj_queue", 3, 0, "Step_0") + ", " +
+                         Event("obj_queue", 7, 74, "Other_74"),
+                     "");
 }
 
 TEST(AudioFeaturesRun, APlayQueuePlaysItsBuffersBackToBackAndHandsEachBack) {
@@ -164,11 +167,12 @@ TEST(AudioFeaturesRun, FreeingAPlayQueueHandsBackWhatIsLeft) {
 
 std::string GroupGame(const std::string& groupFile) {
   return FeatureGame("obj_grouper",
-              Event("obj_grouper", 0, 0, "Create_0") + ", " + Event("obj_grouper", 3, 0, "Step_0") + ", " +
-                  Event("obj_grouper", 7, 72, "Other_72"),
-              R"(, "sounds": [{"name": "snd_g", "group": 1, "audio": 0}],
+                     Event("obj_grouper", 0, 0, "Create_0") + ", " + Event("obj_grouper", 3, 0, "Step_0") + ", " +
+                         Event("obj_grouper", 7, 72, "Other_72"),
+                     R"(, "sounds": [{"name": "snd_g", "group": 1, "audio": 0}],
                  "audio_groups": ["audiogroup_default", "sfx"],
-                 "audio_group_files": {"1": )" + groupFile + "}");
+                 "audio_group_files": {"1": )" +
+                         groupFile + "}");
 }
 
 TEST(AudioFeaturesRun, AnAudioGroupLoadsFromItsFileAndUnloadingStopsItsSounds) {
@@ -192,7 +196,7 @@ TEST(AudioFeaturesRun, AnAudioGroupLoadsFromItsFileAndUnloadingStopsItsSounds) {
   ASSERT_EQ(std::sscanf(r.run.output.c_str() + unloadedAt, "unloaded at frame %d", &unloaded), 1);
   EXPECT_EQ(unloaded, played + 20);
   EXPECT_GT(Loud(r, size_t(played + 1) * 800, size_t(unloaded - 1) * 800), 15u * 800);  // heard once loaded
-  EXPECT_EQ(Loud(r, size_t(unloaded + 3) * 800, r.Frames()), 0u);                     // stopped by the unload
+  EXPECT_EQ(Loud(r, size_t(unloaded + 3) * 800, r.Frames()), 0u);                       // stopped by the unload
 }
 
 TEST(AudioFeaturesRun, DamagedOrMissingGroupFilesAreRefusedWithAMessage) {
@@ -223,14 +227,15 @@ TEST(AudioFeaturesRun, AStreamPlaysAnOggFileOfTheGamesFolderUntilDestroyed) {
   ScratchDir dir;
   const audio_test::OggFile ogg = audio_test::MakeOgg(480, 0.25);
   WriteBytes(dir / "music.ogg", ogg.bytes);
-  const ClientRun r = RunGame(dir,
-                          FeatureGame("obj_streamer",
-                               Event("obj_streamer", 0, 0, "Create_0") + ", " + Event("obj_streamer", 3, 0, "Step_0"),
-                               ""),
-                          45);
+  const ClientRun r =
+      RunGame(dir,
+              FeatureGame("obj_streamer",
+                          Event("obj_streamer", 0, 0, "Create_0") + ", " + Event("obj_streamer", 3, 0, "Step_0"), ""),
+              45);
   ASSERT_EQ(r.run.exitCode, 0) << r.run.output << r.log;
   EXPECT_TRUE(r.Logged("create stream 300000\n") && r.Says("stream 300000\n")) << r.run.output << r.log;
-  EXPECT_TRUE(r.Logged("audio_create_stream : could not file file 'missing.ogg'\n") && r.Says("missing -1\n")) << r.run.output << r.log;
+  EXPECT_TRUE(r.Logged("audio_create_stream : could not file file 'missing.ogg'\n") && r.Says("missing -1\n"))
+      << r.run.output << r.log;
   EXPECT_TRUE(r.Says("destroyed 1\n")) << r.run.output << r.log;
   EXPECT_GT(Loud(r, 800, 29 * 800), 27u * 800 * 9 / 10);
   EXPECT_EQ(Loud(r, 32 * 800, r.Frames()), 0u);
@@ -260,12 +265,12 @@ TEST(AudioFeaturesRun, TheOlderSoundSystemPlaysWaveSoundsAndMp3Music) {
   ScratchDir dir;
   ASSERT_EQ(audio_test::MakeMp3(dir / "music.mp3", 660, 0.75), 36000) << "lame is needed";
   const ClientRun r = RunGame(dir,
-                          FeatureGame("obj_legacy", Event("obj_legacy", 0, 0, "Create_0"),
-                               R"(, "sounds": [{"name": "snd_beep", "flags": 0, "group": 1, "audio": 0},
+                              FeatureGame("obj_legacy", Event("obj_legacy", 0, 0, "Create_0"),
+                                          R"(, "sounds": [{"name": "snd_beep", "flags": 0, "group": 1, "audio": 0},
                                                {"name": "snd_music", "flags": 1, "type": ".mp3", "file": "music.mp3"}],
                                   "audio": [{"sine": {"frequency": 440, "seconds": 0.5}}])",
-                               false),
-                          60);
+                                          false),
+                              60);
   ASSERT_EQ(r.run.exitCode, 0) << r.run.output << r.log;
   EXPECT_TRUE(r.Says("playing 1\n")) << r.run.output << r.log;
   EXPECT_FALSE(r.Logged("error")) << r.log;
@@ -281,7 +286,7 @@ std::string SyncGame(const ScratchDir& dir) {
   const audio_test::OggFile ogg = audio_test::MakeOgg(480, 0.25, 48000, 1, 0.3);
   WriteBytes(dir / "music.ogg", ogg.bytes);
   return FeatureGame("obj_syncer", Event("obj_syncer", 0, 0, "Create_0"),
-              R"(, "sounds": [{"name": "snd_stem", "flags": 102, "audio": 0}],
+                     R"(, "sounds": [{"name": "snd_stem", "flags": 102, "audio": 0}],
                  "audio": [{"wav_file": "music.ogg"}])");
 }
 
@@ -324,8 +329,10 @@ TEST(AudioFeaturesRun, WithoutCaptureDevicesRecordingFails) {
   const ClientRun r = RunGame(dir, FeatureGame("obj_recorder", Event("obj_recorder", 0, 0, "Create_0"), ""), 2);
   ASSERT_EQ(r.run.exitCode, 0) << r.run.output << r.log;
   EXPECT_TRUE(r.Says("recorders 0\n")) << r.run.output << r.log;
-  EXPECT_TRUE(r.Logged("audio_start_recording: device 0 not available\n") && r.Says("start -1\n")) << r.run.output << r.log;
-  EXPECT_TRUE(r.Logged("audio_get_recorder_info: device 0 no longer attached\n") && r.Says("info -1\n")) << r.run.output << r.log;
+  EXPECT_TRUE(r.Logged("audio_start_recording: device 0 not available\n") && r.Says("start -1\n"))
+      << r.run.output << r.log;
+  EXPECT_TRUE(r.Logged("audio_get_recorder_info: device 0 no longer attached\n") && r.Says("info -1\n"))
+      << r.run.output << r.log;
 }
 
 }  // namespace

@@ -27,9 +27,12 @@ std::string SoundGame(bool newAudio, const std::string& object,
     "header": {"bytecode_version": 15, "game_name": "vesk_audio", "window_width": 320, "window_height": 240},
     "options": {"layout": "new", "new_audio": )") +
          (newAudio ? "true" : "false") + R"(},
-    "code": )" + ClientCodeEntries() + R"(,
-    "objects": [{"name": ")" + object + R"(", "events": )" + list + R"(}],
-    "rooms": [{"name": "rm_first", "speed": 60, "instances": [{"x": 0, "y": 0, "object": ")" + object + R"("}]}],
+    "code": )" +
+         ClientCodeEntries() + R"(,
+    "objects": [{"name": ")" +
+         object + R"(", "events": )" + list + R"(}],
+    "rooms": [{"name": "rm_first", "speed": 60, "instances": [{"x": 0, "y": 0, "object": ")" +
+         object + R"("}]}],
     "sounds": [{"name": "snd_tone", "audio": 0}],
     "audio": [{"sine": {"frequency": 440, "amplitude": 0.8, "seconds": 2.0}}]
   })";

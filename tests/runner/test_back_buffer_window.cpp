@@ -16,12 +16,13 @@ namespace {
 using namespace testing_support;
 
 std::string BackBufferGame(bool multisampled) {
-  const std::string multisampler =
-      multisampled ? R"(, {"x": 0, "y": 0, "object": "obj_multisampler"})" : "";
+  const std::string multisampler = multisampled ? R"(, {"x": 0, "y": 0, "object": "obj_multisampler"})" : "";
   return R"({
     "header": {"bytecode_version": 15, "game_name": "vesk_back_buffer", "display_name": "Vesk back buffer",
                "window_width": 320, "window_height": 240},
-    "code": )" + ClientCodeEntries() + R"(,
+    "code": )" +
+         ClientCodeEntries() +
+         R"(,
     "shaders": [{"name": "sh_rows",
       "vertex": "attribute vec3 in_Position; uniform mat4 kd_Matrices[5]; )"
          R"(void main() { gl_Position = kd_Matrices[4] * vec4(in_Position, 1.0); }",
@@ -51,10 +52,10 @@ TEST(BackBufferWindow, TheWindowAndAMultisampledBackBufferShowTheSameFrame) {
   for (const WindowFrame* f : {&direct, &own}) {
     SCOPED_TRACE(f == &direct ? "in the window" : "multisampled");
     for (int top : {0, 120}) {
-      EXPECT_EQ(f->At(100, top), 0xFFFF00u);          // each view's top row
+      EXPECT_EQ(f->At(100, top), 0xFFFF00u);  // each view's top row
       EXPECT_EQ(f->At(100, top + 1), 0x404040u);
-      EXPECT_EQ(f->At(30, top + 15), 0x0000FFu);      // the clockwise triangle
-      EXPECT_EQ(f->At(130, top + 15), 0x404040u);     // the other, culled
+      EXPECT_EQ(f->At(30, top + 15), 0x0000FFu);   // the clockwise triangle
+      EXPECT_EQ(f->At(130, top + 15), 0x404040u);  // the other, culled
       // gl_FragCoord: the window's column and row, counted from the top.
       for (const auto& [x, y] : {std::pair{10, top + 70}, {150, top + 115}}) {
         const uint32_t p = f->At(x, y);

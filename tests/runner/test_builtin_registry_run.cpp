@@ -22,9 +22,12 @@ using namespace testing_support;
 std::string RegistryGame(int major, const std::string& objects, const std::string& instances) {
   return R"({"header": {"bytecode_version": 15, "major": )" + std::to_string(major) +
          R"(, "game_name": "vesk_registry", "window_width": 64, "window_height": 64},
-    "code": )" + ClientCodeEntries() + R"(,
-    "objects": [)" + objects + R"(],
-    "rooms": [{"name": "rm_registry", "speed": 60, "instances": [)" + instances + "]}]}";
+    "code": )" +
+         ClientCodeEntries() + R"(,
+    "objects": [)" +
+         objects + R"(],
+    "rooms": [{"name": "rm_registry", "speed": 60, "instances": [)" +
+         instances + "]}]}";
 }
 
 struct Entry {
@@ -115,11 +118,10 @@ TEST(BuiltinRegistry, TheActionFamilyHoldsEachActionOnceInOneRun) {
 TEST(BuiltinRegistry, ABuiltinOfSixtyFourCharactersIsFoundAndCalled) {
   ScratchDir dir;
   const std::string game = dir / "game.win";
-  ASSERT_TRUE(BuildGameFile(
-      RegistryGame(2, R"({"name": "obj_long_name", "events": [{"type": 0, "subtype": 0,
+  ASSERT_TRUE(BuildGameFile(RegistryGame(2, R"({"name": "obj_long_name", "events": [{"type": 0, "subtype": 0,
                           "code": "qel_Object_obj_long_name_Create_0"}]})",
-                   R"({"x": 0, "y": 0, "object": "obj_long_name"})"),
-      game));
+                                         R"({"x": 0, "y": 0, "object": "obj_long_name"})"),
+                            game));
   const RunResult run = RunClient("--frames 1 -headless -game " + Quote(game));
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("long name answers -1\n"), std::string::npos) << run.output;
@@ -132,7 +134,7 @@ RunResult RunServices(const std::string& environment, const std::string& options
   const std::string game = dir / "game.win";
   if (!BuildGameFile(RegistryGame(2, R"({"name": "obj_services", "events": [{"type": 0, "subtype": 0,
                                         "code": "qel_Object_obj_services_Create_0"}]})",
-                                   R"({"x": 0, "y": 0, "object": "obj_services"})"),
+                                  R"({"x": 0, "y": 0, "object": "obj_services"})"),
                      game))
     return {1, "writer failed"};
   return Run(environment + " " + Quote(VESK_TEST_CLIENT) + " --frames 3 " + options + " -game " + Quote(game));
@@ -152,8 +154,8 @@ void ExpectServices(const RunResult& run, const std::string& title) {
   int before = 0, belowNormal = 0, idle = 0;
   const size_t at = run.output.find("nice before ");
   ASSERT_NE(at, std::string::npos) << run.output;
-  ASSERT_EQ(std::sscanf(run.output.c_str() + at, "nice before %d below normal %d idle %d", &before, &belowNormal, &idle),
-            3);
+  ASSERT_EQ(
+      std::sscanf(run.output.c_str() + at, "nice before %d below normal %d idle %d", &before, &belowNormal, &idle), 3);
   if (before <= 2) {
     EXPECT_EQ(belowNormal, 2);
   }

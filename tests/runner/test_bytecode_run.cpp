@@ -15,10 +15,12 @@ using namespace testing_support;
 std::string BytecodeGame(const std::string& roomCode) {
   return R"({
     "header": {"bytecode_version": 15, "game_name": "vesk_vm", "window_width": 320, "window_height": 240},
-    "code": )" + ClientCodeEntries().substr(0, ClientCodeEntries().size() - 1) + R"(,
+    "code": )" +
+         ClientCodeEntries().substr(0, ClientCodeEntries().size() - 1) + R"(,
       {"name": "gml_Object_obj_vm_Create_0", "asm": "push.d 10\npop.v.d self.count\n"},
       {"name": "gml_Script_greet", "asm": "push.s \"greet \"\npush.b.v $argument0$\nadd.v.s\ncall.i show_debug_message argc=1\npopz.v\npush.b.v $argument1$\npush.d 2\nmul.d.v\nret.v\n"},
-      {"name": "gml_Room_rm_vm_Create", "asm": )" + roomCode + R"(}],
+      {"name": "gml_Room_rm_vm_Create", "asm": )" +
+         roomCode + R"(}],
     "variables": {"globals": 1, "instances": 1, "locals": 0,
                   "entries": [{"name": "count", "kind": -1, "id": 0},
                               {"name": "total", "kind": -5, "id": 0},
@@ -93,9 +95,12 @@ TEST(BytecodeRun, EventsAndScriptsCallBuiltinsUnitsAndEachOther) {
 std::string ArgumentsGame(const std::string& script, const std::string& roomCode) {
   return R"({
     "header": {"bytecode_version": 15, "game_name": "vesk_vm", "window_width": 320, "window_height": 240},
-    "code": )" + ClientCodeEntries().substr(0, ClientCodeEntries().size() - 1) + R"(,
-      {"name": "gml_Script_args", "locals": 2, "asm": )" + JsonQuoted(script) + R"(},
-      {"name": "gml_Room_rm_vm_Create", "asm": )" + JsonQuoted(roomCode) + R"(}],
+    "code": )" +
+         ClientCodeEntries().substr(0, ClientCodeEntries().size() - 1) + R"(,
+      {"name": "gml_Script_args", "locals": 2, "asm": )" +
+         JsonQuoted(script) + R"(},
+      {"name": "gml_Room_rm_vm_Create", "asm": )" +
+         JsonQuoted(roomCode) + R"(}],
     "code_locals": [{"code": "gml_Script_args", "locals": ["x", "s"]}],
     "variables": {"globals": 0, "instances": 2, "locals": 2,
                   "entries": [{"name": "a", "kind": -13, "id": 0}, {"name": "b", "kind": -13, "id": 1},
@@ -162,8 +167,9 @@ TEST(BytecodeRun, ScriptsReadTheirArgumentsAndLocalsInEveryFormAGameFileCarries)
   const std::string output = dir / "output.log";
   const RunResult run = RunClient("-headless -game " + Quote(game) + " -output " + Quote(output));
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_EQ(ReadFile(output), "7\ntext\ntext\n3\n10\n4\nundefined\n14\n"
-                              "11\nmore\nmore\n5\n10\n6\nundefined\n22\n")
+  EXPECT_EQ(ReadFile(output),
+            "7\ntext\ntext\n3\n10\n4\nundefined\n14\n"
+            "11\nmore\nmore\n5\n10\n6\nundefined\n22\n")
       << run.output;
 }
 
@@ -202,7 +208,8 @@ TEST(BytecodeRun, AnArgumentTheScriptWasNotGivenIsNotSetBeforeReadingIt) {
     EXPECT_EQ(run.exitCode, 255) << read << "\n" << run.output;
     const std::string report = ReadFile(output);
     EXPECT_NE(report.find(std::string(named) + " not set before reading it.\nat gml_Script_args\n"), std::string::npos)
-        << read << "\n" << report;
+        << read << "\n"
+        << report;
   }
 }
 
@@ -230,8 +237,7 @@ TEST(BytecodeRun, AnErrorNamesItsSourceLineFromTheDebugSideFile) {
   const RunResult run = RunClient("-headless -game " + Quote(game) + " -output " + Quote(output));
   EXPECT_EQ(run.exitCode, 255) << run.output;
   const std::string report = ReadFile(output);
-  EXPECT_NE(report.find("DoDiv :: Divide by zero\n at rm_vm (line 5) - one = one / 0;\n"), std::string::npos)
-      << report;
+  EXPECT_NE(report.find("DoDiv :: Divide by zero\n at rm_vm (line 5) - one = one / 0;\n"), std::string::npos) << report;
 }
 
 TEST(BytecodeRun, MalformedBytecodeIsRefusedNotRun) {

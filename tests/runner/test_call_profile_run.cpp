@@ -25,14 +25,15 @@ TEST(CallProfileRun, BuiltinsAndScriptsAppearInTheProfilersReport) {
   ScratchDir dir;
   const std::string game = dir / "game.win";
   ASSERT_TRUE(BuildGameFile(R"({"header": {"bytecode_version": 15, "game_name": "vesk_profile"},
-    "code": )" + ClientCodeEntries() + R"(,
+    "code": )" + ClientCodeEntries() +
+                                R"(,
     "scripts": [{"name": "prof_work", "code": "qel_Script_prof_work"}],
     "objects": [{"name": "obj_prof", "events": [{"type": 3, "subtype": 0, "code": "qel_Object_obj_prof_Step_0"}]}],
     "rooms": [{"name": "rm_prof", "instances": [{"x": 0, "y": 0, "object": "obj_prof"}]}]})",
                             game));
   const std::string env = "XDG_DATA_HOME=" + Quote(dir / "data") + " ";
-  const RunResult run =
-      testing_support::Run(env + Quote(VESK_TEST_CLIENT) + " --frames 6 -headless -game " + Quote(game) + " -profiledump prof.txt 0");
+  const RunResult run = testing_support::Run(env + Quote(VESK_TEST_CLIENT) + " --frames 6 -headless -game " +
+                                             Quote(game) + " -profiledump prof.txt 0");
   ASSERT_EQ(run.exitCode, 0) << run.output;
   const std::string report = ReadFile(dir / "data/vesk_profile/prof.txt");
   const double builtin = CallsPerFrame(report, "abs"), script = CallsPerFrame(report, "prof_work");
@@ -47,7 +48,8 @@ TEST(CallProfileRun, ModalDialogsServeAConnectedDebugger) {
   ScratchDir dir;
   const std::string game = dir / "game.win";
   ASSERT_TRUE(BuildGameFile(R"({"header": {"bytecode_version": 15, "game_name": "vesk_dbg_dialogs"},
-    "code": )" + ClientCodeEntries() + R"(,
+    "code": )" + ClientCodeEntries() +
+                                R"(,
     "objects": [{"name": "obj_dbg", "events": [{"type": 0, "subtype": 0, "code": "qel_Object_obj_dbg_Create_0"}]}],
     "rooms": [{"name": "rm_dbg", "instances": [{"x": 0, "y": 0, "object": "obj_dbg"}]}]})",
                             game));
@@ -66,9 +68,11 @@ TEST(CallProfileRun, ModalDialogsServeAConnectedDebugger) {
   }
   // Four modal dialogs, four starts and four stops.
   size_t starts = 0, stops = 0;
-  for (size_t at = out.find("debugger poll start\n"); at != std::string::npos; at = out.find("debugger poll start\n", at + 1))
+  for (size_t at = out.find("debugger poll start\n"); at != std::string::npos;
+       at = out.find("debugger poll start\n", at + 1))
     ++starts;
-  for (size_t at = out.find("debugger poll stop\n"); at != std::string::npos; at = out.find("debugger poll stop\n", at + 1))
+  for (size_t at = out.find("debugger poll stop\n"); at != std::string::npos;
+       at = out.find("debugger poll stop\n", at + 1))
     ++stops;
   EXPECT_EQ(starts, 4u) << out;
   EXPECT_EQ(stops, 4u) << out;

@@ -20,7 +20,8 @@ std::string CameraGame() {
   return R"({
     "header": {"bytecode_version": 15, "major": 2, "game_name": "vesk_cameras", "display_name": "Vesk cameras",
                "window_width": 320, "window_height": 240},
-    "code": )" + ClientCodeEntries() + R"(,
+    "code": )" +
+         ClientCodeEntries() + R"(,
     "scripts": [{"name": "cam_update", "code": "qel_Script_cam_update"}],
     "objects": [{"name": "obj_cam", "events": [{"type": 0, "subtype": 0, "code": "qel_Object_obj_cam_Create_0"},
                                                {"type": 3, "subtype": 0, "code": "qel_Object_obj_cam_Step_0"}]}],

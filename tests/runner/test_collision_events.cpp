@@ -237,8 +237,9 @@ TEST_P(CollisionRebuild, AboveTheThresholdTheIndexIsRebuilt) {
   Collision_Tree()->RemoveAnywhere(RTreeRect{-5, -5, -1, -1}, &stranger);
   // The survivors are all still found.
   int32_t found = 0;
-  Collision_Tree()->Search(RTreeRect{-1000, -1000, 100000, 100000},
-                           [](void*, void* count) { return ++*static_cast<int32_t*>(count), true; }, &found);
+  Collision_Tree()->Search(
+      RTreeRect{-1000, -1000, 100000, 100000}, [](void*, void* count) { return ++*static_cast<int32_t*>(count), true; },
+      &found);
   EXPECT_EQ(found, survivors);
 }
 

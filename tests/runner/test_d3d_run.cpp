@@ -17,7 +17,8 @@ using namespace testing_support;
 std::string Game(const std::string& object, int major) {
   std::string description = OneObjectGame(object);
   const std::string version = R"("bytecode_version": 15,)";
-  description.replace(description.find(version), version.size(), version + R"( "major": )" + std::to_string(major) + ",");
+  description.replace(description.find(version), version.size(),
+                      version + R"( "major": )" + std::to_string(major) + ",");
   return description;
 }
 
@@ -33,14 +34,9 @@ TEST(D3DRun, ALegacyGameDrawsItsSavedModelAndMeetsBadInputWithItsMessages) {
       // The strip and the block become one triangle list, drawn from the
       // device twice: 2 + 12 triangles.
       "draw type 4 primitives 14 stride 36 textured 0\ndraw type 4 primitives 14 stride 36 textured 0\n",
-      "wrong version 1\n",
-      "d3d_model_load - unable to find file models/none.d3d",
-      "missing 0\n",
-      "Light index out of range - must be between 0 and 7 (inclusive)",
-      "stack pop 0\n",
-      "origin 0.000 -10.000 0.000\n",
-      "matrix_stack_push -12345\n",
-      "legacy draw_light_get -12345\n",
+      "wrong version 1\n", "d3d_model_load - unable to find file models/none.d3d", "missing 0\n",
+      "Light index out of range - must be between 0 and 7 (inclusive)", "stack pop 0\n", "origin 0.000 -10.000 0.000\n",
+      "matrix_stack_push -12345\n", "legacy draw_light_get -12345\n",
       "frame 2 qel_Object_obj_d3d_Step_0",  // the run went on
   };
   for (const char* line : expected) EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;

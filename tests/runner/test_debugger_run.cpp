@@ -118,11 +118,15 @@ const char kStepMove[] = R"(
 std::string DebuggerGame(int major = 1) {
   const std::string step = std::string(kStep) + (major >= 2 ? kStepMove : "");
   return R"({
-    "header": {"bytecode_version": 15, "major": )" + std::to_string(major) + R"(, "game_name": "vesk_debugger",
+    "header": {"bytecode_version": 15, "major": )" +
+         std::to_string(major) + R"(, "game_name": "vesk_debugger",
                "window_width": 320, "window_height": 240},
-    "code": )" + ClientCodeEntries().substr(0, ClientCodeEntries().size() - 1) + R"(,
-      {"name": "gml_Object_obj_dbg_Create_0", "asm": )" + JsonQuoted(kCreate) + R"(},
-      {"name": "gml_Object_obj_dbg_Step_0", "asm": )" + JsonQuoted(step) + R"(}],
+    "code": )" +
+         ClientCodeEntries().substr(0, ClientCodeEntries().size() - 1) + R"(,
+      {"name": "gml_Object_obj_dbg_Create_0", "asm": )" +
+         JsonQuoted(kCreate) + R"(},
+      {"name": "gml_Object_obj_dbg_Step_0", "asm": )" +
+         JsonQuoted(step) + R"(}],
     "variables": {"globals": 4, "instances": 1, "locals": 0,
                   "entries": [{"name": "list", "kind": -5, "id": 0},
                               {"name": "map", "kind": -5, "id": 1},
@@ -142,15 +146,15 @@ TEST(DebuggerRun, ADebuggerOnLoopbackReadsStepsEditsRestartsAndStopsTheGame) {
   const std::string game = dir / "game.win";
   ASSERT_TRUE(BuildGameFile(DebuggerGame(), game));
   const std::string client = std::string(VESK_TESTS_DIR) + "/runner/debugger_client.py";
-  const RunResult run =
-      testing_support::Run("python3 " + Quote(client) + " " + Quote(VESK_TEST_CLIENT) + " " + Quote(game) + " " + Quote(dir / "out.log"));
+  const RunResult run = testing_support::Run("python3 " + Quote(client) + " " + Quote(VESK_TEST_CLIENT) + " " +
+                                             Quote(game) + " " + Quote(dir / "out.log"));
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("\nok\n"), std::string::npos) << run.output;
   // What the runner said of the strangers and the broken requests.
-  for (const char* line : {"Debugger server listening on 127.0.0.1:", "it did not present the token",
-                           "Client Refused", "Debugger link closed: malformed request",
-                           "more than the limit of 1048576; connection closed", "Debugger disconnected",
-                           "Got Debugger quit command"}) {
+  for (const char* line :
+       {"Debugger server listening on 127.0.0.1:", "it did not present the token", "Client Refused",
+        "Debugger link closed: malformed request", "more than the limit of 1048576; connection closed",
+        "Debugger disconnected", "Got Debugger quit command"}) {
     EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
   }
 }
@@ -176,7 +180,8 @@ std::string WaitingGame() {
   return R"({
     "header": {"bytecode_version": 15, "game_name": "vesk_debugger_wait", "flags": 32768},
     "options": {"layout": "new"},
-    "code": )" + ClientCodeEntries().substr(0, ClientCodeEntries().size() - 1) + R"(,
+    "code": )" +
+         ClientCodeEntries().substr(0, ClientCodeEntries().size() - 1) + R"(,
       {"name": "gml_Script_scr_start", "asm": "push.d 7\npop.v.d global.started\n"}],
     "scripts": [{"name": "scr_start", "code": "gml_Script_scr_start"}],
     "variables": {"globals": 1, "instances": 1, "locals": 0,
@@ -198,7 +203,8 @@ TEST(DebuggerRun, AGameToldToWaitHoldsAtStartUntilResumedThenRunsItsScripts) {
 std::string FallingBallGame() {
   return R"({
     "header": {"bytecode_version": 15, "game_name": "vesk_debugger_physics", "window_width": 320, "window_height": 240},
-    "code": )" + ClientCodeEntries() + R"(,
+    "code": )" +
+         ClientCodeEntries() + R"(,
     "textures": [{"png": {"width": 16, "height": 16, "rgba": [255, 255, 255, 255]}}],
     "texture_pages": [{"x": 0, "y": 0, "width": 16, "height": 16, "target_width": 16, "target_height": 16,
                        "bound_width": 16, "bound_height": 16, "page": 0}],
@@ -224,9 +230,11 @@ TEST(DebuggerRun, AnInstanceBlockShowsThePhysicsBodyAsTheGameMovesIt) {
 std::string SourcedGame() {
   return R"({
     "header": {"bytecode_version": 15, "game_name": "vesk_debugger_lines", "window_width": 320, "window_height": 240},
-    "code": )" + ClientCodeEntries().substr(0, ClientCodeEntries().size() - 1) + R"(,
+    "code": )" +
+         ClientCodeEntries().substr(0, ClientCodeEntries().size() - 1) + R"(,
       {"name": "gml_Object_obj_src_Create_0", "asm": "push.d 0\npop.v.d self.count\n"},
-      {"name": "gml_Object_obj_src_Step_0", "asm": )" + JsonQuoted(R"(
+      {"name": "gml_Object_obj_src_Step_0", "asm": )" +
+         JsonQuoted(R"(
         push.v self.count
         push.d 1
         add.d.v
@@ -235,7 +243,8 @@ std::string SourcedGame() {
         push.d 2
         mul.d.v
         pop.v.v self.total
-      )") + R"(}],
+      )") +
+         R"(}],
     "variables": {"globals": 0, "instances": 2, "locals": 0,
                   "entries": [{"name": "count", "kind": -1, "id": 0}, {"name": "total", "kind": -1, "id": 1}]},
     "objects": [{"name": "obj_src", "events": [{"type": 0, "subtype": 0, "code": "gml_Object_obj_src_Create_0"},
@@ -263,8 +272,7 @@ TEST(DebuggerRun, WithoutTheOptionOrWithoutATokenNothingListens) {
   testing_support::Run("env -u VESK_DEBUGGER_TOKEN " + Quote(VESK_TEST_CLIENT) + " --frames 3 -headless -game " +
                        Quote(game) + " -debugoutput " + Quote(log) + " -debugger 0");
   const std::string noToken = ReadFile(log);
-  EXPECT_NE(noToken.find("Debugger server not started: no access token"), std::string::npos)
-      << noToken;
+  EXPECT_NE(noToken.find("Debugger server not started: no access token"), std::string::npos) << noToken;
   const std::string plainLog = dir / "plain.log";
   testing_support::Run(Quote(VESK_TEST_CLIENT) + " --frames 3 -headless -game " + Quote(game) + " -debugoutput " +
                        Quote(plainLog));

@@ -33,12 +33,9 @@ TEST(DisplayLetterbox, KeepsTheSurfaceShapeCentred) {
     bool keep;
     LetterboxRect want;
   } cases[] = {
-      {640, 480, 1000, 600, true, {100, 0, 900, 600}},
-      {640, 480, 800, 800, true, {0, 100, 800, 700}},
-      {800, 600, 1000, 600, true, {100, 0, 900, 600}},
-      {800, 600, 800, 600, true, {0, 0, 800, 600}},
-      {800, 600, 1000, 600, false, {0, 0, 1000, 600}},
-      {0, 0, 1000, 600, true, {0, 0, 1000, 600}},  // no surface yet
+      {640, 480, 1000, 600, true, {100, 0, 900, 600}}, {640, 480, 800, 800, true, {0, 100, 800, 700}},
+      {800, 600, 1000, 600, true, {100, 0, 900, 600}}, {800, 600, 800, 600, true, {0, 0, 800, 600}},
+      {800, 600, 1000, 600, false, {0, 0, 1000, 600}}, {0, 0, 1000, 600, true, {0, 0, 1000, 600}},  // no surface yet
       {100, 100, 800, 400, true, {200, 0, 600, 400}},  // the splash: bars of a quarter each side
   };
   for (const Case& c : cases) {
@@ -233,10 +230,10 @@ TEST_F(DisplayModes, ModesAreTestedAgainstTheOfferedOnesAndTakenByFullScreen) {
     int32_t w, h, hz, bits;
     bool offered;
   } cases[] = {
-      {1280, 720, 0, 0, true},   {1280, 720, 75, 32, false}, {1280, 720, 75, 16, true},
-      {800, 600, 0, 0, false},   // only a 24-bit mode: not offered
-      {0, 0, 0, 0, true},        // nothing asked for
-      {1920, 1080, 60, 32, true}, {0, 0, 75, 0, true},       {1024, 768, -1, -1, false},
+      {1280, 720, 0, 0, true},    {1280, 720, 75, 32, false}, {1280, 720, 75, 16, true},
+      {800, 600, 0, 0, false},  // only a 24-bit mode: not offered
+      {0, 0, 0, 0, true},       // nothing asked for
+      {1920, 1080, 60, 32, true}, {0, 0, 75, 0, true},        {1024, 768, -1, -1, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Display_TestMode(c.w, c.h, c.hz, c.bits), c.offered) << c.w << "x" << c.h << "@" << c.hz;
@@ -353,9 +350,7 @@ TEST_F(DisplayModes, AdaptersAreReadFromTheDisplaysAndTheWindowGoesToTheBestMode
 TEST_F(DisplayModes, AntialiasingTakesOnlyLevelsTheDeviceOffers) {
   Device()->multisampleLevels = 2 | 4;
   EXPECT_EQ(Display_MultisampleLevels(), 6u);
-  const struct {
-    int32_t level, kept;
-  } cases[] = {{4, 4}, {3, 0}, {8, 0}, {2, 2}, {0, 0}};
+  const struct { int32_t level, kept; } cases[] = {{4, 4}, {3, 0}, {8, 0}, {2, 2}, {0, 0}};
   for (const auto& c : cases) {
     Display_SetAntialias(c.level);
     ASSERT_TRUE(Display_Reset(800, 600));

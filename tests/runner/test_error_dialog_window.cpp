@@ -39,7 +39,7 @@ std::string ErrorGame(const std::string& object) { return OneObjectGame(object, 
 
 struct WatchedRun {
   bool endedByItself = false;
-  bool terminated = false;  // a termination request was sent
+  bool terminated = false;      // a termination request was sent
   std::vector<pid_t> children;  // the client's children when it was sent
   int exitCode = -1;
   std::string output;  // standard output and error
@@ -76,8 +76,8 @@ bool Gone(pid_t pid) {
 // `setting` is one more "NAME=value" for its environment. With `terminate`,
 // once the marker showed and the client has a child (within `grace`), the
 // client alone is sent SIGTERM, as a desktop's session does.
-WatchedRun RunWatched(const std::vector<std::string>& arguments, const std::string& marker, double grace,
-                      double limit, const std::string& setting = "VESK_WINDOW=sdl", bool terminate = false) {
+WatchedRun RunWatched(const std::vector<std::string>& arguments, const std::string& marker, double grace, double limit,
+                      const std::string& setting = "VESK_WINDOW=sdl", bool terminate = false) {
   WatchedRun run;
   std::vector<std::string> env{"VESK_WINDOW=sdl", setting};
   for (char** e = environ; *e != nullptr; ++e) {

@@ -420,11 +420,16 @@ TEST_F(FrameWorld, AnimationWrapsTheSameWithAndWithoutTheEndEvent) {
     bool ends;
   };
   const Case cases[] = {
-      {4, 0, 1.5f, 1.5f, false},     {4, 0, 5, 1, true},             // still, but past the last frame
-      {4, -0.5f, 0.25f, 3.75f, true}, {4, -0.5f, 2, 1.5f, false},     // backwards
-      {4, 0.25f, 3.875f, 0.125f, true}, {4, 0.25f, 1, 1.25f, false},  // fractional
-      {1, 1, 0, 0, true},             {1, 0.5f, 0, 0.5f, false},      // one frame
-      {1, 0, 0, 0, false},            {0, 1, 0, 1, true},
+      {4, 0, 1.5f, 1.5f, false},
+      {4, 0, 5, 1, true},  // still, but past the last frame
+      {4, -0.5f, 0.25f, 3.75f, true},
+      {4, -0.5f, 2, 1.5f, false},  // backwards
+      {4, 0.25f, 3.875f, 0.125f, true},
+      {4, 0.25f, 1, 1.25f, false},  // fractional
+      {1, 1, 0, 0, true},
+      {1, 0.5f, 0, 0.5f, false},  // one frame
+      {1, 0, 0, 0, false},
+      {0, 1, 0, 1, true},
   };
   for (const bool listed : {true, false}) {
     for (const Case& c : cases) {
@@ -442,8 +447,8 @@ TEST_F(FrameWorld, AnimationWrapsTheSameWithAndWithoutTheEndEvent) {
       a->image_index = c.start;
       trace.clear();
       Runner_Frame();
-      const std::string label = "frames " + std::to_string(c.frames) + " speed " + std::to_string(c.speed) +
-                                " from " + std::to_string(c.start) + (listed ? " with" : " without") + " the event";
+      const std::string label = "frames " + std::to_string(c.frames) + " speed " + std::to_string(c.speed) + " from " +
+                                std::to_string(c.start) + (listed ? " with" : " without") + " the event";
       EXPECT_FLOAT_EQ(a->image_index, c.expected) << label;
       EXPECT_EQ(trace, listed && c.ends ? Trace{"obj_a:7.7"} : Trace{}) << label;
       Room_FreeAll();

@@ -23,7 +23,8 @@ std::string WalkerGame() {
   return R"({
     "header": {"bytecode_version": 15, "game_name": "vesk_trace", "display_name": "Vesk trace",
                "window_width": 320, "window_height": 240},
-    "code": )" + ClientCodeEntries() + R"(,
+    "code": )" +
+         ClientCodeEntries() + R"(,
     "objects": [{"name": "obj_walker",
                  "events": [{"type": 0, "subtype": 0, "code": "qel_Object_obj_walker_Create_0"},
                             {"type": 2, "subtype": 0, "code": "qel_Object_obj_walker_Alarm_0"},
@@ -80,10 +81,13 @@ std::string BoxSprite() {
 // and `options` pick the collision mode the file asks for.
 std::string BoxesGame(int major, const std::string& options) {
   return R"({
-    "header": {"bytecode_version": 15, "major": )" + std::to_string(major) + R"(, "game_name": "vesk_boxes",
+    "header": {"bytecode_version": 15, "major": )" +
+         std::to_string(major) + R"(, "game_name": "vesk_boxes",
                "display_name": "Vesk boxes", "window_width": 320, "window_height": 240},
-    "options": )" + options + R"(,
-    "code": )" + ClientCodeEntries() + R"(,)" + BoxSprite() + R"(
+    "options": )" +
+         options + R"(,
+    "code": )" +
+         ClientCodeEntries() + R"(,)" + BoxSprite() + R"(
     "objects": [{"name": "obj_left", "sprite": 0,
                  "events": [{"type": 4, "subtype": 1, "code": "qel_Object_obj_left_Collision_obj_right"}]},
                 {"name": "obj_right", "sprite": 0,
@@ -135,7 +139,8 @@ std::string OrderGame() {
   return R"({
     "header": {"bytecode_version": 15, "game_name": "vesk_order", "display_name": "Vesk order",
                "window_width": 320, "window_height": 240},
-    "code": )" + ClientCodeEntries() + R"(,)" + BoxSprite() + R"(
+    "code": )" +
+         ClientCodeEntries() + R"(,)" + BoxSprite() + R"(
     "objects": [{"name": "obj_order", "sprite": 0,
                  "events": [{"type": 0, "subtype": 0, "code": "qel_Object_obj_order_Create_0"},
                             {"type": 2, "subtype": 0, "code": "qel_Object_obj_order_Alarm_0"},
@@ -189,8 +194,8 @@ TEST(FrameTrace, EachPassSeesWhatTheEarlierPassesDid) {
   const int port = Loopback_FreePort(SOCK_DGRAM);
   ASSERT_GT(port, 0);
   // The save goes to the scratch folder's data area.
-  const std::string environment =
-      "XDG_DATA_HOME=" + Quote(dir / "data") + " VESK_TEST_UDP_PORT=" + std::to_string(port) + " ";
+  const std::string environment = "XDG_DATA_HOME=" + Quote(dir / "data") +
+                                  " VESK_TEST_UDP_PORT=" + std::to_string(port) + " ";
   const RunResult run = testing_support::Run(environment + Quote(VESK_TEST_CLIENT) +
                                              " --frames 700 -headless -noerrors -game " + Quote(game));
   EXPECT_EQ(run.exitCode, 0) << run.output;
@@ -216,15 +221,16 @@ TEST(FrameTrace, EachPassSeesWhatTheEarlierPassesDid) {
   // The first frame: the datagram sent at the room's start arrives in the
   // poll after the begin step; the particles made then live until the
   // particle pass after the end step.
-  EXPECT_EQ(frames[0], (Lines{"obj_order_Create_0", "obj_order_Step_1", "seen key 0", "obj_order_Other_68",
-                              "obj_order_Alarm_0", "obj_order_Step_0", "obj_outside_Other_1",
-                              "obj_partner_Collision_obj_order", "obj_order_Step_2", "seen particles 3",
-                              "obj_order_Draw_0", "seen particles 0"}));
+  EXPECT_EQ(frames[0],
+            (Lines{"obj_order_Create_0", "obj_order_Step_1", "seen key 0", "obj_order_Other_68", "obj_order_Alarm_0",
+                   "obj_order_Step_0", "obj_outside_Other_1", "obj_partner_Collision_obj_order", "obj_order_Step_2",
+                   "seen particles 3", "obj_order_Draw_0", "seen particles 0"}));
   // The key pressed in the second frame's step is read by the third frame's
   // input, which the begin step already sees.
-  const Lines held{"obj_order_Step_1", "seen key 1", "obj_order_Keyboard_65", "obj_order_Step_0",
-                   "obj_outside_Other_1", "obj_partner_Collision_obj_order", "obj_order_Step_2",
-                   "seen particles 0", "obj_order_Draw_0", "seen particles 0"};
+  const Lines held{"obj_order_Step_1", "seen key 1",          "obj_order_Keyboard_65",
+                   "obj_order_Step_0", "obj_outside_Other_1", "obj_partner_Collision_obj_order",
+                   "obj_order_Step_2", "seen particles 0",    "obj_order_Draw_0",
+                   "seen particles 0"};
   EXPECT_EQ(frames[2], held);
   for (int frame : {1, 3}) {
     Lines released = held;

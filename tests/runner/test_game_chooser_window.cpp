@@ -43,8 +43,8 @@ class GameChooser : public ::testing::Test {
   // The client with PATH holding only the stand-in's folder, started with
   // no game; `setting` goes into its environment.
   RunResult RunWithoutGame(const std::string& setting, const std::string& options = "") {
-    return testing_support::Run("PATH=" + Quote(folder_) + " VESK_WINDOW=sdl " + setting + " " + Quote(VESK_TEST_CLIENT) +
-               " --frames 2 -noerrors " + options);
+    return testing_support::Run("PATH=" + Quote(folder_) + " VESK_WINDOW=sdl " + setting + " " +
+                                Quote(VESK_TEST_CLIENT) + " --frames 2 -noerrors " + options);
   }
 
   std::string arguments() const { return dir_ / "zenity.args"; }
@@ -86,9 +86,9 @@ TEST_F(GameChooser, WithNoOneToAskTheClientSaysHowToNameAGame) {
     const char* setting;
     const char* options;
   };
-  for (const Case& c : {Case{"headless", true, "VESK_DIALOG=", "-headless"},
-                        Case{"no one to answer", true, "VESK_DIALOG=headless", ""},
-                        Case{"no zenity", false, "VESK_DIALOG=", ""}}) {
+  for (const Case& c :
+       {Case{"headless", true, "VESK_DIALOG=", "-headless"}, Case{"no one to answer", true, "VESK_DIALOG=headless", ""},
+        Case{"no zenity", false, "VESK_DIALOG=", ""}}) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove(arguments());
     std::filesystem::remove(folder_ + "/zenity");

@@ -14,7 +14,8 @@ namespace {
 using namespace testing_support;
 
 std::vector<std::string> Lines(const std::string& text, bool onlyTables) {
-  static const char* kKinds[] = {"object ", "sprite ", "sound ", "room ", "background ", "view ", "instance ", "current "};
+  static const char* kKinds[] = {"object ",     "sprite ", "sound ",    "room ",
+                                 "background ", "view ",   "instance ", "current "};
   std::vector<std::string> lines;
   std::istringstream in(text);
   std::string line;
@@ -31,8 +32,8 @@ std::vector<std::string> Lines(const std::string& text, bool onlyTables) {
 // creation code, before the first frame, where the tables are printed (the
 // probe's window is a dummy one).
 std::vector<std::string> LoadedTables() {
-  const RunResult run = testing_support::Run(Quote(VESK_GAME_PROBE) + " --dump-resources -game " +
-                                             Quote(VESK_GAME_CONTAINER));
+  const RunResult run =
+      testing_support::Run(Quote(VESK_GAME_PROBE) + " --dump-resources -game " + Quote(VESK_GAME_CONTAINER));
   EXPECT_EQ(run.exitCode, 0) << run.output.substr(0, 2000);
   return Lines(run.output, true);
 }
@@ -45,9 +46,9 @@ std::vector<std::string> Matching(const std::vector<std::string>& lines, const s
 }
 
 TEST(GameContainer, HoldsEveryResourceOfTheManifestUnderItsNameAndIndex) {
-  const RunResult expected = testing_support::Run("python3 " + Quote(std::string(VESK_TOOLS_DIR) + "/gameassets/__main__.py") + " " +
-                                 Quote(std::string(VESK_GAME_DIR) + "/assets") + " " + Quote(VESK_GAME_DIR) +
-                                 " --expect");
+  const RunResult expected =
+      testing_support::Run("python3 " + Quote(std::string(VESK_TOOLS_DIR) + "/gameassets/__main__.py") + " " +
+                           Quote(std::string(VESK_GAME_DIR) + "/assets") + " " + Quote(VESK_GAME_DIR) + " --expect");
   ASSERT_EQ(expected.exitCode, 0) << expected.output;
   const std::vector<std::string> want = Lines(expected.output, false);
   const std::vector<std::string> have = LoadedTables();

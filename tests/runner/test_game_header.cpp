@@ -153,9 +153,10 @@ class OptionsFile : public ::testing::Test {
 };
 
 TEST_F(OptionsFile, SectionsSteerTheRun) {
-  Load("[Windows]\nSleepMargin=-3\nVertexBufferMethod=5\nCreateTexturesOnDemand=1\n"
-       "[DEFAULT]\nDebug=1\nOrientLandscape=True\nOrientPortrait=false\n");
-  EXPECT_EQ(Timing_GetSleepMargin(), 0);  // negative margins are taken as 0
+  Load(
+      "[Windows]\nSleepMargin=-3\nVertexBufferMethod=5\nCreateTexturesOnDemand=1\n"
+      "[DEFAULT]\nDebug=1\nOrientLandscape=True\nOrientPortrait=false\n");
+  EXPECT_EQ(Timing_GetSleepMargin(), 0);                      // negative margins are taken as 0
   EXPECT_EQ(Runner_WindowsOptions().vertexBufferMethod, -1);  // 5 is no method: still not given
   EXPECT_TRUE(Runner_WindowsOptions().createTexturesOnDemand);
   EXPECT_TRUE(Runner_Options().debug);
@@ -182,8 +183,8 @@ TEST(GameOptions, CollisionModeFromTheFile) {
       {R"({"header": {"major": 1}, "options": {"layout": "new"}})", false, false, false},
       {R"({"header": {"major": 1}, "options": {"layout": "new", "extra_bits": {"26": true}}})", true, false, false},
       {R"({"header": {"major": 1}, "options": {"layout": "new", "extra_bits": {"27": true}}})", false, true, false},
-      {R"({"header": {"major": 1}, "options": {"layout": "new", "extra_bits": {"25": true, "26": true}}})", true,
-       false, true},
+      {R"({"header": {"major": 1}, "options": {"layout": "new", "extra_bits": {"25": true, "26": true}}})", true, false,
+       true},
       {R"({"header": {"major": 1}, "options": {"layout": "old"}})", false, false, false},
       {R"({"header": {"major": 2}, "options": {"layout": "new"}})", true, true, false},
       {R"({"header": {"major": 2}})", true, true, false},

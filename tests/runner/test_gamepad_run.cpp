@@ -14,7 +14,8 @@ using namespace testing_support;
 std::string PadGame() {
   return R"({"header": {"bytecode_version": 15, "game_name": "vesk_pads", "window_width": 320, "window_height": 240,
                         "feature_flags": 4},
-    "code": )" + ClientCodeEntries() + R"(,
+    "code": )" +
+         ClientCodeEntries() + R"(,
     "objects": [{"name": "obj_pads", "events": [
       {"type": 0, "subtype": 0, "code": "qel_Object_obj_pads_Create_0"},
       {"type": 3, "subtype": 0, "code": "qel_Object_obj_pads_Step_0"},

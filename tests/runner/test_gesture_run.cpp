@@ -15,13 +15,15 @@ std::string TouchGame() {
   std::string events = R"({"type": 0, "subtype": 0, "code": "qel_Object_obj_touch_Create_0"},
                           {"type": 3, "subtype": 0, "code": "qel_Object_obj_touch_Step_0"})";
   for (int subtype = 64; subtype <= 68; ++subtype) {
-    events += R"(, {"type": 13, "subtype": )" + std::to_string(subtype) + R"(, "code": "qel_Object_obj_touch_Gesture_)" +
-              std::to_string(subtype) + R"("})";
+    events += R"(, {"type": 13, "subtype": )" + std::to_string(subtype) +
+              R"(, "code": "qel_Object_obj_touch_Gesture_)" + std::to_string(subtype) + R"("})";
   }
   return R"({"header": {"bytecode_version": 15, "major": 2, "game_name": "vesk_touch", "window_width": 320,
                         "window_height": 240},
-    "code": )" + ClientCodeEntries() + R"(,
-    "objects": [{"name": "obj_touch", "events": [)" + events + R"(]}],
+    "code": )" +
+         ClientCodeEntries() + R"(,
+    "objects": [{"name": "obj_touch", "events": [)" +
+         events + R"(]}],
     "rooms": [{"name": "rm_touch", "speed": 60, "instances": [{"x": 0, "y": 0, "object": "obj_touch"}]}]
   })";
 }

@@ -17,10 +17,12 @@ TEST(GpuStateRun, StateMapsRoundTripAndTheStackReportsItsEnds) {
   const std::string game = dir / "game.win";
   ASSERT_TRUE(BuildGameFile(R"({
     "header": {"bytecode_version": 15, "major": 2, "game_name": "vesk_gpu", "display_name": "Vesk gpu"},
-    "code": )" + ClientCodeEntries() + R"(,
+    "code": )" + ClientCodeEntries() +
+                                R"(,
     "objects": [{"name": "obj_gpu", "events": [{"type": 0, "subtype": 0, "code": "qel_Object_obj_gpu_Create_0"}]}],
     "rooms": [{"name": "rm_gpu", "instances": [{"x": 0, "y": 0, "object": "obj_gpu"}]}]
-  })", game));
+  })",
+                            game));
   const std::string log = dir / "output.log", debug = dir / "debug.log";
   const RunResult run = RunClient("--frames 1 -headless -game " + Quote(game) + " -output " + Quote(log) +
                                   " -debugoutput " + Quote(debug));

@@ -18,18 +18,18 @@ TEST(HeadlessRun, LoadsTheGameAndEndsAfterTheFirstRoomsCreationCode) {
   ASSERT_TRUE(BuildGameFile(SmallGame(), game, dir / "layout.json"));
 
   const std::string output = dir / "output.log";
-  const RunResult run = RunClient("-headless -game " + Quote(game) + " -debugoutput " + Quote(log) + " -output " +
-                                  Quote(output));
+  const RunResult run =
+      RunClient("-headless -game " + Quote(game) + " -debugoutput " + Quote(log) + " -output " + Quote(output));
   EXPECT_EQ(run.exitCode, 0) << run.output;
   const std::string text = ReadFile(log);
 
   // The labelled start-up steps, in order.
   size_t at = 0;
-  for (const char* label : {"Create Error Form", "Zarn Games Runner", "RunnerLoadGame", "Get Resolution",
-                            "Get Header Information", "InitQELFunctions", "Fini", "Create Window",
-                            "Init Graphics", "IO Init", "VM Init", "Do The Work", "LoadGameData()",
-                            "initialise everything!", "PrepareGame()", "Script_Prepare()",
-                            "Object_Prepare()", "\tObjects 0: obj_hero", "Run_Start"}) {
+  for (const char* label :
+       {"Create Error Form", "Zarn Games Runner", "RunnerLoadGame", "Get Resolution", "Get Header Information",
+        "InitQELFunctions", "Fini", "Create Window", "Init Graphics", "IO Init", "VM Init", "Do The Work",
+        "LoadGameData()", "initialise everything!", "PrepareGame()", "Script_Prepare()", "Object_Prepare()",
+        "\tObjects 0: obj_hero", "Run_Start"}) {
     const size_t found = text.find(label, at);
     ASSERT_NE(found, std::string::npos) << "missing or out of order: " << label << "\n" << text;
     at = found;
@@ -57,7 +57,7 @@ TEST(HeadlessRun, AGameCarriedInTheExecutableRunsWithoutAGameFile) {
   ASSERT_TRUE(BuildGameFile(SmallGame(), game));
   const std::string client = dir / "client_with_game";
   const RunResult embed = testing_support::Run("python3 " + Quote(std::string(VESK_TOOLS_DIR) + "/embedgame") + " " +
-                              Quote(VESK_TEST_CLIENT) + " " + Quote(game) + " " + Quote(client));
+                                               Quote(VESK_TEST_CLIENT) + " " + Quote(game) + " " + Quote(client));
   ASSERT_EQ(embed.exitCode, 0) << embed.output;
   for (const std::string& arguments : {std::string("-headless"), "-headless -game " + Quote(dir / "missing.win")}) {
     const std::string output = dir / "output.log";
@@ -73,7 +73,8 @@ TEST(HeadlessRun, AGameCarriedInTheExecutableRunsWithoutAGameFile) {
 TEST(HeadlessRun, ACrashPrintsTheRunningUnitsAndExitsOne) {
   ScratchDir dir;
   const std::string game = dir / "game.win";
-  ASSERT_TRUE(BuildGameFile(SmallGame("", R"([{"name": "rm_crash", "creation_code": "qel_Room_rm_crash_Create"}])"), game));
+  ASSERT_TRUE(
+      BuildGameFile(SmallGame("", R"([{"name": "rm_crash", "creation_code": "qel_Room_rm_crash_Create"}])"), game));
   const RunResult run = RunClient("-headless -game " + Quote(game));
   EXPECT_EQ(run.exitCode, 1) << run.output;
   EXPECT_NE(run.output.find("Exception detected during headless!\nQEL stack frame is!\nqel_Room_rm_crash_Create\n"),
@@ -115,10 +116,10 @@ TEST(HeadlessRun, TerminationSignalsEndTheGameInOrder) {
   ASSERT_TRUE(BuildGameFile(SmallGame("", R"([{"name": "rm_idle"}])"), game));
   for (const char* signal : {"TERM", "INT"}) {
     const std::string log = dir / (std::string(signal) + ".log");
-    const RunResult run = testing_support::Run(
-        Quote(VESK_TEST_CLIENT) + " -headless -game " + Quote(game) + " -debugoutput " + Quote(log) +
-        " & pid=$!; for i in $(seq 1200); do grep -q Run_Start " + Quote(log) +
-        " 2>/dev/null && break; sleep 0.05; done; kill -" + signal + " $pid; wait $pid");
+    const RunResult run =
+        testing_support::Run(Quote(VESK_TEST_CLIENT) + " -headless -game " + Quote(game) + " -debugoutput " +
+                             Quote(log) + " & pid=$!; for i in $(seq 1200); do grep -q Run_Start " + Quote(log) +
+                             " 2>/dev/null && break; sleep 0.05; done; kill -" + signal + " $pid; wait $pid");
     EXPECT_EQ(run.exitCode, 0) << signal << "\n" << run.output;
   }
 }

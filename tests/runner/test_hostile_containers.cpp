@@ -55,7 +55,8 @@ TEST(HostileContainers, ValuesNoGameCanHaveAreRefusedWithAMessage) {
       {"first room missing", SmallGame(R"(, "header": {"bytecode_version": 15, "room_order": [5]})"),
        "chunk GEN8: room order entry 0 names room 5, which the file does not have"},
       {"no rooms at all", SmallGame("", "[]"), "its first room (0) is not in the game file"},
-      {"huge window", SmallGame(R"(, "header": {"bytecode_version": 15, "window_width": 1000000, "window_height": 240})"),
+      {"huge window",
+       SmallGame(R"(, "header": {"bytecode_version": 15, "window_width": 1000000, "window_height": 240})"),
        "window size 1000000 x 240 is outside 0 to 16384"},
       // The first word becomes "FORX".
       {"wrong FORM tag", SmallGame(R"(, "hostile": [{"op": "set_u32", "at": 0, "value": 1481789254}])"),
@@ -77,7 +78,8 @@ TEST(HostileContainers, ValuesNoGameCanHaveAreRefusedWithAMessage) {
 TEST(HostileContainers, AFarBoundingBoxIsHeldToTheSpritesFrame) {
   const std::string game = R"({
     "header": {"bytecode_version": 15, "game_name": "vesk_far", "window_width": 320, "window_height": 240},
-    "code": )" + ClientCodeEntries() + R"(,
+    "code": )" + ClientCodeEntries() +
+                           R"(,
     "textures": [{"png": {"width": 4, "height": 4, "rgba": [255, 255, 255, 255]}}],
     "texture_pages": [{"x": 0, "y": 0, "width": 4, "height": 4, "target_width": 4, "target_height": 4,
                        "bound_width": 4, "bound_height": 4, "page": 0}],
@@ -112,7 +114,8 @@ TEST(HostileContainers, ATexturePageStartingPastItsChunkIsLeftOut) {
   const std::string log = dir / "debug.log";
   ASSERT_TRUE(BuildGameFile(SmallGame(R"(,
       "textures": [{"png": {"width": 2, "height": 2, "rgba": [255, 0, 0, 255]}}],
-      "hostile": [{"op": "set_u32", "at": "TXTR:entry:0", "add": 4, "value": 2147483647}])"), game));
+      "hostile": [{"op": "set_u32", "at": "TXTR:entry:0", "add": 4, "value": 2147483647}])"),
+                            game));
   const RunResult run = RunClient("-headless -game " + Quote(game) + " -debugoutput " + Quote(log));
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(ReadFile(log).find("Texture page 0 lies outside the TXTR chunk"), std::string::npos) << ReadFile(log);

@@ -20,7 +20,8 @@ std::string KeyGame() {
   return R"({
     "header": {"bytecode_version": 15, "game_name": "vesk_keys", "display_name": "Vesk keys",
                "window_width": 320, "window_height": 240},
-    "code": )" + ClientCodeEntries() + R"(,
+    "code": )" +
+         ClientCodeEntries() + R"(,
     "objects": [{"name": "obj_keyer",
                  "events": [{"type": 5, "subtype": 65, "code": "qel_Object_obj_keyer_Keyboard_65"},
                             {"type": 9, "subtype": 65, "code": "qel_Object_obj_keyer_KeyPress_65"},
@@ -52,8 +53,8 @@ TEST(InputClient, AKeyFromAPlaybackFileRunsTheObjectsKeyEvents) {
   const std::string game = dir / "game.win";
   ASSERT_TRUE(BuildGameFile(KeyGame(), game));
   WritePlayback(dir / "keys.rec");
-  const RunResult run = RunClient("--frames 5 -headless -noerrors -game " + Quote(game) + " -playback " +
-                                  Quote(dir / "keys.rec"));
+  const RunResult run =
+      RunClient("--frames 5 -headless -noerrors -game " + Quote(game) + " -playback " + Quote(dir / "keys.rec"));
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(TraceLines(run.output), kReaction);
 }
@@ -67,8 +68,8 @@ TEST(InputClientWindow, AKeyPushedAsAnSdlEventRunsTheObjectsKeyEvents) {
   const std::string game = dir / "game.win";
   ASSERT_TRUE(BuildGameFile(KeyGame(), game));
   // The client pushes A's key-down after frame 0 and its key-up after frame 2.
-  const RunResult run =
-      testing_support::Run("VESK_WINDOW=sdl " + Quote(VESK_TEST_CLIENT) + " --frames 5 --push-key 0 -noerrors -game " + Quote(game));
+  const RunResult run = testing_support::Run("VESK_WINDOW=sdl " + Quote(VESK_TEST_CLIENT) +
+                                             " --frames 5 --push-key 0 -noerrors -game " + Quote(game));
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(TraceLines(run.output), kReaction) << run.output;
 }

@@ -22,13 +22,16 @@ std::string Game(const std::string& rooms, const std::string& scripts = "[]") {
   return R"({
     "header": {"bytecode_version": 15, "major": 2, "game_name": "vesk_layer_life", "display_name": "Layer life",
                "window_width": 320, "window_height": 240},
-    "code": )" + ClientCodeEntries() + R"(,
-    "scripts": )" + scripts + R"(,
+    "code": )" +
+         ClientCodeEntries() + R"(,
+    "scripts": )" +
+         scripts + R"(,
     "shaders": [{"name": "sh_yellow",
                  "vertex": "attribute vec3 in_Position; uniform mat4 kd_Matrices[5]; void main() { gl_Position = kd_Matrices[4] * vec4(in_Position, 1.0); }",
                  "fragment": "void main() { gl_FragColor = vec4(1.0, 1.0, 0.0, 1.0); }"}],
     "textures": [{"png": {"width": 16, "height": 16, "rgba": [255, 0, 0, 255]}},
-                 {"raw": {"width": 32, "height": 16, "hex": ")" + TileSetHex() + R"("}}],
+                 {"raw": {"width": 32, "height": 16, "hex": ")" +
+         TileSetHex() + R"("}}],
     "texture_pages": [{"width": 16, "height": 16, "target_width": 16, "target_height": 16,
                        "bound_width": 16, "bound_height": 16, "page": 0},
                       {"width": 32, "height": 16, "target_width": 32, "target_height": 16,
@@ -46,7 +49,8 @@ std::string Game(const std::string& rooms, const std::string& scripts = "[]") {
                 {"name": "obj_sparks", "events": [{"type": 0, "subtype": 0, "code": "qel_Object_obj_sparks_Create_0"}]},
                 {"name": "obj_shooter", "events": [{"type": 8, "subtype": 75,
                                                     "code": "qel_Object_obj_shooter_Draw_75"}]}],
-    "rooms": [)" + rooms + R"(]
+    "rooms": [)" +
+         rooms + R"(]
   })";
 }
 
@@ -93,15 +97,14 @@ TEST(LayerLifeRun, LayersScrollAndTheirBackgroundsAnimateEachStep) {
 
 TEST(LayerLifeRun, DrawPassesGoLayerByLayerInsideTheLayersScripts) {
   std::string all;
-  const RunResult run = RunHeadless(
-      Game(R"({"name": "rm_passes",
+  const RunResult run = RunHeadless(Game(R"({"name": "rm_passes",
       "layers": [{"id": 1, "name": "Near", "type": "instances", "depth": 0, "instances": [100001]},
                  {"id": 2, "name": "Far", "type": "instances", "depth": 100, "instances": [100002]}],
       "instances": [{"x": 0, "y": 0, "object": "obj_pass", "id": 100001},
                     {"x": 0, "y": 100, "object": "obj_pass", "id": 100002}]})",
-           R"([{"name": "lay_begin", "code": "qel_Script_lay_begin"},
+                                         R"([{"name": "lay_begin", "code": "qel_Script_lay_begin"},
                {"name": "lay_end", "code": "qel_Script_lay_end"}])"),
-      2, &all);
+                                    2, &all);
   ASSERT_EQ(run.exitCode, 0) << all;
   // The first frame's lines of the passes (the traces of the units between
   // them left out): the far layer first, its scripts around its instance.

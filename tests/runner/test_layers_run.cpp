@@ -21,9 +21,11 @@ std::string LayerGame(const std::string& rooms) {
   return R"({
     "header": {"bytecode_version": 15, "major": 2, "game_name": "vesk_layers", "display_name": "Vesk layers",
                "window_width": 320, "window_height": 240},
-    "code": )" + ClientCodeEntries() + R"(,
+    "code": )" +
+         ClientCodeEntries() + R"(,
     "textures": [{"png": {"width": 16, "height": 16, "rgba": [255, 0, 0, 255]}},
-                 {"raw": {"width": 32, "height": 16, "hex": ")" + TileSetHex() + R"("}}],
+                 {"raw": {"width": 32, "height": 16, "hex": ")" +
+         TileSetHex() + R"("}}],
     "texture_pages": [{"width": 16, "height": 16, "target_width": 16, "target_height": 16,
                        "bound_width": 16, "bound_height": 16, "page": 0},
                       {"width": 32, "height": 16, "target_width": 32, "target_height": 16,
@@ -41,7 +43,8 @@ std::string LayerGame(const std::string& rooms) {
                 {"name": "obj_tile_drawer",
                  "events": [{"type": 0, "subtype": 0, "code": "qel_Object_obj_tile_drawer_Create_0"},
                             {"type": 8, "subtype": 0, "code": "qel_Object_obj_tile_drawer_Draw_0"}]}],
-    "rooms": [)" + rooms + R"(]
+    "rooms": [)" +
+         rooms + R"(]
   })";
 }
 
@@ -124,7 +127,8 @@ TEST(LayersWindow, EachTileFlagCombinationTurnsTheTile) {
   Frame f;
   ASSERT_TRUE(Shoot(LayerGame(R"({"name": "rm_flags", "width": 320, "height": 240, "colour": 4210752,
       "layers": [{"id": 1, "name": "Tiles", "type": "tilemap", "depth": 0, "tile_set": 0,
-                  "width": 16, "height": 2, "cells": [)" + cells + R"(]}],
+                  "width": 16, "height": 2, "cells": [)" +
+                              cells + R"(]}],
       "instances": [{"x": 0, "y": 0, "object": "obj_flags"}, {"x": 0, "y": 0, "object": "obj_shooter"}]})"),
                     &f));
   ASSERT_EQ(f.image.width, 320);
@@ -133,8 +137,7 @@ TEST(LayersWindow, EachTileFlagCombinationTurnsTheTile) {
   // combination = mirror | flip << 1 | rotate << 2: mirror reflects left and
   // right, flip top and bottom, and rotate then turns a quarter clockwise.
   const uint32_t expected[8][4] = {
-      {R, G, B, W}, {G, R, W, B}, {B, W, R, G}, {W, B, G, R},
-      {B, R, W, G}, {W, G, B, R}, {R, B, G, W}, {G, W, R, B},
+      {R, G, B, W}, {G, R, W, B}, {B, W, R, G}, {W, B, G, R}, {B, R, W, G}, {W, G, B, R}, {R, B, G, W}, {G, W, R, B},
   };
   for (int c = 0; c < 8; ++c) {
     const int x = c * 32;

@@ -20,7 +20,8 @@ std::string NetGame() {
   return R"({
     "header": {"bytecode_version": 15, "game_name": "vesk_net", "display_name": "Vesk net",
                "window_width": 320, "window_height": 240},
-    "code": )" + ClientCodeEntries() + R"(,
+    "code": )" +
+         ClientCodeEntries() + R"(,
     "objects": [{"name": "obj_net",
                  "events": [{"type": 0, "subtype": 0, "code": "qel_Object_obj_net_Create_0"},
                             {"type": 7, "subtype": 68, "code": "qel_Object_obj_net_Other_68"}]}],
@@ -61,8 +62,12 @@ TEST(NetworkRun, TheClientReceivesTheServersFramesAsNetworkingEventsAndAnswers) 
   };
   const std::string bytewise = hexList(0, 10), segment = hexList(10, 13);
   Peer peer(R"([{"op":"accept"},{"op":"greet"},{"op":"expect_answer"},{"op":"confirm"},)"
-            R"({"op":"send","split":"byte","payloads":[)" + bytewise + R"(]},)"
-            R"({"op":"send","split":"segment","payloads":[)" + segment + R"(]},)"
+            R"({"op":"send","split":"byte","payloads":[)" +
+            bytewise +
+            R"(]},)"
+            R"({"op":"send","split":"segment","payloads":[)" +
+            segment +
+            R"(]},)"
             R"({"op":"expect","count":1},{"op":"close"}])");
   ASSERT_GT(peer.port(), 0);
 
@@ -71,9 +76,9 @@ TEST(NetworkRun, TheClientReceivesTheServersFramesAsNetworkingEventsAndAnswers) 
   ASSERT_TRUE(BuildGameFile(NetGame(), game));
   // The frame count is high because frames run unpaced; the wall-clock bound
   // ends the run should the peer give up before the client hears everything.
-  const RunResult run = testing_support::Run("VESK_TEST_PEER_PORT=" + std::to_string(peer.port()) + " timeout -s KILL 300 " +
-                            Quote(VESK_TEST_CLIENT) +
-                            " --frames 1000000 -headless -noerrors -game " + Quote(game));
+  const RunResult run = testing_support::Run("VESK_TEST_PEER_PORT=" + std::to_string(peer.port()) +
+                                             " timeout -s KILL 300 " + Quote(VESK_TEST_CLIENT) +
+                                             " --frames 1000000 -headless -noerrors -game " + Quote(game));
   EXPECT_EQ(run.exitCode, 0) << run.output;
 
   std::vector<std::string> expected = {"net 4 1 0 "};
@@ -94,11 +99,12 @@ TEST(NetworkRun, ABlockingConnectReturnsItsResultWithinItsWait) {
   ASSERT_GT(peer.port(), 0);
   ScratchDir dir;
   const std::string game = dir / "game.win";
-  ASSERT_TRUE(BuildGameFile(OneObjectGame("obj_dialer", "", {{0, 0, "Create"}, {3, 0, "Step"}, {7, 68, "Other"}}), game));
-  const RunResult run = testing_support::Run(
-      "VESK_TEST_PEER_PORT=" + std::to_string(peer.port()) + " VESK_TEST_CLOSED_PORT=" +
-      std::to_string(Loopback_FreePort()) + " timeout -s KILL 120 " + Quote(VESK_TEST_CLIENT) +
-      " --frames 5 -headless -noerrors -game " + Quote(game));
+  ASSERT_TRUE(
+      BuildGameFile(OneObjectGame("obj_dialer", "", {{0, 0, "Create"}, {3, 0, "Step"}, {7, 68, "Other"}}), game));
+  const RunResult run = testing_support::Run("VESK_TEST_PEER_PORT=" + std::to_string(peer.port()) +
+                                             " VESK_TEST_CLOSED_PORT=" + std::to_string(Loopback_FreePort()) +
+                                             " timeout -s KILL 120 " + Quote(VESK_TEST_CLIENT) +
+                                             " --frames 5 -headless -noerrors -game " + Quote(game));
   EXPECT_EQ(run.exitCode, 0) << run.output;
   std::istringstream lines(run.output);
   std::vector<std::string> dials;

@@ -17,14 +17,16 @@ constexpr int kObjectScriptFlag = 1 << 15;
 // `major` 2 makes a new-style game: its rooms start the camera manager.
 std::string ObjectScriptGame(const std::string& room, int flags, int major = 1) {
   return R"({
-    "header": {"bytecode_version": 15, "game_name": "vesk_js", "major": )" + std::to_string(major) +
-         R"(, "flags": )" + std::to_string(flags) + R"(},
+    "header": {"bytecode_version": 15, "game_name": "vesk_js", "major": )" +
+         std::to_string(major) + R"(, "flags": )" + std::to_string(flags) + R"(},
     "options": {"layout": "new"},
-    "code": )" + ClientCodeEntries() + R"(,
+    "code": )" +
+         ClientCodeEntries() + R"(,
     "scripts": [{"name": "js_middle", "code": "qel_Script_js_middle"},
                 {"name": "js_thrower", "code": "qel_Script_js_thrower"},
                 {"name": "js_point", "code": "qel_Script_js_point"}],
-    "rooms": [{"name": ")" + room + R"(", "creation_code": "qel_Room_)" + room + R"(_Create"}]})";
+    "rooms": [{"name": ")" +
+         room + R"(", "creation_code": "qel_Room_)" + room + R"(_Create"}]})";
 }
 
 RunResult RunGame(const ScratchDir& dir, const std::string& description) {

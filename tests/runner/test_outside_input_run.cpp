@@ -18,8 +18,9 @@ TEST(OutsideInput, ErrorsInsideAMessageDropItAndTheGameGoesOn) {
   ASSERT_TRUE(BuildGameFile(OneObjectGame("obj_courier"), game));
   const GatheredRun run = RunGathered(dir, game, 3);
   EXPECT_EQ(run.exitCode, 0) << run.out;
-  EXPECT_EQ(Occurrences(run.out, "message 90 SECRET_FOUND: runtime error \"string_set_byte_at : index beyond end of "
-                           "string\"; the message is dropped\n"),
+  EXPECT_EQ(Occurrences(run.out,
+                        "message 90 SECRET_FOUND: runtime error \"string_set_byte_at : index beyond end of "
+                        "string\"; the message is dropped\n"),
             3u)
       << run.out;
   EXPECT_EQ(Occurrences(run.out, "message 7 FATAL: runtime error \""), 3u) << run.out;

@@ -19,9 +19,11 @@ std::string ParticleGame(const std::string& maker) {
   return R"({
     "header": {"bytecode_version": 15, "game_name": "vesk_particles", "display_name": "Vesk particles",
                "window_width": 320, "window_height": 240},
-    "code": )" + ClientCodeEntries() + R"(,
+    "code": )" +
+         ClientCodeEntries() + R"(,
     "objects": [{"name": "obj_partdraw", "depth": 0,
-                 "events": [{"type": 0, "subtype": 0, "code": "qel_Object_)" + maker + R"(_Create_0"},
+                 "events": [{"type": 0, "subtype": 0, "code": "qel_Object_)" +
+         maker + R"(_Create_0"},
                             {"type": 8, "subtype": 0, "code": "qel_Object_obj_partdraw_Draw_0"},
                             {"type": 8, "subtype": 64, "code": "qel_Object_obj_partdraw_Draw_64"}]}],
     "rooms": [{"name": "rm_particles", "speed": 30,
@@ -87,13 +89,15 @@ TEST(ParticlesRun, EnteringARoomClearsTheEffects) {
   const std::string game = dir / "game.win";
   ASSERT_TRUE(BuildGameFile(R"({
     "header": {"bytecode_version": 15, "game_name": "vesk_particles", "display_name": "Vesk particles"},
-    "code": )" + ClientCodeEntries() + R"(,
+    "code": )" + ClientCodeEntries() +
+                                R"(,
     "objects": [{"name": "obj_partroom",
                  "events": [{"type": 0, "subtype": 0, "code": "qel_Object_obj_partroom_Create_0"},
                             {"type": 3, "subtype": 0, "code": "qel_Object_obj_partroom_Step_0"}]}],
     "rooms": [{"name": "rm_a", "instances": [{"x": 0, "y": 0, "object": "obj_partroom"}]},
               {"name": "rm_b", "instances": [{"x": 0, "y": 0, "object": "obj_partroom"}]}]
-  })", game));
+  })",
+                            game));
   const RunResult run = RunClient("--frames 3 -headless -noerrors -game " + Quote(game));
   EXPECT_EQ(run.exitCode, 0) << run.output;
   const std::vector<std::string> lines = Lines(run.output, "effects ");

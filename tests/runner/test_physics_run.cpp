@@ -23,7 +23,8 @@ std::string PhysicsGame(const std::string& ballEvents, const std::string& ground
   return R"({
     "header": {"bytecode_version": 15, "game_name": "vesk_physics", "display_name": "Vesk physics",
                "window_width": 320, "window_height": 240},
-    "code": )" + ClientCodeEntries() + R"(,
+    "code": )" +
+         ClientCodeEntries() + R"(,
     "textures": [{"png": {"width": 16, "height": 16, "rgba": [255, 255, 255, 255]}}],
     "texture_pages": [{"x": 0, "y": 0, "width": 16, "height": 16, "target_width": 16, "target_height": 16,
                        "bound_width": 16, "bound_height": 16, "page": 0}],
@@ -32,12 +33,15 @@ std::string PhysicsGame(const std::string& ballEvents, const std::string& ground
     "objects": [{"name": "obj_pball", "sprite": 0, "uses_physics": true, "shape": 0, "density": 1.0,
                  "restitution": 0, "friction": 0.2, "linear_damping": 0, "angular_damping": 0,
                  "points": [[0, 0], [8, 0]],
-                 "events": )" + ballEvents + R"(},
+                 "events": )" +
+         ballEvents + R"(},
                 {"name": "obj_pground", "sprite": 0, "uses_physics": true, "shape": 1, "density": 0, "restitution": 0,
                  "points": [[-100, -8], [100, -8], [100, 8], [-100, 8]],
-                 "events": )" + groundEvents + R"(}],
+                 "events": )" +
+         groundEvents + R"(}],
     "rooms": [{"name": "rm_physics", "speed": 30, "physics": true, "gravity_x": 0.0, "gravity_y": 10.0,
-               "pixel_to_metre": 0.1, "instances": )" + instances + R"(}]
+               "pixel_to_metre": 0.1, "instances": )" +
+         instances + R"(}]
   })";
 }
 
@@ -63,10 +67,9 @@ std::vector<Fall> FallLines(const std::string& output) {
 TEST(PhysicsRun, AFreeFallFollowsTheIntegratorsClosedForm) {
   ScratchDir dir;
   const std::string game = dir / "game.win";
-  ASSERT_TRUE(BuildGameFile(
-      PhysicsGame(R"([{"type": 3, "subtype": 2, "code": "qel_Object_obj_pball_Step_2"}])", "[]",
-                  R"([{"x": 50, "y": 0, "object": "obj_pball", "id": 100001}])"),
-      game));
+  ASSERT_TRUE(BuildGameFile(PhysicsGame(R"([{"type": 3, "subtype": 2, "code": "qel_Object_obj_pball_Step_2"}])", "[]",
+                                        R"([{"x": 50, "y": 0, "object": "obj_pball", "id": 100001}])"),
+                            game));
   const RunResult run = RunClient("--frames 30 -headless -noerrors -game " + Quote(game));
   EXPECT_EQ(run.exitCode, 0) << run.output;
   const std::vector<Fall> falls = FallLines(run.output);
@@ -102,14 +105,14 @@ std::map<int, std::map<std::string, int>> EventsByFrame(const std::string& trace
 TEST(PhysicsRun, ABallLandsAndThePairCollidesOncePerFrame) {
   ScratchDir dir;
   const std::string game = dir / "game.win";
-  ASSERT_TRUE(BuildGameFile(
-      PhysicsGame(R"([{"type": 0, "subtype": 0, "code": "qel_Object_obj_pball_Create_0"},
+  ASSERT_TRUE(
+      BuildGameFile(PhysicsGame(R"([{"type": 0, "subtype": 0, "code": "qel_Object_obj_pball_Create_0"},
                       {"type": 4, "subtype": 1, "code": "qel_Object_obj_pball_Collision_obj_pground"},
                       {"type": 3, "subtype": 2, "code": "qel_Object_obj_pball_Step_2"}])",
-                  R"([{"type": 4, "subtype": 0, "code": "qel_Object_obj_pground_Collision_obj_pball"}])",
-                  R"([{"x": 100, "y": 0, "object": "obj_pball", "id": 100001},
+                                R"([{"type": 4, "subtype": 0, "code": "qel_Object_obj_pground_Collision_obj_pball"}])",
+                                R"([{"x": 100, "y": 0, "object": "obj_pball", "id": 100001},
                       {"x": 100, "y": 100, "object": "obj_pground", "id": 100002}])"),
-      game));
+                    game));
   const RunResult run = RunClient("--frames 90 -headless -noerrors -game " + Quote(game));
   EXPECT_EQ(run.exitCode, 0) << run.output;
   const auto frames = EventsByFrame(TraceLines(run.output));
@@ -142,7 +145,8 @@ TEST(PhysicsRun, TheThirtyThirdCollidingObjectGetsTheCategoryError) {
     objects += std::string(i ? ", " : "") + R"({"name": "obj_k)" + n +
                R"(", "sprite": 0, "uses_physics": true, "shape": 0, "density": 1.0, "points": [[0, 0], [4, 0]],
                    "events": [{"type": 4, "subtype": 0, "code": "qel_Object_obj_pkind_Collision"}]})";
-    instances += std::string(i ? ", " : "") + R"({"x": )" + std::to_string(10 + 20 * i) + R"(, "y": 10, "object": "obj_k)" + n + R"("})";
+    instances += std::string(i ? ", " : "") + R"({"x": )" + std::to_string(10 + 20 * i) +
+                 R"(, "y": 10, "object": "obj_k)" + n + R"("})";
   }
   objects += "]";
   instances += "]";
@@ -176,8 +180,7 @@ TEST(PhysicsRun, ParticlesAreDrawnWithASpriteFrame) {
   const RunResult run = RunClient("--frames 1 -headless -game " + Quote(game));
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("particles 2\n"), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("draw type 4 primitives 6 stride 24 textured 1\n"), std::string::npos)
-      << run.output;
+  EXPECT_NE(run.output.find("draw type 4 primitives 6 stride 24 textured 1\n"), std::string::npos) << run.output;
 }
 
 // A block of water particles runs at a ball floating in a room without

@@ -17,7 +17,8 @@ using namespace testing_support;
 std::string PlatformGame() {
   return R"({"header": {"bytecode_version": 15, "game_name": "vesk_platform", "config_name": "Default",
                         "window_width": 320, "window_height": 240},
-    "code": )" + ClientCodeEntries() + R"(,
+    "code": )" +
+         ClientCodeEntries() + R"(,
     "objects": [{"name": "obj_platform", "events": [
       {"type": 0, "subtype": 0, "code": "qel_Object_obj_platform_Create_0"},
       {"type": 3, "subtype": 0, "code": "qel_Object_obj_platform_Step_0"},
@@ -57,10 +58,9 @@ PlatformRunResult RunPlatformGame(const std::string& options = "", const std::st
   EXPECT_TRUE(BuildGameFile(PlatformGame(), game));
   const std::string console = dir / "console.log";
   const std::string log = dir / "debug.log";
-  const RunResult run = testing_support::Run("XDG_DATA_HOME=" + Quote(dir / "data") + " " +
-                                             Quote(VESK_TEST_CLIENT) + " --frames 30 -headless " + options +
-                                             " -game " + Quote(game) + " -output " + Quote(console) +
-                                             " -debugoutput " + Quote(log));
+  const RunResult run = testing_support::Run("XDG_DATA_HOME=" + Quote(dir / "data") + " " + Quote(VESK_TEST_CLIENT) +
+                                             " --frames 30 -headless " + options + " -game " + Quote(game) +
+                                             " -output " + Quote(console) + " -debugoutput " + Quote(log));
   return {run.exitCode, run.output + ReadFile(console), ReadFile(log), ReadFile(cache)};
 }
 
@@ -73,19 +73,13 @@ TEST(PlatformRun, ExtensionsLibraryFunctionsAndTheStoreReachTheGame) {
   const std::string& debug = run.debug;
   ASSERT_EQ(run.exitCode, 0) << output << debug;
   const char* lines[] = {
-      "ext_add 7.500000\n",
-      "ext_greet hello, there\n",
+      "ext_add 7.500000\n",      "ext_greet hello, there\n",
       "ext_started 1\n",  // the package's initialisation function ran before the first room
-      "external_call 42\n",
-      "external_call greet hello, vesk\n",
-      "missing library -1\n",
-      "missing export -1\n",
-      "five with a string -1\n",
-      "base64 dmVzaw== md5 ",
-      "facebook IDLE xbox -1\n",
-      "iap before -2\n",
-      "iap activating 0\n",
-      "iap event type 0 status -1 store -1\n",
+      "external_call 42\n",      "external_call greet hello, vesk\n",
+      "missing library -1\n",    "missing export -1\n",
+      "five with a string -1\n", "base64 dmVzaw== md5 ",
+      "facebook IDLE xbox -1\n", "iap before -2\n",
+      "iap activating 0\n",      "iap event type 0 status -1 store -1\n",
       "package finalised\n",  // the script named as the package's finalisation function, at the end
   };
   for (const char* line : lines) EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;

@@ -22,9 +22,9 @@
 
 namespace {
 
-#define TEST_PORTS(PORT)                                  \
-  PORT(bound, nullptr, void())                            \
-  PORT(waiting, "some later area", int(int value))        \
+#define TEST_PORTS(PORT)                           \
+  PORT(bound, nullptr, void())                     \
+  PORT(waiting, "some later area", int(int value)) \
   PORT(missed, nullptr, void(bool present, int32_t count))
 
 struct TestPorts {

@@ -45,8 +45,10 @@ std::string RectPointsGame(const std::string& extra) {
   return R"({
     "header": {"bytecode_version": 15, "game_name": "vesk_rect_points", "display_name": "Vesk rect points",
                "window_width": 320, "window_height": 240},
-    "code": )" + ClientCodeEntries() + R"(,
-    "textures": [{"hex": ")" + TexturePngHex() + R"("}],
+    "code": )" +
+         ClientCodeEntries() + R"(,
+    "textures": [{"hex": ")" +
+         TexturePngHex() + R"("}],
     "texture_pages": [{"width": 32, "height": 32, "target_width": 32, "target_height": 32,
                        "bound_width": 32, "bound_height": 32, "page": 0}],
     "sprites": [{"name": "spr_texels", "width": 32, "height": 32, "frames": [0]}],
@@ -59,7 +61,8 @@ std::string RectPointsGame(const std::string& extra) {
                 {"name": "obj_mover", "sprite": 0,
                  "events": [{"type": 0, "subtype": 0, "code": "qel_Object_obj_mover_Create_0"}]}],
     "rooms": [{"name": "rm_movers", "width": 320, "height": 240, "colour": 4210752,
-               "instances": [)" + instances + R"(]}]
+               "instances": [)" +
+         instances + R"(]}]
   })";
 }
 

@@ -21,7 +21,8 @@ std::string ResourceGame() {
   return R"({
     "header": {"bytecode_version": 15, "game_name": "vesk_test", "display_name": "Vesk test",
                "window_width": 320, "window_height": 240},
-    "code": )" + ClientCodeEntries() + R"(,
+    "code": )" +
+         ClientCodeEntries() + R"(,
     "scripts": [{"name": "scr_count", "code": "qel_Script_scr_count"}],
     "textures": [{"png": {"width": 4, "height": 4, "rgba": [0, 255, 0, 255]}}],
     "texture_pages": [{"x": 0, "y": 0, "width": 4, "height": 4, "offset_x": 0, "offset_y": 0,
@@ -40,7 +41,8 @@ TEST(ResourcesRun, SpritesFromFilesSurfacesAndDownloadsThroughTheBuiltins) {
   ScratchDir dir;
   const std::string portFile = dir / "port";
   const std::string server = std::string(VESK_TESTS_DIR) + "/files/http_server.py";
-  testing_support::Run("python3 " + Quote(server) + " " + Quote(portFile) + " " + Quote(dir / "") + " </dev/null >/dev/null 2>&1 &");
+  testing_support::Run("python3 " + Quote(server) + " " + Quote(portFile) + " " + Quote(dir / "") +
+                       " </dev/null >/dev/null 2>&1 &");
   for (int i = 0; i < 1000 && ReadFile(portFile).empty(); ++i) usleep(10000);
   ASSERT_FALSE(ReadFile(portFile).empty());
   const std::string url = "http://127.0.0.1:" + ReadFile(portFile);
@@ -75,7 +77,7 @@ TEST(ResourcesRun, SpritesFromFilesSurfacesAndDownloadsThroughTheBuiltins) {
       "path length 100\n",  // closed: there and back,
       "download missing 3\n",
       "download strip 4\n",
-      "image event id 3 http_status 404 status 0 frames 0 width 1 filename " ,
+      "image event id 3 http_status 404 status 0 frames 0 width 1 filename ",
       "image event id 4 http_status 200 status 0 frames 2 width 50 filename ",
   };
   for (const char* line : expected) EXPECT_NE(out.find(line), std::string::npos) << line << out;
@@ -85,7 +87,8 @@ TEST(ResourcesRun, SpritesFromFilesSurfacesAndDownloadsThroughTheBuiltins) {
 
   const std::string area = dir / "data/vesk_test";
   // The strip: three frames of 33 side by side; column 98 is where frame 2 ends.
-  EXPECT_EQ(PngPixelsByPython(area + "/strip_out.png", "(0, 0), (33, 5), (98, 31)"), "99 32 0,0,7,255 33,5,7,255 98,31,7,255\n");
+  EXPECT_EQ(PngPixelsByPython(area + "/strip_out.png", "(0, 0), (33, 5), (98, 31)"),
+            "99 32 0,0,7,255 33,5,7,255 98,31,7,255\n");
   // The copy's bitmap is the page's 4 x 4 pixels, saved at the sprite's size.
   EXPECT_EQ(PngPixelsByPython(area + "/copy.png", "(0, 0), (7, 7)"), "8 8 0,255,0,255 0,255,0,255\n");
   EXPECT_EQ(PngPixelsByPython(area + "/grabbed.png", "(0, 0), (7, 3)"), "8 4 0,0,255,255 0,0,255,255\n");

@@ -22,7 +22,8 @@ using namespace testing_support;
 std::string RoomChangeGame() {
   return R"({
     "header": {"bytecode_version": 15, "game_name": "vesk_rooms", "window_width": 320, "window_height": 240},
-    "code": )" + ClientCodeEntries() + R"(,
+    "code": )" +
+         ClientCodeEntries() + R"(,
     "objects": [{"name": "obj_zmover", "events": [{"type": 3, "subtype": 0, "code": "qel_Object_obj_zmover_Step_0"}]},
                 {"name": "obj_zvictim",
                  "events": [{"type": 1, "subtype": 0, "code": "qel_Object_obj_zvictim_Destroy_0"},

@@ -96,7 +96,8 @@ TEST(RoomDrawing, ThePassesRunInTheirOrderEveryFrame) {
   ScratchDir dir;
   const std::string game = dir / "game.win";
   ASSERT_TRUE(BuildGameFile(SceneGame(R"("name": "rm_passes",
-      "instances": [{"x": 0, "y": 0, "object": "obj_passes", "id": 100001}])"), game));
+      "instances": [{"x": 0, "y": 0, "object": "obj_passes", "id": 100001}])"),
+                            game));
   const RunResult run = RunClient("--frames 1 -headless -noerrors -game " + Quote(game));
   EXPECT_EQ(run.exitCode, 0) << run.output;
   const std::string frame =
@@ -130,7 +131,8 @@ TEST(RoomDrawing, TilesAreAddedFoundAndDeletedByTheirIds) {
   ScratchDir dir;
   const std::string game = dir / "game.win";
   ASSERT_TRUE(BuildGameFile(SceneGame(R"("name": "rm_tiles",
-      "instances": [{"x": 0, "y": 0, "object": "obj_tiler"}])"), game));
+      "instances": [{"x": 0, "y": 0, "object": "obj_tiler"}])"),
+                            game));
   const RunResult run = RunClient("--frames 1 -headless -noerrors -game " + Quote(game));
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("tiles 1 1 1 1 1\n"), std::string::npos) << run.output;
@@ -165,9 +167,9 @@ TEST(RoomDrawingWindow, BackgroundsTilesInstancesAndTheGuiInDepthOrder) {
   EXPECT_EQ(f.At(200, 86), 0xFF0000u);
   EXPECT_EQ(f.At(200, 114), 0xFF0000u);
   EXPECT_EQ(f.At(212, 100), 0x404040u);
-  EXPECT_EQ(f.At(245, 25), 0x0000FFu);   // frame 7 of 3 is frame 1
-  EXPECT_EQ(f.At(285, 45), 0xFF0000u);   // white tinted red at twice the size
-  EXPECT_EQ(f.At(305, 25), 0x9F9F9Fu);   // white at half alpha over grey
+  EXPECT_EQ(f.At(245, 25), 0x0000FFu);  // frame 7 of 3 is frame 1
+  EXPECT_EQ(f.At(285, 45), 0xFF0000u);  // white tinted red at twice the size
+  EXPECT_EQ(f.At(305, 25), 0x9F9F9Fu);  // white at half alpha over grey
 }
 
 // An 800 x 600 game (keeping its aspect) in a window widened to 1000 x 600:
@@ -188,13 +190,13 @@ TEST(RoomDrawingWindow, TwoViewsInTheLetterboxWithTheGuiOverThem) {
   std::string output;
   ASSERT_TRUE(Shoot(SceneGame(room, 800, 600, 16 | 64), &f, &output, 16));
   ASSERT_EQ(f.image.width, 1000);
-  EXPECT_EQ(f.At(99, 300), 0x000000u);   // the bars
+  EXPECT_EQ(f.At(99, 300), 0x000000u);  // the bars
   EXPECT_EQ(f.At(900, 300), 0x000000u);
   EXPECT_EQ(f.At(150, 300), 0x404040u);  // the room's colour
   EXPECT_EQ(f.At(200, 300), 0xFF0000u);  // room x 100 in view 0
   EXPECT_EQ(f.At(600, 300), 0xFF0000u);  // room x 900 in view 1
   EXPECT_EQ(f.At(400, 300), 0x404040u);
-  EXPECT_EQ(f.At(102, 2), 0xFF00FFu);    // the GUI at the area's corner
+  EXPECT_EQ(f.At(102, 2), 0xFF00FFu);  // the GUI at the area's corner
   EXPECT_NE(output.find("window 1000 mouse 600 view0 500 view1 900 views 900"), std::string::npos) << output;
 }
 
@@ -250,7 +252,8 @@ TEST(RoomDrawingWindow, TheRoomsColourIsLeftOutOnlyUnderABackdropThatHidesIt) {
     Frame f;
     std::string output;
     ASSERT_TRUE(Shoot(SceneGame(R"("name": "rm_backdrop", "width": 320, "height": 240, "colour": 4210752,
-        "backgrounds": [{"visible": true, "index": )" + std::to_string(c.background) + R"(, "tile_x": true, "tile_y": true}],
+        "backgrounds": [{"visible": true, "index": )" +
+                                std::to_string(c.background) + R"(, "tile_x": true, "tile_y": true}],
         "instances": [{"x": 0, "y": 0, "object": "obj_hidden"}, {"x": 0, "y": 0, "object": "obj_shooter"})" +
                                 c.more + "]"),
                       &f, &output, 4));

@@ -31,9 +31,11 @@ std::string SaveGame(bool layers) {
              : R"("tiles": [{"x": 24, "y": 8, "background": 0, "left": 0, "top": 0, "width": 8, "height": 8,
                             "depth": 10, "id": 10000001}])";
   return R"({
-    "header": {"bytecode_version": 15, "major": )" + std::string(layers ? "2" : "1") + R"(,
+    "header": {"bytecode_version": 15, "major": )" +
+         std::string(layers ? "2" : "1") + R"(,
                "game_name": "vesk_saves", "window_width": 320, "window_height": 240},
-    "code": )" + ClientCodeEntries() + R"(,
+    "code": )" +
+         ClientCodeEntries() + R"(,
     "textures": [{"png": {"width": 16, "height": 16, "rgba": [255, 0, 0, 255]}}],
     "texture_pages": [{"width": 16, "height": 16, "target_width": 16, "target_height": 16,
                        "bound_width": 16, "bound_height": 16, "page": 0}],
@@ -251,7 +253,8 @@ TEST(SavedGamesDamaged, ASaveThatCannotBeWrittenKeepsThePreviousFile) {
   EXPECT_NE(run.run.output.find("Could not save the file"), std::string::npos) << run.run.output;
   EXPECT_EQ(ReadFile(dir / "data/vesk_saves/slot.sav"), "the previous save");
   size_t files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(dir / "data/vesk_saves")) files += entry.is_regular_file();
+  for (const auto& entry : std::filesystem::directory_iterator(dir / "data/vesk_saves"))
+    files += entry.is_regular_file();
   EXPECT_EQ(files, 1u) << "a temporary file was left behind";
 }
 

@@ -18,7 +18,8 @@ using namespace testing_support;
 
 std::string DialogGame() {
   return R"({"header": {"bytecode_version": 15, "game_name": "vesk_dialogs", "window_width": 320, "window_height": 240},
-    "code": )" + ClientCodeEntries() + R"(,
+    "code": )" +
+         ClientCodeEntries() + R"(,
     "objects": [{"name": "obj_dialogs", "events": [
       {"type": 0, "subtype": 0, "code": "qel_Object_obj_dialogs_Create_0"},
       {"type": 3, "subtype": 0, "code": "qel_Object_obj_dialogs_Step_0"},
@@ -44,7 +45,8 @@ DialogRun RunDialogGame(ScratchDir& dir, const std::string& hiscoreBefore = "") 
   EXPECT_TRUE(BuildGameFile(DialogGame(), game));
   const std::string console = dir / "console.log";
   const RunResult run = Run("XDG_DATA_HOME=" + Quote(dir / "data") + " " + Quote(VESK_TEST_CLIENT) +
-                            " --frames 15 -headless -game " + Quote(game) + " -output " + Quote(console) + " 2>/dev/null");
+                            " --frames 15 -headless -game " + Quote(game) + " -output " + Quote(console) +
+                            " 2>/dev/null");
   return {run.exitCode, run.output + ReadFile(console), ReadFile(hiscore)};
 }
 
@@ -73,10 +75,10 @@ TEST(ServicesRun, ModalAndAsynchronousDialogsAnswerThroughTheHeadlessBackEnd) {
   const DialogRun run = RunDialogGame(dir);
   ASSERT_EQ(run.exitCode, 0) << run.output;
   const std::string& out = run.output;
-  for (const char* line : {"question 1\n", "get_string typed\n", "get_string cancelled []\n", "get_integer 42\n",
-                           "show_message_ext 1\n", "open [/tmp/picked \"x\"; rm -rf y.txt]\n",
-                           "save [/tmp/saved.txt]\n", "cancelled []\n", "question ids 0 1 2\n", "string id 3\n",
-                           "login id 4\n", "message id 5\n", "asks after create 7\n"}) {
+  for (const char* line :
+       {"question 1\n", "get_string typed\n", "get_string cancelled []\n", "get_integer 42\n", "show_message_ext 1\n",
+        "open [/tmp/picked \"x\"; rm -rf y.txt]\n", "save [/tmp/saved.txt]\n", "cancelled []\n", "question ids 0 1 2\n",
+        "string id 3\n", "login id 4\n", "message id 5\n", "asks after create 7\n"}) {
     EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
   }
   // One dialog at a time, oldest first: each is asked only after the event of
@@ -115,12 +117,12 @@ TEST(ServicesRun, AShortOrOversizedHighScoreFileLeavesTheClearedTable) {
   for (int i = 0; i < 10; ++i) entries += Entry("zed", 900 - i);
   const std::string whole = "HISC" + U32(uint32_t(entries.size() + 8)) + entries;
   const std::string oversized = whole + std::string(1 << 20, 'x');
-  for (const std::string& file : {whole.substr(0, whole.size() - 3), oversized, std::string("HISX") + whole.substr(4)}) {
+  for (const std::string& file :
+       {whole.substr(0, whole.size() - 3), oversized, std::string("HISX") + whole.substr(4)}) {
     ScratchDir dir;
     const DialogRun run = RunDialogGame(dir, file);
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("table at start <nobody>=0 <nobody>=0 <nobody>=0 \n"), std::string::npos)
-        << run.output;
+    EXPECT_NE(run.output.find("table at start <nobody>=0 <nobody>=0 <nobody>=0 \n"), std::string::npos) << run.output;
   }
   // A file whose stored length cuts an entry keeps the entries before it.
   ScratchDir dir;
@@ -138,7 +140,7 @@ TEST(ServicesRun, TheUsageReportIsSentOnceAndDecodesToItsMembers) {
   std::filesystem::create_directories(saveArea);
   const std::string server = std::string(VESK_TESTS_DIR) + "/runner/usage_report_server.py";
   testing_support::Run("python3 " + Quote(server) + " " + Quote(portFile) + " " + Quote(saveArea + "/report_received") +
-      " pre1x suf2x </dev/null >/dev/null 2>&1 &");
+                       " pre1x suf2x </dev/null >/dev/null 2>&1 &");
   for (int i = 0; i < 1000 && ReadFile(portFile).empty(); ++i) usleep(10000);
   ASSERT_FALSE(ReadFile(portFile).empty());
   std::ofstream(dir / "options.ini") << "[UsageReport]\nEndpoint=http://127.0.0.1:" << ReadFile(portFile)
@@ -148,13 +150,14 @@ TEST(ServicesRun, TheUsageReportIsSentOnceAndDecodesToItsMembers) {
       "minor": 3, "release": 4, "build_number": 5, "usage_report": 1,
       "usage_guid": "00112233445566778899aabbccddeeff", "game_guid": "ffeeddccbbaa99887766554433221100",
       "window_width": 320, "window_height": 240},
-    "code": )" + ClientCodeEntries() + R"(,
+    "code": )" + ClientCodeEntries() +
+                                R"(,
     "objects": [{"name": "obj_usage", "events": [{"type": 3, "subtype": 0, "code": "qel_Object_obj_usage_Step_0"}]}],
     "rooms": [{"name": "rm_usage", "speed": 60, "instances": [{"x": 0, "y": 0, "object": "obj_usage"}]}]})",
                             game));
-  const RunResult run = testing_support::Run("XDG_DATA_HOME=" + Quote(dir / "data") + " LANG=da_DK.UTF-8 timeout -s KILL 300 " +
-                            Quote(VESK_TEST_CLIENT) + " --frames 3000000 -headless -noaudio -game " + Quote(game) + " -output " +
-                                              Quote(dir / "console.log"));
+  const RunResult run = testing_support::Run(
+      "XDG_DATA_HOME=" + Quote(dir / "data") + " LANG=da_DK.UTF-8 timeout -s KILL 300 " + Quote(VESK_TEST_CLIENT) +
+      " --frames 3000000 -headless -noaudio -game " + Quote(game) + " -output " + Quote(dir / "console.log"));
   ASSERT_EQ(run.exitCode, 0) << run.output;
   const std::string console = ReadFile(dir / "console.log");
   EXPECT_NE(console.find("usage steps ran out no\n"), std::string::npos) << console;
@@ -173,12 +176,12 @@ print("dpi", bool(re.fullmatch("[0-9]+[.][0-9]{2},[0-9]+[.][0-9]{2}", m["dpi"]))
 print("phyM", bool(re.fullmatch("0x[0-9a-f]{16}", m["phyM"])))
 print("win", m["win"])
 )");
-  for (const char* line : {"path /pingback valid True\n",
-                           "keys mID mUS mGM gN gV osT osV osL osR cpu cpuN w64 phyM ldM mon win dpi micN aud gpad\n",
-                           "mUS 00112233445566778899aabbccddeeff\n", "mGM ffeeddccbbaa99887766554433221100\n",
-                           "gN vesk_usage\n", "gV 2.3.4.5\n", "osT 6\n", "osL da\n", "osR DK\n", "micN 0\n",
-                           "aud unknown\n", "gpad 0,0x00000000,\n", "w64 64\n", "mID hex True\n", "osV hex True\n",
-                           "dpi True\n", "phyM True\n", "win 320,240\n"}) {
+  for (const char* line :
+       {"path /pingback valid True\n",
+        "keys mID mUS mGM gN gV osT osV osL osR cpu cpuN w64 phyM ldM mon win dpi micN aud gpad\n",
+        "mUS 00112233445566778899aabbccddeeff\n", "mGM ffeeddccbbaa99887766554433221100\n", "gN vesk_usage\n",
+        "gV 2.3.4.5\n", "osT 6\n", "osL da\n", "osR DK\n", "micN 0\n", "aud unknown\n", "gpad 0,0x00000000,\n",
+        "w64 64\n", "mID hex True\n", "osV hex True\n", "dpi True\n", "phyM True\n", "win 320,240\n"}) {
     EXPECT_NE(check.find(line), std::string::npos) << line << "\n" << check;
   }
 }
@@ -190,7 +193,8 @@ TEST(ServicesRun, TheDebugOverlayDrawsItsBarsAndTheProfilerWritesItsReport) {
   ScratchDir dir;
   const std::string game = dir / "game.win";
   ASSERT_TRUE(BuildGameFile(R"({"header": {"bytecode_version": 15, "game_name": "vesk_overlay"},
-    "code": )" + ClientCodeEntries() + R"(,
+    "code": )" + ClientCodeEntries() +
+                                R"(,
     "objects": [{"name": "obj_overlay", "events": [{"type": 8, "subtype": 0, "code": "qel_Object_obj_overlay_Draw_0"}]}],
     "rooms": [{"name": "rm_overlay", "speed": 60, "instances": [{"x": 0, "y": 0, "object": "obj_overlay"}]}]})",
                             game));
@@ -203,9 +207,10 @@ TEST(ServicesRun, TheDebugOverlayDrawsItsBarsAndTheProfilerWritesItsReport) {
   EXPECT_NE(run.output.find("overlay drawn\n"), std::string::npos) << run.output;
   const std::string report = ReadFile(dir / "data/vesk_overlay/prof.txt");
   EXPECT_EQ(report.rfind(game + " (Linux)\n\nFrame Count:                   ", 0), 0u) << report;
-  for (const char* line : {"\nFrame total ms:", "\nAverage frame time(ms):", "\nAverage step time(ms):",
-                           "\n\nCALL                                               MS/FRAME     MS/CALL      CALLS/FRAME\n",
-                           "\n[DoAStep]   ", "\n[DrawRoom]   "}) {
+  for (const char* line :
+       {"\nFrame total ms:", "\nAverage frame time(ms):", "\nAverage step time(ms):",
+        "\n\nCALL                                               MS/FRAME     MS/CALL      CALLS/FRAME\n",
+        "\n[DoAStep]   ", "\n[DrawRoom]   "}) {
     EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
   }
   // Without "-debug" nothing is drawn over the frame.

@@ -98,10 +98,12 @@ const char* kMixoutJson = R"({"bones": [{"name": "root"}], "events": {"step": {}
 
 std::string Sprite(const char* name, const char* json) {
   return std::string(R"({"name": ")") + name + R"(", "extended": true, "kind": 2, "skeleton": {"json": )" + json +
-         R"(, "atlas": )" + JsonQuoted(kAtlas) + R"(, "page_png": {"width": 8, "height": 8, "rgba": [255, 0, 0, 255]}}})";
+         R"(, "atlas": )" + JsonQuoted(kAtlas) +
+         R"(, "page_png": {"width": 8, "height": 8, "rgba": [255, 0, 0, 255]}}})";
 }
 
-std::string Object(const std::string& name, int sprite, const std::vector<std::pair<std::string, std::string>>& events) {
+std::string Object(const std::string& name, int sprite,
+                   const std::vector<std::pair<std::string, std::string>>& events) {
   std::string out = R"({"name": ")" + name + R"(", "sprite": )" + std::to_string(sprite) + R"(, "events": [)";
   for (size_t i = 0; i < events.size(); ++i) {
     const auto& [typeAndSubtype, unit] = events[i];
@@ -116,13 +118,16 @@ std::string FeatureGame() {
   const std::pair<std::string, std::string> draw{R"("type": 8, "subtype": 0)", "Draw_0"};
   return R"({
     "header": {"bytecode_version": 15, "game_name": "vesk_skeleton_features", "window_width": 320, "window_height": 240},
-    "code": )" + ClientCodeEntries() + R"(,
-    "sprites": [)" + Sprite("spr_inherit", kInheritJson) + ", " + Sprite("spr_curves", kCurvesJson) + ", " +
+    "code": )" +
+         ClientCodeEntries() + R"(,
+    "sprites": [)" +
+         Sprite("spr_inherit", kInheritJson) + ", " + Sprite("spr_curves", kCurvesJson) + ", " +
          Sprite("spr_transform", kTransformJson) + ", " + Sprite("spr_ik", kIkJson) + ", " +
          Sprite("spr_clip", kClipJson) + ", " + Sprite("spr_mixout", kMixoutJson) + ", " +
          Sprite("spr_linked", kLinkedJson) + ", " + Sprite("spr_ik_two", kIkTwoJson) + R"(],
-    "objects": [)" + Object("obj_skf_inherit", 0, {create, draw}) + ", " + Object("obj_skf_curves", 1, {create, draw}) +
-         ", " + Object("obj_skf_transform", 2, {create, draw}) + ", " + Object("obj_skf_ik", 3, {create, draw}) + ", " +
+    "objects": [)" +
+         Object("obj_skf_inherit", 0, {create, draw}) + ", " + Object("obj_skf_curves", 1, {create, draw}) + ", " +
+         Object("obj_skf_transform", 2, {create, draw}) + ", " + Object("obj_skf_ik", 3, {create, draw}) + ", " +
          Object("obj_skf_clip", 4, {create, draw}) + ", " +
          Object("obj_skf_mixout", 5,
                 {create, {R"("type": 3, "subtype": 0)", "Step_0"}, {R"("type": 7, "subtype": 59)", "Other_59"}}) +

@@ -33,12 +33,13 @@ const char* kSkeletonJson = R"({
   }
 })";
 
-const char* kInstancesAtlas = "page.png\nsize: 8, 8\nformat: RGBA8888\nfilter: Nearest, Nearest\nrepeat: none\n"
-                     "red\n  rotate: false\n  xy: 0, 0\n  size: 8, 8\n  orig: 8, 8\n  offset: 0, 0\n  index: -1\n";
+const char* kInstancesAtlas =
+    "page.png\nsize: 8, 8\nformat: RGBA8888\nfilter: Nearest, Nearest\nrepeat: none\n"
+    "red\n  rotate: false\n  xy: 0, 0\n  size: 8, 8\n  orig: 8, 8\n  offset: 0, 0\n  index: -1\n";
 
 std::string Event(int type, int subtype, const std::string& code) {
-  return "{\"type\": " + std::to_string(type) + ", \"subtype\": " + std::to_string(subtype) + ", \"code\": \"" +
-         code + "\"}";
+  return "{\"type\": " + std::to_string(type) + ", \"subtype\": " + std::to_string(subtype) + ", \"code\": \"" + code +
+         "\"}";
 }
 
 // Objects in index order: the walker (0), the block (1), the copier (2), the
@@ -51,14 +52,17 @@ std::string InstancesGame(bool indexed = false) {
   return R"({
     "header": {"bytecode_version": 15, "game_name": "vesk_skeleton_instances", "window_width": 320,
                "window_height": 240},
-    "options": {"extra_bits": {"26": )" + std::string(indexed ? "true" : "false") + R"(}},
-    "code": )" + ClientCodeEntries() + R"(,
+    "options": {"extra_bits": {"26": )" +
+         std::string(indexed ? "true" : "false") + R"(}},
+    "code": )" +
+         ClientCodeEntries() + R"(,
     "textures": [{"png": {"width": 8, "height": 8, "rgba": [0, 255, 0, 255]}}],
     "texture_pages": [{"x": 0, "y": 0, "width": 8, "height": 8, "target_width": 8, "target_height": 8,
                        "bound_width": 8, "bound_height": 8, "page": 0}],
     "sprites": [{"name": "spr_skwalker", "extended": true, "kind": 2, "width": 20, "height": 20,
                  "bbox": [0, 0, 19, 19], "origin": [10, 10],
-                 "skeleton": {"json": )" + JsonQuoted(kSkeletonJson) + R"(, "atlas": )" + JsonQuoted(kInstancesAtlas) + R"(,
+                 "skeleton": {"json": )" +
+         JsonQuoted(kSkeletonJson) + R"(, "atlas": )" + JsonQuoted(kInstancesAtlas) + R"(,
                               "page_png": {"width": 8, "height": 8, "rgba": [255, 0, 0, 255]}}},
                 {"name": "spr_skblock", "width": 8, "height": 8, "bbox": [0, 0, 7, 7], "collision_kind": 1,
                  "frames": [0]}],
@@ -71,8 +75,8 @@ std::string InstancesGame(bool indexed = false) {
          Event(0, 0, "qel_Object_obj_skcopier_Create_0") + ", " + Event(3, 0, "qel_Object_obj_skcopier_Step_0") +
          R"(]},
       {"name": "obj_skmixer", "sprite": 0, "visible": true, "events": [)" +
-         Event(0, 0, "qel_Object_obj_skmixer_Create_0") + ", " + Event(3, 0, "qel_Object_obj_skmixer_Step_0") +
-         ", " + Event(8, 75, "qel_Object_obj_skmixer_Draw_75") + R"(]},
+         Event(0, 0, "qel_Object_obj_skmixer_Create_0") + ", " + Event(3, 0, "qel_Object_obj_skmixer_Step_0") + ", " +
+         Event(8, 75, "qel_Object_obj_skmixer_Draw_75") + R"(]},
       {"name": "obj_skplain", "sprite": 0, "visible": true, "events": [)" +
          Event(3, 0, "qel_Object_obj_skplain_Step_0") + ", " + Event(8, 75, "qel_Object_obj_skplain_Draw_75") +
          R"(]},
@@ -225,8 +229,8 @@ TEST_F(SkeletonInstances, AMixBlendsTheSwitchOfAnimation) {
   const double mixed = firstIdle(output_, "mixed", &mixedBefore);
   EXPECT_GE(plainBefore, 8.5) << output_;
   EXPECT_GE(mixedBefore, 8.5) << output_;
-  EXPECT_NEAR(plain, 0.0, 0.01) << output_;   // without a mix the hip jumps home
-  EXPECT_GT(mixed, 5.0) << output_;            // with a one-second mix it has barely moved
+  EXPECT_NEAR(plain, 0.0, 0.01) << output_;  // without a mix the hip jumps home
+  EXPECT_GT(mixed, 5.0) << output_;          // with a one-second mix it has barely moved
   const auto last = Lines(output_, "mix mixed ");
   ASSERT_FALSE(last.empty());
   EXPECT_NEAR(std::stod(last.back()[7]), 0.0, 0.01) << output_;  // home once the mix is over

@@ -36,9 +36,11 @@ const char* kArmJson = R"({
 std::string ArmGame() {
   return R"({
     "header": {"bytecode_version": 15, "game_name": "vesk_skeleton_pose", "window_width": 320, "window_height": 240},
-    "code": )" + ClientCodeEntries() + R"(,
+    "code": )" +
+         ClientCodeEntries() + R"(,
     "sprites": [{"name": "spr_arm", "extended": true, "kind": 2,
-                 "skeleton": {"json": )" + kArmJson + R"(,
+                 "skeleton": {"json": )" +
+         kArmJson + R"(,
                               "atlas": "page.png\nsize: 8, 8\nformat: RGBA8888\nred\n  rotate: false\n  xy: 0, 0\n  size: 8, 8\n",
                               "page_png": {"width": 8, "height": 8, "rgba": [255, 0, 0, 255]}}}],
     "objects": [{"name": "obj_arm", "sprite": 0, "events": [{"type": 8, "subtype": 75, "code": "qel_Object_obj_arm_Draw_75"}]}],
@@ -54,7 +56,8 @@ std::string ArmGame() {
 std::vector<double> Expected(int frame) {
   return RunPythonNumbers(R"(
 import math
-t = ()" + std::to_string(frame) + R"( / 30.0) % 1.0
+t = ()" + std::to_string(frame) +
+                          R"( / 30.0) % 1.0
 def cubic(s, c1, c2):
     return 3 * (1 - s) ** 2 * s * c1 + 3 * (1 - s) * s * s * c2 + s ** 3
 lo, hi = 0.0, 1.0
@@ -128,9 +131,11 @@ TEST(SkeletonSpritesWindow, WeightedMeshesAndDrawOrderKeysShow) {
   if (!DisplayOrSkip()) GTEST_SKIP() << "no display (ctest runs this under xvfb-run)";
   const std::string game = R"({
     "header": {"bytecode_version": 15, "game_name": "vesk_skeleton_mesh", "window_width": 320, "window_height": 240},
-    "code": )" + ClientCodeEntries() + R"(,
+    "code": )" + ClientCodeEntries() +
+                           R"(,
     "sprites": [{"name": "spr_mesh", "extended": true, "kind": 2,
-                 "skeleton": {"json": )" + kMeshJson + R"(,
+                 "skeleton": {"json": )" +
+                           kMeshJson + R"(,
                               "atlas": "page.png\nsize: 16, 8\nformat: RGBA8888\nred\n  rotate: false\n  xy: 0, 0\n  size: 8, 8\nblue\n  rotate: false\n  xy: 8, 0\n  size: 8, 8\n",
                               "page_png": {"width": 16, "height": 8, "stripes": [[255, 0, 0, 255], [0, 0, 255, 255]]}}}],
     "objects": [{"name": "obj_mesh", "sprite": 0, "events": [{"type": 8, "subtype": 75, "code": "qel_Object_obj_mesh_Draw_75"}]}],
@@ -169,9 +174,11 @@ TEST(SkeletonSpritesWindow, ALinkedMeshDrawsItsParentsShapeOnItsOwnRegion) {
   if (!DisplayOrSkip()) GTEST_SKIP() << "no display (ctest runs this under xvfb-run)";
   const std::string game = R"({
     "header": {"bytecode_version": 15, "game_name": "vesk_skeleton_linked", "window_width": 320, "window_height": 240},
-    "code": )" + ClientCodeEntries() + R"(,
+    "code": )" + ClientCodeEntries() +
+                           R"(,
     "sprites": [{"name": "spr_linked", "extended": true, "kind": 2,
-                 "skeleton": {"json": )" + kLinkedMeshJson + R"(,
+                 "skeleton": {"json": )" +
+                           kLinkedMeshJson + R"(,
                               "atlas": "page.png\nsize: 16, 8\nformat: RGBA8888\npage\n  rotate: false\n  xy: 0, 0\n  size: 16, 8\ngreen\n  rotate: false\n  xy: 8, 0\n  size: 8, 8\n",
                               "page_png": {"width": 16, "height": 8, "stripes": [[255, 0, 0, 255], [0, 255, 0, 255]]}}}],
     "objects": [{"name": "obj_mesh", "sprite": 0, "events": [{"type": 8, "subtype": 75, "code": "qel_Object_obj_mesh_Draw_75"}]}],

@@ -47,16 +47,19 @@ const char* kSpriteSkeletonJson = R"({
   }
 })";
 
-const char* kSpriteAtlas = "page.png\nsize: 16, 8\nformat: RGBA8888\nfilter: Nearest, Nearest\nrepeat: none\n"
-                     "red\n  rotate: false\n  xy: 0, 0\n  size: 8, 8\n  orig: 8, 8\n  offset: 0, 0\n  index: -1\n"
-                     "blue\n  rotate: false\n  xy: 8, 0\n  size: 8, 8\n  orig: 8, 8\n  offset: 0, 0\n  index: -1\n";
+const char* kSpriteAtlas =
+    "page.png\nsize: 16, 8\nformat: RGBA8888\nfilter: Nearest, Nearest\nrepeat: none\n"
+    "red\n  rotate: false\n  xy: 0, 0\n  size: 8, 8\n  orig: 8, 8\n  offset: 0, 0\n  index: -1\n"
+    "blue\n  rotate: false\n  xy: 8, 0\n  size: 8, 8\n  orig: 8, 8\n  offset: 0, 0\n  index: -1\n";
 
 std::string SkeletonGame(const std::string& json = kSpriteSkeletonJson) {
   return R"({
     "header": {"bytecode_version": 15, "game_name": "vesk_skeleton", "window_width": 320, "window_height": 240},
-    "code": )" + ClientCodeEntries() + R"(,
+    "code": )" +
+         ClientCodeEntries() + R"(,
     "sprites": [{"name": "spr_walker", "extended": true, "kind": 2,
-                 "skeleton": {"json": )" + JsonQuoted(json) + R"(, "atlas": )" + JsonQuoted(kSpriteAtlas) + R"(,
+                 "skeleton": {"json": )" +
+         JsonQuoted(json) + R"(, "atlas": )" + JsonQuoted(kSpriteAtlas) + R"(,
                               "page_png": {"width": 16, "height": 8,
                                            "stripes": [[255, 0, 0, 255], [0, 0, 255, 255]]}}}],
     "objects": [{"name": "obj_skel", "sprite": 0, "events": [
@@ -131,7 +134,8 @@ TEST(SkeletonSprites, BonesBoundsEventsAndQueriesFollowTheWalk) {
   ASSERT_EQ(run.exitCode, 0) << run.output;
   const std::string out = run.output + ReadFile(log) + ReadFile(log + ".debug");
   EXPECT_NE(out.find("skeleton anim walk frames 30 duration 1.000 skin default attach body missing 0\n"),
-            std::string::npos) << out;
+            std::string::npos)
+      << out;
   EXPECT_NE(out.find("WARNING: Could not find animation \"run\""), std::string::npos) << out;
   EXPECT_NE(out.find("lists walk,idle default,blue body/hip/body hand/arm/box\n"), std::string::npos) << out;
   EXPECT_NE(out.find("bone arm 15.000 45.000 2.000 hip root parent 0\n"), std::string::npos) << out;

@@ -85,8 +85,8 @@ TEST(SteamRun, WithAnAppIdAndNoLibraryTheStartFailsAndTheGameRunsOn) {
   const SteamRun run = RunSteamGame("4294967295");
   ASSERT_EQ(run.exitCode, 0) << run.output << run.debug;
   const std::string all = run.output + run.debug;
-  for (const char* line : {"ERROR: Failed to load steam_api.dll error 126\n",
-                           "SteamInit failed: Error loading steam_api.dll\n"}) {
+  for (const char* line :
+       {"ERROR: Failed to load steam_api.dll error 126\n", "SteamInit failed: Error loading steam_api.dll\n"}) {
     EXPECT_NE(all.find(line), std::string::npos) << line << "\n" << all;
   }
   for (const char* line : kAbsentStoreAnswers) {
@@ -351,8 +351,8 @@ TEST(SteamRun, WithTheLibraryResultsReachTheGameAsSteamEvents) {
 
   // The three downloads, each with both entries; the first carries its score
   // details as Base64 of their little-endian bytes.
-  for (const char* name : {"steam_download_scores", "steam_download_scores_around_user",
-                           "steam_download_friends_scores"}) {
+  for (const char* name :
+       {"steam_download_scores", "steam_download_scores_around_user", "steam_download_friends_scores"}) {
     const std::string head = "steam event entries=\"{\n\"entries\": [\n";
     const std::string entries =
         "{ \"name\":\"Ann \\\"the\\\" Bold\" , \"score\":300 , \"rank\":1, \"data\":\"AQAAAAIAAAA=\" },\n"
@@ -368,15 +368,15 @@ TEST(SteamRun, WithTheLibraryResultsReachTheGameAsSteamEvents) {
   const std::string detailsLine = out.substr(lineStart, out.find('\n', details) - lineStart);
   const std::string detailsId = " id=" + id("steam_ugc_request_item_details") + " ";
   for (const std::string& key : {detailsId, std::string("cached_data=1"), std::string("published_file_id=5001"),
-                                std::string("result=1"), std::string("title=\"item 1\""), std::string("tags=\"maps\""),
-                                "steam_id_owner=" + user, std::string("account_id_owner=7")}) {
+                                 std::string("result=1"), std::string("title=\"item 1\""), std::string("tags=\"maps\""),
+                                 "steam_id_owner=" + user, std::string("account_id_owner=7")}) {
     EXPECT_NE(detailsLine.find(key), std::string::npos) << key << "\n" << detailsLine;
   }
   const size_t query = out.find("event_type=\"ugc_query\" id=" + id("steam_ugc_send_query"));
   ASSERT_NE(query, std::string::npos) << out;
   const std::string queryLine = out.substr(query, out.find('\n', query) - query);
-  for (const char* key : {"num_results=3", "result=1", "total_matching=3", "ugc_query_handle=7002",
-                          "title=\"item 0\"", "title=\"item 2\""}) {
+  for (const char* key : {"num_results=3", "result=1", "total_matching=3", "ugc_query_handle=7002", "title=\"item 0\"",
+                          "title=\"item 2\""}) {
     EXPECT_NE(queryLine.find(key), std::string::npos) << key << "\n" << queryLine;
   }
   EXPECT_EQ(Count(queryLine, "published_file_id="), 3u);

@@ -41,22 +41,30 @@ TEST(SurfacesRun, DrawReadBackAndSaveThroughTheBuiltins) {
   const std::string& out = run.out;
   EXPECT_EQ(out.find("runtime error:"), std::string::npos) << out;  // UBSan
   const char* expected[] = {
-      "surface 0\n", "set 1\n", "reset 1\n", "reset again 0\n",
-      "pixel 255\n",                 // red as an engine colour
-      "pixel ext 4278190335\n",      // opaque red: 0xFF0000FF
+      "surface 0\n",
+      "set 1\n",
+      "reset 1\n",
+      "reset again 0\n",
+      "pixel 255\n",             // red as an engine colour
+      "pixel ext 4278190335\n",  // opaque red: 0xFF0000FF
       "pixel outside 0\n",
-      "bytes 0 0 255 255\n",         // blue, green, red, alpha
-      "written 4278255360\n",        // opaque green
-      "after short 4278255360\n",    // a buffer too short for the surface changes nothing
-      "huge -1\n", "bad resize undefined\n", "resize 1\n", "width 32\n",
-      "screen pixel 2113632\n",      // 0x204060
+      "bytes 0 0 255 255\n",       // blue, green, red, alpha
+      "written 4278255360\n",      // opaque green
+      "after short 4278255360\n",  // a buffer too short for the surface changes nothing
+      "huge -1\n",
+      "bad resize undefined\n",
+      "resize 1\n",
+      "width 32\n",
+      "screen pixel 2113632\n",  // 0x204060
       "screen pixel ext 4280303712\n",
-      "freed exists 0\n", "freed set 0\n", "unbalanced set 1\n", "recovered reset 0\n",
+      "freed exists 0\n",
+      "freed set 0\n",
+      "unbalanced set 1\n",
+      "recovered reset 0\n",
   };
   for (const char* line : expected) EXPECT_NE(out.find(line), std::string::npos) << line << out;
   EXPECT_NE(out.find("Invalid surface dimensions"), std::string::npos) << out;
-  EXPECT_NE(out.find("Unbalanced surface stack. You MUST use surface_reset_target() for each set."),
-            std::string::npos)
+  EXPECT_NE(out.find("Unbalanced surface stack. You MUST use surface_reset_target() for each set."), std::string::npos)
       << out;
   EXPECT_NE(out.find("Can't create a surface with either a width or height of 0"), std::string::npos) << out;
   EXPECT_EQ(out.find("zero size"), std::string::npos) << out;  // the runtime error ended the run

@@ -33,18 +33,27 @@ TEST(TextRun, FontsFromTheGameFileAndFromAFontFileDrawThroughTheBuiltins) {
   EXPECT_EQ(run.exitCode, 0) << out;
   EXPECT_EQ(out.find("runtime error:"), std::string::npos) << out;  // UBSan
   const char* expected[] = {
-      "exists 1\n", "name fnt_small\n", "typeface Test Sans\n", "size 9\n", "first 32\n", "last 127\n",
+      "exists 1\n",
+      "name fnt_small\n",
+      "typeface Test Sans\n",
+      "size 9\n",
+      "first 32\n",
+      "last 127\n",
       "missing size 0\n",
-      "width 32\n",     // A B A: 10 + 12 + 10
-      "height 26\n",    // "#" breaks lines in this (first-generation) game: 13 + 13
-      "wrapped 22\n",   // two lines of "AB"
-      "added 1\n", "added name __newfont1\n",
-      "ttf width 40\n", "ttf height 19\n",
+      "width 32\n",    // A B A: 10 + 12 + 10
+      "height 26\n",   // "#" breaks lines in this (first-generation) game: 13 + 13
+      "wrapped 22\n",  // two lines of "AB"
+      "added 1\n",
+      "added name __newfont1\n",
+      "ttf width 40\n",
+      "ttf height 19\n",
       "missing added 2\n",
-      "draw type 4 primitives 4 stride 24 textured 1\n"    // "AB" in the game file's font
-      "draw type 4 primitives 14 stride 24 textured 1\n"   // "Hello" and "Hi" from the cache
-      "draw type 4 primitives 4 stride 24 textured 1\n",   // "OK" in the built-in font
-      "deleted 1\n", "deleted exists 0\n", "deleted again 0\n",
+      "draw type 4 primitives 4 stride 24 textured 1\n"   // "AB" in the game file's font
+      "draw type 4 primitives 14 stride 24 textured 1\n"  // "Hello" and "Hi" from the cache
+      "draw type 4 primitives 4 stride 24 textured 1\n",  // "OK" in the built-in font
+      "deleted 1\n",
+      "deleted exists 0\n",
+      "deleted again 0\n",
   };
   for (const char* line : expected) EXPECT_NE(out.find(line), std::string::npos) << line << out;
   EXPECT_NE(out.find("FreeType :: unable to find font file nowhere.ttf"), std::string::npos) << out;

@@ -22,7 +22,8 @@ using namespace testing_support;
 
 std::string TextureGame() {
   return R"({"header": {"bytecode_version": 15, "game_name": "vesk_textures", "window_width": 64, "window_height": 64},
-    "code": )" + ClientCodeEntries() + R"(,
+    "code": )" +
+         ClientCodeEntries() + R"(,
     "textures": [{"png": {"width": 16, "height": 16, "rgba": [255, 0, 0, 255]}}],
     "texture_pages": [{"width": 16, "height": 16, "target_width": 16, "target_height": 16,
                        "bound_width": 16, "bound_height": 16, "page": 0}],
@@ -84,7 +85,8 @@ TEST(TexturesRun, BackgroundsAndFontsGiveTheirTexturesAndCoordinates) {
   const std::string game = dir / "game.win";
   ASSERT_TRUE(BuildGameFile(R"({"header": {"bytecode_version": 15, "game_name": "vesk_textures",
                                            "window_width": 64, "window_height": 64},
-    "code": )" + ClientCodeEntries() + R"(,
+    "code": )" + ClientCodeEntries() +
+                                R"(,
     "textures": [{"png": {"width": 64, "height": 32, "rgba": [255, 0, 0, 255]}}],
     "texture_pages": [{"x": 16, "y": 8, "width": 16, "height": 16, "target_width": 16, "target_height": 16,
                        "bound_width": 16, "bound_height": 16, "page": 0},
@@ -99,10 +101,10 @@ TEST(TexturesRun, BackgroundsAndFontsGiveTheirTexturesAndCoordinates) {
   const RunResult run = RunClient("--frames 1 -headless -game " + Quote(game) + " -output " + Quote(log));
   EXPECT_EQ(run.exitCode, 0) << run.output;
   const std::string out = run.output + ReadFile(log);
-  for (const char* line : {"handles ptr ptr\n", "background uvs 0.25 0.25 0.5 0.75 0 0 1 1\n",
-                           "its handle's uvs 0.25 0.25 0.5 0.75 0 0 1 1\n", "font uvs 0 0 0.5 0.5\n",
-                           "missing undefined undefined\n", "Trying to get texture from non-existing background.",
-                           "trying to get texture from non-existing font"}) {
+  for (const char* line :
+       {"handles ptr ptr\n", "background uvs 0.25 0.25 0.5 0.75 0 0 1 1\n",
+        "its handle's uvs 0.25 0.25 0.5 0.75 0 0 1 1\n", "font uvs 0 0 0.5 0.5\n", "missing undefined undefined\n",
+        "Trying to get texture from non-existing background.", "trying to get texture from non-existing font"}) {
     EXPECT_NE(out.find(line), std::string::npos) << line << out;
   }
 }
@@ -123,8 +125,10 @@ std::string GradientGame() {
     hex += kDigits[uint8_t(*it) & 15];
   }
   return R"({"header": {"bytecode_version": 15, "game_name": "vesk_textures", "window_width": 64, "window_height": 64},
-    "code": )" + ClientCodeEntries() + R"(,
-    "textures": [{"hex": ")" + hex + R"("}],
+    "code": )" +
+         ClientCodeEntries() + R"(,
+    "textures": [{"hex": ")" +
+         hex + R"("}],
     "texture_pages": [{"width": 16, "height": 16, "target_width": 16, "target_height": 16,
                        "bound_width": 16, "bound_height": 16, "page": 0}],
     "sprites": [{"name": "spr_gradient", "width": 16, "height": 16, "frames": [0]}],

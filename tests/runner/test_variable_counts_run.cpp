@@ -16,12 +16,14 @@ TEST(VariableCountsRun, EachObjectTheTableNamesHasItsCountAndNoOtherOne) {
   const std::string game = dir / "game.win";
   ASSERT_TRUE(BuildGameFile(R"({
     "header": {"bytecode_version": 15, "game_name": "vesk_variable_counts", "window_width": 320, "window_height": 240},
-    "code": )" + ClientCodeEntries() + R"(,
+    "code": )" + ClientCodeEntries() +
+                                R"(,
     "objects": [
       {"name": "obj_uncounted", "events": [{"type": 0, "subtype": 0, "code": "qel_Object_obj_uncounted_Create_0"}]},
       {"name": "obj_counted", "events": [{"type": 0, "subtype": 0, "code": "qel_Object_obj_counted_Create_0"}]}],
     "rooms": [{"name": "rm_counts", "instances": [{"x": 0, "y": 0, "object": "obj_counted"}]}]
-  })", game));
+  })",
+                            game));
   const RunResult run = RunClient("--frames 1 -headless -game " + Quote(game));
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("obj_counted: room for 40\n"), std::string::npos) << run.output;

@@ -24,8 +24,8 @@ std::string Solid(int r, int g, int b) {
          ", 255]}";
 }
 std::string Shape(int id, const std::string& fills, const std::string& meshes) {
-  return R"({"shape": {"id": )" + std::to_string(id) + R"(, "subshapes": [{"fills": [)" + fills +
-         R"(], "meshes": [)" + meshes + "]}]}}";
+  return R"({"shape": {"id": )" + std::to_string(id) + R"(, "subshapes": [{"fills": [)" + fills + R"(], "meshes": [)" +
+         meshes + "]}]}}";
 }
 
 // Twenty rows of ten solid then ten empty pixels.
@@ -40,23 +40,27 @@ std::string LeftHalfMask() {
 // yellow corner at depth 3 that the mask does not reach; its collision mask
 // is solid on the left half.
 std::string VectorGame() {
-  const std::string redBlue = Shape(1, Solid(255, 0, 0) + ", " + Solid(0, 0, 255), Rect(0, 0, 400, 400) + ", " +
-                                                                                      Rect(200, 200, 400, 400, 1));
+  const std::string redBlue =
+      Shape(1, Solid(255, 0, 0) + ", " + Solid(0, 0, 255), Rect(0, 0, 400, 400) + ", " + Rect(200, 200, 400, 400, 1));
   const std::string masked = Shape(2, Solid(255, 255, 255), Rect(0, 0, 200, 400)) + ", " +
                              Shape(3, Solid(0, 255, 0), Rect(0, 0, 400, 400)) + ", " +
                              Shape(4, Solid(255, 255, 0), Rect(300, 300, 400, 400));
   return R"({
     "header": {"bytecode_version": 15, "game_name": "vesk_vector", "window_width": 320, "window_height": 240},
-    "code": )" + ClientCodeEntries() + R"(,
+    "code": )" +
+         ClientCodeEntries() + R"(,
     "sprites": [
       {"name": "spr_square", "extended": true, "kind": 1,
-       "vector": {"version": 6, "bounds": [0, 400, 0, 400], "items": [)" + redBlue + R"(],
+       "vector": {"version": 6, "bounds": [0, 400, 0, 400], "items": [)" +
+         redBlue + R"(],
                   "frames": [{"objects": [{"item": 0, "depth": 1}]}]}},
       {"name": "spr_masked", "extended": true, "kind": 1,
-       "vector": {"version": 6, "bounds": [0, 400, 0, 400], "items": [)" + masked + R"(],
+       "vector": {"version": 6, "bounds": [0, 400, 0, 400], "items": [)" +
+         masked + R"(],
                   "frames": [{"objects": [{"item": 0, "depth": 1, "clip_depth": 2}, {"item": 1, "depth": 2},
                                           {"item": 2, "depth": 3}]}],
-                  "mask_size": [20, 20], "masks": [)" + LeftHalfMask() + R"(]}}],
+                  "mask_size": [20, 20], "masks": [)" +
+         LeftHalfMask() + R"(]}}],
     "objects": [{"name": "obj_vector", "events": [
                    {"type": 0, "subtype": 0, "code": "qel_Object_obj_vector_Create_0"},
                    {"type": 3, "subtype": 0, "code": "qel_Object_obj_vector_Step_0"},

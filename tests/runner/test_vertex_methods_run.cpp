@@ -37,8 +37,8 @@ TEST(VertexMethodsRun, TheCommandLineAndOptionsFileChooseTheBatchersMethod) {
     ASSERT_TRUE(BuildGameFile(OneObjectGame("obj_vbmethod"), game));
     if (c.options != nullptr) std::ofstream(dir / "options.ini") << "[Windows]\n" << c.options << "\n";
     const std::string log = dir / "debug.log";
-    const RunResult run = testing_support::Run(Quote(VESK_TEST_CLIENT) + " --frames 3 -headless -game " + Quote(game) + " " +
-                              c.arguments + " -debugoutput " + Quote(log));
+    const RunResult run = testing_support::Run(Quote(VESK_TEST_CLIENT) + " --frames 3 -headless -game " + Quote(game) +
+                                               " " + c.arguments + " -debugoutput " + Quote(log));
     const std::string out = run.output + ReadFile(log);
     EXPECT_EQ(run.exitCode, 0) << out;
     EXPECT_NE(out.find(c.expected), std::string::npos) << out;

@@ -68,12 +68,15 @@ std::string UnitsGame(const std::vector<std::string>& placed, const std::string&
   return R"({"header": {"bytecode_version": 15, "game_name": "vesk_wiring", "window_width": 320,
                         "window_height": 240, "flags": )" +
          std::to_string(headerFlags) + R"(},
-    "code": )" + ClientCodeEntries() + R"(,
+    "code": )" +
+         ClientCodeEntries() + R"(,
     "variables": {"globals": 0, "instances": 1, "locals": 0,
                   "entries": [{"name": "kept", "kind": -1, "id": 0, "occurrences": []}]},
     "scripts": [{"name": "tick", "code": "qel_Script_tick"}],
-    "objects": )" + objects + R"(,
-    "rooms": [{"name": "rm_units", "speed": 60, "instances": [)" + instances + "]" + extraRoom + "}]}";
+    "objects": )" +
+         objects + R"(,
+    "rooms": [{"name": "rm_units", "speed": 60, "instances": [)" +
+         instances + "]" + extraRoom + "}]}";
 }
 
 // The client on the units' game, with its save area in `dir`; the output
@@ -157,7 +160,8 @@ TEST(WiringAsync, HttpGetAndAnAsynchronousSaveRaiseTheirEvents) {
   ScratchDir dir;
   const std::string portFile = dir / "port";
   const std::string server = std::string(VESK_TESTS_DIR) + "/files/http_server.py";
-  testing_support::Run("python3 " + Quote(server) + " " + Quote(portFile) + " " + Quote(dir / "") + " </dev/null >/dev/null 2>&1 &");
+  testing_support::Run("python3 " + Quote(server) + " " + Quote(portFile) + " " + Quote(dir / "") +
+                       " </dev/null >/dev/null 2>&1 &");
   for (int i = 0; i < 1000 && ReadFile(portFile).empty(); ++i) usleep(10000);
   const std::string url = "http://127.0.0.1:" + ReadFile(portFile) + "/hello";
   ASSERT_NE(url, "http://127.0.0.1:/hello");

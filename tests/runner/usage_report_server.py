@@ -22,16 +22,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
         query = urllib.parse.parse_qs(url.query, strict_parsing=True)
         data = query["data"][0]
         digest = hashlib.md5((prefix + data + suffix).encode()).hexdigest()
-        windows = {digest[2 * p:2 * p + 4] for p in range(12)}
+        windows = {digest[2 * p : 2 * p + 4] for p in range(12)}
         report = json.loads(zlib.decompress(base64.b64decode(data, validate=True)).decode())
-        result = {"path": url.path, "valid": query["validate"][0] in windows, "report": report,
-                  "raw_query": url.query}
+        result = {"path": url.path, "valid": query["validate"][0] in windows, "report": report, "raw_query": url.query}
         self.send_response(200)
         self.end_headers()
         self.wfile.write(b"ok")
         with open(out_file + ".tmp", "w") as f:
             json.dump(result, f)
         import os
+
         os.replace(out_file + ".tmp", out_file)
 
     def log_message(self, *args):
@@ -43,5 +43,6 @@ server.timeout = 60
 with open(port_file + ".tmp", "w") as f:
     f.write(str(server.server_address[1]))
 import os
+
 os.replace(port_file + ".tmp", port_file)
 server.handle_request()

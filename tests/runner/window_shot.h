@@ -24,9 +24,7 @@ struct WindowFrame {
   }
 };
 
-inline bool DisplayOrSkip() {
-  return std::getenv("VESK_GL_REQUIRED") != nullptr || std::getenv("DISPLAY") != nullptr;
-}
+inline bool DisplayOrSkip() { return std::getenv("VESK_GL_REQUIRED") != nullptr || std::getenv("DISPLAY") != nullptr; }
 
 // Which frame is shot: the one the game's shooter unit saves (at the end of
 // its GUI pass), or the last frame once finished, just before its present
@@ -45,8 +43,9 @@ inline testing::AssertionResult ShootWindow(const std::string& json, WindowFrame
   const std::string game = dir / "game.win", path = keep.empty() ? dir / "frame.png" : keep;
   if (!BuildGameFile(json, game)) return testing::AssertionFailure() << "writer failed";
   const char* variable = shot == Shot::ByTheGame ? "VESK_TEST_SCREENSHOT=" : "VESK_TEST_FRAME_SCREENSHOT=";
-  const RunResult run = Run(environment + " VESK_WINDOW=sdl " + std::string(variable) + Quote(path) + " " + Quote(VESK_TEST_CLIENT) +
-                            " --frames " + std::to_string(frames) + " -noerrors " + options + " -game " + Quote(game));
+  const RunResult run = Run(environment + " VESK_WINDOW=sdl " + std::string(variable) + Quote(path) + " " +
+                            Quote(VESK_TEST_CLIENT) + " --frames " + std::to_string(frames) + " -noerrors " + options +
+                            " -game " + Quote(game));
   if (output != nullptr) *output = run.output;
   if (run.exitCode != 0) return testing::AssertionFailure() << run.output;
   const char* written = shot == Shot::ByTheGame ? "screenshot 1" : "final screenshot 1";

@@ -182,7 +182,7 @@ TEST_F(DebugOverlay, BarsSpanTheMarkersTimesAndTheTicksQuarterTheWidth) {
 TEST_F(DebugOverlay, TheMenuOpensByTapsAndItsTextsTakeClicksOnlyWhenAllowed) {
   // The seven taps: corners clockwise, then three again.
   const std::pair<int16_t, int16_t> taps[] = {{10, 10}, {630, 10}, {630, 470}, {10, 470},
-                                             {10, 10},  {630, 10}, {630, 470}};
+                                              {10, 10}, {630, 10}, {630, 470}};
   std::vector<Quad> texts;
   for (auto [x, y] : taps) texts = Tap(x, y);
   EXPECT_EQ(DebugOverlay_Flags(), DEBUG_OVERLAY_MENU);

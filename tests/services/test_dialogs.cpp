@@ -14,10 +14,14 @@ TEST(Dialogs, TheDefaultExtensionIsTheFirstPatterns) {
     const char* filter;
     const char* extension;
   } cases[] = {
-      {"Text|*.txt", "txt"},          {"Text|*.txt;*.md|Images|*.png", "txt"},
-      {"Archives|*.tar.gz", "tar.gz"}, {"All|*.*", ""},
-      {"Text|", ""},                  {"no bar", ""},
-      {"", ""},                       {"Odd|name;*.png", ""},
+      {"Text|*.txt", "txt"},
+      {"Text|*.txt;*.md|Images|*.png", "txt"},
+      {"Archives|*.tar.gz", "tar.gz"},
+      {"All|*.*", ""},
+      {"Text|", ""},
+      {"no bar", ""},
+      {"", ""},
+      {"Odd|name;*.png", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(FileDialog_DefaultExtension(c.filter), c.extension) << c.filter;
   EXPECT_EQ(FileDialog_DefaultExtension(nullptr), "");

@@ -61,7 +61,9 @@ class ExtensionPackages : public services_test::GameFolderWithLibrary {
     std::vector<RValue*> pointers;
     for (Value& v : args) pointers.push_back(v.get());
     Value result;
-    if (id >= 0) ExtensionFunction_CallByIndex(nullptr, nullptr, result.raw(), int(args.size()), CALLABLE_EXTENSION_BASE + id, pointers.data());
+    if (id >= 0)
+      ExtensionFunction_CallByIndex(nullptr, nullptr, result.raw(), int(args.size()), CALLABLE_EXTENSION_BASE + id,
+                                    pointers.data());
     return result;
   }
 
@@ -141,11 +143,11 @@ TEST_F(ExtensionPackages, TheWindowLibrariesAreAnsweredByTheRunnerThroughItsWind
     int32_t flashes, minimises;
   } cases[] = {
       {"window_flash_raw", {0, 2, 5, 100}, 1, 1, 0},
-      {"window_flash_raw", {0, 0, 0, 0}, 1, 1, 0},          // flags 0 stops a flash
-      {"window_flash_raw", {0, 2, 5}, 0, 1, 0},             // another count reaches nothing
-      {"window_command_run_raw", {0, 61472, 0}, 1, 1, 1},   // SC_MINIMIZE
-      {"window_command_run_raw", {0, 61728, 0}, 0, 1, 1},   // other commands do nothing
-      {"window_command_unhook_raw", {0, 61472}, 0, 1, 1},   // declared with one argument
+      {"window_flash_raw", {0, 0, 0, 0}, 1, 1, 0},         // flags 0 stops a flash
+      {"window_flash_raw", {0, 2, 5}, 0, 1, 0},            // another count reaches nothing
+      {"window_command_run_raw", {0, 61472, 0}, 1, 1, 1},  // SC_MINIMIZE
+      {"window_command_run_raw", {0, 61728, 0}, 0, 1, 1},  // other commands do nothing
+      {"window_command_unhook_raw", {0, 61472}, 0, 1, 1},  // declared with one argument
       {"window_set_topmost_raw", {0, 1}, 0, 1, 1},
       {"window_command_cleanup", {}, 0, 1, 1},
   };

@@ -66,10 +66,10 @@ TEST_F(HighScore, RefusedAndCutFilesKeepWhatTheyCannotGive) {
     const char* first;
   } cases[] = {
       {"HISC" + U32(20) + entry, true, "new"},
-      {"HISC" + U32(21) + entry, false, "keep"},            // shorter than its stored length
-      {"HISX" + U32(20) + entry, false, "keep"},            // wrong magic
-      {"HISC" + U32(19) + entry, true, "keep"},             // the stored length cuts the entry
-      {"HISC" + U32(8 + 264) + tooLong, true, "keep"},      // a name over 256 bytes stops the reading
+      {"HISC" + U32(21) + entry, false, "keep"},                         // shorter than its stored length
+      {"HISX" + U32(20) + entry, false, "keep"},                         // wrong magic
+      {"HISC" + U32(19) + entry, true, "keep"},                          // the stored length cuts the entry
+      {"HISC" + U32(8 + 264) + tooLong, true, "keep"},                   // a name over 256 bytes stops the reading
       {"HISC" + U32(20) + entry + std::string(4000, 0), false, "keep"},  // larger than any table
       {"HIS", false, "keep"},
   };
@@ -105,10 +105,10 @@ TEST_F(HighScoreDrawing, PutsNamesLeftAndScoresRightAligned) {
     float x, y;
   };
   const Case cases[] = {
-      {0, 1, 0},  {2, 21, 0},  // "ann" from x1
-      {3, 71, 0}, {5, 91, 0},  // "250" ending at x2
-      {6, 1, 9},  {13, 71, 9}, {14, 91, 9},  // "<nobody>", then "0" ending at x2
-      {86, 91, 81},  // the tenth row
+      {0, 1, 0},    {2, 21, 0},                // "ann" from x1
+      {3, 71, 0},   {5, 91, 0},                // "250" ending at x2
+      {6, 1, 9},    {13, 71, 9}, {14, 91, 9},  // "<nobody>", then "0" ending at x2
+      {86, 91, 81},                            // the tenth row
   };
   for (const Case& c : cases) {
     EXPECT_FLOAT_EQ(quads[c.quad].x[0], c.x) << c.quad;

@@ -84,7 +84,10 @@ TEST_F(LibraryFunctions, RefusedDefinitionsSayWhyAndGiveMinusOne) {
   const RefusedDefinition cases[] = {
       {"17 arguments", "testlib.so", "weigh16", std::vector<int32_t>(17, kReal),
        "ERROR :: DLL_Define :: function weigh16 has too many parameters (limit 16) - has 17\n"},
-      {"a string among five arguments", "testlib.so", "weigh16", {kReal, kReal, kText, kReal, kReal},
+      {"a string among five arguments",
+       "testlib.so",
+       "weigh16",
+       {kReal, kReal, kText, kReal, kReal},
        "ERROR :: DLL_Define :: function weigh16 has more than 4 parameters and they are not all numbers\n"},
       {"a missing library", "nolib.dll", "add2", {kReal, kReal}, "LoadLibraryA failed with error code 126\n"},
       {"a missing export", "testlib.so", "no_such_export", {kReal}, nullptr},

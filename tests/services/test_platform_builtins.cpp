@@ -310,8 +310,8 @@ TEST_F(PlatformBuiltins, SystemQuestionsHaveTheDesktopsAnswers) {
     const char* language;
     const char* region;
   };
-  const LocaleCase locales[] = {{"da_DK.UTF-8", "da", "DK"}, {"en_GB", "en", "GB"}, {"xx_YY.UTF-8", "--", "YY"},
-                                {"C", "--", ""}};
+  const LocaleCase locales[] = {
+      {"da_DK.UTF-8", "da", "DK"}, {"en_GB", "en", "GB"}, {"xx_YY.UTF-8", "--", "YY"}, {"C", "--", ""}};
   const char* savedAll = std::getenv("LC_ALL");
   const std::string saved = savedAll ? savedAll : "";
   for (const LocaleCase& c : locales) {
@@ -320,7 +320,8 @@ TEST_F(PlatformBuiltins, SystemQuestionsHaveTheDesktopsAnswers) {
     EXPECT_EQ(Text("os_get_language", {}), c.language);
     EXPECT_EQ(Text("os_get_region", {}), c.region);
   }
-  if (savedAll) setenv("LC_ALL", saved.c_str(), 1); else unsetenv("LC_ALL");
+  if (savedAll) setenv("LC_ALL", saved.c_str(), 1);
+  else unsetenv("LC_ALL");
 
   // The machine's facts always hold "udid".
   const int32_t map = int32_t(CallBuiltinReal("os_get_info", std::vector<double>{}));
@@ -337,8 +338,8 @@ TEST_F(PlatformBuiltins, SystemQuestionsHaveTheDesktopsAnswers) {
 
 // Hashing agrees with Python's hashlib and base64.
 TEST_F(PlatformBuiltins, DigestsAndBase64AgreeWithPython) {
-  const std::vector<std::string> texts = {"", "a", "ab", "abc", "Vesk \xc3\xa9t\xc3\xa9 \xe2\x82\xac 100",
-                                          "The quick brown fox jumps over the lazy dog"};
+  const std::vector<std::string> texts = {
+      "", "a", "ab", "abc", "Vesk \xc3\xa9t\xc3\xa9 \xe2\x82\xac 100", "The quick brown fox jumps over the lazy dog"};
   std::string program = "import hashlib, base64\nfor t in [";
   for (const std::string& t : texts) {
     program += "bytes([";
@@ -354,9 +355,9 @@ TEST_F(PlatformBuiltins, DigestsAndBase64AgreeWithPython) {
   std::string actual;
   for (const std::string& t : texts) {
     const std::string encoded = Text("base64_encode", {Value(t.c_str())});
-    actual += Text("md5_string_utf8", {Value(t.c_str())}) + " " + Text("md5_string_unicode", {Value(t.c_str())}) +
-              " " + Text("sha1_string_utf8", {Value(t.c_str())}) + " " +
-              Text("sha1_string_unicode", {Value(t.c_str())}) + " " + (encoded.empty() ? "-" : encoded) + "\n";
+    actual += Text("md5_string_utf8", {Value(t.c_str())}) + " " + Text("md5_string_unicode", {Value(t.c_str())}) + " " +
+              Text("sha1_string_utf8", {Value(t.c_str())}) + " " + Text("sha1_string_unicode", {Value(t.c_str())}) +
+              " " + (encoded.empty() ? "-" : encoded) + "\n";
     EXPECT_EQ(Text("base64_decode", {Value(encoded.c_str())}), t);
   }
   EXPECT_EQ(actual, expected);
@@ -377,7 +378,9 @@ TEST_F(PlatformBuiltins, FileDigestsPreferTheSaveAreasCopyAndAgreeWithPython) {
   std::ofstream(game / "only.bin", std::ios::binary) << "only in the game";
   const std::string expected = testing_support::RunPythonProgram(
       "import hashlib\n"
-      "for p in ['" + (save / "data.bin") + "', '" + (game / "only.bin") + "']:\n"
+      "for p in ['" +
+      (save / "data.bin") + "', '" + (game / "only.bin") +
+      "']:\n"
       "  d = open(p, 'rb').read(); print(hashlib.md5(d).hexdigest(), hashlib.sha1(d).hexdigest())\n");
   const std::string actual = Text("md5_file", {Value("data.bin")}) + " " + Text("sha1_file", {Value("data.bin")}) +
                              "\n" + Text("md5_file", {Value("only.bin")}) + " " +
@@ -395,8 +398,8 @@ TEST_F(PlatformBuiltins, UrlsReachTheOpenerAsOneArgument) {
   {
     std::ofstream opener(bin / "xdg-open");
     // Written aside and renamed, so the test never reads a half-written record.
-    opener << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" << record << ".part' && mv '" << record
-           << ".part' '" << record << "'\n";
+    opener << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" << record << ".part' && mv '" << record << ".part' '"
+           << record << "'\n";
   }
   chmod((bin / "xdg-open").c_str(), 0755);
   const char* savedPath = std::getenv("PATH");
@@ -509,8 +512,7 @@ TEST_F(PlatformBuiltins, APauseEventLastsOneFrame) {
   EXPECT_EQ(ConsoleText(), "Pause event has been registered for this frame\n");
   Platform_FrameTick();
   EXPECT_EQ(CallBuiltinReal("Zarn_OSPauseEvent", std::vector<double>{}), 0.0);
-  EXPECT_EQ(ConsoleText(),
-            "Pause event has been registered for this frame\nPause event has been unregistered\n");
+  EXPECT_EQ(ConsoleText(), "Pause event has been registered for this frame\nPause event has been unregistered\n");
 }
 
 std::vector<std::string>& ScriptRuns() {

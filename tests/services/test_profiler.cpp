@@ -29,7 +29,9 @@ class ProfilerTest : public ::testing::Test {
     s = ProfilerSources{};
     s.now = [] { return g_profilerClock; };
     // The builtin the frames call, and the script 3 they run.
-    if (Builtin_Find("draw_text") < 0) Builtin_Register("draw_text", [](RValue&, CInstance*, CInstance*, int, RValue*) {}, 5);
+    if (Builtin_Find("draw_text") < 0)
+      Builtin_Register(
+          "draw_text", [](RValue&, CInstance*, CInstance*, int, RValue*) {}, 5);
     g_drawText = Builtin_Find("draw_text");
     scripts_.Load();
     Game_SettingsToFill().gamePath = "/games/vesk.win";
@@ -110,20 +112,20 @@ TEST_F(ProfilerTest, TheCaptureHoldsTheTreeThenResets) {
     std::memcpy(&f, capture.data() + 4 * i, 4);
     return f;
   };
-  EXPECT_EQ(word(0), 2u);                  // frames
-  EXPECT_FLOAT_EQ(real(1), 4.0f);          // the second frame took no time
+  EXPECT_EQ(word(0), 2u);          // frames
+  EXPECT_FLOAT_EQ(real(1), 4.0f);  // the second frame took no time
   EXPECT_FLOAT_EQ(real(2), 3.0f);
-  EXPECT_FLOAT_EQ(real(3), 16.666f);       // between the two frame starts
-  ASSERT_EQ(word(4), 6u);                  // root, step, script, builtin, draw, builtin
-  EXPECT_EQ(word(5 + 5 * 1), 600021u);     // the step's key: category 6 x 100,000 + 21
-  EXPECT_EQ(word(5 + 5 * 2), 100003u);     // the script
-  EXPECT_EQ(word(5 + 5 * 3 + 1), 2u);      // the builtin under the script: two calls
-  EXPECT_EQ(word(5 + 5 * 1 + 3), 2u);      // the step's first child is node 2
-  EXPECT_EQ(word(5 + 5 * 1 + 4), 4u);      // its next sibling the draw
-  EXPECT_EQ(word(5 + 5 * 6), 1u);          // the frames' words follow
-  EXPECT_EQ(word(5 + 5 * 6 + 1), 4000u);   // first frame: its time,
-  EXPECT_EQ(word(5 + 5 * 6 + 2), 3000u);   // its step,
-  EXPECT_EQ(word(5 + 5 * 6 + 3), 6u);      // and its node count
+  EXPECT_FLOAT_EQ(real(3), 16.666f);                               // between the two frame starts
+  ASSERT_EQ(word(4), 6u);                                          // root, step, script, builtin, draw, builtin
+  EXPECT_EQ(word(5 + 5 * 1), 600021u);                             // the step's key: category 6 x 100,000 + 21
+  EXPECT_EQ(word(5 + 5 * 2), 100003u);                             // the script
+  EXPECT_EQ(word(5 + 5 * 3 + 1), 2u);                              // the builtin under the script: two calls
+  EXPECT_EQ(word(5 + 5 * 1 + 3), 2u);                              // the step's first child is node 2
+  EXPECT_EQ(word(5 + 5 * 1 + 4), 4u);                              // its next sibling the draw
+  EXPECT_EQ(word(5 + 5 * 6), 1u);                                  // the frames' words follow
+  EXPECT_EQ(word(5 + 5 * 6 + 1), 4000u);                           // first frame: its time,
+  EXPECT_EQ(word(5 + 5 * 6 + 2), 3000u);                           // its step,
+  EXPECT_EQ(word(5 + 5 * 6 + 3), 6u);                              // and its node count
   EXPECT_EQ(Profiler_WriteCapture(), std::vector<uint8_t>(4, 0));  // reset
 }
 

@@ -92,7 +92,8 @@ TEST_F(SkeletonPosing, BezierAndSteppedKeysFollowTheirCurves) {
     }}}}
   })");
   const std::vector<float> times = {0.1f, 0.5f, 0.95f, 1.3f, 1.9f};
-  std::string program = std::string(kPythonBones) + "for t in [0.1, 0.5, 0.95, 1.3, 1.9]:\n"
+  std::string program = std::string(kPythonBones) +
+                        "for t in [0.1, 0.5, 0.95, 1.3, 1.9]:\n"
                         "    r = 5 + 90 * ease(0.25, 0.1, 0.25, 1, t / 2)\n"
                         "    k = ease(0.9, 0.05, 0.6, 1.4, t / 2)\n"
                         "    print(r, 1 + 2 * k, 1 + k)\n";
@@ -478,7 +479,7 @@ for i, c in enumerate(cases):
       {PathJson("chain", "percent", 0.25f, "fixed", 15), 0},
       {PathJson("chainScale", "fixed", 0, "fixed", 25), 0},
       {PathJson("tangent", "percent", 1, "fixed", 20), 0},  // from the end on, past it
-      {PathJson("tangent", "fixed", 10, "length", 0), 1},  // the keyed position moved 20 on
+      {PathJson("tangent", "fixed", 10, "length", 0), 1},   // the keyed position moved 20 on
   };
   for (size_t i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
@@ -616,7 +617,8 @@ TEST(SkeletonJson, NewFieldRefusalsNameTheirReason) {
       {R"("transform": {"f")", R"("transform": {"g")", "transform constraint not found: g"},
       {R"("offset": 1, "vertices": [1, 2])", R"("offset": 7, "vertices": [1, 2])", "past its vertices"},
       {R"("offset": 1, "vertices": [1, 2])", R"("offset": -1, "vertices": [1, 2])", "past its vertices"},
-      {R"("deform": {"default": {"s": {"m")", R"("deform": {"default": {"s": {"box")", "deform attachment not found: box"},
+      {R"("deform": {"default": {"s": {"m")", R"("deform": {"default": {"s": {"box")",
+       "deform attachment not found: box"},
       {R"("deform": {"default")", R"("deform": {"gold")", "deform skin not found: gold"},
       {R"({"slot": "s", "offset": 1})", R"({"slot": "s", "offset": 3})", "draw order: offset out of range"},
       {R"({"slot": "s", "offset": 1})", R"({"slot": "s", "offset": -1e30})", "draw order: offset out of range"},

@@ -100,8 +100,9 @@ TEST(SkeletonInheritance, EachModeTakesItsPartOfTheParent) {
   std::string error;
   skel::Atlas atlas;
   ASSERT_TRUE(skel::Atlas_Read(kFeaturesAtlas, atlas, &error));
-  EXPECT_EQ(skel::SkeletonJson_Read(Replace(Replace(json, "SY", "1"), "MODE", R"("transform": "loose")"), atlas, &error),
-            nullptr);
+  EXPECT_EQ(
+      skel::SkeletonJson_Read(Replace(Replace(json, "SY", "1"), "MODE", R"("transform": "loose")"), atlas, &error),
+      nullptr);
   EXPECT_NE(error.find("bone c: unknown transform mode: loose"), std::string::npos) << error;
 }
 
@@ -128,8 +129,8 @@ TEST(SkeletonCurves, TheNewerFormatCurvesEachValueInItsOwnSpace) {
   ASSERT_NE(posed.data, nullptr);
   posed.At("go", 0.5f);
   const skel::Bone& b = posed.Bone("b");
-  EXPECT_NEAR(b.rotation, 0.125f * 90, 1e-3);  // 11.25
-  EXPECT_NEAR(b.x, 1 + 0.125f * 30, 1e-3);     // x eases in: 4.75
+  EXPECT_NEAR(b.rotation, 0.125f * 90, 1e-3);                       // 11.25
+  EXPECT_NEAR(b.x, 1 + 0.125f * 30, 1e-3);                          // x eases in: 4.75
   EXPECT_NEAR(b.y, 0.375f * 20 + 0.375f * 40 + 0.125f * 60, 1e-3);  // y straight: 30
   // Angles as written: half of 270, not the short way round.
   const skel::Bone& s = posed.Bone("s");
@@ -148,9 +149,10 @@ TEST(SkeletonCurves, TheNewerFormatCurvesEachValueInItsOwnSpace) {
   unnamed.At("go", 0.5f);
   EXPECT_NEAR(unnamed.Bone("b").x, 4.75f, 1e-3);
   EXPECT_NEAR(unnamed.Bone("s").rotation, 135, 1e-3);
-  Posed older(Replace(Replace(Replace(json, R"("skeleton": {"spine": "4.0.64"},)", R"("skeleton": {"spine": "3.8.99"},)"),
-                              R"({"value": 0}, {"time": 1, "value": 270})", R"({"angle": 0}, {"time": 1, "angle": 270})"),
-                      R"("curve": [0.3333333, 0, 0.6666667, 0, 0.3333333, 20, 0.6666667, 40])", R"("curve": "stepped")"));
+  Posed older(
+      Replace(Replace(Replace(json, R"("skeleton": {"spine": "4.0.64"},)", R"("skeleton": {"spine": "3.8.99"},)"),
+                      R"({"value": 0}, {"time": 1, "value": 270})", R"({"angle": 0}, {"time": 1, "angle": 270})"),
+              R"("curve": [0.3333333, 0, 0.6666667, 0, 0.3333333, 20, 0.6666667, 40])", R"("curve": "stepped")"));
   ASSERT_NE(older.data, nullptr);
   older.At("go", 0.5f);
   EXPECT_NEAR(older.Bone("s").rotation, -45, 1e-3);
@@ -250,7 +252,7 @@ TEST(SkeletonIk, OneBoneStretchesAndCompressesToItsTarget) {
       {"20", "0", "0.5", R"("stretch": true)", 0, 1.5, 1},  // (2 - 1) x 0.5 + 1
       {"20", "0", "1", R"("compress": true)", 0, 1, 1},     // too far to compress
       {"0", "5", "1", R"("compress": true)", 90, 0.5, 1},
-      {"0", "5", "1", R"("stretch": true)", 90, 1, 1},      // too near to stretch
+      {"0", "5", "1", R"("stretch": true)", 90, 1, 1},  // too near to stretch
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(std::string(k.flags) + " to " + k.tx + ", " + k.ty + " mix " + k.mix);
@@ -273,7 +275,7 @@ TEST(SkeletonIk, TwoBonesSoftenAndStretch) {
     const char *tx, *flags;
     float tipX, upperScale;
   } cases[] = {
-      {"30", R"("stretch": false)", 20, 1},  // straight, short of the target
+      {"30", R"("stretch": false)", 20, 1},   // straight, short of the target
       {"30", R"("stretch": true)", 30, 1.5},  // 30 / 20
       // Softness 5 at the full length 20: the reach is 20 - 5 e^-((20 - 15) / 5)
       // = 20 - 5 e^-1 = 18.16060.
@@ -349,7 +351,8 @@ TEST(SkeletonClipping, TrianglesAreCutToAConcavePolygonEitherWayRound) {
 // The point at (3, 0) on it is at (5, 5 + 2 x 3) = (5, 11); its direction
 // (cos 45, sin 45) becomes (-sin 45, 2 cos 45), at atan2(2, -1) = 116.5651.
 TEST(SkeletonAttachments, PointsAndClippingReadAndPointsTurnWithTheirBone) {
-  Posed posed(R"({"bones": [{"name": "root"}, {"name": "b", "parent": "root", "x": 5, "y": 5, "rotation": 90, "scaleX": 2}],
+  Posed posed(
+      R"({"bones": [{"name": "root"}, {"name": "b", "parent": "root", "x": 5, "y": 5, "rotation": 90, "scaleX": 2}],
     "slots": [{"name": "tip", "bone": "b", "attachment": "spot"}, {"name": "mask", "bone": "b", "attachment": "clip"},
               {"name": "last", "bone": "b"}],
     "skins": {"default": {"tip": {"spot": {"type": "point", "x": 3, "rotation": 45}},
@@ -436,13 +439,15 @@ TEST(SkeletonLinkedMeshes, TakeTheParentsGeometryOnTheirOwnRegion) {
   } broken[] = {
       {R"({"type": "linkedmesh", "path": "red", "parent": "gone"})", "linked mesh l: parent mesh not found: gone"},
       {R"({"type": "linkedmesh", "path": "red", "parent": "l"})", "linked mesh l: parent mesh not found: l"},
-      {R"({"type": "linkedmesh", "path": "red", "parent": "m", "skin": "gone"})", "linked mesh l: skin not found: gone"},
+      {R"({"type": "linkedmesh", "path": "red", "parent": "m", "skin": "gone"})",
+       "linked mesh l: skin not found: gone"},
   };
   for (const auto& k : broken) {
     SCOPED_TRACE(k.link);
     std::string error;
     const std::string json = std::string(R"({"bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root"}],
-        "skins": {"default": {"s": {"l": )") + k.link + "}}}}";
+        "skins": {"default": {"s": {"l": )") +
+                             k.link + "}}}}";
     EXPECT_EQ(skel::SkeletonJson_Read(json, posed.atlas, &error), nullptr);
     EXPECT_NE(error.find(k.reason), std::string::npos) << error;
   }

@@ -15,9 +15,10 @@
 
 namespace {
 
-const char* kRecordAtlas = "page.png\nsize: 16, 8\nformat: RGBA8888\n"
-                     "red\n  rotate: false\n  xy: 0, 0\n  size: 8, 8\n"
-                     "blue\n  rotate: true\n  xy: 8, 0\n  size: 8, 4\n";
+const char* kRecordAtlas =
+    "page.png\nsize: 16, 8\nformat: RGBA8888\n"
+    "red\n  rotate: false\n  xy: 0, 0\n  size: 8, 8\n"
+    "blue\n  rotate: true\n  xy: 8, 0\n  size: 8, 4\n";
 
 // One bone with a box; "walk" turns the root 360 degrees over one second.
 const char* kJson = R"({
@@ -132,7 +133,7 @@ TEST_F(SkeletonRecord, AttachmentsBySkinAndEmptiedSlots) {
 }
 
 TEST_F(SkeletonRecord, BoundingPolygonsAnswerPointsLinesAndRectangles) {
-  EXPECT_TRUE(record->CollidePoint(0, 100, 100, 1, 1, 0, 105, 100));   // the box is around (105, 100)
+  EXPECT_TRUE(record->CollidePoint(0, 100, 100, 1, 1, 0, 105, 100));  // the box is around (105, 100)
   EXPECT_FALSE(record->CollidePoint(0, 100, 100, 1, 1, 0, 130, 100));
   EXPECT_TRUE(record->CollideLine(0, 100, 100, 1, 1, 0, 80, 100, 130, 100));
   // A rectangle wholly around the box, clear of its diagonal, crosses no edge.

@@ -54,8 +54,8 @@ TEST(Arrays, TheGamesLengthsAreTheBuiltinsOnes) {
   Call("array_set_2D", {rowTwoOnly, R(2), R(4), R(9)});
   Value rowsOfTwoLengths = Array({1, 2, 3});
   Call("array_set_2D", {rowsOfTwoLengths, R(1), R(6), R(9)});
-  const Value values[] = {Array({5, 6, 7}), Call("array_create", {R(0)}), rowTwoOnly, rowsOfTwoLengths,
-                          S("abc"), R(3), Value()};
+  const Value values[] = {Array({5, 6, 7}), Call("array_create", {R(0)}), rowTwoOnly, rowsOfTwoLengths, S("abc"), R(3),
+                          Value()};
   for (const Value& v : values) {
     const game::Value value = game::Value::CopyOf(*v.get());
     EXPECT_EQ(value.Length(), Call("array_length_1d", {v}).Real());

@@ -76,11 +76,11 @@ TEST_F(Dates, Validity) {
     double expected;
   };
   const Case cases[] = {
-      {"date_valid_date", 1969, 12, 31, 0}, {"date_valid_date", 1970, 1, 1, 1}, {"date_valid_date", 2000, 2, 29, 1},
+      {"date_valid_date", 1969, 12, 31, 0}, {"date_valid_date", 1970, 1, 1, 1},  {"date_valid_date", 2000, 2, 29, 1},
       {"date_valid_date", 2100, 2, 29, 0},  {"date_valid_date", 2024, 2, 29, 1}, {"date_valid_date", 2023, 2, 29, 0},
       {"date_valid_date", 2023, 4, 31, 0},  {"date_valid_date", 2023, 13, 1, 0}, {"date_valid_date", 2023, 0, 1, 0},
       {"date_valid_date", 2023, 1, 0, 0},   {"date_valid_date", -5, 1, 1, 0},    {"date_valid_time", 24, 0, 0, 0},
-      {"date_valid_time", -1, 0, 0, 0},     {"date_valid_time", 23, 59, 59, 1}, {"date_valid_time", 0, 60, 0, 0},
+      {"date_valid_time", -1, 0, 0, 0},     {"date_valid_time", 23, 59, 59, 1},  {"date_valid_time", 0, 60, 0, 0},
       {"date_valid_time", 0, 0, -1, 0},
   };
   for (const Case& c : cases) {
@@ -282,20 +282,19 @@ void CheckAgainstPython(const char* zone) {
   std::ostringstream program;
   program << "ZONE = '" << zone << "'\nCASES = [";
   for (const Case& c : cases) {
-    program << "(" << c.y << "," << c.mo << "," << c.d << "," << c.h << "," << c.mi << "," << c.s << "," << c.k
-            << "),";
+    program << "(" << c.y << "," << c.mo << "," << c.d << "," << c.h << "," << c.mi << "," << c.s << "," << c.k << "),";
   }
   program << "]\n" << kOracle;
   std::istringstream out(RunPython(program.str()));
   std::string lineText;
   if (std::string(zone) != "UTC" && out.peek() == 'N') GTEST_SKIP() << "no zone data for " << zone;
 
-  static const char* const kGets[] = {"date_get_year", "date_get_month", "date_get_day", "date_get_hour",
-                                      "date_get_minute", "date_get_second", "date_get_weekday",
-                                      "date_get_day_of_year", "date_get_week", "date_get_hour_of_year",
-                                      "date_get_minute_of_year", "date_get_second_of_year",
-                                      "date_days_in_month", "date_leap_year"};
-  static const char* const kIncs[] = {"date_inc_year", "date_inc_month", "date_inc_week", "date_inc_day",
+  static const char* const kGets[] = {"date_get_year",         "date_get_month",          "date_get_day",
+                                      "date_get_hour",         "date_get_minute",         "date_get_second",
+                                      "date_get_weekday",      "date_get_day_of_year",    "date_get_week",
+                                      "date_get_hour_of_year", "date_get_minute_of_year", "date_get_second_of_year",
+                                      "date_days_in_month",    "date_leap_year"};
+  static const char* const kIncs[] = {"date_inc_year", "date_inc_month",  "date_inc_week",  "date_inc_day",
                                       "date_inc_hour", "date_inc_minute", "date_inc_second"};
   const bool utc = std::string(zone) == "UTC";
   Date_SetUseUtc(utc);
@@ -319,7 +318,8 @@ void CheckAgainstPython(const char* zone) {
     ASSERT_EQ(v, expected[2]) << where;
     for (size_t i = 0; i < 14; ++i) EXPECT_EQ(D(kGets[i], {R(v)}), expected[3 + i]) << kGets[i] << " " << where;
     if (utc) {
-      for (size_t i = 0; i < 7; ++i) EXPECT_EQ(D(kIncs[i], {R(v), R(c.k)}), expected[17 + i]) << kIncs[i] << " " << where;
+      for (size_t i = 0; i < 7; ++i)
+        EXPECT_EQ(D(kIncs[i], {R(v), R(c.k)}), expected[17 + i]) << kIncs[i] << " " << where;
     }
     ++checked;
   }

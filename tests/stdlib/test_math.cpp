@@ -65,8 +65,8 @@ TEST(MathRegistration, FamiliesRegisterInTheirFixedOrder) {
 
 // round ties to even, floor, frac with the sign of x: against Python.
 TEST(MathNumeric, RoundFloorFracMatchPython) {
-  const std::vector<double> xs = {0.5, 1.5, 2.5, 3.5, -0.5, -1.5, -2.5, 2.4999, 2.5001, -7.25,
-                                  1e15 + 0.5, 123456.789, -0.0001, 0.0, 42.0, -1.25, -2.75};
+  const std::vector<double> xs = {0.5,   1.5,        2.5,        3.5,     -0.5, -1.5, -2.5,  2.4999, 2.5001,
+                                  -7.25, 1e15 + 0.5, 123456.789, -0.0001, 0.0,  42.0, -1.25, -2.75};
   const std::vector<double> expected = PythonNumbers(std::string(kPythonPrelude) + "xs=" + PythonList(xs) + R"(
 for x in xs: print(repr(float(round(x))))        # ties to even
 for x in xs: print(repr(float(math.floor(x))))
@@ -128,11 +128,12 @@ TEST(MathGeometry, PointDirectionLengthDirAngleDifferenceMatchPython) {
   struct Dir {
     double x1, y1, x2, y2;
   };
-  const std::vector<Dir> dirs = {{0, 0, 10, 0}, {0, 0, 0, 10}, {0, 0, -1, 0}, {0, 0, 1, -1},
+  const std::vector<Dir> dirs = {{0, 0, 10, 0}, {0, 0, 0, 10},        {0, 0, -1, 0}, {0, 0, 1, -1},
                                  {5, 5, 2, 9},  {1.5, -2, -3.25, -7}, {0, 0, 0, -3}, {0, 0, 0, 0}};
   std::string py = std::string(kPythonPrelude) + "dirs=[";
-  for (const Dir& d : dirs) py += "(" + std::to_string(d.x1) + "," + std::to_string(d.y1) + "," +
-                                  std::to_string(d.x2) + "," + std::to_string(d.y2) + "),";
+  for (const Dir& d : dirs)
+    py += "(" + std::to_string(d.x1) + "," + std::to_string(d.y1) + "," + std::to_string(d.x2) + "," +
+          std::to_string(d.y2) + "),";
   py += R"(]
 for x1,y1,x2,y2 in dirs:
     dx, dy = f32(x2-x1), f32(y2-y1)
@@ -153,8 +154,8 @@ for x1,y1,x2,y2 in dirs:
 
   // lengthdir: len * cos / -(len * sin) of the degrees in radians, a fraction
   // below 0.0001 dropped.
-  const std::vector<std::pair<double, double>> lens = {{10, 0}, {10, 90}, {10, 45}, {7.5, 200}, {3, 359.9},
-                                                       {100, 60}, {2, 30}, {1, 123.4}};
+  const std::vector<std::pair<double, double>> lens = {{10, 0},    {10, 90},  {10, 45}, {7.5, 200},
+                                                       {3, 359.9}, {100, 60}, {2, 30},  {1, 123.4}};
   std::string py2 = std::string(kPythonPrelude) + "cases=[";
   for (auto [l, d] : lens) py2 += "(" + std::to_string(l) + "," + std::to_string(d) + "),";
   py2 += R"(]
@@ -178,16 +179,15 @@ for l, d in cases:
   EXPECT_EQ(Call("lengthdir_x", {R(2.00004), R(0)}).Real(), 2.0);
   EXPECT_EQ(Call("lengthdir_x", {R(1.99996), R(0)}).Real(), double(1.99996f));
 
-  const std::vector<std::pair<double, double>> angles = {{10, 350}, {350, 10}, {0, 180}, {180, 0}, {720.5, -3},
-                                                         {-90, 90}, {45.25, 10.5}, {0, 0}};
+  const std::vector<std::pair<double, double>> angles = {{10, 350},   {350, 10}, {0, 180},      {180, 0},
+                                                         {720.5, -3}, {-90, 90}, {45.25, 10.5}, {0, 0}};
   std::string py3 = std::string(kPythonPrelude) + "cases=[";
   for (auto [a, b] : angles) py3 += "(" + std::to_string(a) + "," + std::to_string(b) + "),";
   py3 += "]\nfor a, b in cases: print(repr(math.fmod(math.fmod(a - b, 360) + 540, 360) - 180))\n";
   const std::vector<double> expected3 = PythonNumbers(py3);
   ASSERT_EQ(expected3.size(), angles.size());
   for (size_t i = 0; i < angles.size(); ++i) {
-    EXPECT_NEAR(Call("angle_difference", {R(angles[i].first), R(angles[i].second)}).Real(), expected3[i], 1e-4)
-        << i;
+    EXPECT_NEAR(Call("angle_difference", {R(angles[i].first), R(angles[i].second)}).Real(), expected3[i], 1e-4) << i;
   }
   EXPECT_EQ(Call("angle_difference", {R(10), R(350)}).Real(), 20.0);
   EXPECT_EQ(Call("angle_difference", {R(350), R(10)}).Real(), -20.0);
@@ -210,9 +210,11 @@ TEST(MathStatistics, ClampAndLerpMatchPython) {
   };
   const std::vector<C> cases = {{5, 0, 10}, {-5, 0, 10}, {15, 0, 10}, {5, 10, 0}, {0.25, 0.5, 0.75}, {3, 3, 3}};
   std::string py = "cases=[";
-  for (const C& c : cases) py += "(" + std::to_string(c.v) + "," + std::to_string(c.lo) + "," + std::to_string(c.hi) + "),";
-  py += "]\nfor v, lo, hi in cases: print(repr(float(min(max(v, lo), hi))))\n"
-        "for a, b, t in cases: print(repr(a + t * (b - a)))\n";
+  for (const C& c : cases)
+    py += "(" + std::to_string(c.v) + "," + std::to_string(c.lo) + "," + std::to_string(c.hi) + "),";
+  py +=
+      "]\nfor v, lo, hi in cases: print(repr(float(min(max(v, lo), hi))))\n"
+      "for a, b, t in cases: print(repr(a + t * (b - a)))\n";
   const std::vector<double> expected = PythonNumbers(py);
   ASSERT_EQ(expected.size(), cases.size() * 2);
   for (size_t i = 0; i < cases.size(); ++i) {
@@ -259,8 +261,8 @@ TEST(MathConversions, StringAndReal) {
     Value v;
     const char* text;
   };
-  const Case cases[] = {{R(3), "3"},        {R(0.1), "0.10"}, {R(1e20), "100000000000000000000.00"},
-                        {R(-2.5), "-2.50"}, {B(true), "1"},   {R(std::nan("")), "NaN"},
+  const Case cases[] = {{R(3), "3"},        {R(0.1), "0.10"},    {R(1e20), "100000000000000000000.00"},
+                        {R(-2.5), "-2.50"}, {B(true), "1"},      {R(std::nan("")), "NaN"},
                         {U(), "undefined"}, {S("text"), "text"}, {I64(-12), "-12"}};
   for (const Case& c : cases) EXPECT_EQ(Call("string", {c.v}).Text(), c.text);
 

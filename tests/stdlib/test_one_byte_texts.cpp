@@ -22,11 +22,8 @@ Value Made_(Made made, const std::string& bytes) {
   raw.kind = VALUE_STRING;
   size_t length = 0;
   switch (made) {
-    case Made::kCopied:
-      return S(bytes);
-    case Made::kReceived:
-      raw.str = StringRef_CreateBounded(bytes.c_str(), bytes.size() + 1, &length);
-      break;
+    case Made::kCopied: return S(bytes);
+    case Made::kReceived: raw.str = StringRef_CreateBounded(bytes.c_str(), bytes.size() + 1, &length); break;
     case Made::kFilled:
       raw.str = StringRef_Allocate(bytes.size());
       std::memcpy(raw.str->text, bytes.c_str(), bytes.size() + 1);
@@ -64,13 +61,15 @@ const std::vector<std::string> kTexts = {
     "x@A#b\\#c",
     std::string(300, 'q') + "tail",
     "",
-    "Caf\xC3\xA9 cr\xC3\xA8me",          // accented
+    "Caf\xC3\xA9 cr\xC3\xA8me",              // accented
     "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E",  // CJK
-    "a\xE2" "bc",                          // a lead swallowing one-byte characters
-    "ab\xC3",                              // a lead cut by the end
-    "\x80\x80:",                           // continuation bytes alone
-    "a\xC1\x81" "b",                       // an over-long "A"
-    std::string("ab\0cd", 5),              // a zero inside
+    "a\xE2"
+    "bc",         // a lead swallowing one-byte characters
+    "ab\xC3",     // a lead cut by the end
+    "\x80\x80:",  // continuation bytes alone
+    "a\xC1\x81"
+    "b",                       // an over-long "A"
+    std::string("ab\0cd", 5),  // a zero inside
 };
 
 // Subs for the searches: one-byte, accented, over-long forms (of "A", of
@@ -197,10 +196,14 @@ TEST(OneByteTexts, CharactersAndNumbersMadeAsTextAreMarkedWhenOneByte) {
       {"ansi_char", {R(0x7F)}, "\x7F", true},
       {"ansi_char", {R(0xE9)}, "\xE9", false},
       {"string_char_at", {S("\xC1\x81"), R(1)}, "A", true},  // an over-long "A" written again
-      {"string_char_at", {S("\xC0\x80"), R(1)}, "", true},  // an over-long zero
+      {"string_char_at", {S("\xC0\x80"), R(1)}, "", true},   // an over-long zero
       {"string_char_at", {S("a\xC3\xA9"), R(2)}, "\xC3\xA9", false},
       {"string_format", {R(-3.25), R(6), R(2)}, "   -3.25", true},
-      {"string_letters", {S("a\xC3\xA9" "b")}, "ab", true},
+      {"string_letters",
+       {S("a\xC3\xA9"
+          "b")},
+       "ab",
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

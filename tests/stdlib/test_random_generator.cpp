@@ -21,10 +21,10 @@ class Well512Reference {
   Well512Reference(const std::array<uint32_t, 16>& v, uint32_t a1) : v_(v), a1_(a1) {}
 
   uint32_t Next() {
-    const uint32_t z0 = v_[15];                               // v(i, r-1), p = 0
-    const uint32_t z1 = M3(-16, v_[0]) ^ M3(-15, v_[13]);      // T0 v(i,0) + T1 v(i,m1)
-    const uint32_t z2 = M3(11, v_[9]) ^ 0u;                    // T2 v(i,m2) + T3 v(i,m3)
-    const uint32_t z3 = z1 ^ z2;                               // v(i+1, 1)
+    const uint32_t z0 = v_[15];                                                    // v(i, r-1), p = 0
+    const uint32_t z1 = M3(-16, v_[0]) ^ M3(-15, v_[13]);                          // T0 v(i,0) + T1 v(i,m1)
+    const uint32_t z2 = M3(11, v_[9]) ^ 0u;                                        // T2 v(i,m2) + T3 v(i,m3)
+    const uint32_t z3 = z1 ^ z2;                                                   // v(i+1, 1)
     const uint32_t z4 = M3(-2, z0) ^ M3(-18, z1) ^ M2(-28, z2) ^ M5(-5, a1_, z3);  // v(i+1, 0)
     std::array<uint32_t, 16> next{};
     next[0] = z4;

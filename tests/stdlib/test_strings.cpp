@@ -18,17 +18,22 @@
 namespace {
 
 const std::string kAscii = "Hello, World! abcabc";
-const std::string kAccented = "Caf\xC3\xA9 cr\xC3\xA8me br\xC3\xBBl\xC3\xA9\x65 \xC3\x89t\xC3\xA9";  // Café crème brûlée Été
+const std::string kAccented =
+    "Caf\xC3\xA9 cr\xC3\xA8me br\xC3\xBBl\xC3\xA9\x65 \xC3\x89t\xC3\xA9";  // Café crème brûlée Été
 const std::string kCjk = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE6\x97\xA5\xE6\x9C\xAC";  // 日本語の日本
-const std::string kMixed = "A\xC3\xA9\xE2\x82\xAC\xE6\x97\xA5z";                                  // Aé€日z
+const std::string kMixed = "A\xC3\xA9\xE2\x82\xAC\xE6\x97\xA5z";                                      // Aé€日z
 const std::vector<std::string> kValidTexts = {kAscii, kAccented, kCjk, kMixed, ""};
 
 // Python's answers for one text: length, copies, characters, positions,
 // replacements, overlapping counts, bytes and case mappings.
 std::string PythonStringOracle(const std::string& text, const std::string& sub, const std::string& repl) {
-  return RunPython("t = bytes.fromhex('" + Hex(text) + "').decode()\n"
-                   "sub = bytes.fromhex('" + Hex(sub) + "').decode()\n"
-                   "rep = bytes.fromhex('" + Hex(repl) + "').decode()\n" + R"(
+  return RunPython("t = bytes.fromhex('" + Hex(text) +
+                   "').decode()\n"
+                   "sub = bytes.fromhex('" +
+                   Hex(sub) +
+                   "').decode()\n"
+                   "rep = bytes.fromhex('" +
+                   Hex(repl) + "').decode()\n" + R"(
 out = []
 out.append(str(len(t)))                                        # string_length
 for i, n in [(1, 3), (0, 2), (3, 100), (len(t) + 1, 2), (2, -1)]:
@@ -53,7 +58,8 @@ print('\x1e'.join(out), end='')
 std::vector<std::string> Split(const std::string& s) {
   std::vector<std::string> parts;
   size_t start = 0;
-  for (size_t i; (i = s.find('\x1e', start)) != std::string::npos; start = i + 1) parts.push_back(s.substr(start, i - start));
+  for (size_t i; (i = s.find('\x1e', start)) != std::string::npos; start = i + 1)
+    parts.push_back(s.substr(start, i - start));
   parts.push_back(s.substr(start));
   return parts;
 }
@@ -80,12 +86,8 @@ struct TextCase {
 };
 
 const std::vector<TextCase> kCases = {
-    {kAscii, "abc", "\xE2\x82\xAC"},
-    {kAccented, "\xC3\xA9", "e"},
-    {kCjk, "\xE6\x97\xA5\xE6\x9C\xAC", "\xE3\x81\x8B"},
-    {kMixed, "\xE2\x82\xAC", ""},
-    {"aaaa", "aa", "b"},
-    {"", "x", "y"},
+    {kAscii, "abc", "\xE2\x82\xAC"}, {kAccented, "\xC3\xA9", "e"}, {kCjk, "\xE6\x97\xA5\xE6\x9C\xAC", "\xE3\x81\x8B"},
+    {kMixed, "\xE2\x82\xAC", ""},    {"aaaa", "aa", "b"},          {"", "x", "y"},
 };
 
 // Runs the table under the given locale name (skipped when it is missing).
@@ -127,7 +129,11 @@ TEST(Strings, CaseMappingMatchesTheCLibraryTablesWithoutTheProcessLocale) {
   EXPECT_EQ(mismatches, 0);
   // The byte length may change: U+0131 (2 bytes) upper-cases to I (1 byte).
   EXPECT_EQ(Call("string_upper", {S("\xC4\xB1x")}).Text(), "IX");
-  EXPECT_EQ(Call("string_upper", {S("stra\xC3\x9F" "e")}).Text(), "STRA\xC3\x9F" "E");
+  EXPECT_EQ(Call("string_upper", {S("stra\xC3\x9F"
+                                    "e")})
+                .Text(),
+            "STRA\xC3\x9F"
+            "E");
 }
 
 TEST(Strings, OneByteCharactersChangeCaseAsTheTablesSay) {
@@ -158,7 +164,9 @@ TEST(Strings, PositionEdgeCases) {
   EXPECT_EQ(Call("string_delete", {S("abcdef"), R(0), R(2)}).Text(), "abcdef");
   EXPECT_EQ(Call("string_delete", {S("abcdef"), R(2), R(2)}).Text(), "adef");
   EXPECT_EQ(Call("string_delete", {S("abcdef"), R(5), R(100)}).Text(), "abcd");
-  EXPECT_EQ(Call("string_delete", {S(eEuro + "x"), R(1), R(1)}).Text(), "\xE2\x82\xAC" "x");
+  EXPECT_EQ(Call("string_delete", {S(eEuro + "x"), R(1), R(1)}).Text(),
+            "\xE2\x82\xAC"
+            "x");
   EXPECT_EQ(Call("string_insert", {S("X"), S("abc"), R(0)}).Text(), "Xabc");
   EXPECT_EQ(Call("string_insert", {S("X"), S("abc"), R(9)}).Text(), "abcX");
   EXPECT_EQ(Call("string_insert", {S("X"), S(eEuro), R(2)}).Text(), "\xC3\xA9X\xE2\x82\xAC");
@@ -189,7 +197,9 @@ TEST(Strings, PositionEdgeCases) {
 }
 
 TEST(Strings, FiltersHashesAndCodes) {
-  const std::string text = "a1\xC3\xA9" "B2\xD9\xA3_ ";  // a1éB2٣_
+  const std::string text =
+      "a1\xC3\xA9"
+      "B2\xD9\xA3_ ";  // a1éB2٣_
   EXPECT_EQ(Call("string_letters", {S(text)}).Text(), "aB");
   EXPECT_EQ(Call("string_digits", {S(text)}).Text(), "12");
   EXPECT_EQ(Call("string_lettersdigits", {S(text)}).Text(), "a1B2");
@@ -220,10 +230,11 @@ TEST(Strings, FormatMatchesPrintf) {
   const struct {
     double x;
     int total, decimals;
-  } cases[] = {{3.14159, 5, 2}, {2.5, 3, 1}, {2.5, 3, -1}, {-0.125, 0, 2}, {1234567.891, 2, 3}, {0.5, 1, 0},
-               {1.5, 1, 0},     {1e20, 4, 2}};
+  } cases[] = {{3.14159, 5, 2},     {2.5, 3, 1}, {2.5, 3, -1}, {-0.125, 0, 2},
+               {1234567.891, 2, 3}, {0.5, 1, 0}, {1.5, 1, 0},  {1e20, 4, 2}};
   std::string py = "cases=[";
-  for (const auto& c : cases) py += "(" + std::to_string(c.x) + "," + std::to_string(c.total) + "," + std::to_string(c.decimals) + "),";
+  for (const auto& c : cases)
+    py += "(" + std::to_string(c.x) + "," + std::to_string(c.total) + "," + std::to_string(c.decimals) + "),";
   py += "]\nfor x, t, d in cases:\n  t, d = max(t, 0), max(d, 0)\n  print('%*.*f' % (t + d, d, x))\n";
   std::istringstream expected(RunPython(py));
   for (const auto& c : cases) {
@@ -254,7 +265,8 @@ const std::vector<std::string> kDamaged = {
     "\xF0\x9F\x98\x80",  // a four-byte sequence: three-byte character and a stray byte
     "\x80\x80\x80",      // continuation bytes alone
     "\xFF\xFE",          // bytes no UTF-8 uses
-    "a\xE2" "bc",        // a lead swallowing ASCII
+    "a\xE2"
+    "bc",  // a lead swallowing ASCII
     "\xC3",
 };
 
@@ -308,7 +320,10 @@ TEST(StringsDamaged, BuiltinsGiveTheSameAnswersUnderEveryLocale) {
   }
   std::setlocale(LC_ALL, saved.c_str());
   // "a\xE2bc": the lead takes "bc" with it, so only "a" survives the filter.
-  EXPECT_EQ(Call("string_lettersdigits", {S("a\xE2" "bc")}).Text(), "a");
+  EXPECT_EQ(Call("string_lettersdigits", {S("a\xE2"
+                                            "bc")})
+                .Text(),
+            "a");
 }
 
 // ---------------------------------------------------------------------------
@@ -370,7 +385,8 @@ std::vector<std::string> PlainWalkAnswers(const std::string& t, const std::vecto
     out.push_back(std::string(buffer, end).c_str());  // a result ends at its first zero byte
     out.push_back(std::to_string(*start != 0 ? int64_t(code) : -1));
     const int64_t bytes = int64_t(t.size());
-    out.push_back(std::to_string(bytes == 0 ? 0 : static_cast<unsigned char>(t[size_t(std::clamp<int64_t>(i - 1, 0, bytes - 1))])));
+    out.push_back(std::to_string(
+        bytes == 0 ? 0 : static_cast<unsigned char>(t[size_t(std::clamp<int64_t>(i - 1, 0, bytes - 1))])));
     if (n <= 0 || i < 1 || i > length) {
       out.push_back(t);
     } else {
@@ -388,9 +404,11 @@ TEST(StringsWalk, PositionsOverOneValueMatchPythonSlicing) {
   const auto positions = WalkPositions(length, 11);
   std::string list;
   for (auto [i, n] : positions) list += "(" + std::to_string(i) + "," + std::to_string(n) + "),";
-  const std::string python = RunPython("t = bytes.fromhex('" + Hex(text) + "').decode()\n"
+  const std::string python = RunPython("t = bytes.fromhex('" + Hex(text) +
+                                       "').decode()\n"
                                        "out = []\n"
-                                       "for i, n in [" + list + R"(]:
+                                       "for i, n in [" +
+                                       list + R"(]:
     s = max(i, 1) - 1
     out.append(t[s:s + max(n, 0)])                          # string_copy
     out.append(t[s] if s < len(t) else '')                  # string_char_at
@@ -441,12 +459,14 @@ TEST(StringsWalk, TextsWalkedInTurnAndFreedRecordsKeepTheirOwnAnswers) {
   // its own; then records freed and new ones made (the pools hand the same
   // memory back) with other texts.
   std::vector<std::string> texts;
-  for (int k = 0; k < 6; ++k) texts.push_back(std::string(size_t(200 + 50 * k), char('a' + k)) + "\xC3\xA9" + std::to_string(k));
+  for (int k = 0; k < 6; ++k)
+    texts.push_back(std::string(size_t(200 + 50 * k), char('a' + k)) + "\xC3\xA9" + std::to_string(k));
   std::vector<Value> values;
   for (const std::string& t : texts) values.push_back(S(t));
   for (int i = 1; i < 320; i += 7) {
     for (size_t k = 0; k < texts.size(); ++k) {
-      ASSERT_EQ(Call("string_copy", {values[k], R(i), R(9)}).Text(), PlainWalkAnswers(texts[k], {{i, 9}})[0]) << k << " " << i;
+      ASSERT_EQ(Call("string_copy", {values[k], R(i), R(9)}).Text(), PlainWalkAnswers(texts[k], {{i, 9}})[0])
+          << k << " " << i;
     }
   }
   for (int round = 0; round < 20; ++round) {

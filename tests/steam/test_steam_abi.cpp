@@ -78,12 +78,13 @@ TEST_P(SteamRunSlots, NotificationsAndResultsArriveThroughEitherRun) {
   EXPECT_EQ((*LastEvent("ugc_update_item"))["id"], std::to_string(int(update)));
   EXPECT_EQ((*LastEvent("ugc_update_item"))["result"], GetParam().updateResult);
   ASSERT_NE(LastEvent("leaderboard_upload"), nullptr);
-  EXPECT_EQ(LastEvent("leaderboard_upload")->keys, (std::map<std::string, std::string>{{"event_type", "leaderboard_upload"},
-                                                                                       {"lb_name", "kills"},
-                                                                                       {"success", "1"},
-                                                                                       {"updated", "1"},
-                                                                                       {"post_id", "1"},
-                                                                                       {"score", "150"}}));
+  EXPECT_EQ(LastEvent("leaderboard_upload")->keys,
+            (std::map<std::string, std::string>{{"event_type", "leaderboard_upload"},
+                                                {"lb_name", "kills"},
+                                                {"success", "1"},
+                                                {"updated", "1"},
+                                                {"post_id", "1"},
+                                                {"score", "150"}}));
   // Every object left the library at shut-down.
   Steam_Shutdown();
   EXPECT_EQ(fake.Registrations(), 0u);

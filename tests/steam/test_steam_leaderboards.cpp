@@ -37,10 +37,13 @@ TEST_F(SteamLeaderboards, RequestsBeforeTheFindAreSentNewestFirstAfterOneFind) {
 
   Frame();  // the find returns: the queue goes out, newest first, every upload keeping the best
   EXPECT_EQ(CallsStartingWith(fake, kBoardFindCall).size(), 1u);
-  EXPECT_EQ(CallsStartingWith(fake, kScoresDownloadCall), std::vector<std::string>{kScoresDownloadCall + "77, 0, 1, 10)"});
-  EXPECT_EQ(CallsStartingWith(fake, kScoreUploadCall),
-            (std::vector<std::string>{kScoreUploadCall + "77, 1, 250, null, 0)", kScoreUploadCall + "77, 1, 10, null, 0)"}));
-  const size_t get = ConsoleText().find("Sending queued LB get: kills, " + std::to_string(int(download)) + ", 0, 1, 10 \n");
+  EXPECT_EQ(CallsStartingWith(fake, kScoresDownloadCall),
+            std::vector<std::string>{kScoresDownloadCall + "77, 0, 1, 10)"});
+  EXPECT_EQ(
+      CallsStartingWith(fake, kScoreUploadCall),
+      (std::vector<std::string>{kScoreUploadCall + "77, 1, 250, null, 0)", kScoreUploadCall + "77, 1, 10, null, 0)"}));
+  const size_t get =
+      ConsoleText().find("Sending queued LB get: kills, " + std::to_string(int(download)) + ", 0, 1, 10 \n");
   const size_t post250 = ConsoleText().find("Sending queued LB post: kills, 250 \n");
   const size_t post10 = ConsoleText().find("Sending queued LB post: kills, 10 \n");
   ASSERT_NE(get, std::string::npos) << ConsoleText();
@@ -168,7 +171,8 @@ TEST_F(SteamLeaderboards, ABoardNeverFoundFailsItsDownloadsAndDropsItsUploads) {
   EXPECT_EQ(CallBuiltinReal("steam_upload_score", {S("nosuch"), R(4)}), 2);
   EXPECT_EQ(CallsStartingWith(fake, kBoardFindCall).size(), 2u);
   Frame();
-  EXPECT_EQ(CallsStartingWith(fake, kScoreUploadCall), std::vector<std::string>{kScoreUploadCall + "3, 1, 4, null, 0)"});
+  EXPECT_EQ(CallsStartingWith(fake, kScoreUploadCall),
+            std::vector<std::string>{kScoreUploadCall + "3, 1, 4, null, 0)"});
 }
 
 TEST_F(SteamLeaderboards, AFindThatFailsOnTheWayIsAskedAgain) {

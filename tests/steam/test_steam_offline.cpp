@@ -120,7 +120,7 @@ TEST_F(SteamOffline, AppIdZeroLoadsNothingAndEveryBuiltinAnswersAsWithoutTheStor
   Steam_Init();
   EXPECT_FALSE(Steam_IsInitialised());
   EXPECT_EQ(Fake()->initCalls, 0);  // the library was never started
-  EXPECT_EQ(ConsoleText(), "");  // and nothing was said about it
+  EXPECT_EQ(ConsoleText(), "");     // and nothing was said about it
 
   ASSERT_EQ(std::size(kOffline), 82u);
   std::vector<const char*> names;
@@ -157,10 +157,10 @@ TEST_F(SteamOffline, AMissingLibraryFailsTheStartOnceAndForAll) {
   Steam_SetLibraryPath(nullptr);  // the store's own library, which is not here
   Steam_Init();
   EXPECT_FALSE(Steam_IsInitialised());
-  for (const char* line : {"steamfile:", "/steam_appid.txt\n", "Steam_Init\n",
-                           "ERROR: Failed to load steam_api.dll error 126\n",
-                           "Failed LoadSteamLib() call: Error loading steam_api.dll\n",
-                           "SteamInit failed: Error loading steam_api.dll\n"}) {
+  for (const char* line :
+       {"steamfile:", "/steam_appid.txt\n", "Steam_Init\n", "ERROR: Failed to load steam_api.dll error 126\n",
+        "Failed LoadSteamLib() call: Error loading steam_api.dll\n",
+        "SteamInit failed: Error loading steam_api.dll\n"}) {
     EXPECT_TRUE(Logged(line)) << line << ConsoleText();
   }
   ConsoleText().clear();

@@ -119,7 +119,7 @@ TEST_F(SteamService, NotificationsOfOtherAppsAreIgnored) {
   EXPECT_EQ(ConsoleText(), "StoreStats - some failed to validate\nSteam UGC - an item was subscribed (6)\n");
   ASSERT_EQ(Events().size(), 1u);
   EXPECT_EQ(Events()[0].keys, (std::map<std::string, std::string>{{"event_type", "ugc_item_subscribed"},
-                                                                   {"published_file_id", "i64:6"}}));
+                                                                  {"published_file_id", "i64:6"}}));
 }
 
 TEST_F(SteamService, OverlayPersonaNamesAndScreenshots) {
@@ -144,9 +144,9 @@ TEST_F(SteamService, OverlayPersonaNamesAndScreenshots) {
   Async_ProcessRequests(RecordEvent);
   ASSERT_EQ(Events().size(), 1u);
   EXPECT_EQ(Events()[0].keys, (std::map<std::string, std::string>{{"event_type", "user_persona_name"},
-                                                                   {"id", std::to_string(int(known))},
-                                                                   {"persona_name", "Kim"},
-                                                                   {"steamid", "i64:99"}}));
+                                                                  {"id", std::to_string(int(known))},
+                                                                  {"persona_name", "Kim"},
+                                                                  {"steamid", "i64:99"}}));
 
   fake.Broadcast(steam_abi::ScreenshotRequested_t{});
   fake.Broadcast(steam_abi::ScreenshotRequested_t{});

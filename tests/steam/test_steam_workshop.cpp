@@ -176,7 +176,8 @@ TEST_F(SteamWorkshop, BadInputIsRefusedOrPassedOnUnharmed) {
   EXPECT_TRUE(Logged("steam_ugc_download: destination ../../.bashrc is outside the save area\n"));
   // A destination inside it goes to the library as the save area's path.
   const double download = CallBuiltinReal("steam_ugc_download", {I64(12), S("mods/a.bin")});
-  EXPECT_EQ(fake.calls.back(), "ISteamRemoteStorage::UGCDownloadToLocation(12, \"/tmp/vesk-steam-save/mods/a.bin\", 0)");
+  EXPECT_EQ(fake.calls.back(),
+            "ISteamRemoteStorage::UGCDownloadToLocation(12, \"/tmp/vesk-steam-save/mods/a.bin\", 0)");
   Frame();
   const Event* downloaded = LastEvent("ugc_download");
   ASSERT_NE(downloaded, nullptr);

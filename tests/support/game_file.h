@@ -58,7 +58,8 @@ inline bool BuildGameFile(const std::string& json, const std::string& out, const
 
 // Writes `bytes` to the file at `path`.
 inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 // Text as a JSON string literal, for texts embedded in a game description.

@@ -77,14 +77,18 @@ struct LoggedInClient {
 inline LoggedInClient MakeLoggedInClient(bool connected) {
   SetGlobalByName("client", RValue_MakeReal(1));
   // What the login stores that the player's creation and its sky read.
-  SetGlobalByName("data_one",
-                  TextValue("0>1>rm_world-0-0>0>stick>nohat>>12>0>Tester>>1:1:1:1:20_120_20_420_300_120_600_120:1>>--"));
+  SetGlobalByName(
+      "data_one",
+      TextValue("0>1>rm_world-0-0>0>stick>nohat>>12>0>Tester>>1:1:1:1:20_120_20_420_300_120_600_120:1>>--"));
   // The session start's other texts, stored whole (empty for a new character).
-  for (const char* text : {"hat", "skin_hat", "skin_sit", "initial_circle_unlocks", "collection", "emote_info",
-                           "data_eleven", "data_twelve", "circle_shop", "shopinfo", "data_two", "data_three",
-                           "data_four", "data_five", "data_six", "data_seven", "data_eight", "data_nine", "data_ten",
-                           "data_skins", "data_cbar", "cbar_more", "real_stats", "act_stats", "data_thirteen",
-                           "settings_motd", "potions", "ss_pi", "dinfo"})
+  for (const char* text : {"hat",           "skin_hat",      "skin_sit",    "initial_circle_unlocks",
+                           "collection",    "emote_info",    "data_eleven", "data_twelve",
+                           "circle_shop",   "shopinfo",      "data_two",    "data_three",
+                           "data_four",     "data_five",     "data_six",    "data_seven",
+                           "data_eight",    "data_nine",     "data_ten",    "data_skins",
+                           "data_cbar",     "cbar_more",     "real_stats",  "act_stats",
+                           "data_thirteen", "settings_motd", "potions",     "ss_pi",
+                           "dinfo"})
     SetGlobalByName(text, TextValue(""));
   SetGlobalByName("guip2", TextValue("20_120_20_420_300_120_600_120"));
   for (const char* number : {"replay_level", "clouds", "particles", "spawn_x", "spawn_y"})
@@ -95,7 +99,8 @@ inline LoggedInClient MakeLoggedInClient(bool connected) {
   made.player = FirstInstanceOf("obj_player");
   SetVariableByName(made.player, "ready", RValue_MakeReal(0));
   CInstance* inventory = FirstInstanceOf("obj_inventory");
-  for (int i = 0; i < 3; ++i) SetVariableByName(inventory, "iarray", RValue_MakeReal(CreateInstanceOf("obj_islot")->id), i);
+  for (int i = 0; i < 3; ++i)
+    SetVariableByName(inventory, "iarray", RValue_MakeReal(CreateInstanceOf("obj_islot")->id), i);
   if (connected) SetGlobalByName("connected", RValue_MakeReal(1));
   return made;
 }

@@ -39,8 +39,8 @@ inline bool RaiseNetworkDataOn(CInstance* instance, int32_t bufferId, int32_t pa
   const uint64_t serial = Buffer_GetFromIndex(bufferId)->m_Serial;
 
   // The poll's one map, emptied and filled again for every event.
-  const int32_t map = Network_DataEventMap(event.type, event.socket, bufferId, event.size >= 0 ? event.size : payloadSize,
-                                           event.ip.c_str(), event.port);
+  const int32_t map = Network_DataEventMap(event.type, event.socket, bufferId,
+                                           event.size >= 0 ? event.size : payloadSize, event.ip.c_str(), event.port);
 
   const int32_t saved = Async_Load();
   Async_Load() = map;

@@ -12,8 +12,8 @@ def read_png(path):
     assert data[:8] == b"\x89PNG\r\n\x1a\n"
     at, idat, width, height = 8, b"", 0, 0
     while at < len(data):
-        length, kind = struct.unpack(">I4s", data[at:at + 8])
-        body = data[at + 8:at + 8 + length]
+        length, kind = struct.unpack(">I4s", data[at : at + 8])
+        body = data[at + 8 : at + 8 + length]
         if kind == b"IHDR":
             width, height, depth, colour = struct.unpack(">IIBB", body[:10])
             assert depth == 8 and colour == 6, "an 8-bit RGBA picture"
@@ -24,7 +24,7 @@ def read_png(path):
     stride = width * 4
     rows, previous, at = [], bytes(stride), 0
     for _ in range(height):
-        kind, line = raw[at], raw[at + 1:at + 1 + stride]
+        kind, line = raw[at], raw[at + 1 : at + 1 + stride]
         at += 1 + stride
         line = UNFILTER[kind](line, previous)
         rows.append(list(zip(line[0::4], line[1::4], line[2::4], line[3::4])))

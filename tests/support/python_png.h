@@ -21,7 +21,9 @@ inline void WriteGradientPngWithPython(const std::string& path, int w, int h) {
                    "\nraw = b''.join(b'\\0' + bytes(v for x in range(w) for v in (x % 256, y % 256, 7, 255))"
                    " for y in range(h))\n"
                    "def chunk(t, b): return struct.pack('>I', len(b)) + t + b + struct.pack('>I', zlib.crc32(t + b))\n"
-                   "open('" + path + "', 'wb').write(b'\\x89PNG\\r\\n\\x1a\\n' + "
+                   "open('" +
+                   path +
+                   "', 'wb').write(b'\\x89PNG\\r\\n\\x1a\\n' + "
                    "chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 6, 0, 0, 0)) + "
                    "chunk(b'IDAT', zlib.compress(raw)) + chunk(b'IEND', b''))\n");
 }
@@ -29,13 +31,16 @@ inline void WriteGradientPngWithPython(const std::string& path, int w, int h) {
 // The 8-bit RGBA PNG's "width height", then "r,g,b,a" of each pixel asked
 // for; `points` is a Python list body of (x, y) pairs: "(0, 0), (3, 1)".
 inline std::string PngPixelsByPython(const std::string& path, const std::string& points) {
-  return RunPythonProgram(PngModule() + "w, h, rows = read_png('" + path + "')\n"
-                          "print(w, h, ' '.join(pixel_text(rows[y][x]) for x, y in [" + points + "]))\n");
+  return RunPythonProgram(PngModule() + "w, h, rows = read_png('" + path +
+                          "')\n"
+                          "print(w, h, ' '.join(pixel_text(rows[y][x]) for x, y in [" +
+                          points + "]))\n");
 }
 
 // The PNG's "width height" line, then one line of "r,g,b,a" words a row.
 inline std::string PngRowsByPython(const std::string& path) {
-  return RunPythonProgram(PngModule() + "w, h, rows = read_png('" + path + "')\n"
+  return RunPythonProgram(PngModule() + "w, h, rows = read_png('" + path +
+                          "')\n"
                           "print(w, h)\n"
                           "for row in rows: print(' '.join(pixel_text(p) for p in row))\n");
 }

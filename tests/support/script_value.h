@@ -11,8 +11,8 @@
 class Value {
  public:
   Value() : v_(RValue_MakeUndefined()) {}
-  Value(double x) : v_(RValue_MakeReal(x)) {}              // NOLINT: tables of plain numbers
-  Value(int x) : v_(RValue_MakeReal(x)) {}                 // NOLINT
+  Value(double x) : v_(RValue_MakeReal(x)) {}                  // NOLINT: tables of plain numbers
+  Value(int x) : v_(RValue_MakeReal(x)) {}                     // NOLINT
   Value(const char* text) { RValue_CreateString(&v_, text); }  // NOLINT: and of plain texts
   // A copy of a plain value (which stays the caller's).
   Value(const RValue& plain) { RValue_CopyConstruct(&v_, &plain); }  // NOLINT

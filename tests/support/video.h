@@ -32,11 +32,11 @@ inline std::string VideoUnavailable() {
 }  // namespace testing_support
 
 // Skips the test without video, or fails it when video is required.
-#define REQUIRE_VIDEO_OR_SKIP()                                                   \
-  do {                                                                            \
-    const std::string why = testing_support::VideoUnavailable();                  \
-    if (!why.empty()) {                                                           \
-      if (testing_support::VideoRequired()) FAIL() << why;                        \
-      GTEST_SKIP() << why;                                                        \
-    }                                                                             \
+#define REQUIRE_VIDEO_OR_SKIP()                                  \
+  do {                                                           \
+    const std::string why = testing_support::VideoUnavailable(); \
+    if (!why.empty()) {                                          \
+      if (testing_support::VideoRequired()) FAIL() << why;       \
+      GTEST_SKIP() << why;                                       \
+    }                                                            \
   } while (0)

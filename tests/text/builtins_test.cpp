@@ -55,8 +55,7 @@ TEST_F(TextBuiltins, DrawingTakesAValueOfAnyKindAsText) {
   CallBuiltin("draw_text_ext", {0, 0, Value(std::string(1500, 'A').c_str()), -1, -1});
   EXPECT_EQ(Quads().size(), 1500u);
   GR_SetSkipViewCulling(false);
-  CallBuiltin("draw_text_ext_transformed_colour",
-              {0, 0, Value("AB"), -1, -1, 1, 1, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1});
+  CallBuiltin("draw_text_ext_transformed_colour", {0, 0, Value("AB"), -1, -1, 1, 1, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1});
   EXPECT_EQ(Quads().size(), 2u);
 }
 
@@ -118,7 +117,8 @@ TEST_F(TextBuiltins, SpriteFontsAndTheirRefusals) {
   sprite->width = 4, sprite->height = 5;
   const int32_t index = Sprite_Append(std::move(sprite));
   EXPECT_EQ(CallBuiltinReal("font_add_sprite", std::vector<double>{77, 48, 0, 0}), -1);
-  EXPECT_NE(LastErrorReport().find("Trying to create font from non-existing sprite."), std::string::npos) << LastErrorReport();
+  EXPECT_NE(LastErrorReport().find("Trying to create font from non-existing sprite."), std::string::npos)
+      << LastErrorReport();
   EXPECT_EQ(CallBuiltinReal("font_add_sprite_ext", {Value(77), Value("abc"), Value(0), Value(0)}), -1);
   const double added = CallBuiltinReal("font_add_sprite_ext", {Value(index), Value("xyz"), Value(1), Value(1)});
   EXPECT_EQ(added, 1);
@@ -132,9 +132,10 @@ TEST_F(TextBuiltins, SpriteFontsAndTheirRefusals) {
   EXPECT_EQ(CallBuiltin("font_get_name", {1}).Text(), "<undefined>");  // its name went with the deletion
   EXPECT_EQ(CallBuiltinReal("font_replace_sprite", std::vector<double>{50, double(index), 65, 0, 0}), 0);
   EXPECT_EQ(CallBuiltinReal("font_replace_sprite_ext", {Value(0), Value(77), Value("ab"), Value(0), Value(0)}), 0);
-  EXPECT_NE(LastErrorReport().find("Trying to replace font from non-existing sprite."), std::string::npos) << LastErrorReport();
+  EXPECT_NE(LastErrorReport().find("Trying to replace font from non-existing sprite."), std::string::npos)
+      << LastErrorReport();
   EXPECT_EQ(CallBuiltinReal("font_replace_sprite_ext", {Value(0), Value(index), Value("ab"), Value(0), Value(0)}), 1);
-  EXPECT_EQ(CallBuiltin("font_get_name", {0}).Text(), "fnt_test");  // the name stays
+  EXPECT_EQ(CallBuiltin("font_get_name", {0}).Text(), "fnt_test");             // the name stays
   EXPECT_EQ(CallBuiltinReal("font_get_first", std::vector<double>{0.0}), 32);  // "a", "b" and the space
   EXPECT_EQ(CallBuiltinReal("font_delete", std::vector<double>{40.0}), 0);
   EXPECT_NE(LastErrorReport().find("Trying to delete non-existing font."), std::string::npos) << LastErrorReport();

@@ -49,9 +49,9 @@ TEST_F(TextDraw, TheNineAlignmentsPlaceEachLine) {
     float firstX, firstY, secondX, secondY;
   };
   const Case cases[] = {
-      {0, 0, 101, 50, 101, 65},  {1, 0, 91, 50, 86, 65},  {2, 0, 81, 50, 71, 65},
-      {0, 1, 101, 35, 101, 50},  {1, 1, 91, 35, 86, 50},  {2, 1, 81, 35, 71, 50},
-      {0, 2, 101, 20, 101, 35},  {1, 2, 91, 20, 86, 35},  {2, 2, 81, 20, 71, 35},
+      {0, 0, 101, 50, 101, 65}, {1, 0, 91, 50, 86, 65}, {2, 0, 81, 50, 71, 65},
+      {0, 1, 101, 35, 101, 50}, {1, 1, 91, 35, 86, 50}, {2, 1, 81, 35, 71, 50},
+      {0, 2, 101, 20, 101, 35}, {1, 2, 91, 20, 86, 35}, {2, 2, 81, 20, 71, 35},
   };
   for (const Case& c : cases) {
     Text_SetHAlign(c.h);
@@ -185,7 +185,7 @@ TEST_F(TextDraw, SpriteFontsDrawTheFrameOfEachCharacter) {
   const int32_t font = Font_AddSprite(index, '0', false, 2);
   EXPECT_EQ(Font_GetName(font), std::string("__newfont1"));
   CFontKD* f = Font_Get(font);
-  ASSERT_EQ(f->glyphs.size(), 11u);  // "0" to "9" and the appended space
+  ASSERT_EQ(f->glyphs.size(), 11u);       // "0" to "9" and the appended space
   EXPECT_EQ(f->GetGlyph('0')->width, 0);  // frame 0
   EXPECT_EQ(f->GetGlyph('9')->width, 9);
   EXPECT_EQ(f->GetShift(' '), 8);  // the widest digit
@@ -206,7 +206,9 @@ TEST_F(TextDraw, SpriteFontsDrawTheFrameOfEachCharacter) {
 // is what was drawn before, quad for quad.
 
 template <typename Quad>
-bool SameQuad(const Quad& a, const Quad& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameQuad(const Quad& a, const Quad& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 template <typename Quad>
 bool ReachesTheView(const Quad& q) {
@@ -251,7 +253,8 @@ TEST_F(TextDraw, GlyphsOutsideTheViewAreSkippedInEveryForm) {
     size_t at = 0;
     while (at < every.size() && !SameQuad(every[at], drawn[0])) ++at;
     ASSERT_LE(at, first);
-    for (size_t i = 0; i < drawn.size(); ++i) ASSERT_TRUE(at + i < every.size() && SameQuad(every[at + i], drawn[i])) << i;
+    for (size_t i = 0; i < drawn.size(); ++i)
+      ASSERT_TRUE(at + i < every.size() && SameQuad(every[at + i], drawn[i])) << i;
     EXPECT_GE(at + drawn.size(), first + shown);
   }
   // Lines below the view and glyphs past its right draw nothing; every

@@ -104,7 +104,9 @@ TEST_F(Layout, ATextMeasuredAndDrawnAgainIsSplitOnce) {
 
 TEST_F(Layout, MissingCharactersMeasureAsTheBoxOrNothing) {
   // No U+25AF in the test font: a missing character has no advance.
-  EXPECT_EQ(Text_StringWidth("A\xE2\x82\xAC" "A"), 20);
+  EXPECT_EQ(Text_StringWidth("A\xE2\x82\xAC"
+                             "A"),
+            20);
   CFontKD* font = Font_Get(0);
   EXPECT_EQ(font->GetGlyph(0x25AF), nullptr);
   EXPECT_EQ(font->GetGlyph(0x20AC), nullptr);

@@ -45,9 +45,7 @@ class FontFile {
     auto u32 = [this](uint32_t v) {
       for (int i = 0; i < 4; ++i) bytes_.push_back(uint8_t(v >> (8 * i)));
     };
-    auto u16 = [this](uint32_t v) {
-      bytes_.push_back(uint8_t(v)), bytes_.push_back(uint8_t(v >> 8));
-    };
+    auto u16 = [this](uint32_t v) { bytes_.push_back(uint8_t(v)), bytes_.push_back(uint8_t(v >> 8)); };
     auto at = [this](size_t offset, uint32_t v) {
       for (int i = 0; i < 4; ++i) bytes_[offset + size_t(i)] = uint8_t(v >> (8 * i));
     };

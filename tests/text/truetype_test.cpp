@@ -209,9 +209,7 @@ TEST_F(TrueType, MeasuredWidthAndHeightAgreeWithTheDrawnExtent) {
 
 TEST_F(TrueType, FilesAndSizesThatCannotBeUsedLeaveAnEmptyFont) {
   std::filesystem::copy_file(kDejaVu, saveDir / "save/Spare.ttf");
-  {
-    std::ofstream(gameDir / "game/broken.ttf") << "not a font at all";
-  }
+  { std::ofstream(gameDir / "game/broken.ttf") << "not a font at all"; }
   struct Case {
     const char* file;
     int32_t size;

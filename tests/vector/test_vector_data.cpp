@@ -51,9 +51,9 @@ Block SquareBlock(int32_t version, uint32_t blob = 0, std::vector<uint32_t> coun
   for (uint32_t c : counts) b.U32(c);
   for (float v : {0.f, 0.f, 400.f, 0.f, 400.f, 400.f, 0.f, 400.f}) b.F32(v);
   for (uint32_t i : triangles) b.U32(i);
-  b.U32(0).U32(1);                                      // header word, frames
+  b.U32(0).U32(1);                                         // header word, frames
   b.F32(0).F32(400).F32(0).F32(400).U32(0).U32(0).U32(0);  // bounds, masks
-  b.U32(1).F32(0).F32(400).F32(0).F32(400);             // one object
+  b.U32(1).F32(0).F32(400).F32(0).F32(400);                // one object
   for (uint32_t w : {1u, 0u, 1u, 0u, 256u, 256u, 256u, 256u, 0u, 0u, 0u, 0u}) b.U32(w);
   for (int i = 0; i < 4; ++i) b.F32(0);
   for (float v : {1.f, 0.f, 0.f, 0.f, 1.f, 0.f}) b.F32(v);
@@ -79,7 +79,7 @@ TEST(VectorData, HeaderFormsAndVersions) {
     const VectorMesh& mesh = data.items[0].subshapes[0].meshes[0];
     EXPECT_EQ(mesh.fillTriangles, (std::vector<uint16_t>{0, 1, 2, 0, 2, 3}));
     EXPECT_EQ(data.items[0].subshapes[0].fills[0].colour, 0xFFFF0000u);  // bytes R, G, B, A as ARGB
-    EXPECT_FLOAT_EQ(data.bounds[1], 20.0f);                               // stored units to pixels
+    EXPECT_FLOAT_EQ(data.bounds[1], 20.0f);                              // stored units to pixels
     ASSERT_EQ(data.frames.size(), 1u);
     EXPECT_EQ(data.frames[0].objects[0].depth, 1);
   }

@@ -61,7 +61,8 @@ TEST_F(Control, LoopsCountWithLocalsAndBranches) {
     done:
       push.v local.sum
       ret.v
-  )", kVars);
+  )",
+                kVars);
   EXPECT_EQ(code.Run().real, 4950);
   EXPECT_FALSE(VM_ErrorOccurred()) << LastError();
 }
@@ -100,7 +101,8 @@ TEST_F(Control, ScriptCallsPassArgumentsAndReturn) {
       call.i silent argc=0
       add.v.v
       ret.v
-  )", kVars, scripts);
+  )",
+                  kVars, scripts);
   EXPECT_EQ(caller.Run().real, 42);
   EXPECT_FALSE(VM_ErrorOccurred()) << LastError();
 }
@@ -123,7 +125,8 @@ TEST_F(Control, DeepRecursionGrowsTheStackAndKeepsArguments) {
       push.d 1
       add.d.v
       ret.v
-  )", kVars, {{"depth", 0}}, "gml_Script_depth");
+  )",
+                 kVars, {{"depth", 0}}, "gml_Script_depth");
   InstallScripts({{"depth", depth.Release()}});
   TestCode caller("push.d 3000\nconv.d.v\ncall.i depth argc=1\nret.v\n", {}, {{"depth", 0}});
   EXPECT_EQ(caller.Run().real, 3000);
@@ -147,7 +150,8 @@ TEST_F(Control, ScriptCallsFindTheirScriptAgainAfterTheTableChanges) {
   for (const Step& step : steps) {
     VM_ClearError();
     if (step.body != nullptr) {
-      bodies.push_back(std::make_unique<TestCode>(step.body, kVars, std::map<std::string, int32_t>{}, "gml_Script_next"));
+      bodies.push_back(
+          std::make_unique<TestCode>(step.body, kVars, std::map<std::string, int32_t>{}, "gml_Script_next"));
       InstallScripts({{"next", bodies.back()->Release()}});
     } else {
       InstallScripts({});
@@ -218,7 +222,8 @@ void F_TestLocalsAtLevels(RValue& result, CInstance*, CInstance*, int, RValue*) 
   VMExecFrame* frame = VM_RunningFrame();
   g_levels = {LocalI(VM_FrameLocals(frame))};
   DebugWriter out;
-  VM_WriteCallStack(out, frame, true, [](DebugWriter&, ZRObjectBase* locals, bool) { g_levels.push_back(LocalI(locals)); });
+  VM_WriteCallStack(out, frame, true,
+                    [](DebugWriter&, ZRObjectBase* locals, bool) { g_levels.push_back(LocalI(locals)); });
   ResultReal(result, 0);
 }
 
@@ -247,7 +252,8 @@ TEST_F(Control, EachCallHasItsOwnLocalsThroughRecursionAndStackMoves) {
       push.v local.i
       add.v.v
       ret.v
-  )", kVars, {{"sum", 0}}, "gml_Script_sum");
+  )",
+               kVars, {{"sum", 0}}, "gml_Script_sum");
   InstallScripts({{"sum", sum.Release()}});
   const std::pair<int, double> cases[] = {{4, 10}, {3000, 4501500}};
   for (const auto& [n, expected] : cases) {
@@ -277,8 +283,9 @@ TEST_F(Control, JoinedInstructionsGiveWhatTheyGiveOneByOne) {
     double expected;
   };
   const char* kSubtract = "push.v -13.a0\npush.d 1\nsub.d.v\nret.v\n";
-  const char* kCompare = "push.v -13.a0\npush.d 2\nset.d.v cmp=lt\nbf big\npush.d 1\nconv.d.v\nret.v\n"
-                         "big:\npush.d 2\nconv.d.v\nret.v\n";
+  const char* kCompare =
+      "push.v -13.a0\npush.d 2\nset.d.v cmp=lt\nbf big\npush.d 1\nconv.d.v\nret.v\n"
+      "big:\npush.d 2\nconv.d.v\nret.v\n";
   const char* kIntoTheMiddle = R"(
       push.v -13.a0
       push.d 0
@@ -535,7 +542,8 @@ TEST_F(Control, TheDebuggerLoopRunsCallsAlikeAndStopsOnABranchAfterAComparison) 
       call.i fib argc=1
       add.v.v
       ret.v
-  )", kVars, {{"fib", 0}}, "gml_Script_fib");
+  )",
+               kVars, {{"fib", 0}}, "gml_Script_fib");
   CCode* code = fib.code();
   InstallScripts({{"fib", fib.Release()}});
   TestCode caller("push.d 12\nconv.d.v\ncall.i fib argc=1\nret.v\n", {}, {{"fib", 0}});
@@ -574,8 +582,8 @@ TEST_F(Control, SteppingStopsByLineInEachMode) {
   EXPECT_FALSE(Step_ShouldStop(over, there, 1, 3));  // not inside the callee
   EXPECT_TRUE(Step_ShouldStop(over, here, 6, 2));
   StepState out{2, here, 5, 2, false};
-  EXPECT_FALSE(Step_ShouldStop(out, here, 6, 2));   // the same code
-  EXPECT_TRUE(Step_ShouldStop(out, there, 9, 1));   // back in the caller
+  EXPECT_FALSE(Step_ShouldStop(out, here, 6, 2));  // the same code
+  EXPECT_TRUE(Step_ShouldStop(out, there, 9, 1));  // back in the caller
 
   // A step request stops the running code at the next line.
   TestCode code("push.d 1\npush.d 2\nadd.d.d\nconv.d.v\nret.v\n");

@@ -40,8 +40,13 @@ class Instructions : public VmTest {};
 // Operands of one kind (reals and bools count as reals) give the same
 // result both ways; mixed kinds follow the interpreter's own promotion.
 TEST_F(Instructions, AddAndSubtractAgreeWithCompiledOperators) {
-  const RValue values[] = {RValue_MakeReal(2.5), RValue_MakeReal(-7), RValue_MakeInt32(40), RValue_MakeInt32(-3),
-                           RValue_MakeInt64(int64_t(1) << 40), RValue_MakeInt64(-9), RValue_MakeBool(true)};
+  const RValue values[] = {RValue_MakeReal(2.5),
+                           RValue_MakeReal(-7),
+                           RValue_MakeInt32(40),
+                           RValue_MakeInt32(-3),
+                           RValue_MakeInt64(int64_t(1) << 40),
+                           RValue_MakeInt64(-9),
+                           RValue_MakeBool(true)};
   auto family = [](const RValue& v) { return v.Kind() == VALUE_BOOL ? uint32_t(VALUE_REAL) : v.Kind(); };
   for (const char* op : {"add", "sub"}) {
     for (const RValue& a : values) {
@@ -49,7 +54,8 @@ TEST_F(Instructions, AddAndSubtractAgreeWithCompiledOperators) {
         if (family(a) != family(b)) continue;
         SCOPED_TRACE(std::string(op) + " " + std::to_string(a.kind) + " " + std::to_string(b.kind));
         RValue x = a, y = b, expected = RValue_MakeUndefined();
-        if (std::strcmp(op, "add") == 0) RValue_AddAny(&expected, &x, &y); else RValue_SubAny(&expected, &x, &y);
+        if (std::strcmp(op, "add") == 0) RValue_AddAny(&expected, &x, &y);
+        else RValue_SubAny(&expected, &x, &y);
         RValue got = RunBinary(op, a, b);
         EXPECT_EQ(AsNumber(got), AsNumber(expected));
         // Bools count as reals on both sides.
@@ -126,7 +132,7 @@ TEST_F(Instructions, ComparisonsAgreeWithValueOrderForNumbersAndTexts) {
     for (const RValue& b : numbers) {
       RValue x = a, y = b;
       const int order = Value_Compare(&x, &y, Math_GetEpsilon());
-      const bool expected[] = {order < 0, order <= 0, order == 0, order != 0, order >= 0, order > 0};
+      const bool expected[] = {order<0, order <= 0, order == 0, order != 0, order >= 0, order> 0};
       for (int k = 0; k < 6; ++k) {
         TestCode code(std::string("push.v -13.a0\npush.v -13.a1\nset.v.v cmp=") + kinds[k] + "\nconv.b.v\nret.v\n",
                       kArgs);
@@ -171,17 +177,17 @@ TEST_F(Instructions, ConversionsToTextAndNumbersFollowTheValueRules) {
 // Typed results: {assembler text, expected real}.
 TEST_F(Instructions, TypedEdgeCases) {
   const std::pair<const char*, double> cases[] = {
-      {"push.i 7\npush.i 2\ndiv.i.i\nconv.i.d\nconv.d.v\nret.v", 3},                 // int32 quotient
-      {"push.d 7.5\npush.d 2.5\nrem.d.d\nconv.d.v\nret.v", 3},                       // 7 / 2
-      {"push.l 10\npush.i 3\nrem.i.l\nconv.l.d\nconv.d.v\nret.v", 3},                // int64 quotient
+      {"push.i 7\npush.i 2\ndiv.i.i\nconv.i.d\nconv.d.v\nret.v", 3},   // int32 quotient
+      {"push.d 7.5\npush.d 2.5\nrem.d.d\nconv.d.v\nret.v", 3},         // 7 / 2
+      {"push.l 10\npush.i 3\nrem.i.l\nconv.l.d\nconv.d.v\nret.v", 3},  // int64 quotient
       {"push.i -8\npush.i 1\nshr.i.i imm=-32768\nconv.i.l\nconv.l.d\nconv.d.v\nret.v", 0x7FFFFFFC},
-      {"push.i.i -1\nconv.i.d\nconv.d.v\nret.v", -1},                                 // 0xFFFF
-      {"push.d 0.5\npush.b false\nset.b.d cmp=eq\nconv.b.v\nret.v", 1},               // truncated difference
+      {"push.i.i -1\nconv.i.d\nconv.d.v\nret.v", -1},                                      // 0xFFFF
+      {"push.d 0.5\npush.b false\nset.b.d cmp=eq\nconv.b.v\nret.v", 1},                    // truncated difference
       {"push.i 2147483647\npush.i 1\nadd.i.i\nconv.i.d\nconv.d.v\nret.v", -2147483648.0},  // wraps
       {"push.d 5\nneg.d.d\nconv.d.v\nret.v", -5},
       {"push.i 5\nnot.i.i\nconv.i.d\nconv.d.v\nret.v", -6},
       {"push.d 6\npush.d 3\nand.d.d\nconv.d.v\nret.v", 2},
-      {"push.i 1\npush.d 40\nshl.d.i\nconv.d.v\nret.v", 256},                        // 32-bit shift by 40 & 31
+      {"push.i 1\npush.d 40\nshl.d.i\nconv.d.v\nret.v", 256},  // 32-bit shift by 40 & 31
   };
   for (const auto& [text, expected] : cases) {
     TestCode code(text);
@@ -219,14 +225,16 @@ TEST_F(Instructions, DivisionByZeroAndUnsupportedPairsReportTheirMessage) {
 TEST_F(Instructions, DupCopiesAndSwapsValueBlocks) {
   // A, B (A on top) with dup.v imm=1 become A, B, A, B: the sum of the four
   // values read top down as digits tells the order.
-  TestCode dup("push.d 2\nconv.d.v\npush.d 1\nconv.d.v\ndup.v imm=1\n"
-               "push.d 10\nconv.d.v\nmul.v.v\nadd.v.v\npush.d 10\nconv.d.v\nmul.v.v\nadd.v.v\n"
-               "push.d 10\nconv.d.v\nmul.v.v\nadd.v.v\nret.v\n");
+  TestCode dup(
+      "push.d 2\nconv.d.v\npush.d 1\nconv.d.v\ndup.v imm=1\n"
+      "push.d 10\nconv.d.v\nmul.v.v\nadd.v.v\npush.d 10\nconv.d.v\nmul.v.v\nadd.v.v\n"
+      "push.d 10\nconv.d.v\nmul.v.v\nadd.v.v\nret.v\n");
   // Top down 1, 2, 1, 2 -> ((1*10 + 2)*10 + 1)*10 + 2 = 1212.
   EXPECT_EQ(dup.Run().real, 1212);
   // A, B, C (A on top) with the swap 0x0121 become C, A, B.
-  TestCode swap("push.d 3\nconv.d.v\npush.d 2\nconv.d.v\npush.d 1\nconv.d.v\ndup.v imm=289\n"
-                "push.d 10\nconv.d.v\nmul.v.v\nadd.v.v\npush.d 10\nconv.d.v\nmul.v.v\nadd.v.v\nret.v\n");
+  TestCode swap(
+      "push.d 3\nconv.d.v\npush.d 2\nconv.d.v\npush.d 1\nconv.d.v\ndup.v imm=289\n"
+      "push.d 10\nconv.d.v\nmul.v.v\nadd.v.v\npush.d 10\nconv.d.v\nmul.v.v\nadd.v.v\nret.v\n");
   // Top down 3, 1, 2 -> (3*10 + 1)*10 + 2 = 312.
   EXPECT_EQ(swap.Run().real, 312);
 }

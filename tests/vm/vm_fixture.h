@@ -173,10 +173,8 @@ class TestCode {
     for (const auto& [callee, offset] : assembled_.functions) {
       int32_t id = -1;
       auto s = scripts.find(callee);
-      if (s != scripts.end())
-        id = CALLABLE_SCRIPT_BASE + s->second;
-      else
-        Callable_Resolve(callee.c_str(), &id);
+      if (s != scripts.end()) id = CALLABLE_SCRIPT_BASE + s->second;
+      else Callable_Resolve(callee.c_str(), &id);
       Bytecode_ResolveFunctionChain(*file_, code, base + uint32_t(offset), 1, id, callee.c_str());
     }
     for (const auto& [variable, offset] : assembled_.variables) {

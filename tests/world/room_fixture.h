@@ -85,15 +85,15 @@ class RoomTest : public ::testing::Test {
   }
 
   // A room template with instances of the given objects at (x, y).
-  CRoom* AddRoom(int32_t index, std::vector<std::pair<int32_t, std::pair<int, int>>> instances = {},
-                 int32_t speed = 30, bool persistent = false) {
+  CRoom* AddRoom(int32_t index, std::vector<std::pair<int32_t, std::pair<int, int>>> instances = {}, int32_t speed = 30,
+                 bool persistent = false) {
     auto room = std::make_unique<CRoom>();
     room->name = "rm" + std::to_string(index);
     room->speed = speed;
     room->persistent = persistent;
     for (auto& [object, at] : instances) {
-      room->instances.push_back(RoomInstanceData{at.first, at.second, object, ++nextDefinitionId_, -1, 1, 1,
-                                                 0xFFFFFFFF, 0, -1});
+      room->instances.push_back(
+          RoomInstanceData{at.first, at.second, object, ++nextDefinitionId_, -1, 1, 1, 0xFFFFFFFF, 0, -1});
     }
     CRoom* raw = room.get();
     Room_SetTemplate(index, std::move(room));
@@ -108,8 +108,9 @@ class RoomTest : public ::testing::Test {
   }
 
   std::string Describe(CInstance* self, int32_t owner, int32_t type, int32_t subtype) const {
-    return std::string(Object_Name(self->object_index)) + (owner != self->object_index ? "<" + std::string(Object_Name(owner)) : "") +
-           ":" + std::to_string(type) + "." + std::to_string(subtype);
+    return std::string(Object_Name(self->object_index)) +
+           (owner != self->object_index ? "<" + std::string(Object_Name(owner)) : "") + ":" + std::to_string(type) +
+           "." + std::to_string(subtype);
   }
 
   std::vector<std::string> trace;

@@ -252,10 +252,10 @@ TEST_F(BoxGridTest, TheOuterCellsOfEdgeBoxesAreAsked) {
     float x, y, xscale, askX, askY;
   };
   const Edge edges[] = {
-      {"below", kLedge, 600, 350, 1, 603, 386},    // 352..387: cells 2 and 3
-      {"above", kLedge, 640, 220, 1, 643, 225},    // 222..257: cells 1 and 2
-      {"left", kBlock, 100, 300, 8, 105, 305},     // 100..227: cells 0 and 1
-      {"right", kBlock, 990, 300, 8, 1110, 305},   // 990..1117: cells 7 and 8
+      {"below", kLedge, 600, 350, 1, 603, 386},   // 352..387: cells 2 and 3
+      {"above", kLedge, 640, 220, 1, 643, 225},   // 222..257: cells 1 and 2
+      {"left", kBlock, 100, 300, 8, 105, 305},    // 100..227: cells 0 and 1
+      {"right", kBlock, 990, 300, 8, 1110, 305},  // 990..1117: cells 7 and 8
   };
   CInstance* asker = At(kWalker, 0, 0);
   std::vector<CInstance*> made;

@@ -85,7 +85,7 @@ TEST_P(CollisionTest, PlaceMeetingAndRegionQueries) {
     int32_t target;
     bool meets;
   } cases[] = {
-      {0, 0, 0, false}, {9, 0, 0, true}, {8, 0, 0, false}, {9, 0, -3, true},
+      {0, 0, 0, false},     {9, 0, 0, true},       {8, 0, 0, false},  {9, 0, -3, true},
       {9, 0, w1->id, true}, {9, 0, w2->id, false}, {20, 90, 0, true}, {9, 0, 7, false},
   };
   for (const Case& c : cases) {

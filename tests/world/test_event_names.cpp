@@ -45,7 +45,7 @@ TEST(EventNames, KeyNames) {
   const struct {
     int32_t code;
     const char* name;
-  } cases[] = {{0, "<no key>"}, {1, "<any key>"}, {48, "0-key"},     {90, "Z-key"}, {100, "Keypad-4"},
+  } cases[] = {{0, "<no key>"}, {1, "<any key>"}, {48, "0-key"},     {90, "Z-key"},      {100, "Keypad-4"},
                {112, "F1"},     {123, "F12"},     {106, "Keypad *"}, {200, "<unknown>"}, {47, "<unknown>"}};
   for (const auto& c : cases) EXPECT_STREQ(Event_KeyName(c.code), c.name) << c.code;
 }

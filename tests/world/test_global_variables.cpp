@@ -76,12 +76,15 @@ TEST_F(GlobalVariablesTest, IdsFollowRegistrationOrder) {
     const char* name;
     int32_t offset;
   };
-  const Case cases[] = {{"argument_relative", 0}, {"argument0", 2},      {"argument15", 17},
-                        {"argument_count", 18},   {"undefined", 22},     {"room", 23},
-                        {"room_last", 25},        {"instance_id", 40},   {"background_color", 46},
-                        {"background_colour", 48}, {"background_alpha", 64}, {"view_camera", 83},
-                        {"mouse_x", 84},          {"keyboard_string", 91}, {"current_second", 108},
-                        {"font_texture_page_size", 117}, {"os_type", 118}, {"browser_height", 123}};
+  const Case cases[] = {{"argument_relative", 0}, {"argument0", 2},
+                        {"argument15", 17},       {"argument_count", 18},
+                        {"undefined", 22},        {"room", 23},
+                        {"room_last", 25},        {"instance_id", 40},
+                        {"background_color", 46}, {"background_colour", 48},
+                        {"background_alpha", 64}, {"view_camera", 83},
+                        {"mouse_x", 84},          {"keyboard_string", 91},
+                        {"current_second", 108},  {"font_texture_page_size", 117},
+                        {"os_type", 118},         {"browser_height", 123}};
   for (const Case& c : cases) EXPECT_EQ(BuiltinVariable_Find(c.name), base + c.offset) << c.name;
   EXPECT_EQ(BuiltinVariable_Count(), base + 124);
   // The two spellings share their functions.
@@ -137,10 +140,11 @@ TEST_F(GlobalVariablesTest, EveryVariableInOrderWithItsAccess) {
 TEST_F(GlobalVariablesTest, OperatingSystemVariablesOfLinux) {
   EXPECT_EQ(Real("os_type"), 6);  // os_linux
   EXPECT_EQ(Real("os_device"), -1);
-  EXPECT_EQ(Real("os_browser"), -1);  // not a browser
+  EXPECT_EQ(Real("os_browser"), -1);    // not a browser
   EXPECT_EQ(Real("browser_width"), 0);  // no window in tests
   // The kernel release as major * 65536 + minor, checked against Python.
-  FILE* p = popen("python3 -c \"import os; a = os.uname().release.split('.'); print(int(a[0]) * 65536 + int(a[1]))\"", "r");
+  FILE* p =
+      popen("python3 -c \"import os; a = os.uname().release.split('.'); print(int(a[0]) * 65536 + int(a[1]))\"", "r");
   ASSERT_NE(p, nullptr);
   double expected = 0;
   ASSERT_EQ(std::fscanf(p, "%lf", &expected), 1);

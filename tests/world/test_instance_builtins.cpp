@@ -63,26 +63,14 @@ TEST_F(InstanceBuiltins, QueriesOverObjectsParentsAndIds) {
   };
   const Case cases[] = {
       {"instance_number", {0}, 3},  // the parent counts its children
-      {"instance_number", {1}, 2},
-      {"instance_number", {2}, 1},
-      {"instance_number", {-3}, 4},
-      {"instance_number", {-1}, 1},
-      {"instance_number", {-2}, 0},  // no other
-      {"instance_number", {77}, 0},  // no such object
-      {"instance_number", {999999}, 0},
-      {"instance_exists", {1}, 1},
-      {"instance_exists", {double(child->id)}, 1},
-      {"instance_exists", {123456}, 0},
-      {"instance_exists", {-4}, 0},
-      {"instance_find", {1, 0}, double(child->id)},
-      {"instance_find", {1, 2}, -4},
-      {"instance_find", {1, -1}, -4},
-      {"instance_find", {55, 0}, -4},
-      {"room_previous", {0}, -1},
-      {"room_next", {0}, 1},
-      {"room_next", {1}, -1},
-      {"room_next", {9}, -1},
-      {"transition_exists", {0}, -1},
+      {"instance_number", {1}, 2},      {"instance_number", {2}, 1},    {"instance_number", {-3}, 4},
+      {"instance_number", {-1}, 1},     {"instance_number", {-2}, 0},  // no other
+      {"instance_number", {77}, 0},                                    // no such object
+      {"instance_number", {999999}, 0}, {"instance_exists", {1}, 1},    {"instance_exists", {double(child->id)}, 1},
+      {"instance_exists", {123456}, 0}, {"instance_exists", {-4}, 0},   {"instance_find", {1, 0}, double(child->id)},
+      {"instance_find", {1, 2}, -4},    {"instance_find", {1, -1}, -4}, {"instance_find", {55, 0}, -4},
+      {"room_previous", {0}, -1},       {"room_next", {0}, 1},          {"room_next", {1}, -1},
+      {"room_next", {9}, -1},           {"transition_exists", {0}, -1},
   };
   for (const Case& c : cases) EXPECT_EQ(Call(c.name, c.args, child), c.expect) << c.name << " " << c.args[0];
 }
@@ -109,7 +97,7 @@ TEST_F(InstanceBuiltins, CreateAndDestroy) {
   EXPECT_EQ(trace, (std::vector<std::string>{"other:1.0", "other:12.0"}));
   EXPECT_EQ(Call("instance_number", {2}), 0);
   EXPECT_EQ(Call("instance_number", {-1}, Of(2)), 0);  // self marked deleted
-  Call("instance_destroy", {0});  // the parent takes its children
+  Call("instance_destroy", {0});                       // the parent takes its children
   EXPECT_EQ(Call("instance_number", {-3}), 0);
   Call("instance_destroy", {123456});  // nothing to destroy, no crash
   Call("instance_destroy", {-1});      // no self
@@ -195,7 +183,7 @@ TEST_F(InstanceBuiltins, DeactivationAndActivation) {
 
 TEST_F(InstanceBuiltins, DeactivateRegionSpecialKeepsAndForces) {
   Build();
-  CInstance* parent = Of(0);  // (10,10)
+  CInstance* parent = Of(0);       // (10,10)
   CInstance* farChild = Of(1, 1);  // (200,200)
   // keep: object 0 and its children; force: the far child by id.
   RValue keep = RValue_MakeUndefined(), force = RValue_MakeUndefined();
@@ -215,9 +203,9 @@ TEST_F(InstanceBuiltins, DeactivateRegionSpecialKeepsAndForces) {
   RValue result = RValue_MakeUndefined();
   fn(result, parent, parent, int(args.size()), args.data());
   EXPECT_EQ(parent->deactivated, 0);
-  EXPECT_EQ(Of(1)->deactivated, 0);       // kept through its parent object
-  EXPECT_EQ(farChild->deactivated, 1);    // forced
-  EXPECT_EQ(Of(2)->deactivated, 1);       // inside the region
+  EXPECT_EQ(Of(1)->deactivated, 0);     // kept through its parent object
+  EXPECT_EQ(farChild->deactivated, 1);  // forced
+  EXPECT_EQ(Of(2)->deactivated, 1);     // inside the region
   // Fewer arguments: empty lists, inside false.
   Call("instance_activate_all", {});
   std::vector<RValue> few = {RValue_MakeReal(0), RValue_MakeReal(0), RValue_MakeReal(100), RValue_MakeReal(100)};

@@ -73,17 +73,18 @@ TEST_P(InstanceListBuiltins, ListFormsFillTheListInOrder) {
   };
   const Case cases[] = {
       // Ordered from the rectangle's centre (45, 5): far, then mid, then near.
-      {"collision_rectangle_list", {Real(0), Real(0), Real(90), Real(10), Real(0), Real(0), Real(0), Real(L), Real(1)},
+      {"collision_rectangle_list",
+       {Real(0), Real(0), Real(90), Real(10), Real(0), Real(0), Real(0), Real(L), Real(1)},
        {far->id, mid->id, near->id}},
-      {"collision_ellipse_list", {Real(-10), Real(-10), Real(100), Real(20), Real(0), Real(0), Real(0), Real(L), Real(1)},
+      {"collision_ellipse_list",
+       {Real(-10), Real(-10), Real(100), Real(20), Real(0), Real(0), Real(0), Real(L), Real(1)},
        {far->id, mid->id, near->id}},
       // The line's reference point is its start (50, 5).
-      {"collision_line_list", {Real(50), Real(5), Real(-5), Real(5), Real(-3), Real(0), Real(0), Real(L), Real(1)},
+      {"collision_line_list",
+       {Real(50), Real(5), Real(-5), Real(5), Real(-3), Real(0), Real(0), Real(L), Real(1)},
        {far->id, ghost->id, mid->id, near->id}},
-      {"collision_circle_list", {Real(25), Real(5), Real(4), Real(0), Real(0), Real(0), Real(L), Real(1)},
-       {mid->id}},
-      {"collision_point_list", {Real(25), Real(5), Real(-3), Real(0), Real(0), Real(L), Real(1)},
-       {ghost->id, mid->id}},
+      {"collision_circle_list", {Real(25), Real(5), Real(4), Real(0), Real(0), Real(0), Real(L), Real(1)}, {mid->id}},
+      {"collision_point_list", {Real(25), Real(5), Real(-3), Real(0), Real(0), Real(L), Real(1)}, {ghost->id, mid->id}},
       // Not me: the calling instance is left out.
       {"collision_point_list", {Real(25), Real(5), Real(-3), Real(0), Real(1), Real(L), Real(1)}, {ghost->id}},
       {"instance_position_list", {Real(29), Real(5), Real(-3), Real(L), Real(1)}, {ghost->id, mid->id}},
@@ -151,11 +152,11 @@ TEST_P(InstanceListBuiltins, PositionMeetingAndEmpty) {
     int32_t target;
     bool meets;
   } cases[] = {
-      {5, 5, 0, true},        {35, 5, 0, true},     // the child counts for its parent
-      {5, 5, 1, false},       {35, 5, 1, true},     {20, 5, -3, false},
-      {5, 5, -1, true},       {35, 5, -1, false},   // self is the rock
-      {35, 5, pebble->id, true}, {5, 5, pebble->id, false},
-      {5, 5, 77, false},      {5, 5, -4, false},    {9.5, 9.5, 0, true},
+      {5, 5, 0, true},           {35, 5, 0, true},  // the child counts for its parent
+      {5, 5, 1, false},          {35, 5, 1, true},          {20, 5, -3, false},
+      {5, 5, -1, true},          {35, 5, -1, false},  // self is the rock
+      {35, 5, pebble->id, true}, {5, 5, pebble->id, false}, {5, 5, 77, false},
+      {5, 5, -4, false},         {9.5, 9.5, 0, true},
   };
   for (const Case& c : cases) {
     Value r = Call("position_meeting", {Real(c.x), Real(c.y), Real(c.target)}, rock);
@@ -221,11 +222,11 @@ TEST_P(InstanceListBuiltins, SpriteLayerCreationAndSavedGames) {
   EXPECT_EQ(CallReal("instance_create_layer", {Real(0), Real(0), Real(3), Real(99)}), -4);
   EXPECT_NE(ErrorCapture::LastReport().find("Creating instance for non-existing object: 99"), std::string::npos);
   const Value name("Instances");
-  const std::string report =
-      ErrorCapture::ExpectFatal([&] { CallReal("instance_create_layer", {Real(0), Real(0), name, Real(0)}); });
+  const std::string report = ErrorCapture::ExpectFatal([&] {
+    CallReal("instance_create_layer", {Real(0), Real(0), name, Real(0)});
+  });
   EXPECT_NE(report.find("instance_create_layer :: specified layer \"Instances\" does not exist"), std::string::npos);
   EXPECT_EQ(Room_ActiveList().count, count);
-
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, InstanceListBuiltins, ::testing::Values(false, true),

@@ -175,7 +175,8 @@ class Motion : public WorldTest {
 TEST_F(Motion, SpeedAndDirectionFollowTheComponents) {
   struct Case {
     float h, v, direction, speed;
-  } cases[] = {{3, -4, 53.130104f, 5}, {0, 2, 270, 2}, {0, -2, 90, 2}, {0, 0, 0, 0}, {-1, 0, 180, 1}, {1, 1, 315, 1.4142135f}};
+  } cases[] = {{3, -4, 53.130104f, 5}, {0, 2, 270, 2},  {0, -2, 90, 2},
+               {0, 0, 0, 0},           {-1, 0, 180, 1}, {1, 1, 315, 1.4142135f}};
   for (const Case& c : cases) {
     in->hspeed = c.h, in->vspeed = c.v;
     in->ComputeSpeedDirection();
@@ -312,8 +313,8 @@ TEST_F(InstanceRecord, AnimationFollowsTheSpritesPlaybackSpeed) {
     float expected;  // image_index after one step from 0 with image_speed 0.5
   };
   const Case cases[] = {
-      {false, 1, 3.0f, 60, 0.5f}, {true, 1, 3.0f, 60, 1.5f}, {true, 0, 30.0f, 60, 0.25f},
-      {true, 0, 30.0f, 0, 0.5f},  // no target: the timer's rate is 30
+      {false, 1, 3.0f, 60, 0.5f},  {true, 1, 3.0f, 60, 1.5f},
+      {true, 0, 30.0f, 60, 0.25f}, {true, 0, 30.0f, 0, 0.5f},  // no target: the timer's rate is 30
       {true, 0, 15.0f, 30, 0.25f},
   };
   AddObject(0, "obj");

@@ -121,7 +121,7 @@ TEST_F(InstanceVariables, DepthGoesToTheDepthSet) {
 TEST_F(InstanceVariables, MotionAppliesFrictionAndGravityHoweverTheyWereSet) {
   struct Case {
     std::vector<std::pair<const char*, double>> sets;  // in order
-    bool copied;  // the values go to another instance, copied back from it
+    bool copied;                                       // the values go to another instance, copied back from it
     double vspeed;
   };
   const Case cases[] = {

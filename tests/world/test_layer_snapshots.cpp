@@ -184,13 +184,13 @@ TEST_F(LayerSnapshots, ATilemapThatCannotFitIsRefused) {
   };
   put(buffer_s32, 77);
   buffer.WriteString("Huge");
-  put(buffer_s32, 0);                                  // depth
-  for (int i = 0; i < 4; ++i) put(buffer_f32, 0);      // x, y, hspeed, vspeed
-  put(buffer_s32, 1), put(buffer_s32, 0);              // visible, dynamic
-  for (int i = 0; i < 3; ++i) put(buffer_s32, -1);     // scripts, shader
-  put(buffer_s32, 0), put(buffer_s32, 1);              // no backgrounds, one tilemap
-  put(buffer_s32, 0);                                  // tile set
-  buffer.WriteString("");                              // name
+  put(buffer_s32, 0);                               // depth
+  for (int i = 0; i < 4; ++i) put(buffer_f32, 0);   // x, y, hspeed, vspeed
+  put(buffer_s32, 1), put(buffer_s32, 0);           // visible, dynamic
+  for (int i = 0; i < 3; ++i) put(buffer_s32, -1);  // scripts, shader
+  put(buffer_s32, 0), put(buffer_s32, 1);           // no backgrounds, one tilemap
+  put(buffer_s32, 0);                               // tile set
+  buffer.WriteString("");                           // name
   put(buffer_f32, 0), put(buffer_f32, 0);
   put(buffer_s32, 100000), put(buffer_s32, 10000);
   put(buffer_f32, 0);

@@ -68,8 +68,8 @@ TEST_F(MiscWorldBuiltins, EventsRunOnSelfThroughParents) {
   Call("event_perform", {Num(EVENT_STEP), Num(0)}, self);
   Call("event_perform_object", {Num(0), Num(EVENT_STEP), Num(0)}, self);
   Call("event_perform", {Num(EVENT_STEP), Num(0)}, nullptr);  // no caller: nothing
-  EXPECT_EQ(trace, (std::vector<std::string>{"derived<base:7.13", "derived:3.0", "derived<base:3.0",
-                                             "derived<base:3.0"}));
+  EXPECT_EQ(trace,
+            (std::vector<std::string>{"derived<base:7.13", "derived:3.0", "derived<base:3.0", "derived<base:3.0"}));
 }
 
 TEST_F(MiscWorldBuiltins, InstanceVariablesByName) {
@@ -107,11 +107,8 @@ TEST_F(MiscWorldBuiltins, LivesAndHealthRunTheirEventsOnceWhenTheyRunOut) {
     std::vector<std::string> expect;
   };
   const Case cases[] = {
-      {"lives", 1, 0, {"derived:7.6"}},
-      {"lives", 0, -1, {}},
-      {"lives", 3, 0.4, {"derived:7.6"}},
-      {"health", 10, 0, {"derived:7.9"}},
-      {"health", 0, -5, {}},
+      {"lives", 1, 0, {"derived:7.6"}},   {"lives", 0, -1, {}},  {"lives", 3, 0.4, {"derived:7.6"}},
+      {"health", 10, 0, {"derived:7.9"}}, {"health", 0, -5, {}},
   };
   for (const Case& c : cases) {
     Call("variable_global_set", {Str(c.name), Num(c.from)});
@@ -150,7 +147,7 @@ void Note(const char* where) {
     return std::to_string(int(r.real));
   };
   g_noted.push_back(std::string(where) + " " + read("event_object") + ":" + read("event_type") + "." +
-                   read("event_number"));
+                    read("event_number"));
 }
 
 TEST_F(MiscWorldBuiltins, EventsReadTheirOwnTypeNumberAndObject) {
@@ -172,7 +169,7 @@ TEST_F(MiscWorldBuiltins, EventsReadTheirOwnTypeNumberAndObject) {
   g_noted.clear();
   Call("event_perform", {Num(EVENT_STEP), Num(0)}, self);
   EXPECT_EQ(g_noted, (std::vector<std::string>{"step 1:3.0", "user 0:7.12", "base step 0:3.0",
-                                              "user after perform 0:7.12", "step after user 1:3.0"}));
+                                               "user after perform 0:7.12", "step after user 1:3.0"}));
   // Outside any event the values from before come back.
   g_noted.clear();
   Note("outside");
@@ -258,8 +255,8 @@ TEST_F(MiscWorldBuiltins, GameSpeedSetAndRead) {
     double fps, perFrame;
   };
   const Case cases[] = {
-      {60, 0, 60, 1000000.0 / 60},  {16666, 1, 1000000.0 / 16666, 16666}, {0, 1, 0, 0},
-      {30, 0, 30, 1000000.0 / 30},  {25, 7, 30, 1000000.0 / 30},  // unknown type: unchanged
+      {60, 0, 60, 1000000.0 / 60}, {16666, 1, 1000000.0 / 16666, 16666}, {0, 1, 0, 0},
+      {30, 0, 30, 1000000.0 / 30}, {25, 7, 30, 1000000.0 / 30},  // unknown type: unchanged
   };
   for (const Case& c : cases) {
     Call("game_set_speed", {Num(c.value), Num(c.type)});
@@ -293,14 +290,15 @@ class ExternalFunctions : public MiscWorldBuiltins {
     const std::string source = g_libraryFolder + "/lib.c";
     FILE* f = fopen(source.c_str(), "w");
     ASSERT_NE(f, nullptr);
-    fputs("#include <string.h>\n"
-          "double add3(double a, double b, double c) { return a + b + c; }\n"
-          "double mixed(double a, const char* s, double b) { return a * 100 + strlen(s) * 10 + b; }\n"
-          "double ten(double a, double b, double c, double d, double e, double f2, double g, double h, double i,"
-          " double j) { return a + b * 2 + c * 3 + d * 4 + e * 5 + f2 * 6 + g * 7 + h * 8 + i * 9 + j * 10; }\n"
-          "static char buffer[64];\n"
-          "const char* greet(const char* who) { strcpy(buffer, \"hi \"); strncat(buffer, who, 40); return buffer; }\n",
-          f);
+    fputs(
+        "#include <string.h>\n"
+        "double add3(double a, double b, double c) { return a + b + c; }\n"
+        "double mixed(double a, const char* s, double b) { return a * 100 + strlen(s) * 10 + b; }\n"
+        "double ten(double a, double b, double c, double d, double e, double f2, double g, double h, double i,"
+        " double j) { return a + b * 2 + c * 3 + d * 4 + e * 5 + f2 * 6 + g * 7 + h * 8 + i * 9 + j * 10; }\n"
+        "static char buffer[64];\n"
+        "const char* greet(const char* who) { strcpy(buffer, \"hi \"); strncat(buffer, who, 40); return buffer; }\n",
+        f);
     fclose(f);
     const std::string command = "cc -shared -fPIC -o " + g_libraryFolder + "/ext.so " + source;
     ASSERT_EQ(std::system(command.c_str()), 0);
@@ -333,7 +331,7 @@ TEST_F(ExternalFunctions, DefineAndCall) {
   r = Call("external_call", {Num(mixed), Num(2), Str("abcd"), Num(7)});
   EXPECT_EQ(r.Real(), 247);
   Value ten = Call("external_define", {Str("ext.so"), Str("ten"), Num(0), Num(0), Num(10), Num(0), Num(0), Num(0),
-                                        Num(0), Num(0), Num(0), Num(0), Num(0), Num(0), Num(0)});
+                                       Num(0), Num(0), Num(0), Num(0), Num(0), Num(0), Num(0)});
   std::vector<Value> tenArgs = {Num(ten.Real())};
   for (int i = 1; i <= 10; ++i) tenArgs.push_back(Num(1));
   r = Call("external_call", std::move(tenArgs));

@@ -123,7 +123,7 @@ TEST_F(MotionGrid, StartOrGoalOffTheGridGivesFalseAndMarksNothing) {
   CPath path;
   path.AddPoint(1, 2, 100);
   const int points[][4] = {
-      {99, 120, 120, 120}, {120, 99, 120, 120}, {150, 120, 120, 120},
+      {99, 120, 120, 120},  {120, 99, 120, 120},  {150, 120, 120, 120},
       {120, 150, 120, 120}, {120, 120, 150, 120}, {120, 120, 99, 99},
   };
   for (const auto& p : points) {

@@ -54,9 +54,7 @@ class Planning : public WorldTest, public ::testing::WithParamInterface<bool> {
     Collision_FreeTree();
     Sprite_ResetTable();
   }
-  static int32_t AddSprite(BBox box, int32_t width) {
-    return AddBoxSprite(width, 32, box);
-  }
+  static int32_t AddSprite(BBox box, int32_t width) { return AddBoxSprite(width, 32, box); }
   // A solid wall covering the whole room and more.
   CInstance* BigWall() {
     CInstance* w = At(0, -64, -64);
@@ -96,8 +94,12 @@ TEST_P(Planning, RegisteredInTheFamilyOrder) {
   // clang-format on
   ExpectRegisteredInOrder(names);
   ExpectBuiltinEntries({
-      {"move_random", 2, false},    {"path_end", 0, false},           {"mp_linear_path", 5, true},
-      {"mp_potential_path", 6, true}, {"mp_grid_create", 6, true},    {"mp_grid_to_ds_grid", 1, true},
+      {"move_random", 2, false},
+      {"path_end", 0, false},
+      {"mp_linear_path", 5, true},
+      {"mp_potential_path", 6, true},
+      {"mp_grid_create", 6, true},
+      {"mp_grid_to_ds_grid", 1, true},
       {"mp_potential_settings", 4, false},
   });
 }
@@ -105,8 +107,8 @@ TEST_P(Planning, RegisteredInTheFamilyOrder) {
 TEST_P(Planning, PointDirection) {
   struct Case {
     float x2, y2, expect;
-  } cases[] = {{10, 0, 0}, {0, -10, 90}, {-10, 0, 180}, {0, 10, 270}, {0, 0, 0}, {10, -10, 45}, {10, 10, 315},
-               {-10, 10, 225}};
+  } cases[] = {{10, 0, 0}, {0, -10, 90},  {-10, 0, 180}, {0, 10, 270},
+               {0, 0, 0},  {10, -10, 45}, {10, 10, 315}, {-10, 10, 225}};
   for (const Case& c : cases) EXPECT_NEAR(Motion_PointDirection(0, 0, c.x2, c.y2), c.expect, 1e-4) << c.x2 << c.y2;
 }
 
@@ -134,7 +136,7 @@ TEST_P(Planning, PlaceSnapped) {
     float x, y, hsnap, vsnap;
     double expect;
   } cases[] = {
-      {13.7f, 5.2f, 0, 0, 1}, {32.0004f, 48, 16, 16, 1}, {33, 48, 16, 16, 0},  {32, 47, 16, 16, 0},
+      {13.7f, 5.2f, 0, 0, 1}, {32.0004f, 48, 16, 16, 1}, {33, 48, 16, 16, 0},   {32, 47, 16, 16, 0},
       {32, 7, 16, 0, 1},      {3, 47.9995f, -5, 16, 1},  {-48, -16, 16, 16, 1}, {31.998f, 0, 16, 16, 0},
   };
   for (const Case& c : cases) {
@@ -150,8 +152,9 @@ TEST_P(Planning, MoveWrap) {
     bool hor, vert;
     float margin, x, y, ex, ey;
   } cases[] = {
-      {true, false, 0, -1, 10, 319, 10},   {true, false, 10, -5, 10, -5, 10},  {true, false, 10, -11, 10, 329, 10},
-      {true, false, 0, 321, -5, 1, -5},    {false, true, 0, 5, -1, 5, 239},    {true, true, 0, -1, 250, 319, 10},
+      {true, false, 0, -1, 10, 319, 10},         {true, false, 10, -5, 10, -5, 10},
+      {true, false, 10, -11, 10, 329, 10},       {true, false, 0, 321, -5, 1, -5},
+      {false, true, 0, 5, -1, 5, 239},           {true, true, 0, -1, 250, 319, 10},
       {false, false, 0, -100, -100, -100, -100}, {false, true, 4, 400, 245, 400, -3},
   };
   for (const Case& c : cases) {
@@ -382,8 +385,8 @@ TEST_P(Planning, PotentialPathGivesUpWhenStuck) {
 TEST_P(Planning, PathPlannersReportAMissingPath) {
   ErrorCapture capture;
   CInstance* a = At(1, 0, 0);
-  const char* names[] = {"mp_linear_path", "mp_potential_path", "mp_linear_path_object",
-                         "mp_potential_path_object", "mp_grid_path"};
+  const char* names[] = {"mp_linear_path", "mp_potential_path", "mp_linear_path_object", "mp_potential_path_object",
+                         "mp_grid_path"};
   for (const char* name : names) {
     Error_ResetState();
     Error_State().showDialog = false;
@@ -391,8 +394,7 @@ TEST_P(Planning, PathPlannersReportAMissingPath) {
     if (std::string(name) == "mp_grid_path") args = {0, 1, 0, 0, 10, 10, 0};
     if (std::string(name) != "mp_grid_path") args[0] = 5;
     EXPECT_TRUE(std::isnan(Call(name, args, a))) << name;
-    EXPECT_NE(ErrorCapture::LastReport().find("Trying to assign to a non-existing path."), std::string::npos)
-        << name;
+    EXPECT_NE(ErrorCapture::LastReport().find("Trying to assign to a non-existing path."), std::string::npos) << name;
   }
 }
 
@@ -499,7 +501,7 @@ TEST_P(Planning, PlaceTestAndPlaceFree) {
     int32_t target;
     bool all, free;
   } cases[] = {
-      {10, 0, -3, false, false}, {0, 10, -3, false, true}, {0, 10, -3, true, false}, {10, 0, 2, true, true},
+      {10, 0, -3, false, false}, {0, 10, -3, false, true},    {0, 10, -3, true, false},        {10, 0, 2, true, true},
       {0, 10, 2, false, false},  {10, 0, w->id, true, false}, {0, 10, ghost->id, true, false}, {10, 0, 9, true, true},
   };
   for (const Case& c : cases) {

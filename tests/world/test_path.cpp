@@ -45,8 +45,8 @@ TEST(Path, PositionsAlongAStraightPath) {
   const struct {
     float fraction, x, y, speed;
   } cases[] = {
-      {-0.5f, 0, 0, 100}, {0, 0, 0, 100},          {0.125f, 15, 0, 75},  {0.25f, 30, 0, 50},
-      {0.5f, 30, 30, 87.5f}, {0.9f, 7.2f, 9.6f, 100}, {1, 0, 0, 100},       {3, 0, 0, 100},
+      {-0.5f, 0, 0, 100},    {0, 0, 0, 100},          {0.125f, 15, 0, 75}, {0.25f, 30, 0, 50},
+      {0.5f, 30, 30, 87.5f}, {0.9f, 7.2f, 9.6f, 100}, {1, 0, 0, 100},      {3, 0, 0, 100},
   };
   for (const auto& c : cases) {
     float x, y, speed;
@@ -64,11 +64,8 @@ TEST(Path, SmoothSubdivisionByPrecision) {
   const std::vector<Pt> corner = {{0, 0, 100}, {100, 0, 100}, {100, 100, 100}};
   ExpectComputed(Make(1, false, 0, corner), {{0, 0, 100}, {100, 100, 100}});
   ExpectComputed(Make(1, false, 1, corner), {{0, 0, 100}, {87.5f, 12.5f, 100}, {100, 100, 100}});
-  ExpectComputed(Make(1, false, 2, corner), {{0, 0, 100},
-                                              {71.875f, 3.125f, 100},
-                                              {87.5f, 12.5f, 100},
-                                              {96.875f, 28.125f, 100},
-                                              {100, 100, 100}});
+  ExpectComputed(Make(1, false, 2, corner),
+                 {{0, 0, 100}, {71.875f, 3.125f, 100}, {87.5f, 12.5f, 100}, {96.875f, 28.125f, 100}, {100, 100, 100}});
   // Short curves (control within 4 pixels) stop subdividing early.
   ExpectComputed(Make(1, false, 8, {{0, 0, 100}, {2, 0, 100}, {2, 2, 100}}),
                  {{0, 0, 100}, {1.75f, 0.25f, 100}, {2, 2, 100}});

@@ -91,17 +91,22 @@ std::vector<std::string> PythonAnswers(const std::string& text, int64_t length) 
   const Ask ask = Asked(length);
   for (auto [i, n] : ask.copies) copies += "(" + std::to_string(i) + "," + std::to_string(n) + "),";
   for (int64_t i : ask.characters) characters += std::to_string(i) + ",";
-  const std::string printed = testing_support::RunPythonProgram(
-      "t = " + testing_support::PythonBytes(text) + ".decode()\n"
-      "out = [str(len(t))]\n"
-      "for i, n in [" + copies + "]:\n"
-      "    s = max(i, 1) - 1\n"
-      "    out.append(t[s:s + max(n, 0)])\n"
-      "for i in [" + characters + "]:\n"
-      "    p = max(i - 1, 0)\n"
-      "    out.append(t[p] if p < len(t) else '')\n"
-      "import sys\n"
-      "sys.stdout.buffer.write('\\x1e'.join(out).encode())\n");
+  const std::string printed =
+      testing_support::RunPythonProgram("t = " + testing_support::PythonBytes(text) +
+                                        ".decode()\n"
+                                        "out = [str(len(t))]\n"
+                                        "for i, n in [" +
+                                        copies +
+                                        "]:\n"
+                                        "    s = max(i, 1) - 1\n"
+                                        "    out.append(t[s:s + max(n, 0)])\n"
+                                        "for i in [" +
+                                        characters +
+                                        "]:\n"
+                                        "    p = max(i - 1, 0)\n"
+                                        "    out.append(t[p] if p < len(t) else '')\n"
+                                        "import sys\n"
+                                        "sys.stdout.buffer.write('\\x1e'.join(out).encode())\n");
   std::vector<std::string> parts;
   size_t start = 0;
   for (size_t at; (at = printed.find('\x1e', start)) != std::string::npos; start = at + 1) {

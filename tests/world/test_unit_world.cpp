@@ -104,8 +104,8 @@ TEST_F(UnitWorld, SteppingAVariableLeavesWhatTheReadTheSumAndTheWriteLeave) {
   RValue int64 = RValue_MakeReal(0);
   int64.kind = VALUE_INT64;
   int64.i64 = 5;
-  const game::Value values[] = {game::Value(2), game::Value(-0.25), game::Value(std::nan("")), game::Value(true),
-                                game::Value::CopyOf(int64), game::Value("ab")};
+  const game::Value values[] = {game::Value(2),    game::Value(-0.25),         game::Value(std::nan("")),
+                                game::Value(true), game::Value::CopyOf(int64), game::Value("ab")};
   const auto same = [](const game::Value& a, const game::Value& b) {
     return a.Raw()->kind == b.Raw()->kind && a.Raw()->flags == b.Raw()->flags &&
            (a.IsString() ? a == b : a.Raw()->i64 == b.Raw()->i64);
@@ -277,7 +277,8 @@ TEST_F(UnitWorld, ARowWrittenWholeLeavesWhatItsCellsWrittenOneByOneLeave) {
       EXPECT_EQ(TextForm(*shared.Raw()), sharedBefore);
       for (size_t k = 0; k < place.count; ++k) EXPECT_TRUE(taken[k].IsUndefined()) << "value " << k;
       const RValue& table = globals->slots[2];
-      if (place.count == 0 || table.Kind() != VALUE_ARRAY || place.row < 0 || place.row >= table.arr->rowCount) continue;
+      if (place.count == 0 || table.Kind() != VALUE_ARRAY || place.row < 0 || place.row >= table.arr->rowCount)
+        continue;
       const ArrayRow& row = table.arr->rows[place.row];
       for (size_t k = 0; k < place.count && place.firstColumn + int32_t(k) < row.length; ++k) {
         const RValue& cell = row.items[place.firstColumn + int32_t(k)];
@@ -412,10 +413,14 @@ TEST_F(UnitWorld, BuiltinVariablesReadAndWriteAsTheirIdsDo) {
     double value;
   };
   const Case cases[] = {
-      {x, ARRAY_INDEX_NONE, 12.5},         {hspeed, ARRAY_INDEX_NONE, 3},   // speed and direction follow
-      {vspeed, ARRAY_INDEX_NONE, -4},      {speed, ARRAY_INDEX_NONE, 5},    // hspeed and vspeed follow
-      {direction, ARRAY_INDEX_NONE, 135},  {object_index, ARRAY_INDEX_NONE, 7},  // read-only: no write
-      {alarm, 3, 9},                       {image_index, ARRAY_INDEX_NONE, 2.5},
+      {x, ARRAY_INDEX_NONE, 12.5},
+      {hspeed, ARRAY_INDEX_NONE, 3},  // speed and direction follow
+      {vspeed, ARRAY_INDEX_NONE, -4},
+      {speed, ARRAY_INDEX_NONE, 5},  // hspeed and vspeed follow
+      {direction, ARRAY_INDEX_NONE, 135},
+      {object_index, ARRAY_INDEX_NONE, 7},  // read-only: no write
+      {alarm, 3, 9},
+      {image_index, ARRAY_INDEX_NONE, 2.5},
       {hp, ARRAY_INDEX_NONE, 4},
   };
   for (const Case& c : cases) {
@@ -511,8 +516,8 @@ TEST_F(UnitWorld, CollisionQuestionsAnswerAsTheBuiltinsDo) {
   struct Case {
     double x, y;
     int32_t target;
-  } places[] = {{9, 0, 0}, {8, 0, 0}, {9, 0, -3}, {9, 0, other->id}, {9, 0, low->id}, {20, 90, 0},
-                {9, 0, 7}, {9, 0, -2}, {8, 0, -2}, {0, 0, -1}, {9, 0, -4}};
+  } places[] = {{9, 0, 0}, {8, 0, 0},  {9, 0, -3}, {9, 0, other->id}, {9, 0, low->id}, {20, 90, 0},
+                {9, 0, 7}, {9, 0, -2}, {8, 0, -2}, {0, 0, -1},        {9, 0, -4}};
   for (const Case& c : places) {
     const int32_t resolved = Target_Resolve(c.target, self, other);
     const bool expected = resolved != TARGET_NOONE && Motion_PlaceMeeting(self, resolved, float(c.x), float(c.y));
@@ -524,7 +529,7 @@ TEST_F(UnitWorld, CollisionQuestionsAnswerAsTheBuiltinsDo) {
     int32_t target;
     bool notMe;
   } rectangles[] = {{60, 110, 100, 120, 0, false}, {100, 120, 60, 110, 0, false}, {5, 5, 6, 6, -3, true},
-                    {5, 5, 6, 6, -3, false},        {5, 5, 6, 6, -1, true},         {50, 5, 51, 6, -2, false}};
+                    {5, 5, 6, 6, -3, false},       {5, 5, 6, 6, -1, true},        {50, 5, 51, 6, -2, false}};
   for (const Rectangle& r : rectangles) {
     const bool expected = Collision_QueryRectangle(self, float(r.x1), float(r.y1), float(r.x2), float(r.y2),
                                                    Target_Resolve(r.target, self, other), false, r.notMe) != nullptr;
@@ -559,19 +564,16 @@ TEST_F(UnitWorld, ARememberedAnswerIsAskedAgainAfterEachChangeItReads) {
     bool floorBlinks, shotBlinks, floorAway;
     std::function<void(const World&)> make;
   } cases[] = {
-      {"a floor comes", false, false, true,
-       [this](const World&) { At(0, 0, 32); }},
+      {"a floor comes", false, false, true, [this](const World&) { At(0, 0, 32); }},
       {"the floor moves", false, false, false, [](const World& w) { w.floor->SetPosition(0, 40); }},
-      {"the floor is destroyed", false, false, false,
-       [](const World& w) { Command_DestroyInstance(w.floor); }},
+      {"the floor is destroyed", false, false, false, [](const World& w) { Command_DestroyInstance(w.floor); }},
       {"the floor's record is freed, as a room's end frees it", false, false, false,
        [](const World& w) {
          InstanceList_Unlink(Room_ActiveList(), w.floor);
          Instance_MapRemove(w.floor->id);
          delete w.floor;
        }},
-      {"the floor is deactivated", false, false, false,
-       [](const World& w) { w.floor->SetDeactivated(true); }},
+      {"the floor is deactivated", false, false, false, [](const World& w) { w.floor->SetDeactivated(true); }},
       {"the floor turns to an empty frame", true, false, false,
        [](const World& w) { game::Set(image_index, w.floor, 1.5); }},
       {"the floor's animation reaches an empty frame", true, false, false,
@@ -579,8 +581,7 @@ TEST_F(UnitWorld, ARememberedAnswerIsAskedAgainAfterEachChangeItReads) {
       {"the shot moves", false, false, false, [](const World& w) { w.shot->SetPosition(0, -5); }},
       {"the shot turns to an empty frame", false, true, false,
        [](const World& w) { game::Set(image_index, w.shot, 1); }},
-      {"the shot is destroyed", false, false, false,
-       [](const World& w) { Command_DestroyInstance(w.shot); }},
+      {"the shot is destroyed", false, false, false, [](const World& w) { Command_DestroyInstance(w.shot); }},
       {"a rock becomes a floor", false, false, true,
        [this](const World&) {
          CInstance* rock = At(2, 0, 32);
@@ -655,10 +656,10 @@ TEST(BufferTexts, ALongTextMostOfItsBufferSharesItsMemory) {
     bool shared;
   };
   const Case cases[] = {
-      {1, 1 << 20, 0, true},           // a message of one long text
-      {1, 600000, 1 << 20, true},      // a third of it
-      {1, 300000, 1 << 20, false},     // less than a quarter
-      {1, 40000, 0, false},            // not long
+      {1, 1 << 20, 0, true},        // a message of one long text
+      {1, 600000, 1 << 20, true},   // a third of it
+      {1, 300000, 1 << 20, false},  // less than a quarter
+      {1, 40000, 0, false},         // not long
       {1, 5, 2 << 20, false},
   };
   for (const Case& c : cases) {

@@ -302,9 +302,9 @@ TEST_F(VariableAccessTest, ReadThroughTargets) {
     double value;
   };
   const Case cases[] = {
-      {-3, true, 1}, {0, true, 1}, {1, true, 2}, {child->id, true, 2},
+      {-3, true, 1},         {0, true, 1},  {1, true, 2},   {child->id, true, 2},
       {asleep->id, true, 3},  // an instance id reads a deactivated instance
-      {5, false, 0}, {9, false, 0}, {-4, false, 0}, {123456, false, 0},
+      {5, false, 0},         {9, false, 0}, {-4, false, 0}, {123456, false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.target);
@@ -473,14 +473,13 @@ TEST_F(VariableAccessTest, CollectorKeepsObjectsHeldByDeactivatedInstances) {
 }
 
 
-
 // The values an own variable holds and is given in the table below.
 enum class Held { Never, Real, RealWithFlags, Text, Array, Int32, Undefined };
 constexpr Held kHeld[] = {Held::Never, Held::Real,  Held::RealWithFlags, Held::Text,
                           Held::Array, Held::Int32, Held::Undefined};
 
 const char* NameOf(Held h) {
-  constexpr const char* kNames[] = {"never made", "a real", "a real with flags", "a text",
+  constexpr const char* kNames[] = {"never made", "a real",   "a real with flags", "a text",
                                     "an array",   "an int32", "undefined"};
   return kNames[static_cast<int>(h)];
 }
@@ -492,14 +491,22 @@ RValue MakeHeld(Held h, double seed) {
   switch (h) {
     case Held::Never: v = RValue_MakeUnset(); break;
     case Held::Real: v = RValue_MakeReal(seed); break;
-    case Held::RealWithFlags: v = RValue_MakeReal(seed); v.flags = 5; break;
+    case Held::RealWithFlags:
+      v = RValue_MakeReal(seed);
+      v.flags = 5;
+      break;
     case Held::Text: RValue_InitString(&v, ("text " + std::to_string(seed)).c_str()); break;
     case Held::Array: {
       const RValue element = RValue_MakeReal(seed);
       RValue_SetIndexed(&v, &element, 0);
       break;
     }
-    case Held::Int32: v.i64 = 0; v.i32 = int32_t(seed); v.flags = 0; v.kind = VALUE_INT32; break;
+    case Held::Int32:
+      v.i64 = 0;
+      v.i32 = int32_t(seed);
+      v.flags = 0;
+      v.kind = VALUE_INT32;
+      break;
     case Held::Undefined: break;
   }
   return v;

@@ -51,14 +51,20 @@ def main(argv=None) -> int:
             f.write(side)
     if args.layout:
         with open(args.layout, "w", encoding="utf-8") as f:
-            json.dump({
-                "size": len(data),
-                "form_length": layout.form_length,
-                "chunks": [{"tag": c.tag, "header": c.header, "body": c.body, "length": c.length}
-                           for c in layout.chunks],
-                "labels": layout.labels,
-                "strings": layout.strings,
-            }, f, indent=1, sort_keys=True)
+            json.dump(
+                {
+                    "size": len(data),
+                    "form_length": layout.form_length,
+                    "chunks": [
+                        {"tag": c.tag, "header": c.header, "body": c.body, "length": c.length} for c in layout.chunks
+                    ],
+                    "labels": layout.labels,
+                    "strings": layout.strings,
+                },
+                f,
+                indent=1,
+                sort_keys=True,
+            )
     return 0
 
 

@@ -53,8 +53,8 @@ class AssemblyError(ValueError):
 @dataclass
 class Assembly:
     bytecode: bytes = b""
-    functions: dict = field(default_factory=dict)   # name -> [instruction offsets]
-    variables: dict = field(default_factory=dict)   # name -> [instruction offsets]
+    functions: dict = field(default_factory=dict)  # name -> [instruction offsets]
+    variables: dict = field(default_factory=dict)  # name -> [instruction offsets]
 
 
 def _suffix_count(opcode: int) -> int:
@@ -114,7 +114,7 @@ def _split_mnemonic(token: str, has_operand_hint: bool):
     for name in sorted(OPCODES, key=len, reverse=True):
         if token != name and not token.startswith(name + "."):
             continue
-        parts = token[len(name):].split(".")[1:]
+        parts = token[len(name) :].split(".")[1:]
         types = []
         for p in parts:
             if p.startswith("#"):
@@ -238,7 +238,9 @@ def _operand(here, opcode, t1, value, strings, out: Assembly) -> bytes:
     if t1 == 3:
         return struct.pack("<q", _int(value))
     if t1 == 4:
-        return struct.pack("<i", {"true": 1, "false": 0}.get(value, None) if value in ("true", "false") else _int(value))
+        return struct.pack(
+            "<i", {"true": 1, "false": 0}.get(value, None) if value in ("true", "false") else _int(value)
+        )
     if t1 in (6, 7):
         if value.startswith('"'):
             text = _unquote(value)

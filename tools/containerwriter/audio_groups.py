@@ -15,8 +15,9 @@ import struct
 from typing import Optional
 
 
-def group_file(entries: list, tag: str = "AUDO", declared_size: Optional[int] = None,
-               entry_offsets: Optional[list] = None) -> bytes:
+def group_file(
+    entries: list, tag: str = "AUDO", declared_size: Optional[int] = None, entry_offsets: Optional[list] = None
+) -> bytes:
     count = len(entries)
     body = bytearray(struct.pack("<I", count) + b"\0" * (4 * count))
     offsets = []
@@ -29,7 +30,7 @@ def group_file(entries: list, tag: str = "AUDO", declared_size: Optional[int] = 
         offsets.append(16 + len(body))
         body += struct.pack("<I", len(data)) + data
     if entry_offsets is not None:
-        offsets = list(entry_offsets) + offsets[len(entry_offsets):]
+        offsets = list(entry_offsets) + offsets[len(entry_offsets) :]
     struct.pack_into(f"<{count}I", body, 4, *offsets)
     size = len(body) if declared_size is None else declared_size
     chunk = tag.encode("latin-1") + struct.pack("<I", size) + bytes(body)

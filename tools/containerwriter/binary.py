@@ -21,9 +21,9 @@ from typing import Callable, Optional
 
 @dataclass
 class Fixup:
-    pos: int                      # where the u32 placeholder sits in the body
-    kind: str                     # "string", "label" or "local"
-    target: object                # text, label name or local body offset
+    pos: int  # where the u32 placeholder sits in the body
+    kind: str  # "string", "label" or "local"
+    target: object  # text, label name or local body offset
     addend: int = 0
 
 

@@ -75,18 +75,19 @@ class Context:
 @dataclass
 class ChunkPlace:
     tag: str
-    header: int       # file position of the tag
-    body: int         # file position of the body
-    length: int       # body length as written in the chunk header
+    header: int  # file position of the tag
+    body: int  # file position of the body
+    length: int  # body length as written in the chunk header
 
 
 @dataclass
 class Layout:
     """Where things ended up: for tests that need to poke at the file."""
+
     form_length: int = 0
     chunks: list[ChunkPlace] = field(default_factory=list)
     labels: dict[str, int] = field(default_factory=dict)
-    strings: dict[str, int] = field(default_factory=dict)   # text -> position
+    strings: dict[str, int] = field(default_factory=dict)  # text -> position
 
     def chunk(self, tag: str) -> ChunkPlace:
         for c in self.chunks:
@@ -110,7 +111,7 @@ class Layout:
 class Container:
     def __init__(self, *chunks) -> None:
         self._chunks: list = []
-        self.order: Optional[list[str]] = None   # explicit chunk order by tag
+        self.order: Optional[list[str]] = None  # explicit chunk order by tag
         for c in chunks:
             self.add(c)
 
@@ -119,8 +120,7 @@ class Container:
     def add(self, chunk):
         """Adds a chunk (a second one of a built-in tag replaces the first)."""
         if getattr(chunk, "unique", True):
-            self._chunks = [c for c in self._chunks
-                            if c.tag != chunk.tag or not getattr(c, "unique", True)]
+            self._chunks = [c for c in self._chunks if c.tag != chunk.tag or not getattr(c, "unique", True)]
         self._chunks.append(chunk)
         return chunk
 
@@ -140,7 +140,7 @@ class Container:
                 picked += [c for c in self._chunks if c.tag == tag and c not in picked]
             return picked
         known = [c for c in self._chunks if c.tag in CHUNK_ORDER]
-        known.sort(key=lambda c: CHUNK_ORDER.index(c.tag))   # stable
+        known.sort(key=lambda c: CHUNK_ORDER.index(c.tag))  # stable
         return known + [c for c in self._chunks if c.tag not in CHUNK_ORDER]
 
     # --- output -------------------------------------------------------------

@@ -22,8 +22,7 @@ def _make(cls, obj: dict, where: str, **converted):
     if not isinstance(obj, dict):
         raise DescriptionError(f"{where}: expected an object")
     # A chunk's own tag is fixed, except for raw chunks where it is required.
-    known = {f.name for f in dataclasses.fields(cls)
-             if f.name != "tag" or f.default is dataclasses.MISSING}
+    known = {f.name for f in dataclasses.fields(cls) if f.name != "tag" or f.default is dataclasses.MISSING}
     unknown = set(obj) - known - set(converted)
     if unknown:
         raise DescriptionError(f"{where}: unknown keys {sorted(unknown)}")
@@ -54,10 +53,14 @@ def _list(data, key: str):
 
 
 def _header(d: dict) -> ch.Header:
-    return _make(ch.Header, d, "header",
-                 guid=_bytes16(d, "guid", "header"),
-                 usage_guid=_bytes16(d, "usage_guid", "header"),
-                 game_guid=_bytes16(d, "game_guid", "header"))
+    return _make(
+        ch.Header,
+        d,
+        "header",
+        guid=_bytes16(d, "guid", "header"),
+        usage_guid=_bytes16(d, "usage_guid", "header"),
+        game_guid=_bytes16(d, "game_guid", "header"),
+    )
 
 
 def _options(d: dict) -> ch.Options:
@@ -71,8 +74,9 @@ def _options(d: dict) -> ch.Options:
         image = _hex(d["loading_image_hex"], "options.loading_image_hex")
     constants = [tuple(p) for p in d.get("constants", [])]
     rest = {k: v for k, v in d.items() if k != "loading_image_hex"}
-    return _make(ch.Options, rest, "options", numbered=numbered, extra_bits=extra,
-                 loading_image=image, constants=constants)
+    return _make(
+        ch.Options, rest, "options", numbered=numbered, extra_bits=extra, loading_image=image, constants=constants
+    )
 
 
 def _languages(d: dict) -> ch.Languages:
@@ -99,15 +103,16 @@ def _occurrences(d: dict) -> list:
 
 
 def _functions(funcs: list, code_locals: list) -> ch.Functions:
-    fs = [_make(ch.Function, f, f"functions[{i}]", occurrences=_occurrences(f))
-          for i, f in enumerate(funcs)]
+    fs = [_make(ch.Function, f, f"functions[{i}]", occurrences=_occurrences(f)) for i, f in enumerate(funcs)]
     ls = [_make(ch.CodeLocals, l, f"code_locals[{i}]") for i, l in enumerate(code_locals)]
     return ch.Functions(fs, ls)
 
 
 def _variables(d: dict) -> ch.Variables:
-    vs = [_make(ch.Variable, v, f"variables.entries[{i}]", occurrences=_occurrences(v))
-          for i, v in enumerate(_list(d, "entries"))]
+    vs = [
+        _make(ch.Variable, v, f"variables.entries[{i}]", occurrences=_occurrences(v))
+        for i, v in enumerate(_list(d, "entries"))
+    ]
     rest = {k: v for k, v in d.items() if k != "entries"}
     return _make(ch.Variables, rest, "variables", variables=vs)
 
@@ -133,8 +138,12 @@ def _rooms(rooms: list) -> ch.Rooms:
             continue
         where = f"rooms[{i}]"
         parts = {}
-        for key, cls in (("backgrounds", ch.Background), ("views", ch.View),
-                         ("instances", ch.Instance), ("tiles", ch.Tile)):
+        for key, cls in (
+            ("backgrounds", ch.Background),
+            ("views", ch.View),
+            ("instances", ch.Instance),
+            ("tiles", ch.Tile),
+        ):
             parts[key] = [_make(cls, x, f"{where}.{key}[{k}]") for k, x in enumerate(_list(r, key))]
         layers = []
         for k, l in enumerate(_list(r, "layers")):
@@ -162,8 +171,7 @@ def _texture(d: dict, i: int, base_dir: str) -> ch.Texture:
             data = f.read()
     elif kind == "raw":
         r = d["raw"]
-        data = images.raw_block(r["width"], r["height"], r.get("format", 0),
-                                _hex(r.get("hex", ""), where + ".raw.hex"))
+        data = images.raw_block(r["width"], r["height"], r.get("format", 0), _hex(r.get("hex", ""), where + ".raw.hex"))
     else:
         data = _hex(d["hex"], where + ".hex")
     rest = {k: v for k, v in d.items() if k != kind}
@@ -200,16 +208,22 @@ def _sprite(d: dict, i: int) -> ch.Sprite:
         skeleton_json = sk.get("json", "")
         if not isinstance(skeleton_json, (str, bytes)):
             skeleton_json = json.dumps(skeleton_json)
-        converted["skeleton"] = (skeleton_json, sk.get("atlas", ""), page,
-                                 sk.get("page_width", png["width"] if png else 0),
-                                 sk.get("page_height", png["height"] if png else 0))
+        converted["skeleton"] = (
+            skeleton_json,
+            sk.get("atlas", ""),
+            page,
+            sk.get("page_width", png["width"] if png else 0),
+            sk.get("page_height", png["height"] if png else 0),
+        )
     return _make(ch.Sprite, d, where, **converted)
 
 
 def _font(d: dict, i: int) -> ch.Font:
     where = f"fonts[{i}]"
-    glyphs = [_make(ch.Glyph, g, f"{where}.glyphs[{k}]") if isinstance(g, dict) else ch.Glyph(*g)
-              for k, g in enumerate(d.get("glyphs", []))]
+    glyphs = [
+        _make(ch.Glyph, g, f"{where}.glyphs[{k}]") if isinstance(g, dict) else ch.Glyph(*g)
+        for k, g in enumerate(d.get("glyphs", []))
+    ]
     return _make(ch.Font, d, where, glyphs=glyphs)
 
 
@@ -243,6 +257,7 @@ def _extensions(packages: list) -> ch.Extensions:
                  for j, f in enumerate(p.get("files", []))]
         # fmt: on
         return _make(ch.ExtensionPackage, p, f"extensions[{i}]", files=files)
+
     return ch.Extensions([None if p is None else package(p, i) for i, p in enumerate(packages)])
 
 
@@ -280,8 +295,11 @@ def from_json(spec: dict, base_dir: str = ".") -> Container:
     if "strings" in spec:
         c.add(ch.Strings(list(spec["strings"])))
     if "scripts" in spec:
-        c.add(ch.Scripts([None if s is None else _make(ch.Script, s, f"scripts[{i}]")
-                          for i, s in enumerate(spec["scripts"])]))
+        c.add(
+            ch.Scripts(
+                [None if s is None else _make(ch.Script, s, f"scripts[{i}]") for i, s in enumerate(spec["scripts"])]
+            )
+        )
     if "global_init" in spec:
         c.add(ch.GlobalInit(list(spec["global_init"])))
     if "objects" in spec:
@@ -291,8 +309,11 @@ def from_json(spec: dict, base_dir: str = ".") -> Container:
     if "textures" in spec:
         c.add(ch.Textures([_texture(t, i, base_dir) for i, t in enumerate(spec["textures"])]))
     if "texture_pages" in spec:
-        c.add(ch.TexturePages([_make(ch.PageEntry, e, f"texture_pages[{i}]")
-                               for i, e in enumerate(spec["texture_pages"])]))
+        c.add(
+            ch.TexturePages(
+                [_make(ch.PageEntry, e, f"texture_pages[{i}]") for i, e in enumerate(spec["texture_pages"])]
+            )
+        )
     if "sprites" in spec:
         c.add(ch.Sprites([None if s is None else _sprite(s, i) for i, s in enumerate(spec["sprites"])]))
     if "background_images" in spec:
@@ -309,11 +330,15 @@ def from_json(spec: dict, base_dir: str = ".") -> Container:
     if "fonts" in spec:
         c.add(ch.Fonts([None if f is None else _font(f, i) for i, f in enumerate(spec["fonts"])]))
     if "sounds" in spec:
-        c.add(ch.Sounds([None if s is None else _make(ch.Sound, s, f"sounds[{i}]")
-                         for i, s in enumerate(spec["sounds"])]))
+        c.add(
+            ch.Sounds([None if s is None else _make(ch.Sound, s, f"sounds[{i}]") for i, s in enumerate(spec["sounds"])])
+        )
     if "shaders" in spec:
-        c.add(ch.Shaders([None if s is None else _make(ch.Shader, s, f"shaders[{i}]")
-                          for i, s in enumerate(spec["shaders"])]))
+        c.add(
+            ch.Shaders(
+                [None if s is None else _make(ch.Shader, s, f"shaders[{i}]") for i, s in enumerate(spec["shaders"])]
+            )
+        )
     if "audio" in spec:
         c.add(ch.AudioData([_audio(a, i, base_dir) for i, a in enumerate(_list(spec, "audio"))]))
     if "audio_groups" in spec:
@@ -332,6 +357,7 @@ def from_json(spec: dict, base_dir: str = ".") -> Container:
 def build_bytes(spec: dict, base_dir: str = "."):
     """The finished file bytes and layout, hostile steps applied in order."""
     from . import hostile
+
     data, layout = from_json(spec, base_dir).build()
     for op in spec.get("hostile", []):
         data = hostile.apply(data, layout, op)
@@ -351,7 +377,8 @@ def group_files(spec: dict, base_dir: str = ".") -> dict:
             raise DescriptionError(f"{where}: a list of audio entries or an object with entries")
         entries = [_audio(a, i, base_dir) for i, a in enumerate(value.get("entries", []))]
         out[audio_groups.file_name(int(key))] = audio_groups.group_file(
-            entries, value.get("tag", "AUDO"), value.get("declared_size"), value.get("entry_offsets"))
+            entries, value.get("tag", "AUDO"), value.get("declared_size"), value.get("entry_offsets")
+        )
     return out
 
 

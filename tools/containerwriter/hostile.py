@@ -45,8 +45,7 @@ def set_word(data: bytes, layout: Layout, where: Where, value: int, add: int = 0
     return poke_u32(data, _at(layout, where) + add, value)
 
 
-def pointer_past_end(data: bytes, layout: Layout, where: Where, add: int = 0,
-                     beyond: int = 0) -> bytes:
+def pointer_past_end(data: bytes, layout: Layout, where: Where, add: int = 0, beyond: int = 0) -> bytes:
     """Make the position stored at `where` point `beyond` bytes past the file's end."""
     return poke_u32(data, _at(layout, where) + add, len(data) + beyond)
 

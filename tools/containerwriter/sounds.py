@@ -20,8 +20,9 @@ def wav(rate: int, channels: int, bits: int, frames: bytes) -> bytes:
     return out.getvalue()
 
 
-def sine_frames(frequency: float, rate: int, seconds: float, amplitude: float = 0.5,
-                channels: int = 1, bits: int = 16) -> bytes:
+def sine_frames(
+    frequency: float, rate: int, seconds: float, amplitude: float = 0.5, channels: int = 1, bits: int = 16
+) -> bytes:
     """A sine tone as PCM frames, the same value on every channel."""
     count = int(rate * seconds)
     out = bytearray()
@@ -35,6 +36,7 @@ def sine_frames(frequency: float, rate: int, seconds: float, amplitude: float = 
     return bytes(out)
 
 
-def sine_wav(frequency: float, rate: int = 48000, seconds: float = 1.0, amplitude: float = 0.5,
-             channels: int = 1, bits: int = 16) -> bytes:
+def sine_wav(
+    frequency: float, rate: int = 48000, seconds: float = 1.0, amplitude: float = 0.5, channels: int = 1, bits: int = 16
+) -> bytes:
     return wav(rate, channels, bits, sine_frames(frequency, rate, seconds, amplitude, channels, bits))

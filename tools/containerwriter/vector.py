@@ -34,12 +34,13 @@ def _rgba(colour) -> bytes:
 @dataclass
 class Fill:
     """type 1 solid (colour), 2 gradient (kind, matrix, stops), 3 bitmap (kind, bitmap_id, matrix)."""
+
     type: int
     colour: tuple = (0, 0, 0, 255)
     kind: int = 0
     page_entry: int = -1
-    matrix: tuple = (1.0, 0.0, 0.0, 0.0, 1.0, 0.0)   # a, c, tx, b, d, ty
-    stops: list = field(default_factory=list)       # (ratio, (r, g, b, a))
+    matrix: tuple = (1.0, 0.0, 0.0, 0.0, 1.0, 0.0)  # a, c, tx, b, d, ty
+    stops: list = field(default_factory=list)  # (ratio, (r, g, b, a))
     bitmap_id: int = 0
 
     def to_bytes(self, version: int) -> bytes:
@@ -68,21 +69,26 @@ def solid(r, g, b, a=255) -> Fill:
 class Mesh:
     fill_style: int = -1
     line_style: int = -1
-    fill_vertices: list = field(default_factory=list)     # (x, y)
-    pairs: list = field(default_factory=list)             # (u16, u16)
-    fill_triangles: list = field(default_factory=list)    # (i, j, k)
+    fill_vertices: list = field(default_factory=list)  # (x, y)
+    pairs: list = field(default_factory=list)  # (u16, u16)
+    fill_triangles: list = field(default_factory=list)  # (i, j, k)
     stroke_vertices: list = field(default_factory=list)
     stroke_triangles: list = field(default_factory=list)
-    fill_fringe_edges: list = field(default_factory=list)     # (i, j)
-    fill_fringe_offsets: list = field(default_factory=list)   # (dx, dy) per fill vertex
+    fill_fringe_edges: list = field(default_factory=list)  # (i, j)
+    fill_fringe_offsets: list = field(default_factory=list)  # (dx, dy) per fill vertex
     stroke_fringe_edges: list = field(default_factory=list)
     stroke_fringe_offsets: list = field(default_factory=list)
     # Counts written in place of the real ones (for damaged blocks).
     counts: Optional[list] = None
 
     def to_bytes(self, version: int) -> bytes:
-        counts = [len(self.fill_vertices), len(self.pairs), len(self.fill_triangles),
-                  len(self.stroke_vertices), len(self.stroke_triangles)]
+        counts = [
+            len(self.fill_vertices),
+            len(self.pairs),
+            len(self.fill_triangles),
+            len(self.stroke_vertices),
+            len(self.stroke_triangles),
+        ]
         if version >= 5:
             counts += [len(self.fill_fringe_edges), len(self.fill_fringe_offsets)]
         if version >= 6:
@@ -109,14 +115,17 @@ class Mesh:
 
 def rect_mesh(x0, y0, x1, y1, fill_style=0) -> Mesh:
     """A filled rectangle in stored units (twentieths of a pixel)."""
-    return Mesh(fill_style=fill_style, fill_vertices=[(x0, y0), (x1, y0), (x1, y1), (x0, y1)],
-                fill_triangles=[(0, 1, 2), (0, 2, 3)])
+    return Mesh(
+        fill_style=fill_style,
+        fill_vertices=[(x0, y0), (x1, y0), (x1, y1), (x0, y1)],
+        fill_triangles=[(0, 1, 2), (0, 2, 3)],
+    )
 
 
 @dataclass
 class Subshape:
     fills: list = field(default_factory=list)
-    line_colours: list = field(default_factory=list)   # (r, g, b, a)
+    line_colours: list = field(default_factory=list)  # (r, g, b, a)
     meshes: list = field(default_factory=list)
 
     def to_bytes(self, version: int) -> bytes:
@@ -142,6 +151,7 @@ class Shape:
 @dataclass
 class Bitmap:
     """Bitmap types: 3 PNG bytes, 6 raw R, G, B, A bytes, 5 indexed (palette R, G, B, A)."""
+
     id: int
     type: int
     width: int
@@ -168,7 +178,7 @@ class PlacedObject:
     multiply: tuple = (256, 256, 256, 256)
     add: tuple = (0, 0, 0, 0)
     bounds: tuple = (0.0, 0.0, 0.0, 0.0)
-    matrix: tuple = (1.0, 0.0, 0.0, 0.0, 1.0, 0.0)   # a, c, tx, b, d, ty
+    matrix: tuple = (1.0, 0.0, 0.0, 0.0, 1.0, 0.0)  # a, c, tx, b, d, ty
 
     def to_bytes(self) -> bytes:
         # fmt: off
@@ -181,7 +191,7 @@ class PlacedObject:
 @dataclass
 class Frame:
     objects: list = field(default_factory=list)
-    bounds: tuple = (0.0, 0.0, 0.0, 0.0)   # left, right, top, bottom (stored units)
+    bounds: tuple = (0.0, 0.0, 0.0, 0.0)  # left, right, top, bottom (stored units)
 
     def to_bytes(self) -> bytes:
         out = struct.pack("<I4f", len(self.objects), *self.bounds)
@@ -206,10 +216,10 @@ def run_length_mask(bits: list) -> bytes:
 class VectorBlock:
     items: list = field(default_factory=list)
     frames: list = field(default_factory=list)
-    bounds: tuple = (0.0, 0.0, 0.0, 0.0)    # left, right, top, bottom (stored units)
+    bounds: tuple = (0.0, 0.0, 0.0, 0.0)  # left, right, top, bottom (stored units)
     version: int = 6
     jpeg_tables: bytes = b""
-    masks: list = field(default_factory=list)   # run-length bytes per mask
+    masks: list = field(default_factory=list)  # run-length bytes per mask
     mask_size: tuple = (0, 0)
     header_word: int = 0
 
@@ -221,8 +231,9 @@ class VectorBlock:
         out += _pad(self.jpeg_tables)
         out += struct.pack("<I", len(self.items))
         out += b"".join(i.to_bytes(self.version) for i in self.items)
-        out += struct.pack("<II4f3I", self.header_word, len(self.frames), *self.bounds, len(self.masks),
-                           *self.mask_size)
+        out += struct.pack(
+            "<II4f3I", self.header_word, len(self.frames), *self.bounds, len(self.masks), *self.mask_size
+        )
         out += b"".join(f.to_bytes() for f in self.frames)
         for m in self.masks:
             out += struct.pack("<I", len(m)) + _pad(bytes(m))
@@ -266,16 +277,23 @@ def block_from_json(d: dict) -> VectorBlock:
         return Fill(**f)
 
     def subshape(s: dict) -> Subshape:
-        return Subshape(fills=[fill(f) for f in s.get("fills", [])],
-                        line_colours=[tuple(c) for c in s.get("line_colours", [])],
-                        meshes=[mesh(m) for m in s.get("meshes", [])])
+        return Subshape(
+            fills=[fill(f) for f in s.get("fills", [])],
+            line_colours=[tuple(c) for c in s.get("line_colours", [])],
+            meshes=[mesh(m) for m in s.get("meshes", [])],
+        )
 
     items = []
     for it in d.get("items", []):
         if "shape" in it:
             s = it["shape"]
-            items.append(Shape(s["id"], [subshape(x) for x in s.get("subshapes", [])],
-                               tuple(s.get("carried", (0.0, 0.0, 0.0, 0.0)))))
+            items.append(
+                Shape(
+                    s["id"],
+                    [subshape(x) for x in s.get("subshapes", [])],
+                    tuple(s.get("carried", (0.0, 0.0, 0.0, 0.0))),
+                )
+            )
         elif "bitmap" in it:
             b = dict(it["bitmap"])
             for k in ("data", "alpha", "palette"):

@@ -31,15 +31,15 @@ bool ParseInt(const char* text, long low, long high, long& out) {
 
 void PrintGlyph(const FT_GlyphSlot slot, long code, bool first) {
   const FT_Bitmap& b = slot->bitmap;
-  std::printf("%s\n  {\"code\": %ld, \"width\": %u, \"height\": %u, \"left\": %d, \"top\": %d, \"advance\": %ld, "
-              "\"alpha\": \"",
-              first ? "" : ",", code, b.width, b.rows, slot->bitmap_left, slot->bitmap_top, slot->advance.x >> 6);
+  std::printf(
+      "%s\n  {\"code\": %ld, \"width\": %u, \"height\": %u, \"left\": %d, \"top\": %d, \"advance\": %ld, "
+      "\"alpha\": \"",
+      first ? "" : ",", code, b.width, b.rows, slot->bitmap_left, slot->bitmap_top, slot->advance.x >> 6);
   for (unsigned y = 0; y < b.rows; ++y) {
     const unsigned char* row = b.buffer + long(y) * b.pitch;
     for (unsigned x = 0; x < b.width; ++x) {
       // Monochrome bitmaps hold one bit a pixel, first pixel in the top bit.
-      const unsigned value =
-          b.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[x / 8] >> (7 - x % 8)) & 1) * 255u : row[x];
+      const unsigned value = b.pixel_mode == FT_PIXEL_MODE_MONO ? ((row[x / 8] >> (7 - x % 8)) & 1) * 255u : row[x];
       std::printf("%02x", value);
     }
   }

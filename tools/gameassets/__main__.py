@@ -29,13 +29,13 @@ def main(argv=None) -> int:
     p.add_argument("assets", help="the asset manifest's folder")
     p.add_argument("units", nargs="?", help="the folder of the game's units")
     p.add_argument("out", nargs="?", help="container file to write")
-    p.add_argument("--expect", action="store_true",
-                   help="print the resource tables a client must hold after loading it, and stop")
+    p.add_argument(
+        "--expect", action="store_true", help="print the resource tables a client must hold after loading it, and stop"
+    )
     p.add_argument("--description", help="also write the writer's JSON description")
     p.add_argument("--header", help="write the C++ header of the resource indexes instead (no units needed)")
     p.add_argument("--rasteriser", help="the font rasteriser (tools/fontraster); without it, no fonts")
-    p.add_argument("--font-dir", default="/usr/share/fonts/truetype/dejavu",
-                   help="the folder of the DejaVu faces")
+    p.add_argument("--font-dir", default="/usr/share/fonts/truetype/dejavu", help="the folder of the DejaVu faces")
     args = p.parse_args(argv)
     if args.header:
         try:

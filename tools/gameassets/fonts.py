@@ -8,8 +8,12 @@ import json
 import os
 import subprocess
 
-FACES = {(False, False): "DejaVuSans.ttf", (True, False): "DejaVuSans-Bold.ttf",
-         (False, True): "DejaVuSans-Oblique.ttf", (True, True): "DejaVuSans-BoldOblique.ttf"}
+FACES = {
+    (False, False): "DejaVuSans.ttf",
+    (True, False): "DejaVuSans-Bold.ttf",
+    (False, True): "DejaVuSans-Oblique.ttf",
+    (True, True): "DejaVuSans-BoldOblique.ttf",
+}
 ROW_WIDTH = 256
 
 
@@ -61,6 +65,6 @@ def lay_out(rendered: dict) -> tuple[int, int, bytes, list]:
                 a = alpha[row * g["width"] + col]
                 if a:
                     at = (py * picture_w + left + col) * 4
-                    pixels[at:at + 4] = bytes((255, 255, 255, a))
+                    pixels[at : at + 4] = bytes((255, 255, 255, a))
         glyphs.append([g["code"], cx, cy, width, line, g["advance"], offset])
     return picture_w, picture_h, bytes(pixels), glyphs

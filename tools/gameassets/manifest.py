@@ -128,6 +128,7 @@ def item_records(assets_dir: str) -> dict:
 
 def monster_kinds() -> tuple:
     from monstersprites.__main__ import KINDS
+
     return KINDS
 
 
@@ -199,8 +200,11 @@ class Manifest:
 
     def scripts(self) -> list:
         """The game's scripts, one per script unit, in the units' order."""
-        return [{"name": n[len("qel_Script_"):], "code": code}
-                for code, n in enumerate(self.units) if n.startswith("qel_Script_")]
+        return [
+            {"name": n[len("qel_Script_") :], "code": code}
+            for code, n in enumerate(self.units)
+            if n.startswith("qel_Script_")
+        ]
 
     def rooms(self) -> list:
         out = []
@@ -211,10 +215,10 @@ class Manifest:
             where = f"rooms[{i}] {r['name']}"
             r = dict(r)
             r["creation_code"] = self.unit(r.pop("creation_code_unit", None))
-            r["backgrounds"] = [dict(b, index=self.index_of("backgrounds", b.get("index"), where))
-                                for b in r.get("backgrounds", [])]
-            r["views"] = [dict(v, follow=self.index_of("objects", v.get("follow"), where))
-                          for v in r.get("views", [])]
+            r["backgrounds"] = [
+                dict(b, index=self.index_of("backgrounds", b.get("index"), where)) for b in r.get("backgrounds", [])
+            ]
+            r["views"] = [dict(v, follow=self.index_of("objects", v.get("follow"), where)) for v in r.get("views", [])]
             instances = []
             for inst in r.get("instances", []):
                 inst = dict(inst)
@@ -330,8 +334,9 @@ class Manifest:
             # Characters beyond the range, each rendered alone; the glyphs
             # stay in character order.
             for character in f.pop("extra", []):
-                rendered["glyphs"] += rasteriser.glyphs(f["size"], f.get("bold"), f.get("italic"), character,
-                                                        character, mono)["glyphs"]
+                rendered["glyphs"] += rasteriser.glyphs(
+                    f["size"], f.get("bold"), f.get("italic"), character, character, mono
+                )["glyphs"]
             w, h, pixels, f["glyphs"] = lay_out(rendered)
             f["page"] = atlas.add_picture(w, h, pixels)
             out.append(f)

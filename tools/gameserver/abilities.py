@@ -64,6 +64,7 @@ def cooldown_ticks(server, name, at_level):
 # ---------------------------------------------------------------------------
 # Learning
 
+
 def item_keys(name, at_level):
     key = "spr_ability_%s_%d" % (name, at_level)
     return (key, key + "_icon")
@@ -99,6 +100,7 @@ def on_upgrade(server, session, values):
 # ---------------------------------------------------------------------------
 # Using
 
+
 def on_activate(server, session, values):
     p = session.player
     name = values[0]
@@ -114,8 +116,7 @@ def on_activate(server, session, values):
     p.cooldowns[name] = server.tick_count + cooldown_ticks(server, name, at_level)
     p.ability = (name, at_level)
     shown = entry(p.c, name) if name in HYBRIDS else str(at_level)
-    server.send_room(p.room, "ABILITY_USED", STARTED, p.name, name, shown,
-                     "You used %s (level %d)." % (name, at_level))
+    server.send_room(p.room, "ABILITY_USED", STARTED, p.name, name, shown, "You used %s (level %d)." % (name, at_level))
     blast(server, p, at_level)
     server.later(server.seconds(rules["seconds"]), lambda: end(server, p, name))
 
@@ -149,6 +150,7 @@ def power(server, p):
 # ---------------------------------------------------------------------------
 # Hybrid boosts
 
+
 def on_boost(server, session, values):
     """One side of a learned hybrid raised by a booster; the answer is 0
     and the new text, or 1 for a refusal."""
@@ -158,8 +160,12 @@ def on_boost(server, session, values):
         return
     rules = server.rules["abilities"]
     c = p.c
-    if name not in HYBRIDS or side not in (0, 1) or level(c, name) < 1 or \
-            character.count_held(c, rules["booster"], ("consumables",)) < 1:
+    if (
+        name not in HYBRIDS
+        or side not in (0, 1)
+        or level(c, name) < 1
+        or character.count_held(c, rules["booster"], ("consumables",)) < 1
+    ):
         return p.send("HYBRID_BOOST_RESULT", 1, "")
     sides = list(side_values(entry(c, name)))
     if sides[side] >= rules["boost_most"]:

@@ -20,8 +20,12 @@ LEAST_ATTACK_TICKS = 6
 
 def wields(p, weapon):
     c = p.c
-    return weapon in DEFAULT_WEAPONS or weapon == c["weapon"] or weapon in c["combo_bar"] or \
-        any(e["key"] == weapon for e in c["tabs"]["equipment"])
+    return (
+        weapon in DEFAULT_WEAPONS
+        or weapon == c["weapon"]
+        or weapon in c["combo_bar"]
+        or any(e["key"] == weapon for e in c["tabs"]["equipment"])
+    )
 
 
 def on_attack(server, session, values):
@@ -41,8 +45,11 @@ def on_attack(server, session, values):
     if p.room != monsters.ROOM:
         return
     rules = server.rules["combat"]
-    power = server.items.number(weapon, "atk1power", 1) + rules["strength_bonus"] * (p.c["stats"]["str"] - 1) + \
-        abilities.power(server, p)
+    power = (
+        server.items.number(weapon, "atk1power", 1)
+        + rules["strength_bonus"] * (p.c["stats"]["str"] - 1)
+        + abilities.power(server, p)
+    )
     for m in server.monsters.alive():
         if combat.in_reach(m.x - x, m.y - y, p.facing, rules["reach"], rules["height"]):
             monsters.hit(server, p, m, max(1, int(power - m.number("defence"))))

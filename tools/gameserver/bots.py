@@ -32,6 +32,7 @@ class Bot:
 
 def world_player(server, c):
     from .player import Player
+
     return Player(server, c)
 
 

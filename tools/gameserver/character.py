@@ -67,6 +67,7 @@ def upgrade(c):
 # ---------------------------------------------------------------------------
 # Inventory
 
+
 def free_slot(c, tab):
     used = {e["slot"] for e in c["tabs"][tab]}
     for slot in range(1, c["slots"] + 1):
@@ -88,8 +89,11 @@ def add_item(c, tab, key, count, unique):
 
 def find_entry(c, tab, key=None, unique=None, slot=None):
     for e in c["tabs"][tab]:
-        if (key is None or e["key"] == key) and (unique is None or e["unique"] == unique) and \
-                (slot is None or e["slot"] == slot):
+        if (
+            (key is None or e["key"] == key)
+            and (unique is None or e["unique"] == unique)
+            and (slot is None or e["slot"] == slot)
+        ):
             return e
     return None
 
@@ -138,6 +142,7 @@ def take(c, key, count=1, tabs=TABS):
 # ---------------------------------------------------------------------------
 # The texts of the login
 
+
 def tab_text(c, tab):
     with_lock = tab == "equipment"
     out = []
@@ -148,7 +153,9 @@ def tab_text(c, tab):
 
 
 def hotbar_text(c):
-    return "".join("%s:%d:%d;" % (e["key"], e["count"], e["slot"]) for e in sorted(c["hotbar"], key=lambda e: e["slot"]))
+    return "".join(
+        "%s:%d:%d;" % (e["key"], e["count"], e["slot"]) for e in sorted(c["hotbar"], key=lambda e: e["slot"])
+    )
 
 
 def abilities_text(c):
@@ -192,6 +199,7 @@ def record(c, circles):
 
 # ---------------------------------------------------------------------------
 # The client's saves
+
 
 def parse_list(text, with_lock):
     """Entries of a tab list ("key:count:slot:unique[:locked];"); malformed
@@ -275,9 +283,16 @@ def _fits(c, key, mine, claimed, items, taken):
     allowed = TABS_OF_CLASS.get(items.item_class(key), ())
     seen_uniques, seen_slots = set(), set()
     for tab, e in claimed:
-        if e["unique"] not in uniques or e["unique"] in seen_uniques or tab not in allowed or \
-                not 1 <= e["slot"] <= c["slots"] or e["slot"] in taken[tab] or (tab, e["slot"]) in seen_slots or \
-                e["count"] < 1 or (e["count"] != 1 and not items.stacks(key)):
+        if (
+            e["unique"] not in uniques
+            or e["unique"] in seen_uniques
+            or tab not in allowed
+            or not 1 <= e["slot"] <= c["slots"]
+            or e["slot"] in taken[tab]
+            or (tab, e["slot"]) in seen_slots
+            or e["count"] < 1
+            or (e["count"] != 1 and not items.stacks(key))
+        ):
             return False
         seen_uniques.add(e["unique"])
         seen_slots.add((tab, e["slot"]))

@@ -89,6 +89,7 @@ def on_online(server, session, values):
 # ---------------------------------------------------------------------------
 # Operator commands
 
+
 def announce(server, words, by):
     text = character.clean(" ".join(words), MOST_LINE)
     server.send_all("NOTICE", text)
@@ -102,6 +103,7 @@ def list_players(server, words, by):
 def give(server, words, by):
     """give <name> <item key> [count]: the item dropped at the player's feet."""
     from . import drops
+
     if len(words) < 2:
         return "give <name> <item> [count]"
     target = server.player(words[0])

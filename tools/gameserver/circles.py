@@ -121,8 +121,12 @@ def invite(server, p, target_name):
 
 def manage(server, p, action, member):
     circle = circle_of(server, p)
-    if circle is None or member not in circle["members"] or member == p.name or \
-            rank_of(server, p) <= circle["members"][member]:
+    if (
+        circle is None
+        or member not in circle["members"]
+        or member == p.name
+        or rank_of(server, p) <= circle["members"][member]
+    ):
         return error(p, "NoRights")
     if action == "kick":
         return part(server, p.circle, member)
@@ -166,6 +170,7 @@ def on_prompt_response(server, session, values):
 # The players' slash commands of circles (the client forwards the whole
 # line): /gstart <name>, /ginvite <player>, /gkick <player>, /gquit,
 # /gdisband, /glist.
+
 
 def player_command(server, p, words):
     """True when the line was a circle command."""

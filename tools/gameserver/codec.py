@@ -38,11 +38,12 @@ class LayoutError(ValueError):
 # ---------------------------------------------------------------------------
 # Layouts
 
+
 class Field:
     def __init__(self, kind, repeat=1, group=None):
-        self.kind = kind        # a number type, "s", or the count type of a group
+        self.kind = kind  # a number type, "s", or the count type of a group
         self.repeat = repeat
-        self.group = group      # a Layout for a counted group, else None
+        self.group = group  # a Layout for a counted group, else None
 
     def __repr__(self):
         if self.group is not None:
@@ -151,9 +152,9 @@ def _parse(text):
                 if depth == 0:
                     break
                 j += 1
-            if j == len(text) or not text[i + 1:j].strip():
+            if j == len(text) or not text[i + 1 : j].strip():
                 raise LayoutError("bad group in layout %r" % text)
-            fields.append(Field(kind, group=Layout(text[i + 1:j])))
+            fields.append(Field(kind, group=Layout(text[i + 1 : j])))
             i = j + 1
         elif i < len(text) and text[i] == "]":
             raise LayoutError("bad layout %r" % text)
@@ -190,6 +191,7 @@ def _unpack_number(kind, data, at):
 
 # ---------------------------------------------------------------------------
 # Messages
+
 
 class Message:
     """One message kind of one direction: its id, name and layouts (a
@@ -245,23 +247,23 @@ class Table:
 
 def read_server_ids(text):
     """(id, name) of every server message of the client's X-list."""
-    block = text[text.index("#define GAME_SERVER_MESSAGES"):]
-    block = block[:block.index("// clang-format on")]
+    block = text[text.index("#define GAME_SERVER_MESSAGES") :]
+    block = block[: block.index("// clang-format on")]
     return [(int(i), name) for i, name in re.findall(r"X\((\d+),\s*([A-Z0-9_]+)\)", block)]
 
 
 def read_request_ids(text):
     """name -> id of the client's `to_server` constants."""
-    block = text[text.index("namespace to_server"):]
-    block = block[:block.index("}  // namespace to_server")]
+    block = text[text.index("namespace to_server") :]
+    block = block[: block.index("}  // namespace to_server")]
     return {name: int(i) for name, i in re.findall(r"constexpr int ([A-Z0-9_]+) = (\d+);", block)}
 
 
 def read_layouts(text):
     """name -> layout of every handled row of the client's dispatch table
     (a row may name, after its handler, the numbers its texts carry)."""
-    block = text[text.index("kHandled[]"):]
-    block = block[:block.index("};")]
+    block = text[text.index("kHandled[]") :]
+    block = block[: block.index("};")]
     rows = re.findall(r'\{([A-Z0-9_]+), "([^"]*)", on_[a-z0-9_]+(?:, k[A-Za-z0-9_]+)?\}', block)
     return {name: layout for name, layout in rows}
 
@@ -279,18 +281,18 @@ WELCOME_REPLIES = [
 
 # The client's requests, as its senders write them (the `to_server` ids).
 REQUEST_LAYOUTS = {
-    "REGISTER_CHARACTER": ["s s s s"],            # name, password, computer, user (base64)
-    "LOGIN_CHARACTER": ["s s s s s"],             # name, password, version, computer, user
+    "REGISTER_CHARACTER": ["s s s s"],  # name, password, computer, user (base64)
+    "LOGIN_CHARACTER": ["s s s s s"],  # name, password, version, computer, user
     "CHARACTER_DATA": ["s"],
     "GET_JUST_CONNECTED_INFO": ["s"],
-    "SEND_KEY": ["u16 u8 u32 u16 u8 s"],          # key, state, x, y, extra, facing
+    "SEND_KEY": ["u16 u8 u32 u16 u8 s"],  # key, state, x, y, extra, facing
     "SPAWN_MONSTER": ["s u32 u16"],
-    "SEND_CHAT": ["s u8 s"],                      # sender, channel, text
+    "SEND_CHAT": ["s u8 s"],  # sender, channel, text
     "DO_ATTACK": ["s s u32 u16 s8 u8 s", "s s u32 u16 s8 u8"],  # the combo form adds the fuse id
     "HIT_MONSTER": ["s"],
     "PLAYER_EQUIP": ["s u8"],
     "SAVE_SPAWN": ["u8"],
-    "PURCHASE_ITEM": ["s s"],                     # shop, item
+    "PURCHASE_ITEM": ["s s"],  # shop, item
     "ABILITY_ACTIVATE": ["s"],
     "USE_STOKEN": ["s"],
     "OPEN_LOOTBOX": ["s"],
@@ -301,7 +303,7 @@ REQUEST_LAYOUTS = {
     "ONLINE_REQUEST": [""],
     "SAVE_STATE": ["s u32 u32 u8 u8 s s s s s s s"],
     "HEALNPC_FULL": [""],
-    "PICKUP_TO_SERVER": ["s s s u32"],            # item, source, unique, amount
+    "PICKUP_TO_SERVER": ["s s s u32"],  # item, source, unique, amount
     "USE_LEVELTOKEN": ["u8"],
     "USE_WARP": ["s"],
     "USE_STOKEN_TIER": ["s"],
@@ -310,7 +312,7 @@ REQUEST_LAYOUTS = {
     "AUTO_PING": [""],
     "SEND_BALLOON_TIMEOUT": ["s"],
     "ABILITY_UPGRADE": ["s u8"],
-    "SOLD_ITEM": ["s u8 s"],                      # item, slot, shop (always empty)
+    "SOLD_ITEM": ["s u8 s"],  # item, slot, shop (always empty)
     "SEND_ACTION": ["u8"],
     "MOVEPLAYER": ["s u32 u16"],
     "MOVETOPLAYER": ["s"],
@@ -353,13 +355,13 @@ REQUEST_LAYOUTS = {
     "UNOFFICIAL_HOST_SEND": ["s"],
     "SESSION_READY": ["u8"],
     "SESSION_LOADED": [""],
-    "SEND_UDP_POS": ["s u32 u32 5*s"],            # name, x, y, hspd, vspd, knock, facing, seated
+    "SEND_UDP_POS": ["s u32 u32 5*s"],  # name, x, y, hspd, vspd, knock, facing, seated
     "FUSE_HATS": ["s s"],
     "FUSE_WEAPONS": ["s"],
     "SPAWN_DECOY": ["s u32 u16"],
     "CIRCLE_ACTION": ["s s s"],
     "USE_ATOKEN": ["s"],
-    "PROMPT_RESPONSE": ["s s"],                   # the question's name, the answer
+    "PROMPT_RESPONSE": ["s s"],  # the question's name, the answer
     "SPAWN_FOOL": ["s u32 u32"],
 }
 # The loading steps are answered with their own ids and nothing else.
@@ -373,7 +375,7 @@ def load_tables():
     server = [Message(i, name, [layouts.get(name, "")]) for i, name in read_server_ids(ids_text)]
     server += [Message(i, name, [layout]) for i, name, layout in WELCOME_REPLIES]
     server_table = Table(server)
-    server_table.handled = set(layouts)   # names the client has a handler for
+    server_table.handled = set(layouts)  # names the client has a handler for
     request_ids = read_request_ids(ids_text)
     missing = set(REQUEST_LAYOUTS) ^ set(request_ids)
     if missing:

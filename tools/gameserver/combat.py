@@ -49,8 +49,9 @@ def die(server, p):
         world.change_room(server, p, room, x, y)
     p.x, p.y = x, y
     p.dead = True
-    server.send_room(p.room, "PLAYER_DIED", p.name, "%s-%d-%d" % (room, x, y), clamp_u16(p.hp), clamp_u16(p.nrg),
-                     tomb, "no_skin", 0)
+    server.send_room(
+        p.room, "PLAYER_DIED", p.name, "%s-%d-%d" % (room, x, y), clamp_u16(p.hp), clamp_u16(p.nrg), tomb, "no_skin", 0
+    )
     p.remember_place()
     world.probe(server, p, lambda: live_again(p))
 

@@ -26,9 +26,9 @@ DECOY_WALK_TICKS = 90
 
 class Creatures:
     def __init__(self):
-        self.decoys = {}          # id -> {"kind", "x", "y", "hp", "leaves", "walk_at"}
-        self.fools = {}           # unique -> {"sprite", "target", "x", "y", "leaves"}
-        self.boss = None          # {"x", "y", "hp", "step", "hit_by"}
+        self.decoys = {}  # id -> {"kind", "x", "y", "hp", "leaves", "walk_at"}
+        self.fools = {}  # unique -> {"sprite", "target", "x", "y", "leaves"}
+        self.boss = None  # {"x", "y", "hp", "step", "hit_by"}
         self.count = 0
 
 
@@ -39,6 +39,7 @@ def next_id(field):
 
 # ---------------------------------------------------------------------------
 # Decoys and fools
+
 
 def on_spawn_decoy(server, session, values):
     p = session.player
@@ -52,9 +53,14 @@ def on_spawn_decoy(server, session, values):
 def spawn_decoy(server, kind, x, y):
     rules = server.rules["creatures"]
     ident = next_id(server.creatures)
-    server.creatures.decoys[ident] = {"kind": kind, "x": x, "y": y, "hp": rules["decoy_hp"],
-                                      "leaves": server.tick_count + server.seconds(rules["decoy_seconds"]),
-                                      "walk_at": server.tick_count + DECOY_WALK_TICKS}
+    server.creatures.decoys[ident] = {
+        "kind": kind,
+        "x": x,
+        "y": y,
+        "hp": rules["decoy_hp"],
+        "leaves": server.tick_count + server.seconds(rules["decoy_seconds"]),
+        "walk_at": server.tick_count + DECOY_WALK_TICKS,
+    }
     server.send_room(ROOM, "DECOY_SPAWN", kind, ident, x, clamp_u16(y))
     return ident
 
@@ -105,6 +111,7 @@ def tick(server):
 
 # ---------------------------------------------------------------------------
 # The boss battle
+
 
 def command_boss(server, words, by):
     """boss start|stop: the boss battle in the world room."""
@@ -183,6 +190,7 @@ def end_battle(server):
 # ---------------------------------------------------------------------------
 # Blows
 
+
 def struck(server, p, x, y, facing, power, reach, height):
     """A player's blow at (x, y) towards `facing` reaches the decoys and the
     boss there."""
@@ -196,8 +204,11 @@ def struck(server, p, x, y, facing, power, reach, height):
             if d["hp"] <= 0:
                 remove_decoy(server, ident)
     b = field.boss
-    if b is not None and b["step"] < CLOSING_STEPS[0] and \
-            combat.in_reach(b["x"] - x, b["y"] - y, facing, server.rules["creatures"]["boss_reach"], height * 2):
+    if (
+        b is not None
+        and b["step"] < CLOSING_STEPS[0]
+        and combat.in_reach(b["x"] - x, b["y"] - y, facing, server.rules["creatures"]["boss_reach"], height * 2)
+    ):
         hit_boss(server, p, int(power))
 
 
@@ -232,8 +243,11 @@ def show_room(server, p):
 def leave_room(server, p):
     if p.room == ROOM:
         field = server.creatures
-        p.kept_by_client["creatures"] = (set(field.decoys), field.boss,
-                                         {u: f for u, f in field.fools.items() if f["room"] == ROOM})
+        p.kept_by_client["creatures"] = (
+            set(field.decoys),
+            field.boss,
+            {u: f for u, f in field.fools.items() if f["room"] == ROOM},
+        )
 
 
 def install(server):

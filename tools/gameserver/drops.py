@@ -21,9 +21,14 @@ log = logging.getLogger("gameserver")
 
 GOLD = "spr_gold"
 # The potion dial's items and the character's count each goes into.
-POTION_OF_ITEM = {"spr_potion_health_1": "health", "spr_potion_stamina_1": "stamina",
-                  "spr_vial_strength_1": "strength", "spr_vial_impatience_1": "impatience",
-                  "spr_vial_launch_1": "launch", "spr_vial_speed_1": "speed"}
+POTION_OF_ITEM = {
+    "spr_potion_health_1": "health",
+    "spr_potion_stamina_1": "stamina",
+    "spr_vial_strength_1": "strength",
+    "spr_vial_impatience_1": "impatience",
+    "spr_vial_launch_1": "launch",
+    "spr_vial_speed_1": "speed",
+}
 # Offers a client never picks up are forgotten, oldest first, past this.
 MOST_OFFERS = 200
 

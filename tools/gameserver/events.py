@@ -35,9 +35,10 @@ def command_fireworks(server, words, by):
     for n in range(SHOW_ROCKETS):
         kind = FIREWORK_KINDS[server.random.randrange(len(FIREWORK_KINDS))]
         over = watchers[n % len(watchers)]
-        server.later(1 + n * SHOW_SPACING_TICKS,
-                     lambda over=over, kind=kind: over.in_world and server.send_room(over.room, "FIREWORK",
-                                                                                     over.name, kind))
+        server.later(
+            1 + n * SHOW_SPACING_TICKS,
+            lambda over=over, kind=kind: over.in_world and server.send_room(over.room, "FIREWORK", over.name, kind),
+        )
     return "fireworks over %d players" % len(watchers)
 
 
@@ -78,6 +79,7 @@ def on_other_door(server, session, values):
 # Unofficial hosts: players an operator lets run the fight countdown for
 # the players about them.
 
+
 def command_host(server, words, by):
     """host <name> on|off"""
     if len(words) != 2 or words[1] not in ("on", "off"):
@@ -94,8 +96,12 @@ def command_host(server, words, by):
 def on_host_send(server, session, values):
     p = session.player
     command = character.clean(values[0], 60)
-    if p is None or not p.in_world or not (p.staff or p.c.get("unofficial_host")) or \
-            command.split(" ")[0] != "countdown1":
+    if (
+        p is None
+        or not p.in_world
+        or not (p.staff or p.c.get("unofficial_host"))
+        or command.split(" ")[0] != "countdown1"
+    ):
         return
     server.send_room(p.room, "UNOFFICIAL_HOST", p.name, "1", command)
 

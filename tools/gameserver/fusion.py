@@ -16,8 +16,11 @@ SOURCE = "Fusion"
 
 
 def fusable_hat(server, key):
-    return server.items.get(key, "type") == "Hat" and server.items.get(key, "fuses") == "1" and \
-        server.items.get(key, "fuseid") != ""
+    return (
+        server.items.get(key, "type") == "Hat"
+        and server.items.get(key, "fuses") == "1"
+        and server.items.get(key, "fuseid") != ""
+    )
 
 
 def on_fuse_hats(server, session, values):
@@ -29,8 +32,13 @@ def on_fuse_hats(server, session, values):
         return
     rules = server.rules["fusion"]
     result = "spr_fused_%s_%s" % (server.items.get(first, "fuseid"), server.items.get(second, "fuseid"))
-    if first == second or not fusable_hat(server, first) or not fusable_hat(server, second) or \
-            result not in server.items or p.hat in (first, second):
+    if (
+        first == second
+        or not fusable_hat(server, first)
+        or not fusable_hat(server, second)
+        or result not in server.items
+        or p.hat in (first, second)
+    ):
         log.info("%s fused %s and %s, which do not fuse", p.name, first, second)
         return p.send("NOTICE", "Those hats do not fuse.")
     fuse(server, p, [first, second], rules["hat_voucher"], result)
@@ -45,8 +53,12 @@ def on_fuse_weapons(server, session, values):
     kinds = {w.split("_")[1] if w.count("_") == 1 else None for w in weapons}
     kind = kinds.pop() if len(kinds) == 1 else None
     choices = ["spr_%s_%s" % (kind, f) for f in rules["weapon_fusions"] if "spr_%s_%s" % (kind, f) in server.items]
-    if len(weapons) != 3 or kind is None or not choices or \
-            any(server.items.get(w, "type") != "Weapon" or server.items.get(w, "fuses") != "1" for w in weapons):
+    if (
+        len(weapons) != 3
+        or kind is None
+        or not choices
+        or any(server.items.get(w, "type") != "Weapon" or server.items.get(w, "fuses") != "1" for w in weapons)
+    ):
         log.info("%s fused %s, which do not fuse", p.name, values[0])
         return p.send("NOTICE", "Those weapons do not fuse.")
     fuse(server, p, weapons, rules["weapon_voucher"], server.random.choice(choices))
@@ -58,8 +70,11 @@ def fuse(server, p, parts, voucher, result):
     c = p.c
     needed = {key: parts.count(key) for key in parts}
     worn = [k for k in (p.weapon,) if k in needed and character.count_held(c, k, ("equipment",)) <= needed[k]]
-    if worn or character.count_held(c, voucher, ("consumables",)) < 1 or \
-            any(character.count_held(c, key, ("equipment",)) < n for key, n in needed.items()):
+    if (
+        worn
+        or character.count_held(c, voucher, ("consumables",)) < 1
+        or any(character.count_held(c, key, ("equipment",)) < n for key, n in needed.items())
+    ):
         return p.send("NOTICE", "You need a fusion voucher and the items to fuse, not worn.")
     character.take(c, voucher, tabs=("consumables",))
     p.send("ITEM_REMOVED", voucher)

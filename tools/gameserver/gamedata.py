@@ -60,8 +60,9 @@ class Items:
     def rows(self):
         """Every record of the document as sent, in row order, as a row of
         ITEM_DEFINITION (a record has no ranks: they go empty)."""
-        return [[str(self.document[str(n)].get(column, "")) for column in ITEM_COLUMNS]
-                for n in range(len(self.document))]
+        return [
+            [str(self.document[str(n)].get(column, "")) for column in ITEM_COLUMNS] for n in range(len(self.document))
+        ]
 
     def keys_of_type(self, item_type):
         return sorted(k for k, r in self.by_key.items() if r.get("type") == item_type)
@@ -87,7 +88,8 @@ class World:
         sizes = {s["name"]: (s["width"], s["height"]) for s in sprites}
         self.ground = []
         for obj, x, y, sprite, xscale, _yscale in re.findall(
-                r"\{(obj_step_on), (-?\d+), (-?\d+), (spr_\w+), (-?[\d.]+), (-?[\d.]+), \d+\}", map_text):
+            r"\{(obj_step_on), (-?\d+), (-?\d+), (spr_\w+), (-?[\d.]+), (-?[\d.]+), \d+\}", map_text
+        ):
             width = sizes.get(sprite, (32, 32))[0] * float(xscale)
             self.ground.append((int(x), int(int(x) + width), int(y)))
         world = next(r for r in rooms if r["name"] == "rm_world")
@@ -114,7 +116,7 @@ def monster_kinds():
     """The kinds the game draws (tools/monstersprites' KINDS)."""
     text = sources.read_text(sources.MONSTER_KINDS)
     start = text.index("KINDS = (")
-    return ast.literal_eval(text[start + len("KINDS = "):text.index(")", start) + 1])
+    return ast.literal_eval(text[start + len("KINDS = ") : text.index(")", start) + 1])
 
 
 def client_version():

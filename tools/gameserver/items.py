@@ -89,8 +89,10 @@ def on_use_potion(server, session, values):
         p.nrg = min(p.nrgmax, p.nrg + rules["stamina"])
         progress.send_vitals(p)
     else:
-        server.later(server.seconds(rules["vial_seconds"]),
-                     lambda: p.in_world and server.send_room(p.room, "POTION_USED", p.name, 0, item))
+        server.later(
+            server.seconds(rules["vial_seconds"]),
+            lambda: p.in_world and server.send_room(p.room, "POTION_USED", p.name, 0, item),
+        )
     server.send_room(p.room, "POTION_USED", p.name, 1, item)
 
 

@@ -45,7 +45,7 @@ class WrongPasswords:
 
     def __init__(self, most, seconds, clock):
         self.most, self.seconds, self.clock = most, seconds, clock
-        self.times = {}            # address -> the times of its last wrong passwords, at most `most`
+        self.times = {}  # address -> the times of its last wrong passwords, at most `most`
 
     def refused(self, address):
         times = self.times.get(address)
@@ -61,8 +61,12 @@ class WrongPasswords:
 
 async def on_register(server, session, values):
     name, password, _computer, _user = values
-    if not NAME.match(name) or not LEAST_PASSWORD <= len(password) <= MOST_PASSWORD or \
-            password[:1] == "'" or password[-1:] == "'":
+    if (
+        not NAME.match(name)
+        or not LEAST_PASSWORD <= len(password) <= MOST_PASSWORD
+        or password[:1] == "'"
+        or password[-1:] == "'"
+    ):
         log.warning("%s: a register request the login screen would not send", session.connection.peer)
         return
     made = False
@@ -138,8 +142,9 @@ def send_session_start(server, session):
         "data_four": character.abilities_text(c),
         "data_five": character.tab_text(c, "consumables"),
         "data_six": character.tab_text(c, "cosmetics"),
-        "data_nine": ":".join(str(flags[k]) for k in ("halloween", "doorbells", "christmas", "anniversary",
-                                                      "darkness", "tembal")),
+        "data_nine": ":".join(
+            str(flags[k]) for k in ("halloween", "doorbells", "christmas", "anniversary", "darkness", "tembal")
+        ),
         "data_ten": ";",
         "data_skins": character.skins_text(c),
         "data_cbar": ":".join(c["combo_bar"]),
@@ -157,9 +162,12 @@ def send_session_start(server, session):
              "initial_circle_unlocks"]
     # fmt: on
     potions = rules["potion_settings"]
-    after = [character.potions_text(c),
-             "0:%d:%s:%s:%s" % (potions["cooldown"], potions["speed"], potions["jump"], potions["impatience"]),
-             "", "0" * 84]
+    after = [
+        character.potions_text(c),
+        "0:%d:%s:%s:%s" % (potions["cooldown"], potions["speed"], potions["jump"], potions["impatience"]),
+        "",
+        "0" * 84,
+    ]
     lengths = [len(texts[k]) for k in ("data_cbar", "data_two", "data_five", "data_six", "data_thirteen")]
     session.send("SESSION_START", *lengths, rates_text, settings, *[texts.get(k, "") for k in whole], 0, 0, *after)
 
@@ -168,10 +176,11 @@ def emote_table(server):
     """The emotes the game has, one record each: id, emote key (its item's
     key without "_icon"), name, description, loop, tier and speed."""
     rows = []
-    for n, item in enumerate(k for k in sorted(server.items.by_key)
-                             if server.items.kind(k) == "emote" and k.endswith("_icon")):
+    for n, item in enumerate(
+        k for k in sorted(server.items.by_key) if server.items.kind(k) == "emote" and k.endswith("_icon")
+    ):
         name = character.clean(server.items.get(item, "name").replace("Emote: ", ""))
-        rows.append("%d:%s:%s::0:1:0.25;" % (n + 1, item[:-len("_icon")], name))
+        rows.append("%d:%s:%s::0:1:0.25;" % (n + 1, item[: -len("_icon")], name))
     return "".join(rows)
 
 
@@ -188,7 +197,7 @@ def on_session_ready(server, session, values):
         return
     c = server.store.character(session.account)
     earlier = server.player(c["name"])
-    if earlier is not None:             # a bot of that name steps aside
+    if earlier is not None:  # a bot of that name steps aside
         world.remove(server, earlier)
     p = Player(server, c, session)
     p.staff = server.store.is_staff(c["name"])
@@ -202,7 +211,7 @@ def start_of_play(server, p):
     it; the loading steps around the tables, the end (221), then the
     waiting parcels."""
     c = p.c
-    world.probe(server, p, lambda: None)    # the first step, answered as any probe is
+    world.probe(server, p, lambda: None)  # the first step, answered as any probe is
     # The client rebuilds its item table from its own database on
     # ITEM_DATABASE, whatever the text, rows 0 on. The records the rules add
     # lie past that database's end: ITEM_DEFINITION (which writes every row
@@ -222,8 +231,9 @@ def start_of_play(server, p):
     p.send("LOOTBOXES_DATA", lootboxes.lootbox_text(server))
     p.send("ECHO_REQUEST_194")
     potions = server.rules["session"]["potion_settings"]
-    p.send("POTION_SETTINGS", ":".join(str(potions[k]) for k in ("duration", "cooldown", "speed", "jump",
-                                                                  "impatience")))
+    p.send(
+        "POTION_SETTINGS", ":".join(str(potions[k]) for k in ("duration", "cooldown", "speed", "jump", "impatience"))
+    )
     p.send("ECHO_REQUEST_195")
     send_just_connected_info(p)
     progress.send_level(p)
@@ -267,8 +277,9 @@ def on_echo_reply(server, session, values):
 
 
 def install(server):
-    server.wrong_passwords = WrongPasswords(server.limits.wrong_passwords, server.limits.wrong_password_seconds,
-                                            server.clock)
+    server.wrong_passwords = WrongPasswords(
+        server.limits.wrong_passwords, server.limits.wrong_password_seconds, server.clock
+    )
     for step in range(191, 198):
         server.on("ECHO_REPLY_%d" % step, on_echo_reply)
     server.on("REGISTER_CHARACTER", on_register)

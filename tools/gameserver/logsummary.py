@@ -16,7 +16,7 @@ class Alike:
         self.started = started
         self.written = 0
         self.held = 0
-        self.last = None              # the last line held back
+        self.last = None  # the last line held back
 
 
 class RepeatSummary(logging.Filter):
@@ -25,7 +25,7 @@ class RepeatSummary(logging.Filter):
     def __init__(self, handler, burst=5, seconds=10.0, clock=time.monotonic):
         super().__init__()
         self.handler, self.burst, self.seconds, self.clock = handler, burst, seconds, clock
-        self.kinds = {}               # (level, message) -> Alike
+        self.kinds = {}  # (level, message) -> Alike
         handler.addFilter(self)
 
     def filter(self, record):

@@ -19,9 +19,12 @@ HOSTS = ("127.0.0.1", "::1")
 
 def parse(arguments):
     limits = Limits()
-    p = argparse.ArgumentParser(prog="serve.sh", description="A local Vesk game server.",
-                                epilog="Before its login a connection may send no frame over %d bytes. Repeated log "
-                                       "lines are summed up." % framing.MOST_LOGIN_PAYLOAD)
+    p = argparse.ArgumentParser(
+        prog="serve.sh",
+        description="A local Vesk game server.",
+        epilog="Before its login a connection may send no frame over %d bytes. Repeated log "
+        "lines are summed up." % framing.MOST_LOGIN_PAYLOAD,
+    )
     p.add_argument("--port", type=int, default=6510, help="TCP port (default 6510, the client's)")
     p.add_argument("--bots", type=int, default=0, help="server-driven players in the world")
     p.add_argument("--data", default=store.default_folder(), help="the data folder (accounts, staff.txt)")
@@ -48,14 +51,19 @@ def parse(arguments):
 
 
 def limits_of(options):
-    return Limits(connections=options.most_connections, per_address=options.most_per_address,
-                  frame_seconds=options.frame_seconds, wrong_passwords=options.wrong_passwords,
-                  wrong_password_seconds=options.wrong_password_seconds)
+    return Limits(
+        connections=options.most_connections,
+        per_address=options.most_per_address,
+        frame_seconds=options.frame_seconds,
+        wrong_passwords=options.wrong_passwords,
+        wrong_password_seconds=options.wrong_password_seconds,
+    )
 
 
 def read_terminal(server, loop):
     """Operator commands typed on the terminal, one a line (a thread of its
     own, so a waiting read never holds up the end)."""
+
     def run(line):
         if line == "help":
             print("commands: " + ", ".join(sorted(chat.COMMANDS)), flush=True)
@@ -70,8 +78,9 @@ def read_terminal(server, loop):
 
 
 async def serve(options, summary):
-    server = Server(options.data, log_path=options.log, seed=options.seed, strict=options.strict,
-                    limits=limits_of(options))
+    server = Server(
+        options.data, log_path=options.log, seed=options.seed, strict=options.strict, limits=limits_of(options)
+    )
     bound = []
     for host in HOSTS:
         try:
@@ -83,8 +92,11 @@ async def serve(options, summary):
         print("Cannot listen on port %d." % options.port, file=sys.stderr, flush=True)
         return 1
     bots.install(server, options.bots)
-    print("Serving the game on localhost:%d (%s), data in %s. Type help for commands; Ctrl+C stops."
-          % (options.port, ", ".join(bound), options.data), flush=True)
+    print(
+        "Serving the game on localhost:%d (%s), data in %s. Type help for commands; Ctrl+C stops."
+        % (options.port, ", ".join(bound), options.data),
+        flush=True,
+    )
     stop = asyncio.Event()
     loop = asyncio.get_running_loop()
     for sig in (signal.SIGINT, signal.SIGTERM):
@@ -110,8 +122,11 @@ async def say_summaries(summary):
 
 def main(arguments=None):
     options = parse(sys.argv[1:] if arguments is None else arguments)
-    logging.basicConfig(level=logging.WARNING if options.quiet else logging.INFO,
-                        format="%(asctime)s %(levelname)s %(message)s", datefmt="%H:%M:%S")
+    logging.basicConfig(
+        level=logging.WARNING if options.quiet else logging.INFO,
+        format="%(asctime)s %(levelname)s %(message)s",
+        datefmt="%H:%M:%S",
+    )
     summary = RepeatSummary(logging.getLogger().handlers[0])
     try:
         return asyncio.run(serve(options, summary))

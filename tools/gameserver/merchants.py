@@ -25,9 +25,9 @@ class Merchants:
     def __init__(self, server):
         self.server = server
         self.rules = server.rules["merchants"]
-        self.ruzer = None                       # {"x", "id", "leaves"} while he is here
+        self.ruzer = None  # {"x", "id", "leaves"} while he is here
         self.ruzer_comes = server.seconds(self.rules["ruzer"]["first_seconds"])
-        self.players = {}                       # owner name -> {"token", "x", "y", "leaves"}
+        self.players = {}  # owner name -> {"token", "x", "y", "leaves"}
         self.count = 0
 
 
@@ -95,14 +95,24 @@ def on_use_merchant(server, session, values):
     p = session.player
     token = values[0]
     field = server.merchants
-    if p is None or not p.in_world or p.room != ROOM or token not in TOKENS or p.name in field.players or \
-            not character.take(p.c, token, tabs=("consumables",)):
+    if (
+        p is None
+        or not p.in_world
+        or p.room != ROOM
+        or token not in TOKENS
+        or p.name in field.players
+        or not character.take(p.c, token, tabs=("consumables",))
+    ):
         log.info("%s set up a merchant with %s, which it may not", p.name if p else "?", token)
         return
     server.store.touch()
     x, y = max(0, int(p.x)), max(0, int(p.y))
-    field.players[p.name] = {"token": token, "x": x, "y": y,
-                             "leaves": server.tick_count + server.seconds(field.rules["player_stay_seconds"])}
+    field.players[p.name] = {
+        "token": token,
+        "x": x,
+        "y": y,
+        "leaves": server.tick_count + server.seconds(field.rules["player_stay_seconds"]),
+    }
     server.send_room(ROOM, "MERCHANT_AT", p.name, token, x, y)
 
 

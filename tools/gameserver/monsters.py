@@ -37,7 +37,7 @@ class Monster:
         self.mid = mid
         self.kind = kind
         self.stats = stats
-        self.ground = ground          # (x from, x to, top)
+        self.ground = ground  # (x from, x to, top)
         self.x = float(x)
         self.y = ground[2]
         self.hpmax = int(float(stats["hp"]))
@@ -47,7 +47,7 @@ class Monster:
         self.walking = False
         self.decide_at = 0
         self.attack_at = 0
-        self.attack_ends = None       # the tick the client's copy ends its attack
+        self.attack_ends = None  # the tick the client's copy ends its attack
         self.alive = True
         self.hit_by = set()
 
@@ -264,8 +264,10 @@ def kill(server, m, killer):
         if key in server.items and server.random.random() < chance * scale:
             drops.offer(server, killer, key, 1, m.x + server.random.randint(-20, 20), m.y, m.kind)
             break
-    server.later(server.seconds(server.rules["monsters"]["respawn_seconds"]),
-                 lambda: server.monsters.spawn_on(m.kind, m.ground, announce=True))
+    server.later(
+        server.seconds(server.rules["monsters"]["respawn_seconds"]),
+        lambda: server.monsters.spawn_on(m.kind, m.ground, announce=True),
+    )
 
 
 def install(server):

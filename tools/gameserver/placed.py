@@ -18,8 +18,8 @@ DEPLOYABLES = {"spr_bumbrella": "umbrella", "spr_wardingtotem": "wardingtotem"}
 
 class Placed:
     def __init__(self):
-        self.platforms = {}       # unique -> {"owner", "type", "x", "y", "room", "leaves"}
-        self.deployables = {}     # id -> {"owner", "type", "x", "y", "room", "leaves"}
+        self.platforms = {}  # unique -> {"owner", "type", "x", "y", "room", "leaves"}
+        self.deployables = {}  # id -> {"owner", "type", "x", "y", "room", "leaves"}
 
 
 def on_use_platform(server, session, values):
@@ -27,9 +27,13 @@ def on_use_platform(server, session, values):
     p = session.player
     kind, x, y = values
     field = server.placed
-    if p is None or not p.in_world or server.items.kind(kind) != "platform" or \
-            any(f["owner"] == p.name for f in field.platforms.values()) or \
-            not character.take(p.c, kind, tabs=("consumables",)):
+    if (
+        p is None
+        or not p.in_world
+        or server.items.kind(kind) != "platform"
+        or any(f["owner"] == p.name for f in field.platforms.values())
+        or not character.take(p.c, kind, tabs=("consumables",))
+    ):
         log.info("%s placed a platform of %s, which it may not", p.name if p else "?", kind)
         return
     server.store.touch()
@@ -94,8 +98,9 @@ def show_room(server, p):
     its client still holds what stood there when it left: those gone
     meanwhile go, the others stay, and only the new ones come."""
     field = server.placed
-    kept_platforms, kept_deployables = ({}, set()) if p.room != ROOMS[0] else \
-        p.kept_by_client.pop("placed", ({}, set()))
+    kept_platforms, kept_deployables = (
+        ({}, set()) if p.room != ROOMS[0] else p.kept_by_client.pop("placed", ({}, set()))
+    )
     for unique, f in kept_platforms.items():
         if unique not in field.platforms:
             p.send("PLATFORM_PLACED", *platform_values(unique, f), REMOVED)
@@ -116,8 +121,10 @@ def leave_room(server, p):
     if p.room != ROOMS[0]:
         return
     field = server.placed
-    p.kept_by_client["placed"] = ({u: f for u, f in field.platforms.items() if f["room"] == p.room},
-                                  {i for i, d in field.deployables.items() if d["room"] == p.room})
+    p.kept_by_client["placed"] = (
+        {u: f for u, f in field.platforms.items() if f["room"] == p.room},
+        {i for i, d in field.deployables.items() if d["room"] == p.room},
+    )
 
 
 def install(server):

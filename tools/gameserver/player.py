@@ -11,7 +11,7 @@ class Player:
     def __init__(self, server, c, session=None):
         self.server = server
         self.c = c
-        self.session = session          # None for a bot
+        self.session = session  # None for a bot
         self.name = c["name"]
         self.room = c["room"]
         self.x, self.y = c["x"], c["y"]
@@ -19,21 +19,21 @@ class Player:
         self.vspd = 0.0
         self.facing = 1
         self.sitting = 0
-        self.in_world = False           # the others see it
-        self.loaded = False             # its client has built its world (221)
-        self.probes = collections.deque()   # what waits for its client's answer to each probe, in order
-        self.kept_by_client = {}        # area -> what its client's world room still holds, while away
-        self.dead = False               # died; its client has yet to put it where it lives again
-        self.last_hit_at = -10 ** 9
-        self.struck_at = -10 ** 9       # the tick a monster's blow last landed on it
-        self.gold_offered = 0           # gold dropped for it and not yet saved as collected
-        self.offered = {}               # unique id -> (item key, amount) dropped for it
+        self.in_world = False  # the others see it
+        self.loaded = False  # its client has built its world (221)
+        self.probes = collections.deque()  # what waits for its client's answer to each probe, in order
+        self.kept_by_client = {}  # area -> what its client's world room still holds, while away
+        self.dead = False  # died; its client has yet to put it where it lives again
+        self.last_hit_at = -(10**9)
+        self.struck_at = -(10**9)  # the tick a monster's blow last landed on it
+        self.gold_offered = 0  # gold dropped for it and not yet saved as collected
+        self.offered = {}  # unique id -> (item key, amount) dropped for it
         self.staff = False
-        self.ability = None             # (name, level) of the ability in use
-        self.cooldowns = {}             # ability name -> the tick it may be used again
-        self.balloons = []              # the sprites of the balloons it holds
-        self.trihard_at = 0             # the tick Trihard+ may be used again
-        self.drop_boost_until = 0       # the tick a drop rate boost ends
+        self.ability = None  # (name, level) of the ability in use
+        self.cooldowns = {}  # ability name -> the tick it may be used again
+        self.balloons = []  # the sprites of the balloons it holds
+        self.trihard_at = 0  # the tick Trihard+ may be used again
+        self.drop_boost_until = 0  # the tick a drop rate boost ends
         self.refresh_maxima()
         self.hp, self.nrg = self.hpmax, self.nrgmax
 

@@ -12,8 +12,9 @@ SOURCE = "Prize Wheel"
 
 
 def draw(server):
-    prizes = [prize for prize in server.rules["prize_wheel"]["prizes"]
-              if prize[0] == drops.GOLD or prize[0] in server.items]
+    prizes = [
+        prize for prize in server.rules["prize_wheel"]["prizes"] if prize[0] == drops.GOLD or prize[0] in server.items
+    ]
     roll = server.random.uniform(0, sum(prize[1] for prize in prizes))
     for prize in prizes:
         roll -= prize[1]
@@ -25,8 +26,12 @@ def draw(server):
 def on_spin(server, session, values):
     p = session.player
     wheel = values[0]
-    if p is None or not p.in_world or server.items.kind(wheel) != "pwheel" or \
-            not character.take(p.c, wheel, tabs=("consumables",)):
+    if (
+        p is None
+        or not p.in_world
+        or server.items.kind(wheel) != "pwheel"
+        or not character.take(p.c, wheel, tabs=("consumables",))
+    ):
         log.info("%s spun %s, which it does not hold", p.name if p else "?", wheel)
         return
     server.store.touch()

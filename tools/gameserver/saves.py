@@ -32,8 +32,10 @@ def on_save_state(server, session, values):
         log.info("%s sent a save that is not whole", p.name)
         return
     c = p.c
-    session.first_half = {"equipment": character.parse_list(equipment[:-len(END_OF_EQUIPMENT)], True),
-                          "consumables": character.parse_list(consumables, False)}
+    session.first_half = {
+        "equipment": character.parse_list(equipment[: -len(END_OF_EQUIPMENT)], True),
+        "consumables": character.parse_list(consumables, False),
+    }
     character.apply_hotbar(c, hotbar, server.items)
     character.apply_settings(c, settings)
     character.apply_combo(c, combo_bar, combo_keys, server.items)
@@ -50,8 +52,12 @@ def on_save_second(server, session, values):
     if p is None or first is None or end != END_OF_SAVE:
         return
     session.first_half = None
-    take(server, p, dict(first, cosmetics=character.parse_list(cosmetics, False),
-                         storage=character.parse_list(storage, False)), whole=True)
+    take(
+        server,
+        p,
+        dict(first, cosmetics=character.parse_list(cosmetics, False), storage=character.parse_list(storage, False)),
+        whole=True,
+    )
 
 
 def take(server, p, tabs, whole):

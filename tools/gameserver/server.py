@@ -52,8 +52,9 @@ class Limits:
     `wrong_passwords` wrong passwords within `wrong_password_seconds` is
     refused further logins until the oldest of them is that old."""
 
-    def __init__(self, connections=100, per_address=20, frame_seconds=10.0, wrong_passwords=5,
-                 wrong_password_seconds=60.0):
+    def __init__(
+        self, connections=100, per_address=20, frame_seconds=10.0, wrong_passwords=5, wrong_password_seconds=60.0
+    ):
         self.connections = connections
         self.per_address = per_address
         self.frame_seconds = frame_seconds
@@ -73,8 +74,8 @@ class Connection:
     def __init__(self, server, writer, peer, address=None):
         self.server = server
         self.writer = writer
-        self.peer = peer                  # "address:port", as the log names it
-        self.address = address or peer    # the host alone, whose connections and logins are counted
+        self.peer = peer  # "address:port", as the log names it
+        self.address = address or peer  # the host alone, whose connections and logins are counted
         self.closed = False
 
     def send(self, name, *values):
@@ -115,10 +116,10 @@ class Server:
     def __init__(self, data_folder, rules=None, log_path=None, seed=None, strict=False, limits=None, clock=None):
         self.rules = rules or load_rules()
         self.limits = limits or Limits()
-        self.clock = clock or time.monotonic     # the seconds that limits count
+        self.clock = clock or time.monotonic  # the seconds that limits count
         self.hashing = concurrent.futures.ThreadPoolExecutor(HASHING_THREADS, thread_name_prefix="hashing")
         self.connections = collections.Counter()  # address -> connections open from it
-        self.serving = {}                          # the task serving each open connection -> the connection
+        self.serving = {}  # the task serving each open connection -> the connection
         self.store = store.Store(data_folder, self.rules)
         self.items = gamedata.load_items(self.rules)
         self.world = gamedata.load_world()
@@ -127,20 +128,21 @@ class Server:
         self.random = random.Random(seed)
         self.strict = strict
         self.handlers = {}
-        self.ignored = {}          # request id -> why it wants no answer
-        self.players = {}          # lower-case name -> Player, bots too
+        self.ignored = {}  # request id -> why it wants no answer
+        self.players = {}  # lower-case name -> Player, bots too
         self.sessions = set()
-        self.dropped = []          # (peer, payload) of requests that did not decode
-        self.requests_seen = collections.Counter()   # name -> how many decoded
+        self.dropped = []  # (peer, payload) of requests that did not decode
+        self.requests_seen = collections.Counter()  # name -> how many decoded
         self.tick_count = 0
-        self.tickers = []          # callables run every tick, in order
-        self.timers = []           # (tick, order, callable) run once at that tick
+        self.tickers = []  # callables run every tick, in order
+        self.timers = []  # (tick, order, callable) run once at that tick
         self.timer_order = itertools.count()
         self.listeners = []
-        self.leave_hooks = []      # hook(server, session) as a session ends
-        self.arrival_hooks = []    # hook(server, player) as a client's player enters a room
+        self.leave_hooks = []  # hook(server, session) as a session ends
+        self.arrival_hooks = []  # hook(server, player) as a client's player enters a room
         self.room_exit_hooks = []  # hook(server, player) as a client's player leaves a room for another
-        from . import areas        # the areas register their handlers
+        from . import areas  # the areas register their handlers
+
         areas.install(self)
 
     # --- areas ------------------------------------------------------------
@@ -262,8 +264,10 @@ class Server:
     async def serve_connection(self, reader, writer):
         peername = writer.get_extra_info("peername") or ("?", 0)
         connection = Connection(self, writer, "%s:%s" % tuple(peername[:2]), str(peername[0]))
-        if sum(self.connections.values()) >= self.limits.connections or \
-                self.connections[connection.address] >= self.limits.per_address:
+        if (
+            sum(self.connections.values()) >= self.limits.connections
+            or self.connections[connection.address] >= self.limits.per_address
+        ):
             # fmt: off
             log.warning("refused a connection from %s: %d open, %d from there", connection.address,
                         sum(self.connections.values()), self.connections[connection.address])
@@ -305,6 +309,7 @@ class Server:
 
     def leave(self, session):
         from . import world
+
         for hook in self.leave_hooks:
             self.run_guarded(hook, self, session)
         world.leave(self, session)
@@ -337,7 +342,7 @@ class Server:
             self.tick()
             next_at += period
             delay = next_at - time.monotonic()
-            if delay < -1:      # far behind (a suspended machine): start afresh
+            if delay < -1:  # far behind (a suspended machine): start afresh
                 next_at = time.monotonic()
             await asyncio.sleep(max(0.0, delay))
 

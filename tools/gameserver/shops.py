@@ -72,7 +72,7 @@ def on_purchase(server, session, values):
 
 def on_sold(server, session, values):
     p = session.player
-    key, slot, _shop = values   # the client sends no shop's name here
+    key, slot, _shop = values  # the client sends no shop's name here
     if p is None:
         return
     tab = character.TAB_OF_CLASS.get(server.items.item_class(key))
@@ -82,8 +82,7 @@ def on_sold(server, session, values):
         return
     if server.items.get(key, "trades") == "0" and server.items.number(key, "sells") <= 0:
         return
-    if key in (p.c["weapon"], p.c["hat"]) and not any(e["key"] == key and e is not entry
-                                                      for e in p.c["tabs"][tab]):
+    if key in (p.c["weapon"], p.c["hat"]) and not any(e["key"] == key and e is not entry for e in p.c["tabs"][tab]):
         p.send("NOTICE", "Take it off before you sell it.")
         return
     character.take_one(p.c, tab, entry)

@@ -92,5 +92,7 @@ def install(server):
     server.on("MOVETOPLAYER", on_move_to_player)
     server.on("KICKPLAYER", on_kick)
     server.on("BANPLAYER", on_ban)
-    server.ignore("SERVER_DEBUG_REQUEST", "the HUD offers it only while the server's rates say debugging, "
-                                          "which they never do here")
+    server.ignore(
+        "SERVER_DEBUG_REQUEST",
+        "the HUD offers it only while the server's rates say debugging, " "which they never do here",
+    )

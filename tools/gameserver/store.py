@@ -67,7 +67,7 @@ class Store:
             with open(self.path, encoding="utf-8") as f:
                 self.data.update(json.load(f))
         self.dirty = False
-        self.writer = None         # the thread of a background write
+        self.writer = None  # the thread of a background write
 
     def remove_leftovers(self):
         """The temporary files of writes that were cut short (the process
@@ -86,7 +86,8 @@ class Store:
         if self.account(name) is not None:
             return False
         self.data["accounts"][name.lower()] = dict(
-            credentials, name=name, character=character.new_character(name, self.rules, self.next_unique))
+            credentials, name=name, character=character.new_character(name, self.rules, self.next_unique)
+        )
         self.save()
         return True
 

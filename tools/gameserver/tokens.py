@@ -131,6 +131,7 @@ def on_spawn_tier(server, session, values):
 # ---------------------------------------------------------------------------
 # The character's numbers
 
+
 def on_stat_reset(server, session, values):
     p = session.player
     if p is None or take_unique(p, values[0]) is None:
@@ -223,6 +224,7 @@ def on_voucher(server, session, values):
 # ---------------------------------------------------------------------------
 # Looks that last a while
 
+
 def timed_look(server, p, name, start, stop, seconds):
     server.send_room(p.room, name, p.name, *start)
     server.later(server.seconds(seconds), lambda: p.in_world and server.send_room(p.room, stop[0], p.name, *stop[1:]))
@@ -247,8 +249,9 @@ def on_possession(server, session, values):
     if p is None or server.items.kind(key) != "possession" or not take_key(p, key):
         return refuse(p, key) if p else None
     server.store.touch()
-    timed_look(server, p, "POSSESSED", (monster, 1 if rare else 0), ("POSSESSION_END",),
-               rules(server)["possession_seconds"])
+    timed_look(
+        server, p, "POSSESSED", (monster, 1 if rare else 0), ("POSSESSION_END",), rules(server)["possession_seconds"]
+    )
 
 
 def on_islot_action(server, session, values):
@@ -261,6 +264,7 @@ def on_islot_action(server, session, values):
 # ---------------------------------------------------------------------------
 # Emotes and secrets
 
+
 def on_learn_emote(server, session, values):
     """An emote item used: the client shows the emote and gives up the item;
     the character keeps the emote."""
@@ -269,8 +273,8 @@ def on_learn_emote(server, session, values):
     if p is None or not item.endswith("_icon") or server.items.kind(item) != "emote" or not take_key(p, item):
         return refuse(p, item) if p else None
     owned = p.c.setdefault("owned_emotes", [])
-    if item[:-len("_icon")] not in owned:
-        owned.append(item[:-len("_icon")])
+    if item[: -len("_icon")] not in owned:
+        owned.append(item[: -len("_icon")])
     server.store.touch()
 
 
@@ -315,4 +319,3 @@ def install(server):
     server.on("SEND_REPLAY", on_replay)
     server.ignore("USE_REMIX", "no item of the game's item document is a remix token")
     server.ignore("USE_ATOKEN", "no item of the item document uses it, and the client reads no answer to it")
-

@@ -29,6 +29,7 @@ def fmt(number):
 # ---------------------------------------------------------------------------
 # What others see of a player
 
+
 def spawn_values(p):
     """PLAYER_SPAWN's fields: the player with its whole current state."""
     # fmt: off
@@ -61,6 +62,7 @@ def wire_y(room, y):
 
 # ---------------------------------------------------------------------------
 # Arriving, leaving, changing rooms
+
 
 def enter(server, p, announce=True):
     """The player stands in its room: it sees who is there, they see it."""
@@ -161,6 +163,7 @@ def start_in_the_world(server, c):
 
 # ---------------------------------------------------------------------------
 # Movement
+
 
 def reports_its_place(p):
     """Whether a client's report of its player's place stands: one sent

@@ -52,7 +52,7 @@ def declared(path, source):
         else:
             name = NAME.match(words[1]) if len(words) == 2 else None
             if name is None:
-                raise SystemExit(f'{path}:{line}: GAME_VAR_AS takes an identifier and a name in quotes')
+                raise SystemExit(f"{path}:{line}: GAME_VAR_AS takes an identifier and a name in quotes")
             pairs = [(words[0], name.group(1))]
         for identifier, name in pairs:
             if not IDENTIFIER.match(identifier):
@@ -100,17 +100,27 @@ def main(argv):
             if identifier not in names:
                 names[identifier], first[identifier] = name, where
             elif names[identifier] != name:
-                faults.append(f"{where}: {identifier} names the variable \"{name}\", but {first[identifier]} "
-                              f"names \"{names[identifier]}\" by it: give one of them another identifier")
+                faults.append(
+                    f'{where}: {identifier} names the variable "{name}", but {first[identifier]} '
+                    f'names "{names[identifier]}" by it: give one of them another identifier'
+                )
     if faults:
         print("\n".join(faults), file=sys.stderr)
         return 1
-    lines = ["// Written by tools/gamevars from the game's GAME_VARS and GAME_VAR_AS: each game",
-             "// variable, defined once, and how many each object's events name.", '#include "systems/vars.h"',
-             "", "namespace game {", ""]
+    lines = [
+        "// Written by tools/gamevars from the game's GAME_VARS and GAME_VAR_AS: each game",
+        "// variable, defined once, and how many each object's events name.",
+        '#include "systems/vars.h"',
+        "",
+        "namespace game {",
+        "",
+    ]
     lines += [f'GAME_VAR_DEFINITION({identifier}, "{names[identifier]}");' for identifier in sorted(names)]
-    lines += ["", "// For each object, how many names the files of its events declare.",
-              "constexpr ObjectVariableCount kObjectVariables[] = {"]
+    lines += [
+        "",
+        "// For each object, how many names the files of its events declare.",
+        "constexpr ObjectVariableCount kObjectVariables[] = {",
+    ]
     lines += [f'    {{"{obj}", {len(object_names[obj])}}},' for obj in sorted(object_names)]
     lines += ["    {nullptr, 0},", "};", "const ObjectVariables kObjectVariablesGiven(kObjectVariables);"]
     lines += ["", "}  // namespace game", ""]

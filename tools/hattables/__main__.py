@@ -33,8 +33,7 @@ SPRITES = os.path.join(ROOT, "game", "assets", "sprites.json")
 # Where the remote player's hat differs from the local player's: its attack
 # rows of one weapon sit one pixel lower, and its tiki seat does not follow
 # the facing.
-REMOTE_OVERRIDES = {"attack_dy_key": "spr_blazingedge", "attack_dy_shift": 1,
-                    "unmirrored_seat": "spr_sit_tiki_1_icon"}
+REMOTE_OVERRIDES = {"attack_dy_key": "spr_blazingedge", "attack_dy_shift": 1, "unmirrored_seat": "spr_sit_tiki_1_icon"}
 
 QUOTED = re.compile(r'"([^"]*)"')
 TICKED = re.compile(r"`(\w+)`")
@@ -74,6 +73,7 @@ def four(text):
 
 # --- hat styles ------------------------------------------------------------
 
+
 def staff_hats():
     names = [QUOTED.findall(cells[0])[0] for cells in markdown_rows(STAFF_HATS)]
     if len(names) != 4:
@@ -106,6 +106,7 @@ def resting_poses():
 
 
 # --- frame tables ----------------------------------------------------------
+
 
 def simple_frames(name):
     """Rows of (frames, dx, dy) -> a list from frame 0 to the last listed."""
@@ -144,8 +145,10 @@ def emote_frames():
             mirrors = True
         for frame in frames_of(cells[1]):
             emotes[current][frame] = (dx, dy, column, tilt, mirrors)
-    return {emote: [listed.get(frame, (0, 0, 0, 0, False)) for frame in range(max(listed) + 1)]
-            for emote, listed in emotes.items()}
+    return {
+        emote: [listed.get(frame, (0, 0, 0, 0, False)) for frame in range(max(listed) + 1)]
+        for emote, listed in emotes.items()
+    }
 
 
 def mount_frames():
@@ -189,8 +192,9 @@ def attack_frames():
 # --- head positions --------------------------------------------------------
 
 PAIR = re.compile(r"\((-?\d+), (-?\d+)\)(?: ×(\d+))?")
-COMPUTED = re.compile(r"frames? (\d+)(?: to (\d+))?: "
-                      r"\(`defeated_frame_(\d)` \+ (\d+), `defeated_yframe_(\d)`(?: \+ (\d+))?\)")
+COMPUTED = re.compile(
+    r"frames? (\d+)(?: to (\d+))?: " r"\(`defeated_frame_(\d)` \+ (\d+), `defeated_yframe_(\d)`(?: \+ (\d+))?\)"
+)
 SPRITE = re.compile(r"`(spr_\w+)` \((\d+)\)")
 
 
@@ -250,6 +254,7 @@ def head_weapons():
 
 # --- writing ---------------------------------------------------------------
 
+
 def identifier(key):
     return "k" + "".join(word.capitalize() for word in key.removeprefix("spr_").split("_"))
 
@@ -264,100 +269,123 @@ def opening(description):
 
 
 def write_hat_anchor():
-    out = opening(["Where a worn hat sits on a player's head: the base offsets of every hat",
-                   "and fused style, the head of every seat and resting pose, and the head's",
-                   "movement through the frames of the ability start, the emotes, the wave,",
-                   "the mounts, walking and every weapon's attack. The local and the remote",
-                   "player read the same tables; the remote player's differences are the",
-                   "overrides at the end. x offsets count forwards along the facing, y offsets",
-                   "upwards."])
-    out += ["// A hat's base offset and its corrections for frames 4 to 7 of the",
-           "// defeated pose (x added, y subtracted by the emote rows that read them).",
-           "struct HatStyle {",
-           "  std::string_view key;",
-           "  int8_t hatox, hatoy;",
-           "  int8_t defeated_x[4], defeated_y[4];",
-           "};",
-           "",
-           "// Worn hats by sprite name; the four staff hats after \"spr_gmhelm\"",
-           "// share its row.",
-           "inline constexpr HatStyle kWornHats[] = {"]
+    out = opening(
+        [
+            "Where a worn hat sits on a player's head: the base offsets of every hat",
+            "and fused style, the head of every seat and resting pose, and the head's",
+            "movement through the frames of the ability start, the emotes, the wave,",
+            "the mounts, walking and every weapon's attack. The local and the remote",
+            "player read the same tables; the remote player's differences are the",
+            "overrides at the end. x offsets count forwards along the facing, y offsets",
+            "upwards.",
+        ]
+    )
+    out += [
+        "// A hat's base offset and its corrections for frames 4 to 7 of the",
+        "// defeated pose (x added, y subtracted by the emote rows that read them).",
+        "struct HatStyle {",
+        "  std::string_view key;",
+        "  int8_t hatox, hatoy;",
+        "  int8_t defeated_x[4], defeated_y[4];",
+        "};",
+        "",
+        '// Worn hats by sprite name; the four staff hats after "spr_gmhelm"',
+        "// share its row.",
+        "inline constexpr HatStyle kWornHats[] = {",
+    ]
     for key, hatox, hatoy, xs, ys in hat_styles("worn_hats"):
         out.append('    {"%s", %d, %d, %s, %s},' % (key, hatox, hatoy, corrections(xs), corrections(ys)))
     out += ["};", "", "// Fused hats by style code.", "inline constexpr HatStyle kFusedHatStyles[] = {"]
     for key, hatox, hatoy, xs, ys in hat_styles("fused_styles"):
         out.append('    {"%s", %d, %d, %s, %s},' % (key, hatox, hatoy, corrections(xs), corrections(ys)))
-    out += ["};", "",
-            "// Where the head is in a pose that holds still: `shift` forwards, `lift`",
-            "// pixels above the feet (not scaled with the character).",
-            "struct PoseHead {",
-            "  std::string_view key;",
-            "  int8_t shift, lift;",
-            "};",
-            "",
-            "// Seated, by the sit skin's sprite name.",
-            "inline constexpr PoseHead kSeatHeads[] = {"]
+    out += [
+        "};",
+        "",
+        "// Where the head is in a pose that holds still: `shift` forwards, `lift`",
+        "// pixels above the feet (not scaled with the character).",
+        "struct PoseHead {",
+        "  std::string_view key;",
+        "  int8_t shift, lift;",
+        "};",
+        "",
+        "// Seated, by the sit skin's sprite name.",
+        "inline constexpr PoseHead kSeatHeads[] = {",
+    ]
     for key, shift, lift in seats():
         out.append('    {"%s", %d, %d},' % (key, shift, lift))
     poses = resting_poses()
     out.append("};")
     out.append("")
-    for name, label in (("darting", "Darting"), ("crouching", "Crouching"), ("in the air", "InAir"),
-                        ("standing still", "Standing")):
+    for name, label in (
+        ("darting", "Darting"),
+        ("crouching", "Crouching"),
+        ("in the air", "InAir"),
+        ("standing still", "Standing"),
+    ):
         shift, lift = poses[name]
         out.append('inline constexpr PoseHead k%sHead = {"%s", %d, %d};' % (label, name, shift, lift))
-    out += ["",
-            "// The head's movement on one frame of an animation.",
-            "struct FrameOffset {",
-            "  int16_t dx, dy;",
-            "};",
-            "",
-            "inline constexpr FrameOffset kAbilityStartFrames[] = {"]
+    out += [
+        "",
+        "// The head's movement on one frame of an animation.",
+        "struct FrameOffset {",
+        "  int16_t dx, dy;",
+        "};",
+        "",
+        "inline constexpr FrameOffset kAbilityStartFrames[] = {",
+    ]
     out += wrapped("{%d, %d}" % f for f in simple_frames("ability_frames"))
     out += ["};", "inline constexpr FrameOffset kWaveFrames[] = {"]
     out += wrapped("{%d, %d}" % f for f in simple_frames("wave_frames"))
     out += ["};", "inline constexpr FrameOffset kWalkingFrames[] = {"]
     out += wrapped("{%d, %d}" % f for f in simple_frames("walking_frames"))
-    out += ["};", "",
-            "// An emote frame: its offset, plus the hat's defeated-pose correction of",
-            "// frame `defeated` (4 to 7; 0 for none), the hat's tilt in degrees, and",
-            "// whether the head shows turned the other way.",
-            "struct EmoteFrame {",
-            "  int8_t dx, dy;",
-            "  int8_t defeated;",
-            "  int8_t tilt;",
-            "  bool mirrors;",
-            "};",
-            "",
-            "struct EmoteMoves {",
-            "  std::string_view emote;",
-            "  std::span<const EmoteFrame> frames;",
-            "};",
-            ""]
+    out += [
+        "};",
+        "",
+        "// An emote frame: its offset, plus the hat's defeated-pose correction of",
+        "// frame `defeated` (4 to 7; 0 for none), the hat's tilt in degrees, and",
+        "// whether the head shows turned the other way.",
+        "struct EmoteFrame {",
+        "  int8_t dx, dy;",
+        "  int8_t defeated;",
+        "  int8_t tilt;",
+        "  bool mirrors;",
+        "};",
+        "",
+        "struct EmoteMoves {",
+        "  std::string_view emote;",
+        "  std::span<const EmoteFrame> frames;",
+        "};",
+        "",
+    ]
     emotes = emote_frames()
     for emote, frames in emotes.items():
         out.append("inline constexpr EmoteFrame %sFrames[] = {" % identifier(emote))
-        out += wrapped("{%d, %d, %d, %d, %s}" % (dx, dy, column, tilt, "true" if mirrors else "false")
-                       for dx, dy, column, tilt, mirrors in frames)
+        out += wrapped(
+            "{%d, %d, %d, %d, %s}" % (dx, dy, column, tilt, "true" if mirrors else "false")
+            for dx, dy, column, tilt, mirrors in frames
+        )
         out.append("};")
     out.append("inline constexpr EmoteMoves kEmoteMoves[] = {")
     for emote in emotes:
         out.append('    {"%s", %sFrames},' % (emote, identifier(emote)))
-    out += ["};", "",
-            "// A mount's frames: by the body sprite it shows, and for a broom, on any",
-            "// other sprite.",
-            "struct MountSpriteMoves {",
-            "  int32_t sprite;",
-            "  std::span<const FrameOffset> frames;",
-            "};",
-            "",
-            "struct MountMoves {",
-            "  std::string_view mount;",
-            "  std::span<const MountSpriteMoves> sprites;",
-            "  bool has_other;",
-            "  FrameOffset other;",
-            "};",
-            ""]
+    out += [
+        "};",
+        "",
+        "// A mount's frames: by the body sprite it shows, and for a broom, on any",
+        "// other sprite.",
+        "struct MountSpriteMoves {",
+        "  int32_t sprite;",
+        "  std::span<const FrameOffset> frames;",
+        "};",
+        "",
+        "struct MountMoves {",
+        "  std::string_view mount;",
+        "  std::span<const MountSpriteMoves> sprites;",
+        "  bool has_other;",
+        "  FrameOffset other;",
+        "};",
+        "",
+    ]
     mounts = mount_frames()
     for key, sprites, _ in mounts:
         for sprite, frames in sprites:
@@ -372,19 +400,22 @@ def write_hat_anchor():
     for key, _, other in mounts:
         other_text = "true, {%d, %d}" % other if other else "false, {0, 0}"
         out.append('    {"%s", %sSprites, %s},' % (key, identifier(key), other_text))
-    out += ["};", "",
-            "// An attack frame: the head's offset, and whether the head shows turned the",
-            "// other way. Every key has one row per frame of its sprite key + \"_attack\".",
-            "struct AttackFrame {",
-            "  int16_t dx, dy;",
-            "  bool mirrors;",
-            "};",
-            "",
-            "struct AttackMoves {",
-            "  std::string_view weapon;",
-            "  std::span<const AttackFrame> frames;",
-            "};",
-            ""]
+    out += [
+        "};",
+        "",
+        "// An attack frame: the head's offset, and whether the head shows turned the",
+        '// other way. Every key has one row per frame of its sprite key + "_attack".',
+        "struct AttackFrame {",
+        "  int16_t dx, dy;",
+        "  bool mirrors;",
+        "};",
+        "",
+        "struct AttackMoves {",
+        "  std::string_view weapon;",
+        "  std::span<const AttackFrame> frames;",
+        "};",
+        "",
+    ]
     attacks = attack_frames()
     written = {}
     for key, frames in attacks:
@@ -397,15 +428,18 @@ def write_hat_anchor():
     out.append("inline constexpr AttackMoves kAttackMoves[] = {")
     for key, frames in attacks:
         out.append('    {"%s", %s},' % (key, written[tuple(frames)]))
-    out += ["};", "",
-            "// The remote player's drawing differs in two places: the attack rows of",
-            "// one weapon sit lower, and one seat does not follow the facing.",
-            'inline constexpr std::string_view kRemoteLoweredAttack = "%s";' % REMOTE_OVERRIDES["attack_dy_key"],
-            "inline constexpr int kRemoteAttackLowering = %d;" % REMOTE_OVERRIDES["attack_dy_shift"],
-            'inline constexpr std::string_view kRemoteUnmirroredSeat = "%s";' % REMOTE_OVERRIDES["unmirrored_seat"],
-            "",
-            "}  // namespace game",
-            ""]
+    out += [
+        "};",
+        "",
+        "// The remote player's drawing differs in two places: the attack rows of",
+        "// one weapon sit lower, and one seat does not follow the facing.",
+        'inline constexpr std::string_view kRemoteLoweredAttack = "%s";' % REMOTE_OVERRIDES["attack_dy_key"],
+        "inline constexpr int kRemoteAttackLowering = %d;" % REMOTE_OVERRIDES["attack_dy_shift"],
+        'inline constexpr std::string_view kRemoteUnmirroredSeat = "%s";' % REMOTE_OVERRIDES["unmirrored_seat"],
+        "",
+        "}  // namespace game",
+        "",
+    ]
     return "\n".join(out)
 
 
@@ -420,41 +454,51 @@ def head_entries(written, name, entries):
     if tuple(entries) in written:
         return []
     written[tuple(entries)] = identifier(name) + "Head"
-    return (["inline constexpr HeadEntry %s[] = {" % written[tuple(entries)]] +
-            wrapped(head_entry(e) for e in entries) + ["};"])
+    return (
+        ["inline constexpr HeadEntry %s[] = {" % written[tuple(entries)]]
+        + wrapped(head_entry(e) for e in entries)
+        + ["};"]
+    )
 
 
 def write_head_positions(sprite_indexes):
-    out = opening(["Where a player's head is, for head-borne cosmetics: by the body sprite it",
-                   "shows, or while it attacks, by the weapon it swings. An entry is (dx, dy)",
-                   "from the point 62 pixels above the feet, dx forwards along the facing and",
-                   "dy downwards."])
-    out += ["// `defeated` (4 to 7) adds the hat's defeated-pose corrections of that",
-           "// frame on both axes; `facing` makes dx the sign of the facing.",
-           "struct HeadEntry {",
-           "  int16_t dx, dy;",
-           "  int8_t defeated;",
-           "  bool facing;",
-           "};",
-           "",
-           "// A body sprite's entries by frame, or one entry for every frame.",
-           "struct BodyHead {",
-           "  int32_t sprite;",
-           "  std::span<const HeadEntry> frames;",
-           "  bool every_frame;",
-           "};",
-           "",
-           "struct WeaponHead {",
-           "  std::string_view weapon;",
-           "  std::span<const HeadEntry> frames;",
-           "};",
-           ""]
+    out = opening(
+        [
+            "Where a player's head is, for head-borne cosmetics: by the body sprite it",
+            "shows, or while it attacks, by the weapon it swings. An entry is (dx, dy)",
+            "from the point 62 pixels above the feet, dx forwards along the facing and",
+            "dy downwards.",
+        ]
+    )
+    out += [
+        "// `defeated` (4 to 7) adds the hat's defeated-pose corrections of that",
+        "// frame on both axes; `facing` makes dx the sign of the facing.",
+        "struct HeadEntry {",
+        "  int16_t dx, dy;",
+        "  int8_t defeated;",
+        "  bool facing;",
+        "};",
+        "",
+        "// A body sprite's entries by frame, or one entry for every frame.",
+        "struct BodyHead {",
+        "  int32_t sprite;",
+        "  std::span<const HeadEntry> frames;",
+        "  bool every_frame;",
+        "};",
+        "",
+        "struct WeaponHead {",
+        "  std::string_view weapon;",
+        "  std::span<const HeadEntry> frames;",
+        "};",
+        "",
+    ]
     body = head_body()
     written = {}
     for name, index, entries, _ in body:
         if sprite_indexes.get(name) != index:
-            raise TableError("%s is sprite %s in the manifest, %d in the table"
-                             % (name, sprite_indexes.get(name), index))
+            raise TableError(
+                "%s is sprite %s in the manifest, %d in the table" % (name, sprite_indexes.get(name), index)
+            )
         out += head_entries(written, name, entries)
     out.append("inline constexpr BodyHead kBodyHeads[] = {")
     for name, _, entries, every in body:

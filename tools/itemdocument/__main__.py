@@ -106,29 +106,38 @@ NAMED_HATS = (
 # fmt: on
 # Hats that take part in fusion: (key, name, grade, fusion code).
 FUSABLE_HATS = (
-    ("spr_vikinghelm", "Viking Helm", "rare", "vh"), ("spr_bowlerhat", "Bowler Hat", "semi rare", "bow"),
-    ("spr_sailhat", "Sail Hat", "rare", "sail"), ("spr_hornedhelm", "Horned Helm", "very rare", "hh"),
-    ("spr_oldmask", "Old Mask", "very rare", "om"), ("spr_beanhat", "Bean Hat", "uncommon", "bh"),
+    ("spr_vikinghelm", "Viking Helm", "rare", "vh"),
+    ("spr_bowlerhat", "Bowler Hat", "semi rare", "bow"),
+    ("spr_sailhat", "Sail Hat", "rare", "sail"),
+    ("spr_hornedhelm", "Horned Helm", "very rare", "hh"),
+    ("spr_oldmask", "Old Mask", "very rare", "om"),
+    ("spr_beanhat", "Bean Hat", "uncommon", "bh"),
 )
 
 # Items of the other classes the game names: (key, name, type, stacks).
 NAMED_OTHERS = (
-    ("spr_potion_health_1", "Health Potion", "Potion", "1"), ("spr_potion_stamina_1", "Stamina Potion", "Potion", "1"),
+    ("spr_potion_health_1", "Health Potion", "Potion", "1"),
+    ("spr_potion_stamina_1", "Stamina Potion", "Potion", "1"),
     ("spr_vial_strength_1", "Vial of Strength", "Potion", "1"),
     ("spr_vial_impatience_1", "Vial of Impatience", "Potion", "1"),
-    ("spr_vial_speed_1", "Vial of Speed", "Potion", "1"), ("spr_vial_launch_1", "Vial of Launch", "Potion", "1"),
+    ("spr_vial_speed_1", "Vial of Speed", "Potion", "1"),
+    ("spr_vial_launch_1", "Vial of Launch", "Potion", "1"),
     ("spr_invtoken", "Inventory Expansion Token", "Consumable", "1"),
-    ("spr_bdr_1", "Drop Rate Boost", "Consumable", "1"), ("spr_stoken_1", "Spawn Token", "Consumable", "1"),
+    ("spr_bdr_1", "Drop Rate Boost", "Consumable", "1"),
+    ("spr_stoken_1", "Spawn Token", "Consumable", "1"),
     ("spr_stokenm_blig", "Blig Morph Token", "Consumable", "1"),
-    ("spr_ltoken_25", "Level Token 25", "Consumable", "1"), ("spr_ltoken_50", "Level Token 50", "Consumable", "1"),
-    ("spr_replay_1", "Remix Token", "Consumable", "1"), ("spr_trihard_1", "Attractor Token", "Consumable", "1"),
+    ("spr_ltoken_25", "Level Token 25", "Consumable", "1"),
+    ("spr_ltoken_50", "Level Token 50", "Consumable", "1"),
+    ("spr_replay_1", "Remix Token", "Consumable", "1"),
+    ("spr_trihard_1", "Attractor Token", "Consumable", "1"),
     ("spr_voucher_cc_10k", "Credit Voucher", "Consumable", "1"),
     ("spr_voucher_hf_1", "Hat Fusion Voucher", "Consumable", "1"),
     ("spr_warp_forest", "Warp: Forest", "Consumable", "1"),
     ("spr_warp_forest_cc", "Warp Crystal: Forest", "Consumable", "0"),
     ("spr_warp_gm", "Game Master Warp", "GM Consumable", "0"),
     ("spr_balloon_basic_blue_clear", "Basic Blue Clear Balloon", "Cosmetic", "0"),
-    ("spr_lootbox_weak_1", "Weak Lootbox", "Lootbox", "1"), ("spr_lootbox_coin_1", "Coin Lootbox", "Lootbox", "1"),
+    ("spr_lootbox_weak_1", "Weak Lootbox", "Lootbox", "1"),
+    ("spr_lootbox_coin_1", "Coin Lootbox", "Lootbox", "1"),
     ("spr_lootbox_credit_1", "Credit Lootbox", "Lootbox", "1"),
     ("spr_lootbox_forty_1", "Lootbox of Forty Prizes", "Lootbox", "1"),
     ("spr_mount_bligrider", "Mount: Blig Rider", "Mount", "0"),
@@ -156,13 +165,22 @@ def balloon_items():
             out.append((key + "_clear" + icon, "%s %s Clear Balloon" % (kind, colour), "Cosmetic"))
     out.append(("spr_balloon_basic_super_clear", "Basic Super Clear Balloon", "Cosmetic"))
     out.append(("spr_balloon_small_red", "Small Red Tiny Balloon", "Consumable"))
-    for scare in ("Spooky", "Chilling", "Creepy", "Eek", "Eerie", "Frightening", "Frightful", "Horrifying",
-                  "Pumpkin", "Scary"):
+    for scare in (
+        "Spooky",
+        "Chilling",
+        "Creepy",
+        "Eek",
+        "Eerie",
+        "Frightening",
+        "Frightful",
+        "Horrifying",
+        "Pumpkin",
+        "Scary",
+    ):
         out.append(("spr_balloon_halloween_" + scare.lower(), "[Event] %s Halloween Balloon" % scare, "Consumable"))
     out.append(("spr_balloon_christmas_pine", "[Event] Pine Christmas Balloon", "Consumable"))
     for colour, shape in (("Green", "Dog"), ("Yellow", "Crescent"), ("Grey", "Winged"), ("Blue", "Blob")):
-        out.append(("spr_balloon_special_" + shape.lower(), "[Special] %s %s Balloon" % (colour, shape),
-                    "Consumable"))
+        out.append(("spr_balloon_special_" + shape.lower(), "[Special] %s %s Balloon" % (colour, shape), "Consumable"))
     for fruit in ("Cherry", "Lime", "Lemon", "Blueberry", "Pumpkin"):
         out.append(("spr_balloon_pi2k_%s_clear" % fruit.lower(), "[Event] Clear %s Pi2k Balloon" % fruit, "Cosmetic"))
     for who in ("Bleep", "Guardian", "Windmill", "Ship"):
@@ -209,11 +227,12 @@ def ability_items():
         for level in (1, 2, 3):
             rows.append(("spr_ability_%s_%d" % (word, level), "Ability: %s%s" % (name, ROMAN[level - 1])))
     for i, (left, left_name) in enumerate(SINGLE_ABILITIES):
-        for right, right_name in SINGLE_ABILITIES[i + 1:]:
+        for right, right_name in SINGLE_ABILITIES[i + 1 :]:
             rows.append(("spr_ability_%s%s_1" % (left, right), "Ability: %s %s" % (left_name, right_name)))
     rows.append(("spr_ability_bigh_1", "Ability: Big Hit"))
-    return tuple(item for key, name in rows for item in ((key, name, "Ability", "0"),
-                                                         (key + "_icon", name, "Ability", "0")))
+    return tuple(
+        item for key, name in rows for item in ((key, name, "Ability", "0"), (key + "_icon", name, "Ability", "0"))
+    )
 
 
 # The emote items: each emote's key followed by "_icon".
@@ -311,8 +330,9 @@ class Generator:
     def weapons(self):
         rng = self.rng
         punch = self.weapon("spr_punch", "Punch", "very common", 9, 4, "0.55", "0.5")
-        punch.update(trades="0", sells="0", targets="1", hitimage="1-", knockbackx="0", knockbacky="0",
-                     agi="0", str="0")
+        punch.update(
+            trades="0", sells="0", targets="1", hitimage="1-", knockbackx="0", knockbacky="0", agi="0", str="0"
+        )
         kick = self.weapon("spr_kick", "Kick", "very common", 12, 6, "0.8", "0.4")
         kick.update(trades="0", sells="0", targets="1", hitimage="1-")
         paper = self.weapon("spr_newspaper", "Newspaper", "very common", 14, 7, "1.5", "0.3")
@@ -350,26 +370,36 @@ class Generator:
         for item in fusing:
             for fusion in FUSIONS:
                 fused = dict(item)
-                fused.update(sprite="%s_%s" % (item["sprite"], fusion), name="%s (%s)" % (item["name"], fusion.title()),
-                             fuses="0", grade=GRADES[min(GRADES.index(item["grade"]) + 1, 7)],
-                             trades="1", sells=str(int(item["sells"]) * 2))
+                fused.update(
+                    sprite="%s_%s" % (item["sprite"], fusion),
+                    name="%s (%s)" % (item["name"], fusion.title()),
+                    fuses="0",
+                    grade=GRADES[min(GRADES.index(item["grade"]) + 1, 7)],
+                    trades="1",
+                    sells=str(int(item["sells"]) * 2),
+                )
                 if fusion == "mighty":
                     fused["atk1power"] = str(int(item["atk1power"]) + 8)
                 if fusion == "extreme":
                     fused["extras"] = item["extras"] + "u4" if "u" not in item["extras"] else item["extras"]
                 self.add(fused)
         for flavour in CANDY_CANES:
-            cane = self.weapon("spr_candycane_" + flavour, "%s Candy Cane" % flavour.title(), "rare", 20, 15,
-                               "1", "0.4")
+            cane = self.weapon(
+                "spr_candycane_" + flavour, "%s Candy Cane" % flavour.title(), "rare", 20, 15, "1", "0.4"
+            )
             self.add(cane)
 
     # ---- hats ------------------------------------------------------------
     def hat(self, key, name, grade):
         item = blank(key, name, "Hat", grade)
         rng = self.rng
-        item.update(sells=str(rng.randrange(0, 80) * 50), addedhealth=str(rng.choice((0, 0, 3, 5, 8, 14, 20))),
-                    addedenergy=str(rng.choice((0, 0, 2, 6, 12))), vit=str(rng.randrange(0, 5)),
-                    int=str(rng.randrange(0, 5)))
+        item.update(
+            sells=str(rng.randrange(0, 80) * 50),
+            addedhealth=str(rng.choice((0, 0, 3, 5, 8, 14, 20))),
+            addedenergy=str(rng.choice((0, 0, 2, 6, 12))),
+            vit=str(rng.randrange(0, 5)),
+            int=str(rng.randrange(0, 5)),
+        )
         with_defence(item, rng.choice((0, 0, 1, 2, 3, 5)))
         return item
 
@@ -489,8 +519,9 @@ class Generator:
 
 
 def encode(items):
-    body = ",".join('"%d":%s' % (i, json.dumps({f: item[f] for f in FIELDS}, separators=(",", ":")))
-                    for i, item in enumerate(items))
+    body = ",".join(
+        '"%d":%s' % (i, json.dumps({f: item[f] for f in FIELDS}, separators=(",", ":"))) for i, item in enumerate(items)
+    )
     return "{" + body + "}"
 
 
@@ -508,10 +539,15 @@ def check(text):
     items = [dict(v) for _, v in pairs]
     expect("field order", all([k for k, _ in v] == list(FIELDS) for _, v in pairs))
     expect("strings", all(isinstance(x, str) for i in items for x in i.values()))
-    expect("first three", [(i["name"], i["sprite"]) for i in items[:3]] ==
-           [("Punch", "spr_punch"), ("Kick", "spr_kick"), ("Newspaper", "spr_newspaper")])
-    expect("first three kind", all(i["type"] == "Weapon" and i["class"] == "1" and i["grade"] == "very common"
-                                   for i in items[:3]))
+    expect(
+        "first three",
+        [(i["name"], i["sprite"]) for i in items[:3]]
+        == [("Punch", "spr_punch"), ("Kick", "spr_kick"), ("Newspaper", "spr_newspaper")],
+    )
+    expect(
+        "first three kind",
+        all(i["type"] == "Weapon" and i["class"] == "1" and i["grade"] == "very common" for i in items[:3]),
+    )
     punch = items[0]
     # fmt: off
     expect("punch", (punch["trades"], punch["sells"], punch["targets"], punch["hitimage"], punch["extras"],
@@ -520,8 +556,11 @@ def check(text):
            ("0", "0", "1", "1-", "x", "0", "", "9", "4", "0.55", "0.5"))
     # fmt: on
     paper = items[2]
-    expect("newspaper", (paper["atk1power"], paper["atk1energy"], paper["atk1cooldown"], paper["attackspeed"]) ==
-           ("14", "7", "1.5", "0.3"))
+    expect(
+        "newspaper",
+        (paper["atk1power"], paper["atk1energy"], paper["atk1cooldown"], paper["attackspeed"])
+        == ("14", "7", "1.5", "0.3"),
+    )
     expect("type and class", all(CLASS_OF_TYPE.get(i["type"]) == i["class"] for i in items))
     expect("grades", all(i["grade"] in GRADES for i in items))
     expect("rarities", all(i["rarity"] in ("1000", "280", "250", "120", "100", "5") for i in items))
@@ -533,21 +572,35 @@ def check(text):
     fused = [k for k in weapons if k.count("_") > 1 and "candy" not in k]
     canes = [k for k in weapons if k.count("_") > 1 and "candy" in k]
     expect("weapons", (len(weapons), len(base), len(fused), len(canes)) == (232, 42, 186, 4))
-    expect("fusions", len({k.rsplit("_", 1)[0] for k in fused}) == 31 and
-           all(k.rsplit("_", 1)[1] in FUSIONS for k in fused))
+    expect(
+        "fusions",
+        len({k.rsplit("_", 1)[0] for k in fused}) == 31 and all(k.rsplit("_", 1)[1] in FUSIONS for k in fused),
+    )
     sprites = [i["sprite"] for i in items]
     twice = sorted({k for k in sprites if sprites.count(k) > 1})
-    expect("twice listed", len(twice) == 9 and all(k.startswith("spr_fused_") for k in twice) and
-           all(sprites.count(k) == 2 for k in twice))
+    expect(
+        "twice listed",
+        len(twice) == 9
+        and all(k.startswith("spr_fused_") for k in twice)
+        and all(sprites.count(k) == 2 for k in twice),
+    )
     expect("typeless", sum(1 for i in items if i["type"] == "") == 3)
-    expect("named cosmetics", all(sprites.count(k) == 1 and items[sprites.index(k)]["type"] == t and
-                                  items[sprites.index(k)]["name"] == n for k, n, t in NAMED_COSMETICS))
+    expect(
+        "named cosmetics",
+        all(
+            sprites.count(k) == 1 and items[sprites.index(k)]["type"] == t and items[sprites.index(k)]["name"] == n
+            for k, n, t in NAMED_COSMETICS
+        ),
+    )
     potions = {i["sprite"] for i in items if i["type"] == "Potion"}
     expect("potions", potions == {k for k, _, t, _ in NAMED_OTHERS if t == "Potion"})
     names = {i["sprite"]: i["name"] for i in items}
     expect("balloons", all(names.get(k) == n for k, n, _ in balloon_items()))
-    expect("stacks", all(i["stacks"] == "1" for i in items if i["type"] in ("Lootbox", "Potion")) and
-           all(i["stacks"] == "0" for i in items if i["type"] not in ("Lootbox", "Potion", "Consumable")))
+    expect(
+        "stacks",
+        all(i["stacks"] == "1" for i in items if i["type"] in ("Lootbox", "Potion"))
+        and all(i["stacks"] == "0" for i in items if i["type"] not in ("Lootbox", "Potion", "Consumable")),
+    )
     grade = {i["sprite"]: i["grade"] for i in items}
     # fmt: off
     expect("chart grades", [grade[k] for k in ("spr_shoddysword", "spr_whip", "spr_rapier", "spr_classicsword",
@@ -572,8 +625,10 @@ def check(text):
     expect("F and Z", not any("F" in i["extras"] or "Z" in i["extras"] for i in items))
     expect("cooldowns", sorted(i["cooldown"] for i in items if i["cooldown"] != "0") == ["-100", "25"])
     expect("negative defence on hats", all(i["type"] == "Hat" for i in items if float(i["addeddefence"]) < 0))
-    expect("attack speed of hats", [i["attackspeed"] for i in items if i["type"] == "Hat" and
-                                    i["attackspeed"] != "0"] == ["0.1"])
+    expect(
+        "attack speed of hats",
+        [i["attackspeed"] for i in items if i["type"] == "Hat" and i["attackspeed"] != "0"] == ["0.1"],
+    )
     return faults
 
 
@@ -582,7 +637,7 @@ EMBED_DELIMITER = "items"
 
 def embed(text, output):
     """The C++ source that carries the document as one constant text."""
-    assert ")%s\"" % EMBED_DELIMITER not in text
+    assert ')%s"' % EMBED_DELIMITER not in text
     with open(output, "w", encoding="utf-8", newline="\n") as f:
         f.write("// Written by tools/itemdocument from game/items/data/items.json; do not edit.\n")
         f.write('#include "items/data/item_document.h"\n\n')

@@ -32,8 +32,9 @@ import os
 import re
 
 PLACES = range(7400, 9400)
-MISSILES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "game", "players", "obj_player",
-                        "weapon_shots.cpp")
+MISSILES = os.path.join(
+    os.path.dirname(os.path.abspath(__file__)), "..", "..", "game", "players", "obj_player", "weapon_shots.cpp"
+)
 ITEM_SIZE = (40, 40)
 ITEM_ORIGIN = (20, 20)
 
@@ -46,9 +47,12 @@ class SpriteError(Exception):
 # sprite each is shaped as).
 VARIANTS = (
     ("Weapon", lambda key: key.count("_") == 1, lambda key: [key + "_attack"], lambda name: "spr_punch_attack"),
-    ("Mount", lambda key: len(key.split("_")) >= 3,
-     lambda key: ["spr_mount_%s_%s" % (key.split("_")[2], pose) for pose in ("run", "idle", "jump")],
-     lambda name: "spr_mount_bligrider_" + name.rsplit("_", 1)[1]),
+    (
+        "Mount",
+        lambda key: len(key.split("_")) >= 3,
+        lambda key: ["spr_mount_%s_%s" % (key.split("_")[2], pose) for pose in ("run", "idle", "jump")],
+        lambda name: "spr_mount_bligrider_" + name.rsplit("_", 1)[1],
+    ),
 )
 
 
@@ -97,8 +101,12 @@ def reaching_its_shot(entry, frames):
 
 
 def shape(entry):
-    return {"width": entry.get("width", 32), "height": entry.get("height", 32),
-            "origin": list(entry.get("origin", [0, 0])), "frame_count": entry.get("frame_count", 1)}
+    return {
+        "width": entry.get("width", 32),
+        "height": entry.get("height", 32),
+        "origin": list(entry.get("origin", [0, 0])),
+        "frame_count": entry.get("frame_count", 1),
+    }
 
 
 ITEM_SHAPE = {"width": ITEM_SIZE[0], "height": ITEM_SIZE[1], "origin": list(ITEM_ORIGIN), "frame_count": 1}
@@ -133,15 +141,19 @@ def planned(items, entries, missiles):
     the new sprites at the first free places, in name order."""
     stated = {e["name"] for e in entries if e.get("index") not in PLACES}
     needed = {name: form for name, form in wanted(items, entries, missiles).items() if name not in stated}
-    kept = [e for e in generated(entries)
-            if e["name"] in needed and e == placeholder(e["name"], e["index"], needed[e["name"]])]
+    kept = [
+        e
+        for e in generated(entries)
+        if e["name"] in needed and e == placeholder(e["name"], e["index"], needed[e["name"]])
+    ]
     taken = {e["index"] for e in kept} | {e.get("index") for e in entries if e.get("index") not in PLACES}
     new = sorted(set(needed) - {e["name"] for e in kept})
     free = [i for i in PLACES if i not in taken]
     if len(new) > len(free):
         raise SpriteError("%d item sprites do not fit in places %d to %d" % (len(new), PLACES[0], PLACES[-1]))
-    return sorted(kept + [placeholder(name, index, needed[name]) for name, index in zip(new, free)],
-                  key=lambda e: e["index"])
+    return sorted(
+        kept + [placeholder(name, index, needed[name]) for name, index in zip(new, free)], key=lambda e: e["index"]
+    )
 
 
 def stated_short(items, entries, missiles):
@@ -149,8 +161,11 @@ def stated_short(items, entries, missiles):
     where it lacks them."""
     shots = shot_frames(items, missiles)
     stated = [e for e in entries if e.get("index") not in PLACES]
-    return [reaching_its_shot(e, shots[e["name"]]) for e in stated
-            if e["name"] in shots and reaching_its_shot(e, shots[e["name"]]) != e]
+    return [
+        reaching_its_shot(e, shots[e["name"]])
+        for e in stated
+        if e["name"] in shots and reaching_its_shot(e, shots[e["name"]]) != e
+    ]
 
 
 def faults(items, entries, missiles=None):
@@ -163,11 +178,15 @@ def faults(items, entries, missiles=None):
         shown = ", ".join(missing[:8]) + (" ..." if len(missing) > 8 else "")
         out.append("%d item sprites are missing: %s" % (len(missing), shown))
     for e in stated_short(items, entries, missiles):
-        out.append("%s ends before its shot, which needs %d frames (run python3 tools/itemdocument --sprites)"
-                   % (e["name"], e["frame_count"]))
+        out.append(
+            "%s ends before its shot, which needs %d frames (run python3 tools/itemdocument --sprites)"
+            % (e["name"], e["frame_count"])
+        )
     if planned(items, entries, missiles) != sorted(generated(entries), key=lambda e: e["index"]):
-        out.append("item sprites in places %d to %d are not the generated ones (run python3 tools/itemdocument "
-                   "--sprites)" % (PLACES[0], PLACES[-1]))
+        out.append(
+            "item sprites in places %d to %d are not the generated ones (run python3 tools/itemdocument "
+            "--sprites)" % (PLACES[0], PLACES[-1])
+        )
     return out
 
 
@@ -176,7 +195,7 @@ def entry_lines(text):
     lines = text.split("\n")
     if lines[0] != "[" or "]" not in lines:
         raise SpriteError("the sprite manifest is not a list of one entry a line")
-    return [line for line in lines[1:lines.index("]")] if line.strip()]
+    return [line for line in lines[1 : lines.index("]")] if line.strip()]
 
 
 def read_manifest(path):
@@ -194,8 +213,11 @@ def write_manifest(path, items, missiles=None):
     lines = entry_lines(text)
     entries = [json.loads(line.strip().rstrip(",")) for line in lines]
     lengthened = {e["name"]: json.dumps(e) for e in stated_short(items, entries, missiles)}
-    kept = [(e.get("index", 0), lengthened.get(e["name"], line.strip().rstrip(",")))
-            for line, e in zip(lines, entries) if e.get("index") not in PLACES]
+    kept = [
+        (e.get("index", 0), lengthened.get(e["name"], line.strip().rstrip(",")))
+        for line, e in zip(lines, entries)
+        if e.get("index") not in PLACES
+    ]
     band = [json.dumps(e) for e in planned(items, entries, missiles)]
     # The band keeps its place among the entries: after those below it.
     below = [line for index, line in kept if index < PLACES[0]]

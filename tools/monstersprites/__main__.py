@@ -52,8 +52,13 @@ KINDS = (
 POSES = ("spr_flowa_enrage", "spr_flowa_enrage_idle", "spr_bb_shield", "spr_bb_opposite")
 
 # Kinds that show their base sprite while they move.
-WALK_AS_THEMSELVES = {"spr_forestbirdegg", "spr_forestbird_1", "spr_forestbird_2", "spr_rareforestbirdegg",
-                      "spr_spoiledegg"}
+WALK_AS_THEMSELVES = {
+    "spr_forestbirdegg",
+    "spr_forestbird_1",
+    "spr_forestbird_2",
+    "spr_rareforestbirdegg",
+    "spr_spoiledegg",
+}
 
 # The castle guards and the weapons their attacks name (the hat tables'
 # weapons); each attack has as many frames as the players' attack with it.
@@ -91,8 +96,9 @@ def companions(kind, by_name):
         for weapon, like in CASTLE_WEAPONS.items():
             players = by_name.get("spr_%s_attack" % like)
             if players is None:
-                raise SpriteError("the castle attack with %s is shaped as spr_%s_attack, which the manifest lacks"
-                                  % (weapon, like))
+                raise SpriteError(
+                    "the castle attack with %s is shaped as spr_%s_attack, which the manifest lacks" % (weapon, like)
+                )
             out["%s_attack_%s" % (kind, weapon)] = players.get("frame_count", 1)
     else:
         out[kind + "_attack"] = ATTACK_FRAMES.get(kind, DEFAULT_ATTACK_FRAMES)
@@ -106,7 +112,7 @@ def reaching_its_shot(entry):
     frame = FIRING_FRAMES.get(entry["name"])
     if frame is None or entry.get("frame_count", 1) > frame:
         return entry
-    kind = entry["name"][:-len("_attack")]
+    kind = entry["name"][: -len("_attack")]
     return dict(entry, frame_count=ATTACK_FRAMES.get(kind, DEFAULT_ATTACK_FRAMES))
 
 
@@ -133,8 +139,10 @@ def planned(entries):
     free = [i for i in PLACES if i not in taken]
     if len(wanted) > len(free):
         raise SpriteError("%d monster sprites do not fit in places %d to %d" % (len(wanted), PLACES[0], PLACES[-1]))
-    band = [dict({"index": index, "name": name}, **BODY, frame_count=wanted[name])
-            for name, index in zip(sorted(wanted), free)]
+    band = [
+        dict({"index": index, "name": name}, **BODY, frame_count=wanted[name])
+        for name, index in zip(sorted(wanted), free)
+    ]
     return kept + band
 
 
@@ -142,7 +150,7 @@ def entry_lines(text):
     lines = text.split("\n")
     if lines[0] != "[" or "]" not in lines:
         raise SpriteError("the sprite manifest is not a list of one entry a line")
-    return [line.strip().rstrip(",") for line in lines[1:lines.index("]")] if line.strip()]
+    return [line.strip().rstrip(",") for line in lines[1 : lines.index("]")] if line.strip()]
 
 
 def rewritten(text):
@@ -172,8 +180,10 @@ def main(argv):
         return 1
     if check:
         if new != text:
-            print("monstersprites: the monsters' sprites are not the generated ones (run python3 tools/monstersprites)",
-                  file=sys.stderr)
+            print(
+                "monstersprites: the monsters' sprites are not the generated ones (run python3 tools/monstersprites)",
+                file=sys.stderr,
+            )
             return 1
         return 0
     if new != text:

@@ -41,7 +41,7 @@ def pi_text(decimals):
     context.prec = decimals + 20
     context.rounding = decimal.ROUND_DOWN
     pi = (q * 426880 * D(10005).sqrt()) / t
-    return str(pi)[:decimals + 2]
+    return str(pi)[: decimals + 2]
 
 
 def as_cpp(text):
@@ -57,18 +57,18 @@ def as_cpp(text):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument('out', nargs='?')
-    parser.add_argument('--print', type=int, metavar='N', dest='decimals')
+    parser.add_argument("out", nargs="?")
+    parser.add_argument("--print", type=int, metavar="N", dest="decimals")
     args = parser.parse_args()
     if args.decimals is not None:
         print(pi_text(args.decimals))
         return 0
     if not args.out:
-        parser.error('name the file to write')
-    with open(args.out, 'w') as out:
+        parser.error("name the file to write")
+    with open(args.out, "w") as out:
         out.write(as_cpp(pi_text(DECIMALS)))
     return 0
 
 
-if __name__ == '__main__':
+if __name__ == "__main__":
     sys.exit(main())

@@ -32,7 +32,7 @@ def read_moves(wanted):
     moves = []
     for words, line in grouped_lines(HERE / "game_files.txt", wanted):
         if len(words) != 2:
-            sys.exit(f"game_files.txt: expected \"old new\": {line}")
+            sys.exit(f'game_files.txt: expected "old new": {line}')
         moves.append((words[0], words[1]))
     return moves
 

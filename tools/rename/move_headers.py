@@ -34,9 +34,12 @@ import subprocess
 import sys
 
 HERE = pathlib.Path(__file__).resolve().parent
-ROOT = pathlib.Path(subprocess.check_output(["git", "-C", str(HERE), "rev-parse", "--show-toplevel"], text=True).strip())
+ROOT = pathlib.Path(
+    subprocess.check_output(["git", "-C", str(HERE), "rev-parse", "--show-toplevel"], text=True).strip()
+)
 sys.path.insert(0, str(ROOT / "scripts"))
 from check_boundaries import game_face  # noqa: E402
+
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
@@ -59,7 +62,7 @@ def read_moves(wanted):
     moves = []
     for words, line in grouped_lines(HERE / "headers.txt", wanted):
         if len(words) not in (2, 3) or (len(words) == 3 and words[2] != "private"):
-            sys.exit(f"headers.txt: expected \"old new\" or \"old new private\": {line}")
+            sys.exit(f'headers.txt: expected "old new" or "old new private": {line}')
         moves.append((words[0], words[1], len(words) == 3))
     return moves
 
@@ -135,7 +138,7 @@ def move_files(old, new, private):
 
 def mention(name):
     # A whole include name: not the tail of a longer path or name.
-    return re.compile(r'(?<![\w/.-])' + re.escape(name) + r'(?![\w])')
+    return re.compile(r"(?<![\w/.-])" + re.escape(name) + r"(?![\w])")
 
 
 def tidy_includes(lines, own_name):

@@ -74,10 +74,13 @@ def header_opening(tool, description, includes=("<cstdint>", "<span>", "<string_
     """The first lines of a generated header: who wrote it, what it holds,
     its includes (an empty one: a blank line), and the opening of namespace
     game."""
-    return (["// Written by tools/%s from its tables; do not edit." % tool, "//"] +
-            ["// " + line if line else "//" for line in description] +
-            ["#pragma once", ""] + ["#include %s" % name if name else "" for name in includes] +
-            ["", "namespace game {", ""])
+    return (
+        ["// Written by tools/%s from its tables; do not edit." % tool, "//"]
+        + ["// " + line if line else "//" for line in description]
+        + ["#pragma once", ""]
+        + ["#include %s" % name if name else "" for name in includes]
+        + ["", "namespace game {", ""]
+    )
 
 
 def write_or_check(tool, root, outputs, argv):

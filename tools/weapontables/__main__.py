@@ -80,8 +80,11 @@ def ticked(cell):
 
 # --- keyframes -------------------------------------------------------------
 
-STYLES = {"point": ("kPoint", ("d", "dx", "dy")), "segment": ("kLine", ("d", "xmin", "xmax", "ymin", "ymax")),
-          "petals": ("kPetals", ("dx", "dy"))}
+STYLES = {
+    "point": ("kPoint", ("d", "dx", "dy")),
+    "segment": ("kLine", ("d", "xmin", "xmax", "ymin", "ymax")),
+    "petals": ("kPetals", ("dx", "dy")),
+}
 
 
 def keyframes():
@@ -113,8 +116,8 @@ def keyframes():
         for cells in tables[weapon]:
             if int(cells[0]) != len(frames):
                 raise TableError("%s: frame %s out of order" % (weapon, cells[0]))
-            values = dict(zip(columns, (int(c) for c in cells[1:1 + len(columns)])))
-            rest = cells[1 + len(columns):]
+            values = dict(zip(columns, (int(c) for c in cells[1 : 1 + len(columns)])))
+            rest = cells[1 + len(columns) :]
             values["turn"] = int(rest[0]) if header["style"] != "petals" else 0
             swoosh = ints(rest[-1])
             values["swoosh"] = tuple(swoosh) if swoosh else None
@@ -137,48 +140,54 @@ def identifier(weapon):
 
 
 def write_keyframes(weapons):
-    out = header_opening("weapontables", [
-        "Where the petal weapon skins' trail leaves the blade, for every frame of",
-        "each weapon's attack animation, as a player facing right sees it (a",
-        "player facing left mirrors it: x values and the turn change sign, a",
-        "direction d becomes 180 - d). Offsets are pixels from the player's feet,",
-        "y negative upwards; directions degrees, 0 right and 90 up."])
-    out += ["// A point moves the trail's point by (dx, dy); a line runs from",
-            "// (xmin, ymin) to (xmax, ymax) around the player; the petals sit together",
-            "// at a point moved by (dx, dy).",
-            "enum class TrailStyle : uint8_t { kPoint, kLine, kPetals };",
-            "",
-            "// One frame: the trail's direction `d` and its change per update `turn`,",
-            "// the point's move or the line's ends, and the swoosh particle's",
-            "// directions when the frame sets them.",
-            "struct TrailKeyframe {",
-            "  int16_t d, dx, dy, xmin, xmax, ymin, ymax;",
-            "  int8_t turn;",
-            "  bool swoosh;",
-            "  int16_t swoosh_min, swoosh_max;",
-            "};",
-            "",
-            "// A weapon: the trail particle's life and size (where the weapon sets",
-            "// them), its particles per update, the updates that lay a frame's streak",
-            "// down (`first_updates` in frame 0), an ellipse of half sizes",
-            "// (ellipse_x, ellipse_y) around the point in place of the point itself,",
-            "// directions spread over d - spread .. d + spread, and whether a remote",
-            "// player's line gathers its particles by the gaussian distribution.",
-            "struct WeaponTrail {",
-            "  std::string_view weapon;",
-            "  TrailStyle style;",
-            "  bool sets_life;",
-            "  int16_t life_min, life_max;",
-            "  bool sets_size;",
-            "  double size;",
-            "  int8_t stream;",
-            "  int16_t updates, first_updates;",
-            "  int8_t ellipse_x, ellipse_y;",
-            "  int16_t spread;",
-            "  bool remote_gaussian;",
-            "  std::span<const TrailKeyframe> frames;",
-            "};",
-            ""]
+    out = header_opening(
+        "weapontables",
+        [
+            "Where the petal weapon skins' trail leaves the blade, for every frame of",
+            "each weapon's attack animation, as a player facing right sees it (a",
+            "player facing left mirrors it: x values and the turn change sign, a",
+            "direction d becomes 180 - d). Offsets are pixels from the player's feet,",
+            "y negative upwards; directions degrees, 0 right and 90 up.",
+        ],
+    )
+    out += [
+        "// A point moves the trail's point by (dx, dy); a line runs from",
+        "// (xmin, ymin) to (xmax, ymax) around the player; the petals sit together",
+        "// at a point moved by (dx, dy).",
+        "enum class TrailStyle : uint8_t { kPoint, kLine, kPetals };",
+        "",
+        "// One frame: the trail's direction `d` and its change per update `turn`,",
+        "// the point's move or the line's ends, and the swoosh particle's",
+        "// directions when the frame sets them.",
+        "struct TrailKeyframe {",
+        "  int16_t d, dx, dy, xmin, xmax, ymin, ymax;",
+        "  int8_t turn;",
+        "  bool swoosh;",
+        "  int16_t swoosh_min, swoosh_max;",
+        "};",
+        "",
+        "// A weapon: the trail particle's life and size (where the weapon sets",
+        "// them), its particles per update, the updates that lay a frame's streak",
+        "// down (`first_updates` in frame 0), an ellipse of half sizes",
+        "// (ellipse_x, ellipse_y) around the point in place of the point itself,",
+        "// directions spread over d - spread .. d + spread, and whether a remote",
+        "// player's line gathers its particles by the gaussian distribution.",
+        "struct WeaponTrail {",
+        "  std::string_view weapon;",
+        "  TrailStyle style;",
+        "  bool sets_life;",
+        "  int16_t life_min, life_max;",
+        "  bool sets_size;",
+        "  double size;",
+        "  int8_t stream;",
+        "  int16_t updates, first_updates;",
+        "  int8_t ellipse_x, ellipse_y;",
+        "  int16_t spread;",
+        "  bool remote_gaussian;",
+        "  std::span<const TrailKeyframe> frames;",
+        "};",
+        "",
+    ]
     for weapon, _, frames in weapons:
         out.append("inline constexpr TrailKeyframe %sTrail[] = {" % identifier(weapon))
         out += ["    %s," % keyframe_entry(row) for row in frames]
@@ -199,6 +208,7 @@ def write_keyframes(weapons):
 
 # --- attack points ---------------------------------------------------------
 
+
 def authored(weapon, counts):
     """The points of a weapon whose rows the table does not state."""
     rng = random.Random(weapon)
@@ -212,8 +222,9 @@ def authored(weapon, counts):
             along = length * (BLADE_START + (1 - BLADE_START) * (i / (count - 1) if count > 1 else 1))
             x = HAND[0] + along * math.cos(angle) + rng.randint(-POINT_JITTER, POINT_JITTER)
             y = HAND[1] + along * math.sin(angle) + rng.randint(-POINT_JITTER, POINT_JITTER)
-            points.append((min(max(round(x), X_RANGE[0]), X_RANGE[1]),
-                           min(max(round(y), Y_RANGE[0]), Y_RANGE[1]), False))
+            points.append(
+                (min(max(round(x), X_RANGE[0]), X_RANGE[1]), min(max(round(y), Y_RANGE[0]), Y_RANGE[1]), False)
+            )
         frames.append(points)
     return frames
 
@@ -247,29 +258,35 @@ def attack_points():
 
 
 def write_points(weapons):
-    out = header_opening("weapontables", [
-        "Where weapon effects may spark on a weapon, for every frame of each",
-        "weapon's attack animation: (x, y) from the player's feet for a player",
-        "facing right, x forwards and y upwards. A plain point keeps its x",
-        "whatever the facing."])
-    out += ["struct AttackPoint {",
-            "  int16_t x, y;",
-            "  bool plain;",
-            "};",
-            "",
-            "// A frame's points: kAttackPoints[first] onwards.",
-            "struct AttackPointFrame {",
-            "  uint16_t first;",
-            "  uint8_t count;",
-            "};",
-            "",
-            "// A weapon's frames: kAttackPointFrames[first_frame] onwards.",
-            "struct WeaponAttackPoints {",
-            "  std::string_view weapon;",
-            "  uint16_t first_frame, frame_count;",
-            "};",
-            "",
-            "inline constexpr AttackPoint kAttackPoints[] = {"]
+    out = header_opening(
+        "weapontables",
+        [
+            "Where weapon effects may spark on a weapon, for every frame of each",
+            "weapon's attack animation: (x, y) from the player's feet for a player",
+            "facing right, x forwards and y upwards. A plain point keeps its x",
+            "whatever the facing.",
+        ],
+    )
+    out += [
+        "struct AttackPoint {",
+        "  int16_t x, y;",
+        "  bool plain;",
+        "};",
+        "",
+        "// A frame's points: kAttackPoints[first] onwards.",
+        "struct AttackPointFrame {",
+        "  uint16_t first;",
+        "  uint8_t count;",
+        "};",
+        "",
+        "// A weapon's frames: kAttackPointFrames[first_frame] onwards.",
+        "struct WeaponAttackPoints {",
+        "  std::string_view weapon;",
+        "  uint16_t first_frame, frame_count;",
+        "};",
+        "",
+        "inline constexpr AttackPoint kAttackPoints[] = {",
+    ]
     points, frames, tables = [], [], []
     for weapon, weapon_frames in weapons:
         tables.append((weapon, len(frames), len(weapon_frames)))
@@ -287,6 +304,7 @@ def write_points(weapons):
 
 # --- the check -------------------------------------------------------------
 
+
 def check(trails, points, frame_counts, shots):
     """`shots`: the attacks lengthened to reach their shots, by name, and
     the frames they were given."""
@@ -302,8 +320,9 @@ def check(trails, points, frame_counts, shots):
 
     for weapon, _, frames in trails:
         if not covers(weapon, len(frames)):
-            problems.append("%s: %d keyframes, its attack sprite %s frames" % (weapon, len(frames),
-                                                                             attack_frames(weapon)))
+            problems.append(
+                "%s: %d keyframes, its attack sprite %s frames" % (weapon, len(frames), attack_frames(weapon))
+            )
     all_frames = [frame for _, frames in points for frame in frames]
     all_points = [point for frame in all_frames for point in frame]
     if (len(points), len(all_frames), len(all_points)) != (POINT_WEAPONS, POINT_FRAMES, POINT_COUNT):
@@ -311,8 +330,9 @@ def check(trails, points, frame_counts, shots):
     by_name = dict(points)
     for weapon, frames in points:
         if not covers(weapon, len(frames)):
-            problems.append("%s: %d frames of points, its attack sprite %s" % (weapon, len(frames),
-                                                                             attack_frames(weapon)))
+            problems.append(
+                "%s: %d frames of points, its attack sprite %s" % (weapon, len(frames), attack_frames(weapon))
+            )
         for frame, frame_points in enumerate(frames):
             if not 1 <= len(frame_points) <= MOST_POINTS:
                 problems.append("%s frame %d: %d points" % (weapon, frame, len(frame_points)))

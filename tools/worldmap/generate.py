@@ -37,6 +37,7 @@ def flag_over(x_from, x_to):
     """The spawn flag standing between the two x, or None."""
     return next((flag for flag in FLAGS if x_from <= flag[0] < x_to), None)
 
+
 STEP, THROUGH, WALL, WATER = "obj_step_on", "obj_jump_through", "obj_wall", "obj_water_block"
 BLOCK, UP, SCALE, WALL_SPRITE = "spr_block1", "spr_upblock", "spr_scale", "spr_wall"
 
@@ -92,7 +93,7 @@ def odd(value, on):
 # deep, with pits of four blocks after some, spanned by ledges.
 
 PITS_AFTER = [0, 3, 7, 11, 15, 19, 23, 27, 31, 35]
-DEEP_SEGMENT, DEEP_BOTTOM = 4, 10272                    # its bottom is the group's
+DEEP_SEGMENT, DEEP_BOTTOM = 4, 10272  # its bottom is the group's
 WIDTHS = [30] + [23] * 10 + [22] * 12 + [24] * 4 + [23] * 11
 SURFACES = [9856, 9824, 9888, 9792, 9760, 9888, 9824, 9728]
 # Doorbells 1 to 10 of the door event stand on the floor, 3 px above it:
@@ -210,7 +211,7 @@ def scattered_ledges(m):
         y = 9024 + 32 * ((i * 7) % 21) + (4 if 1 <= i <= 20 else 0)
         if i == 13:
             y = 9779
-        if i == 25:                    # under doorbell 12, 1 px below it
+        if i == 25:  # under doorbell 12, 1 px below it
             x, y = BELLS["12"][0] // 32 * 32, BELLS["12"][1] + 1
             m.fixed(THROUGH, x, y, UP, 1, 1)
             continue
@@ -235,7 +236,7 @@ def lines_over_the_west(m, odd_x, odd_y):
             flag_x, flag_y = flag_over(0, 4000)
             m.fixed(THROUGH, flag_x // 32 * 32 - 32, flag_y, UP, FIRST_FLAG_LEDGE[1], 1)
         elif k % 4 == 2 and k <= 66:
-            m.ledge(x, y, 40 if k == 2 else 1 + k % 10)    # the longest ledge, 40 blocks
+            m.ledge(x, y, 40 if k == 2 else 1 + k % 10)  # the longest ledge, 40 blocks
         else:
             m.line(x, y, 9 if k == 3 else 9 + (k * 37) % 200)
     m.fixed(THROUGH, 6272, 9142, SCALE, 551, 1)
@@ -259,16 +260,22 @@ def low_lines(m):
     m.fixed(THROUGH, 17504, 10016, SCALE, 32, 1)
     for j, (x, y) in enumerate([(3633, 9567), (8656, 9631), (13648, 9599), (21136, 9662), (25168, 9662)]):
         m.line(x, y, 46)
-        inside = 1 if j == 2 else 0           # this line's walls stand on its end pixels
+        inside = 1 if j == 2 else 0  # this line's walls stand on its end pixels
         m.wall(x - 1 + inside, y - 62, 63)
         m.wall(x + 46 - inside, y - 62, 63)
     for x, y in [(4801, 9627), (12193, 9659), (16048, 9595)]:
         m.line(x, y, 30)
         m.wall(x - 1, y - 33, 34)
     # Two of them carry doorbells 11 and 13, 1 px above them.
-    for x, y, width, bell in [(6480, None, 70, "11"), (10448, 9633, 90, None), (14704, 9665, 60, None),
-                              (19120, 9601, 80, None), (22512, 9633, 110, None), (28420, None, 50, "13"),
-                              (28772, 9601, 60, None)]:
+    for x, y, width, bell in [
+        (6480, None, 70, "11"),
+        (10448, 9633, 90, None),
+        (14704, 9665, 60, None),
+        (19120, 9601, 80, None),
+        (22512, 9633, 110, None),
+        (28420, None, 50, "13"),
+        (28772, 9601, 60, None),
+    ]:
         if bell:
             m.fixed(THROUGH, x, BELLS[bell][1] + 1, SCALE, width, 1)
         else:
@@ -287,8 +294,15 @@ def top_structure(m):
 
 def lines_above_the_ground(m):
     """Entries 230-236: one-way lines just above the ground."""
-    for x, y, width in [(2024, 9656, 150), (4640, 9876, 120), (4480, 9700, 96), (5874, 9763, 63),
-                        (7090, 9690, 131), (8210, 9721, 77), (9300, 9680, 162)]:
+    for x, y, width in [
+        (2024, 9656, 150),
+        (4640, 9876, 120),
+        (4480, 9700, 96),
+        (5874, 9763, 63),
+        (7090, 9690, 131),
+        (8210, 9721, 77),
+        (9300, 9680, 162),
+    ]:
         m.line(x, y, width)
 
 
@@ -312,7 +326,7 @@ def hill(m):
     cols = []
     for i in range(45):
         width = 5 if i % 4 == 1 else 6
-        top = 9152 if i == 12 else 9280 + 32 * ((i * 5) % 18)   # one column 32 blocks high
+        top = 9152 if i == 12 else 9280 + 32 * ((i * 5) % 18)  # one column 32 blocks high
         if i == ACTION_COLUMN:
             top = ACTION_NOTCH_FLOOR
         bottom = 10176 if i % 4 == 0 else 9984
@@ -350,7 +364,7 @@ def climb(m):
         if k == 4:
             x, y = 31200, 9042
         if k == 95:
-            x, y = 33152, 7008         # across the channel's fall
+            x, y = 33152, 7008  # across the channel's fall
         if k == 97:
             x = 35072
         if k == FLAG_LEDGE[0]:
@@ -388,7 +402,7 @@ def structure(m):
     solid blocks one pixel high), on a block of 50 x 10 blocks."""
     m.ledge(35808, 9100, 3)
     m.ledge(35920, 9164, 2)
-    pieces = []   # (kind, x, y, xscale, yscale), left half; each is mirrored
+    pieces = []  # (kind, x, y, xscale, yscale), left half; each is mirrored
     for x in (38272, 38400, 38656, 38784):
         pieces.append((BLOCK, x, 8896, 1, 27))
     for r in range(9):
@@ -429,6 +443,7 @@ def channel(m):
 # ---------------------------------------------------------------------------
 # The eastern ground (491-599), the maze under its bridge (600-645), the
 # ledges and walls over it (646-685), the far east (686-703) and its lake.
+
 
 def eastern_ground(m):
     x, west = 40000, []
@@ -533,19 +548,29 @@ def build():
 # statements skip.
 
 LINE_GROUPS = [
-    (0, 71, 0, []), (72, 98, 72, []), (99, 176, 99, [120, 150]), (177, 194, 180, []),
-    (195, 223, 199, [205, 215]), (224, 229, 231, []), (230, 236, 238, [241]),
+    (0, 71, 0, []),
+    (72, 98, 72, []),
+    (99, 176, 99, [120, 150]),
+    (177, 194, 180, []),
+    (195, 223, 199, [205, 215]),
+    (224, 229, 231, []),
+    (230, 236, 238, [241]),
     (237, 325, 248, [260, 261, 275, 290, 291, 305, 315, 325, 335]),
-    (326, 424, 348, [360, 361, 380, 395, 410, 425, 440]), (425, 430, 454, []),
+    (326, 424, 348, [360, 361, 380, 395, 410, 425, 440]),
+    (425, 430, 454, []),
     (431, 486, 461, [465, 466, 470, 471, 477, 484, 495, 496, 500, 501, 507, 508, 513, 514, 519, 524, 530, 532]),
-    (487, 490, 625, []), (491, 599, 631, []), (600, 645, 742, [760, 775]),
-    (646, 685, 792, [798, 805, 812, 818]), (686, 703, 838, []), (704, 704, 857, []),
+    (487, 490, 625, []),
+    (491, 599, 631, []),
+    (600, 645, 742, [760, 775]),
+    (646, 685, 792, [798, 805, 812, 818]),
+    (686, 703, 838, []),
+    (704, 704, 857, []),
 ]
 
 
 def number_lines(blocks):
     for first, last, line, skipped in LINE_GROUPS:
-        for block in blocks[first:last + 1]:
+        for block in blocks[first : last + 1]:
             while line in skipped:
                 line += 1
             block.line = line
@@ -554,11 +579,14 @@ def number_lines(blocks):
 
 # ---------------------------------------------------------------------------
 
+
 def header_text(blocks):
     rows = []
     for b in blocks:
-        rows.append("    {%s, %d, %d, %s, %d, %d, %d}," % (b.obj, b.x, b.y, b.sprite or "kOwnSprite", b.xscale,
-                                                          b.yscale, b.line))
+        rows.append(
+            "    {%s, %d, %d, %s, %d, %d, %d},"
+            % (b.obj, b.x, b.y, b.sprite or "kOwnSprite", b.xscale, b.yscale, b.line)
+        )
     return HEADER_TOP + "\n".join(rows) + "\n}};\n\n}  // namespace game::map_data\n"
 
 

@@ -31,13 +31,13 @@ TILES = os.path.join(world_map.ROOT, "game", "assets", "tiles.json")
 SQUARED = os.path.join(world_map.ROOT, "game", "world", "data", "squared_map.h")
 
 GROUND, BEHIND_GROUND, DECORATION, FRONT = 1000000, 1000001, 1000002, -999999
-WORLD_DECORATION = 999999          # just in front of the world's ground
+WORLD_DECORATION = 999999  # just in front of the world's ground
 WORLD_TILES = 7977
 WORLD_WIDTH, WORLD_HEIGHT = 90000, 10000
 GROUND_TILE, SMALL = 32, 16
 SQUARED_WIDTH = 3072
-PIT = (1024, 1504)                 # the second room's pit, under the waterfall
-DISTANT = 0xFF808080               # the blend of ground far behind the terrain
+PIT = (1024, 1504)  # the second room's pit, under the waterfall
+DISTANT = 0xFF808080  # the blend of ground far behind the terrain
 
 
 class Layout:
@@ -65,8 +65,11 @@ class Layout:
 
     def water_cells(self, block):
         """The block's 16-pixel cells, row by row from the top."""
-        return [(block.x + SMALL * c, block.y + SMALL * r)
-                for r in range(block.height // SMALL) for c in range(block.width // SMALL)]
+        return [
+            (block.x + SMALL * c, block.y + SMALL * r)
+            for r in range(block.height // SMALL)
+            for c in range(block.width // SMALL)
+        ]
 
     def top_at(self, x):
         """The y of the highest solid surface over column x."""
@@ -95,8 +98,12 @@ def squared_tiles(layout):
     out = []
     # Ground, 1,058: every solid cell and every ledge step, then a darker
     # ridge in the distance, row by row over the surface, clear of the pit.
-    solid_cells = [(s.x + GROUND_TILE * c, s.y + GROUND_TILE * r)
-                   for s in layout.solid for r in range(s.yscale) for c in range(s.xscale)]
+    solid_cells = [
+        (s.x + GROUND_TILE * c, s.y + GROUND_TILE * r)
+        for s in layout.solid
+        for r in range(s.yscale)
+        for c in range(s.xscale)
+    ]
     out += [tile("bg_tiles3", x, y, GROUND) for x, y in solid_cells + layout.ledge_cells()]
     columns = [x for x in range(0, SQUARED_WIDTH, GROUND_TILE) if not PIT[0] <= x < PIT[1]]
     ridge = [(x, layout.top_at(x) - GROUND_TILE * row) for row in (1, 2, 3) for x in columns]
@@ -130,7 +137,7 @@ def world_tiles(layout):
     out += [tile("bg_tiles3", x, y, GROUND) for x, y, _ in tops]
     out += [tile("bg_tiles3", x, y + GROUND_TILE, GROUND) for x, y, s in tops if s.yscale >= 2]
     out += [tile("bg_tiles3", x, y, GROUND, GROUND_TILE, SMALL) for x, y in layout.ledge_cells()]
-    surfaces = [(x, y) for b in layout.water for x, y in layout.water_cells(b)[:b.width // SMALL]]
+    surfaces = [(x, y) for b in layout.water for x, y in layout.water_cells(b)[: b.width // SMALL]]
     out += [tile("spr_water_16", x, y, BEHIND_GROUND, SMALL, SMALL) for x, y in surfaces]
     decorations = [tile("bg_elements1", x, y - SMALL, WORLD_DECORATION, SMALL, SMALL) for x, y, _ in tops]
     # Blocks and the lake reach past the room's edges; tiles there would
@@ -145,7 +152,10 @@ def inside_world(t):
 
 
 def build():
-    return {"rm_world": world_tiles(Layout(world_map.read())), "rm_squared_1": squared_tiles(Layout(world_map.read(SQUARED)))}
+    return {
+        "rm_world": world_tiles(Layout(world_map.read())),
+        "rm_squared_1": squared_tiles(Layout(world_map.read(SQUARED))),
+    }
 
 
 def file_text(rooms):

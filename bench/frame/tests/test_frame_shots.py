@@ -42,7 +42,7 @@ class Compare(unittest.TestCase):
         cases = [  # (the after shot's changed pixels, the exit code, what is said)
             ({}, 0, "identical"),
             ({(6, 4): (40, 80, 121, 255)}, 1, "1 pixels differ in (6, 4, 6, 4)"),
-            ({(0, 0): (40, 80, 120, 254)}, 1, "1 pixels differ in (0, 0, 0, 0)"),   # alpha alone
+            ({(0, 0): (40, 80, 120, 254)}, 1, "1 pixels differ in (0, 0, 0, 0)"),  # alpha alone
             ({(1, 3): (0, 0, 0, 255), (5, 1): (0, 0, 0, 255)}, 1, "2 pixels differ in (1, 1, 5, 3)"),
         ]
         for changed, code, said in cases:

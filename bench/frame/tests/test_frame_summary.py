@@ -40,10 +40,14 @@ class Pixels(unittest.TestCase):
         cases = [  # (the commands before the draw, the draw's box, the pixels it covers, in the target)
             ("whole", into_target, (0, 0, 40, 40), 1600, TARGET),
             ("held by the scissor", into_target + [scissor((10, 10, 20, 30))], (0, 0, 40, 40), 200, TARGET),
-            ("the scissor beyond the target", into_target + [scissor((0, 0, 100, 100))], (50, 50, 90, 90), 196,
-             TARGET),
-            ("the scissor taken away", into_target + [scissor((10, 10, 20, 30)), scissor(None)], (0, 0, 40, 40),
-             1600, TARGET),
+            ("the scissor beyond the target", into_target + [scissor((0, 0, 100, 100))], (50, 50, 90, 90), 196, TARGET),
+            (
+                "the scissor taken away",
+                into_target + [scissor((10, 10, 20, 30)), scissor(None)],
+                (0, 0, 40, 40),
+                1600,
+                TARGET,
+            ),
             ("an empty scissor", into_target + [scissor((10, 10, 10, 30))], (0, 0, 40, 40), 0, TARGET),
             ("the back buffer is never held", [scissor((10, 10, 20, 30)), target(0)], (0, 0, 40, 40), 1600, 0),
         ]

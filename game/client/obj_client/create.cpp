@@ -20,8 +20,8 @@
 
 namespace game {
 
-GAME_VARS(_packet_count, _packet_numsec, _packet_timer, fpshelper, spawn_x, spawn_y, lootbox, particles,
-          resisttimer, equiptimer, _current_claims, sailor_fuse_effect, dots, dot_info_result, dinfo);
+GAME_VARS(_packet_count, _packet_numsec, _packet_timer, fpshelper, spawn_x, spawn_y, lootbox, particles, resisttimer,
+          equiptimer, _current_claims, sailor_fuse_effect, dots, dot_info_result, dinfo);
 GAME_VAR_AS(dit, "__dit");
 GAME_VAR_AS(dit_active, "__dit_active");
 GAME_VAR_AS(dit_time, "__dit_time");
@@ -32,31 +32,30 @@ GAME_VAR_AS(pps, "__pps");
 GAME_VAR_AS(ws_2, "___ws_2");
 GAME_VAR_AS(ws_3, "___ws_3");
 GAME_VARS(longeye, arena_view, showrealfps, got221, info_190, info_191, info_192, info_193, info_194, info_195,
-          info_196, info_197, info_end, showthisevent, howmanyevents, tooltipd, timesincelast, logout, escquit,
-          esctime, typing, typing_to, chatsize, chatnew, online, _remix_start_datetime, _remix_end_datetime,
-          _remix_active, _remix_recount, _remix_secondsleft, _remix_texttime, moving, hb_moving, agss, ags_init);
+          info_196, info_197, info_end, showthisevent, howmanyevents, tooltipd, timesincelast, logout, escquit, esctime,
+          typing, typing_to, chatsize, chatnew, online, _remix_start_datetime, _remix_end_datetime, _remix_active,
+          _remix_recount, _remix_secondsleft, _remix_texttime, moving, hb_moving, agss, ags_init);
 GAME_VARS(world_wait);
-GAME_VARS(clients, livemonsters, decoys, chat, chat_start, pong, ping, item_to_array, items, monster_to_array,
-          monsters, guip2, movingitem, movingsprite, prevtype, prevslot, iunique, movingcount, hbm_name,
-          hbm_sprite, hbm_type, hbm_slot, hbm_count, hbm_level, ctrltext, debug1, debug2, debug3, debug4, debug5,
-          debug6, debug8);
+GAME_VARS(clients, livemonsters, decoys, chat, chat_start, pong, ping, item_to_array, items, monster_to_array, monsters,
+          guip2, movingitem, movingsprite, prevtype, prevslot, iunique, movingcount, hbm_name, hbm_sprite, hbm_type,
+          hbm_slot, hbm_count, hbm_level, ctrltext, debug1, debug2, debug3, debug4, debug5, debug6, debug8);
 GAME_VARS(server_cooldowns, server_xp, server_respawns, server_drop_rate, server_attack_speed, cooldowns, xp_rate,
           respawns, drop_rate, attack_speed, status, mod_spawn, mod_moveplayer, mod_move, mod_spawn_fool,
           server_debugging, debugging, cloudspeed, cloud, firework, shopname, gui, auto_pingr, player_abilities);
 GAME_VARS(billboard_option, doorbell_update, blocklist, friendlist, showchat, showsnow, snownum, placing_platform,
-          platform_type, gui_display, snow_display, combat, combo_key1, combo_key2, combo_key3, combo_key4,
-          combo_key5, combo_alpha, screen_message, screen_message_type, screen_message_color, screen_message_line1,
+          platform_type, gui_display, snow_display, combat, combo_key1, combo_key2, combo_key3, combo_key4, combo_key5,
+          combo_alpha, screen_message, screen_message_type, screen_message_color, screen_message_line1,
           screen_message_line2, combo_display_color, spectating, spectate_who, spectate_id, ie_type, ie_size,
-          ie_display, ie2_timer_start, ie2_inc, ie2_max, ie2_display, public_merchant_items,
-          private_merchant_items, ruzer, usedmerchant, fireworks);
+          ie_display, ie2_timer_start, ie2_inc, ie2_max, ie2_display, public_merchant_items, private_merchant_items,
+          ruzer, usedmerchant, fireworks);
 GAME_VARS(name, s1_trigger1, swx, swy, gamepad, gamepad_vibration, screen_shake_hp, showdamage, emotes, emote_key,
-          damage_numbers, chat_dim_level, chat_dim_timer, chat_dim_timer_setting, castlefire_display,
-          event_valentines, event_patricks, event_henrybd, event_ham, ii_js_map, last_iwheel);
-GAME_VARS(circle_shop_1, circle_shop_2, circle_shop_3, circle_shop_1_price, circle_shop_2_price,
-          circle_shop_3_price, cbt_initial, show_miniboss_notifications, _captain_rage_notif, mn_depth, hatfusing,
-          weaponfusing, storage, cc_cdata, s_dart_length, s_dart_cd, s_dart_speed, init_bb_info, init_bb_info_e,
-          phase, p3_extra, iinfo, potions, ss_pi, potions_cooldown, potions_speed, potions_jump,
-          potions_impatience, potions_strength, event_im, event_tembal);
+          damage_numbers, chat_dim_level, chat_dim_timer, chat_dim_timer_setting, castlefire_display, event_valentines,
+          event_patricks, event_henrybd, event_ham, ii_js_map, last_iwheel);
+GAME_VARS(circle_shop_1, circle_shop_2, circle_shop_3, circle_shop_1_price, circle_shop_2_price, circle_shop_3_price,
+          cbt_initial, show_miniboss_notifications, _captain_rage_notif, mn_depth, hatfusing, weaponfusing, storage,
+          cc_cdata, s_dart_length, s_dart_cd, s_dart_speed, init_bb_info, init_bb_info_e, phase, p3_extra, iinfo,
+          potions, ss_pi, potions_cooldown, potions_speed, potions_jump, potions_impatience, potions_strength, event_im,
+          event_tembal);
 
 namespace {
 
@@ -156,8 +155,11 @@ GAME_EVENT(obj_client, Create, 0) {
                    {hbm_level, 0}, {ctrltext, ""}});
   // clang-format on
   ClearTexts(me, {&debug1, &debug2, &debug3, &debug4, &debug5, &debug6, &debug8});
-  SetEach(me, {{server_cooldowns, global[cooldowns]}, {server_xp, global[xp_rate]}, {server_respawns, global[respawns]},
-               {server_drop_rate, global[drop_rate]}, {server_attack_speed, global[attack_speed]},
+  SetEach(me, {{server_cooldowns, global[cooldowns]},
+               {server_xp, global[xp_rate]},
+               {server_respawns, global[respawns]},
+               {server_drop_rate, global[drop_rate]},
+               {server_attack_speed, global[attack_speed]},
                {status, global[status]}});
 
   // 12. The staff tools. The player list is kept from staff level 90 on,
@@ -284,8 +286,13 @@ GAME_EVENT(obj_client, Create, 0) {
   MakeClientWindows();
 
   // 25.
-  SetEach(me, {{cbt_initial, 1}, {show_miniboss_notifications, 1}, {mn_depth, -1000000}, {hatfusing, 0},
-               {weaponfusing, 0}, {storage, 0}, {cc_cdata, ""}});
+  SetEach(me, {{cbt_initial, 1},
+               {show_miniboss_notifications, 1},
+               {mn_depth, -1000000},
+               {hatfusing, 0},
+               {weaponfusing, 0},
+               {storage, 0},
+               {cc_cdata, ""}});
 
   // 26. The falling snow; the dash.
   CreateFallingSnow(me);

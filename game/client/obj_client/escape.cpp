@@ -11,8 +11,8 @@
 
 namespace game {
 
-GAME_VARS(longeye, storage, hatfusing, weaponfusing, typing, u_string, spectating, answer,
-          placing_platform, logout, escquit, esctime);
+GAME_VARS(longeye, storage, hatfusing, weaponfusing, typing, u_string, spectating, answer, placing_platform, logout,
+          escquit, esctime);
 
 namespace {
 
@@ -34,8 +34,8 @@ void CloseEverything(Me me) {
 bool PressEscape(Me me) {
   if (!keyboard_check_pressed(vk_escape) || me[longeye] > 0) return false;
   if (me[storage]) {
-    prompt("yesno", "Closing your storage will require another Storage Key to access it again.", "Are you sure?", 0,
-           20, 0, "storageexit1", "na", "na2");
+    prompt("yesno", "Closing your storage will require another Storage Key to access it again.", "Are you sure?", 0, 20,
+           0, "storageexit1", "na", "na2");
     return true;
   }
   CloseEverything(me);

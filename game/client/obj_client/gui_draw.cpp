@@ -15,11 +15,10 @@
 namespace game {
 
 GAME_VARS(connected, status, showrealfps, _packet_numsec, typing, showchat, gui_display, chat, mod_spawn,
-          mod_spawn_fool, mod_move, mod_moveplayer, imgx, mpn, mpx, mpy, ctrltext, ctrlwidth,
-          placing_platform, screen_message, screen_message_color, screen_message_line1, screen_message_line2,
-          combos_display, combos_skill, combos_combo, combo_display_color, combo_alpha, showthisevent, info_190,
-          info_191, info_192, info_193, info_194, info_195, info_196, info_197, info_end, longeye, timesincelast,
-          world_wait);
+          mod_spawn_fool, mod_move, mod_moveplayer, imgx, mpn, mpx, mpy, ctrltext, ctrlwidth, placing_platform,
+          screen_message, screen_message_color, screen_message_line1, screen_message_line2, combos_display,
+          combos_skill, combos_combo, combo_display_color, combo_alpha, showthisevent, info_190, info_191, info_192,
+          info_193, info_194, info_195, info_196, info_197, info_end, longeye, timesincelast, world_wait);
 GAME_VAR_AS(pps, "__pps");
 
 namespace {
@@ -53,8 +52,8 @@ void Ghost(Me me, const Value& key) {
   if (key.IsUndefined()) return;
   const Value sprite = asset_get_index(string(key));
   if (!sprite_exists(sprite)) return;
-  draw_sprite_ext(sprite, me[imgx], window_mouse_get_x(), window_mouse_get_y() + sprite_get_height(sprite) / 2, 1, 1,
-                  0, c_white, kGhostAlpha);
+  draw_sprite_ext(sprite, me[imgx], window_mouse_get_x(), window_mouse_get_y() + sprite_get_height(sprite) / 2, 1, 1, 0,
+                  c_white, kGhostAlpha);
 }
 
 void MonsterGhost(Me me) {
@@ -174,7 +173,8 @@ GAME_EVENT(obj_client, Draw, 64) {
     ShadowedLine("Press Left Mouse Button to place.", 258, c_orange, 2);
     ShadowedLine("Press ESC to cancel.", 278, c_orange, 2);
   }
-  if (me[screen_message]) Banner(string(me[screen_message_line1]), string(me[screen_message_line2]), me[screen_message_color]);
+  if (me[screen_message])
+    Banner(string(me[screen_message_line1]), string(me[screen_message_line2]), me[screen_message_color]);
   ComboBanner(me);
 }
 

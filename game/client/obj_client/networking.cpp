@@ -38,7 +38,8 @@ GAME_EVENT(obj_client, Other, 68) {
   me[buff] = buffer;
   // A message's buffer is measured where it lies; only an id that names no
   // buffer of bytes takes the builtin, for its answer and its report.
-  const std::span<const uint8_t> bytes = buffer.Raw()->IsReal() ? BufferBytes(buffer.Int()) : std::span<const uint8_t>();
+  const std::span<const uint8_t> bytes = buffer.Raw()->IsReal() ? BufferBytes(buffer.Int())
+                                                                : std::span<const uint8_t>();
   const Value bufferSize = !bytes.empty() ? Value(double(bytes.size())) : buffer_get_size(buffer);
   Incoming in(buffer.Int(), bytes, bufferSize.Int());
   const Value messageId = in.u8();

@@ -15,16 +15,19 @@
 
 namespace game {
 
-GAME_VARS(status, active, mod_move, mod_moveplayer, mod_spawn, mod_spawn_fool, spectating,
-          spectate_who, spectate_id, character, screen_message, screen_message_type, screen_message_color,
-          screen_message_line1, screen_message_line2);
+GAME_VARS(status, active, mod_move, mod_moveplayer, mod_spawn, mod_spawn_fool, spectating, spectate_who, spectate_id,
+          character, screen_message, screen_message_type, screen_message_color, screen_message_line1,
+          screen_message_line2);
 
 namespace {
 
 // The overlay of a tool: its kind, colour and two lines.
 void ShowOverlay(Me me, int kind, double colour, const Value& line1, const Value& line2) {
-  SetEach(me, {{screen_message, 1}, {screen_message_type, kind}, {screen_message_color, colour},
-               {screen_message_line1, line1}, {screen_message_line2, line2}});
+  SetEach(me, {{screen_message, 1},
+               {screen_message_type, kind},
+               {screen_message_color, colour},
+               {screen_message_line1, line1},
+               {screen_message_line2, line2}});
 }
 
 // The picked player's name, as text.
@@ -32,9 +35,7 @@ Value PickedName(Me me) { return string(ds_list_find_value(me[mod_move], me[mod_
 
 // Only a name of more than two characters is acted on, and only one of a
 // list that is not empty.
-bool PickedNameUsable(Me me) {
-  return ds_list_size(me[mod_move]) > 0 && string_length(PickedName(me)) > 2;
-}
+bool PickedNameUsable(Me me) { return ds_list_size(me[mod_move]) > 0 && string_length(PickedName(me)) > 2; }
 
 // The view follows the named player while one of the other players bears
 // that name (the last such instance wins).
@@ -73,19 +74,30 @@ struct SpawnTool {
 Value MonsterName(const Value& key) { return get_monster_info(string(key), "name"); }
 Value ItemName(const Value& key) { return get_item_info(string(key), "name"); }
 
-const SpawnTool kSpawnMonster = {MonsterTable::Rows, MonsterTable::KeyOf, mod_spawn, true, "Spawn Monster", MonsterName,
-                                 [](const Value& key, const Value& at_x, const Value& at_y) {
-                                   spawn_monster(key, at_x, at_y);
-                                 }};
-const SpawnTool kSpawnFool = {ItemTable::Rows, ItemTable::KeyOf, mod_spawn_fool, false, "Spawn Fool", ItemName,
-                              [](const Value& key, const Value& at_x, const Value& at_y) {
-                                spawn_fool(key, at_x, at_y);
-                              }};
-const SpawnTool kSpawnDecoy = {MonsterTable::Rows, MonsterTable::KeyOf, mod_spawn, true, "Spawn Attractive Mob",
-                               MonsterName,
-                               [](const Value& key, const Value& at_x, const Value& at_y) {
-                                 spawn_decoy(key, at_x, at_y);
-                               }};
+const SpawnTool kSpawnMonster = {
+    MonsterTable::Rows,
+    MonsterTable::KeyOf,
+    mod_spawn,
+    true,
+    "Spawn Monster",
+    MonsterName,
+    [](const Value& key, const Value& at_x, const Value& at_y) { spawn_monster(key, at_x, at_y); }};
+const SpawnTool kSpawnFool = {
+    ItemTable::Rows,
+    ItemTable::KeyOf,
+    mod_spawn_fool,
+    false,
+    "Spawn Fool",
+    ItemName,
+    [](const Value& key, const Value& at_x, const Value& at_y) { spawn_fool(key, at_x, at_y); }};
+const SpawnTool kSpawnDecoy = {
+    MonsterTable::Rows,
+    MonsterTable::KeyOf,
+    mod_spawn,
+    true,
+    "Spawn Attractive Mob",
+    MonsterName,
+    [](const Value& key, const Value& at_x, const Value& at_y) { spawn_decoy(key, at_x, at_y); }};
 
 // The picked row's key, or undefined while the pick lies outside the table
 // (before the table arrives, or after it shrank): nothing is sent for it.

@@ -10,11 +10,10 @@
 
 namespace game {
 
-GAME_VARS(screen_message, screen_message_type, screen_message_color, screen_message_line1, screen_message_line2,
-          typing, moving, hb_moving, hbm_name,
-          hbm_sprite, hbm_count, hbm_level, hbm_type, hbm_slot, inair, active, iw_si, iw_li, iwheel_inst, pvp, hspd, character_instance,
-          last_iwheel, character, hatfusing, weaponfusing, tab, reposition, attacking, mounted, status_effect, gg_stage,
-          emote_key);
+GAME_VARS(screen_message, screen_message_type, screen_message_color, screen_message_line1, screen_message_line2, typing,
+          moving, hb_moving, hbm_name, hbm_sprite, hbm_count, hbm_level, hbm_type, hbm_slot, inair, active, iw_si,
+          iw_li, iwheel_inst, pvp, hspd, character_instance, last_iwheel, character, hatfusing, weaponfusing, tab,
+          reposition, attacking, mounted, status_effect, gg_stage, emote_key);
 
 namespace {
 
@@ -31,7 +30,10 @@ void ClearToolOverlay(Me me) {
   for (double key : kToolKeys) {
     if (keyboard_check(key)) return;
   }
-  SetEach(me, {{screen_message, 0}, {screen_message_type, 0}, {screen_message_color, ""}, {screen_message_line1, ""},
+  SetEach(me, {{screen_message, 0},
+               {screen_message_type, 0},
+               {screen_message_color, ""},
+               {screen_message_line1, ""},
                {screen_message_line2, ""}});
 }
 
@@ -48,7 +50,12 @@ void EndDrags(Me) {
   }
   // Over a hotbar slot, the slot takes the drag.
   if (all_whole({global[hb_moving]}) && mouse_check_button_released(mb_left) && !pointerOver(obj_hslot)) {
-    SetEach(global, {{hb_moving, 0}, {hbm_name, ""}, {hbm_sprite, ""}, {hbm_count, 0}, {hbm_level, 0}, {hbm_type, ""},
+    SetEach(global, {{hb_moving, 0},
+                     {hbm_name, ""},
+                     {hbm_sprite, ""},
+                     {hbm_count, 0},
+                     {hbm_level, 0},
+                     {hbm_type, ""},
                      {hbm_slot, ""}});
   }
 }

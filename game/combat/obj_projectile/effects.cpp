@@ -10,13 +10,12 @@
 
 namespace game {
 
-GAME_VARS(alive, owner, fifth, _we_count, skin, px, py, rot, rota, fadeaway, spirit_alpha, spirit_ease, init,
-          shot, fd, candle_c1, candle_c2, hspd, vspd, realgrav, _sb_init, _na_init, _gg_init, particles,
-          equipped_weaponskin, equipped_weaponeffect, candle_sys, candle_emitter, candle_flare_part, candle_spark_part,
-          iticipf_sys, iticipf_emit, iticipf_part, iticipi_sys, iticipi_emit, iticipi_part, we_bubbles_sys,
-          we_bubbles_emit, we_bubbles_part, we_cherryblossoms_sys, we_cherryblossoms_emit, we_cherryblossoms_part,
-          we_shootingstar_sys, we_shootingstar_emit, we_shootingstar_part, we_stellar_sys, we_stellar_emit,
-          we_stellar_part);
+GAME_VARS(alive, owner, fifth, _we_count, skin, px, py, rot, rota, fadeaway, spirit_alpha, spirit_ease, init, shot, fd,
+          candle_c1, candle_c2, hspd, vspd, realgrav, _sb_init, _na_init, _gg_init, particles, equipped_weaponskin,
+          equipped_weaponeffect, candle_sys, candle_emitter, candle_flare_part, candle_spark_part, iticipf_sys,
+          iticipf_emit, iticipf_part, iticipi_sys, iticipi_emit, iticipi_part, we_bubbles_sys, we_bubbles_emit,
+          we_bubbles_part, we_cherryblossoms_sys, we_cherryblossoms_emit, we_cherryblossoms_part, we_shootingstar_sys,
+          we_shootingstar_emit, we_shootingstar_part, we_stellar_sys, we_stellar_emit, we_stellar_part);
 
 namespace {
 

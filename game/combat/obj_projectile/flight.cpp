@@ -127,12 +127,12 @@ void MoveUpOrDown(Me me, K k) {
 
 ShotKind KindOf(Me me) {
   static constexpr const char* kNames[] = {
-      "arrow", "cannon", "shipcannon", "shipcannonFlat", "firework", "pie", "snowball",
-      "noark", "gravityglitch", "stone", "forestbirdpoo", "seed", "spiritforce",
+      "arrow", "cannon",        "shipcannon", "shipcannonFlat", "firework", "pie",         "snowball",
+      "noark", "gravityglitch", "stone",      "forestbirdpoo",  "seed",     "spiritforce",
   };
   static constexpr ShotKind kKinds[] = {
-      K::kArrow, K::kCannon, K::kShipcannon, K::kShipcannonFlat, K::kFirework, K::kPie, K::kSnowball,
-      K::kNoark, K::kGravityglitch, K::kStone, K::kForestbirdpoo, K::kSeed, K::kSpiritforce,
+      K::kArrow, K::kCannon,        K::kShipcannon, K::kShipcannonFlat, K::kFirework, K::kPie,         K::kSnowball,
+      K::kNoark, K::kGravityglitch, K::kStone,      K::kForestbirdpoo,  K::kSeed,     K::kSpiritforce,
   };
   static_assert(std::size(kNames) == std::size(kKinds));
   // The names are compared where the text lies: a name made into a value

@@ -67,8 +67,7 @@ void Face(Me me, const Launcher& from) {
   }
   const Value feature = from.type(TypeName("9_2"));
   for (double angle : kFaceEyes) Aimed(from, feature, angle);
-  for (me[p] = 0; me[p] < kFaceSmile; me[p] += 1)
-    Aimed(from, feature, kFaceSmileStart + kFaceSmileStep * me[p].Real());
+  for (me[p] = 0; me[p] < kFaceSmile; me[p] += 1) Aimed(from, feature, kFaceSmileStart + kFaceSmileStep * me[p].Real());
 }
 
 void Recolour(const Value& type, const Value& start, Me me) { part_type_color3(type, start, me[col1], me[col2]); }

@@ -19,8 +19,7 @@ Value Word(Me me, int n) { return get_word(me[fw], n, kSpace); }
 
 // The box both emitters keep around the rocket.
 void FollowRocket(const Value& system, const Value& emitter, Me me) {
-  part_emitter_region(system, emitter, me[x] - 1, me[x] + 1, me[y] - 1, me[y] + 1, ps_shape_ellipse,
-                      ps_distr_gaussian);
+  part_emitter_region(system, emitter, me[x] - 1, me[x] + 1, me[y] - 1, me[y] + 1, ps_shape_ellipse, ps_distr_gaussian);
 }
 }  // namespace
 

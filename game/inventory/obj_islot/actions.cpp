@@ -25,8 +25,8 @@ GAME_VARS(delay, moving, name, sprite, count, unique, locked, itype, citem, shop
           storage, hatfusing, weaponfusing, combat, equipped_weapon, equipped_hat, equipped_ring1, equipped_ring2,
           equipped_earring1, equipped_earring2, level, hat_one, hat_two, hat_one_str, hat_one_vit, hat_one_agi,
           hat_one_int, hat_one_def, hat_one_traits, hat_two_str, hat_two_vit, hat_two_agi, hat_two_int, hat_two_def,
-          hat_two_traits, weapon_1, weapon_2, weapon_3, slot_1, slot_2, slot_3, wf_canfuse, wf_mywep, wf_wep1,
-          wf_wep2, weapon_equip_timer, equiptimer, carray, cooldown, ncs, ncsi, balloon_used);
+          hat_two_traits, weapon_1, weapon_2, weapon_3, slot_1, slot_2, slot_3, wf_canfuse, wf_mywep, wf_wep1, wf_wep2,
+          weapon_equip_timer, equiptimer, carray, cooldown, ncs, ncsi, balloon_used);
 
 namespace {
 
@@ -218,8 +218,7 @@ void NormalPlay(Me me) {
 }  // namespace
 
 void RightClickAction(Me me) {
-  if (!mouse_check_button_pressed(mb_right) || of(obj_player)[shopping] || keyboard_check(vk_shift) ||
-      me[delay] != 0) {
+  if (!mouse_check_button_pressed(mb_right) || of(obj_player)[shopping] || keyboard_check(vk_shift) || me[delay] != 0) {
     return;
   }
   if (global[moving]) ClearItemDrag();

@@ -11,8 +11,8 @@
 
 namespace game {
 
-GAME_VARS(shadow, balloon_used, focus, delay, init, tab, gui, moving, name, sprite,
-          equipped_weapon, equipped_hat, equipped_sit, shopping, sold, slot);
+GAME_VARS(shadow, balloon_used, focus, delay, init, tab, gui, moving, name, sprite, equipped_weapon, equipped_hat,
+          equipped_sit, shopping, sold, slot);
 
 GAME_EVENT(obj_islot2, Create, 0) {
   StartTabCell(me);

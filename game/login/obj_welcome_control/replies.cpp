@@ -38,8 +38,8 @@ GAME_VARS(skin_sit, skin_mount, skin_weapon, skin_hat, skin_trail, skin_air, ski
 namespace {
 
 constexpr const char* kLoginRefusals[][2] = {
-    {"0", "Account not found."},         {"-1", "Account is banned."},       {"-3", "Bad account information."},
-    {"-4", "Too many connections."},     {"-5", "Character already online."}, {"-6", "Game client outdated."},
+    {"0", "Account not found."},     {"-1", "Account is banned."},        {"-3", "Bad account information."},
+    {"-4", "Too many connections."}, {"-5", "Character already online."}, {"-6", "Game client outdated."},
     {"-7", "You are banned."},
 };
 
@@ -58,8 +58,7 @@ struct Field {
 // Stores the fields of `text` one by one, in the table's order.
 void StoreFields(const Value& text, int delimiter, std::initializer_list<Field> fields) {
   for (const Field& field : fields) {
-    global[field.variable] =
-        field.kind == kNumber ? Number(text, field.n, delimiter) : Text(text, field.n, delimiter);
+    global[field.variable] = field.kind == kNumber ? Number(text, field.n, delimiter) : Text(text, field.n, delimiter);
   }
 }
 
@@ -135,8 +134,12 @@ void ForgetPassword(Me me) {
 // The rates text: fields 1 to 6 (7, the billboard, only at a session start).
 void SplitRates(const Value& rates, bool withBillboard) {
   StoreFields(rates, kColon,
-              {{drop_rate, 1, kText}, {cooldowns, 2, kText}, {xp_rate, 3, kText}, {respawns, 4, kText},
-               {attack_speed, 5, kText}, {debugging, 6, kText}});
+              {{drop_rate, 1, kText},
+               {cooldowns, 2, kText},
+               {xp_rate, 3, kText},
+               {respawns, 4, kText},
+               {attack_speed, 5, kText},
+               {debugging, 6, kText}});
   if (withBillboard) global[billboard] = Text(rates, 7, kColon);
 }
 
@@ -149,8 +152,13 @@ void CharacterInfo(Me me, Incoming& in) {
   ForgetPassword(me);
   me[spnloc] = location;
   global[shopinfo] = shop;
-  SetEach(global, {{status, fields[0]}, {level, fields[1]}, {xp, fields[2]}, {weapon, fields[3]}, {hat, fields[4]},
-                   {islots, fields[5]}, {credits, fields[6]}});
+  SetEach(global, {{status, fields[0]},
+                   {level, fields[1]},
+                   {xp, fields[2]},
+                   {weapon, fields[3]},
+                   {hat, fields[4]},
+                   {islots, fields[5]},
+                   {credits, fields[6]}});
   SplitRates(rates, false);
   me[spn_room] = Text(me[spnloc], 1, kHyphen);
   global[spawn_x] = Number(me[spnloc], 2, kHyphen);
@@ -177,7 +185,7 @@ void SplitSession(const Value& rates, const Value& settings) {
               {{settings_agi_base, 1, kNumber}, {settings_agi, 2, kNumber}, {settings_jump, 3, kNumber},
                {settings_leap, 4, kNumber}, {settings_gravity, 5, kNumber}, {settings_motd, 7, kText},
                {defoption, 8, kNumber}, {platcol, 9, kNumber}, {iabcd, 10, kNumber}, {pcnt, 6, kNumber}});
-              // clang-format on
+  // clang-format on
 
   // The character record, fields separated by ">"; its third field is the
   // spawn point "room-x-y".
@@ -187,21 +195,29 @@ void SplitSession(const Value& rates, const Value& settings) {
   StoreFields(spawn, kHyphen, {{spawn_room, 1, kText}, {spawn_x, 2, kNumber}, {spawn_y, 3, kNumber}});
   StoreFields(record, kGreater, {{xp, 4, kNumber}, {weapon, 5, kText}, {hat, 6, kText}});
 
-  static const Var* const skins[] = {&skin_sit,   &skin_mount,   &skin_weapon,  &skin_hat,
-                                     &skin_trail, &skin_air,     &skin_hit,     &skin_gui,
+  static const Var* const skins[] = {&skin_sit,     &skin_mount,    &skin_weapon,       &skin_hat,
+                                     &skin_trail,   &skin_air,      &skin_hit,          &skin_gui,
                                      &skin_balloon, &skin_platform, &skin_weaponeffect, &skin_finisher};
   for (int i = 0; i < 12; ++i) global[*skins[i]] = Text(global[data_skins], i + 1, kColon);
 
   StoreFields(record, kGreater, {{islots, 8, kNumber}, {credits, 9, kNumber}, {guip, 12, kText}});
   const Value gui_settings = global[guip];
   StoreFields(gui_settings, kColon,
-              {{guip2, 5, kText}, {chatsize, 6, kText}, {sounds, 1, kNumber}, {clouds, 2, kNumber},
-               {parallax, 3, kNumber}, {titles, 4, kNumber}});
+              {{guip2, 5, kText},
+               {chatsize, 6, kText},
+               {sounds, 1, kNumber},
+               {clouds, 2, kNumber},
+               {parallax, 3, kNumber},
+               {titles, 4, kNumber}});
 
   const Value events = global[data_nine];
   StoreFields(events, kColon,
-              {{event_halloween, 1, kNumber}, {event_doorbells, 2, kText}, {event_christmas, 3, kNumber},
-               {event_anniversary, 4, kNumber}, {event_darkness, 5, kNumber}, {event_tembal, 6, kNumber}});
+              {{event_halloween, 1, kNumber},
+               {event_doorbells, 2, kText},
+               {event_christmas, 3, kNumber},
+               {event_anniversary, 4, kNumber},
+               {event_darkness, 5, kNumber},
+               {event_tembal, 6, kNumber}});
 
   const Value lists = global[data_ten];
   StoreFields(lists, kSemicolon, {{blocklist_data, 1, kText}, {friendlist_data, 2, kText}});

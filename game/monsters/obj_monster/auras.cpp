@@ -9,11 +9,11 @@
 namespace game {
 
 GAME_VARS(israre, issuper, sd, vrh_bs_hit, israre_sys, israre_emit, israre_part, issuper_sys, issuper_emit,
-          issuper_part, anniversary_sys, anniversary_emit, anniversary_part, snowman_sys, snowman_emitter,
-          snowman_part, csfire_sys, csfire1_emit, csfire2_emit, csfire_part, csfire_part_cinder, vfh_mob_sys,
-          vfh_mob_emit, vfh_mob_part_red, vfh_mob_part_pink, vah_mob_sys, vah_mob_emit, vah_mob_part_dark,
-          vah_mob_part_light, vah_mob_part_line, vrh_bs_sys, vrh_bs_emit, vrh_bs_emit2, vrh_bs_part, vrh_bs_part3,
-          death_sys, death_emit, death_part);
+          issuper_part, anniversary_sys, anniversary_emit, anniversary_part, snowman_sys, snowman_emitter, snowman_part,
+          csfire_sys, csfire1_emit, csfire2_emit, csfire_part, csfire_part_cinder, vfh_mob_sys, vfh_mob_emit,
+          vfh_mob_part_red, vfh_mob_part_pink, vah_mob_sys, vah_mob_emit, vah_mob_part_dark, vah_mob_part_light,
+          vah_mob_part_line, vrh_bs_sys, vrh_bs_emit, vrh_bs_emit2, vrh_bs_part, vrh_bs_part3, death_sys, death_emit,
+          death_part);
 
 }  // namespace game
 

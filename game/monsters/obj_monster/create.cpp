@@ -12,8 +12,8 @@ namespace game {
 GAME_VARS(remove, info_speed, info_aspeed, info_jump, info_name, info_type, info_gold, info_damage, info_jumpwait,
           info_flees, info_knockresist, info_knockx, info_knocky, character, first_touch, cga, isa, mcjt, hidden,
           attacking, atkdir, shot, sd, f, phitdir, hspd, vspd, inair, target, hp, maxhp, hit, hittime, chasing, knock,
-          kd, kspd, israre, death_effect, pinata, equipped_balloonskin, equipped_weaponeffect,
-          equipped_weaponskin, info_aspd, pinata_fixture, s_emit, enraging, enraged, ia, gg_stage, gg_timer);
+          kd, kspd, israre, death_effect, pinata, equipped_balloonskin, equipped_weaponeffect, equipped_weaponskin,
+          info_aspd, pinata_fixture, s_emit, enraging, enraged, ia, gg_stage, gg_timer);
 
 GAME_EVENT(obj_monster, Create, 0) {
   // 1. The record, every value independent of the others.

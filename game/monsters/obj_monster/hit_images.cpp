@@ -12,8 +12,8 @@
 namespace game {
 
 GAME_VARS(sprite, type, init, time, hspd, vspd, scale, owner, fk_origy, genericred_origx, genericred_origy, online,
-          starbounce_hit, vbr_hit, vbp_hit, vbu_hit, dya_hit, throwinacorns_hit, ornaments_hit, cupcake_hit,
-          coins_hit, firestarter_hit, fk_hit, genericred_hit);
+          starbounce_hit, vbr_hit, vbp_hit, vbu_hit, dya_hit, throwinacorns_hit, ornaments_hit, cupcake_hit, coins_hit,
+          firestarter_hit, fk_hit, genericred_hit);
 
 }  // namespace game
 
@@ -196,8 +196,8 @@ void PlaceRedFlash(Me me) {
   auto it = of(image);
   it[genericred_origy] = me[y] - KindHeight(me) / 2;
   it[genericred_origx] = me[x];
-  SetEach(it, {{sprite_index, spr_hitskin_genericred_sheet}, {image_speed, 0.55}, {image_index, 0},
-               {type, "genericred"}});
+  SetEach(it,
+          {{sprite_index, spr_hitskin_genericred_sheet}, {image_speed, 0.55}, {image_index, 0}, {type, "genericred"}});
   it[depth] = AnchoredDepth(me);
   it[owner] = me[id];
   it[init] = 1;

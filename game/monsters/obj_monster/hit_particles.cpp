@@ -16,18 +16,18 @@ GAME_VARS(comical_hit, comical_hit_sys, comical_hit_part, comical_hit_emitter, c
           fireworkhit_part_flare, fireworkhit_part_red, fireworkhit_part_blue, fireworkhit_part_yellow,
           fireworkhit_part_purple, fireworkhit_part_green);
 GAME_VARS(bim_hit, bim_hit_sys, bim_hit_part, bim_hit_emit, bubbles_hit, bubbles_hit_sys, bubbles_hit_part,
-          bubbles_hit_emit, redi_hit, redi_hit_sys, redi_hit_part, redi_hit_emitter, vpr_hit, vpr_hit_sys,
-          vpr_hit_part, vpr_hit_emit, vbr_hit, vbr_hit_sys, vbr_hit_part, vbr_hit_emit, vpp_hit, vpp_hit_sys,
-          vpp_hit_part, vpp_hit_emit, vbp_hit, vbp_hit_sys, vbp_hit_part, vbp_hit_emit, vbu_hit, vbu_hit_sys,
-          vbu_hit_part, vbu_hit_emit, lhs_hit, lhs_hit_sys, lhs_hit_part, lhs_hit_emit);
+          bubbles_hit_emit, redi_hit, redi_hit_sys, redi_hit_part, redi_hit_emitter, vpr_hit, vpr_hit_sys, vpr_hit_part,
+          vpr_hit_emit, vbr_hit, vbr_hit_sys, vbr_hit_part, vbr_hit_emit, vpp_hit, vpp_hit_sys, vpp_hit_part,
+          vpp_hit_emit, vbp_hit, vbp_hit_sys, vbp_hit_part, vbp_hit_emit, vbu_hit, vbu_hit_sys, vbu_hit_part,
+          vbu_hit_emit, lhs_hit, lhs_hit_sys, lhs_hit_part, lhs_hit_emit);
 GAME_VARS(alhs_hit, alhs_hit_sys, alhs_hit_part, alhs_hit_emit, candy_hit, candy_hit_sys, candy_hit_part,
-          candy_hit_emitter, stings_hit, stings_hit_sys, stings_hit_part, stings_hit_emit, popcorn_hit,
-          popcorn_hit_sys, popcorn_hit_part, popcorn_hit_emit, magician_hit, magician_hit_sys,
-          magician_hit_part_left, magician_hit_part_right, magician_hit_emit, bah_hit, bah_hit_sys, bah_hit_part,
-          bah_hit_emitter, knockedout_hit, knockedout_hit_sys, knockedout_hit_emit, knockedout_hit_part_left_1,
+          candy_hit_emitter, stings_hit, stings_hit_sys, stings_hit_part, stings_hit_emit, popcorn_hit, popcorn_hit_sys,
+          popcorn_hit_part, popcorn_hit_emit, magician_hit, magician_hit_sys, magician_hit_part_left,
+          magician_hit_part_right, magician_hit_emit, bah_hit, bah_hit_sys, bah_hit_part, bah_hit_emitter,
+          knockedout_hit, knockedout_hit_sys, knockedout_hit_emit, knockedout_hit_part_left_1,
           knockedout_hit_part_left_2, knockedout_hit_part_left_3, knockedout_hit_part_right_1,
-          knockedout_hit_part_right_2, knockedout_hit_part_right_3, firestarter_hit, dya_hit,
-          throwinacorns_hit, ornaments_hit, cupcake_hit, coins_hit);
+          knockedout_hit_part_right_2, knockedout_hit_part_right_3, firestarter_hit, dya_hit, throwinacorns_hit,
+          ornaments_hit, cupcake_hit, coins_hit);
 
 }  // namespace game
 
@@ -62,8 +62,8 @@ void Band(Me me, Skin skin, const Value& half_width) {
   Region(me, skin, me[x] - half_width, me[x] + half_width, me[y] - 10, me[y], ps_shape_rectangle, ps_distr_gaussian);
 }
 void LowerHalf(Me me, Skin skin) {
-  Region(me, skin, me[x] - me[sprite_width] / 2, me[x] + me[sprite_width] / 2, me[y] - me[sprite_height] / 2,
-         me[y], ps_shape_rectangle, ps_distr_gaussian);
+  Region(me, skin, me[x] - me[sprite_width] / 2, me[x] + me[sprite_width] / 2, me[y] - me[sprite_height] / 2, me[y],
+         ps_shape_rectangle, ps_distr_gaussian);
 }
 Value HalfHeight(Me me) { return me[sprite_height] / 2; }
 
@@ -110,8 +110,7 @@ void FirstGroup(Me me) {
     InFrontOfMonster(me, fireworkhit_sys);
     const Value colour = choose(me[fireworkhit_part_green], me[fireworkhit_part_red], me[fireworkhit_part_blue],
                                 me[fireworkhit_part_yellow], me[fireworkhit_part_purple]);
-    Region(me, skin, me[x], me[x], me[y] - HalfHeight(me), me[y] - HalfHeight(me), ps_shape_ellipse,
-           ps_distr_gaussian);
+    Region(me, skin, me[x], me[x], me[y] - HalfHeight(me), me[y] - HalfHeight(me), ps_shape_ellipse, ps_distr_gaussian);
     Burst(me, skin, fireworkhit_part_exp, 3);
     Burst(me, skin, fireworkhit_part_flare, 1);
     part_emitter_burst(me[fireworkhit_sys], me[fireworkhit_emit], colour, irandom_range(35, 45));

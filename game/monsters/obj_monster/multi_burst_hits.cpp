@@ -31,8 +31,8 @@ void Icebound(Me me) {
   const Value reach = me[sprite_width] / 2 + 25;
   for (Value i = 0; i < shards; i += 1) {
     me[ib_part] = ds_list_find_value(me[ib_ds], i);
-    part_emitter_region(me[icebound_sys], me[icebound_emit], me[x] - reach, me[x] + reach, me[y], me[y],
-                        ps_shape_line, ps_distr_linear);
+    part_emitter_region(me[icebound_sys], me[icebound_emit], me[x] - reach, me[x] + reach, me[y], me[y], ps_shape_line,
+                        ps_distr_linear);
     part_emitter_burst(me[icebound_sys], me[icebound_emit], me[ib_part], 1);
   }
   ds_list_destroy(me[ib_ds]);
@@ -45,11 +45,11 @@ void Twinkle(Me me) {
   Trigger(me, twinkle_hit, [&] {
     part_system_depth(me[twinkle_sys], me[depth] - 1);
     const Value w = me[sprite_width], h = me[sprite_height];
-    part_emitter_region(me[twinkle_sys], me[twinkle_emit], me[x] - w / 2, me[x] + w / 2, me[y] - h / 2,
-                        me[y] - h / 4, ps_shape_rectangle, ps_distr_linear);
+    part_emitter_region(me[twinkle_sys], me[twinkle_emit], me[x] - w / 2, me[x] + w / 2, me[y] - h / 2, me[y] - h / 4,
+                        ps_shape_rectangle, ps_distr_linear);
     for (int i = 0; i <= 3; ++i) {
-      const Value kind = choose(me[twinkle_part_red_1], me[twinkle_part_red_2], me[twinkle_part_green_1],
-                                me[twinkle_part_green_2]);
+      const Value kind =
+          choose(me[twinkle_part_red_1], me[twinkle_part_red_2], me[twinkle_part_green_1], me[twinkle_part_green_2]);
       part_emitter_burst(me[twinkle_sys], me[twinkle_emit], kind, 1);
     }
   });

@@ -17,9 +17,9 @@ namespace game {
 
 GAME_VARS(inroom, openworld, mounted, mount, equipped_hat, realgrav, emoting, emote, sitting, vspd, canattack,
           possessed, possessed_by, darting, dart_start, dart_init, dart_cd, sailor_effect, cslot, csloti, cwep,
-          cwep_base, cwep_fuse, nrg, pvptimer, attacking, crouching, waving, hspd, shopping, ability_start,
-          dot_na, gg_stage, sd, typing, grey, active, inair, carray, sprite, cooldown, combo_weapon, combo_key1,
-          combo_key2, combo_key3, combo_key4, combo_key5);
+          cwep_base, cwep_fuse, nrg, pvptimer, attacking, crouching, waving, hspd, shopping, ability_start, dot_na,
+          gg_stage, sd, typing, grey, active, inair, carray, sprite, cooldown, combo_weapon, combo_key1, combo_key2,
+          combo_key3, combo_key4, combo_key5);
 
 namespace {
 
@@ -52,8 +52,8 @@ void FallDeath(Me me) {
 
 void DashStart(Me me) {
   if (!keyboard_check_pressed(vk_shift) || me[darting] || !(me[dart_cd] < 1) || of(obj_client)[typing] ||
-      me[attacking] || me[ability_start] || global[grey] || me[mounted] || Impaired(me) ||
-      of(obj_prompt)[active] || me[sitting] || me[emoting] || me[shopping] || me[gg_stage] != 0)
+      me[attacking] || me[ability_start] || global[grey] || me[mounted] || Impaired(me) || of(obj_prompt)[active] ||
+      me[sitting] || me[emoting] || me[shopping] || me[gg_stage] != 0)
     return;
   me[darting] = 1;
   me[dart_start] = me[x];

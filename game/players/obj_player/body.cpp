@@ -26,9 +26,7 @@ Value MountSprite(Me me, const char* kind) {
 }
 
 // Two mounts animate fast; the rest run at 0.1 and stand at 0.3.
-bool FastMount(Me me) {
-  return me[mount] == "spr_mount_bligrider_icon" || me[mount] == "spr_mount_shoppingcart_icon";
-}
+bool FastMount(Me me) { return me[mount] == "spr_mount_bligrider_icon" || me[mount] == "spr_mount_shoppingcart_icon"; }
 
 // A possessing monster's sprite of a kind ("_walk", "_jump", "_mask"), or -1.
 Value MonsterSprite(Me me, const char* kind) { return asset_get_index(join("", {me[possessed_by], kind})); }

@@ -23,10 +23,10 @@ namespace game {
 
 GAME_VARS(circle, circle_rank, circle_funds, circle_unlocks, initial_circle_unlocks, data_one, guildt, hat,
           equipped_hat, skin_hat, equipped_hatskin, skin_sit, equipped_sit, fused_hat_style, guip2, collection,
-          replay_level, replay_roman, character, sub, title, status, litup_surface, litup_surface2,
-          iticipf_surface, iticipf_surface2, iticipf_swoosh_sprite, stencil_surface1, stencil_surface2,
-          stencil_background, stencil_x, stencil_y, stencil_moves, stencil_alpha, stencil_animates,
-          stencil_imageindex, stencil_move_amount_x, stencil_move_amount_y, echo_trail_y, pi_m, hatx, haty);
+          replay_level, replay_roman, character, sub, title, status, litup_surface, litup_surface2, iticipf_surface,
+          iticipf_surface2, iticipf_swoosh_sprite, stencil_surface1, stencil_surface2, stencil_background, stencil_x,
+          stencil_y, stencil_moves, stencil_alpha, stencil_animates, stencil_imageindex, stencil_move_amount_x,
+          stencil_move_amount_y, echo_trail_y, pi_m, hatx, haty);
 GAME_VARS(credits, gold);
 
 namespace {

@@ -16,10 +16,10 @@
 
 namespace game {
 
-GAME_VARS(ready, darting, dart, dart_start, hspd, sd, knock, kxamt, kd, u, vspd, inair, gg_stage, gg_timer, dblj,
-          plant, planting, sailor_effect, airtime, canattack, s_dart_speed, s_dart_length, s1_trigger1, connected,
-          grey, balloons, numbal, balmod, grav_mod, grav_maxmod, realgrav, typing, dot_mnv, active, actions,
-          actions_block, screen_shake_hp, hp, hpmax, emoting, sitting, equipped_sit, gamepad);
+GAME_VARS(ready, darting, dart, dart_start, hspd, sd, knock, kxamt, kd, u, vspd, inair, gg_stage, gg_timer, dblj, plant,
+          planting, sailor_effect, airtime, canattack, s_dart_speed, s_dart_length, s1_trigger1, connected, grey,
+          balloons, numbal, balmod, grav_mod, grav_maxmod, realgrav, typing, dot_mnv, active, actions, actions_block,
+          screen_shake_hp, hp, hpmax, emoting, sitting, equipped_sit, gamepad);
 
 namespace {
 
@@ -168,8 +168,8 @@ void SitPose(Me me) {
     me[sprite_index] = spr_character_sit;
     return;
   }
-  me[sprite_index] =
-      asset_get_index(join("", {"spr_character_sit_", get_word(seat, 3, kUnderscore), "_", get_word(seat, 4, kUnderscore)}));
+  me[sprite_index] = asset_get_index(
+      join("", {"spr_character_sit_", get_word(seat, 3, kUnderscore), "_", get_word(seat, 4, kUnderscore)}));
   if (me[sprite_index] == spr_character_sit_snowman_1) {
     me[image_speed] = 0.3;
   } else if (me[sprite_index] == spr_character_sit_cherryblossom_1) {

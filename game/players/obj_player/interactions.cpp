@@ -15,8 +15,8 @@
 
 namespace game {
 
-GAME_VARS(openworld, active, ctrltext, spwnflag, name, level, storage, shopid, shopping, canuse, status,
-          actions, actions_block, event_halloween, gamepad);
+GAME_VARS(openworld, active, ctrltext, spwnflag, name, level, storage, shopid, shopping, canuse, status, actions,
+          actions_block, event_halloween, gamepad);
 
 namespace {
 

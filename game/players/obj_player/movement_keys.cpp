@@ -13,10 +13,10 @@
 namespace game {
 
 GAME_VARS(showtags, gg_stage, gg_timer, attacking, knock, ability_start, darting, dot_mnv, movement_pressed, hspd,
-          base_hspd, realbspeed, pot_speed, sd, crouching, mounted, inair, typing, possessed, possessed_by, vspd, sitting, emoting,
-          waving, ability_nojump, realjump, realagi, pot_jump, sailor_effect, arena_view, s1_trigger1, equipped_hat,
-          dblj, plant, planting, event_im, active, stopped, tpi_position, tpi_count, mount, mount_timer, pvp,
-          mount_part_sys, mount_part_emit, mount_part_mount, gamepad);
+          base_hspd, realbspeed, pot_speed, sd, crouching, mounted, inair, typing, possessed, possessed_by, vspd,
+          sitting, emoting, waving, ability_nojump, realjump, realagi, pot_jump, sailor_effect, arena_view, s1_trigger1,
+          equipped_hat, dblj, plant, planting, event_im, active, stopped, tpi_position, tpi_count, mount, mount_timer,
+          pvp, mount_part_sys, mount_part_emit, mount_part_mount, gamepad);
 
 bool Impaired(Me me) { return me[dot_mnv] == "t" || me[dot_mnv] == "i"; }
 
@@ -148,11 +148,11 @@ void GroundPoundKey(Me me) {
 }
 
 void SitKey(Me me) {
-  if (me[inair] || me[movement_pressed] || Typing() || me[attacking] || keyboard_check(vk_down) ||
-      me[ability_start] || me[possessed] || me[mounted] || Impaired(me) || PromptOpen() || me[gg_stage] != 0)
+  if (me[inair] || me[movement_pressed] || Typing() || me[attacking] || keyboard_check(vk_down) || me[ability_start] ||
+      me[possessed] || me[mounted] || Impaired(me) || PromptOpen() || me[gg_stage] != 0)
     return;
-  const bool pressed =
-      keyboard_check_pressed('X') || (gamepad_button_check_pressed(global[gamepad], gp_stickl) && !me[possessed]);
+  const bool pressed = keyboard_check_pressed('X') ||
+                       (gamepad_button_check_pressed(global[gamepad], gp_stickl) && !me[possessed]);
   if (!pressed || me[sitting]) return;
   me[sitting] = 1;
   send_key('X', 1, 0, me[sd]);
@@ -176,10 +176,9 @@ void StopWhenWalkingKeysUp(Me me) {
 }
 
 void MountKey(Me me) {
-  if (!keyboard_check_pressed('M') || me[mount] == "no_skin" || Typing() || me[attacking] || me[knock] ||
-      me[inair] || me[emoting] || me[waving] || !(me[mount_timer] < 1) || me[crouching] || me[movement_pressed] ||
-      me[possessed] || of(obj_emotes)[visible] || Impaired(me) || PromptOpen() || me[darting] || me[pvp] ||
-      me[gg_stage] != 0)
+  if (!keyboard_check_pressed('M') || me[mount] == "no_skin" || Typing() || me[attacking] || me[knock] || me[inair] ||
+      me[emoting] || me[waving] || !(me[mount_timer] < 1) || me[crouching] || me[movement_pressed] || me[possessed] ||
+      of(obj_emotes)[visible] || Impaired(me) || PromptOpen() || me[darting] || me[pvp] || me[gg_stage] != 0)
     return;
   if (me[mounted]) {
     me[mounted] = 0;

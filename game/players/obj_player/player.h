@@ -35,10 +35,10 @@ bool PressedKey(double key, double button);
 // Where the character takes up the held walking keys again, each with its
 // own small differences in what it asks and how it turns.
 enum class ResumeAfter {
-  kDash,         // user event 0: keyboard or pad; turns `sd`; crouches only unmounted
-  kAttack,       // animation end: keyboard or pad; turns the scale, reports the side
-  kKnockLanding, // the landing of a knock-back: keyboard only; turns the scale
-  kAbility       // the end of an ability's blast: keyboard only; as an attack
+  kDash,          // user event 0: keyboard or pad; turns `sd`; crouches only unmounted
+  kAttack,        // animation end: keyboard or pad; turns the scale, reports the side
+  kKnockLanding,  // the landing of a knock-back: keyboard only; turns the scale
+  kAbility        // the end of an ability's blast: keyboard only; as an attack
 };
 // Puts the character back into the walk, crouch or stand that the held keys
 // ask for, reporting the key to the server as a fresh press.

@@ -14,20 +14,20 @@
 
 namespace game {
 
-GAME_VARS(dart_cd, atk1cooldown, hp, realhpmax, nrg, realnrgmax, xp, xpmax, level, pvptimer, pvp, gothit,
-          gothittimer, emoting, emote, ability_start, trihard_getroman, trihard_level, trihard_roman, potion_used,
-          potion_used_timer, typing, possessed, mounted, openworld, active, sd);
+GAME_VARS(dart_cd, atk1cooldown, hp, realhpmax, nrg, realnrgmax, xp, xpmax, level, pvptimer, pvp, gothit, gothittimer,
+          emoting, emote, ability_start, trihard_getroman, trihard_level, trihard_roman, potion_used, potion_used_timer,
+          typing, possessed, mounted, openworld, active, sd);
 GAME_VARS(ability_str_cd, ability_agi_cd, ability_def_cd, ability_aspd_cd, ability_cd_cd, ability_jump_cd,
           ability_agiaspd_cd, ability_agicd_cd, ability_agidef_cd, ability_agijump_cd, ability_agistr_cd,
           ability_aspdcd_cd, ability_aspddef_cd, ability_aspdjump_cd, ability_aspdstr_cd, ability_cddef_cd,
           ability_cdjump_cd, ability_cdstr_cd, ability_defjump_cd, ability_defstr_cd, ability_jumpstr_cd,
-          ability_bigh_cd, abilitytype, bigh_timer, bigh_frame, abilitytimer, mount_timer, abilityblast,
-          ability_nojump, ability_nojump_wait);
-GAME_VARS(particles, dot_mnv, grav_mod, grav_maxmod, egrav, hspd, realbspeed, soaked_value,
-          weapon_equip_timer, shopping, buytimer, combos_timer, combos_display, cwep, cweps);
+          ability_bigh_cd, abilitytype, bigh_timer, bigh_frame, abilitytimer, mount_timer, abilityblast, ability_nojump,
+          ability_nojump_wait);
+GAME_VARS(particles, dot_mnv, grav_mod, grav_maxmod, egrav, hspd, realbspeed, soaked_value, weapon_equip_timer,
+          shopping, buytimer, combos_timer, combos_display, cwep, cweps);
 GAME_VARS(uh_cd_sys, uh_cd_emit, uh_cd_start, uh_cd_starting_point, uh_cd_part_1, uh_cd_part_2, uh_cd_part_3,
-          uh_cd_part_4, uh_cd_part_5, uh_cd_part_6, uh_cd_part_7, uh_cd_part_8, uh_cd_part_9, uh_cd_part_10,
-          size, m_scale, darting, dart_init);
+          uh_cd_part_4, uh_cd_part_5, uh_cd_part_6, uh_cd_part_7, uh_cd_part_8, uh_cd_part_9, uh_cd_part_10, size,
+          m_scale, darting, dart_init);
 
 namespace {
 
@@ -75,8 +75,8 @@ void TimersAndLimits(Me me) {
 }
 
 void PvpKey(Me me) {
-  if (!keyboard_check_pressed('P') || !(me[pvptimer] == 0) || of(obj_client)[typing] || me[possessed] ||
-      me[mounted] || !all_whole({me[openworld]}) || of(obj_prompt)[active])
+  if (!keyboard_check_pressed('P') || !(me[pvptimer] == 0) || of(obj_client)[typing] || me[possessed] || me[mounted] ||
+      !all_whole({me[openworld]}) || of(obj_prompt)[active])
     return;
   me[pvp] = me[pvp] ? 0 : 1;
   me[pvptimer] = 300;
@@ -85,19 +85,18 @@ void PvpKey(Me me) {
 
 void AbilityCountdowns(Me me) {
   for (const Var* cooldown :
-       {&ability_str_cd, &ability_agi_cd, &ability_def_cd, &ability_aspd_cd, &ability_cd_cd, &ability_jump_cd,
-        &ability_agiaspd_cd, &ability_agicd_cd, &ability_agidef_cd, &ability_agijump_cd, &ability_agistr_cd,
-        &ability_aspdcd_cd, &ability_aspddef_cd, &ability_aspdjump_cd, &ability_aspdstr_cd, &ability_cddef_cd,
-        &ability_cdjump_cd, &ability_cdstr_cd, &ability_defjump_cd, &ability_defstr_cd, &ability_jumpstr_cd,
-        &ability_bigh_cd})
+       {&ability_str_cd,     &ability_agi_cd,     &ability_def_cd,     &ability_aspd_cd,     &ability_cd_cd,
+        &ability_jump_cd,    &ability_agiaspd_cd, &ability_agicd_cd,   &ability_agidef_cd,   &ability_agijump_cd,
+        &ability_agistr_cd,  &ability_aspdcd_cd,  &ability_aspddef_cd, &ability_aspdjump_cd, &ability_aspdstr_cd,
+        &ability_cddef_cd,   &ability_cdjump_cd,  &ability_cdstr_cd,   &ability_defjump_cd,  &ability_defstr_cd,
+        &ability_jumpstr_cd, &ability_bigh_cd})
     CountDown(me, *cooldown);
   TurnBigHandFrame(me);
   CountDown(me, abilitytimer);
   JumpHoldBound(me);
   CountDown(me, mount_timer);
   // The stick's blast goes off at frame 5 of its pose.
-  if (me[ability_start] && me[sprite_index] == spr_ability_stick && floor(me[image_index]) == 5 &&
-      !me[abilityblast])
+  if (me[ability_start] && me[sprite_index] == spr_ability_stick && floor(me[image_index]) == 5 && !me[abilityblast])
     me[abilityblast] = 1;
 }
 

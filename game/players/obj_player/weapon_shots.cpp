@@ -12,8 +12,8 @@
 
 namespace game {
 
-GAME_VARS(attacking, shot, possessed, cwep, weapon, wex, oad, ax, ay, ohs, oia, equipped_weaponskin, type, skin,
-          hspd, vspd, realgrav, init, sd, numcanhit, owner);
+GAME_VARS(attacking, shot, possessed, cwep, weapon, wex, oad, ax, ay, ohs, oia, equipped_weaponskin, type, skin, hspd,
+          vspd, realgrav, init, sd, numcanhit, owner);
 
 namespace {
 
@@ -22,12 +22,12 @@ enum class Look { kArrow, kCannon, kStone, kPlain, kSpiritForce, kNoark, kPie };
 struct Missile {
   const char* letter;
   const char* type;
-  int frame;            // the attack frame that fires
-  double dx, dy;        // from the player: ahead by dx, up by dy
-  double speed, rise;   // ahead, and vspd
-  int sprite;           // the default sprite
+  int frame;           // the attack frame that fires
+  double dx, dy;       // from the player: ahead by dx, up by dy
+  double speed, rise;  // ahead, and vspd
+  int sprite;          // the default sprite
   Look look;
-  bool flies = false;   // sets realgrav, init and sd
+  bool flies = false;  // sets realgrav, init and sd
   double gravity = 0;
 };
 
@@ -72,7 +72,8 @@ void Dress(Me me, const Missile& kind, const Value& missile, const Value& noark_
     case Look::kNoark: {
       // A skin's noark is drawn at a tenth of its size.
       const Value named =
-          skinned ? asset_get_index("spr_noark_10x_" + string(get_word(me[equipped_weaponskin], 3, kUnderscore))) : Value(-1);
+          skinned ? asset_get_index("spr_noark_10x_" + string(get_word(me[equipped_weaponskin], 3, kUnderscore)))
+                  : Value(-1);
       if (skinned && sprite_exists(named)) {
         of(missile)[sprite_index] = named;
         of(missile)[image_xscale] = me[oad] * 0.1;
@@ -94,9 +95,7 @@ void Dress(Me me, const Missile& kind, const Value& missile, const Value& noark_
       of(missile)[numcanhit] = real(get_item_info(me[weapon], "targets"));
       break;
     case Look::kCannon:
-    case Look::kPlain:
-      of(missile)[sprite_index] = kind.sprite;
-      break;
+    case Look::kPlain: of(missile)[sprite_index] = kind.sprite; break;
   }
 }
 

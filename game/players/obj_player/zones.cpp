@@ -21,7 +21,7 @@ struct Zone {
 
 // The bands of the world from west to east; the beach's band is the
 // pirates' while their boss battle runs.
-constexpr Zone kZones[] = {{"grassland", 0, 18300, true}, {"forest", 18300, 29888},  {"mountain", 29889, 40999},
+constexpr Zone kZones[] = {{"grassland", 0, 18300, true}, {"forest", 18300, 29888}, {"mountain", 29889, 40999},
                            {"castle", 41000, 49000},      {"desert", 49001, 70624}, {"beach", 70625, 90000}};
 
 const Var& ZoneColour(const Value& zone) {

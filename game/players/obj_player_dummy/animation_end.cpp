@@ -12,7 +12,11 @@ GAME_EVENT(obj_player_dummy, Other, 7) {
   EndEmoteWithItsAnimation(me);
   if (me[sprite_index] == spr_ability_stick) me[sprite_index] = spr_character_idle;
   if (me[attacking]) {
-    SetEach(me, {{attacking, 0}, {v_stop1, 0}, {v_stop2, 0}, {dummy_stencil_imageindex, 0}, {dummy_stencil_x, 0},
+    SetEach(me, {{attacking, 0},
+                 {v_stop1, 0},
+                 {v_stop2, 0},
+                 {dummy_stencil_imageindex, 0},
+                 {dummy_stencil_x, 0},
                  {dummy_stencil_y, 0}});
   }
 }

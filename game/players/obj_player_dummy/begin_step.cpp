@@ -6,8 +6,7 @@
 
 namespace game {
 
-GAME_VARS(mounted, hat, mount, realgrav, knock, inair, attacking, sitting, waving, emoting, emote, sd, dot_mnv,
-          hspd);
+GAME_VARS(mounted, hat, mount, realgrav, knock, inair, attacking, sitting, waving, emoting, emote, sd, dot_mnv, hspd);
 
 GAME_EVENT(obj_player_dummy, Step, 1) {
   if (all_whole({me[mounted]}) && me[hat] == "spr_witchhat" &&

@@ -35,9 +35,8 @@ void Build(Me me, std::initializer_list<EffectGroupName> groups) {
 
 // The tables' variables, made by the game's start-up.
 struct RemoteStart {
-  StartValues base{kRemoteBaseStart}, fusion{kRemoteFusionStart}, looks{kRemoteLooksStart},
-      pose{kRemotePoseStart}, gravity{kRemoteGravityStart}, potions{kRemotePotionStart},
-      stencil{kRemoteStencilStart};
+  StartValues base{kRemoteBaseStart}, fusion{kRemoteFusionStart}, looks{kRemoteLooksStart}, pose{kRemotePoseStart},
+      gravity{kRemoteGravityStart}, potions{kRemotePotionStart}, stencil{kRemoteStencilStart};
 };
 constinit BuiltAtStartUp<RemoteStart> the_start("remote player's start values");
 
@@ -80,8 +79,8 @@ GAME_EVENT(obj_player_dummy, Create, 0) {
   me[emoting] = 0;
   me[emote] = "";
   me[cherryb_hit] = 0;  // again when its group is built
-  Build(me, {"On Fire hat skin effect", "Frosted hat skin effect", "Snowfall hit skin",
-             "Rainbow Shift hat skin effect"});
+  Build(me,
+        {"On Fire hat skin effect", "Frosted hat skin effect", "Snowfall hit skin", "Rainbow Shift hat skin effect"});
   // The cannon's confetti dies into the Confetti hit skin's type, made above.
   Build(me, {"Confetti Cannon emote", "Snowflake hit skin", "Snowfall trail", "Cherry Blossoms hit skin",
              "Snowy sit effect"});
@@ -100,10 +99,10 @@ GAME_EVENT(obj_player_dummy, Create, 0) {
   me[iticipf_surface] = surface_create(320, 320);
   me[iticipf_surface2] = surface_create(320, 320);
   me[iticipf_swoosh_sprite] = "";
-  Build(me, {"Pot of gold sit effect", "Leafy hit skin", "Cherry blossoms trail skin", "I'm Rare trail effect",
-             "Autumn leafy hit skin", "Candy hit skin", "Stings hit skin", "Dropped-apple hit skin",
-             "Thrown-acorns hit skin", "Magician hit skin", "Fk hit skin", "Bolted hit skin",
-             "Rain Again emote effect"});
+  Build(me,
+        {"Pot of gold sit effect", "Leafy hit skin", "Cherry blossoms trail skin", "I'm Rare trail effect",
+         "Autumn leafy hit skin", "Candy hit skin", "Stings hit skin", "Dropped-apple hit skin",
+         "Thrown-acorns hit skin", "Magician hit skin", "Fk hit skin", "Bolted hit skin", "Rain Again emote effect"});
   // The dust of the Dirty trail has this colour.
   me[dirty_dust] = make_colour_rgb(136, 100, 60);
   Build(me, {"Dirty trail skin", "Autumn breeze trail skin", "Poison cauldron sit effect", "Lit Up hat effect"});

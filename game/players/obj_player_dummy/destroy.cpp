@@ -8,8 +8,8 @@
 
 namespace game {
 
-GAME_VARS(s_emit, abeffect, litup_surface, litup_surface2, iticipf_surface, iticipf_surface2,
-          dummy_stencil_surface1, dummy_stencil_surface2);
+GAME_VARS(s_emit, abeffect, litup_surface, litup_surface2, iticipf_surface, iticipf_surface2, dummy_stencil_surface1,
+          dummy_stencil_surface2);
 
 namespace {
 

@@ -15,8 +15,8 @@
 namespace game {
 
 GAME_VARS(first_touch, status, knock, kxamt, kd, u, inair, darting, dart, dart_start, sd, dot_mnv, f, hspd, vspd,
-          gg_stage, gg_timer, plant, planting, balloons, numbal, balmod, grav_mod, grav_maxmod, realgrav,
-          emoting, died, s_dart_speed, s_dart_length, sailor_effect);
+          gg_stage, gg_timer, plant, planting, balloons, numbal, balmod, grav_mod, grav_maxmod, realgrav, emoting, died,
+          s_dart_speed, s_dart_length, sailor_effect);
 
 namespace {
 
@@ -78,9 +78,7 @@ void Land(Me me) {
 }
 
 // A staged fall stopped on solid ground.
-void StopStagedFall(Me me) {
-  SetEach(me, {{inair, 0}, {vspd, 0}, {knock, 0}, {kxamt, 0}});
-}
+void StopStagedFall(Me me) { SetEach(me, {{inair, 0}, {vspd, 0}, {knock, 0}, {kxamt, 0}}); }
 
 constexpr FallLanding kLanding{Land, StopStagedFall};
 

@@ -11,8 +11,8 @@
 
 namespace game {
 
-GAME_VARS(attacking, shot, possessed, weapon, wex, oad, ax, ay, ohs, oia, equipped_weaponskin, hat, status, owner,
-          type, skin, hspd, vspd, realgrav, init, sd, numcanhit);
+GAME_VARS(attacking, shot, possessed, weapon, wex, oad, ax, ay, ohs, oia, equipped_weaponskin, hat, status, owner, type,
+          skin, hspd, vspd, realgrav, init, sd, numcanhit);
 
 namespace {
 
@@ -24,9 +24,9 @@ struct Missile {
   const char* letter;
   const char* type;
   Kind kind;
-  int frame;          // the attack frame that lets go
-  double dx, dy;      // from the player: ahead by dx, down by dy
-  double speed, rise; // ahead, and vspd
+  int frame;           // the attack frame that lets go
+  double dx, dy;       // from the player: ahead by dx, down by dy
+  double speed, rise;  // ahead, and vspd
   int sprite;
 };
 

@@ -19,10 +19,10 @@
 namespace game {
 
 GAME_VARS(gg_stage, gg_timer, showtags, kicked, remove, abeffect, trihard_getroman, trihard_roman, trihard_level,
-          status, __dit_range, __dit_hide, abilitytype, bigh_timer, bigh_frame, potion_used, potion_used_timer,
-          sd, gothit, gothittimer, crouching, sitting, ability_start, abilityblast);
-GAME_VARS(attacking, emoting, dance, hspd, vspd, possessed, possessed_by, mounted, mount, waving, sit, emote,
-          knock, kd, just_dry, darting, particles);
+          status, __dit_range, __dit_hide, abilitytype, bigh_timer, bigh_frame, potion_used, potion_used_timer, sd,
+          gothit, gothittimer, crouching, sitting, ability_start, abilityblast);
+GAME_VARS(attacking, emoting, dance, hspd, vspd, possessed, possessed_by, mounted, mount, waving, sit, emote, knock, kd,
+          just_dry, darting, particles);
 
 namespace {
 
@@ -50,8 +50,7 @@ void CountTimers(Me me) {
   }
 
   // Far players are hidden, unless the client shows everyone (status 95 up).
-  me[__dit_hide] =
-      of(obj_client)[status] < 95 && distance_to_object(obj_player) > of(obj_client)[__dit_range] ? 1 : 0;
+  me[__dit_hide] = of(obj_client)[status] < 95 && distance_to_object(obj_player) > of(obj_client)[__dit_range] ? 1 : 0;
 
   TurnBigHandFrame(me);
 

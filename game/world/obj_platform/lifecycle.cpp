@@ -9,14 +9,14 @@
 
 namespace game {
 
-GAME_VARS(type, owner, unique, ownerinst, character, stardrop_count, fishy_bg, fe_surface1, fe_surface2,
-          onfire_sys, onfire_part, onfire_part_cinder, onfire_emit,                                      //
-          partys_sys, partys_part, partys_part_glitter1, partys_part_glitter2, partys_part_glitter3,      //
+GAME_VARS(type, owner, unique, ownerinst, character, stardrop_count, fishy_bg, fe_surface1, fe_surface2, onfire_sys,
+          onfire_part, onfire_part_cinder, onfire_emit,                                               //
+          partys_sys, partys_part, partys_part_glitter1, partys_part_glitter2, partys_part_glitter3,  //
           partys_part_glitter4, partys_part_glitter5, partys_part_glitter6, partys_part_glitter7, partys_emit,
-          litup_sys, litup_part, litup_emit, ab_trail_sys, ab_trail_part, ab_trail_emit,                 //
-          fo_fog_sys, fo_fog_part, fo_fog_part2, fo_fog_emit,                                            //
-          fo_crow_sys, fo_crow_part_left, fo_crow_part_right, fo_crow_emit,                              //
-          fd_lightsnow_sys, fd_lightsnow_part, fd_lightsnow_emit, fd_chimney_sys, fd_chimney_part,       //
+          litup_sys, litup_part, litup_emit, ab_trail_sys, ab_trail_part, ab_trail_emit,            //
+          fo_fog_sys, fo_fog_part, fo_fog_part2, fo_fog_emit,                                       //
+          fo_crow_sys, fo_crow_part_left, fo_crow_part_right, fo_crow_emit,                         //
+          fd_lightsnow_sys, fd_lightsnow_part, fd_lightsnow_emit, fd_chimney_sys, fd_chimney_part,  //
           fd_chimney_emit, fd_quicksnow_sys, fd_quicksnow_part_1, fd_quicksnow_part_2, fd_quicksnow_part_3,
           fd_quicksnow_part_4, fd_quicksnow_part_5, fd_quicksnow_emit, fd_quicksnow2_emit, fd_quicksnow3_emit);
 
@@ -40,11 +40,10 @@ Value NewType(std::string_view name) {
 
 // Every type the platform makes, in the order they are freed.
 const Var* const kPlatformTypes[] = {
-    &onfire_part,          &onfire_part_cinder,   &partys_part,          &partys_part_glitter1,
-    &partys_part_glitter2, &partys_part_glitter3, &partys_part_glitter4, &partys_part_glitter5,
-    &partys_part_glitter6, &partys_part_glitter7, &litup_part,           &ab_trail_part,
-    &fo_fog_part,          &fo_fog_part2,         &fo_crow_part_left,    &fo_crow_part_right,
-    &fd_lightsnow_part,    &fd_chimney_part,      &fd_quicksnow_part_1,  &fd_quicksnow_part_2,
+    &onfire_part,          &onfire_part_cinder,   &partys_part,          &partys_part_glitter1, &partys_part_glitter2,
+    &partys_part_glitter3, &partys_part_glitter4, &partys_part_glitter5, &partys_part_glitter6, &partys_part_glitter7,
+    &litup_part,           &ab_trail_part,        &fo_fog_part,          &fo_fog_part2,         &fo_crow_part_left,
+    &fo_crow_part_right,   &fd_lightsnow_part,    &fd_chimney_part,      &fd_quicksnow_part_1,  &fd_quicksnow_part_2,
     &fd_quicksnow_part_3,  &fd_quicksnow_part_4,  &fd_quicksnow_part_5,
 };
 
@@ -54,10 +53,14 @@ struct GroupEmitters {
   const Var* emitters[3];
 };
 const GroupEmitters kGroupEmitters[] = {
-    {&onfire_sys, {&onfire_emit}},       {&partys_sys, {&partys_emit}},
-    {&litup_sys, {&litup_emit}},         {&ab_trail_sys, {&ab_trail_emit}},
-    {&fo_fog_sys, {&fo_fog_emit}},       {&fo_crow_sys, {&fo_crow_emit}},
-    {&fd_lightsnow_sys, {&fd_lightsnow_emit}}, {&fd_chimney_sys, {&fd_chimney_emit}},
+    {&onfire_sys, {&onfire_emit}},
+    {&partys_sys, {&partys_emit}},
+    {&litup_sys, {&litup_emit}},
+    {&ab_trail_sys, {&ab_trail_emit}},
+    {&fo_fog_sys, {&fo_fog_emit}},
+    {&fo_crow_sys, {&fo_crow_emit}},
+    {&fd_lightsnow_sys, {&fd_lightsnow_emit}},
+    {&fd_chimney_sys, {&fd_chimney_emit}},
     {&fd_quicksnow_sys, {&fd_quicksnow_emit, &fd_quicksnow2_emit, &fd_quicksnow3_emit}},
 };
 
@@ -121,8 +124,8 @@ GAME_EVENT(obj_platform, Create, 0) {
   // Each driving flake leaves a glint every step and turns into a fast flake
   // when it dies.
   me[fd_quicksnow_sys] = part_system_create();
-  for (const Var* flake : {&fd_quicksnow_part_1, &fd_quicksnow_part_2, &fd_quicksnow_part_3, &fd_quicksnow_part_4,
-                           &fd_quicksnow_part_5})
+  for (const Var* flake :
+       {&fd_quicksnow_part_1, &fd_quicksnow_part_2, &fd_quicksnow_part_3, &fd_quicksnow_part_4, &fd_quicksnow_part_5})
     me[*flake] = NewType(flake->Name());
   part_type_step(me[fd_quicksnow_part_1], 1, me[fd_quicksnow_part_5]);
   part_type_step(me[fd_quicksnow_part_2], 1, me[fd_quicksnow_part_5]);

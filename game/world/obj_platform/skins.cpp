@@ -31,9 +31,7 @@ Kind KindOf(const Value& type) {
   return kOther;
 }
 
-bool Wears(const PlatformSkin* row, const char* skin) {
-  return row != nullptr && std::string_view(row->icon) == skin;
-}
+bool Wears(const PlatformSkin* row, const char* skin) { return row != nullptr && std::string_view(row->icon) == skin; }
 
 // The first row of the skin table the owner's skin matches; the hotspot
 // row only while particles are on.
@@ -50,15 +48,14 @@ const PlatformSkin* SkinRow(const Value& skin) {
 bool OwnerPresent(const Value& owner) { return owner.IsNumber() && instance_exists(owner).Bool(); }
 
 constexpr int kStardropEvery = 10;
-constexpr int32_t kStars[] = {spr_hitskin_starbounce_star1, spr_hitskin_starbounce_star2,
-                              spr_hitskin_starbounce_star3, spr_hitskin_starbounce_star4,
-                              spr_hitskin_starbounce_star5};
+constexpr int32_t kStars[] = {spr_hitskin_starbounce_star1, spr_hitskin_starbounce_star2, spr_hitskin_starbounce_star3,
+                              spr_hitskin_starbounce_star4, spr_hitskin_starbounce_star5};
 
 void Onfire(Me me) {
   part_system_depth(me[onfire_sys], me[depth] - 1);
   const Value foot = me[y] + me[sprite_height];
-  part_emitter_region(me[onfire_sys], me[onfire_emit], me[x], me[x] + me[sprite_width], foot, foot,
-                      ps_shape_ellipse, ps_distr_linear);
+  part_emitter_region(me[onfire_sys], me[onfire_emit], me[x], me[x] + me[sprite_width], foot, foot, ps_shape_ellipse,
+                      ps_distr_linear);
   part_emitter_burst(me[onfire_sys], me[onfire_emit], me[onfire_part], 30);
   part_emitter_burst(me[onfire_sys], me[onfire_emit], me[onfire_part_cinder], -7);
 }
@@ -96,8 +93,8 @@ void FallingLeaves(Me me) {
 }
 
 void FogAndCrows(Me me) {
-  part_emitter_region(me[fo_fog_sys], me[fo_fog_emit], me[x], me[x] + 120, me[y] - 40, me[y] + 20,
-                      ps_shape_rectangle, ps_distr_linear);
+  part_emitter_region(me[fo_fog_sys], me[fo_fog_emit], me[x], me[x] + 120, me[y] - 40, me[y] + 20, ps_shape_rectangle,
+                      ps_distr_linear);
   part_emitter_burst(me[fo_fog_sys], me[fo_fog_emit], me[fo_fog_part], -10);
   part_emitter_region(me[fo_fog_sys], me[fo_fog_emit], me[x] + 20, me[x] + 120, me[y] - 40, me[y] + 20,
                       ps_shape_rectangle, ps_distr_linear);

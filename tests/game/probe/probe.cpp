@@ -273,7 +273,7 @@ std::map<std::string, BuiltinFunction> g_traced;  // the original of each logged
 struct StubAnswer {
   game::Value otherwise;
   std::map<std::string, game::Value> byArgument;
-  int argument = 0;  // which argument picks the answer
+  int argument = 0;                 // which argument picks the answer
   std::vector<game::Value> inTurn;  // the answers of the first calls, one a call
   size_t answered = 0;
 };
@@ -693,8 +693,8 @@ bool Run(const std::string& line) {
     for (int32_t i = 0; i < system->count; ++i) {
       const Particle& p = system->particles[size_t(i)];
       json_object* row = json_object_new_array();
-      for (double v : {double(p.x), double(p.y), double(p.type), double(p.direction), double(p.speed),
-                       double(p.age), double(p.colour)})
+      for (double v : {double(p.x), double(p.y), double(p.type), double(p.direction), double(p.speed), double(p.age),
+                       double(p.colour)})
         json_object_array_add(row, json_object_new_double(v));
       json_object_array_add(list, row);
     }

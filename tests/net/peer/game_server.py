@@ -34,8 +34,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from vesk_peer import (ANSWER_A, ANSWER_B, CONFIRM_C, CONFIRM_D, FRAME_MAGIC, GREETING, frame,  # noqa: E402
-                       read_exact)
+from vesk_peer import ANSWER_A, ANSWER_B, CONFIRM_C, CONFIRM_D, FRAME_MAGIC, GREETING, frame, read_exact  # noqa: E402
 from gameserver import codec  # noqa: E402  (vesk_peer puts tools/ on the path)
 
 # Never more than this per frame: a client that announces more is cut off.
@@ -62,8 +61,8 @@ class GameServer:
         self.listener.listen(8)
         self.port = self.listener.getsockname()[1]
         self.lock = threading.Condition()
-        self.messages = []      # payloads the client sent, in order
-        self.connections = []   # live client sockets, newest last
+        self.messages = []  # payloads the client sent, in order
+        self.connections = []  # live client sockets, newest last
         self.handlers = {}
         self.closed = False
         threading.Thread(target=self._accept, daemon=True).start()
@@ -196,6 +195,7 @@ def main():
         p.error("nothing to do: give --serve")
     server = GameServer(args.port)
     from local_server import serve_locally  # noqa: E402  (the login answers of a local session)
+
     serve_locally(server)
     print("Serving the game on 127.0.0.1:%d (Ctrl+C to stop)" % server.port, flush=True)
     try:

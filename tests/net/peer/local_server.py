@@ -34,8 +34,9 @@ def strings_of(payload):
     return [t.decode("utf-8", "replace") for t in payload[1:].split(b"\x00")[:-1]]
 
 
-def character_record(status=0, level=1, spawn=SPAWN, inventory_at=(300, 120), name="", circle="",
-                     replay_level=0, gold=0, credits=0):
+def character_record(
+    status=0, level=1, spawn=SPAWN, inventory_at=(300, 120), name="", circle="", replay_level=0, gold=0, credits=0
+):
     """The character record: fields separated by ">". Field 12 holds the
     interface settings (sounds, clouds, parallax, titles, the window
     places, the chat size), the window places themselves separated by "_"
@@ -47,11 +48,11 @@ def character_record(status=0, level=1, spawn=SPAWN, inventory_at=(300, 120), na
     fields[0] = str(status)
     fields[1] = str(level)
     fields[2] = "%s-%d-%d" % spawn
-    fields[3] = "0"            # xp
-    fields[4] = "stick"        # weapon
-    fields[5] = "nohat"        # hat
+    fields[3] = "0"  # xp
+    fields[4] = "stick"  # weapon
+    fields[5] = "nohat"  # hat
     fields[6] = str(gold)
-    fields[7] = "12"           # inventory slots
+    fields[7] = "12"  # inventory slots
     fields[8] = str(credits)
     fields[9] = name
     fields[11] = "1:1:1:1:%s:1" % windows
@@ -99,6 +100,7 @@ def session_start(texts=None, lengths=None, boss_battle=(0, 0), **fields):
 def serve_locally(server, **session):
     """Answers every login and register request of a local session (its
     SESSION_START made with `session`, as session_start takes it)."""
+
     def login(s, payload):
         name = strings_of(payload)[0] if strings_of(payload) else ""
         s.send(pack_message(LOGIN_RESULT, ("u8", 1), ("str", "ok;%s:1" % name)))

@@ -190,7 +190,7 @@ class Peer:
         elif split == "byte":
             for f in frames:
                 for i in range(len(f)):
-                    self.conn.sendall(f[i:i + 1])
+                    self.conn.sendall(f[i : i + 1])
                     # Give each byte a segment of its own (no timing is checked).
                     time.sleep(0.0005)
         else:

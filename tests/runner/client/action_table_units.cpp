@@ -165,9 +165,7 @@ GAME_EVENT(obj_act_made, Create, 0) {
   std::printf("case made create speed %g direction %g\n", RealOf(speed, self), RealOf(direction, self));
 }
 
-GAME_EVENT(obj_act_parent, Create, 0) {
-  std::printf("case inherited parent\n");
-}
+GAME_EVENT(obj_act_parent, Create, 0) { std::printf("case inherited parent\n"); }
 
 GAME_EVENT(obj_act_child, Create, 0) {
   action_inherited();

@@ -39,9 +39,7 @@ GAME_EVENT(obj_actions, Create, 0) {
   std::printf("action lives %d particles %d\n", action_if_life(-1, 0).Int(), part_particles_count(0).Int());
 }
 
-GAME_EVENT(obj_actions, Other, 6) {
-  std::printf("action no more lives\n");
-}
+GAME_EVENT(obj_actions, Other, 6) { std::printf("action no more lives\n"); }
 
 GAME_EVENT(obj_actions, Step, 0) {
   action_set_score(10);  // the flag is clear in a new event: the score is set, not added to

@@ -63,9 +63,7 @@ const char* Env(const char* name) {
 }  // namespace
 
 // Plays the container's first sound, looping.
-GAME_EVENT(obj_looper, Create, 0) {
-  Print("voice", audio_play_sound(0, 1, true));
-}
+GAME_EVENT(obj_looper, Create, 0) { Print("voice", audio_play_sound(0, 1, true)); }
 
 // A buffer sound of 44,100 bytes at 44,100 frames a second, as u8 mono,
 // s16 mono or s16 stereo (VESK_TEST_BUFFER_KIND), played once.

@@ -42,6 +42,4 @@ GAME_EVENT(obj_frame, Draw, 0) {
 
 // Multisampling from the next frame on: the back buffer can no longer be
 // the window's.
-GAME_EVENT(obj_multisampler, Create, 0) {
-  display_reset(4, 0);
-}
+GAME_EVENT(obj_multisampler, Create, 0) { display_reset(4, 0); }

@@ -51,8 +51,8 @@ GAME_EVENT(obj_cam, Create, 0) {
   const int plain = camera_create_view(0, 0, 640, 480).Int();
   PrintMatrix("plain view", camera_get_view_mat(plain));
   PrintMatrix("plain proj", camera_get_proj_mat(plain));
-  std::printf("plain defaults %g %g %g\n", camera_get_view_speed_x(plain).Real(),
-              camera_get_view_target(plain).Real(), camera_get_view_width(plain).Real());
+  std::printf("plain defaults %g %g %g\n", camera_get_view_speed_x(plain).Real(), camera_get_view_target(plain).Real(),
+              camera_get_view_width(plain).Real());
   const int turned = camera_create_view(100, 50, 320, 240, 30).Int();
   PrintMatrix("turned view", camera_get_view_mat(turned));
   PrintMatrix("turned proj", camera_get_proj_mat(turned));

@@ -57,18 +57,8 @@ GAME_EVENT(obj_touch, Step, 0) {
   }
 }
 
-GAME_EVENT(obj_touch, Gesture, 64) {
-  Report(self, "tap");
-}
-GAME_EVENT(obj_touch, Gesture, 65) {
-  Report(self, "double tap");
-}
-GAME_EVENT(obj_touch, Gesture, 66) {
-  Report(self, "drag start");
-}
-GAME_EVENT(obj_touch, Gesture, 67) {
-  Report(self, "dragging");
-}
-GAME_EVENT(obj_touch, Gesture, 68) {
-  Report(self, "drag end");
-}
+GAME_EVENT(obj_touch, Gesture, 64) { Report(self, "tap"); }
+GAME_EVENT(obj_touch, Gesture, 65) { Report(self, "double tap"); }
+GAME_EVENT(obj_touch, Gesture, 66) { Report(self, "drag start"); }
+GAME_EVENT(obj_touch, Gesture, 67) { Report(self, "dragging"); }
+GAME_EVENT(obj_touch, Gesture, 68) { Report(self, "drag end"); }

@@ -12,12 +12,12 @@ game::Builtin ds_map_find_value{"ds_map_find_value"};
 game::Builtin ds_map_size{"ds_map_size"};
 game::Builtin array_get{"array_get"};
 
-const char* kRenderKeys[] = {"blendenable", "ztestenable", "zfunc", "zwriteenable", "fogenable", "fogcolor",
-                             "fogstart", "fogend", "cullmode", "srcblend", "destblend", "srcblendalpha",
-                             "destblendalpha", "sepalphaenable", "colorwriteenable", "alphatestenable",
-                             "alphatestref", "alphatestfunc"};
+const char* kRenderKeys[] = {"blendenable",     "ztestenable",   "zfunc",          "zwriteenable",   "fogenable",
+                             "fogcolor",        "fogstart",      "fogend",         "cullmode",       "srcblend",
+                             "destblend",       "srcblendalpha", "destblendalpha", "sepalphaenable", "colorwriteenable",
+                             "alphatestenable", "alphatestref",  "alphatestfunc"};
 const char* kSamplerKeys[] = {"magfilter", "minfilter", "mipfilter", "addressu", "addressv",
-                              "mipmip", "maxmip", "mipbias", "maxaniso", "mipenable"};
+                              "mipmip",    "maxmip",    "mipbias",   "maxaniso", "mipenable"};
 
 // Keys whose values differ between two state maps, and how many keys match.
 std::string Compare(int a, int b, int* same) {

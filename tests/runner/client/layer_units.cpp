@@ -77,10 +77,11 @@ GAME_EVENT(obj_layers, Create, 0) {
   const int a = layer_sprite_create(made, 0, 0, 0).Int();
   const int b = layer_sprite_create(made, 0, 0, 0).Int();
   const int c = layer_sprite_create(made, 0, 0, 0).Int();
-  std::printf("elements made a b c listed %s\n",
-              List(layer_get_all_elements(made)) == std::to_string(c) + " " + std::to_string(b) + " " + std::to_string(a)
-                  ? "c b a"
-                  : List(layer_get_all_elements(made)).c_str());
+  std::printf(
+      "elements made a b c listed %s\n",
+      List(layer_get_all_elements(made)) == std::to_string(c) + " " + std::to_string(b) + " " + std::to_string(a)
+          ? "c b a"
+          : List(layer_get_all_elements(made)).c_str());
   std::printf("sprite kind %d\n", layer_get_element_type(a).Int());
   layer_depth(made, -10);
   std::printf("layers after depth %s\n", List(layer_get_all()).c_str());

@@ -39,8 +39,8 @@ GAME_EVENT(obj_courier, Step, 0) {
     instance_copy(false);
     string_set_byte_at("", 255, 1);
   });
-  std::fprintf(stderr, "courier applied %d %d %d %d, couriers %d\n", int(first), int(second), int(third),
-               int(fourth), instance_number(courier).Int());
+  std::fprintf(stderr, "courier applied %d %d %d %d, couriers %d\n", int(first), int(second), int(third), int(fourth),
+               instance_number(courier).Int());
   // An error of the game's own: reported in the runner's form.
   UNIT_LINE(12);
   draw_sprite(5, 0, 0, 0);

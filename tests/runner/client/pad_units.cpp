@@ -40,9 +40,7 @@ std::string Text(const game::Value& value) {
 
 }  // namespace
 
-GAME_EVENT(obj_pads, Create, 0) {
-  show_debug_message("plugged " + Text(test_pad_plug()));
-}
+GAME_EVENT(obj_pads, Create, 0) { show_debug_message("plugged " + Text(test_pad_plug())); }
 
 GAME_EVENT(obj_pads, Step, 0) {
   ++g_step;

@@ -64,9 +64,7 @@ GAME_EVENT(obj_partflood, Create, 0) {
   part_emitter_stream(g_runaway, em, flood, 1000000000);
 }
 
-GAME_EVENT(obj_partdraw, Draw, 0) {
-  draw_rectangle(0, 0, 10, 10, false);
-}
+GAME_EVENT(obj_partdraw, Draw, 0) { draw_rectangle(0, 0, 10, 10, false); }
 
 GAME_EVENT(obj_partdraw, Draw, 64) {
   std::printf("particles %d %d %d %d\n", g_frames++, part_particles_count(g_behind).Int(),

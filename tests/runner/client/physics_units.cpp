@@ -18,20 +18,17 @@ int g_ballSteps = 0;
 
 // A falling ball: "fall <step> <y> <phy_position_y> <phy_speed_y>".
 GAME_EVENT(obj_pball, Step, 2) {
-  std::printf("fall %d %.6f %.6f %.6f\n", ++g_ballSteps, game::Get(y, self).Real(), game::Get(phy_position_y, self).Real(),
-              game::Get(phy_speed_y, self).Real());
+  std::printf("fall %d %.6f %.6f %.6f\n", ++g_ballSteps, game::Get(y, self).Real(),
+              game::Get(phy_position_y, self).Real(), game::Get(phy_speed_y, self).Real());
 }
 
 // Four sub-steps a frame at 30 frames a second.
-GAME_EVENT(obj_pball, Create, 0) {
-  physics_world_update_speed(120);
-}
+GAME_EVENT(obj_pball, Create, 0) { physics_world_update_speed(120); }
 
 GAME_EVENT(qel_Object_obj_pball_Collision_obj_pground) {
   std::printf("points %d\n", game::Get(phy_collision_points, self).Int());
 }
-GAME_EVENT(qel_Object_obj_pground_Collision_obj_pball) {
-}
+GAME_EVENT(qel_Object_obj_pground_Collision_obj_pball) {}
 GAME_EVENT(qel_Object_obj_pkind_Collision) {}
 
 // Physics particles drawn with the first sprite's last frame (sub-image -1),

@@ -66,8 +66,8 @@ GAME_EVENT(obj_platform, Step, 0) {
 
 GAME_EVENT(obj_platform, Other, 66) {
   const game::Value map = game::Get(iap_data, self);
-  Say("iap event type " + Text(ds_map_find_value(map, "type")) + " status " +
-      Text(ds_map_find_value(map, "status")) + " store " + Text(iap_status()));
+  Say("iap event type " + Text(ds_map_find_value(map, "type")) + " status " + Text(ds_map_find_value(map, "status")) +
+      " store " + Text(iap_status()));
 }
 
 // Named as the finalisation function of the platform game's package: a

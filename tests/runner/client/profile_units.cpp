@@ -16,9 +16,7 @@ game::Builtin action_message{"action_message"};
 game::Builtin test_debugger_connect{"test_debugger_connect"};
 }  // namespace
 
-GAME_SCRIPT(prof_work) {
-  return game::Value(args.count());
-}
+GAME_SCRIPT(prof_work) { return game::Value(args.count()); }
 
 GAME_EVENT(obj_prof, Step, 0) {
   for (int i = 0; i < 3; ++i) abs_(-i);

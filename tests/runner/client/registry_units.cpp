@@ -25,9 +25,7 @@ game::Builtin test_main_thread_nice{"test_main_thread_nice"};
 
 }  // namespace
 
-GAME_EVENT(obj_long_name, Create, 0) {
-  std::printf("long name answers %g\n", long_named(1, 2).Real());
-}
+GAME_EVENT(obj_long_name, Create, 0) { std::printf("long name answers %g\n", long_named(1, 2).Real()); }
 
 // The clipboard (a text in and out, anything else refused, the empty text
 // empties it), the title beside the caption, the priority and the handles.

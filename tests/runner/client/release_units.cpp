@@ -17,10 +17,10 @@ game::Builtin ds_grid_get_max{"ds_grid_get_max"};
 game::Builtin ds_grid_destroy{"ds_grid_destroy"};
 game::Builtin game_end{"game_end"};
 
-const char* const kSwapped[] = {"ds_grid_set",     "ds_grid_get",     "vertex_position", "vertex_position_3d",
-                                "vertex_colour",   "vertex_color",    "vertex_argb",     "vertex_texcoord",
-                                "vertex_normal",   "vertex_float1",   "vertex_float2",   "vertex_float3",
-                                "vertex_float4",   "vertex_ubyte4",   "vertex_submit",   "vertex_freeze"};
+const char* const kSwapped[] = {"ds_grid_set",   "ds_grid_get",   "vertex_position", "vertex_position_3d",
+                                "vertex_colour", "vertex_color",  "vertex_argb",     "vertex_texcoord",
+                                "vertex_normal", "vertex_float1", "vertex_float2",   "vertex_float3",
+                                "vertex_float4", "vertex_ubyte4", "vertex_submit",   "vertex_freeze"};
 constexpr int kCount = int(sizeof kSwapped / sizeof kSwapped[0]);
 
 void Bindings(void* (&out)[kCount]) { TestClient_BuiltinBindings(kSwapped, kCount, out); }

@@ -19,8 +19,8 @@ void DumpObjects() {
   for (int32_t i = 0; i < Object_Count(); ++i) {
     const CObject* o = Object_Lookup(i);
     if (o == nullptr) continue;
-    std::printf("object %d %s sprite %d mask %d depth %d parent %d visible %d solid %d persistent %d\n", i,
-                o->name, o->spriteIndex, o->maskIndex, o->depth, o->parentIndex, Flag(o->flags, OBJECT_FLAG_VISIBLE),
+    std::printf("object %d %s sprite %d mask %d depth %d parent %d visible %d solid %d persistent %d\n", i, o->name,
+                o->spriteIndex, o->maskIndex, o->depth, o->parentIndex, Flag(o->flags, OBJECT_FLAG_VISIBLE),
                 Flag(o->flags, OBJECT_FLAG_SOLID), Flag(o->flags, OBJECT_FLAG_PERSISTENT));
   }
 }

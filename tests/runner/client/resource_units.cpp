@@ -129,15 +129,13 @@ GAME_EVENT(obj_resources, Step, 0) {
   if (g_imageEvents >= 2 || get_timer().Real() - g_firstStepAt > kDownloadsWait) game_end();
 }
 
-GAME_EVENT(obj_resources, Draw, 0) {
-  draw_sprite(asset_get_index("spr_half"), 0, 10, 10);
-}
+GAME_EVENT(obj_resources, Draw, 0) { draw_sprite(asset_get_index("spr_half"), 0, 10, 10); }
 
 GAME_EVENT(obj_resources, Other, 60) {
   const game::Value map = game::Get(async_load, self);
   const game::Value sprite = ds_map_find_value(map, "id");
-  Say("image event id " + Text(sprite) + " http_status " + Text(ds_map_find_value(map, "http_status")) +
-      " status " + Text(ds_map_find_value(map, "status")) + " frames " + Text(sprite_get_number(sprite)) +
-      " width " + Text(sprite_get_width(sprite)) + " filename " + Text(ds_map_find_value(map, "filename")));
+  Say("image event id " + Text(sprite) + " http_status " + Text(ds_map_find_value(map, "http_status")) + " status " +
+      Text(ds_map_find_value(map, "status")) + " frames " + Text(sprite_get_number(sprite)) + " width " +
+      Text(sprite_get_width(sprite)) + " filename " + Text(ds_map_find_value(map, "filename")));
   ++g_imageEvents;
 }

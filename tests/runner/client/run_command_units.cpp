@@ -35,9 +35,8 @@ GAME_EVENT(obj_runcmd, Step, 0) {
     return;
   }
   const game::Value here = game::Get(room, self);
-  std::printf("in %s width %d at %d %d count %d\n", room_get_name(here).Text(),
-              game::Get(room_width, self).Int(), game::Get(x, self).Int(), game::Get(y, self).Int(),
-              instance_number(game::Get(object_index, self)).Int());
+  std::printf("in %s width %d at %d %d count %d\n", room_get_name(here).Text(), game::Get(room_width, self).Int(),
+              game::Get(x, self).Int(), game::Get(y, self).Int(), instance_number(game::Get(object_index, self)).Int());
   const game::Value copy = room_duplicate(here);
   std::printf("copy %s\n", room_get_name(copy).Text());
   action_snapshot("snapshot.png");

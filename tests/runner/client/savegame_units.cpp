@@ -68,9 +68,9 @@ void Dump(CInstance* self) {
   const game::Value items = game::Get(bag, self);
   std::string line = "dump steps=" + Text(game::Get(steps, self)) + " hp=" + Text(game::Get(hp, self)) +
                      " title=" + Text(game::Get(title, self)) + " bag=" + Text(array_length_1d(items)) + ":" +
-                     Text(array_get(items, 0)) + "," + Text(array_get(items, 1)) +
-                     " x=" + Text(game::Get(x, self)) + " level=" + Text(game::GetGlobal(level)) +
-                     " score=" + Text(game::Get(score, self)) + " instances=" + Text(instance_number(-3));
+                     Text(array_get(items, 0)) + "," + Text(array_get(items, 1)) + " x=" + Text(game::Get(x, self)) +
+                     " level=" + Text(game::GetGlobal(level)) + " score=" + Text(game::Get(score, self)) +
+                     " instances=" + Text(instance_number(-3));
   if (SecondGeneration()) {
     line += " layers=" + Text(array_length_1d(layer_get_all())) + " back_x=" + Text(layer_get_x(layer_get_id("Back")));
   } else {

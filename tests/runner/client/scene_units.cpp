@@ -38,9 +38,9 @@ uint64_t TestClient_HiddenRoomColours();  // app_surface_copies.cpp
 // frames (green, blue, white).
 GAME_EVENT(obj_painter, Draw, 0) {
   draw_sprite_ext(0, 0, 200, 100, 1, 1, 90, 0xFFFFFF, 1);  // stands upright
-  draw_sprite(1, 7, 240, 20);                               // frame 7 of 3: blue
-  draw_sprite_ext(1, 2, 260, 20, 2, 2, 0, 0x0000FF, 1);     // white tinted red, twice the size
-  draw_sprite_ext(1, 2, 300, 20, 1, 1, 0, 0xFFFFFF, 0.5);   // white at half alpha
+  draw_sprite(1, 7, 240, 20);                              // frame 7 of 3: blue
+  draw_sprite_ext(1, 2, 260, 20, 2, 2, 0, 0x0000FF, 1);    // white tinted red, twice the size
+  draw_sprite_ext(1, 2, 300, 20, 1, 1, 0, 0xFFFFFF, 0.5);  // white at half alpha
   // Bad input is reported and draws nothing.
   draw_sprite(-1, 0, 0, 0);
   draw_sprite(5, 0, 0, 0);
@@ -75,9 +75,7 @@ GAME_EVENT(obj_passes, Draw, 75) {}
 
 // Widens the window to 1000 x 600 at once; ten frames later, when the new
 // size is in force, puts the pointer at (600, 300).
-GAME_EVENT(obj_sizer, Create, 0) {
-  window_set_size(1000, 600);
-}
+GAME_EVENT(obj_sizer, Create, 0) { window_set_size(1000, 600); }
 GAME_EVENT(obj_sizer, Step, 0) {
   if (++g_sizerSteps == 12) window_mouse_set(600, 300);
 }

@@ -53,9 +53,7 @@ bool g_switched[2] = {false, false};
 
 // --- The walker: its box, its collisions and its image count follow the walk.
 
-GAME_EVENT(obj_skwalker, Create, 0) {
-  std::printf("walker image_number %d\n", game::Get(image_number, self).Int());
-}
+GAME_EVENT(obj_skwalker, Create, 0) { std::printf("walker image_number %d\n", game::Get(image_number, self).Int()); }
 
 GAME_EVENT(obj_skwalker, Step, 0) {
   ++g_walkerSteps;
@@ -72,9 +70,7 @@ GAME_EVENT(obj_skwalker, Collision, 1) {
               game::Get(bbox_right, self).Int());
 }
 
-GAME_EVENT(obj_skwalker, Other, 7) {
-  std::printf("walker animation end step %d\n", g_walkerSteps);
-}
+GAME_EVENT(obj_skwalker, Other, 7) { std::printf("walker animation end step %d\n", g_walkerSteps); }
 
 // --- The copier: a copy carries its skeleton; a change into another object
 // of the same sprite starts it afresh.
@@ -115,21 +111,11 @@ void PrintHip(const char* name, int which) {
 }
 }  // namespace
 
-GAME_EVENT(obj_skmixer, Create, 0) {
-  skeleton_animation_mix("walk", "idle", 1.0);
-}
-GAME_EVENT(obj_skmixer, Step, 0) {
-  SwitchAtFrameTen(self, 0);
-}
-GAME_EVENT(obj_skmixer, Draw, 75) {
-  PrintHip("mixed", 0);
-}
-GAME_EVENT(obj_skplain, Step, 0) {
-  SwitchAtFrameTen(self, 1);
-}
-GAME_EVENT(obj_skplain, Draw, 75) {
-  PrintHip("plain", 1);
-}
+GAME_EVENT(obj_skmixer, Create, 0) { skeleton_animation_mix("walk", "idle", 1.0); }
+GAME_EVENT(obj_skmixer, Step, 0) { SwitchAtFrameTen(self, 0); }
+GAME_EVENT(obj_skmixer, Draw, 75) { PrintHip("mixed", 0); }
+GAME_EVENT(obj_skplain, Step, 0) { SwitchAtFrameTen(self, 1); }
+GAME_EVENT(obj_skplain, Draw, 75) { PrintHip("plain", 1); }
 
 // --- Drawing: a skeleton at two times, an instance's skeleton with its
 // attachment made from a sprite, and the collision shapes.
@@ -152,9 +138,7 @@ GAME_EVENT(obj_skdrawer, Draw, 0) {
   draw_skeleton_collision(kSkeletonSprite, "walk", 15, 240, 60, 1, 1, 0, 0x00FFFF);
 }
 
-GAME_EVENT(obj_skdrawer, Draw, 75) {
-  std::printf("screenshot %d\n", test_screen_save().Int());
-}
+GAME_EVENT(obj_skdrawer, Draw, 75) { std::printf("screenshot %d\n", test_screen_save().Int()); }
 
 // --- Game code that changes the sprite while its skeleton is being posed.
 

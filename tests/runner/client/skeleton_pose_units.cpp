@@ -32,6 +32,4 @@ GAME_EVENT(obj_arm, Draw, 75) {
   std::printf("%s\n", line.c_str());
 }
 
-GAME_EVENT(obj_mesh, Draw, 75) {
-  std::printf("screenshot %d\n", test_screen_save().Int());
-}
+GAME_EVENT(obj_mesh, Draw, 75) { std::printf("screenshot %d\n", test_screen_save().Int()); }

@@ -56,10 +56,10 @@ int g_updates = 0;
 }  // namespace
 
 GAME_EVENT(obj_skel, Create, 0) {
-  std::printf("skeleton anim %s frames %d duration %s skin %s attach %s missing %d\n",
-              skeleton_animation_get().Text(), skeleton_animation_get_frames("walk").Int(),
-              Str(skeleton_animation_get_duration("walk")).c_str(), skeleton_skin_get(0, 0).Text(),
-              skeleton_attachment_get("body", 0).Text(), skeleton_animation_get_frames("run").Int());
+  std::printf("skeleton anim %s frames %d duration %s skin %s attach %s missing %d\n", skeleton_animation_get().Text(),
+              skeleton_animation_get_frames("walk").Int(), Str(skeleton_animation_get_duration("walk")).c_str(),
+              skeleton_skin_get(0, 0).Text(), skeleton_attachment_get("body", 0).Text(),
+              skeleton_animation_get_frames("run").Int());
   const game::Value anims = ds_list_create(), skins = ds_list_create(), slots = ds_list_create();
   skeleton_animation_list(0, anims);
   skeleton_skin_list(0, skins);

@@ -52,8 +52,8 @@ GAME_EVENT(obj_writer, Step, 0) {
   Print("width", string_width("ABA"));
   Print("height", string_height("A#B"));
   Print("wrapped", string_width_ext("AB AB", -1, 20));
-  draw_text(10, 10, "AB");                      // one draw: two glyphs
-  draw_text(10, 10, 12.5);                      // "12.50": no glyphs in this font
+  draw_text(10, 10, "AB");  // one draw: two glyphs
+  draw_text(10, 10, 12.5);  // "12.50": no glyphs in this font
   const game::Value added = font_add("DejaVuSans.ttf", 12, false, false, 32, 127);
   Print("added", added);
   Print("added name", font_get_name(added));
@@ -61,15 +61,15 @@ GAME_EVENT(obj_writer, Step, 0) {
   Print("ttf width", string_width("Hello"));
   Print("ttf height", string_height("Hello"));
   draw_set_halign(1);
-  draw_text(160, 40, "Hello");                 // five glyphs from the cache
+  draw_text(160, 40, "Hello");  // five glyphs from the cache
   draw_text_transformed(160, 80, "Hi", 2, 2, 30);
   draw_set_halign(0);
   draw_set_font(-1);
-  draw_text(10, 100, "OK");                     // the built-in font
+  draw_text(10, 100, "OK");  // the built-in font
   const game::Value missing = font_add("nowhere.ttf", 12, false, false, 32, 127);
   Print("missing added", missing);
   draw_set_font(missing);
-  draw_text(10, 120, "nothing");                // draws nothing
+  draw_text(10, 120, "nothing");  // draws nothing
   TestClient_PrintRecordedDraws();
   Print("deleted", font_delete(added));
   Print("deleted exists", font_exists(added));

@@ -70,7 +70,8 @@ GAME_EVENT(obj_cells, Create, 0) {
       written += tilemap_set_at_pixel(map, word, px, py).Bool();
       byCell += tilemap_get(map, cx, cy).Real() == word;
       byPixel += tilemap_get_at_pixel(map, px, py).Real() == word;
-      asCell += tilemap_get_cell_x_at_pixel(map, px, py).Int() == cx && tilemap_get_cell_y_at_pixel(map, px, py).Int() == cy;
+      asCell += tilemap_get_cell_x_at_pixel(map, px, py).Int() == cx &&
+                tilemap_get_cell_y_at_pixel(map, px, py).Int() == cy;
     }
   }
   std::printf("pixel to cell: written %d read by cell %d by pixel %d as cell %d\n", written, byCell, byPixel, asCell);

@@ -21,14 +21,10 @@ game::Builtin room_goto{"room_goto"};
 game::Builtin instance_destroy{"instance_destroy"};
 }  // namespace
 
-GAME_ROOM_CODE(rm_first) {
-  show_debug_message("room creation code ran");
-}
+GAME_ROOM_CODE(rm_first) { show_debug_message("room creation code ran"); }
 
 // Crashes on purpose: headless runs report the running units and exit 1.
-GAME_ROOM_CODE(rm_crash) {
-  std::raise(SIGSEGV);
-}
+GAME_ROOM_CODE(rm_crash) { std::raise(SIGSEGV); }
 
 GAME_EVENT(obj_hero, Create, 0) {}
 
@@ -45,19 +41,13 @@ GAME_EVENT(obj_speaker, Create, 0) {
   else std::printf("voice %.0f\n", RValue_ToReal(voice.Raw()));
 }
 
-GAME_SCRIPT(hello) {
-  return game::Value("hello");
-}
+GAME_SCRIPT(hello) { return game::Value("hello"); }
 
 // A walker: its Create starts alarm 0; every step pass shows in the trace;
 // the alarm creates a second walker, which is first stepped a frame later.
-GAME_EVENT(obj_walker, Create, 0) {
-  alarm_set(0, 1);
-}
+GAME_EVENT(obj_walker, Create, 0) { alarm_set(0, 1); }
 GAME_EVENT(obj_walker, Step, 1) {}
-GAME_EVENT(obj_walker, Alarm, 0) {
-  instance_create_depth(0, 0, 0, game::Get(object_index, self));
-}
+GAME_EVENT(obj_walker, Alarm, 0) { instance_create_depth(0, 0, 0, game::Get(object_index, self)); }
 GAME_EVENT(obj_walker, Step, 0) {}
 GAME_EVENT(obj_walker, Step, 2) {}
 
@@ -166,8 +156,7 @@ GAME_EVENT(obj_net, Other, 68) {
       hex += cell;
     }
   }
-  std::printf("net %d %d %d %s\n", type, type == 4 ? ds_map_find_value(map, "succeeded").Int() : -1, size,
-              hex.c_str());
+  std::printf("net %d %d %d %s\n", type, type == 4 ? ds_map_find_value(map, "succeeded").Int() : -1, size, hex.c_str());
   // A refused connection ends the run, so the test reports it at once.
   if (type == 4 && ds_map_find_value(map, "succeeded").Int() == 0) game_end();
   if (type == 3 && ++g_netData == 13) {

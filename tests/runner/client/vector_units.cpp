@@ -24,7 +24,7 @@ game::Builtin test_screen_save{"test_screen_save"};
 // clip-depth object, then a yellow square deeper than the mask.
 GAME_EVENT(obj_vector, Draw, 0) {
   draw_sprite(0, 0, 20, 20);
-  draw_sprite_ext(0, 0, 100, 20, 2, 2, 0, 0xFFFFFF, 1);  // twice the size
+  draw_sprite_ext(0, 0, 100, 20, 2, 2, 0, 0xFFFFFF, 1);   // twice the size
   draw_sprite_ext(0, 0, 200, 60, 2, 2, 90, 0xFFFFFF, 1);  // turned a quarter
   draw_sprite(1, 0, 20, 120);
   // Shape id 1 of sprite 0 at (260, 140), half size: a 10 x 10 red square.
@@ -48,6 +48,4 @@ GAME_EVENT(obj_vector, Step, 0) {
               collision_point(315, 205, 1, true, false).Int() >= 0);
 }
 
-GAME_EVENT(obj_vector, Draw, 75) {
-  std::printf("screenshot %d\n", test_screen_save().Int());
-}
+GAME_EVENT(obj_vector, Draw, 75) { std::printf("screenshot %d\n", test_screen_save().Int()); }

@@ -59,14 +59,10 @@ GAME_EVENT(obj_writer, Create, 0) {
 }
 
 // Ends the game at its first step.
-GAME_EVENT(obj_ender, Step, 0) {
-  game_end();
-}
+GAME_EVENT(obj_ender, Step, 0) { game_end(); }
 
 // A fatal error at the first step: a write to a buffer that does not exist.
-GAME_EVENT(obj_fatal, Step, 0) {
-  buffer_write(12345, 1, 1);
-}
+GAME_EVENT(obj_fatal, Step, 0) { buffer_write(12345, 1, 1); }
 
 // First game: makes two lists, a map, a buffer and a motion grid, then
 // restarts. Second game: none of them is left, and new ones start again
@@ -104,14 +100,13 @@ GAME_EVENT(obj_async, Other, 62) {
   const game::Value status = ds_map_find_value(map, "status");
   if (status.Int() == 1) return;  // progress
   Say("http event id " + Text(ds_map_find_value(map, "id")) + " status " + Text(status) + " http_status " +
-      Text(ds_map_find_value(map, "http_status")) + " result " + Text(ds_map_find_value(map, "result")) +
-      " url " + Text(ds_map_find_value(map, "url")));
+      Text(ds_map_find_value(map, "http_status")) + " result " + Text(ds_map_find_value(map, "result")) + " url " +
+      Text(ds_map_find_value(map, "url")));
   ++g_asyncSeen;
 }
 GAME_EVENT(obj_async, Other, 72) {
   const game::Value map = game::Get(async_load, self);
-  Say("save event id " + Text(ds_map_find_value(map, "id")) + " status " +
-      Text(ds_map_find_value(map, "status")));
+  Say("save event id " + Text(ds_map_find_value(map, "id")) + " status " + Text(ds_map_find_value(map, "status")));
   ++g_asyncSeen;
 }
 
@@ -134,8 +129,8 @@ GAME_EVENT(obj_collected, Create, 0) {
   Say("objects after making two: " + Text(test_object_count()));
 }
 GAME_EVENT(obj_collected, Step, 0) {
-  Say("objects at the step: " + Text(test_object_count()) + ", kept one is an object: " +
-      Text(game::Value(game::Get(kept, self).Raw()->kind == VALUE_OBJECT)));
+  Say("objects at the step: " + Text(test_object_count()) +
+      ", kept one is an object: " + Text(game::Value(game::Get(kept, self).Raw()->kind == VALUE_OBJECT)));
   game_end();
 }
 

@@ -51,7 +51,7 @@ struct FakeSteam::Objects {
       // clang-format off
       : client(steam), user(steam), friends(steam), utils(steam), userStats(steam), apps(steam),
         remoteStorage(steam), screenshots(steam), ugc(steam) {}
-      // clang-format on
+  // clang-format on
   FakeClient client;
   FakeUser user;
   FakeFriends friends;
@@ -65,8 +65,7 @@ struct FakeSteam::Objects {
   steam_abi::Object userObject{steam_abi::ISteamUser_Table<FakeUser>(), &user, "ISteamUser"};
   steam_abi::Object friendsObject{steam_abi::ISteamFriends_Table<FakeFriends>(), &friends, "ISteamFriends"};
   steam_abi::Object utilsObject{steam_abi::ISteamUtils_Table<FakeUtils>(), &utils, "ISteamUtils"};
-  steam_abi::Object userStatsObject{steam_abi::ISteamUserStats_Table<FakeUserStats>(), &userStats,
-                                    "ISteamUserStats"};
+  steam_abi::Object userStatsObject{steam_abi::ISteamUserStats_Table<FakeUserStats>(), &userStats, "ISteamUserStats"};
   steam_abi::Object appsObject{steam_abi::ISteamApps_Table<FakeApps>(), &apps, "ISteamApps"};
   steam_abi::Object remoteStorageObject{steam_abi::ISteamRemoteStorage_Table<FakeRemoteStorage>(), &remoteStorage,
                                         "ISteamRemoteStorage"};

@@ -78,7 +78,7 @@ class FakeSteam {
   bool loggedOn = true;
   uint32_t appId = 480;
   uint64_t steamId = 0x0110000100000007ull;
-  int32_t interfacesGiven = 20;  // the client refuses the interfaces from this one on
+  int32_t interfacesGiven = 20;            // the client refuses the interfaces from this one on
   std::map<std::string, uint64_t> boards;  // leaderboards that exist, by name
   std::set<std::string> ioFailingFinds;    // a find of these fails once with an I/O error
   std::vector<FakeEntry> entries;          // every download gets these

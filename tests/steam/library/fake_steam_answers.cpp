@@ -185,10 +185,9 @@ uint64_t FakeUserStats::UploadLeaderboardScore(uint64_t board, int32_t, int32_t 
 }
 
 uint64_t FakeUserStats::DownloadLeaderboardEntries(uint64_t board, int32_t, int32_t, int32_t) {
-  return steam.Answer(steam_abi::LeaderboardScoresDownloaded_t{}
-                          .m_hSteamLeaderboard(board)
-                          .m_hSteamLeaderboardEntries(55)
-                          .m_cEntryCount(steam.reportedEntryCount.value_or(int32_t(steam.entries.size()))));
+  return steam.Answer(
+      steam_abi::LeaderboardScoresDownloaded_t{}.m_hSteamLeaderboard(board).m_hSteamLeaderboardEntries(55).m_cEntryCount(
+          steam.reportedEntryCount.value_or(int32_t(steam.entries.size()))));
 }
 
 bool FakeUserStats::GetDownloadedLeaderboardEntry(uint64_t, int32_t index, void* entry, int32_t* details,
@@ -291,8 +290,7 @@ uint64_t FakeUgc::SubscribeItem(uint64_t item) {
 uint64_t FakeUgc::UnsubscribeItem(uint64_t item) {
   const uint64_t call =
       steam.Answer(steam_abi::RemoteStorageUnsubscribePublishedFileResult_t{}.m_eResult(1).m_nPublishedFileId(item));
-  steam.Broadcast(
-      steam_abi::RemoteStoragePublishedFileUnsubscribed_t{}.m_nPublishedFileId(item).m_nAppID(steam.appId));
+  steam.Broadcast(steam_abi::RemoteStoragePublishedFileUnsubscribed_t{}.m_nPublishedFileId(item).m_nAppID(steam.appId));
   return call;
 }
 
@@ -350,9 +348,9 @@ uint64_t FakeUgc::CreateQueryAllUGCRequest(int32_t type, int32_t match, uint32_t
 uint64_t FakeUgc::CreateQueryUserUGCRequest(uint32_t account, int32_t list, int32_t match, int32_t sort,
                                             uint32_t creator, uint32_t consumer, uint32_t page) {
   const uint64_t query = steam.nextQuery++;
-  steam.queries[query] = "user " + std::to_string(account) + " " + std::to_string(list) + " " +
-                         std::to_string(match) + " " + std::to_string(sort) + " " + std::to_string(creator) + " " +
-                         std::to_string(consumer) + " page " + std::to_string(page);
+  steam.queries[query] = "user " + std::to_string(account) + " " + std::to_string(list) + " " + std::to_string(match) +
+                         " " + std::to_string(sort) + " " + std::to_string(creator) + " " + std::to_string(consumer) +
+                         " page " + std::to_string(page);
   steam.queryPages[query] = page;
   return query;
 }
@@ -362,9 +360,9 @@ uint64_t FakeUgc::SendQueryUGCRequest(uint64_t query) {
   record.m_handle(query);
   if (!steam.queries.count(query)) return steam.Answer(record.m_eResult(9));
   const size_t count = steam.QueryPage(query).size();
-  return steam.Answer(
-      record.m_eResult(1).m_unNumResultsReturned(uint32_t(count)).m_unTotalMatchingResults(
-          uint32_t(steam.workshop.size())));
+  return steam.Answer(record.m_eResult(1)
+                          .m_unNumResultsReturned(uint32_t(count))
+                          .m_unTotalMatchingResults(uint32_t(steam.workshop.size())));
 }
 
 bool FakeUgc::GetQueryUGCResult(uint64_t query, uint32_t index, void* details) {

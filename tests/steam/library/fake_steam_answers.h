@@ -90,8 +90,7 @@ struct FakeUserStats : FakeAnswers {
   uint64_t DownloadLeaderboardEntries(uint64_t board, int32_t kind, int32_t start, int32_t end);
   bool GetDownloadedLeaderboardEntry(uint64_t entries, int32_t index, void* entry, int32_t* details,
                                      int32_t maxDetails);
-  uint64_t UploadLeaderboardScore(uint64_t board, int32_t method, int32_t score, const int32_t* details,
-                                  int32_t count);
+  uint64_t UploadLeaderboardScore(uint64_t board, int32_t method, int32_t score, const int32_t* details, int32_t count);
 
   std::string boardName;  // GetLeaderboardName's answer, kept until the next call
 };

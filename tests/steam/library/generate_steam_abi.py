@@ -66,7 +66,7 @@ def base_name(sdk_type):
     text = text.replace("*", "").strip()
     const = text.startswith("const ")
     if const:
-        text = text[len("const "):].strip()
+        text = text[len("const ") :].strip()
     return text, stars, const
 
 
@@ -148,6 +148,7 @@ class Type:
 
 # ---------------------------------------------------------------------------
 # The sheet
+
 
 def fenced_blocks(text, info):
     blocks = []
@@ -286,17 +287,24 @@ def ordered_records(records):
 # ---------------------------------------------------------------------------
 # Output
 
-BANNER = "// Written by tests/steam/library/generate_steam_abi.py from the store library's\n" \
-         "// published tables; edit the generator, not this file.\n"
+BANNER = (
+    "// Written by tests/steam/library/generate_steam_abi.py from the store library's\n"
+    "// published tables; edit the generator, not this file.\n"
+)
 
 
 def records_header(records):
-    out = [BANNER, "#pragma once\n\n#include <cstddef>\n#include <cstdint>\n#include <cstring>\n"
-           "#include <string>\n#include <string_view>\n\nnamespace steam_abi {\n"]
+    out = [
+        BANNER,
+        "#pragma once\n\n#include <cstddef>\n#include <cstdint>\n#include <cstring>\n"
+        "#include <string>\n#include <string_view>\n\nnamespace steam_abi {\n",
+    ]
     for record in ordered_records(records):
         name = record.name
-        out.append("\n// %s: %d bytes%s.\n" % (name, record.size,
-                   ", callback id %d" % record.id if record.id is not None else ""))
+        out.append(
+            "\n// %s: %d bytes%s.\n"
+            % (name, record.size, ", callback id %d" % record.id if record.id is not None else "")
+        )
         out.append("struct %s {\n" % name)
         if record.id is not None:
             out.append("  static constexpr int32_t k_iCallback = %d;\n" % record.id)
@@ -305,17 +313,23 @@ def records_header(records):
         for f in record.fields:
             at = "bytes + %d" % f.offset
             if f.kind == "text":
-                out.append("  %s& %s(std::string_view text) {\n"
-                           "    std::memset(%s, 0, %d);\n"
-                           "    std::memcpy(%s, text.data(), text.size() < %d ? text.size() : %d);\n"
-                           "    return *this;\n  }\n" % (name, f.name, at, f.size, at, f.size, f.size))
-                out.append("  std::string %s() const {\n"
-                           "    const char* text = reinterpret_cast<const char*>(%s);\n"
-                           "    return std::string(text, strnlen(text, %d));\n  }\n" % (f.name, at, f.size))
+                out.append(
+                    "  %s& %s(std::string_view text) {\n"
+                    "    std::memset(%s, 0, %d);\n"
+                    "    std::memcpy(%s, text.data(), text.size() < %d ? text.size() : %d);\n"
+                    "    return *this;\n  }\n" % (name, f.name, at, f.size, at, f.size, f.size)
+                )
+                out.append(
+                    "  std::string %s() const {\n"
+                    "    const char* text = reinterpret_cast<const char*>(%s);\n"
+                    "    return std::string(text, strnlen(text, %d));\n  }\n" % (f.name, at, f.size)
+                )
             elif f.kind == "record":
-                out.append("  %s& %s(const %s& value) {\n"
-                           "    std::memcpy(%s, value.bytes, %d);\n    return *this;\n  }\n"
-                           % (name, f.name, f.nested, at, f.size))
+                out.append(
+                    "  %s& %s(const %s& value) {\n"
+                    "    std::memcpy(%s, value.bytes, %d);\n    return *this;\n  }\n"
+                    % (name, f.name, f.nested, at, f.size)
+                )
                 out.append("  %s %s() const { return %s::From(%s); }\n" % (f.nested, f.name, f.nested, at))
             else:
                 # fmt: off
@@ -358,38 +372,51 @@ def slot_function(interface, slot):
         zero = "return nullptr;"
     text = []
     text.append("// %s slot %d: %s %s\n" % (interface.name, slot.index, slot.name, slot.signature))
-    text.append("template <typename Answers>\n%s %s(%s) {\n" % (
-        result, name, parameter_list(slot.parameters, "fake", "Object* self")))
+    text.append(
+        "template <typename Answers>\n%s %s(%s) {\n"
+        % (result, name, parameter_list(slot.parameters, "fake", "Object* self"))
+    )
     text.append('  OnCall(*self, %d, "%s", {%s});\n' % (slot.index, slot.name, args))
     text.append("  using Answer = %s;\n" % answer)
-    text.append("  static_assert(requires { static_cast<Answer>(&Answers::%s); } || !requires { &Answers::%s; },\n"
-                '                "the answer to %s::%s has another signature than %s");\n'
-                % (slot.name, slot.name, interface.name, slot.name, slot.signature))
+    text.append(
+        "  static_assert(requires { static_cast<Answer>(&Answers::%s); } || !requires { &Answers::%s; },\n"
+        '                "the answer to %s::%s has another signature than %s");\n'
+        % (slot.name, slot.name, interface.name, slot.name, slot.signature)
+    )
     text.append("  if constexpr (requires { static_cast<Answer>(&Answers::%s); }) {\n" % slot.name)
-    text.append("    return (static_cast<Answers*>(self->answers)->*static_cast<Answer>(&Answers::%s))(%s);\n"
-                % (slot.name, call_args))
+    text.append(
+        "    return (static_cast<Answers*>(self->answers)->*static_cast<Answer>(&Answers::%s))(%s);\n"
+        % (slot.name, call_args)
+    )
     text.append("  } else {\n    %s\n  }\n}\n" % zero)
     return name, "".join(text)
 
 
 def tables_header(interfaces):
-    out = [BANNER, "#pragma once\n\n#include <cstdint>\n\n#include \"fake_steam_calls.h\"\n"
-           "#include \"steam_abi_records.h\"\n\nnamespace steam_abi {\n"]
+    out = [
+        BANNER,
+        '#pragma once\n\n#include <cstdint>\n\n#include "fake_steam_calls.h"\n'
+        '#include "steam_abi_records.h"\n\nnamespace steam_abi {\n',
+    ]
     for interface in interfaces:
         if interface.version == "-":
             continue
-        out.append("\n// " + "-" * 75 + "\n// %s \"%s\": %d slots\n\n" % (
-            interface.name, interface.version, len(interface.slots)))
+        out.append(
+            "\n// "
+            + "-" * 75
+            + '\n// %s "%s": %d slots\n\n' % (interface.name, interface.version, len(interface.slots))
+        )
         names = []
         for slot in interface.slots:
             name, text = slot_function(interface, slot)
             names.append(name)
             out.append(text)
-        out.append("\ninline constexpr const char* %s_Version = \"%s\";\n" % (interface.name, interface.version))
-        out.append("// The table an object of %s points at, every slot answering through `Answers`.\n"
-                   % interface.name)
-        out.append("template <typename Answers>\nvoid* const* %s_Table() {\n  static void* const table[] = {\n"
-                   % interface.name)
+        out.append('\ninline constexpr const char* %s_Version = "%s";\n' % (interface.name, interface.version))
+        out.append("// The table an object of %s points at, every slot answering through `Answers`.\n" % interface.name)
+        out.append(
+            "template <typename Answers>\nvoid* const* %s_Table() {\n  static void* const table[] = {\n"
+            % interface.name
+        )
         for name in names:
             out.append("      reinterpret_cast<void*>(&%s<Answers>),\n" % name)
         out.append("  };\n  return table;\n}\n")
@@ -405,54 +432,71 @@ def tables_header(interfaces):
         out.append("inline %s CallbackBase_%s(%s) {\n" % (slot.result.fake, slot.name, params))
         out.append("  using Function = %s;\n" % pointer)
         out.append("  void* const* table = *static_cast<void* const* const*>(object);\n")
-        out.append("  %sreinterpret_cast<Function>(table[%d])(%s);\n}\n" % (
-            "" if slot.result.kind == "void" else "return ", slot.index, call))
+        out.append(
+            "  %sreinterpret_cast<Function>(table[%d])(%s);\n}\n"
+            % ("" if slot.result.kind == "void" else "return ", slot.index, call)
+        )
     out.append("\n}  // namespace steam_abi\n")
     return "".join(out)
 
 
 def layout_check(records):
-    out = [BANNER, "// The runner's records against their published Linux layouts.\n"
-           "#include <cstddef>\n\n#include \"steam/steam_library.h\"\n\n"]
+    out = [
+        BANNER,
+        "// The runner's records against their published Linux layouts.\n"
+        '#include <cstddef>\n\n#include "steam/steam_library.h"\n\n',
+    ]
     for record in records:
         r = record.name
-        out.append("static_assert(sizeof(%s) == %d, \"%s is %d bytes\");\n" % (r, record.size, r, record.size))
+        out.append('static_assert(sizeof(%s) == %d, "%s is %d bytes");\n' % (r, record.size, r, record.size))
         if record.id is not None:
-            out.append("static_assert(%s::k_iCallback == %d, \"%s has id %d\");\n" % (r, record.id, r, record.id))
+            out.append('static_assert(%s::k_iCallback == %d, "%s has id %d");\n' % (r, record.id, r, record.id))
         for f in record.fields:
-            out.append("static_assert(offsetof(%s, %s) == %d, \"%s::%s is at %d\");\n"
-                       % (r, f.name, f.offset, r, f.name, f.offset))
-            out.append("static_assert(sizeof(%s::%s) == %d, \"%s::%s is %d bytes\");\n"
-                       % (r, f.name, f.size, r, f.name, f.size))
+            out.append(
+                'static_assert(offsetof(%s, %s) == %d, "%s::%s is at %d");\n'
+                % (r, f.name, f.offset, r, f.name, f.offset)
+            )
+            out.append(
+                'static_assert(sizeof(%s::%s) == %d, "%s::%s is %d bytes");\n' % (r, f.name, f.size, r, f.name, f.size)
+            )
     return "".join(out)
 
 
 def slot_check(interfaces):
-    out = [BANNER, "// Where the runner's interface classes put each published operation.\n"
-           "#pragma once\n\n#include <cstdint>\n#include <cstring>\n#include <vector>\n\n"
-           "#include \"steam/steam_library.h\"\n\nnamespace steam_abi_check {\n\n"
-           "struct PublishedSlot {\n  const char* interface;\n  int slot;\n  const char* name;\n"
-           "  const char* signature;\n  int declaredAt;  // the runner's slot, -1 when it declares none\n};\n\n"
-           "// The table slot an Itanium pointer to a virtual member names: its first\n"
-           "// word is 1 plus the slot's byte offset in the table.\n"
-           "template <typename Member>\nint VirtualSlot(Member member) {\n"
-           "  static_assert(sizeof(Member) == 2 * sizeof(uintptr_t));\n  uintptr_t word;\n"
-           "  std::memcpy(&word, &member, sizeof word);\n"
-           "  return (word & 1) ? int((word - 1) / sizeof(void*)) : -1;\n}\n\n"]
+    out = [
+        BANNER,
+        "// Where the runner's interface classes put each published operation.\n"
+        "#pragma once\n\n#include <cstdint>\n#include <cstring>\n#include <vector>\n\n"
+        '#include "steam/steam_library.h"\n\nnamespace steam_abi_check {\n\n'
+        "struct PublishedSlot {\n  const char* interface;\n  int slot;\n  const char* name;\n"
+        "  const char* signature;\n  int declaredAt;  // the runner's slot, -1 when it declares none\n};\n\n"
+        "// The table slot an Itanium pointer to a virtual member names: its first\n"
+        "// word is 1 plus the slot's byte offset in the table.\n"
+        "template <typename Member>\nint VirtualSlot(Member member) {\n"
+        "  static_assert(sizeof(Member) == 2 * sizeof(uintptr_t));\n  uintptr_t word;\n"
+        "  std::memcpy(&word, &member, sizeof word);\n"
+        "  return (word & 1) ? int((word - 1) / sizeof(void*)) : -1;\n}\n\n",
+    ]
     rows = []
     for interface in interfaces:
         owner = "CCallbackBase" if interface.version == "-" else interface.name
         for slot in interface.slots:
             fn = "%s_%d" % (interface.name, slot.index)
             member = function_type(slot.result, slot.parameters, "runner", "C")
-            out.append("template <typename C>\nint %s() {\n  using Member = %s;\n"
-                       "  if constexpr (requires { static_cast<Member>(&C::%s); }) {\n"
-                       "    return VirtualSlot(static_cast<Member>(&C::%s));\n"
-                       "  } else {\n    return -1;\n  }\n}\n" % (fn, member, slot.name, slot.name))
-            rows.append('      {"%s", %d, "%s", "%s", %s<%s>()},\n'
-                        % (interface.name, slot.index, slot.name, slot.signature, fn, owner))
-    out.append("\n// Every published slot of the tables the runner binds.\n"
-               "inline std::vector<PublishedSlot> PublishedSlots() {\n  return {\n")
+            out.append(
+                "template <typename C>\nint %s() {\n  using Member = %s;\n"
+                "  if constexpr (requires { static_cast<Member>(&C::%s); }) {\n"
+                "    return VirtualSlot(static_cast<Member>(&C::%s));\n"
+                "  } else {\n    return -1;\n  }\n}\n" % (fn, member, slot.name, slot.name)
+            )
+            rows.append(
+                '      {"%s", %d, "%s", "%s", %s<%s>()},\n'
+                % (interface.name, slot.index, slot.name, slot.signature, fn, owner)
+            )
+    out.append(
+        "\n// Every published slot of the tables the runner binds.\n"
+        "inline std::vector<PublishedSlot> PublishedSlots() {\n  return {\n"
+    )
     out.extend(rows)
     out.append("  };\n}\n\n}  // namespace steam_abi_check\n")
     return "".join(out)

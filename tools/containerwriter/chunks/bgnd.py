@@ -25,7 +25,7 @@ class BackgroundEntry:
     transparent: bool = False
     smooth: bool = False
     preload: bool = False
-    page: Optional[int] = None          # TPAG entry index
+    page: Optional[int] = None  # TPAG entry index
     tile_set_version: int = 0
     tile_width: int = 0
     tile_height: int = 0
@@ -40,7 +40,7 @@ class BackgroundEntry:
 
 @dataclass
 class Backgrounds:
-    backgrounds: list = field(default_factory=list)   # BackgroundEntry or None (a hole)
+    backgrounds: list = field(default_factory=list)  # BackgroundEntry or None (a hole)
     tag: str = "BGND"
 
     def names(self) -> list:
@@ -65,8 +65,16 @@ class Backgrounds:
             w.u32(b.tile_set_version)
             if b.tile_set_version < 2:
                 continue
-            for v in (b.tile_width, b.tile_height, b.border_x, b.border_y, b.columns,
-                      b.frames_per_tile, b.tile_count, 0):
+            for v in (
+                b.tile_width,
+                b.tile_height,
+                b.border_x,
+                b.border_y,
+                b.columns,
+                b.frames_per_tile,
+                b.tile_count,
+                0,
+            ):
                 w.u32(v)
             w.u64(b.frame_length)
             for t in b.tiles:

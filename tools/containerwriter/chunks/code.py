@@ -30,13 +30,13 @@ from ..binary import Writer
 class CodeEntry:
     name: str
     bytecode: bytes = b""
-    locals: int = 0                    # version 15 and later
-    shares: Optional[str] = None       # name of the entry whose bytecode this one uses
+    locals: int = 0  # version 15 and later
+    shares: Optional[str] = None  # name of the entry whose bytecode this one uses
 
 
 @dataclass
 class Code:
-    entries: list = field(default_factory=list)   # CodeEntry records
+    entries: list = field(default_factory=list)  # CodeEntry records
     tag: str = "CODE"
 
     def names(self) -> list:

@@ -27,7 +27,7 @@ class ExtensionFunction:
     external: str = ""
     kind: int = 11
     result: int = 2
-    args: list = field(default_factory=list)     # kinds: 1 string, 2 real
+    args: list = field(default_factory=list)  # kinds: 1 string, 2 real
 
 
 @dataclass
@@ -36,7 +36,7 @@ class ExtensionFile:
     init: str = ""
     final: str = ""
     kind: int = 1
-    functions: list = field(default_factory=list)   # ExtensionFunction
+    functions: list = field(default_factory=list)  # ExtensionFunction
 
 
 @dataclass
@@ -44,12 +44,12 @@ class ExtensionPackage:
     name: str
     owner: str = ""
     spare: str = ""
-    files: list = field(default_factory=list)       # ExtensionFile
+    files: list = field(default_factory=list)  # ExtensionFile
 
 
 @dataclass
 class Extensions:
-    packages: list = field(default_factory=list)    # ExtensionPackage or None
+    packages: list = field(default_factory=list)  # ExtensionPackage or None
     tag: str = "EXTN"
 
     def build(self, ctx) -> Writer:

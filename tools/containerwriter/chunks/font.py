@@ -30,7 +30,7 @@ class Glyph:
     height: int = 0
     shift: int = 0
     offset: int = 0
-    kerning: list = field(default_factory=list)   # (preceding character, amount) pairs
+    kerning: list = field(default_factory=list)  # (preceding character, amount) pairs
 
 
 @dataclass
@@ -44,7 +44,7 @@ class Font:
     charset: int = 0
     antialias: int = 1
     last: int = 127
-    page: Optional[int] = None          # TPAG entry index
+    page: Optional[int] = None  # TPAG entry index
     xscale: float = 1.0
     yscale: float = 1.0
     glyphs: list = field(default_factory=list)
@@ -52,7 +52,7 @@ class Font:
 
 @dataclass
 class Fonts:
-    fonts: list = field(default_factory=list)   # Font or None (a hole)
+    fonts: list = field(default_factory=list)  # Font or None (a hole)
     tag: str = "FONT"
 
     def build(self, ctx) -> Writer:

@@ -19,19 +19,19 @@ from .occurrences import chain_hook, first_label
 @dataclass
 class Function:
     name: str
-    occurrences: list = field(default_factory=list)   # (code entry, byte offset)
+    occurrences: list = field(default_factory=list)  # (code entry, byte offset)
 
 
 @dataclass
 class CodeLocals:
-    code: str                                         # code entry name
-    locals: list = field(default_factory=list)        # local names, or (index, name) pairs
+    code: str  # code entry name
+    locals: list = field(default_factory=list)  # local names, or (index, name) pairs
 
 
 @dataclass
 class Functions:
-    functions: list = field(default_factory=list)     # Function records
-    locals: list = field(default_factory=list)        # CodeLocals records
+    functions: list = field(default_factory=list)  # Function records
+    locals: list = field(default_factory=list)  # CodeLocals records
     tag: str = "FUNC"
 
     def build(self, ctx) -> Writer:

@@ -39,31 +39,31 @@ def _bytes16(v: bytes) -> bytes:
 @dataclass
 class Header:
     bytecode_version: int = 15
-    tag_suppression: int = 0                  # byte 0 of word 0
-    project_name: Optional[str] = None        # word 1 (the runner does not read it)
-    config_name: Optional[str] = "Default"    # word 2
+    tag_suppression: int = 0  # byte 0 of word 0
+    project_name: Optional[str] = None  # word 1 (the runner does not read it)
+    config_name: Optional[str] = "Default"  # word 2
     # Word 3: last instance id used by the room editor. None: the highest
     # instance id of the rooms (100000 when there is none).
     last_instance_id: Optional[int] = None
-    last_tile_id: int = 10000000              # word 4
-    game_id: int = 0                          # word 5
-    guid: bytes = bytes(16)                   # words 6-9
-    game_name: Optional[str] = "Game"         # word 10
-    major: int = 1                            # word 11
-    minor: int = 0                            # words 12-14
+    last_tile_id: int = 10000000  # word 4
+    game_id: int = 0  # word 5
+    guid: bytes = bytes(16)  # words 6-9
+    game_name: Optional[str] = "Game"  # word 10
+    major: int = 1  # word 11
+    minor: int = 0  # words 12-14
     release: int = 0
     build_number: int = 0
-    window_width: int = 640                   # word 15
-    window_height: int = 480                  # word 16
-    flags: int = 0                            # word 17
-    usage_guid: bytes = bytes(16)             # words 19-22
-    display_name: Optional[str] = "Game"      # word 25
-    value64: int = 0                          # words 26-27
-    feature_flags: int = 0                    # words 28-29
-    steam_app_id: int = 0                     # word 30
-    word31: int = 0                           # word 31
-    room_order: Optional[list] = None         # room indices or names; None: every room in index order
-    game_speed: float = 30.0                  # second generation, V >= 14
+    window_width: int = 640  # word 15
+    window_height: int = 480  # word 16
+    flags: int = 0  # word 17
+    usage_guid: bytes = bytes(16)  # words 19-22
+    display_name: Optional[str] = "Game"  # word 25
+    value64: int = 0  # words 26-27
+    feature_flags: int = 0  # words 28-29
+    steam_app_id: int = 0  # word 30
+    word31: int = 0  # word 31
+    room_order: Optional[list] = None  # room indices or names; None: every room in index order
+    game_speed: float = 30.0  # second generation, V >= 14
     usage_report: int = 0
     game_guid: bytes = bytes(16)
     tag: str = "GEN8"
@@ -84,13 +84,13 @@ class Header:
         words[4] = self.last_tile_id
         words[5] = self.game_id
         for i, b in enumerate(range(0, 16, 4)):
-            words[6 + i] = int.from_bytes(_bytes16(self.guid)[b:b + 4], "little")
-            words[19 + i] = int.from_bytes(_bytes16(self.usage_guid)[b:b + 4], "little")
+            words[6 + i] = int.from_bytes(_bytes16(self.guid)[b : b + 4], "little")
+            words[19 + i] = int.from_bytes(_bytes16(self.usage_guid)[b : b + 4], "little")
         words[10] = ("str", self.game_name)
         words[11] = self.major
         words[12], words[13], words[14] = self.minor, self.release, self.build_number
         words[15], words[16], words[17] = self.window_width, self.window_height, self.flags
-        words[18] = 0            # not read by the runner
+        words[18] = 0  # not read by the runner
         words[23] = words[24] = 0  # not read by the runner
         words[25] = ("str", self.display_name)
         words[26], words[27] = self.value64 & 0xFFFFFFFF, (self.value64 >> 32) & 0xFFFFFFFF
@@ -115,7 +115,7 @@ class Header:
             w.i32(r)
 
         if self.major >= 2 and v >= 14:
-            w.zeros(40)      # ten words the runner skips
+            w.zeros(40)  # ten words the runner skips
             w.label("game_speed")
             w.f32(self.game_speed)
             w.u32(self.usage_report)

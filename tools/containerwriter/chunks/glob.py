@@ -12,7 +12,7 @@ from ..binary import Writer
 
 @dataclass
 class GlobalInit:
-    code: list = field(default_factory=list)    # code entry indices or names
+    code: list = field(default_factory=list)  # code entry indices or names
     tag: str = "GLOB"
 
     def build(self, ctx) -> Writer:

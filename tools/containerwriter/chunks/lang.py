@@ -16,18 +16,18 @@ from ..binary import Writer
 class Language:
     name: str
     region: str = ""
-    translations: list = field(default_factory=list)   # one text per entry
+    translations: list = field(default_factory=list)  # one text per entry
 
 
 @dataclass
 class Languages:
-    entries: list = field(default_factory=list)         # entry names
-    languages: list = field(default_factory=list)       # Language records
+    entries: list = field(default_factory=list)  # entry names
+    languages: list = field(default_factory=list)  # Language records
     tag: str = "LANG"
 
     def build(self, ctx) -> Writer:
         w = Writer()
-        w.u32(0)                       # not read by the runner
+        w.u32(0)  # not read by the runner
         w.i32(len(self.languages))
         w.i32(len(self.entries))
         for name in self.entries:

@@ -32,7 +32,7 @@ ACTION_WORDS = 9
 class Event:
     type: int
     subtype: int = 0
-    code: Union[int, str, None] = None     # code entry index or name
+    code: Union[int, str, None] = None  # code entry index or name
 
 
 @dataclass
@@ -43,7 +43,7 @@ class Object:
     solid: bool = False
     depth: int = 0
     persistent: bool = False
-    parent: Union[int, str, None] = None    # index or name; None writes -100
+    parent: Union[int, str, None] = None  # index or name; None writes -100
     mask: int = -1
     uses_physics: bool = False
     sensor: bool = False
@@ -56,8 +56,8 @@ class Object:
     friction: float = 0.2
     awake: bool = True
     kinematic: bool = False
-    points: list = field(default_factory=list)   # (x, y) pairs
-    events: list = field(default_factory=list)   # Event records
+    points: list = field(default_factory=list)  # (x, y) pairs
+    events: list = field(default_factory=list)  # Event records
 
 
 @dataclass
@@ -125,5 +125,5 @@ class Objects:
                 w.u32(1)
                 action = w.slot()
                 action.here()
-                w.zeros(4 * (ACTION_WORDS - 1))   # not read by the runner
+                w.zeros(4 * (ACTION_WORDS - 1))  # not read by the runner
                 w.i32(ctx.code_index(e.code))

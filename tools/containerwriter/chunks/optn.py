@@ -43,7 +43,7 @@ NUMBERED = {
 # Flags that only the new layout has.
 NEW_ONLY_BITS = (24, 25, 26, 27)
 
-OLD_LAYOUT_WORDS = 35          # offsets 0 to 136
+OLD_LAYOUT_WORDS = 35  # offsets 0 to 136
 
 
 def _default_numbered() -> dict:
@@ -54,8 +54,8 @@ def _default_numbered() -> dict:
 @dataclass
 class Options:
     layout: str = "new"
-    marker: int = -0x80000000            # new layout: any negative word
-    layout_version: int = 2              # new layout
+    marker: int = -0x80000000  # new layout: any negative word
+    layout_version: int = 2  # new layout
     fullscreen: bool = False
     new_audio: bool = False
     show_cursor: bool = True
@@ -64,7 +64,7 @@ class Options:
     freeze_inactive: bool = False
     errors_fatal: bool = False
     numbered: dict = field(default_factory=_default_numbered)
-    extra_bits: dict = field(default_factory=dict)   # bit 24-27 -> bool (new layout only)
+    extra_bits: dict = field(default_factory=dict)  # bit 24-27 -> bool (new layout only)
     scale: int = 100
     window_colour: int = 0xFFFFFF
     colour_depth: int = 0
@@ -72,9 +72,9 @@ class Options:
     frequency: int = 0
     value_a: int = 0
     value_b: int = 0
-    loading_image: Optional[bytes] = None    # stored in this chunk; None writes position 0
+    loading_image: Optional[bytes] = None  # stored in this chunk; None writes position 0
     loading_image_alpha: int = 255
-    constants: list = field(default_factory=list)   # (name, value) text pairs
+    constants: list = field(default_factory=list)  # (name, value) text pairs
     tag: str = "OPTN"
 
     def _named_values(self) -> dict:
@@ -127,7 +127,7 @@ class Options:
         w.i32(self.frequency)
         w.i32(self.value_a)
         w.i32(self.value_b)
-        w.zeros(8)                     # not read by the runner
+        w.zeros(8)  # not read by the runner
         image_slot = w.slot()
         w.u32(self.loading_image_alpha)
         return image_slot

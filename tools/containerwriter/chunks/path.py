@@ -20,12 +20,12 @@ class Path:
     kind: int = 0
     closed: bool = False
     precision: int = 4
-    points: list = field(default_factory=list)   # (x, y, speed)
+    points: list = field(default_factory=list)  # (x, y, speed)
 
 
 @dataclass
 class Paths:
-    paths: list = field(default_factory=list)   # Path or None (a hole)
+    paths: list = field(default_factory=list)  # Path or None (a hole)
     tag: str = "PATH"
 
     def names(self) -> list:

@@ -15,8 +15,8 @@ class RawChunk:
     # Written in the chunk header instead of the real body length when set
     # (for malformed files).
     declared_length: Optional[int] = None
-    pad: bool = False          # bodies stay byte-exact
-    unique: bool = False       # several raw chunks may share a tag
+    pad: bool = False  # bodies stay byte-exact
+    unique: bool = False  # several raw chunks may share a tag
 
     def __post_init__(self) -> None:
         if len(self.tag.encode("latin-1")) != 4:

@@ -69,19 +69,19 @@ class View:
     border_v: int = 32
     hspeed: int = -1
     vspeed: int = -1
-    follow: Ref = -1           # object index or name
+    follow: Ref = -1  # object index or name
 
 
 @dataclass
 class Instance:
     x: int
     y: int
-    object: Ref                # object index or name
-    id: Union[int, None] = None    # None: numbered after the highest given id
+    object: Ref  # object index or name
+    id: Union[int, None] = None  # None: numbered after the highest given id
     creation_code: Ref = None  # code entry index or name; None writes -1
     xscale: float = 1.0
     yscale: float = 1.0
-    colour: int = 0xFFFFFFFF   # 0xAARRGGBB
+    colour: int = 0xFFFFFFFF  # 0xAARRGGBB
     rotation: float = 0.0
     pre_create_code: Ref = None
 
@@ -110,7 +110,7 @@ class LayerSprite:
     y: int = 0
     xscale: float = 1.0
     yscale: float = 1.0
-    colour: int = 0xFFFFFFFF   # 0xAARRGGBB
+    colour: int = 0xFFFFFFFF  # 0xAARRGGBB
     image_speed: float = 1.0
     speed_type: int = 0
     image_index: float = 0.0
@@ -123,7 +123,7 @@ LAYER_TYPES = {"background": 1, "instances": 2, "assets": 3, "tilemap": 4}
 @dataclass
 class Layer:
     id: int
-    type: Union[str, int] = "instances"   # a name of LAYER_TYPES or a number
+    type: Union[str, int] = "instances"  # a name of LAYER_TYPES or a number
     name: Union[str, None] = None
     depth: int = 0
     x: float = 0.0
@@ -138,20 +138,20 @@ class Layer:
     htiled: bool = False
     vtiled: bool = False
     stretch: bool = False
-    colour: int = 0xFFFFFFFF   # 0xAABBGGRR: red in the low byte
+    colour: int = 0xFFFFFFFF  # 0xAABBGGRR: red in the low byte
     image_index: float = 0.0
     image_speed: float = 1.0
     speed_type: int = 0
     # instances: ids (or None for the instances of this room in order)
     instances: list = field(default_factory=list)
     # assets
-    tiles: list = field(default_factory=list)      # Tile
-    sprites: list = field(default_factory=list)    # LayerSprite
+    tiles: list = field(default_factory=list)  # Tile
+    sprites: list = field(default_factory=list)  # LayerSprite
     # tilemap
     tile_set: int = 0
     width: int = 0
     height: int = 0
-    cells: list = field(default_factory=list)      # width x height tile words
+    cells: list = field(default_factory=list)  # width x height tile words
 
     def type_number(self) -> int:
         return LAYER_TYPES.get(self.type, 0) if isinstance(self.type, str) else int(self.type)
@@ -180,12 +180,12 @@ class Room:
     gravity_x: float = 0.0
     gravity_y: float = 10.0
     pixel_to_metre: float = 0.1
-    layers: list = field(default_factory=list)   # Layer
+    layers: list = field(default_factory=list)  # Layer
 
     def flags(self) -> int:
-        return ((1 if self.views_enabled else 0)
-                | (2 if self.clear_window else 0)
-                | (0 if self.clear_display_buffer else 4))
+        return (
+            (1 if self.views_enabled else 0) | (2 if self.clear_window else 0) | (0 if self.clear_display_buffer else 4)
+        )
 
 
 FIRST_INSTANCE_ID = 100000
@@ -193,7 +193,7 @@ FIRST_INSTANCE_ID = 100000
 
 @dataclass
 class Rooms:
-    rooms: list = field(default_factory=list)    # Room or None (a hole)
+    rooms: list = field(default_factory=list)  # Room or None (a hole)
     tag: str = "ROOM"
 
     def names(self) -> list:
@@ -237,13 +237,13 @@ class Rooms:
         w.i16(max(r.format_version, 2) if r.layers else r.format_version)
         lists = [w.slot() for _ in range(4)]
         w.bool32(r.physics)
-        w.zeros(16)               # not read by the runner
+        w.zeros(16)  # not read by the runner
         w.f32(r.gravity_x)
         w.f32(r.gravity_y)
         w.f32(r.pixel_to_metre)
         layer_list = w.slot() if r.layers else None
         if layer_list is None:
-            w.u32(0)              # no layer data
+            w.u32(0)  # no layer data
 
         def entries(slot, items, label, write_one):
             slot.here()
@@ -255,14 +255,25 @@ class Rooms:
                 write_one(item)
 
         def background(b: Background):
-            for v in (b.visible, b.foreground, b.index, b.x, b.y, b.tile_x, b.tile_y,
-                      b.hspeed, b.vspeed, b.stretch):
+            for v in (b.visible, b.foreground, b.index, b.x, b.y, b.tile_x, b.tile_y, b.hspeed, b.vspeed, b.stretch):
                 w.i32(int(v))
 
         def view(v: View):
-            for x in (v.visible, v.view_x, v.view_y, v.view_w, v.view_h, v.port_x,
-                      v.port_y, v.port_w, v.port_h, v.border_h, v.border_v,
-                      v.hspeed, v.vspeed):
+            for x in (
+                v.visible,
+                v.view_x,
+                v.view_y,
+                v.view_w,
+                v.view_h,
+                v.port_x,
+                v.port_y,
+                v.port_w,
+                v.port_h,
+                v.border_h,
+                v.border_v,
+                v.hspeed,
+                v.vspeed,
+            ):
                 w.i32(int(x))
             w.i32(ctx.object_index(v.follow))
 
@@ -287,8 +298,7 @@ class Rooms:
             w.i32(ctx.code_index(inst.pre_create_code))
 
         def tile(t: Tile):
-            for v in (t.x, t.y, t.background, t.left, t.top, t.width, t.height,
-                      t.depth, t.id):
+            for v in (t.x, t.y, t.background, t.left, t.top, t.width, t.height, t.depth, t.id):
                 w.i32(int(v))
             w.f32(t.xscale)
             w.f32(t.yscale)

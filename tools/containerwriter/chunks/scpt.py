@@ -15,12 +15,12 @@ from ..binary import Writer
 @dataclass
 class Script:
     name: str
-    code: Union[int, str, None] = None    # code entry index or name
+    code: Union[int, str, None] = None  # code entry index or name
 
 
 @dataclass
 class Scripts:
-    scripts: list = field(default_factory=list)   # Script or None (a hole)
+    scripts: list = field(default_factory=list)  # Script or None (a hole)
     tag: str = "SCPT"
 
     def names(self) -> list:

@@ -27,7 +27,7 @@ DEFAULT_ATTRIBUTES = ["in_Position", "in_Colour", "in_TextureCoord"]
 @dataclass
 class Shader:
     name: str
-    vertex: Optional[str] = None        # the GLSL pair, what the client compiles
+    vertex: Optional[str] = None  # the GLSL pair, what the client compiles
     fragment: Optional[str] = None
     es_vertex: Optional[str] = None
     es_fragment: Optional[str] = None
@@ -43,7 +43,7 @@ class Shader:
 
 @dataclass
 class Shaders:
-    shaders: list = field(default_factory=list)   # Shader or None (a hole)
+    shaders: list = field(default_factory=list)  # Shader or None (a hole)
     tag: str = "SHDR"
 
     def names(self) -> list:

@@ -25,7 +25,7 @@ from ..binary import Writer
 @dataclass
 class Sound:
     name: str
-    file: Optional[str] = None      # None: the name plus ".wav"
+    file: Optional[str] = None  # None: the name plus ".wav"
     flags: int = 101
     type: str = ".wav"
     effects: int = 0
@@ -37,7 +37,7 @@ class Sound:
 
 @dataclass
 class Sounds:
-    sounds: list = field(default_factory=list)   # Sound or None (a hole)
+    sounds: list = field(default_factory=list)  # Sound or None (a hole)
     tag: str = "SOND"
 
     def names(self) -> list:
@@ -66,7 +66,7 @@ class Sounds:
 
 @dataclass
 class AudioData:
-    entries: list = field(default_factory=list)   # bytes, or None (position 0)
+    entries: list = field(default_factory=list)  # bytes, or None (position 0)
     tag: str = "AUDO"
 
     def build(self, ctx) -> Writer:

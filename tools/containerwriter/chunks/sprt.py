@@ -63,15 +63,15 @@ class Sprite:
     name: str
     width: int = 1
     height: int = 1
-    bbox: tuple = (0, 0, 0, 0)          # left, top, right, bottom
+    bbox: tuple = (0, 0, 0, 0)  # left, top, right, bottom
     transparent: bool = True
     smooth: bool = False
     preload: bool = True
     bbox_mode: int = 0
     collision_kind: int = 1
     origin: tuple = (0, 0)
-    frames: list = field(default_factory=list)   # TPAG entry indices, None for none
-    masks: list = field(default_factory=list)    # per mask: rows (see pack_mask) or bytes
+    frames: list = field(default_factory=list)  # TPAG entry indices, None for none
+    masks: list = field(default_factory=list)  # per mask: rows (see pack_mask) or bytes
     extended: bool = False
     layout_version: int = 1
     kind: int = 0
@@ -95,7 +95,7 @@ class Sprite:
 
 @dataclass
 class Sprites:
-    sprites: list = field(default_factory=list)   # Sprite or None (a hole)
+    sprites: list = field(default_factory=list)  # Sprite or None (a hole)
     tag: str = "SPRT"
 
     def names(self) -> list:

@@ -19,7 +19,7 @@ from ..binary import Writer
 class Texture:
     data: bytes
     flags: int = 0
-    extra: int = 0          # second generation projects only
+    extra: int = 0  # second generation projects only
 
 
 @dataclass

@@ -25,7 +25,7 @@ class Variable:
     name: str
     kind: int = -1
     id: int = 0
-    occurrences: list = field(default_factory=list)   # (code entry, byte offset)
+    occurrences: list = field(default_factory=list)  # (code entry, byte offset)
 
 
 @dataclass

@@ -14,10 +14,10 @@ class Reader:
         self.form_length = self.u32(4)
         if self.form_length != len(data) - 8:
             raise ValueError("FORM length does not match the file size")
-        self.chunks = []          # (tag, body position, body length)
+        self.chunks = []  # (tag, body position, body length)
         pos = 8
         while pos < len(data):
-            tag = data[pos:pos + 4].decode("latin-1")
+            tag = data[pos : pos + 4].decode("latin-1")
             length = self.u32(pos + 4)
             if pos + 8 + length > len(data):
                 raise ValueError(f"chunk {tag} runs past the end")
@@ -33,7 +33,7 @@ class Reader:
 
     def text(self, pos):
         """The NUL-terminated text at a position."""
-        return self.data[pos:self.data.index(b"\0", pos)].decode()
+        return self.data[pos : self.data.index(b"\0", pos)].decode()
 
     # --- primitives -----------------------------------------------------------
     def u32(self, pos):
@@ -95,7 +95,7 @@ class Reader:
         if h["major"] >= 2 and v >= 14:
             h["game_speed"] = self.f32(after + 40)
             h["usage_report"] = self.u32(after + 44)
-            h["game_guid"] = self.data[after + 48:after + 64]
+            h["game_guid"] = self.data[after + 48 : after + 64]
         return h
 
     def strings(self):
@@ -104,8 +104,7 @@ class Reader:
 
     def scripts(self):
         pos, _ = self.body("SCPT")
-        return [None if p == 0 else (self.text(self.u32(p)), self.u32(p + 4))
-                for p in self.pointer_list(pos)]
+        return [None if p == 0 else (self.text(self.u32(p)), self.u32(p + 4)) for p in self.pointer_list(pos)]
 
     def code(self, version):
         pos, _ = self.body("CODE")
@@ -113,7 +112,7 @@ class Reader:
         for p in self.pointer_list(pos):
             name, length = self.text(self.u32(p)), self.u32(p + 4)
             if version < 15:
-                out.append({"name": name, "bytecode": self.data[p + 8:p + 8 + length], "at": p + 8})
+                out.append({"name": name, "bytecode": self.data[p + 8 : p + 8 + length], "at": p + 8})
             else:
                 start = p + 12 + self.i32(p + 12)
                 # fmt: off
@@ -165,26 +164,44 @@ class Reader:
             if p == 0:
                 out.append(None)
                 continue
-            r = {"name": self.text(self.u32(p)), "caption": self.text(self.u32(p + 4)),
-                 "width": self.i32(p + 8), "height": self.i32(p + 12), "speed": self.i32(p + 16),
-                 "persistent": self.u32(p + 20), "colour": self.u32(p + 24),
-                 "show_colour": self.u32(p + 28), "creation_code": self.i32(p + 32),
-                 "flags": self.u16(p + 36), "format": self.i16(p + 38),
-                 "physics": self.u32(p + 56), "gravity": (self.f32(p + 76), self.f32(p + 80)),
-                 "scale": self.f32(p + 84), "layers": self.u32(p + 88)}
-            r["backgrounds"] = [[self.i32(e + 4 * k) for k in range(10)]
-                                for e in self.pointer_list(self.u32(p + 40))]
-            r["views"] = [[self.i32(e + 4 * k) for k in range(14)]
-                          for e in self.pointer_list(self.u32(p + 44))]
-            r["instances"] = [{"x": self.i32(e), "y": self.i32(e + 4), "object": self.i32(e + 8),
-                               "id": self.i32(e + 12), "code": self.i32(e + 16),
-                               "xscale": self.f32(e + 20), "yscale": self.f32(e + 24),
-                               "colour": self.u32(e + 28), "rotation": self.f32(e + 32),
-                               "pre_code": self.i32(e + 36)}
-                              for e in self.pointer_list(self.u32(p + 48))]
-            r["tiles"] = [[self.i32(e + 4 * k) for k in range(9)]
-                          + [self.f32(e + 36), self.f32(e + 40), self.u32(e + 44)]
-                          for e in self.pointer_list(self.u32(p + 52))]
+            r = {
+                "name": self.text(self.u32(p)),
+                "caption": self.text(self.u32(p + 4)),
+                "width": self.i32(p + 8),
+                "height": self.i32(p + 12),
+                "speed": self.i32(p + 16),
+                "persistent": self.u32(p + 20),
+                "colour": self.u32(p + 24),
+                "show_colour": self.u32(p + 28),
+                "creation_code": self.i32(p + 32),
+                "flags": self.u16(p + 36),
+                "format": self.i16(p + 38),
+                "physics": self.u32(p + 56),
+                "gravity": (self.f32(p + 76), self.f32(p + 80)),
+                "scale": self.f32(p + 84),
+                "layers": self.u32(p + 88),
+            }
+            r["backgrounds"] = [[self.i32(e + 4 * k) for k in range(10)] for e in self.pointer_list(self.u32(p + 40))]
+            r["views"] = [[self.i32(e + 4 * k) for k in range(14)] for e in self.pointer_list(self.u32(p + 44))]
+            r["instances"] = [
+                {
+                    "x": self.i32(e),
+                    "y": self.i32(e + 4),
+                    "object": self.i32(e + 8),
+                    "id": self.i32(e + 12),
+                    "code": self.i32(e + 16),
+                    "xscale": self.f32(e + 20),
+                    "yscale": self.f32(e + 24),
+                    "colour": self.u32(e + 28),
+                    "rotation": self.f32(e + 32),
+                    "pre_code": self.i32(e + 36),
+                }
+                for e in self.pointer_list(self.u32(p + 48))
+            ]
+            r["tiles"] = [
+                [self.i32(e + 4 * k) for k in range(9)] + [self.f32(e + 36), self.f32(e + 40), self.u32(e + 44)]
+                for e in self.pointer_list(self.u32(p + 52))
+            ]
             out.append(r)
         return out
 
@@ -246,8 +263,9 @@ class Reader:
         recs = []
         while q + size <= pos + length and self.u32(q) != 0:
             if version >= 15:
-                recs.append((self.text(self.u32(q)), self.i32(q + 4), self.i32(q + 8),
-                             self.u32(q + 12), self.u32(q + 16)))
+                recs.append(
+                    (self.text(self.u32(q)), self.i32(q + 4), self.i32(q + 8), self.u32(q + 12), self.u32(q + 16))
+                )
             else:
                 recs.append((self.text(self.u32(q)), self.u32(q + 4), self.u32(q + 8)))
             q += size

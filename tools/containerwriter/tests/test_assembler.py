@@ -37,10 +37,14 @@ class AssemblerTest(unittest.TestCase):
                 assemble(text)
 
     def test_descriptions_chain_the_occurrences(self):
-        spec = {"header": {"bytecode_version": 15},
-                "code": [{"name": "a", "asm": "push.v self.hp\ncall.i f argc=0\n"},
-                         {"name": "b", "asm": "push.v self.hp\n"}],
-                "variables": {"globals": 0, "instances": 1, "entries": [{"name": "hp", "kind": -1, "id": 0}]}}
+        spec = {
+            "header": {"bytecode_version": 15},
+            "code": [
+                {"name": "a", "asm": "push.v self.hp\ncall.i f argc=0\n"},
+                {"name": "b", "asm": "push.v self.hp\n"},
+            ],
+            "variables": {"globals": 0, "instances": 1, "entries": [{"name": "hp", "kind": -1, "id": 0}]},
+        }
         data, layout = from_json(spec).build()
         vari = next(c for c in layout.chunks if c.tag == "VARI")
         record = vari.body + 12

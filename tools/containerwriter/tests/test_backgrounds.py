@@ -1,16 +1,16 @@
 import struct
 import unittest
 
-from containerwriter import (BackgroundEntry, Backgrounds, Container, Header, PageEntry, TexturePages,
-                             from_json)
+from containerwriter import BackgroundEntry, Backgrounds, Container, Header, PageEntry, TexturePages, from_json
 from containerwriter.tests.reader import Reader
 
 
 class BackgroundChunkTest(unittest.TestCase):
     def build(self, major=1, **kw):
         entry = BackgroundEntry("bg_sky", transparent=True, preload=True, page=0, **kw)
-        return Container(Header(major=major), Backgrounds([None, entry]),
-                         TexturePages([PageEntry(1, 2, 3, 4, page=0)])).to_bytes()
+        return Container(
+            Header(major=major), Backgrounds([None, entry]), TexturePages([PageEntry(1, 2, 3, 4, page=0)])
+        ).to_bytes()
 
     def test_classic_entry(self):
         data = self.build()

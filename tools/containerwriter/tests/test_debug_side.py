@@ -17,7 +17,7 @@ class DebugSideTest(unittest.TestCase):
         self.assertEqual(struct.unpack_from("<I", image, 4)[0], len(image) - 8)
         at, out = 8, {}
         while at < len(image):
-            tag, length = image[at:at + 4].decode(), struct.unpack_from("<I", image, at + 4)[0]
+            tag, length = image[at : at + 4].decode(), struct.unpack_from("<I", image, at + 4)[0]
             out[tag] = at + 8
             at += 8 + length
         return out
@@ -31,11 +31,11 @@ class DebugSideTest(unittest.TestCase):
         self.assertEqual(struct.unpack_from("<I4i", image, b), (16, 0, 0, 8, 6))
         count, a, b, c = struct.unpack_from("<4I", image, chunks["SCPT"])
         self.assertEqual((count, a), (3, 0))
-        self.assertEqual(image[b:image.index(b"\0", b)], b"x = 1;\nreturn x;")
-        self.assertEqual(image[c:image.index(b"\0", c)], "é".encode())
+        self.assertEqual(image[b : image.index(b"\0", b)], b"x = 1;\nreturn x;")
+        self.assertEqual(image[c : image.index(b"\0", c)], "é".encode())
         count, first, second = struct.unpack_from("<3I", image, chunks["INST"])
         self.assertEqual(count, 2)
-        self.assertEqual(image[second:image.index(b"\0", second)], b"inst_b")
+        self.assertEqual(image[second : image.index(b"\0", second)], b"inst_b")
         self.assertTrue(all(o % 4 == 0 for o in (b, c, first, second)))
 
     def test_none_without_the_key_and_unknown_code_refused(self):

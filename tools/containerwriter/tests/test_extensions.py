@@ -18,7 +18,7 @@ class ExtensionChunkTest(unittest.TestCase):
         r = Reader(data)
         pos, length = r.body("EXTN")
         self.assertEqual(r.u32(pos), 2)
-        self.assertEqual(r.u32(pos + 8), 0)          # the hole
+        self.assertEqual(r.u32(pos + 8), 0)  # the hole
         package = r.u32(pos + 4)
         self.assertEqual([r.text(r.u32(package + 4 * i)) for i in range(3)], ["me", "pkg", ""])
         self.assertEqual(r.u32(package + 12), 1)

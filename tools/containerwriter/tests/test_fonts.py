@@ -23,7 +23,7 @@ class FontChunkTest(unittest.TestCase):
         r = Reader(data)
         pos, _ = r.body("FONT")
         self.assertEqual(r.u32(pos), 2)
-        self.assertEqual(r.u32(pos + 4), 0)                      # the hole
+        self.assertEqual(r.u32(pos + 4), 0)  # the hole
         e = r.u32(pos + 8)
         self.assertEqual(e, layout.labels["FONT:entry:1"])
         self.assertEqual(r.text(r.u32(e)), "font_chat")
@@ -36,10 +36,13 @@ class FontChunkTest(unittest.TestCase):
         self.assertEqual((r.f32(e + 32), r.f32(e + 36)), (0.5, 1.0))
         self.assertEqual(r.u32(e + 40), 2)
         space, a = r.u32(e + 44), r.u32(e + 48)
-        self.assertEqual([r.u16(space)] + [r.i16(space + 2 + 2 * k) for k in range(6)] + [r.u16(space + 14)],
-                         [32, 0, 0, 3, 9, 3, 0, 0])
-        self.assertEqual([r.u16(a)] + [r.i16(a + 2 + 2 * k) for k in range(6)] + [r.u16(a + 14)],
-                         [65, 3, 0, 7, 9, 8, -1, 1])
+        self.assertEqual(
+            [r.u16(space)] + [r.i16(space + 2 + 2 * k) for k in range(6)] + [r.u16(space + 14)],
+            [32, 0, 0, 3, 9, 3, 0, 0],
+        )
+        self.assertEqual(
+            [r.u16(a)] + [r.i16(a + 2 + 2 * k) for k in range(6)] + [r.u16(a + 14)], [65, 3, 0, 7, 9, 8, -1, 1]
+        )
         self.assertEqual((r.i16(a + 16), r.i16(a + 18)), (86, -1))
 
     def test_unknown_keys_are_refused(self):

@@ -50,9 +50,9 @@ class StringTable(unittest.TestCase):
         #          | STRG header at 32, body at 40: count 1, text position 52;
         #            length 2 at 48, "ab" and its terminator at 52, one pad byte
         data = Container(Scripts([Script("ab", code=3)])).to_bytes()
-        expected = (b"FORM" + u32(48)
-                    + b"SCPT" + u32(16) + u32(1, 24, 52, 3)
-                    + b"STRG" + u32(16) + u32(1, 52, 2) + b"ab\0\0")
+        expected = (
+            b"FORM" + u32(48) + b"SCPT" + u32(16) + u32(1, 24, 52, 3) + b"STRG" + u32(16) + u32(1, 52, 2) + b"ab\0\0"
+        )
         self.assertEqual(data, expected)
 
     def test_text_positions_point_past_the_length_word(self):
@@ -64,8 +64,9 @@ class StringTable(unittest.TestCase):
         self.assertEqual(pos % 4, 0)
 
     def test_explicit_texts_come_first_and_references_are_shared(self):
-        c = Container(Strings(["first", "second"]),
-                      Scripts([Script("second", 0), Script("third", 1), Script("third", 2)]))
+        c = Container(
+            Strings(["first", "second"]), Scripts([Script("second", 0), Script("third", 1), Script("third", 2)])
+        )
         data, layout = c.build()
         r = Reader(data)
         self.assertEqual(r.strings(), ["first", "second", "third"])

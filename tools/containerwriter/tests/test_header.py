@@ -22,9 +22,9 @@ class HeaderFields(unittest.TestCase):
                    config_name="Cfg", game_name="vesk", display_name="Vesk")
         # fmt: on
         words, r, _ = body_words(Container(h).to_bytes())
-        self.assertEqual(words[0], 0x0E01)              # byte 0 flag, byte 1 version
+        self.assertEqual(words[0], 0x0E01)  # byte 0 flag, byte 1 version
         self.assertEqual(r.text(words[2]), "Cfg")
-        self.assertEqual(words[3], 100000)              # no rooms: no instances
+        self.assertEqual(words[3], 100000)  # no rooms: no instances
         self.assertEqual(words[4], 10000050)
         self.assertEqual(words[5], 77)
         self.assertEqual(b"".join(struct.pack("<I", w) for w in words[6:10]), bytes(range(16)))
@@ -34,7 +34,7 @@ class HeaderFields(unittest.TestCase):
         self.assertEqual([words[1], words[18], words[23], words[24]], [0, 0, 0, 0])
         self.assertEqual(r.text(words[25]), "Vesk")
         self.assertEqual(words[26:32], [0x55667788, 0x11223344, 4, 0xFFFFFFFF, 480, 9])
-        self.assertEqual(words[32], 0)                  # room count
+        self.assertEqual(words[32], 0)  # room count
 
     def test_room_order_is_at_word_32_for_every_version(self):
         at = 128  # byte offset of the room count
@@ -47,21 +47,20 @@ class HeaderFields(unittest.TestCase):
                 self.assertEqual(len(words) * 4, at + 16)
 
     def test_second_generation_tail(self):
-        h = Header(bytecode_version=14, major=2, room_order=[5], game_speed=60.0,
-                   usage_report=1, game_guid=b"G" * 16)
+        h = Header(bytecode_version=14, major=2, room_order=[5], game_speed=60.0, usage_report=1, game_guid=b"G" * 16)
         words, r, pos = body_words(Container(h).to_bytes())
         tail = pos + 128 + 8
         self.assertEqual(words[34:44], [0] * 10)
         self.assertEqual(r.f32(tail + 40), 60.0)
         self.assertEqual(r.u32(tail + 44), 1)
-        self.assertEqual(r.data[tail + 48:tail + 64], b"G" * 16)
+        self.assertEqual(r.data[tail + 48 : tail + 64], b"G" * 16)
         self.assertEqual(len(words) * 4, 128 + 8 + 64)
 
     def test_no_tail_for_first_generation_or_older_versions(self):
         for h in (Header(bytecode_version=14, major=1), Header(bytecode_version=13, major=2)):
             with self.subTest(version=h.bytecode_version, major=h.major):
                 words, _, _ = body_words(Container(h).to_bytes())
-                self.assertEqual(words[-1], 0)                 # room count 0 ends it
+                self.assertEqual(words[-1], 0)  # room count 0 ends it
                 self.assertEqual(len(words), 33)  # 32 words and the room count: no tail
 
     def test_room_order_defaults_to_every_room_and_accepts_names(self):
@@ -71,8 +70,12 @@ class HeaderFields(unittest.TestCase):
         self.assertEqual(Reader(Container(h, rooms).to_bytes()).header()["room_order"], [2, 0])
 
     def test_last_instance_id_follows_the_rooms(self):
-        rooms = Rooms([Room("a", instances=[Instance(0, 0, 0, id=100010), Instance(0, 0, 0)]),
-                       Room("b", instances=[Instance(0, 0, 0)])])
+        rooms = Rooms(
+            [
+                Room("a", instances=[Instance(0, 0, 0, id=100010), Instance(0, 0, 0)]),
+                Room("b", instances=[Instance(0, 0, 0)]),
+            ]
+        )
         data = Container(Header(), rooms).to_bytes()
         r = Reader(data)
         self.assertEqual(r.header()["last_instance_id"], 100012)

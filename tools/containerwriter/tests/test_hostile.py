@@ -52,8 +52,7 @@ class Malformed(unittest.TestCase):
         bad = hostile.truncate_chunk(data, layout, "SCPT", 6)
         self.assertEqual(len(bad), layout.chunk("SCPT").body + 6)
         self.assertEqual(struct.unpack_from("<I", bad, 4)[0], len(bad) - 8)
-        self.assertEqual(struct.unpack_from("<I", bad, layout.chunk("SCPT").header + 4)[0],
-                         layout.chunk("SCPT").length)
+        self.assertEqual(struct.unpack_from("<I", bad, layout.chunk("SCPT").header + 4)[0], layout.chunk("SCPT").length)
 
     def test_unknown_chunk(self):
         data, _ = sample()
@@ -82,8 +81,9 @@ class JsonForm(unittest.TestCase):
     def test_builds_every_chunk(self):
         data, layout = build_bytes(self.SPEC)
         r = Reader(data)
-        self.assertEqual(r.tags(), ["GEN8", "OPTN", "LANG", "SCPT", "OBJT", "ROOM", "CODE",
-                                    "VARI", "FUNC", "STRG", "TXTR", "ODD!"])
+        self.assertEqual(
+            r.tags(), ["GEN8", "OPTN", "LANG", "SCPT", "OBJT", "ROOM", "CODE", "VARI", "FUNC", "STRG", "TXTR", "ODD!"]
+        )
         self.assertEqual(r.strings()[0], "zero")
         self.assertEqual(r.header()["width"], 1024)
         self.assertEqual(r.scripts(), [("a", 0), None])
@@ -91,8 +91,9 @@ class JsonForm(unittest.TestCase):
         self.assertEqual(r.rooms()[0]["instances"][0]["object"], 0)
 
     def test_hostile_steps(self):
-        spec = dict(self.SPEC, hostile=[{"op": "form_length", "delta": -1},
-                                        {"op": "set_u32", "at": "SCPT:entry:0", "value": 7}])
+        spec = dict(
+            self.SPEC, hostile=[{"op": "form_length", "delta": -1}, {"op": "set_u32", "at": "SCPT:entry:0", "value": 7}]
+        )
         data, layout = build_bytes(spec)
         self.assertEqual(struct.unpack_from("<I", data, 4)[0], len(data) - 9)
         self.assertEqual(struct.unpack_from("<I", data, layout.labels["SCPT:entry:0"])[0], 7)
@@ -124,8 +125,7 @@ class JsonForm(unittest.TestCase):
                 with self.subTest(cmd=cmd[1]):
                     out = os.path.join(tmp, f"out{i}.win")
                     lay = os.path.join(tmp, f"layout{i}.json")
-                    subprocess.run(cmd + [spec_path, out, "--layout", lay], check=True,
-                                   cwd=cwd, env=run_env)
+                    subprocess.run(cmd + [spec_path, out, "--layout", lay], check=True, cwd=cwd, env=run_env)
                     with open(out, "rb") as f:
                         self.assertEqual(f.read(), expected)
                     with open(lay) as f:

@@ -28,25 +28,28 @@ class NewLayout(unittest.TestCase):
         self.assertEqual(r.u32(pos + 4), 2)
         self.assertEqual(r.u32(pos + 8) | r.u32(pos + 12) << 32, 0)
         self.assertEqual([r.i32(pos + k) for k in range(16, 44, 4)], [-1, 0x123456, 1, 2, 3, 4, 5])
-        self.assertEqual(r.data[pos + 44:pos + 52], bytes(8))
-        self.assertEqual(r.u32(pos + 52), 0)          # no loading image
+        self.assertEqual(r.data[pos + 44 : pos + 52], bytes(8))
+        self.assertEqual(r.u32(pos + 52), 0)  # no loading image
         self.assertEqual(r.u32(pos + 56), 0)
         self.assertEqual(r.u32(pos + 60), 0)
         self.assertEqual(length, 64)
 
     def test_flag_bits(self):
         cases = [
-            ("fullscreen", 0), ("new_audio", 2), ("show_cursor", 4),
-            ("change_display_mode", 7), ("alt_enter_fullscreen", 9),
-            ("freeze_inactive", 15), ("errors_fatal", 21),
+            ("fullscreen", 0),
+            ("new_audio", 2),
+            ("show_cursor", 4),
+            ("change_display_mode", 7),
+            ("alt_enter_fullscreen", 9),
+            ("freeze_inactive", 15),
+            ("errors_fatal", 21),
         ]
         for name, bit in cases:
             with self.subTest(name=name):
                 flags = dict(ALL_OFF, **{name: True})
                 r, pos, _ = options_body(Options(numbered={}, **flags))
                 self.assertEqual(r.u32(pos + 8), 1 << bit)
-        numbered = {1: 1, 3: 3, 5: 5, 6: 6, 8: 8, 10: 10, 14: 14, 16: 16, 17: 17, 18: 18,
-                    20: 20, 22: 22, 23: 23}
+        numbered = {1: 1, 3: 3, 5: 5, 6: 6, 8: 8, 10: 10, 14: 14, 16: 16, 17: 17, 18: 18, 20: 20, 22: 22, 23: 23}
         for option, bit in numbered.items():
             with self.subTest(option=option):
                 r, pos, _ = options_body(Options(numbered={option: True}, **ALL_OFF))
@@ -63,8 +66,9 @@ class NewLayout(unittest.TestCase):
         self.assertEqual(r.u32(pos + 56), 255)
 
     def test_constants_and_loading_image(self):
-        o = Options(constants=[("@@SleepMargin", "10"), ("VersionMajor", "3")],
-                    loading_image=b"\x89PNG-ish", layout_version=3)
+        o = Options(
+            constants=[("@@SleepMargin", "10"), ("VersionMajor", "3")], loading_image=b"\x89PNG-ish", layout_version=3
+        )
         r, pos, length = options_body(o)
         self.assertEqual(r.u32(pos + 4), 3)
         self.assertEqual(r.u32(pos + 60), 2)
@@ -72,7 +76,7 @@ class NewLayout(unittest.TestCase):
         self.assertEqual(pairs, [("@@SleepMargin", "10"), ("VersionMajor", "3")])
         image = r.u32(pos + 52)
         self.assertTrue(pos <= image < pos + length)
-        self.assertEqual(r.data[image:image + 8], b"\x89PNG-ish")
+        self.assertEqual(r.data[image : image + 8], b"\x89PNG-ish")
 
     def test_marker_must_be_negative(self):
         with self.assertRaises(ValueError):
@@ -102,13 +106,13 @@ class OldLayout(unittest.TestCase):
         self.assertEqual({k: r.u32(pos + k) for k in expected}, expected)
         self.assertEqual((r.text(r.u32(pos + 144)), r.text(r.u32(pos + 148))), ("A", "1"))
         self.assertEqual(length, 152)
-        self.assertLess(r.i32(pos), 0x80000000)       # first word never negative
+        self.assertLess(r.i32(pos), 0x80000000)  # first word never negative
 
     def test_loading_image_position(self):
         r, pos, length = options_body(Options(layout="old", loading_image=b"IMG"))
         image = r.u32(pos + 104)
-        self.assertEqual(r.data[image:image + 3], b"IMG")
-        self.assertEqual(image, pos + 144)             # right after the (empty) constants
+        self.assertEqual(r.data[image : image + 3], b"IMG")
+        self.assertEqual(image, pos + 144)  # right after the (empty) constants
 
 
 if __name__ == "__main__":

@@ -17,32 +17,57 @@ def words(*values):
 
 
 def game(version=15, major=1):
-    code = Code([
-        CodeEntry("gml_Script_hello", words(0xAA, 0, 0xBB, 0, 0xCC, 0), locals=2),
-        CodeEntry("gml_Object_obj_player_Create_0", words(1, 0xF0000000, 2, 0xF0000000, 3, 0)),
-        CodeEntry("gml_Object_obj_player_Step_0"),
-        CodeEntry("gml_RoomCC_rm_start_0"),
-    ])
-    objects = Objects([
-        Object("obj_base", depth=-5, persistent=True,
-               events=[Event(3, 0, "gml_Object_obj_player_Step_0")]),
-        None,
-        Object("obj_player", sprite=4, solid=True, parent="obj_base", points=[(1.0, 2.0)],
-               events=[Event(0, 0, "gml_Object_obj_player_Create_0"),
-                       Event(7, 10, 2), Event(7, 4, 3), Event(4, 0, None)]),
-    ])
-    rooms = Rooms([
-        Room("rm_start", caption="Start", width=800, height=600, speed=60, persistent=True,
-             colour=0x112233, creation_code="gml_RoomCC_rm_start_0", views_enabled=True,
-             clear_display_buffer=False,
-             backgrounds=[Background(visible=True, index=3, x=5, y=6, stretch=True)],
-             views=[View(visible=True, view_w=320, follow="obj_player")],
-             instances=[Instance(10, 20, "obj_player", creation_code=3, xscale=2.0,
-                                 colour=0x80FF0000, rotation=90.0),
-                        Instance(-1, -2, 0, id=100050)],
-             tiles=[Tile(x=1, y=2, background=3, id=10000005, xscale=0.5)]),
-        None,
-    ])
+    code = Code(
+        [
+            CodeEntry("gml_Script_hello", words(0xAA, 0, 0xBB, 0, 0xCC, 0), locals=2),
+            CodeEntry("gml_Object_obj_player_Create_0", words(1, 0xF0000000, 2, 0xF0000000, 3, 0)),
+            CodeEntry("gml_Object_obj_player_Step_0"),
+            CodeEntry("gml_RoomCC_rm_start_0"),
+        ]
+    )
+    objects = Objects(
+        [
+            Object("obj_base", depth=-5, persistent=True, events=[Event(3, 0, "gml_Object_obj_player_Step_0")]),
+            None,
+            Object(
+                "obj_player",
+                sprite=4,
+                solid=True,
+                parent="obj_base",
+                points=[(1.0, 2.0)],
+                events=[
+                    Event(0, 0, "gml_Object_obj_player_Create_0"),
+                    Event(7, 10, 2),
+                    Event(7, 4, 3),
+                    Event(4, 0, None),
+                ],
+            ),
+        ]
+    )
+    rooms = Rooms(
+        [
+            Room(
+                "rm_start",
+                caption="Start",
+                width=800,
+                height=600,
+                speed=60,
+                persistent=True,
+                colour=0x112233,
+                creation_code="gml_RoomCC_rm_start_0",
+                views_enabled=True,
+                clear_display_buffer=False,
+                backgrounds=[Background(visible=True, index=3, x=5, y=6, stretch=True)],
+                views=[View(visible=True, view_w=320, follow="obj_player")],
+                instances=[
+                    Instance(10, 20, "obj_player", creation_code=3, xscale=2.0, colour=0x80FF0000, rotation=90.0),
+                    Instance(-1, -2, 0, id=100050),
+                ],
+                tiles=[Tile(x=1, y=2, background=3, id=10000005, xscale=0.5)],
+            ),
+            None,
+        ]
+    )
     # fmt: off
     return Container(
         Header(bytecode_version=version, major=major),
@@ -71,11 +96,9 @@ class RoundTrip(unittest.TestCase):
         objs = r.objects(15)
         self.assertIsNone(objs[1])
         base, player = objs[0], objs[2]
-        self.assertEqual((base["name"], base["depth"], base["persistent"], base["parent"]),
-                         ("obj_base", -5, 1, -100))
+        self.assertEqual((base["name"], base["depth"], base["persistent"], base["parent"]), ("obj_base", -5, 1, -100))
         self.assertEqual(base["events"], [(3, 0, 2)])
-        self.assertEqual((player["sprite"], player["solid"], player["visible"], player["parent"]),
-                         (4, 1, 1, 0))
+        self.assertEqual((player["sprite"], player["solid"], player["visible"], player["parent"]), (4, 1, 1, 0))
         self.assertEqual(player["event_types"], 15)
         self.assertEqual(sorted(player["events"]), [(0, 0, 1), (4, 0, -1), (7, 4, 3), (7, 10, 2)])
         self.assertEqual(player["points"], [(1.0, 2.0)])
@@ -83,17 +106,21 @@ class RoundTrip(unittest.TestCase):
 
         room = r.rooms()[0]
         self.assertIsNone(r.rooms()[1])
-        self.assertEqual((room["name"], room["caption"], room["width"], room["height"], room["speed"]),
-                         ("rm_start", "Start", 800, 600, 60))
+        self.assertEqual(
+            (room["name"], room["caption"], room["width"], room["height"], room["speed"]),
+            ("rm_start", "Start", 800, 600, 60),
+        )
         self.assertEqual((room["persistent"], room["colour"], room["creation_code"]), (1, 0x112233, 3))
         self.assertEqual(room["flags"], 0b101)
         self.assertEqual(room["backgrounds"], [[1, 0, 3, 5, 6, 1, 1, 0, 0, 1]])
         self.assertEqual(room["views"], [[1, 0, 0, 320, 480, 0, 0, 640, 480, 32, 32, -1, -1, 2]])
         first, second = room["instances"]
-        self.assertEqual((first["x"], first["y"], first["object"], first["code"], first["pre_code"]),
-                         (10, 20, 2, 3, -1))
-        self.assertEqual((first["xscale"], first["yscale"], first["colour"], first["rotation"]),
-                         (2.0, 1.0, 0x80FF0000, 90.0))
+        self.assertEqual(
+            (first["x"], first["y"], first["object"], first["code"], first["pre_code"]), (10, 20, 2, 3, -1)
+        )
+        self.assertEqual(
+            (first["xscale"], first["yscale"], first["colour"], first["rotation"]), (2.0, 1.0, 0x80FF0000, 90.0)
+        )
         self.assertEqual((second["id"], first["id"]), (100050, 100051))
         self.assertEqual(room["tiles"], [[1, 2, 3, 0, 0, 16, 16, 1000000, 10000005, 0.5, 1.0, 0xFFFFFFFF]])
         self.assertEqual(r.header()["last_instance_id"], 100051)
@@ -142,7 +169,7 @@ class RoundTrip(unittest.TestCase):
                 self.assertEqual((name, n), ("show_debug_message", 3))
                 expected = [code[0]["at"], code[0]["at"] + 16, code[1]["at"] + 16]
                 self.assertEqual(r.chain(first, n), expected)
-                self.assertEqual(r.u32(code[1]["at"] + 20), 0)     # end of the chain
+                self.assertEqual(r.u32(code[1]["at"] + 20), 0)  # end of the chain
                 self.assertEqual(funcs[1], ("instance_create", 0, 0))
                 counts, variables = r.variables(version)
                 if version >= 15:
@@ -172,7 +199,7 @@ class RoundTrip(unittest.TestCase):
                 (flags0, extra0, png_at), (flags1, _, raw_at) = r.textures(major >= 2)
                 self.assertEqual((flags0, extra0 if major >= 2 else 9), (1, 9))
                 self.assertEqual(png_at % 4, 0)
-                self.assertEqual(r.data[raw_at:raw_at + 20], b"RAW " + words(1, 1, 0) + b"\x10\x20\x30\x40")
+                self.assertEqual(r.data[raw_at : raw_at + 20], b"RAW " + words(1, 1, 0) + b"\x10\x20\x30\x40")
                 self.assertEqual(decode_png(r.data[png_at:]), (2, 1, bytes([1, 2, 3, 4] * 2)))
 
     def test_texture_pages_and_global_init(self):
@@ -184,9 +211,11 @@ class RoundTrip(unittest.TestCase):
         self.assertEqual([r.u32(pos + 4 * k) for k in range(3)], [2, 2, 0])
 
     def test_unknown_references_are_refused(self):
-        for bad in (Scripts([Script("s", "missing")]),
-                    Objects([Object("o", parent="nobody")]),
-                    Rooms([Room("r", instances=[Instance(0, 0, "nothing")])])):
+        for bad in (
+            Scripts([Script("s", "missing")]),
+            Objects([Object("o", parent="nobody")]),
+            Rooms([Room("r", instances=[Instance(0, 0, "nothing")])]),
+        ):
             with self.subTest(chunk=bad.tag):
                 with self.assertRaises(ValueError):
                     Container(Header(), Code([]), bad).to_bytes()
@@ -197,9 +226,9 @@ def decode_png(data):
     assert data[:8] == b"\x89PNG\r\n\x1a\n"
     pos, idat, width = 8, b"", None
     while True:
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        crc = struct.unpack(">I", data[pos + 8 + length:pos + 12 + length])[0]
+        length, kind = struct.unpack(">I4s", data[pos : pos + 8])
+        body = data[pos + 8 : pos + 8 + length]
+        crc = struct.unpack(">I", data[pos + 8 + length : pos + 12 + length])[0]
         assert crc == zlib.crc32(kind + body) & 0xFFFFFFFF
         if kind == b"IHDR":
             width, height, depth, colour = struct.unpack(">IIBB", body[:10])
@@ -211,7 +240,7 @@ def decode_png(data):
         pos += 12 + length
     raw = zlib.decompress(idat)
     stride = width * 4 + 1
-    return width, height, b"".join(raw[y * stride + 1:(y + 1) * stride] for y in range(height))
+    return width, height, b"".join(raw[y * stride + 1 : (y + 1) * stride] for y in range(height))
 
 
 if __name__ == "__main__":

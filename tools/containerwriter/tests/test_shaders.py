@@ -17,7 +17,9 @@ def text(data, pos):
 
 class ShaderChunk(unittest.TestCase):
     def test_entry_layout(self):
-        data = Container(Shaders([None, Shader("sh_pass", vertex="void main(){}", fragment="void main(){ }")])).to_bytes()
+        data = Container(
+            Shaders([None, Shader("sh_pass", vertex="void main(){}", fragment="void main(){ }")])
+        ).to_bytes()
         r = Reader(data)
         pos, _ = body(r, "SHDR")
         self.assertEqual(r.u32(pos), 2)
@@ -31,19 +33,18 @@ class ShaderChunk(unittest.TestCase):
         self.assertEqual(text(data, sources[3]), "void main(){ }")
         self.assertEqual(r.u32(e + 40), 3)
         self.assertEqual(text(data, r.u32(e + 44)), "in_Position")
-        self.assertEqual(r.i32(e + 56), 2)                     # version, after three attributes
-        self.assertEqual(data[e + 60:e + 108], bytes(48))      # six empty blob pairs
+        self.assertEqual(r.i32(e + 56), 2)  # version, after three attributes
+        self.assertEqual(data[e + 60 : e + 108], bytes(48))  # six empty blob pairs
 
     def test_json_and_plain_layout(self):
-        c = from_json({"shaders": [{"name": "s", "vertex": "v", "fragment": "f", "extended": False,
-                                    "attributes": []}]})
+        c = from_json({"shaders": [{"name": "s", "vertex": "v", "fragment": "f", "extended": False, "attributes": []}]})
         data = c.to_bytes()
         r = Reader(data)
         pos, length = body(r, "SHDR")
         e = r.u32(pos + 4)
         self.assertEqual(r.u32(e + 4), 1)
         self.assertEqual(r.u32(e + 40), 0)
-        self.assertEqual(e + 44, pos + length)                 # nothing after a plain entry
+        self.assertEqual(e + 44, pos + length)  # nothing after a plain entry
 
 
 if __name__ == "__main__":

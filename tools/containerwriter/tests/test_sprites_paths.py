@@ -41,7 +41,7 @@ class SpriteChunkTest(unittest.TestCase):
         self.assertEqual(r.u32(e + 60), r.u32(tpag + 4))
         self.assertEqual(r.u32(e + 64), 0)
         self.assertEqual(r.u32(e + 68), 1)
-        self.assertEqual(data[e + 72:e + 76], bytes([0x80, 0x40, 0xFF, 0xC0]))
+        self.assertEqual(data[e + 72 : e + 76], bytes([0x80, 0x40, 0xFF, 0xC0]))
 
     def test_extended_entry_new_style(self):
         data = self.build(major=2, extended=True, playback_speed=12.5, playback_speed_type=1)
@@ -74,8 +74,9 @@ class SpriteChunkTest(unittest.TestCase):
 
 class PathChunkTest(unittest.TestCase):
     def test_entries_and_holes(self):
-        data = Container(Paths([Path("pth_a", kind=1, closed=True, precision=3,
-                                     points=[(1.5, 2.0, 100.0), (3.0, 4.0, 50.0)]), None])).to_bytes()
+        data = Container(
+            Paths([Path("pth_a", kind=1, closed=True, precision=3, points=[(1.5, 2.0, 100.0), (3.0, 4.0, 50.0)]), None])
+        ).to_bytes()
         r = Reader(data)
         pos, _ = body(r, "PATH")
         self.assertEqual(r.u32(pos), 2)
@@ -100,9 +101,11 @@ if __name__ == "__main__":
 class SkeletonSpriteTest(unittest.TestCase):
     def test_skeleton_json_given_as_a_value_is_written_as_its_text(self):
         skeleton = {"bones": [{"name": "root"}], "animations": {}}
+
         def build(json_field):
             # fmt: off
             return from_json({"sprites": [{"name": "spr_skel", "extended": True, "kind": 2,
                                            "skeleton": {"json": json_field, "atlas": "page.png\n"}}]}).to_bytes()
             # fmt: on
+
         self.assertEqual(build(skeleton), build(json.dumps(skeleton)))

@@ -141,8 +141,9 @@ def _small_icon(studio, sprite, frame, size):
     if word in ("fill", "nofill"):
         image, draw = canvas(size)
         w, h = size
-        draw.rectangle((1, 1, w - 2, h - 2), fill=(250, 200, 60, 255) if word == "fill" else (60, 60, 70, 160),
-                       outline=BLACK)
+        draw.rectangle(
+            (1, 1, w - 2, h - 2), fill=(250, 200, 60, 255) if word == "fill" else (60, 60, 70, 160), outline=BLACK
+        )
         return image
     text, colour = SMALL_ICONS.get(word, (word[:1].upper(), tint(word)[:3]))
     return gui.badge(studio, size, text, colour)

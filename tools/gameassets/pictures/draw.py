@@ -65,7 +65,6 @@ def mix(a, b, t: float) -> tuple:
     return tuple(int(round(x + (y - x) * t)) for x, y in zip(a, b))
 
 
-
 def tint(name: str, frame: int = 0) -> tuple:
     return colour_of(name, frame)
 
@@ -113,7 +112,6 @@ def label(draw, studio: Studio, box, text: str, colour=WHITE, outline=None, bold
     if outline:
         draw.text((x, y), text, font=font, fill=outline, stroke_width=1, stroke_fill=outline)
     draw.text((x, y), text, font=font, fill=colour)
-
 
 
 def star_points(cx, cy, outer, inner, tips: int, start: float = 0.0) -> list:

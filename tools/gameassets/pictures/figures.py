@@ -20,7 +20,7 @@ SHIRT = (58, 112, 206, 255)
 TROUSERS = (52, 54, 78, 255)
 SHOES = (40, 30, 26, 255)
 STEEL = (214, 220, 232, 255)
-CLOAK = (46, 98, 190, 255)        # the players' hooded cloak
+CLOAK = (46, 98, 190, 255)  # the players' hooded cloak
 
 
 # ---------------------------------------------------------------------------
@@ -31,8 +31,18 @@ class Pose:
     """Where the limbs go, in a frame 62 pixels tall (scaled to the frame):
     feet and hands as offsets from the hips and shoulders."""
 
-    def __init__(self, lean=0.0, stride=0.0, knees=0.0, arm_front=-80.0, arm_back=-100.0, crouch=0.0,
-                 sit=False, hold=None, still=False):
+    def __init__(
+        self,
+        lean=0.0,
+        stride=0.0,
+        knees=0.0,
+        arm_front=-80.0,
+        arm_back=-100.0,
+        crouch=0.0,
+        sit=False,
+        hold=None,
+        still=False,
+    ):
         # fmt: off
         self.lean = lean            # degrees the body leans forwards
         self.stride = stride        # -1 .. 1: front foot forwards, back foot back
@@ -40,17 +50,18 @@ class Pose:
         # fmt: on
         self.arm_front = arm_front  # angles in degrees, 0 forwards, -90 down, 90 up
         self.arm_back = arm_back
-        self.crouch = crouch        # 0 .. 1: how low the hips sink
+        self.crouch = crouch  # 0 .. 1: how low the hips sink
         self.sit = sit
-        self.hold = hold            # the weapon's name when the front hand holds one
-        self.still = still          # standing still: a cloak falls to the feet
+        self.hold = hold  # the weapon's name when the front hand holds one
+        self.still = still  # standing still: a cloak falls to the feet
 
 
 def walk_pose(frame: int, frames: int) -> Pose:
     phase = 2 * math.pi * frame / max(1, frames)
     swing = math.sin(phase)
-    return Pose(lean=6, stride=swing, knees=0.35 * abs(math.cos(phase)), arm_front=-90 - 35 * swing,
-                arm_back=-90 + 35 * swing)
+    return Pose(
+        lean=6, stride=swing, knees=0.35 * abs(math.cos(phase)), arm_front=-90 - 35 * swing, arm_back=-90 + 35 * swing
+    )
 
 
 def attack_pose(frame: int, frames: int, weapon: str) -> Pose:
@@ -128,8 +139,12 @@ def figure(size, pose: Pose, body=SHIRT, legs=TROUSERS, head=SKIN, hat=None, sha
     dark_legs = shade(legs, 0.7)
     if pose.sit and seat is not False:
         colour = rgba(seat or (150, 110, 70))
-        draw.rounded_rectangle((hip[0] - 9 * s, hip[1] + 1, hip[0] + 7 * s, ground), radius=max(1, int(2 * s)),
-                               fill=colour, outline=shade(colour, 0.55))
+        draw.rounded_rectangle(
+            (hip[0] - 9 * s, hip[1] + 1, hip[0] + 7 * s, ground),
+            radius=max(1, int(2 * s)),
+            fill=colour,
+            outline=shade(colour, 0.55),
+        )
 
     # Legs: the back leg first, then the front one.
     for side in (-1, 1):
@@ -165,12 +180,17 @@ def figure(size, pose: Pose, body=SHIRT, legs=TROUSERS, head=SKIN, hat=None, sha
     if cloak is None:
         draw.ellipse((hx - radius, hy - radius, hx + radius, hy + radius), fill=head, outline=shade(head, 0.6))
     else:
-        draw.ellipse((hx - radius * 0.55, hy - radius * 0.8, hx + radius + 1, hy + radius * 0.9), fill=head,
-                     outline=shade(cloak, 0.5))
+        draw.ellipse(
+            (hx - radius * 0.55, hy - radius * 0.8, hx + radius + 1, hy + radius * 0.9),
+            fill=head,
+            outline=shade(cloak, 0.5),
+        )
     eye = (hx + radius * 0.45, hy - radius * 0.15)
     draw.ellipse((eye[0] - 1.2 * s, eye[1] - 1.5 * s, eye[0] + 1.2 * s, eye[1] + 1.5 * s), fill=BLACK)
-    draw.polygon([(hx + radius - 0.5, hy - 1 * s), (hx + radius + 2.5 * s, hy + 1.5 * s), (hx + radius - 0.5, hy + 2.5 * s)],
-                 fill=shade(head, 0.85))
+    draw.polygon(
+        [(hx + radius - 0.5, hy - 1 * s), (hx + radius + 2.5 * s, hy + 1.5 * s), (hx + radius - 0.5, hy + 2.5 * s)],
+        fill=shade(head, 0.85),
+    )
     if hat is not None:
         # fmt: off
         draw.chord((hx - radius - 1, hy - radius - 1, hx + radius + 1, hy + radius * 0.6), 180, 360, fill=hat,
@@ -237,8 +257,13 @@ def weapon_in_hand(draw, hand, arm_angle, weapon: str, s: float):
     if any(k in words for k in ("bow",)):
         a = math.radians(arm_angle)
         nx, ny = -math.sin(a) * 8 * s, -math.cos(a) * 8 * s
-        draw.arc((x - 8 * s, y - 8 * s, x + 8 * s, y + 8 * s), -arm_angle - 70, -arm_angle + 70, fill=WOOD,
-                 width=max(1, int(2 * s)))
+        draw.arc(
+            (x - 8 * s, y - 8 * s, x + 8 * s, y + 8 * s),
+            -arm_angle - 70,
+            -arm_angle + 70,
+            fill=WOOD,
+            width=max(1, int(2 * s)),
+        )
         draw.line([(x + nx, y + ny), (x - nx, y - ny)], fill=WHITE, width=1)
         return
     if any(k in words for k in ("stone", "snowball", "pie", "cannon")):
@@ -296,8 +321,7 @@ def mount_pose(sprite: dict, frame: int, size):
     draw.ellipse((w * 0.12, belly - 10 * s, w * 0.9, belly + 3 * s), fill=colour, outline=shade(colour, 0.5))
     draw.ellipse((w * 0.78, belly - 17 * s, w * 0.99, belly - 5 * s), fill=colour, outline=shade(colour, 0.5))
     draw.ellipse((w * 0.9, belly - 13 * s, w * 0.93, belly - 10 * s), fill=BLACK)
-    rider, _ = figure((w, int(belly - 4 * s) + 1), Pose(sit=True, arm_front=-20, arm_back=-60),
-                      seat=False, cloak=CLOAK)
+    rider, _ = figure((w, int(belly - 4 * s) + 1), Pose(sit=True, arm_front=-20, arm_back=-60), seat=False, cloak=CLOAK)
     image.alpha_composite(rider, (0, 0))
     return image
 
@@ -387,15 +411,19 @@ def creature(size, shape: str, colour, frame: int, frames: int, attacking: bool)
                 a = math.pi * k / 8
                 r0, r1 = 14 * s, 20 * s
                 bx, by = cx + lunge, g - 13 * s
-                draw.line([(bx + r0 * math.cos(a), by - r0 * math.sin(a)), (bx + r1 * math.cos(a), by - r1 * math.sin(a))],
-                          fill=dark, width=max(1, int(2 * s)))
+                draw.line(
+                    [(bx + r0 * math.cos(a), by - r0 * math.sin(a)), (bx + r1 * math.cos(a), by - r1 * math.sin(a))],
+                    fill=dark,
+                    width=max(1, int(2 * s)),
+                )
         draw.chord((box[0], box[1], box[2], g + (g - box[1])), 180, 360, fill=colour, outline=dark)
         draw.ellipse((box[0] + 5 * s, top + 4 * s, box[0] + 12 * s, top + 9 * s), fill=light)
         eye(cx + 7 * s + lunge, top + 12 * s)
         eye(cx + 1 * s + lunge, top + 12 * s, 1.8)
     elif shape == "mushroom":
-        draw.rounded_rectangle((cx - 7 * s, g - 22 * s, cx + 7 * s, g), radius=int(3 * s), fill=(240, 230, 210, 255),
-                               outline=dark)
+        draw.rounded_rectangle(
+            (cx - 7 * s, g - 22 * s, cx + 7 * s, g), radius=int(3 * s), fill=(240, 230, 210, 255), outline=dark
+        )
         draw.chord((cx - 18 * s, g - 42 * s + bob, cx + 18 * s, g - 12 * s + bob), 180, 360, fill=colour, outline=dark)
         for dx in (-9, 0, 9):
             draw.ellipse((cx + (dx - 2) * s, g - 35 * s + bob, cx + (dx + 2) * s, g - 31 * s + bob), fill=WHITE)
@@ -407,8 +435,11 @@ def creature(size, shape: str, colour, frame: int, frames: int, attacking: bool)
         draw.ellipse(body, fill=colour, outline=dark)
         flap = -6 * s if frame % 2 else 2 * s
         draw.polygon([(cx - 6 * s, g - 20 * s), (cx - 16 * s, g - 26 * s + flap), (cx - 2 * s, g - 14 * s)], fill=dark)
-        draw.polygon([(body[2] - 1, g - 22 * s + bob), (body[2] + 7 * s, g - 19 * s + bob), (body[2] - 1, g - 16 * s + bob)],
-                     fill=(240, 190, 40, 255), outline=BLACK)
+        draw.polygon(
+            [(body[2] - 1, g - 22 * s + bob), (body[2] + 7 * s, g - 19 * s + bob), (body[2] - 1, g - 16 * s + bob)],
+            fill=(240, 190, 40, 255),
+            outline=BLACK,
+        )
         eye(body[2] - 5 * s, g - 24 * s + bob)
     elif shape in ("egg", "ball"):
         r = 13 * s if shape == "ball" else 12 * s
@@ -456,12 +487,18 @@ def creature(size, shape: str, colour, frame: int, frames: int, attacking: bool)
         for x in (cx - 12 * s, cx - 6 * s, cx + 2 * s, cx + 6 * s):
             draw.line([(x, g - 8 * s), (x + (2 * s if frame % 2 else -2 * s), g)], fill=dark, width=max(2, int(2 * s)))
         draw.ellipse(body, fill=colour, outline=dark)
-        draw.polygon([(body[0] + 2, g - 14 * s), (body[0] - 6 * s, g - 26 * s), (body[0] + 6 * s, g - 18 * s)], fill=colour,
-                     outline=dark)
+        draw.polygon(
+            [(body[0] + 2, g - 14 * s), (body[0] - 6 * s, g - 26 * s), (body[0] + 6 * s, g - 18 * s)],
+            fill=colour,
+            outline=dark,
+        )
         draw.ellipse((cx + 2 * s + lunge, g - 30 * s, cx + 16 * s + lunge, g - 16 * s), fill=colour, outline=dark)
         for ex in (cx + 5 * s, cx + 11 * s):
-            draw.polygon([(ex + lunge, g - 28 * s), (ex + 2 * s + lunge, g - 35 * s), (ex + 4 * s + lunge, g - 28 * s)],
-                         fill=colour, outline=dark)
+            draw.polygon(
+                [(ex + lunge, g - 28 * s), (ex + 2 * s + lunge, g - 35 * s), (ex + 4 * s + lunge, g - 28 * s)],
+                fill=colour,
+                outline=dark,
+            )
         draw.ellipse((cx + 15 * s + lunge, g - 24 * s, cx + 18 * s + lunge, g - 21 * s), fill=BLACK)
         eye(cx + 11 * s + lunge, g - 24 * s, 1.6)
     elif shape == "pumpkin":
@@ -469,8 +506,12 @@ def creature(size, shape: str, colour, frame: int, frames: int, attacking: bool)
         for dx in (-8, 0, 8):
             draw.ellipse((cx + (dx - 10) * s, top, cx + (dx + 10) * s, g), fill=colour, outline=dark)
         draw.rectangle((cx - 2 * s, top - 6 * s, cx + 2 * s, top + 1), fill=(70, 120, 40, 255))
-        draw.polygon([(cx + 2 * s, top + 8 * s), (cx + 6 * s, top + 14 * s), (cx - 2 * s, top + 14 * s)], fill=(60, 30, 10, 255))
-        draw.polygon([(cx + 9 * s, top + 8 * s), (cx + 13 * s, top + 14 * s), (cx + 5 * s, top + 14 * s)], fill=(60, 30, 10, 255))
+        draw.polygon(
+            [(cx + 2 * s, top + 8 * s), (cx + 6 * s, top + 14 * s), (cx - 2 * s, top + 14 * s)], fill=(60, 30, 10, 255)
+        )
+        draw.polygon(
+            [(cx + 9 * s, top + 8 * s), (cx + 13 * s, top + 14 * s), (cx + 5 * s, top + 14 * s)], fill=(60, 30, 10, 255)
+        )
         draw.chord((cx - 6 * s, top + 14 * s, cx + 14 * s, top + 24 * s), 0, 180, fill=(60, 30, 10, 255))
     elif shape == "sack":
         top = g - 34 * s + bob
@@ -509,8 +550,9 @@ def creature(size, shape: str, colour, frame: int, frames: int, attacking: bool)
         draw.ellipse((cx - 10 * s, g - 16 * s + bob, cx + 10 * s, g - 4 * s + bob), fill=colour, outline=dark)
         for x in (cx - 6 * s, cx + 5 * s):
             draw.line([(x, g - 6 * s), (x + (2 * s if frame % 2 else -2 * s), g)], fill=dark, width=max(2, int(2 * s)))
-        draw.ellipse((cx + 6 * s + lunge, g - 22 * s + bob, cx + 19 * s + lunge, g - 11 * s + bob), fill=colour,
-                     outline=dark)
+        draw.ellipse(
+            (cx + 6 * s + lunge, g - 22 * s + bob, cx + 19 * s + lunge, g - 11 * s + bob), fill=colour, outline=dark
+        )
         eye(cx + 13 * s + lunge, g - 18 * s + bob, 1.8)
     elif shape == "heart":
         top = g - 34 * s + bob

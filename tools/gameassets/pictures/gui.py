@@ -13,13 +13,13 @@ from .draw import BLACK, WHITE, canvas, label, mix, panel, rgba, shade, title_of
 
 NAVY = (34, 52, 92, 255)
 EDGE = (18, 26, 48, 255)
-GLASS = (236, 240, 250, 252)      # a window's inside: light, the game writes on it in black
-INK_BAND = (40, 58, 98, 255)      # where a window's texts are white
-PAGE = (250, 251, 255, 255)       # a row or box the game writes a value in, in black
+GLASS = (236, 240, 250, 252)  # a window's inside: light, the game writes on it in black
+INK_BAND = (40, 58, 98, 255)  # where a window's texts are white
+PAGE = (250, 251, 255, 255)  # a row or box the game writes a value in, in black
 TRACK = (28, 30, 42, 235)
 GOLD = (240, 196, 60, 255)
-SELECTED = (250, 214, 100, 255)   # a pressed button or the chosen option
-KEY_CELL = (206, 214, 232, 255)   # a bar's cell the game writes its key on in black
+SELECTED = (250, 214, 100, 255)  # a pressed button or the chosen option
+KEY_CELL = (206, 214, 232, 255)  # a bar's cell the game writes its key on in black
 GREEN = (58, 168, 84, 255)
 CREDIT = (90, 170, 240, 255)
 
@@ -32,8 +32,12 @@ HUD_LABELS = {"stats": "Stats", "inv": "Items", "ability": "Skills", "claim": "C
               "settings": "Options"}
 # fmt: on
 # The inventory's four tabs: their labels and where their hit boxes lie.
-TABS = (("equip", "Equip", 4, 82), ("consume", "Use", 85, 163), ("cosmetic", "Style", 166, 244),
-        ("storage", "Storage", 247, 325))
+TABS = (
+    ("equip", "Equip", 4, 82),
+    ("consume", "Use", 85, 163),
+    ("cosmetic", "Style", 166, 244),
+    ("storage", "Storage", 247, 325),
+)
 
 # What the controls panel lists: the keys the game reads.
 # fmt: off
@@ -66,7 +70,7 @@ def login_button(studio, name: str, size):
 
 
 def hud_button(studio, name: str, size):
-    stem, state = name[len("spr_options_"):].rsplit("_", 1)
+    stem, state = name[len("spr_options_") :].rsplit("_", 1)
     return button(studio, size, HUD_LABELS.get(stem, title_of(stem)), state == "press")
 
 

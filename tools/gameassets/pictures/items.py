@@ -83,12 +83,26 @@ def symbol_ink(colour):
 
 def kind_from_name(key: str) -> str:
     words = key.split("_")
-    for word, kind in (("weaponskin", "Weapon Skin"), ("hatskin", "Hat Skin"), ("hitskin", "Hit Skin"),
-                       ("trailskin", "Trail Skin"), ("balloonskin", "Balloon Skin"), ("platformskin", "Platform Skin"),
-                       ("guiskin", "GUI Skin"), ("weaponeffect", "Weapon Effect"), ("finisher", "Finisher"),
-                       ("ability", "Ability"), ("mount", "Mount"), ("sit", "Sit"), ("lootbox", "Lootbox"),
-                       ("potion", "Potion"), ("vial", "Potion"), ("emote", "Emote"), ("warp", "Warp"),
-                       ("balloon", "Balloon Skin")):
+    for word, kind in (
+        ("weaponskin", "Weapon Skin"),
+        ("hatskin", "Hat Skin"),
+        ("hitskin", "Hit Skin"),
+        ("trailskin", "Trail Skin"),
+        ("balloonskin", "Balloon Skin"),
+        ("platformskin", "Platform Skin"),
+        ("guiskin", "GUI Skin"),
+        ("weaponeffect", "Weapon Effect"),
+        ("finisher", "Finisher"),
+        ("ability", "Ability"),
+        ("mount", "Mount"),
+        ("sit", "Sit"),
+        ("lootbox", "Lootbox"),
+        ("potion", "Potion"),
+        ("vial", "Potion"),
+        ("emote", "Emote"),
+        ("warp", "Warp"),
+        ("balloon", "Balloon Skin"),
+    ):
         if word in words:
             return kind
     return "Consumable"
@@ -143,8 +157,11 @@ def symbol_hat(draw, box, ink, key=""):
 def symbol_flask(draw, box, ink, key=""):
     x0, y0, x1, y1, cx, cy, w, h = _box(box)
     fill, line = ink
-    liquid = (230, 50, 60, 255) if "health" in key or "hp" in key.split("_") else (
-        (60, 200, 90, 255) if "stamina" in key or "nrg" in key else (120, 120, 255, 255))
+    liquid = (
+        (230, 50, 60, 255)
+        if "health" in key or "hp" in key.split("_")
+        else ((60, 200, 90, 255) if "stamina" in key or "nrg" in key else (120, 120, 255, 255))
+    )
     draw.rectangle((cx - w * 0.12, y0, cx + w * 0.12, y0 + h * 0.35), fill=fill, outline=line)
     draw.ellipse((x0 + w * 0.1, y0 + h * 0.25, x1 - w * 0.1, y1), fill=fill, outline=line)
     draw.chord((x0 + w * 0.16, y0 + h * 0.31, x1 - w * 0.16, y1 - h * 0.06), 10, 170, fill=liquid)
@@ -267,8 +284,9 @@ def symbol_portal(draw, box, ink, key=""):
     fill, line = ink
     for k in range(3):
         inset = k * w * 0.14
-        draw.ellipse((x0 + inset, y0 + inset, x1 - inset, y1 - inset), outline=(120, 80, 255, 255) if k % 2 else fill,
-                     width=2)
+        draw.ellipse(
+            (x0 + inset, y0 + inset, x1 - inset, y1 - inset), outline=(120, 80, 255, 255) if k % 2 else fill, width=2
+        )
 
 
 def symbol_scroll(draw, box, ink, key=""):
@@ -349,9 +367,15 @@ def hat(size, name: str, colour=None):
                  "cap": box(3, 3, 27, 20), "helm": box(4, 2, 27, 22), "mushroom": box(2, 3, 30, 18)}[shape]
         # fmt: on
         draw.rounded_rectangle(crown, radius=int(5 * s), fill=colour, outline=dark)
-        brim = {"wide": box(0, 17, 31, 22), "cap": box(3, 17, 31, 21), "helm": box(3, 19, 28, 23)}.get(shape, box(2, 18, 29, 22))
+        brim = {"wide": box(0, 17, 31, 22), "cap": box(3, 17, 31, 21), "helm": box(3, 19, 28, 23)}.get(
+            shape, box(2, 18, 29, 22)
+        )
         draw.rounded_rectangle(brim, radius=int(2 * s), fill=shade(colour, 0.85), outline=dark)
-        draw.line([(crown[0] + 3 * s, crown[1] + 3 * s), (crown[2] - 5 * s, crown[1] + 3 * s)], fill=light, width=max(1, int(s)))
+        draw.line(
+            [(crown[0] + 3 * s, crown[1] + 3 * s), (crown[2] - 5 * s, crown[1] + 3 * s)],
+            fill=light,
+            width=max(1, int(s)),
+        )
         if shape == "helm":
             draw.rectangle(box(17, 12, 27, 15), fill=dark)
         if shape == "mushroom":
@@ -375,7 +399,9 @@ def hat(size, name: str, colour=None):
             if shape == "ears":
                 draw.polygon([((x - 5) * s, 16 * s), (x * s, 3 * s), ((x + 5) * s, 16 * s)], fill=colour, outline=dark)
             else:
-                draw.polygon([((x - 3) * s, 16 * s), ((x - 4) * s, 2 * s), ((x + 3) * s, 16 * s)], fill=light, outline=dark)
+                draw.polygon(
+                    [((x - 3) * s, 16 * s), ((x - 4) * s, 2 * s), ((x + 3) * s, 16 * s)], fill=light, outline=dark
+                )
     elif shape in ("mask", "shades"):
         if shape == "mask":
             draw.rounded_rectangle(box(6, 10, 30, 28), radius=int(6 * s), fill=colour, outline=dark)
@@ -432,8 +458,11 @@ def star_badge(size):
     w, h = size
     image, draw = canvas(size)
     outer = min(w, h) * 0.16
-    draw.polygon(star_points((w - 1) / 2, (h - 1) / 2, outer, outer * 0.45, 5, -math.pi / 2),
-                 fill=(250, 206, 60, 255), outline=(120, 80, 10, 255))
+    draw.polygon(
+        star_points((w - 1) / 2, (h - 1) / 2, outer, outer * 0.45, 5, -math.pi / 2),
+        fill=(250, 206, 60, 255),
+        outline=(120, 80, 10, 255),
+    )
     return image
 
 

@@ -10,8 +10,8 @@ from __future__ import annotations
 from .draw import WHITE, canvas, label, panel
 from .gui import CREDIT, EDGE, GLASS, GOLD, INK_BAND, NAVY, PAGE, coin
 
-LINE = (170, 180, 200, 255)   # a row's edge and the lines between columns
-WELL = (206, 214, 232, 255)   # where the game draws an item into a window
+LINE = (170, 180, 200, 255)  # a row's edge and the lines between columns
+WELL = (206, 214, 232, 255)  # where the game draws an item into a window
 
 
 def window(studio, size, title: str, strip: int = 16):

@@ -165,8 +165,11 @@ def tree(size):
     image, draw = canvas(size)
     draw.rectangle((w * 0.44, h * 0.55, w * 0.56, h - 1), fill=WOOD, outline=shade(WOOD, 0.6))
     for cx, cy, r in ((0.5, 0.32, 0.3), (0.3, 0.45, 0.22), (0.7, 0.45, 0.22), (0.5, 0.18, 0.2)):
-        draw.ellipse((w * (cx - r), h * (cy - r * 0.8), w * (cx + r), h * (cy + r * 0.8)), fill=(60, 140, 60, 255),
-                     outline=(40, 100, 40, 255))
+        draw.ellipse(
+            (w * (cx - r), h * (cy - r * 0.8), w * (cx + r), h * (cy + r * 0.8)),
+            fill=(60, 140, 60, 255),
+            outline=(40, 100, 40, 255),
+        )
     return image
 
 
@@ -174,8 +177,11 @@ def bush(size):
     w, h = size
     image, draw = canvas(size)
     for cx, r in ((0.25, 0.3), (0.5, 0.4), (0.75, 0.3)):
-        draw.ellipse((w * (cx - r), h * (1 - 2 * r * 1.6), w * (cx + r), h + 4), fill=(70, 150, 60, 255),
-                     outline=(40, 100, 40, 255))
+        draw.ellipse(
+            (w * (cx - r), h * (1 - 2 * r * 1.6), w * (cx + r), h + 4),
+            fill=(70, 150, 60, 255),
+            outline=(40, 100, 40, 255),
+        )
     return image
 
 
@@ -239,8 +245,9 @@ def npc(studio, size, name: str, word: str, clothes=None):
     colour = rgba(clothes or tint(name, 0))
     sign_h = max(8, min(18, h // 4))
     image, draw = canvas(size)
-    person, _ = figure((w, h - sign_h), Pose(arm_front=-30, arm_back=-80), body=colour, legs=shade(colour, 0.5),
-                       hat=shade(colour, 0.6))
+    person, _ = figure(
+        (w, h - sign_h), Pose(arm_front=-30, arm_back=-80), body=colour, legs=shade(colour, 0.5), hat=shade(colour, 0.6)
+    )
     image.alpha_composite(person, (0, sign_h))
     sign(draw, studio, (1, 0, w - 2, sign_h - 2), word)
     return image
@@ -282,7 +289,6 @@ def board(studio, size, text: str):
     return image
 
 
-
 def block(size, name: str):
     """A terrain marker: earth with a top edge, as the ground it stands for."""
     w, h = size
@@ -291,7 +297,6 @@ def block(size, name: str):
         draw.rectangle((0, 0, w - 1, h - 1), fill=GRASS)
         return image
     return ground(size, name, grass_rows=max(1, min(6, h // 5)))
-
 
 
 def orb(size, colour, frame: int = 0, frames: int = 1):
@@ -325,8 +330,10 @@ def burst(size, frame: int = 0, frames: int = 1):
     outer = min(w, h) * (0.2 + 0.3 * t)
     alpha = int(255 * (1 - 0.7 * t))
     draw.polygon(star_points(cx, cy, outer, outer * 0.55, 9, frame * 0.3), fill=(255, 255, 255, alpha))
-    draw.ellipse((cx - outer * 0.45, cy - outer * 0.45, cx + outer * 0.45, cy + outer * 0.45),
-                 fill=(255, 255, 255, min(255, alpha + 40)))
+    draw.ellipse(
+        (cx - outer * 0.45, cy - outer * 0.45, cx + outer * 0.45, cy + outer * 0.45),
+        fill=(255, 255, 255, min(255, alpha + 40)),
+    )
     return image
 
 

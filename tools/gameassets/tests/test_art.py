@@ -31,10 +31,13 @@ class LayOut(unittest.TestCase):
     CASES = [
         # Taken as they come, the short ones would open a low shelf under the
         # first tall one and push the second tall one onto a page of its own.
-        ("tall pictures share shelves, short ones fill the rest", 32,
-         [(15, 15), (15, 2), (15, 2), (15, 2), (15, 15)], 1),
-        ("a short picture taken last goes back to an earlier page's room", 32,
-         [(20, 20), (20, 20), (10, 5)], 2),
+        (
+            "tall pictures share shelves, short ones fill the rest",
+            32,
+            [(15, 15), (15, 2), (15, 2), (15, 2), (15, 15)],
+            1,
+        ),
+        ("a short picture taken last goes back to an earlier page's room", 32, [(20, 20), (20, 20), (10, 5)], 2),
         ("one picture as large as the page", 16, [(16, 16)], 1),
         ("pictures one pixel apart: two of half the side do not share a row", 16, [(8, 8), (8, 8)], 2),
     ]
@@ -54,7 +57,8 @@ class LayOut(unittest.TestCase):
         cases = [(what, side, [case_sizes]) for what, side, case_sizes, _ in self.CASES] + [
             ("many of many sizes", 64, [sizes]),
             # Taller pictures taken after a layout go around the shelves laid.
-            ("a second round taller than the first", 32, [[(10, 3)] * 4, [(10, 12)] * 4])]
+            ("a second round taller than the first", 32, [[(10, 3)] * 4, [(10, 12)] * 4]),
+        ]
         for what, side, rounds in cases:
             with self.subTest(what):
                 atlas, pictures = laid_out(side, *rounds)
@@ -67,7 +71,7 @@ class LayOut(unittest.TestCase):
                     self.assertEqual(on_page.tobytes(), pictures[index].tobytes(), "picture %d" % index)
                     boxes.append((page, x, y, x + w, y + h))
                 for i, (page, x0, y0, x1, y1) in enumerate(boxes):
-                    for other, a0, b0, a1, b1 in boxes[i + 1:]:
+                    for other, a0, b0, a1, b1 in boxes[i + 1 :]:
                         apart = other != page or x1 < a0 or a1 < x0 or y1 < b0 or b1 < y0
                         self.assertTrue(apart, "pictures touch on page %d: %s" % (page, boxes[i]))
 

@@ -12,9 +12,14 @@ GAME = os.path.join(os.path.dirname(__file__), "..", "..", "..", "game")
 
 # Two glyphs: a 2 x 2 "A" one pixel right of the pen, and a "j" whose bitmap
 # starts one pixel left of the pen.
-RENDERED = {"line_height": 4, "ascender": 3, "glyphs": [
-    {"code": 65, "width": 2, "height": 2, "left": 1, "top": 2, "advance": 4, "alpha": "ff80" "40ff"},
-    {"code": 106, "width": 2, "height": 1, "left": -1, "top": 3, "advance": 2, "alpha": "ffff"}]}
+RENDERED = {
+    "line_height": 4,
+    "ascender": 3,
+    "glyphs": [
+        {"code": 65, "width": 2, "height": 2, "left": 1, "top": 2, "advance": 4, "alpha": "ff80" "40ff"},
+        {"code": 106, "width": 2, "height": 1, "left": -1, "top": 3, "advance": 2, "alpha": "ffff"},
+    ],
+}
 
 
 class LayOut(unittest.TestCase):
@@ -25,6 +30,7 @@ class LayOut(unittest.TestCase):
 
         def alpha(x, y):
             return pixels[(y * w + x) * 4 + 3]
+
         # "A": rows 1 and 2 (ascender 3 - top 2), columns 1 and 2.
         self.assertEqual([alpha(1, 1), alpha(2, 1), alpha(1, 2), alpha(2, 2)], [255, 128, 64, 255])
         self.assertEqual(alpha(0, 1), 0)
@@ -52,8 +58,8 @@ class TheGamesFonts(unittest.TestCase):
 
         manifest = Manifest(os.path.join(GAME, "assets"), [])
         manifest.fonts(Atlas(), Recording())
-        self.assertIn((7, True), asked)                      # font_smallfont_8s
-        self.assertIn((6, True), asked)                      # font_smallfont_6, which has no smoothing
+        self.assertIn((7, True), asked)  # font_smallfont_8s
+        self.assertIn((6, True), asked)  # font_smallfont_6, which has no smoothing
         self.assertEqual({mono for points, mono in asked if points >= 8}, {False})
 
 

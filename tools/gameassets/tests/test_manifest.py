@@ -27,10 +27,12 @@ class PlaceByIndex(unittest.TestCase):
         self.assertEqual(slots, [{"name": "a"}, None, {"name": "b"}])
 
     def test_faults_are_named(self):
-        cases = [([{"index": 1, "name": "a"}, {"index": 1, "name": "b"}], "index 1 given to both 'a' and 'b'"),
-                 ([{"index": 0, "name": "a"}, {"index": 1, "name": "a"}], "names given twice: ['a']"),
-                 ([{"name": "a"}], "'a' has no valid index"),
-                 ([{"index": -1, "name": "a"}], "'a' has no valid index")]
+        cases = [
+            ([{"index": 1, "name": "a"}, {"index": 1, "name": "b"}], "index 1 given to both 'a' and 'b'"),
+            ([{"index": 0, "name": "a"}, {"index": 1, "name": "a"}], "names given twice: ['a']"),
+            ([{"name": "a"}], "'a' has no valid index"),
+            ([{"index": -1, "name": "a"}], "'a' has no valid index"),
+        ]
         for entries, message in cases:
             with self.subTest(message):
                 with self.assertRaises(ManifestError) as e:
@@ -64,8 +66,12 @@ class SmallManifest(unittest.TestCase):
         self.dir.cleanup()
 
     def test_names_become_indices_and_missing_units_are_left_out(self):
-        units = ["qel_Object_obj_a_Collision_1", "qel_Object_obj_a_Step_0", "qel_Room_rm_a_Create",
-                 "qel_Script_get_word"]
+        units = [
+            "qel_Object_obj_a_Collision_1",
+            "qel_Object_obj_a_Step_0",
+            "qel_Room_rm_a_Create",
+            "qel_Script_get_word",
+        ]
         d = Manifest(self.assets, units).description()
         obj = d["objects"][1]
         self.assertIsNone(d["objects"][0])
@@ -81,8 +87,13 @@ class SmallManifest(unittest.TestCase):
 
     def test_room_tiles_are_numbered_across_the_rooms_and_keep_their_blend(self):
         with open(os.path.join(self.assets, "tiles.json"), "w") as f:
-            json.dump({"rm_b": [["bg_sky", 5, 6, 0, 0, 16, 16, 1000]],
-                       "rm_a": [["bg_sky", 1, 2, 3, 4, 8, 9, -10], ["bg_sky", 0, 0, 0, 0, 32, 32, 7, 4286611584]]}, f)
+            json.dump(
+                {
+                    "rm_b": [["bg_sky", 5, 6, 0, 0, 16, 16, 1000]],
+                    "rm_a": [["bg_sky", 1, 2, 3, 4, 8, 9, -10], ["bg_sky", 0, 0, 0, 0, 32, 32, 7, 4286611584]],
+                },
+                f,
+            )
         d = Manifest(self.assets, []).description()
         a, b = d["rooms"][0]["tiles"], d["rooms"][1]["tiles"]
         # fmt: off
@@ -140,23 +151,27 @@ class SmallManifest(unittest.TestCase):
         self.assertEqual(target_w, 1200)
         self.assertLess(source_w, 1200)
         block = entries[0]
-        self.assertEqual(r.i32(block + 44), 1)               # precise
-        self.assertEqual(r.u32(block + 60 + 4), 1)           # one full mask
-        self.assertEqual(data[block + 68:block + 70], b"\xf0\xf0")
+        self.assertEqual(r.i32(block + 44), 1)  # precise
+        self.assertEqual(r.u32(block + 60 + 4), 1)  # one full mask
+        self.assertEqual(data[block + 68 : block + 70], b"\xf0\xf0")
 
 
 class FrameArt(unittest.TestCase):
     def test_hash_cells_take_the_colour_and_the_rest_is_clear(self):
         picture = drawn(3, 2, {"fill": [1, 2, 3, 255], "rows": ["#.", "  #"]})
-        pixels = [picture[i:i + 4] for i in range(0, len(picture), 4)]
+        pixels = [picture[i : i + 4] for i in range(0, len(picture), 4)]
         ink, clear = bytes([1, 2, 3, 255]), bytes(4)
         self.assertEqual(pixels, [ink, clear, clear, clear, clear, ink])
 
     def test_art_for_each_frame_or_an_error(self):
         with tempfile.TemporaryDirectory() as folder:
             art = [{"fill": [9, 9, 9, 255], "rows": ["#"]}]
-            write_manifest(folder, sprites=[{"index": 0, "name": "spr_shape", "width": 1, "height": 1,
-                                             "frame_count": 2, "frame_art": art}])
+            write_manifest(
+                folder,
+                sprites=[
+                    {"index": 0, "name": "spr_shape", "width": 1, "height": 1, "frame_count": 2, "frame_art": art}
+                ],
+            )
             with self.assertRaisesRegex(ManifestError, "2 frames but art for 1"):
                 Manifest(folder, []).description()
 
@@ -164,9 +179,15 @@ class FrameArt(unittest.TestCase):
 class Backgrounds(unittest.TestCase):
     def test_each_background_is_a_picture_of_its_size_on_a_page(self):
         with tempfile.TemporaryDirectory() as folder:
-            write_manifest(folder, backgrounds=[{"index": 1, "name": "bg_sky", "width": 2000, "height": 100},
-                                                {"index": 0, "name": "bg_small"}])
+            write_manifest(
+                folder,
+                backgrounds=[
+                    {"index": 1, "name": "bg_sky", "width": 2000, "height": 100},
+                    {"index": 0, "name": "bg_small"},
+                ],
+            )
             from gameassets.art import Atlas
+
             atlas = Atlas()
             bgs = Manifest(folder, []).backgrounds(atlas)
         self.assertEqual([b["name"] for b in bgs], ["bg_small", "bg_sky"])
@@ -203,8 +224,9 @@ def sprite_records(data: bytes) -> dict:
         w, h, frames = r.i32(at + 4), r.i32(at + 8), r.i32(at + 56)
         bbox = (r.i32(at + 12), r.i32(at + 24), r.i32(at + 16), r.i32(at + 20))
         entries = [r.u32(at + 60 + 4 * k) for k in range(frames)]
-        drawn_as = [(r.u16(e + 12), r.u16(e + 14), r.u16(e + 16), r.u16(e + 18), r.i16(e + 8), r.i16(e + 10))
-                    for e in entries]
+        drawn_as = [
+            (r.u16(e + 12), r.u16(e + 14), r.u16(e + 16), r.u16(e + 18), r.i16(e + 8), r.i16(e + 10)) for e in entries
+        ]
         stored = [(r.u16(e + 4), r.u16(e + 6)) for e in entries]
         masks_at = at + 60 + 4 * frames
         count, row = r.u32(masks_at), (w + 7) // 8
@@ -270,16 +292,21 @@ class TheGame(unittest.TestCase):
         with open(os.path.join(GAME, "assets", "sprites.json"), encoding="utf-8") as f:
             manifest = json.load(f)
         self.assertEqual(sorted(got), sorted(e["name"] for e in manifest))
-        wrong = [(e["name"], got[e["name"]][:5], expected_record(e)[:5]) for e in manifest
-                 if got[e["name"]][:7] != expected_record(e)]
+        wrong = [
+            (e["name"], got[e["name"]][:5], expected_record(e)[:5])
+            for e in manifest
+            if got[e["name"]][:7] != expected_record(e)
+        ]
         self.assertEqual(wrong[:5], [])
+
         # Each frame is stored whole, but for the largest pictures (over 640
         # pixels on a side), which are stored at most 256 on a side.
         def fits(size, stored):
             return stored == size if max(size) <= 640 else max(stored) <= 256
 
-        squeezed = [(name, size, stored) for name, (size, *_, stored) in got.items()
-                    if not all(fits(size, s) for s in stored)]
+        squeezed = [
+            (name, size, stored) for name, (size, *_, stored) in got.items() if not all(fits(size, s) for s in stored)
+        ]
         self.assertEqual(squeezed[:5], [])
 
 
@@ -293,6 +320,7 @@ class UnitsNameOnlyResourcesThatExist(unittest.TestCase):
     def test_every_resource_a_unit_names_is_in_the_manifest(self):
         import glob
         import re
+
         m = Manifest(os.path.join(GAME, "assets"), [])
         names = {k: {e["name"] for e in v if e} for k, v in m.lists.items()}
         pattern = re.compile(r'"((%s)_[A-Za-z0-9_]*[A-Za-z0-9])"' % "|".join(self.PREFIXES))

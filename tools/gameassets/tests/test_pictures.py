@@ -30,9 +30,11 @@ def background(manifest, name):
 
 def luminance(rgb):
     """The relative luminance of an sRGB colour (WCAG 2)."""
+
     def linear(c):
         c /= 255
         return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+
     r, g, b = (linear(c) for c in rgb[:3])
     return 0.2126 * r + 0.7152 * g + 0.0722 * b
 
@@ -45,10 +47,10 @@ def contrast(a, b):
 
 # The colours the game writes its texts in.
 BLACK, WHITE = (0, 0, 0), (255, 255, 255)
-VERSION_BLUE = (142, 202, 251)                     # the login screen's version line
-CHANNELS = {"world": WHITE, "circle": (0, 255, 0), "whisper": (255, 0, 255)}   # the chat entry's channels
-READS = 4.5          # the least contrast of normal text
-OPAQUE = 245         # the least alpha of a window's inside
+VERSION_BLUE = (142, 202, 251)  # the login screen's version line
+CHANNELS = {"world": WHITE, "circle": (0, 255, 0), "whisper": (255, 0, 255)}  # the chat entry's channels
+READS = 4.5  # the least contrast of normal text
+OPAQUE = 245  # the least alpha of a window's inside
 
 
 class WhatTheGameDrawsOverThem(unittest.TestCase):
@@ -72,8 +74,13 @@ class WhatTheGameDrawsOverThem(unittest.TestCase):
         for name, clear, solid in cases:
             with self.subTest(name):
                 image = picture(self.manifest, name)
-                covered = [(x, y) for x0, y0, x1, y1 in clear for y in range(y0, y1 + 1) for x in range(x0, x1 + 1)
-                           if self.alpha(image, x, y)]
+                covered = [
+                    (x, y)
+                    for x0, y0, x1, y1 in clear
+                    for y in range(y0, y1 + 1)
+                    for x in range(x0, x1 + 1)
+                    if self.alpha(image, x, y)
+                ]
                 self.assertEqual(covered[:5], [])
                 self.assertTrue(all(self.alpha(image, x, y) > 200 for x, y in solid))
 
@@ -149,26 +156,33 @@ class TheGamesTextsRead(unittest.TestCase):
         values = [(x0, 28 + 24 * k, x1, 38 + 24 * k) for k in range(7) for x0, x1 in ((46, 68), (74, 96))]
         cases = [
             # (picture, the ink, the boxes the game writes it in)
-            ("spr_stat_window", BLACK, rows + values),                    # the labels and the values
-            ("spr_claimsmenu", WHITE, [(20, 1, 110, 14)]),                 # "ITEM CLAIM"
-            ("spr_claimsmenu", WHITE, [(136, 18, 362, 45)]),               # "From:" and "Subject:"
-            ("spr_claimsmenu", BLACK, [(145, 60, 345, 130)]),              # the message
-            ("spr_claimsmenu", BLACK, [(146, 178, 245, 189), (268, 178, 360, 189)]),   # the gold and the credits
+            ("spr_stat_window", BLACK, rows + values),  # the labels and the values
+            ("spr_claimsmenu", WHITE, [(20, 1, 110, 14)]),  # "ITEM CLAIM"
+            ("spr_claimsmenu", WHITE, [(136, 18, 362, 45)]),  # "From:" and "Subject:"
+            ("spr_claimsmenu", BLACK, [(145, 60, 345, 130)]),  # the message
+            ("spr_claimsmenu", BLACK, [(146, 178, 245, 189), (268, 178, 360, 189)]),  # the gold and the credits
             # The keys' letters of the combo bar's five slots.
             ("spr_combo_slots", BLACK, [(45 * n + 34, 30, 45 * n + 40, 41) for n in range(1, 6)]),
-            ("spr_hslot", BLACK, [(33, 26, 37, 37)]),                      # the hotbar slot's digit
+            ("spr_hslot", BLACK, [(33, 26, 37, 37)]),  # the hotbar slot's digit
             # The fusion windows: their titles; a hat's stats, three columns
             # of five; the weapon traits and the two lines under them.
-            ("spr_ui_hatfuse", BLACK, [(6, 6, 200, 28)] + [(c - 10, 167 + 24 * k, c + 10, 178 + 24 * k)
-                                                           for c in (107, 286, 466) for k in range(5)]),
+            (
+                "spr_ui_hatfuse",
+                BLACK,
+                [(6, 6, 200, 28)]
+                + [(c - 10, 167 + 24 * k, c + 10, 178 + 24 * k) for c in (107, 286, 466) for k in range(5)],
+            ),
             ("spr_ui_weaponfuse", BLACK, [(6, 6, 200, 28)]),
             ("spr_ui_weaponfuse", WHITE, [(205, 150, 345, 351)]),
             # The circle windows: the circle's name or the week's title, and
             # the funds; the members' names in their three columns and the
             # kick or leave caption; the regions and the time left.
             ("spr_iwheel_circle_ui", BLACK, [(6, 6, 250, 30), (40, 366, 150, 382)]),
-            ("spr_iwheel_circle_ui", WHITE, [(8, 95, 172, 350), (186, 95, 352, 350), (366, 95, 530, 350),
-                                             (300, 367, 530, 382)]),
+            (
+                "spr_iwheel_circle_ui",
+                WHITE,
+                [(8, 95, 172, 350), (186, 95, 352, 350), (366, 95, 530, 350), (300, 367, 530, 382)],
+            ),
             ("spr_iwheel_circle_shop", BLACK, [(6, 6, 250, 30), (10, 92, 530, 345), (40, 366, 530, 382)]),
             ("spr_iwheel_circle_competition", BLACK, [(6, 6, 300, 28)]),
             ("spr_iwheel_circle_competition", WHITE, [(220, 80, 350, 345), (6, 359, 300, 392)]),
@@ -176,8 +190,10 @@ class TheGamesTextsRead(unittest.TestCase):
         # A stack's count, in a slot (4 in, 25 down, the item drawn about the
         # slot's middle) and, for a potion, on the combo bar (about the
         # middle, 23 down): boxes of a 40 x 40 cell.
-        for name, boxes in (("spr_potion_health_1", [(5, 26, 16, 34), (14, 24, 26, 34)]),
-                            ("spr_lootbox_weak_1", [(5, 26, 16, 34)])):
+        for name, boxes in (
+            ("spr_potion_health_1", [(5, 26, 16, 34), (14, 24, 26, 34)]),
+            ("spr_lootbox_weak_1", [(5, 26, 16, 34)]),
+        ):
             entry = next(s for s in self.manifest.lists["sprites"] if s is not None and s["name"] == name)
             dx, dy = (20 - o for o in entry.get("origin", (0, 0)))
             cases.append((name, WHITE, [(x0 - dx, y0 - dy, x1 - dx, y1 - dy) for x0, y0, x1, y1 in boxes]))
@@ -188,8 +204,10 @@ class TheGamesTextsRead(unittest.TestCase):
 
     def test_the_login_screens_lines_on_its_backdrop(self):
         image, scale = background(self.manifest, "bg_welcome")
-        for ink, boxes in ((BLACK, [(340, 375, 720, 490), (5, 120, 300, 175)]),    # the status and download lines
-                           (VERSION_BLUE, [(3, 702, 90, 716)])):                  # the version line
+        for ink, boxes in (
+            (BLACK, [(340, 375, 720, 490), (5, 120, 300, 175)]),  # the status and download lines
+            (VERSION_BLUE, [(3, 702, 90, 716)]),
+        ):  # the version line
             with self.subTest(ink=ink):
                 least = self.worst(image, scale, ink, boxes)
                 self.assertGreaterEqual(least[0], READS, least)
@@ -214,8 +232,14 @@ class SpritesShowWhatTheyAre(unittest.TestCase):
 
     def test_named_icons_are_not_cards_of_their_names(self):
         from gameassets.pictures.catalogue import _card
-        for name in ("spr_darticon_1", "spr_collection_star", "spr_ui_hatfuse_result", "spr_ui_weaponfuse_result",
-                     "spr_booshy_1_small"):
+
+        for name in (
+            "spr_darticon_1",
+            "spr_collection_star",
+            "spr_ui_hatfuse_result",
+            "spr_ui_weaponfuse_result",
+            "spr_booshy_1_small",
+        ):
             with self.subTest(name):
                 entry = dict(self.entry(name), frame_count=1)
                 card = _card(self.manifest.studio, entry, 0, (entry["width"], entry["height"]))

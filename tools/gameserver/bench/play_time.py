@@ -15,16 +15,23 @@ import sys
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path[:0] = [os.path.join(HERE, "..", "..", "..", "tests", "game"), os.path.join(HERE, "..", "..", "..", "tests"),
-                os.path.join(HERE, "..", "..", "..", "tools")]
+sys.path[:0] = [
+    os.path.join(HERE, "..", "..", "..", "tests", "game"),
+    os.path.join(HERE, "..", "..", "..", "tests"),
+    os.path.join(HERE, "..", "..", "..", "tools"),
+]
 
 BUDGET_SECONDS = 3.0
 FRAME_RATE = 30
 
 
 def shows_the_world(game):
-    return game.room() == "rm_world" and game.count("instances:obj_player") == 1 and \
-        game.count("instances:obj_hud") == 1 and len(game.chat_lines()) > 0
+    return (
+        game.room() == "rm_world"
+        and game.count("instances:obj_player") == 1
+        and game.count("instances:obj_hud") == 1
+        and len(game.chat_lines()) > 0
+    )
 
 
 def one_round(local_game, world, n):
@@ -60,6 +67,7 @@ def main():
     os.environ["VESK_GAME_PROBE"] = os.path.abspath(options.probe)
     os.environ["VESK_GAME_CONTAINER"] = os.path.abspath(options.container)
     from fixtures import local_game
+
     with local_game.LocalGame(bots=options.bots) as world:
         results = [one_round(local_game, world, n) for n in range(options.rounds)]
     for frames, seconds in results:
@@ -69,8 +77,10 @@ def main():
                                   BUDGET_SECONDS, seconds, seconds / BUDGET_SECONDS, BUDGET_SECONDS))
         # fmt: on
     worst = max(results)
-    print("worst of %d rounds with %d bots: %.3f of the %g s budget at %d frames a second" %
-          (len(results), options.bots, worst[0] / FRAME_RATE / BUDGET_SECONDS, BUDGET_SECONDS, FRAME_RATE))
+    print(
+        "worst of %d rounds with %d bots: %.3f of the %g s budget at %d frames a second"
+        % (len(results), options.bots, worst[0] / FRAME_RATE / BUDGET_SECONDS, BUDGET_SECONDS, FRAME_RATE)
+    )
 
 
 if __name__ == "__main__":

@@ -55,10 +55,15 @@ def main():
         for n in range(options.clients):
             session = Session(Connection(server, Dropping(), "bench%d" % n))
             name = "Client%d" % n
-            for payload in (b"\x00" + text(name) + text("secret1") + text("") + text(""),
-                            b"\x01" + text(name) + text("secret1") + text(server.client_version) + text("") + text(""),
-                            b"\x02" + text(name), b"\xdc\x01", b"\xbe", b"\xdd"):
-                pending = server.handle(session, payload)     # the hashing of a login waits
+            for payload in (
+                b"\x00" + text(name) + text("secret1") + text("") + text(""),
+                b"\x01" + text(name) + text("secret1") + text(server.client_version) + text("") + text(""),
+                b"\x02" + text(name),
+                b"\xdc\x01",
+                b"\xbe",
+                b"\xdd",
+            ):
+                pending = server.handle(session, payload)  # the hashing of a login waits
                 if pending is not None:
                     asyncio.run(pending)
             sessions.append(session)
@@ -71,8 +76,13 @@ def main():
                 p = session.player
                 x = int(p.x) + (tick % 60) - 30
                 if (tick + n) % 15 == 0:
-                    server.handle(session, b"\xde" + text(p.name) + struct.pack("<II", x, int(p.y)) +
-                                  b"".join(text(v) for v in ("4.2", "0", "0", "1", "0")))
+                    server.handle(
+                        session,
+                        b"\xde"
+                        + text(p.name)
+                        + struct.pack("<II", x, int(p.y))
+                        + b"".join(text(v) for v in ("4.2", "0", "0", "1", "0")),
+                    )
                 if (tick + n) % 10 == 0:
                     server.handle(session, b"\x06" + struct.pack("<HBIHB", 39, tick % 2, x, int(p.y), 0) + text("1"))
                 if (tick + n) % 20 == 0:

@@ -38,7 +38,7 @@ def frames(data):
     while at < len(data):
         magic, size, length = struct.unpack_from("<III", data, at)
         assert magic == framing.FRAME_MAGIC and size == 12
-        out.append(bytes(data[at + 12:at + 12 + length]))
+        out.append(bytes(data[at + 12 : at + 12 + length]))
         at += 12 + length
     return out
 
@@ -83,7 +83,7 @@ class Client:
 
     def new(self):
         """What was sent since the last call."""
-        got = frames(self.writer.data[self.read_at:])
+        got = frames(self.writer.data[self.read_at :])
         self.read_at = len(self.writer.data)
         return got
 
@@ -95,9 +95,9 @@ class Client:
             self.request(b"\x00" + text(name) + text(password) + text("") + text(""))
         self.request(b"\x01" + text(name) + text(password) + text(self.server.client_version) + text("") + text(""))
         self.request(b"\x02" + text(name))
-        self.request(b"\xdc\x01")     # in the world
-        self.request(b"\xbe")         # its first loading step answered
-        self.request(b"\xdd")         # built it (221)
+        self.request(b"\xdc\x01")  # in the world
+        self.request(b"\xbe")  # its first loading step answered
+        self.request(b"\xdd")  # built it (221)
         return self.new()
 
 
@@ -121,13 +121,15 @@ class Harness:
     def reopen(self):
         """The same data folder served afresh, as after a restart."""
         self.server.store.save()
-        self.server = Server(self.folder.name, rules=self.rules, seed=3, strict=True, limits=self.limits,
-                             clock=self.clock)
+        self.server = Server(
+            self.folder.name, rules=self.rules, seed=3, strict=True, limits=self.limits, clock=self.clock
+        )
         return self.server
 
     def give(self, name, key, count=1, tab=None):
         """An item straight into a character's tab (the test's set-up)."""
         from gameserver import character
+
         c = self.server.store.character(name)
         tab = tab or character.TAB_OF_CLASS[self.server.items.item_class(key)]
         return character.add_item(c, tab, key, count, self.server.store.next_unique())

@@ -51,9 +51,13 @@ class Running:
         in and in the world."""
         s.recv(12, socket.MSG_WAITALL)
         version = self.h.server.client_version
-        for payload in (b"\x00" + text(name) + text("secret1") + text("") + text(""),
-                        b"\x01" + text(name) + text("secret1") + text(version) + text("") + text(""),
-                        b"\x02" + text(name), b"\xdc\x01", b"\xdd"):
+        for payload in (
+            b"\x00" + text(name) + text("secret1") + text("") + text(""),
+            b"\x01" + text(name) + text("secret1") + text(version) + text("") + text(""),
+            b"\x02" + text(name),
+            b"\xdc\x01",
+            b"\xdd",
+        ):
             s.sendall(framing.frame(payload))
         read_frames(s, 3)
         for _ in range(200):
@@ -93,8 +97,8 @@ class Connections(unittest.TestCase):
     def test_a_client_is_confirmed_and_answered(self):
         s = self.r.connect()
         self.assertEqual(s.recv(12, socket.MSG_WAITALL), framing.CONFIRMATION)
-        s.sendall(framing.frame(b"\x2a"))                  # PING_REQUEST
-        self.assertEqual(read_frames(s, 1), [b"\x2a"])      # PONG
+        s.sendall(framing.frame(b"\x2a"))  # PING_REQUEST
+        self.assertEqual(read_frames(s, 1), [b"\x2a"])  # PONG
         s.close()
 
     def test_a_wrong_answer_is_left_without_a_confirmation(self):
@@ -114,16 +118,18 @@ class Connections(unittest.TestCase):
     def test_a_broken_frame_or_a_client_gone_mid_message_ends_only_its_own_session(self):
         steady = self.r.connect()
         steady.recv(12, socket.MSG_WAITALL)
-        for data in (struct.pack("<III", 0x12345678, 12, 4) + b"abcd",
-                     struct.pack("<III", framing.FRAME_MAGIC, 12, framing.MOST_PAYLOAD + 1),
-                     struct.pack("<III", framing.FRAME_MAGIC, 12, 100) + b"only part"):
+        for data in (
+            struct.pack("<III", 0x12345678, 12, 4) + b"abcd",
+            struct.pack("<III", framing.FRAME_MAGIC, 12, framing.MOST_PAYLOAD + 1),
+            struct.pack("<III", framing.FRAME_MAGIC, 12, 100) + b"only part",
+        ):
             s = self.r.connect()
             s.recv(12, socket.MSG_WAITALL)
             s.sendall(data)
             if data.endswith(b"only part"):
                 s.close()
             else:
-                self.assertEqual(s.recv(64), b"")         # the server hung up
+                self.assertEqual(s.recv(64), b"")  # the server hung up
                 s.close()
         steady.sendall(framing.frame(b"\x2a"))
         self.assertEqual(read_frames(steady, 1), [b"\x2a"])
@@ -156,7 +162,7 @@ def answered(s, payload):
                 length = struct.unpack_from("<I", data, at + 8)[0]
                 if len(data) - at - 12 < length:
                     break
-                if data[at + 12:at + 12 + length] == payload:
+                if data[at + 12 : at + 12 + length] == payload:
                     return True
                 at += 12 + length
             data = data[at:]
@@ -174,8 +180,13 @@ class Bounds(unittest.TestCase):
         self.addCleanup(r.close)
         # (from where, greeted): two from one address, one from another, then
         # a fourth in all.
-        cases = [("127.0.0.1", True), ("127.0.0.1", True), ("127.0.0.1", False), ("127.0.0.2", True),
-                 ("127.0.0.3", False)]
+        cases = [
+            ("127.0.0.1", True),
+            ("127.0.0.1", True),
+            ("127.0.0.1", False),
+            ("127.0.0.2", True),
+            ("127.0.0.3", False),
+        ]
         kept = []
         for source, greeted in cases:
             with self.subTest(source=source):
@@ -193,7 +204,7 @@ class Bounds(unittest.TestCase):
             if r.call(lambda: r.h.server.connections["127.0.0.1"]) < 2:
                 break
             threading.Event().wait(0.05)
-        again = r.connect()                            # a place free again
+        again = r.connect()  # a place free again
         self.addCleanup(again.close)
         self.assertEqual(again.recv(12, socket.MSG_WAITALL), framing.CONFIRMATION)
 
@@ -203,7 +214,7 @@ class Bounds(unittest.TestCase):
         early = r.connect()
         self.addCleanup(early.close)
         early.recv(12, socket.MSG_WAITALL)
-        early.sendall(framing.frame(b"\xfe" + b"\0" * (framing.MOST_LOGIN_PAYLOAD - 1)))    # the most, dropped
+        early.sendall(framing.frame(b"\xfe" + b"\0" * (framing.MOST_LOGIN_PAYLOAD - 1)))  # the most, dropped
         early.sendall(framing.frame(b"\x2a"))
         self.assertEqual(read_frames(early, 1), [b"\x2a"])
         early.sendall(header(framing.MOST_LOGIN_PAYLOAD + 1))
@@ -211,7 +222,7 @@ class Bounds(unittest.TestCase):
         player = r.connect()
         self.addCleanup(player.close)
         r.log_in(player, "Ann")
-        player.sendall(framing.frame(b"\x0d" + text("Ann") + b"\x00" + text("x" * 65536)))   # a long chat line
+        player.sendall(framing.frame(b"\x0d" + text("Ann") + b"\x00" + text("x" * 65536)))  # a long chat line
         player.sendall(framing.frame(b"\x2a"))
         self.assertTrue(answered(player, b"\x2a"))
 
@@ -226,7 +237,7 @@ class Bounds(unittest.TestCase):
         stuck.sendall(header(1000) + b"\x0d" * 999)
         self.assertTrue(closed_by_the_server(stuck))
         self.assertIsNone(r.call(lambda: r.h.server.player("Ann")))
-        idle.sendall(framing.frame(b"\x2a"))            # waited longer than a frame may take, but began none
+        idle.sendall(framing.frame(b"\x2a"))  # waited longer than a frame may take, but began none
         self.assertEqual(read_frames(idle, 1), [b"\x2a"])
 
 

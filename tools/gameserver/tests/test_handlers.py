@@ -24,7 +24,7 @@ class Accounts(unittest.TestCase):
         c = self.h.client()
         c.request(b"\x00" + text("Ann") + text("secret1") + text("") + text(""))
         c.request(b"\x00" + text("ann") + text("secret1") + text("") + text(""))
-        self.assertEqual(c.new(), [b"\x00\x01", b"\x00\x00"])   # made, then taken (letter case aside)
+        self.assertEqual(c.new(), [b"\x00\x01", b"\x00\x00"])  # made, then taken (letter case aside)
         version = self.h.server.client_version
         cases = [("Bob", "secret1", version, "0"), ("Ann", "wrong!!", version, "-3"), ("Ann", "secret1", "0.9", "-6")]
         for name, password, client_version, code in cases:
@@ -51,17 +51,21 @@ class Accounts(unittest.TestCase):
             return texts(message(client.new(), 1), 2)[0]
 
         # (seconds on, the address, the password, the answer)
-        cases = [(0, "here", "wrong1", "-3"), (10, "here", "wrong2", "-3"), (20, "here", "wrong3", "-3"),
-                 (21, "here", "secret1", "-4"),          # held back: not even the right one is tried
-                 (21, "there", "wrong4", "-3"),           # another address is not
-                 (59, "here", "secret1", "-4"),
-                 (60, "here", "wrong5", "-3"),            # the first has counted out; a try, wrong again
-                 (61, "here", "secret1", "-4"),
-                 (70, "here", "secret1", "ok;Ann:1")]
+        cases = [
+            (0, "here", "wrong1", "-3"),
+            (10, "here", "wrong2", "-3"),
+            (20, "here", "wrong3", "-3"),
+            (21, "here", "secret1", "-4"),  # held back: not even the right one is tried
+            (21, "there", "wrong4", "-3"),  # another address is not
+            (59, "here", "secret1", "-4"),
+            (60, "here", "wrong5", "-3"),  # the first has counted out; a try, wrong again
+            (61, "here", "secret1", "-4"),
+            (70, "here", "secret1", "ok;Ann:1"),
+        ]
         for seconds, address, password, said in cases:
             with self.subTest(seconds=seconds, address=address, password=password):
                 now[0] = 1000.0 + seconds
-                self.assertEqual(answer(h.client(address), password), said)   # a new connection each time
+                self.assertEqual(answer(h.client(address), password), said)  # a new connection each time
 
     def test_only_salted_hashes_are_stored(self):
         c = self.h.client()
@@ -107,13 +111,13 @@ class StartOfPlay(unittest.TestCase):
         ids = [p[0] for p in got]
         steps = [i for i in ids if 190 <= i <= 197]
         self.assertEqual(steps, list(range(190, 198)))
-        self.assertLess(ids.index(250), ids.index(3))      # item names known before the inventory
+        self.assertLess(ids.index(250), ids.index(3))  # item names known before the inventory
         self.assertEqual(ids.index(221), ids.index(197) + 1)
         vitals = struct.unpack("<4H", message(got, 5)[1:])
-        self.assertEqual(vitals[0], vitals[2])              # whole health
+        self.assertEqual(vitals[0], vitals[2])  # whole health
         # The effective maxima come first: the client holds health to them.
         self.assertLess(ids.index(23), ids.index(5))
-        self.assertIn(21, ids)                              # the monsters there
+        self.assertIn(21, ids)  # the monsters there
         # The room is named once the client has built the world (221 back):
         # the client learns the room it stands in from a room change only.
         spawn = self.h.rules["new_character"]["spawn"]
@@ -138,16 +142,16 @@ class World(unittest.TestCase):
         self.ann, self.bob = self.h.client("ann"), self.h.client("bob")
         self.ann.log_in("Ann")
         got = self.bob.log_in("Bob")
-        self.assertIn(b"Ann\0", message(got, 7))          # Bob sees Ann standing there
+        self.assertIn(b"Ann\0", message(got, 7))  # Bob sees Ann standing there
 
     def test_arrivals_moves_and_chat_reach_the_other(self):
-        self.assertEqual(texts(message(self.ann.new(), 8))[0], "Bob")   # Ann sees Bob log in
+        self.assertEqual(texts(message(self.ann.new(), 8))[0], "Bob")  # Ann sees Bob log in
         self.bob.request(b"\x06" + struct.pack("<HBIHB", 39, 1, 1400, 9888, 0) + text("1"))
         key = message(self.ann.new(), 6)
         name_end = key.index(b"\0")
         self.assertEqual(key[1:name_end], b"Bob")
         self.assertEqual(struct.unpack_from("<BBIH", key, name_end + 1), (39, 1, 1400, 9888))
-        self.assertEqual(texts(key, name_end + 9)[0], "4.20")          # walking right at its speed
+        self.assertEqual(texts(key, name_end + 9)[0], "4.20")  # walking right at its speed
         self.bob.request(b"\x0d" + text("Bob") + b"\x00" + text("hello"))
         for c in (self.ann, self.bob):
             self.assertEqual(message(c.new(), 13), b"\x0dBob\x00\x00hello\x00")
@@ -156,11 +160,11 @@ class World(unittest.TestCase):
         self.bob.request(b"\xa0\x01" + text("rm_squared_1"))
         change = message(self.bob.new(), 160)
         self.assertEqual(change, b"\xa0" + text("rm_squared_1") + struct.pack("<II", 200, 1600))
-        self.assertEqual(texts(message(self.ann.new(), 41)), ["Bob"])    # gone from Ann's room
-        self.bob.request(b"\xbe")                                      # the probe answered
+        self.assertEqual(texts(message(self.ann.new(), 41)), ["Bob"])  # gone from Ann's room
+        self.bob.request(b"\xbe")  # the probe answered
         self.bob.request(b"\xa0\x00" + text("rm_squared_1"))
         self.assertEqual(texts(message(self.bob.new(), 160))[0], "rm_world")
-        self.assertNotIn(7, self.ann.ids())                             # not yet: Bob's client has not switched
+        self.assertNotIn(7, self.ann.ids())  # not yet: Bob's client has not switched
         self.bob.request(b"\xbe")
         self.assertEqual(texts(message(self.ann.new(), 7))[0], "Bob")
 
@@ -172,6 +176,7 @@ class World(unittest.TestCase):
         self.bob.request(b"\xbe")
         self.bob.new()
         from gameserver import monsters
+
         victim = self.h.server.monsters.alive()[0]
         self.gone = str(victim.mid)
         monsters.kill(self.h.server, victim, self.h.server.player("Ann"))
@@ -188,12 +193,13 @@ class World(unittest.TestCase):
         self.assertNotIn(21, ids)
         self.assertEqual(len([i for i in ids if i == 29]), len(self.h.server.monsters.alive()))
         self.assertEqual([texts(payload)[0] for payload in got if payload[0] == 25], [self.gone])
-        self.assertIn(7, ids)                                           # and Ann
-        self.bob.request(b"\xbe")                                      # a second answer changes nothing
+        self.assertIn(7, ids)  # and Ann
+        self.bob.request(b"\xbe")  # a second answer changes nothing
         self.assertEqual(self.bob.ids(), [])
 
     def test_back_in_the_world_the_decoys_and_the_boss_come_as_they_changed(self):
         from gameserver import creatures
+
         server = self.h.server
         kept, gone = (creatures.spawn_decoy(server, "spr_blig", 2000 + 100 * n, 9800) for n in range(2))
         creatures.command_boss(server, ["start"], "operator")
@@ -206,7 +212,7 @@ class World(unittest.TestCase):
         self.bob.new()
         creatures.remove_decoy(server, gone)
         creatures.end_battle(server)
-        creatures.tick(server)                                         # the fool's time is up
+        creatures.tick(server)  # the fool's time is up
         fresh = creatures.spawn_decoy(server, "spr_bleep", 2500, 9800)
         self.bob.request(b"\xa0\x00" + text("rm_squared_1"))
         self.bob.request(b"\xbe")
@@ -245,6 +251,7 @@ class World(unittest.TestCase):
 class Bots(unittest.TestCase):
     def test_a_player_arriving_sees_every_bot_named_from_the_rules_in_turn(self):
         from gameserver import bots
+
         h = Harness()
         self.addCleanup(h.close)
         names = h.rules["bots"]["names"]
@@ -254,6 +261,7 @@ class Bots(unittest.TestCase):
 
     def test_a_bot_walks_jumps_and_reports_its_place_as_a_client_does(self):
         from gameserver import bots, world
+
         # fmt: off
         h = Harness(bots__x_from=2600, bots__x_to=3290, bots__act_seconds=[3600, 3600],
                     bots__say_seconds=[3600, 3600], bots__stay_seconds=[3600, 3600])
@@ -309,8 +317,13 @@ class Fights(unittest.TestCase):
 
     def attack(self, facing=1):
         m = self.monster
-        self.c.request(b"\x12" + text("Ann") + text("spr_punch") + struct.pack("<IHbB", int(m.x) - 30,
-                                                                                int(m.y), facing, 1) + text("0"))
+        self.c.request(
+            b"\x12"
+            + text("Ann")
+            + text("spr_punch")
+            + struct.pack("<IHbB", int(m.x) - 30, int(m.y), facing, 1)
+            + text("0")
+        )
         self.h.ticks(10)
 
     def test_an_attack_behind_the_player_hits_nothing(self):
@@ -347,19 +360,20 @@ class Fights(unittest.TestCase):
 class TopLevel(unittest.TestCase):
     def test_experience_takes_a_player_up_to_level_100_and_no_further(self):
         from gameserver import progress
+
         h = Harness(new_character__level=98)
         self.addCleanup(h.close)
         c = h.client()
         c.log_in("Ann")
         c.new()
         p = h.server.player("Ann")
-        progress.gain_xp(h.server, p, 10 ** 7)
+        progress.gain_xp(h.server, p, 10**7)
         # Level 98 needs (70 + 19) * 98 * 2.5 and level 99 the table's cap.
         ups = [struct.unpack("<BHHIB", m[1:]) for m in c.new() if m[0] == 200]
         self.assertEqual([(u[0], u[3]) for u in ups], [(99, 180000), (100, 180000)])
         self.assertEqual(p.c["level"], 100)
-        progress.gain_xp(h.server, p, 10 ** 7)
-        self.assertNotIn(26, c.ids()[-5:])     # no experience counts at the top
+        progress.gain_xp(h.server, p, 10**7)
+        self.assertNotIn(26, c.ids()[-5:])  # no experience counts at the top
         self.assertEqual(p.c["level"], 100)
 
 
@@ -391,7 +405,7 @@ class Items(unittest.TestCase):
     def test_a_potion_heals_and_the_save_only_moves_items(self):
         p = self.h.server.player("Ann")
         p.hp = 10
-        self.c.request(b"\xa5\x01")             # the health potion's slot of the dial
+        self.c.request(b"\xa5\x01")  # the health potion's slot of the dial
         vitals = struct.unpack("<4H", message(self.c.new(), 5)[1:])
         self.assertEqual(vitals[0], 10 + self.h.rules["potions"]["health"])
         # fmt: off
@@ -407,10 +421,10 @@ class Items(unittest.TestCase):
         self.assertEqual(self.c.ids(), [163])
         self.c.request(b"\xa3\x00\x00" + text("") + text("") + text("_eop"))
         tabs = {e["unique"]: e["slot"] for e in self.h.server.store.character("Ann")["tabs"]["equipment"]}
-        self.assertEqual(tabs["u1"], 5)         # moved
-        self.assertEqual(tabs["u2"], 2)         # a count it does not have: stays
-        self.assertEqual(tabs["u3"], 3)         # a slot already taken: stays
-        self.assertEqual(self.h.server.store.character("Ann")["credits"], 100)   # the save's credits are not taken
+        self.assertEqual(tabs["u1"], 5)  # moved
+        self.assertEqual(tabs["u2"], 2)  # a count it does not have: stays
+        self.assertEqual(tabs["u3"], 3)  # a slot already taken: stays
+        self.assertEqual(self.h.server.store.character("Ann")["credits"], 100)  # the save's credits are not taken
 
     def test_the_character_is_kept_from_one_session_to_the_next(self):
         self.h.server.store.character("Ann")["credits"] = 321

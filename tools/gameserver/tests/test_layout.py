@@ -39,9 +39,12 @@ def circle_from(graph, start):
 
 class Layers(unittest.TestCase):
     def test_no_module_imports_one_that_imports_it_back(self):
-        graph = {name[:-3]: imports_of(os.path.join(PACKAGE, name))
-                 for name in sorted(os.listdir(PACKAGE)) if name.endswith(".py")}
-        self.assertIn("combat", graph["monsters"])       # the reader sees the imports
+        graph = {
+            name[:-3]: imports_of(os.path.join(PACKAGE, name))
+            for name in sorted(os.listdir(PACKAGE))
+            if name.endswith(".py")
+        }
+        self.assertIn("combat", graph["monsters"])  # the reader sees the imports
         circles = [" -> ".join(c) for c in (circle_from(graph, m) for m in graph) if c]
         self.assertEqual(circles, [])
 

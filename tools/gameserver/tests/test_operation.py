@@ -37,16 +37,24 @@ class ServerProcess:
     def __init__(self, *arguments, folder=None):
         self.folder = folder or tempfile.mkdtemp(prefix="gameserver_process_")
         self.port = free_port()
-        self.process = subprocess.Popen([sys.executable, PROGRAM, "--port", str(self.port), "--data", self.folder]
-                                        + list(arguments), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                        stderr=subprocess.PIPE, text=True)
+        self.process = subprocess.Popen(
+            [sys.executable, PROGRAM, "--port", str(self.port), "--data", self.folder] + list(arguments),
+            stdin=subprocess.PIPE,
+            stdout=subprocess.PIPE,
+            stderr=subprocess.PIPE,
+            text=True,
+        )
         self.out, self.err = [], []
-        self.readers = [threading.Thread(target=self.keep, args=(stream, lines), daemon=True)
-                        for stream, lines in ((self.process.stdout, self.out), (self.process.stderr, self.err))]
+        self.readers = [
+            threading.Thread(target=self.keep, args=(stream, lines), daemon=True)
+            for stream, lines in ((self.process.stdout, self.out), (self.process.stderr, self.err))
+        ]
         for reader in self.readers:
             reader.start()
-        until(lambda: any(line.startswith("Serving the game") for line in self.out) or self.process.poll() is not None,
-              "the server to start")
+        until(
+            lambda: any(line.startswith("Serving the game") for line in self.out) or self.process.poll() is not None,
+            "the server to start",
+        )
         if self.process.poll() is not None:
             raise RuntimeError("the server did not start:\n" + "".join(self.err))
 
@@ -144,7 +152,7 @@ def in_the_world(peer, name, password="secret1"):
     assert peer.answer_to(login(name, password), 1)[:2] == b"\x01\x01"
     peer.send(b"\x02" + text(name))
     peer.answer_to(b"\xdc\x01", 221)
-    peer.answer_to(b"\xdd", 160)                # the room it stands in
+    peer.answer_to(b"\xdd", 160)  # the room it stands in
 
 
 class Running(unittest.TestCase):
@@ -207,13 +215,13 @@ class Terminal(Running):
         server = self.start()
         peer = self.peer(server)
         for n in range(2000):
-            peer.send(b"\xfe" + bytes([n % 256]))          # no request has that id
-        peer.answer_to(PING, PONG[0])                   # all of them read
+            peer.send(b"\xfe" + bytes([n % 256]))  # no request has that id
+        peer.answer_to(PING, PONG[0])  # all of them read
         peer.close()
         self.assertEqual(server.stop(), 0)
         dropped = [line for line in server.err if "dropped from" in line]
         self.assertLess(len(dropped), 20)
-        self.assertTrue(any("more lines like \"dropped from" in line for line in server.err), "".join(server.err[-5:]))
+        self.assertTrue(any('more lines like "dropped from' in line for line in server.err), "".join(server.err[-5:]))
 
 
 class Floods(Running):
@@ -224,7 +232,7 @@ class Floods(Running):
         header = struct.pack("<III", framing.FRAME_MAGIC, 12, framing.MOST_PAYLOAD)
         part = b"\x0d" * (framing.MOST_PAYLOAD - 1)
         for n in range(300):
-            peer = self.peer(server, source="127.0.0.%d" % (1 + n % 15))     # as from 15 machines
+            peer = self.peer(server, source="127.0.0.%d" % (1 + n % 15))  # as from 15 machines
             peer.socket.settimeout(5)
             peers.append(peer)
             if peer.refused:
@@ -232,7 +240,7 @@ class Floods(Running):
             try:
                 peer.socket.sendall(header + part)
             except OSError:
-                pass                                    # the server hung up on it
+                pass  # the server hung up on it
         time.sleep(1)
         grown = server.rss() - before
         for peer in peers:
@@ -240,8 +248,11 @@ class Floods(Running):
         open_ones = sum(1 for peer in peers if not peer.refused and not peer.ended())
         for peer in peers:
             peer.close()
-        print("\nhalf-sent frames: the server grew by %.1f MB, %d of 300 connections still open"
-              % (grown / 1e6, open_ones), file=sys.stderr)
+        print(
+            "\nhalf-sent frames: the server grew by %.1f MB, %d of 300 connections still open"
+            % (grown / 1e6, open_ones),
+            file=sys.stderr,
+        )
         self.assertLess(grown, 64 << 20)
         self.assertEqual(open_ones, 0)
 
@@ -301,6 +312,7 @@ class Floods(Running):
         # fmt: on
         self.assertEqual(len(answers) - tried > 0, held_back)
         return statistics.median(waits)
+
 
 if __name__ == "__main__":
     unittest.main()

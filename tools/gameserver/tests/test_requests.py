@@ -45,6 +45,7 @@ class EveryRequest(unittest.TestCase):
         client's table and at any handler's failure."""
         import random
         from test_codec import sample_values
+
         h = Harness()
         self.addCleanup(h.close)
         c = h.client()
@@ -70,14 +71,16 @@ class Cosmetics(unittest.TestCase):
         for on in (1, 0):
             ann.request(b"\x17" + text("spr_trailskin_keen") + bytes([on]))
             self.assertEqual(one(bob.new(), 77), b"\x4d" + text("Ann") + bytes([on]) + text("spr_trailskin_keen"))
-            self.assertEqual(h.server.store.character("Ann")["skins"]["trail"],
-                             "spr_trailskin_keen" if on else "no_skin")
+            self.assertEqual(
+                h.server.store.character("Ann")["skins"]["trail"], "spr_trailskin_keen" if on else "no_skin"
+            )
 
 
 class ItemDocument(unittest.TestCase):
     def test_the_document_sent_holds_the_rules_items_numbered_on_from_the_games(self):
         import base64
         import json
+
         h = Harness()
         self.addCleanup(h.close)
         got = h.client().log_in("Ann")
@@ -86,7 +89,7 @@ class ItemDocument(unittest.TestCase):
         added = {r["sprite"]: r for r in document.values() if r["sprite"] in h.rules["items"]["extra"]}
         self.assertEqual(set(added), set(h.rules["items"]["extra"]))
         self.assertEqual(added["spr_storagekey_1"]["class"], "2")
-        self.assertEqual(set(added["spr_booshy_1"]), set(document["0"]))     # every field of a record
+        self.assertEqual(set(added["spr_booshy_1"]), set(document["0"]))  # every field of a record
         # The client keeps its own database for ITEM_DATABASE: the rows come
         # first as ITEM_DEFINITION, the rules' records past the game's.
         ids = [m[0] for m in got]
@@ -113,11 +116,11 @@ class Abilities(unittest.TestCase):
     def test_an_item_teaches_the_ability_once_and_leaves(self):
         self.learn()
         c = self.h.server.store.character("Ann")
-        self.assertEqual(c["abilities"][5], "1")                        # "str"
+        self.assertEqual(c["abilities"][5], "1")  # "str"
         self.assertFalse(any(e["key"] == "spr_ability_str_1" for e in c["tabs"]["consumables"]))
-        self.learn("spr_ability_str_3")                                   # 3 only from 2
+        self.learn("spr_ability_str_3")  # 3 only from 2
         self.assertEqual(c["abilities"][5], "1")
-        self.ann.request(b"\x3d" + text("str") + b"\x02")                # no item held
+        self.ann.request(b"\x3d" + text("str") + b"\x02")  # no item held
         self.assertEqual(c["abilities"][5], "1")
 
     def test_using_it_strikes_the_monsters_about_and_the_room_sees_it(self):
@@ -131,7 +134,7 @@ class Abilities(unittest.TestCase):
         started = one(got, 35)
         self.assertEqual(started[1], 1)
         self.assertEqual(texts(started, 2)[:3], ["Ann", "str", "1"])
-        hits = [h for h in of(got, 24) if texts(h)[0] == m.mid]       # among the monsters about
+        hits = [h for h in of(got, 24) if texts(h)[0] == m.mid]  # among the monsters about
         self.assertEqual(len(hits), 1)
         self.assertLess(struct.unpack_from("<I", hits[0], 2 + len(m.mid))[0], m.hpmax)
         self.assertEqual(one(self.bob.new(), 35)[1], 1)
@@ -148,14 +151,14 @@ class Abilities(unittest.TestCase):
 
     def test_a_boost_spends_a_booster_and_answers_the_new_sides(self):
         c = self.h.server.store.character("Ann")
-        c["abilities"][6] = "50:50"                                       # "agiaspd" learned
+        c["abilities"][6] = "50:50"  # "agiaspd" learned
         self.h.give("Ann", "spr_booshy_1", 2)
         self.ann.new()
         self.ann.request(b"\xa7" + text("agiaspd") + b"\x01")
         got = self.ann.new()
         self.assertEqual(one(got, 167), b"\xa7\x00" + text("50:55"))
         self.assertEqual(texts(one(got, 229)), ["spr_booshy_1"])
-        self.ann.request(b"\xa7" + text("agicd") + b"\x00")              # not learned
+        self.ann.request(b"\xa7" + text("agicd") + b"\x00")  # not learned
         self.assertEqual(one(self.ann.new(), 167), b"\xa7\x01" + text(""))
 
 
@@ -183,26 +186,27 @@ class LootBoxesFusionsClaims(unittest.TestCase):
 
     def test_a_box_opened_is_taken_and_its_content_handed_over(self):
         self.h.give("Ann", "spr_lootbox_weak_1", 2)
-        self.c.request(b"\x25" + text("Weak Lootbox"))          # the equipment slots send the name
+        self.c.request(b"\x25" + text("Weak Lootbox"))  # the equipment slots send the name
         drop = one(self.c.new(), 15)
         key, source, unique = self.pick_up(drop)
-        self.assertEqual(source, "spr_lootbox_weak_1")          # a source the client takes straight in
+        self.assertEqual(source, "spr_lootbox_weak_1")  # a source the client takes straight in
         self.assertEqual(self.character["tabs"]["consumables"][0]["count"], 1)
         if unique:
             self.assertTrue(any(e["unique"] == unique for t in self.character["tabs"].values() for e in t))
-        self.c.request(b"\x25" + text("spr_lootbox_coin_1"))    # one it does not hold
+        self.c.request(b"\x25" + text("spr_lootbox_coin_1"))  # one it does not hold
         self.assertEqual(of(self.c.new(), 15), [])
 
     def test_two_hats_and_a_voucher_fuse_into_the_first_hats_fusion(self):
         self.h.give("Ann", "spr_vikinghelm")
         self.h.give("Ann", "spr_bowlerhat")
-        self.c.request(b"\xe4" + text("spr_bowlerhat") + text("spr_vikinghelm"))   # second hat first
-        self.assertEqual(of(self.c.new(), 229), [])            # no voucher: nothing taken
+        self.c.request(b"\xe4" + text("spr_bowlerhat") + text("spr_vikinghelm"))  # second hat first
+        self.assertEqual(of(self.c.new(), 229), [])  # no voucher: nothing taken
         self.h.give("Ann", "spr_voucher_hf_1")
         self.c.request(b"\xe4" + text("spr_bowlerhat") + text("spr_vikinghelm"))
         got = self.c.new()
-        self.assertEqual(sorted(texts(p)[0] for p in of(got, 229)),
-                         ["spr_bowlerhat", "spr_vikinghelm", "spr_voucher_hf_1"])
+        self.assertEqual(
+            sorted(texts(p)[0] for p in of(got, 229)), ["spr_bowlerhat", "spr_vikinghelm", "spr_voucher_hf_1"]
+        )
         key, _, unique = self.pick_up(one(got, 15))
         self.assertEqual(key, "spr_fused_vh_bow")
         held = [e["key"] for t in self.character["tabs"].values() for e in t]
@@ -219,7 +223,7 @@ class LootBoxesFusionsClaims(unittest.TestCase):
 
     def test_the_welcome_parcel_is_claimed_and_leaves_the_list(self):
         listed = texts(one(self.got, 64))[0]
-        self.assertEqual(listed.count("|"), 2)                  # "claims|" and one record
+        self.assertEqual(listed.count("|"), 2)  # "claims|" and one record
         record = listed.split("|")[1].split("~")
         self.assertEqual(len(record), 7)
         gold = self.character["gold"]
@@ -234,7 +238,7 @@ class LootBoxesFusionsClaims(unittest.TestCase):
         self.assertTrue(any(e["key"] == "spr_lootbox_weak_1" for e in self.character["tabs"]["consumables"]))
         self.c.request(b"\x4f" + text(ack))
         self.assertEqual(one(self.c.new(), 80), b"\x50" + text(""))
-        self.c.request(b"\x4e" + text(record[6]))                # claimed once only
+        self.c.request(b"\x4e" + text(record[6]))  # claimed once only
         self.assertEqual(one(self.c.new(), 79), b"\x4f" + text("er"))
 
 
@@ -255,8 +259,11 @@ class Storage(unittest.TestCase):
         self.c.request(second)
 
     def equipment_list(self, but=()):
-        return "".join("%s:%d:%d:%s:0;" % (e["key"], e["count"], e["slot"], e["unique"])
-                       for e in self.character["tabs"]["equipment"] if e["unique"] not in but)
+        return "".join(
+            "%s:%d:%d:%s:0;" % (e["key"], e["count"], e["slot"], e["unique"])
+            for e in self.character["tabs"]["equipment"]
+            if e["unique"] not in but
+        )
 
     def test_an_item_moved_into_storage_and_out_again(self):
         hat = self.hat["unique"]
@@ -309,7 +316,7 @@ class WorldObjects(unittest.TestCase):
         drop = one(self.ann.new(), 15)
         self.assertEqual(texts(drop, 1 + len(key) + 1 + 10)[0], "Ruzer")
         self.assertEqual(self.h.server.store.character("Ann")["gold"], 5000 - int(price))
-        self.assertEqual(of(self.bob.new(), 129), [])            # nothing lies in the world for Bob
+        self.assertEqual(of(self.bob.new(), 129), [])  # nothing lies in the world for Bob
         self.h.ticks(self.h.server.seconds(self.h.rules["merchants"]["ruzer"]["stay_seconds"]) + 1)
         self.assertEqual(of(self.ann.new(), 58), [b"\x3a"])
 
@@ -349,7 +356,7 @@ class WorldObjects(unittest.TestCase):
         got = self.ann.new()
         self.assertEqual(texts(one(got, 139))[0], "spr_pwheel_1")
         self.assertEqual(len(of(got, 15)), 1)
-        self.ann.request(b"\x8b" + text("spr_pwheel_1"))         # none left
+        self.ann.request(b"\x8b" + text("spr_pwheel_1"))  # none left
         self.assertEqual(of(self.ann.new(), 139), [])
 
     def test_a_balloon_tied_on_is_seen_and_floats_away_when_its_time_is_up(self):
@@ -380,8 +387,9 @@ class MonstersStrike(unittest.TestCase):
         hurt = [struct.unpack_from("<H", q, 1)[0] for q in of(got, 27)]
         self.assertTrue(hurt)
         died = one(got, 32)
-        self.assertEqual(texts(died)[:2], ["Ann", "rm_world-%d-%d" % (h.server.world.flags[1][0],
-                                                                       h.server.world.flags[1][1] - 100)])
+        self.assertEqual(
+            texts(died)[:2], ["Ann", "rm_world-%d-%d" % (h.server.world.flags[1][0], h.server.world.flags[1][1] - 100)]
+        )
         self.assertEqual(p.hp, p.hpmax)
 
     def test_monsters_about_a_player_strike_it_once_a_second_all_together(self):
@@ -407,7 +415,7 @@ class MonstersStrike(unittest.TestCase):
         for m in about:
             told = [what for mid, what in actions if mid == m.mid]
             self.assertIn("a", told, m.mid)
-            self.assertEqual(told[:told.index("a")], ["Ann"], m.mid)
+            self.assertEqual(told[: told.index("a")], ["Ann"], m.mid)
 
     def test_a_monster_stands_through_its_attack_then_walks_on_as_the_client_s_copy_does(self):
         """The client's copy stands from the attack to its animation's end
@@ -456,12 +464,15 @@ class FirstMinutes(unittest.TestCase):
         self.addCleanup(h.close)
         world, rules = h.server.world, h.rules
         shop_x, _ = world.shops["First Stop Shop"]
-        safe = {"the spawn flag": world.flags[rules["new_character"]["spawn_flag"]][0], "the first shop": shop_x,
-                "the flag beside it": world.flags[2][0]}
-        sight = rules["combat"]["sight"]           # no monster sees further
+        safe = {
+            "the spawn flag": world.flags[rules["new_character"]["spawn_flag"]][0],
+            "the first shop": shop_x,
+            "the flag beside it": world.flags[2][0],
+        }
+        sight = rules["combat"]["sight"]  # no monster sees further
         monsters = h.server.monsters.alive()
         for m in monsters:
-            low, high = m.ground[:2]               # it keeps to its block, and comes back there
+            low, high = m.ground[:2]  # it keeps to its block, and comes back there
             for place, x in safe.items():
                 with self.subTest(monster=m.mid, place=place):
                     self.assertGreater(abs(min(max(x, low), high) - x), sight)
@@ -483,17 +494,17 @@ class Deaths(unittest.TestCase):
         for life in range(2):
             with self.subTest(life=life):
                 c.new()
-                for _ in range(4):                 # four steps below the world, the first death on the way
+                for _ in range(4):  # four steps below the world, the first death on the way
                     c.request(b"\x27")
-                    c.request(b"\x06" + pit)       # a key report from the pit, sent before the death was read
+                    c.request(b"\x06" + pit)  # a key report from the pit, sent before the death was read
                     h.ticks(1)
                 got = c.ids()
                 self.assertEqual(got.count(32), 1)
-                self.assertEqual(got[got.index(32):].count(190), 1)    # the probe after the death
+                self.assertEqual(got[got.index(32) :].count(190), 1)  # the probe after the death
                 self.assertEqual((p.x, p.y), (spawn_x, spawn_y - 100))  # where the death put it
-                combat.hurt(h.server, p, 5)        # a blow meanwhile lands on no one
+                combat.hurt(h.server, p, 5)  # a blow meanwhile lands on no one
                 self.assertEqual(p.hp, p.hpmax)
-                c.request(b"\xbe")                 # the client has put its player at the flag
+                c.request(b"\xbe")  # the client has put its player at the flag
                 self.assertFalse(p.dead)
 
 
@@ -511,7 +522,7 @@ class SlashCommands(unittest.TestCase):
         self.assertEqual(texts(one(c.new(), 50)), ["Friend and block lists are not kept on this server."])
         c.request(b"\x95" + text("/gquit"))
         self.assertEqual(h.server.store.circles, {})
-        c.request(b"\x95" + text("/announce hi"))           # no staff: an operator command does nothing
+        c.request(b"\x95" + text("/announce hi"))  # no staff: an operator command does nothing
         self.assertEqual(c.new(), [b"\x5d" + text("Ann") + text("--")])
 
     def test_the_player_who_types_a_circle_command_reads_its_answer(self):
@@ -522,10 +533,12 @@ class SlashCommands(unittest.TestCase):
         ann, bob = h.client("ann"), h.client("bob")
         ann.log_in("Ann")
         bob.log_in("Bob")
-        cases = [("/gstart Quiet Oaks", 50, "You founded the circle Quiet Oaks."),
-                 ("/gstart Other Oaks", 237, "AlreadyInCircle"),
-                 ("/ginvite Bob", 50, "You asked Bob to join Quiet Oaks."),
-                 ("/ginvite Nobody", 237, "NotOnline")]
+        cases = [
+            ("/gstart Quiet Oaks", 50, "You founded the circle Quiet Oaks."),
+            ("/gstart Other Oaks", 237, "AlreadyInCircle"),
+            ("/ginvite Bob", 50, "You asked Bob to join Quiet Oaks."),
+            ("/ginvite Nobody", 237, "NotOnline"),
+        ]
         for line, answer, said in cases:
             with self.subTest(line=line):
                 ann.new()
@@ -538,9 +551,13 @@ class SlashCommands(unittest.TestCase):
 class Warps(unittest.TestCase):
     def test_a_warp_names_its_place_a_plain_one_is_used_up_and_a_crystal_lasts(self):
         # (the key held, the place the client names, goes, the key left)
-        cases = [("spr_warp_mountain", "mountain", True, 0), ("spr_warp_forest_cc", "forest", True, 1),
-                 ("spr_warp_forest", "mountain", False, 1), (None, "forest", False, 0),
-                 ("spr_warp_forest", "nowhere", False, 1)]
+        cases = [
+            ("spr_warp_mountain", "mountain", True, 0),
+            ("spr_warp_forest_cc", "forest", True, 1),
+            ("spr_warp_forest", "mountain", False, 1),
+            (None, "forest", False, 0),
+            ("spr_warp_forest", "nowhere", False, 1),
+        ]
         for key, place, goes, left in cases:
             with self.subTest(key=key, place=place):
                 h = Harness()
@@ -619,6 +636,7 @@ class Creatures(unittest.TestCase):
 
     def test_the_boss_battle_moves_through_its_steps_and_closes(self):
         from gameserver import chat
+
         chat.run_command(self.h.server, "boss start")
         x, y = self.h.rules["creatures"]["boss_at"]
         steps = [struct.unpack_from("<B", p, 1)[0] for p in of(self.ann.new(), 246)]

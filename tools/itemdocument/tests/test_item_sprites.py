@@ -31,8 +31,9 @@ class GameDocument(unittest.TestCase):
         self.assertEqual([k for k in keys if k not in sprites], [])
         made = [sprites[k] for k in keys if sprites[k]["index"] in item_sprites.PLACES]
         self.assertGreater(len(made), 1500)
-        self.assertEqual({(e["width"], e["height"], tuple(e["origin"]), e["frame_count"]) for e in made},
-                         {(40, 40, (20, 20), 1)})
+        self.assertEqual(
+            {(e["width"], e["height"], tuple(e["origin"]), e["frame_count"]) for e in made}, {(40, 40, (20, 20), 1)}
+        )
 
     def test_the_check_passes_on_the_game_and_fails_on_a_key_without_a_sprite(self):
         self.assertEqual(run("--check").returncode, 0)
@@ -91,14 +92,17 @@ class Places(unittest.TestCase):
         with open(self.path, "w", encoding="utf-8") as f:
             f.write("[\n" + ",\n".join("  " + json.dumps(e) for e in (self.STATED, self.PUNCH, above)) + "\n]\n")
         item_sprites.write_manifest(self.path, [("spr_a", "Hat", "x"), ("spr_b", "Hat", "x")])
-        self.assertEqual([e["name"] for e in item_sprites.read_manifest(self.path)],
-                         ["spr_stated", "spr_punch_attack", "spr_a", "spr_b", "spr_above"])
+        self.assertEqual(
+            [e["name"] for e in item_sprites.read_manifest(self.path)],
+            ["spr_stated", "spr_punch_attack", "spr_a", "spr_b", "spr_above"],
+        )
 
     def test_a_plain_weapon_swings_as_punch_does(self):
         item_sprites.write_manifest(self.path, [("spr_sword", "Weapon", "x"), ("spr_sword_swift", "Weapon", "x")])
         made = {e["name"]: e for e in item_sprites.read_manifest(self.path)}
-        self.assertEqual(made["spr_sword_attack"], dict(self.PUNCH, index=made["spr_sword_attack"]["index"],
-                                                        name="spr_sword_attack"))
+        self.assertEqual(
+            made["spr_sword_attack"], dict(self.PUNCH, index=made["spr_sword_attack"]["index"], name="spr_sword_attack")
+        )
         self.assertNotIn("spr_sword_swift_attack", made)  # a fused weapon swings as its base
 
     def test_a_projectile_weapon_s_attack_reaches_the_frame_its_shot_leaves_at(self):

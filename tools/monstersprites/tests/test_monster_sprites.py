@@ -37,12 +37,15 @@ class MonsterSprites(unittest.TestCase):
                     self.assertIn(name, by_name)
                     self.assertEqual(shape(by_name[name]), BODY, name)
         self.assertEqual(by_name["spr_rcg_attack_cannon"]["index"], 693)  # kept in its place
-        self.assertEqual(by_name["spr_scg_attack_guardsreach"]["frame_count"],
-                         by_name["spr_guardsreach_attack"]["frame_count"])
+        self.assertEqual(
+            by_name["spr_scg_attack_guardsreach"]["frame_count"], by_name["spr_guardsreach_attack"]["frame_count"]
+        )
 
     def test_companions_by_kind(self):
-        by_name = {"spr_%s_attack" % w: {"frame_count": n} for w, n in
-                   (("classicsword", 6), ("recurvebow", 6), ("rapier", 7), ("cannon", 16), ("guardsreach", 22))}
+        by_name = {
+            "spr_%s_attack" % w: {"frame_count": n}
+            for w, n in (("classicsword", 6), ("recurvebow", 6), ("rapier", 7), ("cannon", 16), ("guardsreach", 22))
+        }
         # fmt: off
         cases = [
             ("spr_dd", {"spr_dd_walk": 6, "spr_dd_attack": 6, "spr_dd_jump": 1, "spr_dd_mask": 1}),
@@ -66,8 +69,7 @@ class MonsterSprites(unittest.TestCase):
                     "frame_count": 6} for n, w in enumerate(sorted(set(tool.CASTLE_WEAPONS.values())))]
         # fmt: on
         walk = {"index": 600, "name": "spr_dd_walk", "width": 32, "height": 32, "origin": [0, 0], "frame_count": 9}
-        given = {"index": 601, "name": "spr_dd_attack", "width": 50, "height": 50, "origin": [25, 50],
-                 "frame_count": 6}
+        given = {"index": 601, "name": "spr_dd_attack", "width": 50, "height": 50, "origin": [25, 50], "frame_count": 6}
         other = {"index": 602, "name": "spr_tree", "width": 32, "height": 32, "origin": [0, 0], "frame_count": 1}
         # fmt: off
         stale = {"index": 9999, "name": "spr_gone_walk", "width": 40, "height": 62, "origin": [20, 62],
@@ -84,7 +86,7 @@ class MonsterSprites(unittest.TestCase):
         band = [e for e in out if e["index"] in tool.PLACES]
         self.assertEqual([e["index"] for e in band], list(range(9400, 9400 + len(band))))
         self.assertEqual([e["name"] for e in band], sorted(e["name"] for e in band))
-        self.assertEqual(out[:len(out) - len(band)], [e for e in out if e["index"] not in tool.PLACES])
+        self.assertEqual(out[: len(out) - len(band)], [e for e in out if e["index"] not in tool.PLACES])
         self.assertEqual(tool.rewritten(tool.rewritten(text)), tool.rewritten(text))
         with self.assertRaises(tool.SpriteError):
             tool.rewritten(text_of(kinds[1:] + weapons))  # a kind with no sprite
@@ -102,8 +104,7 @@ class MonsterSprites(unittest.TestCase):
         # fmt: on
         for name, held, frames in cases:
             with self.subTest(name=name, held=held):
-                entry = {"index": 700, "name": name, "width": 40, "height": 62, "origin": [20, 62],
-                         "frame_count": held}
+                entry = {"index": 700, "name": name, "width": 40, "height": 62, "origin": [20, 62], "frame_count": held}
                 by_name = {e["name"]: e for e in json.loads(tool.rewritten(text_of(kinds + weapons + [entry])))}
                 self.assertEqual(by_name[name], dict(entry, frame_count=frames))
 

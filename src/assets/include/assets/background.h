@@ -19,8 +19,8 @@
 struct CBackground {
   int32_t width = 0, height = 0;  // the entry's bounding size; 0 without one
   bool transparent = false, smooth = false, preload = false;
-  int32_t ownTexture = -1;   // a texture id made at run time, -1 none
-  uint32_t pageEntry = 0;    // file offset of its "TPAG" entry, 0 none
+  int32_t ownTexture = -1;  // a texture id made at run time, -1 none
+  uint32_t pageEntry = 0;   // file offset of its "TPAG" entry, 0 none
   // The tile set of new-style files (zero otherwise).
   int32_t tileWidth = 0, tileHeight = 0, tileBorderX = 0, tileBorderY = 0, tileColumns = 0;
   int32_t framesPerTile = 0, tileCount = 0;

@@ -82,8 +82,8 @@ class CSprite {
   void FreeMasks();
   void BuildPreciseMasks();
   void SetPrecise(bool value);
-  void SetCollisionMask(bool separate, int32_t bboxMode, int32_t left, int32_t top, int32_t right,
-                        int32_t bottom, int32_t kind, uint32_t tolerance);
+  void SetCollisionMask(bool separate, int32_t bboxMode, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                        int32_t kind, uint32_t tolerance);
   // One frame's mask by shape kind from the sprite's bounding box; the bytes
   // of `previous` (when given) are added.
   void BuildMask(const CollisionMask* previous, CollisionMask& target, const CBitmap32* bitmap, int32_t kind,
@@ -100,15 +100,15 @@ class CSprite {
   bool PreciseCollision(int32_t frame1, const BBox& box1, int32_t x1, int32_t y1, float xscale1, float yscale1,
                         float angle1, CSprite* sprite2, int32_t frame2, const BBox& box2, int32_t x2, int32_t y2,
                         float xscale2, float yscale2, float angle2);
-  bool PointCollision(int32_t frame, const BBox& box, int32_t x, int32_t y, float xscale, float yscale,
-                      float angle, int32_t px, int32_t py);
-  bool RectangleCollision(int32_t frame, const BBox& box, int32_t x, int32_t y, float xscale, float yscale,
-                          float angle, const BBox& rect);
-  bool EllipseCollision(int32_t frame, const BBox& box, int32_t x, int32_t y, float xscale, float yscale,
-                        float angle, const BBox& rect);
+  bool PointCollision(int32_t frame, const BBox& box, int32_t x, int32_t y, float xscale, float yscale, float angle,
+                      int32_t px, int32_t py);
+  bool RectangleCollision(int32_t frame, const BBox& box, int32_t x, int32_t y, float xscale, float yscale, float angle,
+                          const BBox& rect);
+  bool EllipseCollision(int32_t frame, const BBox& box, int32_t x, int32_t y, float xscale, float yscale, float angle,
+                        const BBox& rect);
   // The caller passes x1 <= x2.
-  bool LineCollision(int32_t frame, const BBox& box, int32_t x, int32_t y, float xscale, float yscale,
-                     float angle, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+  bool LineCollision(int32_t frame, const BBox& box, int32_t x, int32_t y, float xscale, float yscale, float angle,
+                     int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 
   // --- Fields -------------------------------------------------------------
   int32_t bboxMode = 0;  // 0 automatic, 1 full image, 2 manual
@@ -148,8 +148,8 @@ class CSprite {
   uint32_t skeletonAtlasOffset = 0, skeletonAtlasLength = 0;
   uint32_t skeletonPageOffset = 0, skeletonPageLength = 0;
   uint32_t skeletonPageWidth = 0, skeletonPageHeight = 0;
-  std::shared_ptr<VectorSpriteData> vectorData;   // kind 1, once read
-  std::shared_ptr<CSkeletonSprite> skeleton;      // kind 2, once read
+  std::shared_ptr<VectorSpriteData> vectorData;  // kind 1, once read
+  std::shared_ptr<CSkeletonSprite> skeleton;     // kind 2, once read
 };
 
 // --- The sprite table ------------------------------------------------------

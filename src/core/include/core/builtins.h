@@ -311,9 +311,9 @@ struct CInstance;
 using ExtensionNativeFunction = void (*)(RValue& result, int argc, RValue* args);
 
 struct CExtensionFunction {
-  const char* name = nullptr;  // not owned
-  int32_t kind = -1;           // 0 a library (DLL) function, 2 the other extension kind
-  int32_t dllFunction = -1;    // kind 0: the library function's definition id
+  const char* name = nullptr;                // not owned
+  int32_t kind = -1;                         // 0 a library (DLL) function, 2 the other extension kind
+  int32_t dllFunction = -1;                  // kind 0: the library function's definition id
   ExtensionNativeFunction native = nullptr;  // kind 2
 };
 

@@ -137,7 +137,7 @@ void Error_ResetState();
 // interpreter's hook below).
 struct ErrorCodeLocation {
   const char* codeName = nullptr;
-  bool hasDebugInfo = false;       // a line table maps the program counter
+  bool hasDebugInfo = false;         // a line table maps the program counter
   const char* sourceName = nullptr;  // of the mapped line; null when it has none
   int32_t line = 0;
   const char* lineText = nullptr;
@@ -153,7 +153,7 @@ struct ErrorCodeLocation {
   PORT(endGame, nullptr, void(bool abort))                                       \
   PORT(clearInput, nullptr, void())                                              \
   /* Fills in the running interpreted code; false when none runs. */             \
-  PORT(runningCode, nullptr, bool(ErrorCodeLocation* out))                       \
+  PORT(runningCode, nullptr, bool(ErrorCodeLocation * out))                      \
   /* The display leaves full-screen presentation before a dialog shows. */       \
   PORT(leaveFullScreen, nullptr, void())                                         \
   /* A connected remote debugger takes the report in place of the dialog */      \

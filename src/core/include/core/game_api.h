@@ -492,14 +492,14 @@ struct UnitRegistration {
 //   GAME_INSTANCE_CODE(rm_world, 620) { ... }     // qel_RoomCC_rm_world_620_Create
 //   GAME_EVENT(qel_Object_obj_a_Collision_obj_b)  // any other name, given whole
 
-#define GAME_UNIT_EVENT_NAMED_(unit, name)                                                               \
+#define GAME_UNIT_EVENT_NAMED_(unit, name)                                                                     \
   static void unit##_body(CInstance*& self, CInstance*& other, ::game::UnitFrame& unit_frame_, ::game::Me me); \
-  static void unit(CInstance* self, CInstance* other) {                                                \
-    ::game::UnitFrame unit_frame_(name, self, other);                                                  \
-    unit##_body(self, other, unit_frame_, ::game::Me(self));                                           \
-  }                                                                                                    \
-  static const ::game::UnitRegistration unit##_registration{name, unit};                              \
-  static void unit##_body([[maybe_unused]] CInstance*& self, [[maybe_unused]] CInstance*& other,      \
+  static void unit(CInstance* self, CInstance* other) {                                                        \
+    ::game::UnitFrame unit_frame_(name, self, other);                                                          \
+    unit##_body(self, other, unit_frame_, ::game::Me(self));                                                   \
+  }                                                                                                            \
+  static const ::game::UnitRegistration unit##_registration{name, unit};                                       \
+  static void unit##_body([[maybe_unused]] CInstance*& self, [[maybe_unused]] CInstance*& other,               \
                           [[maybe_unused]] ::game::UnitFrame& unit_frame_, [[maybe_unused]] ::game::Me me)
 
 #define GAME_EVENT_1_(unit) GAME_UNIT_EVENT_NAMED_(unit, #unit)
@@ -512,20 +512,20 @@ struct UnitRegistration {
 #define GAME_INSTANCE_CODE(room, number) \
   GAME_UNIT_EVENT_NAMED_(qel_RoomCC_##room##_##number##_Create, "qel_RoomCC_" #room "_" #number "_Create")
 
-#define GAME_SCRIPT(script)                                                                                   \
-  static ::game::Value qel_Script_##script##_body(CInstance*& self, CInstance*& other, const ::game::Args& args, \
-                                                  ::game::UnitFrame& unit_frame_, ::game::Me me);              \
-  static void qel_Script_##script(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {  \
-    ::game::UnitFrame unit_frame_("qel_Script_" #script, self, other);                                        \
-    ::game::Return(result, qel_Script_##script##_body(self, other, ::game::Args(argc, argv), unit_frame_,     \
-                                                      ::game::Me(self)));                                     \
-  }                                                                                                           \
-  static const ::game::UnitRegistration qel_Script_##script##_registration{"qel_Script_" #script,             \
-                                                                           qel_Script_##script};              \
-  const ::game::Script script{#script, qel_Script_##script};                                                  \
-  static ::game::Value qel_Script_##script##_body(                                                            \
-      [[maybe_unused]] CInstance*& self, [[maybe_unused]] CInstance*& other,                                   \
-      [[maybe_unused]] const ::game::Args& args, [[maybe_unused]] ::game::UnitFrame& unit_frame_,              \
+#define GAME_SCRIPT(script)                                                                                           \
+  static ::game::Value qel_Script_##script##_body(CInstance*& self, CInstance*& other, const ::game::Args& args,      \
+                                                  ::game::UnitFrame& unit_frame_, ::game::Me me);                     \
+  static void qel_Script_##script(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {       \
+    ::game::UnitFrame unit_frame_("qel_Script_" #script, self, other);                                                \
+    ::game::Return(result,                                                                                            \
+                   qel_Script_##script##_body(self, other, ::game::Args(argc, argv), unit_frame_, ::game::Me(self))); \
+  }                                                                                                                   \
+  static const ::game::UnitRegistration qel_Script_##script##_registration{"qel_Script_" #script,                     \
+                                                                           qel_Script_##script};                      \
+  const ::game::Script script{#script, qel_Script_##script};                                                          \
+  static ::game::Value qel_Script_##script##_body(                                                                    \
+      [[maybe_unused]] CInstance*& self, [[maybe_unused]] CInstance*& other,                                          \
+      [[maybe_unused]] const ::game::Args& args, [[maybe_unused]] ::game::UnitFrame& unit_frame_,                     \
       [[maybe_unused]] ::game::Me me)
 
 // ---------------------------------------------------------------------------

@@ -375,8 +375,8 @@ struct ArrayRow {
 
 struct ArrayRef {
   int32_t refCount;
-  ArrayRow* rows;    // `rowCount` rows, null when empty
-  RValue* owner;     // the value that may write in place; null when none
+  ArrayRow* rows;  // `rowCount` rows, null when empty
+  RValue* owner;   // the value that may write in place; null when none
   int32_t visitStamp;
   int32_t rowCount;
   int32_t rowCapacity;  // rows the block of `rows` has room for

@@ -17,9 +17,7 @@ const char* FindZeroNotingWideBytesOutOfLine(const char* bytes, size_t size, boo
 // A word's bytes that are zero or 0x80 and above, by their top bits: a byte
 // below the first such byte neither borrows nor has its top bit set, so the
 // lowest bit set is exact (those above it may not be).
-constexpr uint64_t StopBits(uint64_t word) {
-  return ((word - 0x0101010101010101ull) | word) & 0x8080808080808080ull;
-}
+constexpr uint64_t StopBits(uint64_t word) { return ((word - 0x0101010101010101ull) | word) & 0x8080808080808080ull; }
 
 }  // namespace zero_search_detail
 

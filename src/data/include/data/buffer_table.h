@@ -39,35 +39,35 @@ int Buffer_Write(int32_t id, int32_t type, RValue* value);
 int32_t Buffer_TableCount();
 
 // The builtins, callable directly (the registry calls them by index).
-#define BUFFER_BUILTINS(X)                       \
-  X(buffer_create, 3)                            \
-  X(buffer_delete, 1)                            \
-  X(buffer_write, 3)                             \
-  X(buffer_read, 2)                              \
-  X(buffer_poke, 4)                              \
-  X(buffer_peek, 3)                              \
-  X(buffer_seek, 3)                              \
-  X(buffer_save, 2)                              \
-  X(buffer_save_ext, 4)                          \
-  X(buffer_load, 1)                              \
-  X(buffer_load_ext, 3)                          \
-  X(buffer_load_partial, 5)                      \
-  X(buffer_copy, 5)                              \
-  X(buffer_exists, 1)                            \
-  X(buffer_get_type, 1)                          \
-  X(buffer_get_alignment, 1)                     \
-  X(buffer_fill, 5)                              \
-  X(buffer_get_size, 1)                          \
-  X(buffer_tell, 1)                              \
-  X(buffer_resize, 2)                            \
-  X(buffer_md5, 3)                               \
-  X(buffer_sha1, 3)                              \
-  X(buffer_base64_encode, 3)                     \
-  X(buffer_base64_decode, 1)                     \
-  X(buffer_base64_decode_ext, 3)                 \
-  X(buffer_sizeof, 1)                            \
-  X(buffer_get_address, 1)                       \
-  X(buffer_compress, 3)                          \
+#define BUFFER_BUILTINS(X)       \
+  X(buffer_create, 3)            \
+  X(buffer_delete, 1)            \
+  X(buffer_write, 3)             \
+  X(buffer_read, 2)              \
+  X(buffer_poke, 4)              \
+  X(buffer_peek, 3)              \
+  X(buffer_seek, 3)              \
+  X(buffer_save, 2)              \
+  X(buffer_save_ext, 4)          \
+  X(buffer_load, 1)              \
+  X(buffer_load_ext, 3)          \
+  X(buffer_load_partial, 5)      \
+  X(buffer_copy, 5)              \
+  X(buffer_exists, 1)            \
+  X(buffer_get_type, 1)          \
+  X(buffer_get_alignment, 1)     \
+  X(buffer_fill, 5)              \
+  X(buffer_get_size, 1)          \
+  X(buffer_tell, 1)              \
+  X(buffer_resize, 2)            \
+  X(buffer_md5, 3)               \
+  X(buffer_sha1, 3)              \
+  X(buffer_base64_encode, 3)     \
+  X(buffer_base64_decode, 1)     \
+  X(buffer_base64_decode_ext, 3) \
+  X(buffer_sizeof, 1)            \
+  X(buffer_get_address, 1)       \
+  X(buffer_compress, 3)          \
   X(buffer_decompress, 1)
 
 #define BUFFER_DECLARE_BUILTIN(name, argc) \

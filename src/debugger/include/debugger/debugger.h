@@ -14,17 +14,17 @@
 class DebugWriter;
 
 struct DebuggerOptions {
-  bool enabled = false;          // "-debugger <port>"
+  bool enabled = false;               // "-debugger <port>"
   std::string address = "127.0.0.1";  // "-debuggeraddress <address>"
   int32_t port = 0;
-  std::string token;             // "-debuggertoken <token>", else VESK_DEBUGGER_TOKEN
-  bool waitAtStart = false;      // "-debuggerwait": the game waits at start until released
+  std::string token;         // "-debuggertoken <token>", else VESK_DEBUGGER_TOKEN
+  bool waitAtStart = false;  // "-debuggerwait": the game waits at start until released
 };
 
 // What the debugger needs of the runner, whose run state it waits on; unset
 // members do nothing.
-#define DEBUGGER_PORTS(PORT)                                              \
-  PORT(gameEnding, nullptr, bool()) /* the run is ending: stop waiting */ \
+#define DEBUGGER_PORTS(PORT)                                                \
+  PORT(gameEnding, nullptr, bool())   /* the run is ending: stop waiting */ \
   PORT(quitReceived, nullptr, bool()) /* the window was closed */
 
 struct DebuggerServices {

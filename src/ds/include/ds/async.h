@@ -55,7 +55,7 @@ struct AsyncRequest {
   // gives it the next request id and a new, empty response-header map. A
   // positive capacity allocates a data block of that many 0xFF bytes.
   AsyncRequest(const char* url, int32_t dataCapacity, AsyncCompleteFunc complete, AsyncCleanupFunc cleanup,
-                   void* userData, bool queueAtEnd);
+               void* userData, bool queueAtEnd);
   // Releases the data block and the URL and destroys the header map. Only the
   // pass (or a starter abandoning a request) deletes contexts, once unlinked.
   virtual ~AsyncRequest();

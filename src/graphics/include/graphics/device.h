@@ -197,7 +197,10 @@ enum : uint32_t { GR_LOCK_NOOVERWRITE = 0x1000, GR_LOCK_DISCARD = 0x2000 };
 
 // Element types and usages of a vertex layout, as scripts number them.
 enum GR_VertexElementType : uint8_t {
-  GR_VERTEX_FLOAT1 = 1, GR_VERTEX_FLOAT2 = 2, GR_VERTEX_FLOAT3 = 3, GR_VERTEX_FLOAT4 = 4,
+  GR_VERTEX_FLOAT1 = 1,
+  GR_VERTEX_FLOAT2 = 2,
+  GR_VERTEX_FLOAT3 = 3,
+  GR_VERTEX_FLOAT4 = 4,
   GR_VERTEX_COLOUR_ARGB = 5,  // a 32-bit ARGB word: normalised BGRA bytes
   GR_VERTEX_UBYTE4 = 6,
 };
@@ -268,8 +271,7 @@ class GraphicsDevice {
   // Writes a rectangle of a lockable texture from rows `pitch` pixels
   // apart; the rest of the texture keeps what it holds. False for an
   // unknown handle or a rectangle that does not lie inside the texture.
-  virtual bool WriteTextureRect(GR_Texture texture, const GR_DeviceRect& rect, const uint32_t* pixels,
-                                int32_t pitch);
+  virtual bool WriteTextureRect(GR_Texture texture, const GR_DeviceRect& rect, const uint32_t* pixels, int32_t pitch);
   virtual bool GetTextureSize(GR_Texture texture, int32_t* width, int32_t* height) = 0;
   virtual void SetTexture(uint32_t stage, GR_Texture texture) = 0;
   // 0 sets the back buffer; false (and no change) for an unknown handle or a

@@ -163,8 +163,8 @@ bool GR_Texture_DrawTPEExt(const TexturePageEntry* entry, float xorigin, float y
                            float yscale, float angle, uint32_t colour, float alpha);
 bool GR_Texture_DrawTPEPart(const TexturePageEntry* entry, float left, float top, float width, float height, float x,
                             float y, float xscale, float yscale, float angle, uint32_t colour, float alpha);
-bool GR_Texture_DrawTPEGeneral(const TexturePageEntry* entry, float left, float top, float width, float height,
-                               float x, float y, float xscale, float yscale, float angle, const uint32_t colours[4],
+bool GR_Texture_DrawTPEGeneral(const TexturePageEntry* entry, float left, float top, float width, float height, float x,
+                               float y, float xscale, float yscale, float angle, const uint32_t colours[4],
                                float alpha);
 // Whether GR_Texture_DrawTPETiled, called now with these, would write every
 // pixel of the view from the picture alone, whatever lay there before (a
@@ -224,8 +224,8 @@ struct GR_Image {
 const TexturePageEntry* GR_PageEntry_AtOffset(uint32_t fileOffset);
 
 bool GR_Image_Draw(const GR_Image& image, float x, float y);
-bool GR_Image_DrawExt(const GR_Image& image, float xorigin, float yorigin, float x, float y, float xscale,
-                      float yscale, float radians, uint32_t colour, float alpha);
+bool GR_Image_DrawExt(const GR_Image& image, float xorigin, float yorigin, float x, float y, float xscale, float yscale,
+                      float radians, uint32_t colour, float alpha);
 bool GR_Image_DrawPart(const GR_Image& image, float left, float top, float width, float height, float x, float y,
                        float xscale, float yscale, uint32_t colour, float alpha);
 bool GR_Image_DrawGeneral(const GR_Image& image, float left, float top, float width, float height, float x, float y,
@@ -261,17 +261,17 @@ void GR_Sprite_Draw(const CSprite& sprite, int32_t frame, float x, float y, floa
 void GR_Sprite_DrawSimple(const CSprite& sprite, int32_t frame, float x, float y);
 void GR_Sprite_DrawStretched(const CSprite& sprite, int32_t frame, float x, float y, float width, float height,
                              uint32_t colour, float alpha);
-void GR_Sprite_DrawPart(const CSprite& sprite, int32_t frame, float left, float top, float width, float height,
-                        float x, float y, float xscale, float yscale, uint32_t colour, float alpha);
+void GR_Sprite_DrawPart(const CSprite& sprite, int32_t frame, float left, float top, float width, float height, float x,
+                        float y, float xscale, float yscale, uint32_t colour, float alpha);
 void GR_Sprite_DrawGeneral(const CSprite& sprite, int32_t frame, float left, float top, float width, float height,
                            float x, float y, float xscale, float yscale, float angle, const uint32_t colours[4],
                            float alpha);
 // Corners top-left, top-right, bottom-right, bottom-left.
 void GR_Sprite_DrawPos(const CSprite& sprite, int32_t frame, const GR_QuadCorners& corners, uint32_t colour,
                        float alpha);
-void GR_Sprite_DrawTiled(const CSprite& sprite, int32_t frame, float x, float y, float xscale, float yscale,
-                         bool tileX, bool tileY, float regionLeft, float regionTop, float regionWidth,
-                         float regionHeight, uint32_t colour, float alpha);
+void GR_Sprite_DrawTiled(const CSprite& sprite, int32_t frame, float x, float y, float xscale, float yscale, bool tileX,
+                         bool tileY, float regionLeft, float regionTop, float regionWidth, float regionHeight,
+                         uint32_t colour, float alpha);
 
 // Many sprites drawn in a row while no game code runs (the room's walk over
 // its instances). Each frame on a texture page is resolved once to its
@@ -334,8 +334,8 @@ struct GR_SpriteKindDrawer {
   void (*drawShape)(const CSprite& sprite, int32_t item, int32_t depth, int32_t clipDepth, float x, float y,
                     float xscale, float yscale, float angle, uint32_t colour, uint32_t addColour,
                     float alpha) = nullptr;
-  bool (*shapeCollision)(const CSprite& sprite, int32_t item, float x, float y, float angle, float xscale,
-                         float yscale, float px, float py) = nullptr;
+  bool (*shapeCollision)(const CSprite& sprite, int32_t item, float x, float y, float angle, float xscale, float yscale,
+                         float px, float py) = nullptr;
 };
 // kind is SPRITE_KIND_VECTOR or SPRITE_KIND_SKELETON; null unbinds.
 void GR_Sprite_SetKindDrawer(int32_t kind, const GR_SpriteKindDrawer* drawer);
@@ -373,8 +373,8 @@ bool GR_Background_DrawStretched(const CBackground& background, float x, float y
                                  uint32_t colour, float alpha);
 bool GR_Background_DrawPart(const CBackground& background, float left, float top, float width, float height, float x,
                             float y, float xscale, float yscale, uint32_t colour, float alpha);
-bool GR_Background_DrawGeneral(const CBackground& background, float left, float top, float width, float height,
-                               float x, float y, float xscale, float yscale, float angle, const uint32_t colours[4],
+bool GR_Background_DrawGeneral(const CBackground& background, float left, float top, float width, float height, float x,
+                               float y, float xscale, float yscale, float angle, const uint32_t colours[4],
                                float alpha);
 bool GR_Background_DrawTiled(const CBackground& background, float x, float y, float xscale, float yscale, bool tileX,
                              bool tileY, float regionLeft, float regionTop, float regionWidth, float regionHeight,
@@ -411,16 +411,16 @@ struct GR_InstanceImage {
   float alpha = 1;
 };
 #define GRAPHICS_WORLD_PORTS(PORT)                                               \
-  PORT(instanceImage, nullptr, bool(CInstance* self, GR_InstanceImage* out))     \
+  PORT(instanceImage, nullptr, bool(CInstance * self, GR_InstanceImage * out))   \
   /* An instance's image_index, which frames of -1 and below stand for. */       \
-  PORT(imageIndex, nullptr, float(CInstance* self))                              \
-  PORT(roomSize, nullptr, void(int32_t* width, int32_t* height))                 \
+  PORT(imageIndex, nullptr, float(CInstance * self))                             \
+  PORT(roomSize, nullptr, void(int32_t * width, int32_t * height))               \
   /* draw_path: draws the path at its own place (absolute) or moved so that */   \
   /* it starts at (x, y); false when there is no such path. */                   \
   PORT(drawPath, nullptr, bool(int32_t path, float x, float y, bool absolute))   \
   /* font_get_texture: the texture handle of a font's image; false when there */ \
   /* is no such font. */                                                         \
-  PORT(fontTexture, nullptr, bool(int32_t font, int32_t* handle))
+  PORT(fontTexture, nullptr, bool(int32_t font, int32_t * handle))
 
 struct GraphicsWorldSource {
   GRAPHICS_WORLD_PORTS(VESK_PORT_MEMBER)

@@ -65,8 +65,8 @@ struct TextureD3D {
   int32_t format = GR_FORMAT_A8R8G8B8;
   uint32_t flags = 0;
   bool renderTarget = false;
-  bool compressed = false;       // kept compressed (DXT5) on the device
-  PixelBuffer memory;            // width x height A8R8G8B8 words
+  bool compressed = false;  // kept compressed (DXT5) on the device
+  PixelBuffer memory;       // width x height A8R8G8B8 words
   // Textures made on demand keep the encoded image they came from instead of
   // its pixels: the device copy is made from it at the first use, and a
   // flush drops the copy (memory stays empty while the source stands).
@@ -75,7 +75,7 @@ struct TextureD3D {
 
 struct TextureSlot {
   TextureD3D* texture = nullptr;
-  int16_t width = 0, height = 0;   // the image's size in pixels
+  int16_t width = 0, height = 0;                // the image's size in pixels
   float texelWidth = 1.0f, texelHeight = 1.0f;  // 1 / the device texture's size
   bool inUse = false;
 };
@@ -156,7 +156,7 @@ void GR_RenderTargets_Reset();
 // kept, and a spare no target has taken is released at the end of the
 // GR_SPARE_TARGET_FRAMES-th frame after the one it was kept in
 // (GR_SpareTargets_EndFrame, at each scene's end).
-constexpr int64_t GR_SPARE_TARGET_FRAMES = 150;  // five seconds at 30 frames a second
+constexpr int64_t GR_SPARE_TARGET_FRAMES = 150;                                // five seconds at 30 frames a second
 bool GR_SpareTargets_Keep(GR_Texture texture, int32_t width, int32_t height);  // false: the caller releases it
 GR_Texture GR_SpareTargets_Take(int32_t width, int32_t height);                // 0: none, make one
 void GR_SpareTargets_EndFrame();
@@ -318,7 +318,7 @@ void GR_Surface_Free(int32_t id, bool force);
 void GR_Surface_FreeAll();
 
 bool GR_Surface_Exists(int32_t id);
-int32_t GR_Surface_GetWidth(int32_t id);   // -1 for an id with no surface
+int32_t GR_Surface_GetWidth(int32_t id);  // -1 for an id with no surface
 int32_t GR_Surface_GetHeight(int32_t id);
 int32_t GR_Surface_GetTexture(int32_t id);  // the texture slot, -1 for none
 
@@ -330,7 +330,7 @@ bool GR_Surface_DepthEnabled();
 bool GR_Surface_PushTarget(int32_t slot, int32_t id);
 bool GR_Surface_SetTarget(int32_t id);
 bool GR_Surface_ResetTarget();
-int32_t GR_Surface_StackDepth();           // entries held (at most 36)
+int32_t GR_Surface_StackDepth();                 // entries held (at most 36)
 int32_t GR_Surface_CurrentTarget(int32_t slot);  // -1: the window
 // Graphics start: no surfaces, an empty stack, ids from 0 again.
 void GR_Surfaces_Start();

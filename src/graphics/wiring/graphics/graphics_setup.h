@@ -22,8 +22,8 @@ struct GR_DeviceDef {
   const char* backend;  // "opengl", "recording", or null: $VESK_GRAPHICS_DEVICE, else "opengl"
   int32_t width;
   int32_t height;
-  bool visible;         // show the window the OpenGL back end opens
-  void* window;         // an SDL_Window to draw into (made with SDL_WINDOW_OPENGL), or null
+  bool visible;  // show the window the OpenGL back end opens
+  void* window;  // an SDL_Window to draw into (made with SDL_WINDOW_OPENGL), or null
   const char* title;
   // Dynamic vertex buffers keep their stores mapped where the driver offers
   // buffer storage (false: they map at each lock, as without it).

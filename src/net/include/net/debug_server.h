@@ -18,7 +18,7 @@ struct DebugServerSettings {
 };
 
 struct DebugServerHandlers {
-  void (*connected)() = nullptr;     // a debugger presented the token
+  void (*connected)() = nullptr;  // a debugger presented the token
   // One whole request packet (its 16-byte header included). May end the
   // link (DebugServer_Drop).
   void (*request)(const uint8_t* packet, int32_t n) = nullptr;

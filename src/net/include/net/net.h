@@ -19,8 +19,7 @@
 int32_t Network_EventMap();
 // That map filled for a data event ("type", "id", "buffer", "size", "ip",
 // "port"), as the poll fills it before the event runs.
-int32_t Network_DataEventMap(int32_t type, double socket, int32_t buffer, int32_t size, const char* ip,
-                             int32_t port);
+int32_t Network_DataEventMap(int32_t type, double socket, int32_t buffer, int32_t size, const char* ip, int32_t port);
 
 // Empties the socket table and registers the network builtins ("Networking..").
 void InitNetworkingFunctions();

@@ -54,16 +54,16 @@ inline constexpr int32_t PAD_DEVICE_AXES = 8, PAD_DEVICE_HATS = 4, PAD_DEVICE_BU
 inline constexpr uint32_t PAD_HAT_CENTRED = 0xFFFFFFFFu;
 
 struct PadDeviceInfo {
-  int32_t id = -1;              // the device's identity while it stays attached
-  uint8_t productGuid[16] = {}; // what mapping strings name the model by
-  char name[256] = {};          // UTF-8
+  int32_t id = -1;               // the device's identity while it stays attached
+  uint8_t productGuid[16] = {};  // what mapping strings name the model by
+  char name[256] = {};           // UTF-8
 };
 struct PadDeviceCaps {
   int32_t axes = 0, buttons = 0, hats = 0;  // at most the PAD_DEVICE_ limits
 };
 struct PadDeviceState {
-  int32_t axes[PAD_DEVICE_AXES] = {};     // -1,000 to 1,000
-  uint32_t hats[PAD_DEVICE_HATS] = {};    // hundredths of a degree, PAD_HAT_CENTRED
+  int32_t axes[PAD_DEVICE_AXES] = {};   // -1,000 to 1,000
+  uint32_t hats[PAD_DEVICE_HATS] = {};  // hundredths of a degree, PAD_HAT_CENTRED
   uint8_t buttons[PAD_DEVICE_BUTTONS] = {};
 };
 

@@ -29,7 +29,7 @@ struct PortStatus {
 #define VESK_PORT_STATUS(name, planned, ...) PortStatus{area_, #name, planned, ports_.name != nullptr, list_},
 
 // The status of every port of an area's list, read from `ports` (its struct).
-#define VESK_PORTS_STATUS(LIST, area, ports)                 \
+#define VESK_PORTS_STATUS(LIST, area, ports)                \
   [](const auto& ports_) {                                  \
     const char* area_ = area;                               \
     const char* list_ = #LIST;                              \

@@ -19,15 +19,15 @@
 // ---------------------------------------------------------------------------
 
 enum class WindowEventKind : uint8_t {
-  Close,         // the close button, or the system asking the program to quit
+  Close,  // the close button, or the system asking the program to quit
   KeyDown,
   KeyUp,
-  Text,          // typed text, UTF-8
+  Text,  // typed text, UTF-8
   MouseMove,
   ButtonDown,
   ButtonUp,
   Wheel,
-  FocusGained,   // the window took the keyboard focus / the program became active
+  FocusGained,  // the window took the keyboard focus / the program became active
   FocusLost,
   Resized,       // the client area has a new size (the end of a sizing drag)
   DeviceChange,  // a gamepad or joystick came or went
@@ -44,16 +44,16 @@ enum : uint32_t {
 
 struct WindowEvent {
   WindowEventKind kind = WindowEventKind::Close;
-  int32_t key = 0;        // Windows virtual-key code (key events)
-  bool extended = false;  // right-hand Control or Alt, keypad Enter, arrows...
-  int32_t side = 0;       // Shift, Control, Alt: the key of the side (160-165)
-  bool repeat = false;    // the key was already down
-  bool alt = false;       // Alt held with the key
-  int32_t button = 0;     // 1 left, 2 right, 3 middle
-  int32_t x = 0, y = 0;   // client position (mouse events), client size (Resized)
-  int32_t wheel = 0;      // wheel delta, positive away from the user
-  uint32_t modifiers = 0; // WINDOW_MK_ bits (wheel)
-  char text[32] = {};     // Text: UTF-8, zero-terminated
+  int32_t key = 0;         // Windows virtual-key code (key events)
+  bool extended = false;   // right-hand Control or Alt, keypad Enter, arrows...
+  int32_t side = 0;        // Shift, Control, Alt: the key of the side (160-165)
+  bool repeat = false;     // the key was already down
+  bool alt = false;        // Alt held with the key
+  int32_t button = 0;      // 1 left, 2 right, 3 middle
+  int32_t x = 0, y = 0;    // client position (mouse events), client size (Resized)
+  int32_t wheel = 0;       // wheel delta, positive away from the user
+  uint32_t modifiers = 0;  // WINDOW_MK_ bits (wheel)
+  char text[32] = {};      // Text: UTF-8, zero-terminated
 };
 
 // ---------------------------------------------------------------------------
@@ -80,8 +80,8 @@ struct WindowRect {
 };
 // One display (monitor) of the desktop.
 struct WindowDisplay {
-  char name[128] = {};  // as the system names it, UTF-8
-  WindowRect bounds;    // on the desktop
+  char name[128] = {};     // as the system names it, UTF-8
+  WindowRect bounds;       // on the desktop
   WindowDisplayMode mode;  // its current mode
 };
 // The system cursors, by index: arrow, none, cross, I-beam, size all, size
@@ -94,8 +94,8 @@ struct WindowDef {
   const char* backend;  // "sdl", "dummy", or null: $VESK_WINDOW, else "dummy"
   int32_t width;        // client size asked for; fitted to the screen
   int32_t height;
-  uint32_t flags;       // WindowFlags
-  const char* title;    // UTF-8
+  uint32_t flags;     // WindowFlags
+  const char* title;  // UTF-8
 };
 WindowDef Window_DefaultDef();
 
@@ -103,8 +103,8 @@ struct WindowBackend {
   const char* name;
   bool (*create)(const WindowDef& def);  // def holds the fitted size
   void (*destroy)();
-  void* (*native)();                     // the SDL_Window, or null
-  bool (*poll)(WindowEvent* out);        // false when no event is waiting
+  void* (*native)();                                    // the SDL_Window, or null
+  bool (*poll)(WindowEvent* out);                       // false when no event is waiting
   void (*screenSize)(int32_t* width, int32_t* height);  // usable desktop area
   int32_t (*decorationHeight)(bool borderless);         // caption and frame
   void (*clientSize)(int32_t* width, int32_t* height);
@@ -116,11 +116,11 @@ struct WindowBackend {
   void (*position)(int32_t* x, int32_t* y);  // the client area's top-left on the screen
   void (*setPosition)(int32_t x, int32_t y);
   void (*setFullscreen)(bool on);
-  void (*warpMouse)(int32_t x, int32_t y);   // a client point
+  void (*warpMouse)(int32_t x, int32_t y);  // a client point
   void (*globalMouse)(int32_t* x, int32_t* y);
-  bool (*displayMode)(WindowDisplayMode* out);  // the primary display's current mode
+  bool (*displayMode)(WindowDisplayMode* out);           // the primary display's current mode
   int32_t (*displays)(WindowDisplay* out, int32_t max);  // the desktop's displays, in order
-  void (*setSystemCursor)(int32_t index);  // WINDOW_CURSOR_ index
+  void (*setSystemCursor)(int32_t index);                // WINDOW_CURSOR_ index
   // Every mode a display offers (up to max); the count written.
   int32_t (*displayModes)(int32_t display, WindowDisplayMode* out, int32_t max);
   // The mode full screen takes the display to (one of the primary display's
@@ -148,8 +148,7 @@ std::span<const WindowBackend* const> Window_Backends();
 // 8-bit stencil, so the device can draw straight into it. Where the display
 // offers no such buffer the window comes without them (the device then
 // draws through a framebuffer of its own). An SDL_Window, or null.
-void* Window_CreateSDLForGL(const char* title, int32_t x, int32_t y, int32_t width, int32_t height,
-                            uint32_t sdlFlags);
+void* Window_CreateSDLForGL(const char* title, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t sdlFlags);
 
 // The dummy back end's controls, for tests.
 void Window_Dummy_SetScreen(int32_t width, int32_t height, int32_t decoration);
@@ -180,18 +179,18 @@ int32_t Window_Dummy_SystemCursor();
 // the input layer's handlers, and the runner's side. The input layer and the
 // runner's display bind them; a port left unbound (a test's bare window)
 // passes its events to no one.
-#define WINDOW_INPUT_PORTS(PORT)                                                        \
-  PORT(keyDown, nullptr, void(int32_t key, bool wasDown))                               \
-  PORT(keyUp, nullptr, void(int32_t key))                                               \
-  /* One UTF-16 unit. */                                                                \
-  PORT(character, nullptr, void(uint16_t unit))                                         \
-  PORT(buttonDown, nullptr, void(int32_t button, int32_t x, int32_t y))                 \
-  PORT(buttonUp, nullptr, void(int32_t button, int32_t x, int32_t y))                   \
-  /* True when taken. */                                                                \
-  PORT(wheel, nullptr, bool(bool up, uint32_t modifiers, int32_t x, int32_t y))         \
-  /* The program lost or regained activation. */                                        \
-  PORT(clearAll, nullptr, void())                                                       \
-  /* Detect gamepads again. */                                                          \
+#define WINDOW_INPUT_PORTS(PORT)                                                \
+  PORT(keyDown, nullptr, void(int32_t key, bool wasDown))                       \
+  PORT(keyUp, nullptr, void(int32_t key))                                       \
+  /* One UTF-16 unit. */                                                        \
+  PORT(character, nullptr, void(uint16_t unit))                                 \
+  PORT(buttonDown, nullptr, void(int32_t button, int32_t x, int32_t y))         \
+  PORT(buttonUp, nullptr, void(int32_t button, int32_t x, int32_t y))           \
+  /* True when taken. */                                                        \
+  PORT(wheel, nullptr, bool(bool up, uint32_t modifiers, int32_t x, int32_t y)) \
+  /* The program lost or regained activation. */                                \
+  PORT(clearAll, nullptr, void())                                               \
+  /* Detect gamepads again. */                                                  \
   PORT(deviceChange, nullptr, void())
 
 struct WindowInput {
@@ -199,15 +198,15 @@ struct WindowInput {
 };
 WindowInput& Window_Input();
 
-#define WINDOW_PORTS(PORT)                                                              \
-  /* The quit message. */                                                               \
-  PORT(quit, nullptr, void())                                                           \
-  /* Alt+F4 then ends the run instead. */                                               \
-  PORT(launchedBySwitch, nullptr, bool())                                               \
-  PORT(endRun, nullptr, void())                                                         \
-  /* The platform services' focus-lost flag. */                                         \
-  PORT(focusLost, nullptr, void())                                                      \
-  /* A pending size (-1 x -1 = none). */                                                \
+#define WINDOW_PORTS(PORT)                      \
+  /* The quit message. */                       \
+  PORT(quit, nullptr, void())                   \
+  /* Alt+F4 then ends the run instead. */       \
+  PORT(launchedBySwitch, nullptr, bool())       \
+  PORT(endRun, nullptr, void())                 \
+  /* The platform services' focus-lost flag. */ \
+  PORT(focusLost, nullptr, void())              \
+  /* A pending size (-1 x -1 = none). */        \
   PORT(resized, nullptr, void(int32_t width, int32_t height))
 
 struct WindowHooks {
@@ -224,22 +223,22 @@ void Window_PostQuit();
 struct WindowState {
   const WindowBackend* backend = nullptr;  // null while there is no window
   uint32_t flags = 0;
-  int32_t width = 0, height = 0;           // the fitted size asked for
+  int32_t width = 0, height = 0;                // the fitted size asked for
   int32_t restoreWidth = 0, restoreHeight = 0;  // the size after full-screen
   int32_t pendingWidth = -1, pendingHeight = -1;
   bool focus = false;
   int32_t captureCount = 0;  // buttons held over the window
   int16_t mouseX = 0, mouseY = 0;
-  int32_t cursorState = 0;   // 0 shown, -1 hidden
-  bool destroyed = false;    // set when the window was destroyed
+  int32_t cursorState = 0;  // 0 shown, -1 hidden
+  bool destroyed = false;   // set when the window was destroyed
 };
 WindowState& Window_State();
 
 // The size a w x h client area takes on a screen of the given usable size:
 // too wide takes the screen width, too tall the screen height less the
 // decoration; keeping the aspect scales the other side by the same factor.
-void Window_FitToScreen(int32_t* width, int32_t* height, bool keepAspect, int32_t screenWidth,
-                        int32_t screenHeight, int32_t decoration);
+void Window_FitToScreen(int32_t* width, int32_t* height, bool keepAspect, int32_t screenWidth, int32_t screenHeight,
+                        int32_t decoration);
 
 // Makes the window; false (and no window) when the back end cannot.
 bool Window_Create(const WindowDef& def);

@@ -41,7 +41,7 @@ const TimingMarker* DebugTiming_Markers();
 // rectangles, vertical lines).
 struct DebugOverlayDraw {
   void (*begin)(int32_t width, int32_t height) = nullptr;  // the overlay's state
-  void (*end)() = nullptr;                                  // the state before it
+  void (*end)() = nullptr;                                 // the state before it
   // A filled rectangle at a depth; colour 0xAARRGGBB.
   void (*rectangle)(float x1, float y1, float x2, float y2, float depth, uint32_t colour) = nullptr;
   void (*verticalLine)(float x, float y1, float y2, float depth, uint32_t colour) = nullptr;
@@ -52,8 +52,7 @@ DebugOverlayDraw DebugOverlay_GraphicsDraw();
 
 // Formatted text (2,048 bytes at most) at (x, y) in colour 0xAARRGGBB; the
 // pen's advance.
-float Debug_DrawText(float x, float y, uint32_t colour, const char* format, ...)
-    __attribute__((format(printf, 4, 5)));
+float Debug_DrawText(float x, float y, uint32_t colour, const char* format, ...) __attribute__((format(printf, 4, 5)));
 // The text in the outline colour one pixel off in each diagonal, then in the
 // text colour; its width plus 2 (0 for no format).
 float Debug_DrawTextShadowed(float x, float y, uint32_t outline, uint32_t colour, const char* format, ...)

@@ -14,9 +14,9 @@ inline constexpr int64_t kDateLastSecond = 32535215999;
 
 // Broken-down time with the C run time's conventions.
 struct DateFields {
-  int32_t year = 0;     // since 1900
-  int32_t month = 0;    // 0-11
-  int32_t day = 1;      // 1-31
+  int32_t year = 0;   // since 1900
+  int32_t month = 0;  // 0-11
+  int32_t day = 1;    // 1-31
   int32_t hour = 0;
   int32_t minute = 0;
   int32_t second = 0;

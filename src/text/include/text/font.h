@@ -99,13 +99,13 @@ class CFontKD {
   int32_t sprite = -1;
   int32_t textureWidth = 0, textureHeight = 0;
   int32_t height = 0;
-  int32_t ownTexture = -1;         // texture id, -1 none
-  uint32_t pageEntryOffset = 0;    // file offset of a "TPAG" entry, 0 none
+  int32_t ownTexture = -1;                     // texture id, -1 none
+  uint32_t pageEntryOffset = 0;                // file offset of a "TPAG" entry, 0 none
   std::unique_ptr<TexturePageEntry> ownEntry;  // the built-in font's entry
-  std::vector<FontGlyph> glyphs;   // sorted by character code
+  std::vector<FontGlyph> glyphs;               // sorted by character code
   float xScale = 1, yScale = 1;
   float border = 0;
-  std::vector<uint8_t> fileData;   // the TrueType file
+  std::vector<uint8_t> fileData;  // the TrueType file
   std::unique_ptr<CGlyphCache> cache;
   std::vector<int32_t> glyphCells;  // TrueType: per glyph the cell last given to it, -1
 
@@ -149,13 +149,13 @@ void Font_Init();
 void Font_Load(const ChunkView& body);
 int32_t Font_GetCount();
 bool Font_Exists(int32_t index);
-CFontKD* Font_Get(int32_t index);       // null for an invalid index
+CFontKD* Font_Get(int32_t index);  // null for an invalid index
 // The texture handle of a font's image (font_get_texture): its page entry,
 // else its own texture, -1 for neither (sprite fonts); false for no font.
 bool Font_TextureHandle(int32_t index, int32_t* handle);
 const char* Font_GetName(int32_t index);  // "<undefined>" for an invalid index
 int32_t Font_Find(const char* name);
-int32_t Font_Find(std::string_view name);    // first valid exact match, -1
+int32_t Font_Find(std::string_view name);  // first valid exact match, -1
 
 // Additions return the new index, named "__newfont<index>".
 int32_t Font_Add(const char* fileName, int32_t size, bool bold, bool italic, int32_t first, int32_t last);
@@ -164,8 +164,7 @@ int32_t Font_AddSpriteExt(int32_t sprite, const char* characters, bool proportio
 // Put a new sprite font into an existing slot (an empty slot inside the table
 // too); false for an index outside the table.
 bool Font_ReplaceSprite(int32_t font, int32_t sprite, int32_t first, bool proportional, int32_t separation);
-bool Font_ReplaceSpriteExt(int32_t font, int32_t sprite, const char* characters, bool proportional,
-                           int32_t separation);
+bool Font_ReplaceSpriteExt(int32_t font, int32_t sprite, const char* characters, bool proportional, int32_t separation);
 bool Font_Delete(int32_t index);
 
 void Font_InitTextures();

@@ -65,8 +65,8 @@ void Text_Draw(float x, float y, const char* text, int32_t separation, int32_t w
 // Angles in degrees; colours engine colours 0xBBGGRR; alpha 0..1.
 void Text_DrawTransformed(float x, float y, const char* text, int32_t separation, int32_t width, float xscale,
                           float yscale, float angle);
-void Text_DrawColour(float x, float y, const char* text, int32_t separation, int32_t width, uint32_t c1,
-                     uint32_t c2, uint32_t c3, uint32_t c4, float alpha);
+void Text_DrawColour(float x, float y, const char* text, int32_t separation, int32_t width, uint32_t c1, uint32_t c2,
+                     uint32_t c3, uint32_t c4, float alpha);
 void Text_DrawTransformedColour(float x, float y, const char* text, int32_t separation, int32_t width, float xscale,
                                 float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4,
                                 float alpha);

@@ -38,4 +38,3 @@ void Vector_DrawShapeItem(const CSprite& sprite, int32_t item, int32_t depth, in
 // collision_shape: whether a point lies in a filled triangle of the shape.
 bool Vector_ShapeCollision(const CSprite& sprite, int32_t item, float x, float y, float angle, float xscale,
                            float yscale, float px, float py);
-

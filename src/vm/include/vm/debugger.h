@@ -62,10 +62,10 @@ bool Step_ShouldStop(const StepState& step, const char* source, int32_t line, in
 bool& VM_DebuggerAttached();
 
 // The remote debugger's side, bound by whoever serves it.
-#define VM_DEBUGGER_PORTS(PORT)                                                           \
-  /* The game stands still at `frame`'s current instruction until this returns. */        \
-  PORT(pause, nullptr, void(VMExecFrame* frame))                                          \
-  /* Evaluates a breakpoint condition; true when it holds (or fails). */                  \
+#define VM_DEBUGGER_PORTS(PORT)                                                    \
+  /* The game stands still at `frame`'s current instruction until this returns. */ \
+  PORT(pause, nullptr, void(VMExecFrame * frame))                                  \
+  /* Evaluates a breakpoint condition; true when it holds (or fails). */           \
   PORT(condition, nullptr, bool(const uint8_t* code, int32_t length, VMExecFrame* frame))
 
 struct VMDebuggerHooks {

@@ -23,9 +23,9 @@ struct BytecodeSource {
   const Container* container = nullptr;
   uint32_t codeOffset = 0;  // CODE chunk body
   uint32_t codeLength = 0;
-  uint32_t stringCount = 0;       // STRG: count and the position of its offset list
+  uint32_t stringCount = 0;  // STRG: count and the position of its offset list
   uint32_t stringListOffset = 0;
-  int32_t version = 0;  // bytecode version of the header
+  int32_t version = 0;       // bytecode version of the header
   uint32_t localsCount = 0;  // the variable chunk's locals: the slots of a run's own locals
 };
 void Bytecode_SetSource(const BytecodeSource& source);

@@ -110,8 +110,7 @@ int32_t Event_Depth();
 // other areas (input): `step` comes from Event_BeginPass; every active
 // instance created before it is visited, in list order.
 uint64_t Event_BeginPass();
-void Event_ForEachListed(int32_t type, int32_t subtype, uint64_t step, void (*visit)(CInstance*, void*),
-                         void* context);
+void Event_ForEachListed(int32_t type, int32_t subtype, uint64_t step, void (*visit)(CInstance*, void*), void* context);
 
 // Per-step passes. Each reads and advances the step counter; an instance
 // created during the pass is not reached by it.

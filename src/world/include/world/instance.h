@@ -74,7 +74,7 @@ struct alignas(64) CInstance final : ZRObjectBase {
   uint8_t precise = 0;
 
   alignas(64) CInstance* next = nullptr;  // the room's active list
-  uint8_t marked = 0;         // destroyed; skipped until the room removes it
+  uint8_t marked = 0;                     // destroyed; skipped until the room removes it
   uint8_t deactivated = 0;
   uint8_t visible = 0;
   uint8_t bboxDirty = 0;
@@ -538,7 +538,7 @@ struct InstanceNode;
 
 inline constexpr int32_t TARGET_SELF = -1;
 inline constexpr int32_t TARGET_OTHER = -2;
-inline constexpr int32_t TARGET_ALL = -3;     // every instance of the room
+inline constexpr int32_t TARGET_ALL = -3;  // every instance of the room
 inline constexpr int32_t TARGET_NOONE = -4;
 inline constexpr int32_t TARGET_GLOBAL = -5;
 inline constexpr int32_t TARGET_BUILTIN = -6;  // as self where instances are selected
@@ -598,7 +598,7 @@ class CInstanceIterator {
   int32_t target_ = 0;
   bool includeDeactivated_ = false;
   CInstance* current_ = nullptr;
-  CInstance* listCursor_ = nullptr;      // room lists
+  CInstance* listCursor_ = nullptr;     // room lists
   InstanceNode* nodeCursor_ = nullptr;  // the object's list
   int32_t setIndex_ = 0;                // the deferred sets
 };

@@ -95,7 +95,7 @@ struct LayerTileData {
   float x = 0, y = 0;
   int32_t width = 0, height = 0;
   float xscale = 1, yscale = 1;
-  float extra = 0;  // carried unchanged by copies and snapshots
+  float extra = 0;     // carried unchanged by copies and snapshots
   int32_t blend = -1;  // red and blue exchanged, except tiles from room data
   float alpha = 1;
   int32_t left = 0, top = 0;
@@ -129,15 +129,15 @@ struct CLayerElement {
   CLayerElement* next = nullptr;
   CLayerElement* prev = nullptr;
 
-  std::unique_ptr<LayerBackgroundData> background;       // kind 1
-  int32_t instanceId = -1;                               // kind 2
-  CInstance* instance = nullptr;                         // kind 2, while bound
-  std::vector<LayerTileRecord> batchSource;              // kind 3
-  std::vector<LayerPreparedTile> batchTiles;             // kind 3, while prepared
-  LayerSpriteData sprite;                                // kind 4
-  LayerTilemapData tilemap;                              // kind 5
-  int32_t particleSystem = -1;                           // kind 6
-  LayerTileData tile;                                    // kind 7
+  std::unique_ptr<LayerBackgroundData> background;  // kind 1
+  int32_t instanceId = -1;                          // kind 2
+  CInstance* instance = nullptr;                    // kind 2, while bound
+  std::vector<LayerTileRecord> batchSource;         // kind 3
+  std::vector<LayerPreparedTile> batchTiles;        // kind 3, while prepared
+  LayerSpriteData sprite;                           // kind 4
+  LayerTilemapData tilemap;                         // kind 5
+  int32_t particleSystem = -1;                      // kind 6
+  LayerTileData tile;                               // kind 7
 };
 
 struct CLayer {
@@ -512,7 +512,7 @@ class CTimeLine {
   // A moment's code: an event, or a script (by index).
   struct Moment {
     int32_t time;
-    CEvent* event;  // owned; null for a script moment
+    CEvent* event;   // owned; null for a script moment
     int32_t script;  // -1 for an event moment
   };
 

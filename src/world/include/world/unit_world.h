@@ -356,8 +356,9 @@ uint64_t RememberedAnswersGiven();
 bool ApplyOutsideInput(const char* what, void (*apply)(void*), void* context);
 template <typename F>
 bool ApplyOutsideInput(const char* what, F&& apply) {
-  return ApplyOutsideInput(what, [](void* f) { (*static_cast<std::remove_reference_t<F>*>(f))(); },
-                           const_cast<void*>(static_cast<const void*>(&apply)));
+  return ApplyOutsideInput(
+      what, [](void* f) { (*static_cast<std::remove_reference_t<F>*>(f))(); },
+      const_cast<void*>(static_cast<const void*>(&apply)));
 }
 
 }  // namespace game

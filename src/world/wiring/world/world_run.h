@@ -153,8 +153,7 @@ void World_GotoRoom(int32_t index, bool gameStart);
 void World_EndRoom(bool gameEnding);
 // What other layers do as a room is entered, before anything of the room is
 // made (the built-in effects are cleared). Unset members do nothing.
-#define WORLD_ROOM_PORTS(PORT)    \
-  PORT(entering, nullptr, void())
+#define WORLD_ROOM_PORTS(PORT) PORT(entering, nullptr, void())
 
 struct WorldRoomHooks {
   WORLD_ROOM_PORTS(VESK_PORT_MEMBER)

@@ -62,8 +62,8 @@ class ScopedStackTrace {
 // except the unit whose frame holds the handler, which resumes at the
 // handler's offset with the exception value.
 struct ScriptException {
-  bool pending = false;    // thrown and not yet finished by a catch block
-  bool unwinding = false;  // travelling to the handler
+  bool pending = false;                           // thrown and not yet finished by a catch block
+  bool unwinding = false;                         // travelling to the handler
   const StackTraceRecord* resumeFrame = nullptr;  // the handler's unit frame
   int32_t resumeOffset = -1;                      // the handler's offset in that unit
   RValue value = RValue_MakeUndefined();          // the last thrown value (reference held)
@@ -148,14 +148,14 @@ struct ObjectVariableCount {
 };
 
 struct CompiledGameInfo {
-  const uint8_t* container;        // embedded container, null when none
-  uint32_t containerSize;          // including its 8-byte "FORM" header
-  int32_t globalVariableCount;     // globals named by the compiled code
-  int32_t instanceVariableCount;   // instance variables named by the compiled code
-  int32_t unitCount;               // entries of `units`; the code entry count
-  VariableNameEntry** variables;   // null-terminated
-  BuiltinSlotEntry** builtinSlots; // null-terminated
-  const CompiledUnitEntry* units;  // the compiled-code table
+  const uint8_t* container;         // embedded container, null when none
+  uint32_t containerSize;           // including its 8-byte "FORM" header
+  int32_t globalVariableCount;      // globals named by the compiled code
+  int32_t instanceVariableCount;    // instance variables named by the compiled code
+  int32_t unitCount;                // entries of `units`; the code entry count
+  VariableNameEntry** variables;    // null-terminated
+  BuiltinSlotEntry** builtinSlots;  // null-terminated
+  const CompiledUnitEntry* units;   // the compiled-code table
   StackTraceRecord** callStackHead;
   // Run once the names are bound: the game checks its own tables against
   // the container's and the runner's (null: nothing to check).

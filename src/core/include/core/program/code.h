@@ -33,16 +33,16 @@ bool Code_ExecutionDisabled();
 
 // What code entries need of the bytecode interpreter, which binds these
 // itself (VM_Install). Unbound, bytecode entries have nothing to run.
-#define CODE_INTERPRETER_PORTS(PORT)                                                                     \
-  /* A buffer over the bytecode of CODE record `index` (filling the entry's */                          \
-  /* name, text and header words), null when the index is outside the chunk. */                         \
-  PORT(load, nullptr, VMBuffer*(CCode* code, int32_t index))                                             \
-  PORT(destroy, nullptr, void(VMBuffer* buffer))                                                         \
-  PORT(execute, nullptr, void(CInstance* self, CInstance* other, CCode* code, RValue* result))           \
-  /* As execute, for a script called with arguments (taken over). */                                    \
-  PORT(executeWithArguments, nullptr,                                                                    \
-       void(CInstance* self, CInstance* other, CCode* code, RValue* result, int32_t argc, RValue* args)) \
-  /* Bytes of bytecode the buffer holds. */                                                             \
+#define CODE_INTERPRETER_PORTS(PORT)                                                                          \
+  /* A buffer over the bytecode of CODE record `index` (filling the entry's */                                \
+  /* name, text and header words), null when the index is outside the chunk. */                               \
+  PORT(load, nullptr, VMBuffer*(CCode * code, int32_t index))                                                 \
+  PORT(destroy, nullptr, void(VMBuffer * buffer))                                                             \
+  PORT(execute, nullptr, void(CInstance * self, CInstance * other, CCode * code, RValue * result))            \
+  /* As execute, for a script called with arguments (taken over). */                                          \
+  PORT(executeWithArguments, nullptr,                                                                         \
+       void(CInstance * self, CInstance * other, CCode * code, RValue * result, int32_t argc, RValue * args)) \
+  /* Bytes of bytecode the buffer holds. */                                                                   \
   PORT(size, nullptr, int32_t(const VMBuffer* buffer))
 
 struct CodeInterpreter {
@@ -58,11 +58,11 @@ class CCode {
   CCode(const CCode&) = delete;
   CCode& operator=(const CCode&) = delete;
 
-  int32_t kind;        // 1 ordinary, 2 made with flag 1, 3 a constant; <= 0 nothing to run
+  int32_t kind;  // 1 ordinary, 2 made with flag 1, 3 a constant; <= 0 nothing to run
   int32_t references = 1;
   const char* text = "";
   uint8_t working[44] = {};
-  RValue value;        // the constant of a kind-3 entry (released with the entry)
+  RValue value;                   // the constant of a kind-3 entry (released with the entry)
   VMBuffer* buffer = nullptr;     // owned
   VMBuffer* debugInfo = nullptr;  // debug records
   const char* name = "";
@@ -213,8 +213,7 @@ bool Script_Run(int32_t index, CInstance* self, CInstance* other, int32_t argc, 
 bool Script_Prepare(CInstance* global);
 // What script preparation asks of the debugger: serve it until it releases
 // the game, when it asked the game to wait at its start.
-#define SCRIPT_PREPARE_PORTS(PORT)       \
-  PORT(holdForDebugger, nullptr, void())
+#define SCRIPT_PREPARE_PORTS(PORT) PORT(holdForDebugger, nullptr, void())
 
 struct ScriptPrepareHooks {
   SCRIPT_PREPARE_PORTS(VESK_PORT_MEMBER)

@@ -33,8 +33,8 @@ struct GameSettings {
   std::string configName;         // the game file's configuration name (os_get_config)
   int32_t versionMajor = 0;       // the game's own version, from its options' constants
   int32_t versionMinor = 0;
-  int32_t steamAppId = 0;         // the store's app id; 0: the game has none
-  bool usageReport = false;       // a second-generation header asking for the usage report
+  int32_t steamAppId = 0;    // the store's app id; 0: the game has none
+  bool usageReport = false;  // a second-generation header asking for the usage report
   // What the usage report says of the game: the header's usage value and
   // game identifier, and its version (major, minor, release, build).
   uint8_t usageValue[16] = {};
@@ -50,8 +50,8 @@ struct GameSettings {
   std::vector<std::string> parameters;
   std::string launchArguments;
   bool noDirectInput = false;
-  bool noAudio = false;           // "-noaudio"
-  bool restarted = false;         // an earlier game ran in this process (the restart loop)
+  bool noAudio = false;    // "-noaudio"
+  bool restarted = false;  // an earlier game ran in this process (the restart loop)
 };
 
 // Filled by the runner's loader alone (core/game_loading.h, its wiring).

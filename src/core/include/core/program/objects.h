@@ -43,7 +43,9 @@ struct PropertyBlock {
   int32_t laterCount;
   int32_t capacity;
 
-  static size_t Bytes(int32_t capacity) { return sizeof(PropertyBlock) + sizeof(RValue) * static_cast<size_t>(capacity); }
+  static size_t Bytes(int32_t capacity) {
+    return sizeof(PropertyBlock) + sizeof(RValue) * static_cast<size_t>(capacity);
+  }
   RValue* Cells() { return reinterpret_cast<RValue*>(this + 1); }
   const RValue* Cells() const { return reinterpret_cast<const RValue*>(this + 1); }
 };
@@ -168,7 +170,7 @@ struct ZRObjectBase : CInstanceBase {
   [[gnu::always_inline]] RValue* FirstRunPlace(int32_t n) const {
     const int32_t place = RunPlaceOf(n);
     return static_cast<uint32_t>(place) < static_cast<uint32_t>(firstRunCapacity) ? cellBlocks->Cells() + place
-                                                                                   : nullptr;
+                                                                                  : nullptr;
   }
   // The cell an instance made for slot `n` at its place in the first run;
   // null when it is not there.
@@ -286,25 +288,25 @@ void ObjectTable_FreeAll();
 // One member of an object for JSON (see jsonMembers below).
 using ObjectJsonMember = void (*)(void* context, const char* name, const RValue* value);
 
-#define OBJECT_SCRIPT_PORTS(PORT)                                                                                 \
-  /* Calls `function` with `self` as this and no arguments. */                                                    \
-  PORT(callWithSelf, nullptr, void(ZRObjectBase* self, RValue* function))                                         \
-  /* Calls `function` with `self` as this and `argc` arguments into `result` */                                   \
-  /* (script_execute of a function value). */                                                                     \
-  PORT(callFunction, nullptr, void(ZRObjectBase* self, RValue* result, RValue* function, int argc, RValue* args)) \
-  /* Accessor objects kept in global slots. */                                                                    \
-  PORT(accessorGet, nullptr, bool(ZRObjectBase* scope, RValue* slot, RValue* result))                             \
-  PORT(accessorSet, nullptr, bool(ZRObjectBase* scope, const RValue* value, RValue* slot))                        \
-  /* A new instance: the runtime gives it its builtin variables as properties. */                                 \
-  PORT(instanceMade, nullptr, void(ZRObjectBase* instance))                                                       \
-  /* An object's text: its "toString" property called on it without arguments */                                 \
-  /* when callable, the result left in `result` (raw storage); false: none. */                                    \
-  /* Unbound, an object prints nothing (a null object prints "null"). */                                          \
-  PORT(objectToString, nullptr, bool(ZRObjectBase* object, RValue* result))                                       \
-  /* What JSON writes of an object: `member` is called for each member in */                                      \
-  /* order, with a null name for an array's element and a null value for a */                                     \
-  /* hole; gives true for an array. Unbound, objects are written as null. */                                      \
-  PORT(jsonMembers, nullptr, bool(ZRObjectBase* object, ObjectJsonMember member, void* context))
+#define OBJECT_SCRIPT_PORTS(PORT)                                                                                    \
+  /* Calls `function` with `self` as this and no arguments. */                                                       \
+  PORT(callWithSelf, nullptr, void(ZRObjectBase * self, RValue * function))                                          \
+  /* Calls `function` with `self` as this and `argc` arguments into `result` */                                      \
+  /* (script_execute of a function value). */                                                                        \
+  PORT(callFunction, nullptr, void(ZRObjectBase * self, RValue * result, RValue * function, int argc, RValue* args)) \
+  /* Accessor objects kept in global slots. */                                                                       \
+  PORT(accessorGet, nullptr, bool(ZRObjectBase * scope, RValue * slot, RValue * result))                             \
+  PORT(accessorSet, nullptr, bool(ZRObjectBase * scope, const RValue* value, RValue* slot))                          \
+  /* A new instance: the runtime gives it its builtin variables as properties. */                                    \
+  PORT(instanceMade, nullptr, void(ZRObjectBase * instance))                                                         \
+  /* An object's text: its "toString" property called on it without arguments */                                     \
+  /* when callable, the result left in `result` (raw storage); false: none. */                                       \
+  /* Unbound, an object prints nothing (a null object prints "null"). */                                             \
+  PORT(objectToString, nullptr, bool(ZRObjectBase * object, RValue * result))                                        \
+  /* What JSON writes of an object: `member` is called for each member in */                                         \
+  /* order, with a null name for an array's element and a null value for a */                                        \
+  /* hole; gives true for an array. Unbound, objects are written as null. */                                         \
+  PORT(jsonMembers, nullptr, bool(ZRObjectBase * object, ObjectJsonMember member, void* context))
 
 struct ObjectScriptHooks {
   OBJECT_SCRIPT_PORTS(VESK_PORT_MEMBER)
@@ -372,9 +374,9 @@ class ThisStackScope {
 // Root markers of other areas, called in this order after the global object:
 // the room's active and deactivated instances, then (under the
 // data-structure lock, which the marker takes) every data structure.
-#define COLLECTOR_PORTS(PORT)                                                 \
-  PORT(markInstances, nullptr, void(uint32_t* bitmap, int32_t bitCount))      \
-  PORT(markDataStructures, nullptr, void(uint32_t* bitmap, int32_t bitCount))
+#define COLLECTOR_PORTS(PORT)                                             \
+  PORT(markInstances, nullptr, void(uint32_t * bitmap, int32_t bitCount)) \
+  PORT(markDataStructures, nullptr, void(uint32_t * bitmap, int32_t bitCount))
 
 struct ObjectGCRoots {
   COLLECTOR_PORTS(VESK_PORT_MEMBER)

@@ -144,8 +144,7 @@ void Code_Variable_SetLocals(const char* codeName, const char* const* names, int
 // the code entry running interpreted now (null when none). An object-script
 // unit without locals of its own takes those of the script whose code it
 // shares (core/program/code.h).
-#define CODE_VARIABLE_PORTS(PORT) \
-  PORT(runningCodeName, nullptr, const char*())
+#define CODE_VARIABLE_PORTS(PORT) PORT(runningCodeName, nullptr, const char*())
 
 struct CodeVariableHooks {
   bool hasBytecode = false;

@@ -120,9 +120,7 @@ struct CHashMapKey;
 
 template <>
 struct CHashMapKey<const char*> {
-  static int32_t Hash(const char* key) {
-    return HashMap_StoredHash(MurmurHash3_x86_32_Text(key, 0));
-  }
+  static int32_t Hash(const char* key) { return HashMap_StoredHash(MurmurHash3_x86_32_Text(key, 0)); }
   static bool Same(const char* a, const char* b) { return a == b; }
   static bool Equal(const char* a, const char* b) { return a == b || std::strcmp(a, b) == 0; }
 };

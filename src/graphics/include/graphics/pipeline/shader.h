@@ -18,17 +18,22 @@
 
 // The built-in uniforms, in the order of ShaderRecord::builtins.
 enum GR_ShaderBuiltin : int32_t {
-  GR_SHADER_MATRICES, GR_SHADER_LIGHTS_DIRECTION, GR_SHADER_LIGHTS_POSRANGE, GR_SHADER_LIGHTS_COLOUR,
-  GR_SHADER_AMBIENT_COLOUR, GR_SHADER_LIGHTING_ENABLED, GR_SHADER_BUILTIN_COUNT,
+  GR_SHADER_MATRICES,
+  GR_SHADER_LIGHTS_DIRECTION,
+  GR_SHADER_LIGHTS_POSRANGE,
+  GR_SHADER_LIGHTS_COLOUR,
+  GR_SHADER_AMBIENT_COLOUR,
+  GR_SHADER_LIGHTING_ENABLED,
+  GR_SHADER_BUILTIN_COUNT,
 };
 
 struct ShaderRecord {
   int32_t index = 0;
   std::string name;
-  int32_t type = 0;  // for type 1, square matrices are sent transposed
+  int32_t type = 0;             // for type 1, square matrices are sent transposed
   const char* sources[8] = {};  // GLSL ES pair, GLSL pair, HLSL 9 pair, two more; null when absent
   std::vector<std::string> attributes;
-  std::string error;      // empty when it compiled
+  std::string error;       // empty when it compiled
   int32_t errorStage = 0;  // 0 vertex, 1 fragment
   bool failed = false;
   GR_Shader compiled = 0;

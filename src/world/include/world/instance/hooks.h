@@ -24,17 +24,17 @@ struct CRoom;
 #define WORLD_PHYSICS_PORTS(PORT)                                                \
   /* Gives a run-time room that was just made from a template with the */        \
   /* physics flag its world, from the room's own settings. */                    \
-  PORT(createRoomWorld, nullptr, void(CRoom* room))                              \
+  PORT(createRoomWorld, nullptr, void(CRoom * room))                             \
   /* Frees the room's world (the room is being freed, its instances gone). */    \
-  PORT(freeRoomWorld, nullptr, void(CRoom* room))                                \
+  PORT(freeRoomWorld, nullptr, void(CRoom * room))                               \
   /* Steps the current room's world for one frame (only called when it has */    \
   /* one): paths, sub-steps, instances moved, collision events. */               \
   PORT(step, nullptr, void(bool anyPath))                                        \
   /* Builds the instance's body when its object uses physics and `room` has a */ \
   /* world; an instance that has one keeps it. */                                \
-  PORT(createBody, nullptr, void(CInstance* instance, CRoom* room))              \
+  PORT(createBody, nullptr, void(CInstance * instance, CRoom * room))            \
   /* Destroys the instance's body with its joints (no-op without one). */        \
-  PORT(destroyBody, nullptr, void(CInstance* instance))
+  PORT(destroyBody, nullptr, void(CInstance * instance))
 
 struct WorldPhysicsHooks {
   WORLD_PHYSICS_PORTS(VESK_PORT_MEMBER)
@@ -59,25 +59,25 @@ void WorldPhysics_ResetBody(CInstance* instance, CRoom* room);
 struct CInstance;
 class CSkeletonInstance;
 
-#define WORLD_SKELETON_PORTS(PORT)                                                                      \
-  /* The instance's state, made when its sprite is a skeleton sprite and it */                          \
-  /* has none (or one of another sprite); null for other sprites. */                                    \
-  PORT(state, nullptr, CSkeletonInstance*(CInstance* instance))                                         \
-  /* A new state posed like the source (instance copies). */                                            \
-  PORT(copy, nullptr, CSkeletonInstance*(const CSkeletonInstance& source))                              \
-  PORT(free, nullptr, void(CSkeletonInstance* state))                                                   \
-  /* Frames of the animation on track 0 (the instance's image count). */                                \
-  PORT(frameCount, nullptr, int32_t(const CSkeletonInstance& state))                                    \
-  /* The box of the bounding polygons at the instance's frame, position, */                             \
-  /* scales and angle; false when the skeleton has none. */                                             \
-  PORT(boundingBox, nullptr, bool(CInstance* instance, BBox* box))                                      \
-  /* The precise tests against the bounding polygons, posed as the box. */                              \
-  PORT(collidePoint, nullptr, bool(CInstance* instance, float px, float py))                            \
-  PORT(collideRectangle, nullptr, bool(CInstance* instance, const BBox& rect))                          \
-  PORT(collideEllipse, nullptr, bool(CInstance* instance, const BBox& rect))                            \
-  PORT(collideLine, nullptr, bool(CInstance* instance, int32_t x1, int32_t y1, int32_t x2, int32_t y2)) \
-  /* Against the other's skeleton when it has one, else its mask sprite. */                             \
-  PORT(collideInstance, nullptr, bool(CInstance* instance, CInstance* other))
+#define WORLD_SKELETON_PORTS(PORT)                                                                       \
+  /* The instance's state, made when its sprite is a skeleton sprite and it */                           \
+  /* has none (or one of another sprite); null for other sprites. */                                     \
+  PORT(state, nullptr, CSkeletonInstance*(CInstance * instance))                                         \
+  /* A new state posed like the source (instance copies). */                                             \
+  PORT(copy, nullptr, CSkeletonInstance*(const CSkeletonInstance& source))                               \
+  PORT(free, nullptr, void(CSkeletonInstance * state))                                                   \
+  /* Frames of the animation on track 0 (the instance's image count). */                                 \
+  PORT(frameCount, nullptr, int32_t(const CSkeletonInstance& state))                                     \
+  /* The box of the bounding polygons at the instance's frame, position, */                              \
+  /* scales and angle; false when the skeleton has none. */                                              \
+  PORT(boundingBox, nullptr, bool(CInstance * instance, BBox * box))                                     \
+  /* The precise tests against the bounding polygons, posed as the box. */                               \
+  PORT(collidePoint, nullptr, bool(CInstance * instance, float px, float py))                            \
+  PORT(collideRectangle, nullptr, bool(CInstance * instance, const BBox& rect))                          \
+  PORT(collideEllipse, nullptr, bool(CInstance * instance, const BBox& rect))                            \
+  PORT(collideLine, nullptr, bool(CInstance * instance, int32_t x1, int32_t y1, int32_t x2, int32_t y2)) \
+  /* Against the other's skeleton when it has one, else its mask sprite. */                              \
+  PORT(collideInstance, nullptr, bool(CInstance * instance, CInstance * other))
 
 struct WorldSkeletonHooks {
   WORLD_SKELETON_PORTS(VESK_PORT_MEMBER)

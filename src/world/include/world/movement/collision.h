@@ -21,9 +21,9 @@ class CSprite;
 
 // Fixed for the run from the game's options.
 struct CollisionSettings {
-  bool spatialIndex = false;   // collision events and queries through the R-tree
-  bool roundedBoxes = false;   // bounding boxes rounded rather than truncated
-  bool pairTable = false;      // the object pair table is kept in the index mode too
+  bool spatialIndex = false;  // collision events and queries through the R-tree
+  bool roundedBoxes = false;  // bounding boxes rounded rather than truncated
+  bool pairTable = false;     // the object pair table is kept in the index mode too
 };
 CollisionSettings& Collision_Settings();
 
@@ -78,10 +78,10 @@ CInstance* Collision_QueryPoint(CInstance* self, float x, float y, int32_t targe
                                 InstanceHits* list = nullptr);
 CInstance* Collision_QueryRectangle(CInstance* self, float x1, float y1, float x2, float y2, int32_t target,
                                     bool precise, bool notMe, InstanceHits* list = nullptr);
-CInstance* Collision_QueryEllipse(CInstance* self, float x1, float y1, float x2, float y2, int32_t target,
-                                  bool precise, bool notMe, InstanceHits* list = nullptr);
-CInstance* Collision_QueryLine(CInstance* self, float x1, float y1, float x2, float y2, int32_t target,
-                               bool precise, bool notMe, InstanceHits* list = nullptr);
+CInstance* Collision_QueryEllipse(CInstance* self, float x1, float y1, float x2, float y2, int32_t target, bool precise,
+                                  bool notMe, InstanceHits* list = nullptr);
+CInstance* Collision_QueryLine(CInstance* self, float x1, float y1, float x2, float y2, int32_t target, bool precise,
+                               bool notMe, InstanceHits* list = nullptr);
 CInstance* Instance_AtPosition(float x, float y, int32_t target, InstanceHits* list = nullptr);
 bool Instance_AnyAtPosition(float x, float y, int32_t target);
 // The index form of the point test: the one-point box at (x, y), the point

@@ -116,10 +116,10 @@ class CPath;
 
 // The potential planner's settings, shared by every instance.
 struct PotentialSettings {
-  float maxRotation = 30;   // largest turn from the current direction per step
-  float rotationStep = 10;  // the search widens by this on each side
-  float aheadSteps = 3;     // step lengths ahead that must be free too
-  uint8_t rotateOnSpot = 1; // with no way forward, turn by maxRotation
+  float maxRotation = 30;    // largest turn from the current direction per step
+  float rotationStep = 10;   // the search widens by this on each side
+  float aheadSteps = 3;      // step lengths ahead that must be free too
+  uint8_t rotateOnSpot = 1;  // with no way forward, turn by maxRotation
 };
 PotentialSettings& Motion_PotentialSettings();
 // The three numbers are raised to at least 1; the flag is kept as given.
@@ -144,8 +144,8 @@ bool Motion_TryDirection(float direction, CInstance* self, float step, int32_t t
 bool Motion_LinearPath(CInstance* self, CPath* path, float x, float y, float step, int32_t target, bool all);
 // Gives up when the path grows longer than the straight distance times
 // `factor` (at least 1), or stops growing for more than 100 steps.
-bool Motion_PotentialPath(CInstance* self, CPath* path, float x, float y, float step, float factor,
-                          int32_t target, bool all);
+bool Motion_PotentialPath(CInstance* self, CPath* path, float x, float y, float step, float factor, int32_t target,
+                          bool all);
 
 // Entry for compiled code: Motion_PlaceFree.
 bool Place_Free(CInstance* self, float x, float y);
