@@ -10,6 +10,8 @@ PACKAGES=(
   lld
   # the loader's fuzz target (libFuzzer comes with clang's runtime)
   clang libclang-rt-14-dev
+  # the formatters of C and C++ and of Python (scripts/check_format.py)
+  clang-format black
   # libclang's Python bindings, which scripts/check_evaluation_order.py reads
   # every source with
   python3-clang-14
