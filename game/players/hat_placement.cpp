@@ -20,7 +20,7 @@ namespace {
 
 // Where the two players' hats are placed differently. Each difference is
 // stated once here; the tables themselves are shared.
-struct HatRules {
+struct HatPlacementRules {
   // Skins that clear the suffix before any skinned sprite is looked up.
   std::span<const std::string_view> plain_skins;
   // Whether an attack frame that turns the head also mirrors the hat's base
@@ -40,18 +40,18 @@ struct HatRules {
 constexpr std::string_view kLocalPlainSkins[] = {"no_skin", "spr_hatskin_onfire_icon", "spr_hatskin_frosted_icon"};
 constexpr std::string_view kRemotePlainSkins[] = {"no_skin", ""};
 
-constexpr HatRules kLocalRules = {.plain_skins = kLocalPlainSkins,
-                                  .attack_mirrors_offsets = true,
-                                  .attack_frame_from_zero = false,
-                                  .waves = true,
-                                  .scales_head = true,
-                                  .remote_overrides = false};
-constexpr HatRules kRemoteRules = {.plain_skins = kRemotePlainSkins,
-                                   .attack_mirrors_offsets = false,
-                                   .attack_frame_from_zero = true,
-                                   .waves = false,
-                                   .scales_head = false,
-                                   .remote_overrides = true};
+constexpr HatPlacementRules kLocalRules = {.plain_skins = kLocalPlainSkins,
+                                           .attack_mirrors_offsets = true,
+                                           .attack_frame_from_zero = false,
+                                           .waves = true,
+                                           .scales_head = true,
+                                           .remote_overrides = false};
+constexpr HatPlacementRules kRemoteRules = {.plain_skins = kRemotePlainSkins,
+                                            .attack_mirrors_offsets = false,
+                                            .attack_frame_from_zero = true,
+                                            .waves = false,
+                                            .scales_head = false,
+                                            .remote_overrides = true};
 
 const Var* const kDefeatedX[] = {&defeated_frame_4, &defeated_frame_5, &defeated_frame_6, &defeated_frame_7};
 const Var* const kDefeatedY[] = {&defeated_yframe_4, &defeated_yframe_5, &defeated_yframe_6, &defeated_yframe_7};
@@ -87,7 +87,7 @@ bool IsEmptyText(const Value& v) { return v.IsString() && *v.Text() == '\0'; }
 
 // The suffix of the skinned copy of the hat's picture, when the game ships
 // one for the equipped skin: the hat's name, "_" and the skin's word.
-void ResolveHatSkin(Me me, const Value& worn, const HatRules& rules) {
+void ResolveHatSkin(Me me, const Value& worn, const HatPlacementRules& rules) {
   const Value skin = me[equipped_hatskin];
   for (std::string_view plain : rules.plain_skins) {
     if (skin.IsString() && skin.Text() == plain) {
@@ -130,7 +130,7 @@ void SetBaseOffsets(Me me, const Value& worn) {
 }
 
 // The head's movement on this frame of the weapon's attack.
-void AttackOffsets(Me me, const Value& weapon, const HatRules& rules) {
+void AttackOffsets(Me me, const Value& weapon, const HatPlacementRules& rules) {
   me[img] = floor(me[image_index]);
   if (rules.attack_frame_from_zero) me[img] = max(0, me[img]);
   me[hatoxa] = 0;
@@ -148,7 +148,7 @@ void AttackOffsets(Me me, const Value& weapon, const HatRules& rules) {
 // Moves the hat from the feet by its base offset, the frame's offset and the
 // head height. With the head turned (`hsd` -1) the base offset is mirrored
 // and the frame's is not.
-void ComposePlacement(Me me, bool attacking_now, const HatRules& rules) {
+void ComposePlacement(Me me, bool attacking_now, const HatPlacementRules& rules) {
   const bool follow_mirror = !attacking_now || rules.attack_mirrors_offsets;
   const bool turned = follow_mirror && me[hsd] == -1;
   if (turned && me[sd] == 1) {
@@ -183,7 +183,7 @@ void PlaceAtPoseHead(Me me, const PoseHead& head) {
 
 // A pose that shows one fixed picture of the head places the hat by its own
 // numbers and ends the placement; false when no such pose holds.
-bool PlaceInRestingPose(Me me, const Value& seat, const HatRules& rules) {
+bool PlaceInRestingPose(Me me, const Value& seat, const HatPlacementRules& rules) {
   if (me[sitting]) {
     const PoseHead* head = FindRow<PoseHead>(kSeatHeads, &PoseHead::key, seat);
     if (head == nullptr) return true;  // an unknown seat leaves the hat at the feet
@@ -259,7 +259,7 @@ void AddMountFrame(Me me) {
 }
 
 // The animated body: one frame table moves the head, then the placement.
-void PlaceOnAnimatedPath(Me me, const HatRules& rules) {
+void PlaceOnAnimatedPath(Me me, const HatPlacementRules& rules) {
   me[img] = floor(me[image_index]);
   me[hatoxa] = 0;
   me[hatoya] = 0;
@@ -278,7 +278,7 @@ void PlaceOnAnimatedPath(Me me, const HatRules& rules) {
   SetHatAngle(me);
 }
 
-void PlaceOnHead(Me me, const Value& weapon, const Value& seat, const HatRules& rules) {
+void PlaceOnHead(Me me, const Value& weapon, const Value& seat, const HatPlacementRules& rules) {
   if (me[attacking]) {
     AttackOffsets(me, weapon, rules);
     ComposePlacement(me, true, rules);
