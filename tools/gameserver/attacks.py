@@ -8,7 +8,7 @@ copy of the world has them.
 import logging
 
 from . import abilities, combat, creatures, monsters
-from .player import clamp_u16
+from .player import clamp_u16, clamp_u32
 
 log = logging.getLogger("gameserver")
 
@@ -41,7 +41,7 @@ def on_attack(server, session, values):
     p.last_hit_at = server.tick_count
     p.x, p.y = x, y
     p.facing = -1 if facing < 0 else 1
-    server.send_room(p.room, "PLAYER_ATTACK", p.name, weapon, int(x), clamp_u16(y), "%d" % p.facing, "0", but=p)
+    server.send_room(p.room, "PLAYER_ATTACK", p.name, weapon, clamp_u32(x), clamp_u16(y), "%d" % p.facing, "0", but=p)
     if p.room != monsters.ROOM:
         return
     rules = server.rules["combat"]

@@ -30,6 +30,13 @@ _RANGES = {"u8": (0, 0xFF), "s8": (-0x80, 0x7F), "u16": (0, 0xFFFF), "s16": (-0x
 # fmt: on
 
 
+def signed32(number):
+    """A place the client writes as a u32 (buffer_u32 of a whole number): a
+    place left of or above the room's origin comes as its two's complement,
+    2^32 less its size, and is read back as the negative number it was."""
+    return number - 0x100000000 if number >= 0x80000000 else number
+
+
 class LayoutError(ValueError):
     """A layout badly written, values that do not fit one, or bytes that end
     before it does."""

@@ -13,7 +13,7 @@ every time.
 """
 import logging
 
-from . import combat, drops, progress
+from . import codec, combat, drops, progress
 from .player import clamp_u16
 
 log = logging.getLogger("gameserver")
@@ -68,6 +68,7 @@ def spawn_decoy(server, kind, x, y):
 def on_spawn_fool(server, session, values):
     p = session.player
     sprite, x, y = values
+    x, y = codec.signed32(x), codec.signed32(y)
     field = server.creatures
     if p is None or p.c["status"] < FOOL_LEVEL or sprite not in server.items:
         return

@@ -19,7 +19,7 @@ import logging
 import re
 
 from . import character, circles, claims, lootboxes, monsters, progress, shops, staff, store, tokens, world
-from .player import Player
+from .player import Player, clamp_u32
 
 log = logging.getLogger("gameserver")
 
@@ -267,7 +267,7 @@ def on_session_loaded(server, session, values):
     # The client records the room it stands in only from a room change, so
     # the start of play names it: without it the world's shops, flags and
     # heal points would not answer until the first change of room.
-    p.send("ROOM_CHANGE", p.room, int(p.x), world.wire_y(p.room, p.y))
+    p.send("ROOM_CHANGE", p.room, clamp_u32(p.x), world.wire_y(p.room, p.y))
     world.enter(server, p)
     log.info("%s entered %s at (%d, %d)", p.name, p.room, p.x, p.y)
 

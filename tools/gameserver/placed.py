@@ -7,7 +7,7 @@ the world room, which kept what stood there, sees only what changed.
 """
 import logging
 
-from . import character
+from . import character, codec
 from .world import ROOMS
 
 log = logging.getLogger("gameserver")
@@ -26,6 +26,7 @@ def on_use_platform(server, session, values):
     """One platform a player at a time, made from a platform item held."""
     p = session.player
     kind, x, y = values
+    x, y = codec.signed32(x), codec.signed32(y)
     field = server.placed
     if (
         p is None

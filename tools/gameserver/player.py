@@ -93,4 +93,10 @@ def clamp_u16(value):
     return max(0, min(0xFFFF, int(value)))
 
 
-__all__ = ["Player", "xp_for_level", "clamp_u16", "character"]
+def clamp_u32(value):
+    """A place for a u32 field: the client reads it unsigned, so a place left
+    of or above the room's origin goes as its edge, 0."""
+    return max(0, min(0xFFFFFFFF, int(value)))
+
+
+__all__ = ["Player", "xp_for_level", "clamp_u16", "clamp_u32", "character"]

@@ -6,7 +6,8 @@ Movement reports are relayed to the room as the client's messages read
 them."""
 import logging
 
-from . import character
+from . import character, codec
+from .player import clamp_u32
 
 log = logging.getLogger("gameserver")
 
@@ -33,7 +34,7 @@ def fmt(number):
 def spawn_values(p):
     """PLAYER_SPAWN's fields: the player with its whole current state."""
     # fmt: off
-    return [p.name, int(p.x), clamp_y(p.y), 0, 0, "sitting" if p.sitting else "standing", 0, p.c["status"],
+    return [p.name, clamp_u32(p.x), clamp_y(p.y), 0, 0, "sitting" if p.sitting else "standing", 0, p.c["status"],
             "", p.hat, p.skin("sit"), p.skin("mount"), 0,
             p.skin("weapon"), p.skin("hat"), p.skin("trail"), p.skin("air"), p.skin("hit"), p.skin("balloon"),
             p.skin("platform"), p.skin("weaponeffect"),
@@ -44,7 +45,7 @@ def spawn_values(p):
 
 def logged_in_values(p):
     # fmt: off
-    return [p.name, int(p.x), clamp_y(p.y), 0, 0, p.c["status"], p.hat, p.c.get("title", ""), p.circle,
+    return [p.name, clamp_u32(p.x), clamp_y(p.y), 0, 0, p.c["status"], p.hat, p.c.get("title", ""), p.circle,
             p.skin("sit"), p.skin("mount"), 0,
             p.skin("weapon"), p.skin("hat"), p.skin("trail"), p.skin("air"), p.skin("hit"), p.skin("balloon"),
             p.skin("platform"), p.skin("weaponeffect"), 0, p.server.rules["session"]["movement"]["gravity"],
@@ -108,7 +109,7 @@ def change_room(server, p, room, x, y):
         p.send("PLAYER_LOGGED_OUT", other.name)
     p.room, p.x, p.y = room, x, y
     p.remember_place()
-    p.send("ROOM_CHANGE", room, int(x), wire_y(room, y))
+    p.send("ROOM_CHANGE", room, clamp_u32(x), wire_y(room, y))
     if p.is_bot:
         enter(server, p, announce=False)
         return
@@ -178,7 +179,7 @@ def on_send_key(server, session, values):
     if not reports_its_place(p):
         return
     key, state, x, y, _extra, facing = values
-    move(server, p, key, state, x, y, facing)
+    move(server, p, key, state, codec.signed32(x), y, facing)
 
 
 def move(server, p, key, state, x, y, facing):
@@ -194,7 +195,7 @@ def move(server, p, key, state, x, y, facing):
         vspd = -float(server.rules["session"]["movement"]["jump"])
     gravity = server.rules["session"]["movement"]["gravity"]
     # fmt: off
-    server.send_room(p.room, "PLAYER_KEY", p.name, key & 0xFF, state & 0xFF, int(p.x), clamp_y(p.y), fmt(p.hspd),
+    server.send_room(p.room, "PLAYER_KEY", p.name, key & 0xFF, state & 0xFF, clamp_u32(p.x), clamp_y(p.y), fmt(p.hspd),
                      fmt(vspd), gravity, fmt(p.facing), but=p)
     # fmt: on
 
@@ -210,10 +211,11 @@ def report_position(server, p, values):
     relayed to its room as REMOTE_POSITION (its fifth value, the seated
     flag, last)."""
     _name, x, y, hspd, vspd, _knock, _facing, sitting = values
+    x, y = codec.signed32(x), codec.signed32(y)
     p.x, p.y = x, y
     p.sitting = 1 if sitting.strip() == "1" else 0
     # fmt: off
-    server.send_room(p.room, "REMOTE_POSITION", p.name, int(x), int(y), character.clean(hspd, 12),
+    server.send_room(p.room, "REMOTE_POSITION", p.name, clamp_u32(x), clamp_u32(y), character.clean(hspd, 12),
                      character.clean(vspd, 12), "1" if p.sitting else "0", but=p)
     # fmt: on
 
@@ -221,7 +223,7 @@ def report_position(server, p, values):
 def on_server_sync(server, session, values):
     p = session.player
     if p is not None and not p.dead:
-        p.x, p.y = values
+        p.x, p.y = (codec.signed32(v) for v in values)
 
 
 def on_emote(server, session, values):

@@ -507,6 +507,20 @@ class Deaths(unittest.TestCase):
                 c.request(b"\xbe")  # the client has put its player at the flag
                 self.assertFalse(p.dead)
 
+    def test_a_death_left_of_the_room_s_origin_leaves_its_tombstone_there(self):
+        """The client writes its place as a u32: one left of the origin comes
+        as its two's complement, and the tombstone stands at the place."""
+        h = Harness()
+        self.addCleanup(h.close)
+        c = h.client()
+        c.log_in("Ann")
+        c.new()
+        c.request(b"\x06" + struct.pack("<HBIHB", 37, 1, 2**32 - 293, 10300, 0) + text("-1"))
+        self.assertEqual(h.server.player("Ann").x, -293)
+        c.request(b"\x27")
+        _name, _spawn, _hp, _nrg, tomb, _skin, _ = codec.SERVER[32].decode(one(c.new(), 32))
+        self.assertEqual(tomb, "-293:10300")
+
 
 class SlashCommands(unittest.TestCase):
     def test_a_player_founds_lists_and_quits_a_circle_by_command(self):
