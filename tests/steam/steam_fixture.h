@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "core/diagnostics.h"
 #include "core/game_loading.h"
 #include "core/program.h"
+#include "data/save_path.h"
 #include "ds/async.h"
 #include "ds/containers.h"
 #include "ds/ds.h"
@@ -21,6 +23,7 @@
 #include "steam/steam.h"
 #include "steam/steam_service.h"
 #include "support/builtin_call.h"
+#include "support/scratch_dir.h"
 
 namespace steam_test {
 
@@ -133,6 +136,29 @@ class SteamTest : public ::testing::Test {
 
  private:
   ConsoleSettings saved_;
+};
+
+// The Steam tests with a save area and a game folder of their own, the
+// runner's path rules pointed at them for the test's length.
+class SteamFilesTest : public SteamTest {
+ protected:
+  void SetUp() override {
+    SteamTest::SetUp();
+    saved_ = LoadSave_Places();
+    std::filesystem::create_directories(dir_ / "save");
+    std::filesystem::create_directories(dir_ / "game");
+    LoadSave_Places() = SavePathPlaces{};
+    LoadSave_Places().saveArea = dir_ / "save";
+    LoadSave_Places().gameDirectory = dir_ / "game";
+  }
+  void TearDown() override {
+    LoadSave_Places() = saved_;
+    SteamTest::TearDown();
+  }
+  testing_support::ScratchDir dir_;
+
+ private:
+  SavePathPlaces saved_;
 };
 
 }  // namespace steam_test

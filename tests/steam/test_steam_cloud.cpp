@@ -22,26 +22,7 @@ std::vector<std::string> Shares(const FakeSteam& fake) {
   return names;
 }
 
-class SteamCloud : public SteamTest {
- protected:
-  void SetUp() override {
-    SteamTest::SetUp();
-    saved_ = LoadSave_Places();
-    std::filesystem::create_directories(dir_ / "save");
-    std::filesystem::create_directories(dir_ / "game");
-    LoadSave_Places() = SavePathPlaces{};
-    LoadSave_Places().saveArea = dir_ / "save";
-    LoadSave_Places().gameDirectory = dir_ / "game";
-  }
-  void TearDown() override {
-    LoadSave_Places() = saved_;
-    SteamTest::TearDown();
-  }
-  testing_support::ScratchDir dir_;
-
- private:
-  SavePathPlaces saved_;
-};
+using SteamCloud = SteamFilesTest;
 
 TEST_F(SteamCloud, AFileIsWrittenReadAndDeleted) {
   FakeSteam& fake = Start();

@@ -55,27 +55,16 @@ bool InOrder(const std::vector<std::string>& calls, const std::vector<std::strin
   return true;
 }
 
-class SteamRoutes : public SteamTest {
+// The files the routes name: a picture and a text in the save area, and a
+// folder of workshop content.
+class SteamRoutes : public SteamFilesTest {
  protected:
   void SetUp() override {
-    SteamTest::SetUp();
-    saved_ = LoadSave_Places();
+    SteamFilesTest::SetUp();
     std::filesystem::create_directories(dir_ / "save/content");
-    std::filesystem::create_directories(dir_ / "game");
     std::ofstream(dir_ / "save/shot.png") << "png";
     std::ofstream(dir_ / "save/local.txt") << "from disk";
-    LoadSave_Places() = SavePathPlaces{};
-    LoadSave_Places().saveArea = dir_ / "save";
-    LoadSave_Places().gameDirectory = dir_ / "game";
   }
-  void TearDown() override {
-    LoadSave_Places() = saved_;
-    SteamTest::TearDown();
-  }
-  testing_support::ScratchDir dir_;
-
- private:
-  SavePathPlaces saved_;
 };
 
 TEST_F(SteamRoutes, TheStartTakesEveryInterfaceThenStartsTheHandlers) {
