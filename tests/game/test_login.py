@@ -264,7 +264,7 @@ class LoginExchange(GameCase):
              session_start(settings="4:0.2:11:6:1e308:0:Welcome to a local server.:1:0:100")),
             ("Session start dropped: its jump (-inf) lies outside -1000 to 1000",
              session_start(settings="4:0.2:-inf:6:0.6:0:Welcome to a local server.:1:0:100")),
-            ("Session start dropped: its place's x (1e+39) lies outside -16777216 to 16777216",
+            ("Session start dropped: its place's x (1e+39) lies outside -4294967296 to 4294967296",
              session_start(data_one=character_record(spawn=("rm_world", 10 ** 39, 9400)))),
             ("Character info dropped: its place's y (nan)", info),
         ]
