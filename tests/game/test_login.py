@@ -284,6 +284,17 @@ class LoginExchange(GameCase):
                 self.assertEqual(self.game.room(), "rm_welcome")
                 self.assertEqual(self.game.traced(), [])
 
+    def test_a_replay_level_past_any_world_is_kept_to_the_worlds_most(self):
+        """Shown over the player in roman numerals, thousands as repeated
+        "M": a level of 1e15 would be written a thousand billion times."""
+        self.game.stub("room_goto", None)
+        self.addCleanup(self.game.unstub, "room_goto")
+        for level, kept in [("1e15", 9999), ("inf", 9999), ("9999", 9999), ("12", 12)]:
+            with self.subTest(level):
+                self.reply(session_start(data_one=character_record(replay_level=level)))
+                self.assertEqual(self.game.get("global", "replay_level"), kept)
+        self.assertEqual(self.game.debug_lines("clamped to 9999"), 2)
+
     def test_z_character_info_reaches_the_spawn_room(self):
         # The last of the class: the client leaves the login screen.
         self.game.set("global", "password", "secret")
