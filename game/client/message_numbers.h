@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "core/game_api.h"
 #include "systems/messages.h"
@@ -18,20 +19,37 @@ namespace game {
 
 // What a number means in the world, which sets the range it may lie in.
 enum class WorldNumber : uint8_t {
-  // A place in a room, x or y: within 2^24 pixels of the origin either
-  // way. An instance keeps its place in single precision, which holds
-  // every whole pixel up to 2^24 (the world room is 90,000 by 10,000);
-  // from about 1.8e19 on, the squared distance to anything overflows it and
-  // the nearest-instance query finds nothing at all.
+  // A place in a room, x or y: within 2^32 pixels of the origin either
+  // way, as far as the places the server sends in u32 fields reach (a
+  // place a client reported left of 0 comes back from the server as 2^32
+  // less its distance; the world room is 90,000 by 10,000). An instance
+  // keeps its place in single precision: from about 1.8e19 on, the squared
+  // distance to anything overflows it and the nearest-instance query finds
+  // nothing at all, and past 3.4e38 the place is infinite.
   kPlace,
   // A speed or a jump, in pixels a step: at most 1000 either way, the most
-  // a mover's pixel loops cover in one step (world/movers.h).
+  // a mover's pixel loops cover in one step (world/movers.h). A stepping
+  // loop's first pass moves by the whole of it: past the single-precision
+  // range the mover's place is infinite.
   kSpeed,
   // The gravity, the fall speed gained each step: 0 to 100. Below 0 every
   // falling thing (merchants, tombstones, drops) rises faster each step
-  // without end; above 100 the pull of monsters and other players,
-  // g - g * g / 100, turns upwards.
+  // without end. A player's own gravity r, the share in percent of it the
+  // player does not feel, takes the same range: above 100 its pull,
+  // g - g * r / 100, turns upwards.
   kGravity,
+  // A facing, -1 left and 1 right: -1 to 1. It is also the horizontal
+  // scale an instance is drawn and measured at: a scale far past 1 gives
+  // a box as wide as the world, and a precise collision test walks every
+  // pixel two such boxes share.
+  kFacing,
+  // An animation's speed, in frames a step: at most 1000 either way. No
+  // sprite of the game has more than 64 frames.
+  kAnimationSpeed,
+  // What a speed is multiplied by (the speed of a player soaked by water):
+  // at most 100 either way, so that the product stays a speed the movers
+  // can hold.
+  kSpeedFactor,
 };
 
 struct NumberRange {
@@ -76,14 +94,37 @@ inline constexpr NumberInField kPlaceNumbers[] = {{2, '-', WorldNumber::kPlace, 
 inline constexpr NumberInField kKnockNumbers[] = {{1, ':', WorldNumber::kSpeed, "knock's x"},
                                                   {2, ':', WorldNumber::kSpeed, "knock's y"}};
 
-// One number a message carries: in its n-th text (from 1).
+// When a text carries its number: always (text 0), or only when the
+// message's text `text` is one of `words` (with `unless`, none of them),
+// as a handler that reads the number only for some actions does.
+struct WhenText {
+  uint8_t text = 0;
+  std::span<const std::string_view> words = {};
+  bool unless = false;
+};
+
+// One number a message carries: in its n-th text (from 1), or, for the
+// rows of a counted group, in the n-th text of each row.
 struct NumberInText {
   uint8_t text;
   NumberInField field;
+  WhenText when = {};
 };
 
 // Whether every number of `numbers` in the message fits the world; its
 // layout has been checked (Incoming::fields_end) and nothing read yet.
 bool numbers_fit_the_world(std::span<const NumberInText> numbers, const Incoming& in, std::string* problem);
+
+// The numbers in the rows of a message whose layout lays `leading` texts,
+// then a counted group of rows of `per_row` texts each, and no text after
+// them: each row's n-th text is checked for `rows`' numbers of text n
+// ("its speed in row 3 (2e+05) lies outside -1000 to 1000"). Its layout
+// has been checked and nothing read yet.
+struct RowNumbers {
+  std::span<const NumberInText> numbers;
+  size_t leading;
+  size_t per_row;
+};
+bool rows_fit_the_world(const RowNumbers& rows, std::string_view layout, const Incoming& in, std::string* problem);
 
 }  // namespace game

@@ -27,8 +27,10 @@ constexpr int kGated[] = {PLAYER_KEY,         MONSTER_SPAWN,    MONSTER_ACTION, 
 
 // The numbers the messages carry in their texts, which a world must be able
 // to use (client/message_numbers.h): the movement settings, the places a
-// player is put at ("room-x-y") or a tombstone falls from ("x:y"), and the
-// knocks that push a player ("x:y").
+// player is put at ("room-x-y") or a tombstone falls from ("x:y"), the
+// knocks that push a player ("x:y"), the players' and creatures' speeds,
+// gravities, facings and attack speeds, and the monster table's columns
+// that drive a monster's motion.
 constexpr std::array<NumberInText, std::size(kMovementSettingNumbers)> MovementSettingTexts() {
   std::array<NumberInText, std::size(kMovementSettingNumbers)> texts{};
   for (size_t i = 0; i < texts.size(); ++i) {
@@ -49,11 +51,85 @@ constexpr NumberInText kKnockFirst[] = {{1, kKnockNumbers[0]}, {1, kKnockNumbers
 constexpr NumberInText kKnockSecond[] = {{2, kKnockNumbers[0]}, {2, kKnockNumbers[1]}};
 constexpr NumberInText kKnockThird[] = {{3, kKnockNumbers[0]}, {3, kKnockNumbers[1]}};
 
+// A whole text that is one number of its kind.
+constexpr NumberInField Whole(WorldNumber kind, const char* name) { return {0, 0, kind, name}; }
+constexpr NumberInField kSpeed = Whole(WorldNumber::kSpeed, "speed");
+constexpr NumberInField kVerticalSpeed = Whole(WorldNumber::kSpeed, "vertical speed");
+constexpr NumberInField kGravity = Whole(WorldNumber::kGravity, "gravity");
+constexpr NumberInField kFacing = Whole(WorldNumber::kFacing, "facing");
+constexpr NumberInField kAttackSpeed = Whole(WorldNumber::kAnimationSpeed, "attack speed");
+
+// Other players: a key's motion, an arrival's facing and gravity, a
+// position report's speeds, an attack's speed.
+constexpr NumberInText kPlayerKeyNumbers[] = {{2, kSpeed}, {3, kVerticalSpeed}, {4, kGravity}, {5, kFacing}};
+constexpr NumberInText kPlayerSpawnNumbers[] = {{15, kFacing}, {24, kGravity}};
+constexpr NumberInText kPlayerLoggedInNumbers[] = {{15, kGravity}};
+constexpr NumberInText kRemotePositionNumbers[] = {{2, kSpeed}, {3, kVerticalSpeed}};
+constexpr NumberInText kPlayerAttackNumbers[] = {{3, kAttackSpeed}};
+// The local player's: its effective speed, jump, gravity and attack speed;
+// the dash's length and speed; a potion's speed and jump ("duration:
+// cooldown:speed:jump:impatience"); a soak's share of the speed, which only
+// the water effect "j" carries.
+constexpr NumberInText kEffectiveStatNumbers[] = {
+    {1, kSpeed}, {2, Whole(WorldNumber::kSpeed, "jump")}, {3, kGravity}, {4, kAttackSpeed}};
+constexpr NumberInText kDashNumbers[] = {{1, Whole(WorldNumber::kPlace, "dash length")},
+                                         {3, Whole(WorldNumber::kSpeed, "dash speed")}};
+constexpr NumberInText kPotionNumbers[] = {{1, {3, ':', WorldNumber::kSpeed, "potion's speed"}},
+                                           {1, {4, ':', WorldNumber::kSpeed, "potion's jump"}}};
+constexpr std::string_view kSoaking[] = {"j"};
+constexpr NumberInText kEffectNumbers[] = {{3, Whole(WorldNumber::kSpeedFactor, "soak"), {2, kSoaking}}};
+// A decoy's walk takes its facing; a jump ("j") and a stop ("0") do not.
+constexpr std::string_view kDecoyStandsStill[] = {"j", "0"};
+constexpr NumberInText kDecoyMoveNumbers[] = {{3, kFacing, {2, kDecoyStandsStill, true}}};
+// A monster's action data: two speeds for a knock or a push ("k", "i",
+// "x:y"), a seed's speed, else the monster's facing (but for the actions
+// that leave the facing alone).
+constexpr std::string_view kMonsterPushes[] = {"k", "i"};
+constexpr std::string_view kMonsterSeeds[] = {"seed"};
+constexpr std::string_view kMonsterKeepsItsFacing[] = {"a_shipcon", "seed", "i", "no", "k"};
+constexpr NumberInText kMonsterActionNumbers[] = {{3, kFacing, {2, kMonsterKeepsItsFacing, true}},
+                                                  {3, {1, ':', WorldNumber::kSpeed, "push's x"}, {2, kMonsterPushes}},
+                                                  {3, {2, ':', WorldNumber::kSpeed, "push's y"}, {2, kMonsterPushes}},
+                                                  {3, Whole(WorldNumber::kSpeed, "seed's speed"), {2, kMonsterSeeds}}};
+
+// A monster table row's columns that move a monster, a decoy or a ball:
+// the walk and the jump, the attack's speed (a ball's gravity share), the
+// knocks (a ball's friction and extra fall), the knock resistance and the
+// fleeing (a ball's rest and top speeds). The texts of a row count from 1.
+constexpr uint8_t MonsterText(MonsterTable::Column column) { return uint8_t(column + 1); }
+constexpr NumberInText kMonsterColumnNumbers[] = {
+    {MonsterText(MonsterTable::kSpeed), kSpeed},
+    {MonsterText(MonsterTable::kAttackSpeed), Whole(WorldNumber::kAnimationSpeed, "atkspeed")},
+    {MonsterText(MonsterTable::kKnockX), Whole(WorldNumber::kSpeed, "knockx")},
+    {MonsterText(MonsterTable::kKnockY), Whole(WorldNumber::kSpeed, "knocky")},
+    {MonsterText(MonsterTable::kKnockResist), Whole(WorldNumber::kSpeed, "knockresist")},
+    {MonsterText(MonsterTable::kFlees), Whole(WorldNumber::kSpeed, "flees")},
+    {MonsterText(MonsterTable::kJump), Whole(WorldNumber::kSpeed, "jump")}};
+// A merchant's place in its record: "x:y", or the balloon merchant's x.
+constexpr NumberInText kMerchantPlaceNumbers[] = {{2, {1, ':', WorldNumber::kPlace, "merchant's x"}},
+                                                  {2, {2, ':', WorldNumber::kPlace, "merchant's y"}}};
+
+// What a row of the table names: the numbers in its texts, and in the
+// texts of each of its rows (a table's columns).
+struct MessageNumbers {
+  std::span<const NumberInText> texts = {};
+  std::span<const NumberInText> rows = {};
+  constexpr MessageNumbers() = default;
+  template <size_t N>
+  constexpr MessageNumbers(const NumberInText (&numbers)[N]) : texts(numbers) {}
+  template <size_t N>
+  constexpr MessageNumbers(const std::array<NumberInText, N>& numbers) : texts(numbers) {}
+  constexpr MessageNumbers(std::span<const NumberInText> inTexts, std::span<const NumberInText> inRows)
+      : texts(inTexts), rows(inRows) {}
+};
+constexpr MessageNumbers kMonsterRows{{}, kMonsterColumnNumbers};
+constexpr MessageNumbers kMerchantRows{{}, kMerchantPlaceNumbers};
+
 struct Handled {
   int id;
   const char* layout;
   MessageHandler handler;
-  std::span<const NumberInText> numbers = {};
+  MessageNumbers numbers = {};
 };
 
 constexpr Handled kHandled[] = {
@@ -76,7 +152,7 @@ constexpr Handled kHandled[] = {
     {ITEM_DEFINITION, "u16[35*s]", on_item_definition},
     {PLAYERS_ONLINE_INFO, "6*s u16", on_players_online_info, kMovementSettingTexts},
     {ITEM_LIST_END, "", on_item_list_end},
-    {MONSTER_DEFINITION, "u16[18*s]", on_monster_definition},
+    {MONSTER_DEFINITION, "u16[18*s]", on_monster_definition, kMonsterRows},
     {MONSTER_LIST_END, "", on_monster_list_end},
     {SHOPS_DATA, "s", on_shops_data},
     {ABILITIES_DATA, "s", on_abilities_data},
@@ -89,8 +165,9 @@ constexpr Handled kHandled[] = {
     {DEFOPTION_SET, "u8", on_defoption_set},
     {ITEM_DATABASE, "s", on_item_database},
     // Other players: arrivals and departures, warps, rooms, possessions.
-    {PLAYER_SPAWN, "s u32 u16 s16 s16 s u8 u8 s s s s u8 8*s 5*s s s s s u8 u8 s u16 u32", on_player_spawn},
-    {PLAYER_LOGGED_IN, "s u32 u16 s16 s16 u8 s s s s s u8 8*s u8 s u32", on_player_logged_in},
+    {PLAYER_SPAWN, "s u32 u16 s16 s16 s u8 u8 s s s s u8 8*s 5*s s s s s u8 u8 s u16 u32", on_player_spawn,
+     kPlayerSpawnNumbers},
+    {PLAYER_LOGGED_IN, "s u32 u16 s16 s16 u8 s s s s s u8 8*s u8 s u32", on_player_logged_in, kPlayerLoggedInNumbers},
     {PLAYER_LOGGED_OUT, "s", on_player_logged_out},
     {PLAYER_KICKED, "s", on_player_kicked},
     {WARP_PLAYER, "s s", on_warp_player, kWarpPlaceNumbers},
@@ -100,10 +177,10 @@ constexpr Handled kHandled[] = {
     {PVP_FLAG, "s", on_pvp_flag},
     // Other players' movement. The status effect's three numbers follow
     // only for a remote player; its handler reads them then.
-    {PLAYER_KEY, "s u8 u8 u32 u16 4*s", on_player_key},
+    {PLAYER_KEY, "s u8 u8 u32 u16 4*s", on_player_key, kPlayerKeyNumbers},
     {PLAYER_AIR, "s u32 u16 s", on_player_air},
     {PLAYER_MOVED, "s u32 u16", on_player_moved},
-    {REMOTE_POSITION, "s u32 u32 3*s", on_remote_position},
+    {REMOTE_POSITION, "s u32 u32 3*s", on_remote_position, kRemotePositionNumbers},
     {PLAYER_STATUS_FX, "s", on_player_status_fx},
     // Other players' looks and attacks.
     {SIT_STATE, "s u8 s", on_cosmetic_state},
@@ -121,10 +198,10 @@ constexpr Handled kHandled[] = {
     {CIRCLE_SET, "s s", on_circle_set},
     {MORPH, "s u8", on_morph},
     {EMOTE, "s s", on_emote},
-    {PLAYER_ATTACK, "s s u32 u16 s s", on_player_attack},
+    {PLAYER_ATTACK, "s s u32 u16 s s", on_player_attack, kPlayerAttackNumbers},
     // The local player's numbers.
     {PLAYER_VITALS, "4*u16", on_player_vitals},
-    {EFFECTIVE_STATS, "6*u8 s u16 u16 4*s u16 u8 s", on_effective_stats},
+    {EFFECTIVE_STATS, "6*u8 s u16 u16 4*s u16 u8 s", on_effective_stats, kEffectiveStatNumbers},
     {XP_UPDATE, "u32", on_xp_update},
     {LEVEL_UP, "u8 u16 u16 u32 u8", on_level_up},
     {STATS_UPDATE, "5*u8 u16 u16 u8", on_stats_update},
@@ -137,12 +214,12 @@ constexpr Handled kHandled[] = {
     {TRIHARD_RESULT, "s u16", on_trihard_result},
     {SECRET_FOUND, "u8 u8", on_secret_found},
     {POTION_USED, "s u8 s", on_potion_used},
-    {POTION_SETTINGS, "s", on_potion_settings},
+    {POTION_SETTINGS, "s", on_potion_settings, kPotionNumbers},
     // Abilities and the server's tunables of abilities and the dash.
     {ABILITY_USED, "u8 4*s", on_ability_used},
     {ABILITY_COOLDOWNS_RESET, "", on_ability_cooldowns_reset},
     {U16_119, "u16", on_u16_119},
-    {DART_SETTINGS, "3*s", on_dart_settings},
+    {DART_SETTINGS, "3*s", on_dart_settings, kDashNumbers},
     // Items, drops, claims and currency.
     {ITEM_DROP, "s u32 u16 u32 s s", on_item_drop},
     {DROP_AT, "s u32 u16", on_drop_at},
@@ -166,7 +243,7 @@ constexpr Handled kHandled[] = {
     {MONSTER_EXISTING, "s s u32 u32 u16 4*u8 s", on_monster_existing},
     {MONSTER_MOVE, "s u32 u16 s", on_monster_move},
     {MONSTER_SYNC, "s u32 u16", on_monster_sync},
-    {MONSTER_ACTION, "s u32 u16 s s", on_monster_action},
+    {MONSTER_ACTION, "s u32 u16 s s", on_monster_action, kMonsterActionNumbers},
     {MONSTER_HIT, "s u32 s s", on_monster_hit},
     {MONSTER_REMOVED, "s", on_monster_removed},
     // Hits, deaths and effects on players.
@@ -178,11 +255,11 @@ constexpr Handled kHandled[] = {
     {PLAYER_RESPAWN, "s u16 u16", on_player_respawn, kRespawnPlaceNumbers},
     {SPAWN_SAVED, "u8", on_spawn_saved},
     {PLAYER_DIED, "s s u16 u16 s s u16", on_player_died, kDeathPlaceNumbers},
-    {DOT_EFFECT, "s s u8 s u8", on_dot_effect},
+    {DOT_EFFECT, "s s u8 s u8", on_dot_effect, kEffectNumbers},
     {DAMAGE_TEXT, "s u8 u8", on_damage_text},
     // Decoys, fools and the boss battle.
     {DECOY_SPAWN, "s s u32 u16", on_decoy_spawn},
-    {DECOY_MOVE, "s u32 u16 s s", on_decoy_move},
+    {DECOY_MOVE, "s u32 u16 s s", on_decoy_move, kDecoyMoveNumbers},
     {DECOY_HP, "s u8", on_decoy_hp},
     {DECOY_REMOVED, "s", on_decoy_removed},
     {DECOY_AT, "u32 u32 u16", on_decoy_at},
@@ -228,13 +305,53 @@ constexpr Handled kHandled[] = {
     // Merchants, platforms and deployables.
     {BALLOON_MERCHANT, "s s u32 s u32 u8", on_balloon_merchant},
     {MERCHANT_GONE, "", on_merchant_gone},
-    {MERCHANT_SPAWN, "u8[3*s u32]", on_merchant_spawn},
+    {MERCHANT_SPAWN, "u8[3*s u32]", on_merchant_spawn, kMerchantRows},
     {MERCHANT_AT, "s s u32 u32", on_merchant_at},
     {MERCHANT_TO, "s", on_merchant_to},
     {PLATFORM_PLACED, "3*s 2*u32 u8", on_platform_placed},
     {DEPLOYABLE_PLACED, "s s 2*u32 s", on_deployable_placed},
     {DEPLOYABLE_REMOVED, "s", on_deployable_removed},
 };
+
+// How many texts a run of layout words lays, a counted group being none
+// ("s 2*u32 3*s": four).
+constexpr size_t TextsOf(std::string_view words) {
+  size_t texts = 0;
+  for (size_t i = 0; i < words.size();) {
+    const size_t end = std::min(words.find(' ', i), words.size());
+    const std::string_view word = words.substr(i, end - i);
+    const size_t star = word.find('*');
+    if (word.find('[') == std::string_view::npos && word.substr(star == std::string_view::npos ? 0 : star + 1) == "s") {
+      size_t repeat = star == std::string_view::npos ? 1 : 0;
+      for (size_t d = 0; d < star && star != std::string_view::npos; ++d) repeat = repeat * 10 + size_t(word[d] - '0');
+      texts += repeat;
+    }
+    i = end + 1;
+  }
+  return texts;
+}
+
+// A layout's parts about its first counted group: the words before the
+// group's count, the group's own words, and the words after it (the group
+// itself when the layout has none).
+struct LayoutParts {
+  std::string_view before, group, after;
+};
+constexpr LayoutParts PartsOf(std::string_view layout) {
+  const size_t open = layout.find('[');
+  if (open == std::string_view::npos) return {layout, {}, {}};
+  const size_t count = layout.rfind(' ', open);
+  const size_t close = layout.find(']', open);
+  const std::string_view before = count == std::string_view::npos ? std::string_view() : layout.substr(0, count);
+  if (close == std::string_view::npos) return {before, layout.substr(open + 1), {}};
+  return {before, layout.substr(open + 1, close - open - 1), layout.substr(close + 1)};
+}
+
+// How many texts a layout lays before its first counted group (the texts
+// whose place in the message the layout alone fixes).
+constexpr size_t LeadingTexts(std::string_view layout) { return TextsOf(PartsOf(layout).before); }
+// How many texts each row of its first counted group lays.
+constexpr size_t RowTexts(std::string_view layout) { return TextsOf(PartsOf(layout).group); }
 
 constexpr std::array<ServerMessage, 256> BuildTable() {
   std::array<ServerMessage, 256> table{};
@@ -247,7 +364,8 @@ constexpr std::array<ServerMessage, 256> BuildTable() {
   for (const Handled& h : kHandled) {
     table[h.id].layout = h.layout;
     table[h.id].handler = h.handler;
-    table[h.id].numbers = h.numbers;
+    table[h.id].numbers = h.numbers.texts;
+    table[h.id].rows = {h.numbers.rows, LeadingTexts(h.layout), RowTexts(h.layout)};
   }
   return table;
 }
@@ -270,32 +388,28 @@ constexpr bool NamesItsMessage(const char* what, int id, const char* name) {
   }
 }
 
-// How many texts a layout lays before its first counted group (the texts
-// whose place in the message the layout alone fixes).
-constexpr size_t LeadingTexts(std::string_view layout) {
-  size_t texts = 0;
-  for (size_t i = 0; i < layout.size();) {
-    const size_t end = std::min(layout.find(' ', i), layout.size());
-    const std::string_view word = layout.substr(i, end - i);
-    if (word.find('[') != std::string_view::npos) break;
-    const size_t star = word.find('*');
-    if (word.substr(star == std::string_view::npos ? 0 : star + 1) == "s") {
-      size_t repeat = star == std::string_view::npos ? 1 : 0;
-      for (size_t d = 0; d < star && star != std::string_view::npos; ++d) repeat = repeat * 10 + size_t(word[d] - '0');
-      texts += repeat;
-    }
-    i = end + 1;
-  }
-  return texts;
+// A number names one of `texts` texts, and a field only with a delimiter.
+constexpr bool NamesATextOf(const NumberInText& number, size_t texts) {
+  return number.text >= 1 && number.text <= texts && (number.field.word == 0 || number.field.delimiter != '\0');
 }
 
 // Every number a row names lies in one of the layout's leading texts, which
-// the frame's check keeps for it.
+// the frame's check keeps for it, and so does the text its presence
+// depends on. The numbers of its rows lie in a row's texts, of a layout
+// whose one counted group, of flat fields, lays the last of its texts.
 constexpr bool NumbersAreItsTexts(const Handled& h) {
   const size_t texts = std::min(LeadingTexts(h.layout), Incoming::kFoundTexts);
-  for (const NumberInText& number : h.numbers) {
-    if (number.text < 1 || number.text > texts || (number.field.word > 0 && number.field.delimiter == '\0'))
-      return false;
+  for (const NumberInText& number : h.numbers.texts) {
+    if (!NamesATextOf(number, texts) || number.when.text > texts) return false;
+  }
+  if (h.numbers.rows.empty()) return true;
+  const LayoutParts parts = PartsOf(h.layout);
+  const size_t perRow = RowTexts(h.layout);
+  if (perRow == 0 || parts.group.find('[') != std::string_view::npos || TextsOf(parts.after) > 0 ||
+      parts.after.find('[') != std::string_view::npos)
+    return false;
+  for (const NumberInText& number : h.numbers.rows) {
+    if (!NamesATextOf(number, perRow) || number.when.text != 0) return false;
   }
   return true;
 }

@@ -32,8 +32,10 @@ struct ServerMessage {
   const char* layout = nullptr;      // the fields after the id
   bool gated = false;                // handled only while `connected` (cut to a whole number) is at least 1
   MessageHandler handler = nullptr;  // nullptr: not handled, the client deletes the buffer
-  // The numbers its texts carry, which must fit the world before it runs.
+  // The numbers its texts carry, and those its rows carry (a table's
+  // columns), which must fit the world before it runs.
   std::span<const NumberInText> numbers;
+  RowNumbers rows = {};
 };
 
 // The table's entry of a message id (0 to 255).

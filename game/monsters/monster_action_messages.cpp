@@ -2,7 +2,6 @@
 // (hide, attack, rage, jump, a knock or a push), the hits players deal them
 // and their removal. A message for an id no live monster carries changes
 // nothing.
-#include <cmath>
 #include <string>
 
 #include "balloons/balloons.h"
@@ -37,13 +36,9 @@ bool AttacksWithItsWeapon(const Value& kind) {
   return false;
 }
 
-// One of an action's two numbers, a speed: a text that gives no finite
-// number moves nothing, so the monster's own step and gravity go on as if
-// from rest instead of never making a number of its speed again.
-Value ActionSpeed(const Value& data, int field) {
-  const Value speed = real(get_word(data, field, kColon));
-  return std::isfinite(speed.Real()) ? speed : Value(0);
-}
+// One of an action's two numbers ("x:y"), a speed; the frame has refused
+// one no world can use (client/message_numbers.h).
+Value ActionSpeed(const Value& data, int field) { return real(get_word(data, field, kColon)); }
 
 // The monster's part of an action: the first row whose action text matches.
 // The action's data is its facing, its direction or its two numbers.

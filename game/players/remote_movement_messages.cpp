@@ -4,6 +4,8 @@
 // own step moves it in between. The same messages may name the local
 // player: the server then corrects its position, or steers it while a
 // movement effect holds it.
+#include <string>
+
 #include "chat/name_lists.h"
 #include "client/server_messages.h"
 #include "effects/sailor_splash.h"
@@ -27,6 +29,10 @@ constexpr int kPvpKey = 80;
 constexpr int kSitKey = 88;
 constexpr int kJumpKey = 203;
 constexpr int kDartKey = 210;
+
+// PLAYER_STATUS_FX's speed and gravity, each a whole text.
+constexpr NumberInField kStatusSpeed{0, 0, WorldNumber::kSpeed, "speed"};
+constexpr NumberInField kStatusGravity{0, 0, WorldNumber::kGravity, "gravity"};
 
 // The local player steered by its own relayed keys while a movement effect
 // ("i") holds it; the PvP key also flags it for combat.
@@ -203,20 +209,23 @@ SERVER_MESSAGE(on_remote_position) {
 
 // Another player's gravity, and its horizontal speed when the mode asks.
 // The three numbers are read only for a remote player found here; one that
-// the message does not hold drops it.
+// the message does not hold, or a speed or gravity no world can use
+// (client/message_numbers.h), drops it as the frame drops a message.
 SERVER_MESSAGE(on_player_status_fx) {
   me[estn] = in.str();
   const Value found = OtherPlayer(me, me[estn], LetterCase::Exact, esti);
   if (found.IsUndefined()) return;
-  const Value speed = real(in.str());
-  const Value gravity = real(in.str());
+  const Value speedText = in.str();
+  const Value gravityText = in.str();
   const Value mode = real(in.str());
-  if (in.short_read()) {
-    show_debug_message("Server message 73 (PLAYER_STATUS_FX) dropped: it ends before its fields do");
+  std::string problem = "it ends before its fields do";
+  if (in.short_read() || !field_fits_the_world(kStatusSpeed, speedText, &problem) ||
+      !field_fits_the_world(kStatusGravity, gravityText, &problem)) {
+    show_debug_message("Server message 73 (PLAYER_STATUS_FX) dropped: " + problem);
     return;
   }
-  me[estih] = speed;
-  me[estig] = gravity;
+  me[estih] = real(speedText);
+  me[estig] = real(gravityText);
   me[estim] = mode;
   of(found)[realgrav] = me[estig];
   if (me[estim] == 1) of(found)[hspd] = me[estih];

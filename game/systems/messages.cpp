@@ -150,6 +150,11 @@ Value* Incoming::FoundTexts::TakeLater(size_t start, size_t* zero) {
 // ---------------------------------------------------------------------------
 // Layouts
 
+void Incoming::walk_texts(std::string_view layout, TextSink* texts) const {
+  LayoutWalk walk(bytes_, at_, texts);
+  walk.Sequence(layout);
+}
+
 std::optional<size_t> Incoming::fields_end(std::string_view layout, std::string* problem) const {
   found_.Clear();
   LayoutWalk walk(bytes_, at_, &found_);

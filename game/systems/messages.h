@@ -244,6 +244,10 @@ class Incoming {
   // past the texts it keeps (the first kFoundTexts).
   const Value* found_text(size_t n) const { return found_.Peek(n); }
   static constexpr size_t kFoundTexts = 64;
+  // Walks `layout` over the fields from the current position, as the check
+  // does, handing each text it passes to `texts`; reads nothing. For a
+  // check of texts past the ones the check keeps (the rows of a table).
+  void walk_texts(std::string_view layout, TextSink* texts) const;
 
  private:
   // The strings of the first texts the check found, each copied as its end

@@ -264,7 +264,7 @@ class LoginExchange(GameCase):
              session_start(settings="4:0.2:11:6:1e308:0:Welcome to a local server.:1:0:100")),
             ("Session start dropped: its jump (-inf) lies outside -1000 to 1000",
              session_start(settings="4:0.2:-inf:6:0.6:0:Welcome to a local server.:1:0:100")),
-            ("Session start dropped: its place's x (1e+39) lies outside -16777216 to 16777216",
+            ("Session start dropped: its place's x (1e+39) lies outside -4294967296 to 4294967296",
              session_start(data_one=character_record(spawn=("rm_world", 10 ** 39, 9400)))),
             ("Character info dropped: its place's y (nan)", info),
         ]
@@ -283,6 +283,17 @@ class LoginExchange(GameCase):
                 self.assertEqual(self.info(), "before")
                 self.assertEqual(self.game.room(), "rm_welcome")
                 self.assertEqual(self.game.traced(), [])
+
+    def test_a_replay_level_past_any_world_is_kept_to_the_worlds_most(self):
+        """Shown over the player in roman numerals, thousands as repeated
+        "M": a level of 1e15 would be written a thousand billion times."""
+        self.game.stub("room_goto", None)
+        self.addCleanup(self.game.unstub, "room_goto")
+        for level, kept in [("1e15", 9999), ("inf", 9999), ("9999", 9999), ("12", 12)]:
+            with self.subTest(level):
+                self.reply(session_start(data_one=character_record(replay_level=level)))
+                self.assertEqual(self.game.get("global", "replay_level"), kept)
+        self.assertEqual(self.game.debug_lines("clamped to 9999"), 2)
 
     def test_z_character_info_reaches_the_spawn_room(self):
         # The last of the class: the client leaves the login screen.

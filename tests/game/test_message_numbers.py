@@ -1,25 +1,47 @@
 """Numbers the server writes into its texts that no world can use: a
-movement setting, a place ("room-x-y", a tombstone's "x:y") or a knock
-("x:y") that is not finite or lies outside its range (docs/GAME_CODE.md)
-is refused as a malformed message is: one debug line naming the message
-and the number, nothing of the message applied, and the frames go on.
-Three hostile sessions come byte for byte over the real connection: a
-merchant, then a gravity of -1e308 (its merchant's fall would never end
-the frame); a respawn at x = 1e20 (the player's next step found no
-nearest instance that far, a fatal error); a respawn beyond single
-precision, where the player's balloon anchor failed the physics world's
-check every frame. Then what holds whatever a number holds: the player's
-step wherever it stands, an animation's frame at any speed, and the pixel
-loops the server's speeds drive, which make at most 1000 passes a step."""
+movement setting, a place ("room-x-y", a tombstone's "x:y"), a knock
+("x:y"), another player's speeds, gravity, facing and attack speed, the
+local player's effective speeds, a dash's, a potion's and a soak's, a
+decoy's and a monster's facing and pushes, the monster table's moving
+columns and a merchant's place in the merchant list that is not finite or
+lies outside its range (docs/GAME_CODE.md) is refused as a malformed
+message is: one debug line naming the message and the number, nothing of
+the message applied, and the frames go on; the ends of each range, and a
+text an action does not read as a number, are taken. Three hostile
+sessions come byte for byte over the real connection: a merchant, then a
+gravity of -1e308 (its merchant's fall would never end the frame); a
+respawn at x = 1e20 (the player's next step found no nearest instance that
+far, a fatal error); a respawn beyond single precision, where the player's
+balloon anchor failed the physics world's check every frame. Then what
+holds whatever a number holds: the player's step wherever it stands, an
+animation's frame at any speed, and the pixel loops the server's speeds
+drive, which make at most 1000 passes a step."""
 import unittest
 
-from fixtures import GameCase, World, hold_timed_traffic, message, player_spawn
-from fixtures.monsters import definition, row
+from fixtures import GameCase, World, action, definition, hold_timed_traffic, message, monster_spawn, player_spawn, row
 
 MOVEMENT = ("settings_agi_base", "settings_agi", "settings_jump", "settings_leap", "settings_gravity")
 PLAYERS_ONLINE_INFO, PLAYER_RESPAWN, PLAYER_DIED, WARP_PLAYER, MERCHANT_AT = 16, 28, 32, 49, 144
 PLAYER_ATTACK, PLAYER_HURT, PVP_HIT, PLAYER_HIT_BY_MONSTER, PLAYER_KNOCKED = 18, 27, 30, 54, 95
 DECOY_SPAWN, DECOY_MOVE = 232, 233
+PLAYER_KEY, PLAYER_LOGGED_IN, MONSTER_ACTION, MONSTER_DEFINITION, EFFECTIVE_STATS = 6, 8, 11, 19, 23
+MERCHANT_SPAWN, PLAYER_STATUS_FX, DOT_EFFECT, POTION_SETTINGS, REMOTE_POSITION, DART_SETTINGS = (
+    62,
+    73,
+    154,
+    162,
+    222,
+    243,
+)
+# Another player, a monster and a decoy far from the local player (which
+# stands at home): once landed, nothing of them moves by itself there.
+OTHER, MONSTER, DECOY, NEWCOMER = "Other", "m7", "d7", "Newcomer"
+CLIENT = "obj_client"
+OTHER_MOTION = ("hspd", "vspd", "realbspeed", "realgrav", "sd", "image_xscale", "weapon")
+LOCAL_MOTION = ("realbspeed", "realjump", "realgrav", "realaspeed", "soaked_value", "dot_mnv")
+SETTINGS = ("s_dart_length", "s_dart_speed", "potions_speed", "potions_jump")
+FAR = (8000, 9000)
+KINDS = [row("spr_bleep", speed=3, hp=10, atkspeed=0.5), row("spr_flowa", hp=30, jump=8, speed=6)]
 DIED = "s s u16 u16 s s u16"
 OUTSIDE = (-50000, 5000)  # left of the world room: nothing there to meet
 
@@ -40,6 +62,63 @@ def dropped(message_id, name, problem):
     return "Server message %d (%s) dropped: its %s" % (message_id, name, problem)
 
 
+def key(hspd="4", vspd="0", gravity="0.6", facing="1"):
+    return message(PLAYER_KEY, "s u8 u8 u32 u16 4*s", OTHER, 37, 1, FAR[0], FAR[1], hspd, vspd, gravity, facing)
+
+
+def newcomer(**fields):
+    return player_spawn(character=NEWCOMER, x=FAR[0], y=FAR[1], state="standing", mounted=0, possession="0", **fields)
+
+
+def logged_in(gravity):
+    layout = "s u32 u16 s16 s16 u8 s s s s s u8 8*s u8 s u32"
+    skins = ["no_skin"] * 8
+    return message(
+        PLAYER_LOGGED_IN, layout, NEWCOMER, FAR[0], FAR[1], 0, 0, 1, "", "", "", "", "", 0, *skins, 0, gravity, 0
+    )
+
+
+def position(hspd="0", vspd="0"):
+    return message(REMOTE_POSITION, "s u32 u32 3*s", OTHER, FAR[0], FAR[1], hspd, vspd, "0")
+
+
+def attack(speed):
+    return message(PLAYER_ATTACK, "s s u32 u16 s s", OTHER, "spr_rapier", FAR[0], FAR[1], speed, "")
+
+
+def status_fx(speed="0", gravity="0.6", mode="1"):
+    return message(PLAYER_STATUS_FX, "4*s", OTHER, speed, gravity, mode)
+
+
+def stats(speed="4", jump="11", gravity="0.6", attack_speed="0.3"):
+    layout = "6*u8 s u16 u16 4*s u16 u8 s"
+    return message(
+        EFFECTIVE_STATS, layout, 1, 1, 1, 1, 0, 1, speed, 100, 100, jump, gravity, attack_speed, "0", 1, 1, "0"
+    )
+
+
+def dash(length="130", cooldown="1", speed="5"):
+    return message(DART_SETTINGS, "3*s", length, cooldown, speed)
+
+
+def potions(text):
+    return message(POTION_SETTINGS, "s", text)
+
+
+def effect(letter, extra, on=1):
+    return message(DOT_EFFECT, "s s u8 s u8", "Tester", letter, on, extra, 1)
+
+
+def decoy_move(what, facing):
+    return message(DECOY_MOVE, "s u32 u16 s s", DECOY, FAR[0], 0, what, facing)
+
+
+def merchants(*records):
+    """MERCHANT_SPAWN: (name, place, info, id) records."""
+    values = [field for record in records for field in record]
+    return message(MERCHANT_SPAWN, "u8[3*s u32]", len(records), *values)
+
+
 # (what, the message, the debug line's text): none of these is applied.
 # fmt: off
 REFUSED = [
@@ -54,8 +133,9 @@ REFUSED = [
     ("a jump of a billion", settings(jump="1e9"), dropped(16, "PLAYERS_ONLINE_INFO", "jump (1e+09)")),
     ("a leap past 1000", settings(leap="1000.5"), dropped(16, "PLAYERS_ONLINE_INFO", "leap (1000.5)")),
     ("a respawn at x = 1e20", respawn("99999999999999999999"),
-     dropped(28, "PLAYER_RESPAWN", "place's x (1e+20) lies outside -16777216 to 16777216")),
-    ("a respawn past 2^24", respawn("rm_world-16777217-9400"), dropped(28, "PLAYER_RESPAWN", "place's x (16777217)")),
+     dropped(28, "PLAYER_RESPAWN", "place's x (1e+20) lies outside -4294967296 to 4294967296")),
+    ("a respawn past 2^32", respawn("rm_world-4294967297-9400"),
+     dropped(28, "PLAYER_RESPAWN", "place's x (4294967297)")),
     ("a respawn beyond single precision", respawn("rm_world-1312-1e39"),
      dropped(28, "PLAYER_RESPAWN", "place's y (1e+39)")),
     ("a death's spawn of no number", died(spawn="rm_world-nan-9400"), dropped(32, "PLAYER_DIED", "place's x (nan)")),
@@ -71,6 +151,98 @@ REFUSED = [
      dropped(54, "PLAYER_HIT_BY_MONSTER", "knock's y (inf)")),
     ("a knock-back of a billion", message(PLAYER_KNOCKED, "s u32 u16 s s", "Tester", 1312, 9400, "x", "-1e9:0"),
      dropped(95, "PLAYER_KNOCKED", "knock's x (-1e+09)")),
+    # Another player's motion: its first pass moves it by all of a speed, and
+    # its facing is the scale it is drawn and measured at.
+    ("a key's speed past 1000", key(hspd="1000.5"),
+     dropped(6, "PLAYER_KEY", "speed (1000.5) lies outside -1000 to 1000")),
+    ("a key's fall of no number", key(vspd="nan"), dropped(6, "PLAYER_KEY", "vertical speed (nan)")),
+    ("a key's gravity that lifts", key(gravity="100.5"), dropped(6, "PLAYER_KEY", "gravity (100.5)")),
+    ("a key's facing of two", key(facing="2"), dropped(6, "PLAYER_KEY", "facing (2) lies outside -1 to 1")),
+    ("an arrival as wide as the world", newcomer(facing="-1e9"), dropped(7, "PLAYER_SPAWN", "facing (-1e+09)")),
+    ("an arrival's endless gravity", newcomer(gravity="inf"), dropped(7, "PLAYER_SPAWN", "gravity (inf)")),
+    ("a login's gravity", logged_in("-1"), dropped(8, "PLAYER_LOGGED_IN", "gravity (-1) lies outside 0 to 100")),
+    ("a reported speed past the world", position(hspd="-1e20"), dropped(222, "REMOTE_POSITION", "speed (-1e+20)")),
+    ("a reported fall without end", position(vspd="inf"), dropped(222, "REMOTE_POSITION", "vertical speed (inf)")),
+    ("an attack past any animation", attack("2147483648"),
+     dropped(18, "PLAYER_ATTACK", "attack speed (2147483648) lies outside -1000 to 1000")),
+    ("a status effect's speed", status_fx(speed="1e300"), dropped(73, "PLAYER_STATUS_FX", "speed (1e+300)")),
+    ("a status effect's gravity", status_fx(gravity="-0.5"), dropped(73, "PLAYER_STATUS_FX", "gravity (-0.5)")),
+    # The local player's.
+    ("an effective speed of a billion", stats(speed="1e9"), dropped(23, "EFFECTIVE_STATS", "speed (1e+09)")),
+    ("an effective jump without end", stats(jump="-inf"), dropped(23, "EFFECTIVE_STATS", "jump (-inf)")),
+    ("an effective gravity of no number", stats(gravity="nan"), dropped(23, "EFFECTIVE_STATS", "gravity (nan)")),
+    ("an effective attack speed", stats(attack_speed="-1001"), dropped(23, "EFFECTIVE_STATS", "attack speed (-1001)")),
+    ("a dash's length of no number", dash(length="nan"), dropped(243, "DART_SETTINGS", "dash length (nan)")),
+    ("a dash's speed", dash(speed="5000"), dropped(243, "DART_SETTINGS", "dash speed (5000)")),
+    ("a potion's speed", potions("600:90:1e9:3:50"), dropped(162, "POTION_SETTINGS", "potion's speed (1e+09)")),
+    ("a potion's jump", potions("600:90:2:inf:50"), dropped(162, "POTION_SETTINGS", "potion's jump (inf)")),
+    ("a soak past a hundredfold", effect("j", "101"),
+     dropped(154, "DOT_EFFECT", "soak (101) lies outside -100 to 100")),
+    # Creatures: facings, pushes, a seed's throw.
+    ("a decoy's facing", decoy_move("w", "3"), dropped(233, "DECOY_MOVE", "facing (3)")),
+    ("a monster's facing", action(MONSTER, "a", "1e30"), dropped(11, "MONSTER_ACTION", "facing (1e+30)")),
+    ("a monster's target and facing", action(MONSTER, "h", "-2"), dropped(11, "MONSTER_ACTION", "facing (-2)")),
+    ("a monster's push upwards", action(MONSTER, "i", "5:1e9"), dropped(11, "MONSTER_ACTION", "push's y (1e+09)")),
+    ("a monster's knock of no number", action(MONSTER, "k", "nan:1"), dropped(11, "MONSTER_ACTION", "push's x (nan)")),
+    ("a seed thrown past the world", action(MONSTER, "seed", "1e300"),
+     dropped(11, "MONSTER_ACTION", "seed's speed (1e+300)")),
+    # The rows of tables: the monster table's moving columns, the merchants.
+    ("a monster kind walking past 1000", definition([row("spr_zed", speed=200000)]),
+     dropped(19, "MONSTER_DEFINITION", "speed in row 1 (2e+05) lies outside -1000 to 1000")),
+    ("a second kind jumping without end", definition([KINDS[0], row("spr_zed", jump="inf")]),
+     dropped(19, "MONSTER_DEFINITION", "jump in row 2 (inf)")),
+    ("a kind's attack of no number", definition([row("spr_zed", atkspeed="nan")]),
+     dropped(19, "MONSTER_DEFINITION", "atkspeed in row 1 (nan)")),
+    ("a ball's top speed", definition([row("spr_zed", flees="-1e9", type="interactive")]),
+     dropped(19, "MONSTER_DEFINITION", "flees in row 1 (-1e+09)")),
+    ("a merchant beyond single precision", merchants(("spr_merchant_public", "1e39:9000", "", 5)),
+     dropped(62, "MERCHANT_SPAWN", "merchant's x in row 1 (1e+39)")),
+    ("a second merchant's height", merchants(("Ruzer", "2000", "", 4), ("spr_merchant_private", "3000:nan", "", 6)),
+     dropped(62, "MERCHANT_SPAWN", "merchant's y in row 2 (nan)")),
+]
+# fmt: on
+
+
+# (what, the message, where it lands, the variables and the values it
+# leaves there): the ends of each range, and the texts an action does not
+# read as a number, are taken. Each is delivered into the networking event
+# and read at once, before a step could move anything.
+# fmt: off
+ACCEPTED = [
+    ("a key at the ends", key(hspd="-1000", vspd="1000", gravity="100", facing="-1"),
+     "other", ("hspd", "realbspeed", "realgrav", "sd"), [-1000, -1000, 100, -1]),
+    ("a key at the other ends", key(hspd="1000", gravity="0", facing="1"),
+     "other", ("hspd", "realgrav", "sd"), [1000, 0, 1]),
+    ("an arrival at the ends", newcomer(facing="1", gravity="100"), "newcomer", ("sd", "realgrav"), [1, 100]),
+    ("a login at the least gravity", logged_in("0"), "newcomer", ("realgrav",), [0]),
+    ("a report at the ends", position(hspd="1000", vspd="-1000"), "other", ("hspd", "vspd"), [1000, -1000]),
+    ("an attack at the least speed", attack("-1000"), "other", ("image_speed",), [-1000]),
+    ("a status effect at the ends", status_fx(speed="-1000", gravity="100"), "other", ("hspd", "realgrav"),
+     [-1000, 100]),
+    ("effective stats at the ends", stats(speed="1000", jump="-1000", gravity="0", attack_speed="1000"),
+     "player", ("realbspeed", "realjump", "realgrav", "realaspeed"), [1000, -1000, 0, 1000]),
+    ("a dash at the ends", dash(length="4294967296", speed="-1000"), "client", ("s_dart_length", "s_dart_speed"),
+     [4294967296, -1000]),
+    ("potions at the ends", potions("600:90:-1000:1000:50"), "client", ("potions_speed", "potions_jump"),
+     [-1000, 1000]),
+    ("a soak at the least", effect("j", "-100"), "player", ("dot_mnv", "soaked_value"), ["j", -100]),
+    ("a stun, its extra unread", effect("t", "1e9"), "player", ("dot_mnv",), ["t"]),
+    ("a decoy's walk facing left", decoy_move("w", "-1"), "decoy", ("sd", "chasing"), ["-1", 1]),
+    ("a decoy's stop, its facing unread", decoy_move("0", "nan"), "decoy", ("chasing",), [0]),
+    ("a decoy's jump, its facing unread", decoy_move("j", "7"), "decoy", ("jumping",), [1]),
+    ("a monster's target, facing left", action(MONSTER, "Tester", "-1"), "monster", ("target", "sd", "image_xscale"),
+     ["Tester", -1, -1]),
+    ("a monster's push at the ends", action(MONSTER, "i", "1000:-1000"), "monster", ("hspd", "vspd"), [1000, 1000]),
+    ("a monster's knock, its facing kept", action(MONSTER, "k", "-1000:1000"), "monster", ("kd", "sd"), [-1, -1]),
+    ("a monster's lost target, its data unread", action(MONSTER, "no", "1e300"), "monster", ("target",), ["no"]),
+    ("a seed at the least speed", action(MONSTER, "seed", "-1000"), "projectile", ("hspd",), [-1000]),
+    ("a kind at the ends of its moving columns",
+     definition([KINDS[0], row("spr_zed", speed=-1000, atkspeed=1000, knockx=1000, knocky=-1000, knockresist=1000,
+                               flees=-1000, jump=1000)]),
+     "table", ("speed", "atkspeed", "knockx", "knocky", "knockresist", "flees", "jump"),
+     ["-1000", "1000", "1000", "-1000", "1000", "-1000", "1000"]),
+    ("merchants at the ends", merchants(("spr_merchant_public", "4294967296:-4294967296", "", 8)), "merchant",
+     ("x", "y"), [4294967296, -4294967296]),
 ]
 # fmt: on
 
@@ -87,16 +259,51 @@ class NumbersNoWorldCanUse(GameCase):
         self.home = (1312, 9400)
         for name, value in zip(("x", "y"), self.home):
             game.set("obj_player", name, value)
+        self.others_far_away()
+
+    def others_far_away(self):
+        """Another player, a monster and a decoy, far from the local player
+        and landed: their steps then leave them as they are."""
+        game = self.game
+        game.inject(definition(KINDS))
+        if game.call(CLIENT, "get_instance_from_character", OTHER) == "--":
+            game.inject(player_spawn(character=OTHER, x=FAR[0], y=FAR[1], state="standing", mounted=0, possession="0"))
+        if game.call(CLIENT, "get_monster_instance_from_mid", MONSTER) == "--":
+            game.inject(monster_spawn("spr_bleep", MONSTER, x=FAR[0], y=FAR[1]))
+        if game.call(CLIENT, "get_decoy_instance_from_mid", DECOY) == "--":
+            game.inject(message(DECOY_SPAWN, "s s u32 u16", "spr_flowa", DECOY, FAR[0], FAR[1]))
+        for creature in (self.other(), self.monster()):
+            game.set(creature, "first_touch", 1)
+
+    def other(self):
+        return int(self.game.call(CLIENT, "get_instance_from_character", OTHER))
+
+    def monster(self):
+        return int(self.game.call(CLIENT, "get_monster_instance_from_mid", MONSTER))
+
+    def decoy(self):
+        return int(self.game.call(CLIENT, "get_decoy_instance_from_mid", DECOY))
 
     def state(self):
         """What the messages would change: the settings, where the player
-        stands, the fields the handlers keep, the tombstones, the chat."""
+        stands, the fields the handlers keep, the tombstones, the chat; the
+        other player's, the monster's, the decoy's and the local player's
+        motion, the dash's and the potions' settings, the monster table,
+        the players and merchants shown."""
         game = self.game
+        table = [game.call(CLIENT, "get_monster_info", kind, "speed") for kind in ("spr_bleep", "spr_zed")]
         return (
             [game.get("global", name) for name in MOVEMENT]
             + [game.get("obj_player", n) for n in ("x", "y", "kxamt")]
             + [game.get("obj_client", n) for n in ("dspn", "dchar", "wploc", "mkb", "kinfo", "pond")]
             + [game.count("instances:obj_tombstone"), len(game.chat())]
+            + [game.get(self.other(), n) for n in OTHER_MOTION]
+            + [game.get(self.monster(), n) for n in ("hspd", "vspd", "kspd", "sd", "image_xscale", "target", "hidden")]
+            + [game.get(self.decoy(), n) for n in ("sd", "chasing", "targetx", "jumping")]
+            + [game.get("obj_player", n) for n in LOCAL_MOTION]
+            + [game.get(CLIENT, n) for n in SETTINGS]
+            + table
+            + [game.count("instances:" + n) for n in ("obj_player_dummy", "obj_merchant", "obj_projectile")]
         )
 
     def deliver(self, payloads, line, taken=lambda: False):
@@ -179,6 +386,53 @@ class NumbersNoWorldCanUse(GameCase):
         game.step(3)
         self.assertGreater(game.get("obj_player", "x"), 1e19)
 
+    def test_the_ends_of_each_range_and_the_texts_no_number_binds_are_taken(self):
+        game = self.game
+        self.addCleanup(self.others_leave)
+        refused = self.debug_lines("dropped")
+        for what, payload, where, names, values in ACCEPTED:
+            with self.subTest(what):
+                game.inject(payload)
+                self.assertEqual([self.read(where, name) for name in names], values)
+        self.assertEqual(self.debug_lines("dropped"), refused)
+
+    def read(self, where, name):
+        """A variable of what an accepted message changed."""
+        game = self.game
+        if where == "table":
+            return game.call(CLIENT, "get_monster_info", "spr_zed", name)
+        places = {
+            "other": self.other,
+            "monster": self.monster,
+            "decoy": self.decoy,
+            "newcomer": lambda: game.call(CLIENT, "get_instance_from_character", NEWCOMER),
+            "projectile": lambda: game.call("none", "instance_find", self.index("obj_projectile"), 0),
+            "merchant": lambda: game.call("none", "instance_find", self.index("obj_merchant"), 0),
+            "player": lambda: "obj_player",
+            "client": lambda: CLIENT,
+        }
+        return game.get(places[where](), name)
+
+    def others_leave(self):
+        """What the accepted messages made or changed goes again: the
+        local player's effects and stats, the dash and potion settings,
+        the newcomer, the seed, the merchant, and the creatures (made anew
+        far away for the next case)."""
+        game = self.game
+        game.inject(effect("t", "0", on=0))
+        game.inject(effect("j", "0", on=0))
+        game.inject(stats())
+        game.inject(dash())
+        game.inject(potions("600:90:2:3:50"))
+        game.inject(message(41, "s", NEWCOMER))
+        game.inject(message(41, "s", OTHER))
+        game.inject(message(25, "s", MONSTER))
+        game.inject(message(235, "s", DECOY))
+        for name in ("obj_projectile", "obj_merchant"):
+            while game.count("instances:" + name) > 0:
+                game.call("none", "instance_destroy", game.call("none", "instance_find", self.index(name), 0))
+        game.step(3)
+
     def test_the_ends_of_each_range_are_taken(self):
         game = self.game
         refused = self.debug_lines("dropped: its")
@@ -187,8 +441,8 @@ class NumbersNoWorldCanUse(GameCase):
         self.assertEqual([game.get("global", name) for name in MOVEMENT], [-1000, 1000, -1000, 1000, 100])
         self.server.send(settings(gravity="0", motd="still"))
         game.step_until(lambda: game.get("global", "settings_gravity") == 0, limit=100)
-        self.server.send(respawn("rm_world-16777216-0"))
-        game.step_until(lambda: game.get("obj_player", "x") == 16777216, limit=100)
+        self.server.send(respawn("rm_world-4294967296-0"))
+        game.step_until(lambda: game.get("obj_player", "x") == 4294967296, limit=100)
         self.assertEqual(self.debug_lines("dropped: its"), refused)
 
 
@@ -213,9 +467,10 @@ class AnimationsAtSpeedsNoSpriteHas(GameCase):
 
 class PixelLoopsEndWithinTheStep(GameCase):
     """Each mover out in the open, left of the world room, where it meets
-    nothing, with a speed the server drove (a decoy's jump and walk from the
-    monster table) or a gravity setting no world has: it moves at most 1000
-    pixels, or makes at most 1000 passes, in one step."""
+    nothing, with a speed far past any world's (a decoy's jump and walk,
+    which the server's DECOY_MOVE starts) or a gravity setting no world has:
+    it moves at most 1000 pixels, or makes at most 1000 passes, in one
+    step."""
 
     world = World(frames=2, then=(hold_timed_traffic,), scope="module")
 
@@ -231,14 +486,18 @@ class PixelLoopsEndWithinTheStep(GameCase):
         self.game.step()
         return before - self.game.get(instance, "y")
 
-    def test_a_decoy_jumping_and_walking_as_its_table_row_says(self):
+    def test_a_decoy_jumping_and_walking_as_its_variables_say(self):
+        """The monster table's speeds are checked as they arrive; a decoy
+        that holds speeds far past them anyway still ends the step."""
         game = self.game
-        game.inject(definition([row("spr_flowa", hp=30, jump=200000, speed=200000)]))
+        game.inject(definition([row("spr_flowa", hp=30, jump=8, speed=6)]))
         game.inject(message(DECOY_SPAWN, "s s u32 u16", "spr_flowa", "far", 0, OUTSIDE[1]))
         decoy = int(game.call("obj_client", "get_decoy_instance_from_mid", "far"))
         self.addCleanup(game.inject, message(235, "s", "far"))
         game.set(decoy, "x", OUTSIDE[0])
         game.set(decoy, "jumping", 0)
+        game.set(decoy, "jump", 200000)
+        game.set(decoy, "movement_speed", 200000)
         game.inject(message(DECOY_MOVE, "s u32 u16 s s", "far", 0, 0, "j", "1"))
         self.assertEqual(game.get(decoy, "vspd"), -200000)
         self.assertLessEqual(self.rise_in_one_step(decoy), 1000)

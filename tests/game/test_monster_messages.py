@@ -343,14 +343,15 @@ class MonsterMovesAndActions(Case):
         self.assertEqual(self.get(self.bleep, "x"), [2000])  # a bleep keeps its own place
         self.send(monster_spawn("spr_forestbird_1", "b1"))
         bird = self.monster("b1")
-        self.send(action("b1", "a", "270", x=2222, y=3333))
+        # The data is the bird's facing, and the dropping's direction too.
+        self.send(action("b1", "a", "1", x=2222, y=3333))
         shots = self.instances("obj_projectile")
         self.assertEqual(len(shots), 1)
         self.assertEqual(
             self.get(shots[0], "owner", "type", "direction", "sprite_index", "hspd", "vspd", "shot"),
-            [bird, "forestbirdpoo", 270, self.asset("spr_forestbirdpoo"), 0, 0, 1],
+            [bird, "forestbirdpoo", 1, self.asset("spr_forestbirdpoo"), 0, 0, 1],
         )
-        self.assertEqual(self.get(bird, "attacking", "x", "y", "sd"), [0, 2222, 3333, 270])
+        self.assertEqual(self.get(bird, "attacking", "x", "y", "sd"), [0, 2222, 3333, 1])
         self.send(action("b1", "seed", "-4"))
         seed = self.instances("obj_projectile")[1]
         self.assertEqual(

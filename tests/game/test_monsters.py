@@ -444,17 +444,21 @@ class Monsters(GameCase):
 
     def test_speeds_that_are_no_number_move_nothing(self):
         """The server's MONSTER_ACTION "i" sets both speeds and "k" knocks by
-        two numbers; a text that gives no finite number moves nothing, and
-        the monster still falls once it walks off its ground (a speed of no
-        number would never make a number again)."""
+        two numbers; a text that gives no finite number is refused with the
+        whole message, so the monster keeps its speeds and still falls once
+        it walks off its ground (a speed of no number would never make a
+        number again)."""
         g = self.game
         monster = self.spawn("spr_bleep", FIELD_X, FIELD_Y, mid="nanny")
         self.ground(FIELD_X - 200, FIELD_Y)
         g.step_until(lambda: g.get(monster, "inair") == 0, limit=30)
         x, y = self.get(monster, "x", "y")
         for kind, data in (("i", "nan:nan"), ("i", "inf:-inf"), ("k", "nan:inf")):
+            speeds = self.get(monster, "hspd", "vspd", "kspd")
+            refused = g.debug_lines("(MONSTER_ACTION) dropped: its push's")
             g.inject(action("nanny", kind, data))
-            self.assertEqual((g.get(monster, "hspd"), g.get(monster, "vspd")), (0, 0), (kind, data))
+            self.assertEqual(g.debug_lines("(MONSTER_ACTION) dropped: its push's"), refused + 1, (kind, data))
+            self.assertEqual(self.get(monster, "hspd", "vspd", "kspd"), speeds, (kind, data))
             self.assertFalse(math.isnan(g.get(monster, "kspd")), (kind, data))
         g.step(3)
         self.assertEqual(self.get(monster, "x", "y"), (x, y))

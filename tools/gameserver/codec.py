@@ -271,7 +271,7 @@ def read_layouts(text):
     (a row may name, after its handler, the numbers its texts carry)."""
     block = text[text.index("kHandled[]") :]
     block = block[: block.index("};")]
-    rows = re.findall(r'\{([A-Z0-9_]+), "([^"]*)", on_[a-z0-9_]+(?:, k[A-Za-z0-9_]+)?\}', block)
+    rows = re.findall(r'\{([A-Z0-9_]+), "([^"]*)", on_[a-z0-9_]+(?:,\s*k[A-Za-z0-9_]+)?\}', block)
     return {name: layout for name, layout in rows}
 
 

@@ -55,7 +55,8 @@ GAME_EVENT(obj_client, Other, 68) {
   if (message.handler != nullptr && (!message.gated || all_whole({global[connected]}))) {
     std::string problem;
     const auto end = in.fields_end(message.layout, &problem);
-    if (!end || !numbers_fit_the_world(message.numbers, in, &problem)) {
+    if (!end || !numbers_fit_the_world(message.numbers, in, &problem) ||
+        !rows_fit_the_world(message.rows, message.layout, in, &problem)) {
       show_debug_message("Server message " + std::to_string(id) + " (" + message.name + ") dropped: " + problem);
       return;
     }

@@ -12,6 +12,7 @@
 #include "client/requests.h"
 #include "client/settings.h"
 #include "login/login_messages.h"
+#include "players/remote_players.h"
 #include "systems/game_code.h"
 #include "systems/messages.h"
 #include "text/words.h"
@@ -191,6 +192,9 @@ void SplitSession(const Value& rates, const Value& settings) {
   // spawn point "room-x-y".
   const Value record = global[data_one];
   StoreFields(record, kGreater, {{status, 1, kNumber}, {level, 2, kNumber}, {replay_level, 17, kNumber}});
+  // Written in roman numerals over the player, thousands as repeated "M":
+  // kept within what the world's messages keep it to.
+  global[replay_level] = ReplayLevel(global[replay_level]);
   const Value spawn = Text(record, 3, kGreater);
   StoreFields(spawn, kHyphen, {{spawn_room, 1, kText}, {spawn_x, 2, kNumber}, {spawn_y, 3, kNumber}});
   StoreFields(record, kGreater, {{xp, 4, kNumber}, {weapon, 5, kText}, {hat, 6, kText}});
