@@ -10,7 +10,7 @@ import struct
 import time
 import unittest
 
-from fixtures import GameCase, ProbeError, World, clear_sent, ids, what_the_world_sets
+from fixtures import NO_VERSION_ANSWER, GameCase, ProbeError, World, clear_sent, ids, what_the_world_sets
 
 SESSION_READY, SEND_UDP_POS, AUTO_PING, SAVE_STATE, SERVER_SYNC = 220, 222, 55, 44, 92
 CLIENT = "obj_client"
@@ -553,7 +553,6 @@ class LostServer(GameCase):
 
 
 PARTICLES = ("particle_systems", "particle_types", "emitters")
-NO_VERSION_ANSWER = "The client version check got no answer"
 
 
 def particles(game):

@@ -13,7 +13,7 @@ import time
 import unittest
 
 # fmt: off
-from fixtures import (GameCase, GameServer, ProbeError, World, clear_sent, click, connected, ids, press_action_button,
+from fixtures import (NO_VERSION_ANSWER, GameCase, GameServer, ProbeError, World, clear_sent, click, connected, ids, press_action_button,
                       serve_locally, session_start, start_client, u8_message)
 # fmt: on
 from net.peer.game_server import pack_message
@@ -701,7 +701,7 @@ class Updater(unittest.TestCase):
             with self.subTest(status=site.status, reply=site.version_reply):
                 game = self.start(site)
                 # The reply comes through the web thread in its own time.
-                game.until(lambda: "The client version check got no answer" in game.log())
+                game.until(lambda: NO_VERSION_ANSWER in game.log())
                 self.assertEqual(game.get(SCREEN, "version_update"), 0)
                 self.assertEqual([c for c in game.traced() if c[0] in ("get_save_filename", "game_end")], [])
                 game.close()

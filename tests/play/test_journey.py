@@ -9,8 +9,9 @@ import unittest
 
 # fmt: off
 from fixtures.local_game import (ANSWER_WAIT, CONTROL, INVENTORY_BUTTON, JUMP, MONSTER_KINDS, POTION, RIGHT,
-                                 STATS_BUTTON, STILL_MONSTERS, LocalGame, ProbeError, staff_parcel)
+                                 STATS_BUTTON, STILL_MONSTERS, LocalGame, staff_parcel)
 # fmt: on
+from fixtures.probe import NO_VERSION_ANSWER
 from gameserver.circles import ROYAL
 
 NAME, PASSWORD = "Tester", "secret1"
@@ -82,6 +83,10 @@ class FirstSessions(unittest.TestCase):
 
     def test_1_a_new_player_registers_and_stands_in_the_world_with_its_hud_and_chat(self):
         g = self.game
+        # The login screen's version check holds its request's header map
+        # until its refused answer comes, on the request's own thread: what
+        # the screen holds is counted once that answer is in.
+        g.until(lambda: g.debug_lines(NO_VERSION_ANSWER) >= 1, 150)
         g.step(5)
         self.__class__.at_the_login_screen = g.resources()
         g.register(NAME, PASSWORD)
@@ -336,6 +341,7 @@ class FirstSessions(unittest.TestCase):
         # other player seen have given back all they held.
         self.world.command("fireworks")
         g.until(lambda: g.count("instances:obj_firework") > 0, 120)
+        refused = g.debug_lines(NO_VERSION_ANSWER)
         g.key(27)
         g.step(5)
         g.key(27)
@@ -344,12 +350,8 @@ class FirstSessions(unittest.TestCase):
         self.assertIn(g.frame - quit_at, range(295, 302))
         self.assertEqual(g.count("instances:obj_client"), 0)
         self.assertIsNone(self.world.query(lambda s: s.player(NAME)))
-        # The login screen's version check holds its request's header map
-        # until its refused answer comes, on the request's own thread.
-        try:
-            g.until(lambda: g.resources() == self.at_the_login_screen, 150)
-        except ProbeError:
-            pass
+        # The new login screen's version check is answered in its own time.
+        g.until(lambda: g.debug_lines(NO_VERSION_ANSWER) > refused, 150)
         self.assertEqual(g.resources(), self.at_the_login_screen)
         g.step(5)
         g.log_in(NAME, PASSWORD)
