@@ -120,7 +120,7 @@ class Harness:
 
     def reopen(self):
         """The same data folder served afresh, as after a restart."""
-        self.server.store.save()
+        self.server.close()
         self.server = Server(
             self.folder.name, rules=self.rules, seed=3, strict=True, limits=self.limits, clock=self.clock
         )
@@ -139,6 +139,6 @@ class Harness:
             self.server.tick()
 
     def close(self):
-        self.server.store.wait_for_writes()
+        self.server.store.close()
         self.server.hashing.shutdown()
         self.folder.cleanup()
