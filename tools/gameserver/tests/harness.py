@@ -118,6 +118,14 @@ class Harness:
     def client(self, name="peer"):
         return Client(self.server, name)
 
+    def players(self, *names):
+        """A client for each name, logged in as it and in the world (each
+        from an address of its own, the name in lower case)."""
+        clients = [self.client(name.lower()) for name in names]
+        for client, name in zip(clients, names):
+            client.log_in(name)
+        return clients
+
     def reopen(self):
         """The same data folder served afresh, as after a restart."""
         self.server.close()

@@ -63,9 +63,7 @@ class Cosmetics(unittest.TestCase):
     def test_a_cosmetic_worn_is_kept_and_shown_to_the_room_until_taken_off(self):
         h = Harness()
         self.addCleanup(h.close)
-        ann, bob = h.client("ann"), h.client("bob")
-        ann.log_in("Ann")
-        bob.log_in("Bob")
+        ann, bob = h.players("Ann", "Bob")
         h.give("Ann", "spr_trailskin_keen")
         bob.new()
         for on in (1, 0):
@@ -510,9 +508,7 @@ class Deaths(unittest.TestCase):
     def test_a_death_in_the_square_room_is_answered_there_and_takes_the_player_to_its_spawn_flag(self):
         h = Harness()
         self.addCleanup(h.close)
-        c, there = h.client("ann"), h.client("bob")
-        c.log_in("Ann")
-        there.log_in("Bob")
+        c, there = h.players("Ann", "Bob")
         for client in (c, there):
             client.request(b"\xa0\x01" + text("rm_squared_1"))
             client.request(b"\xbe")  # in the square room
