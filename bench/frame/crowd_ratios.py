@@ -104,7 +104,9 @@ def crowd_world(players, monsters):
 
 def stand_on_the_crowds_ground(server):
     """The client's account, its character on the crowd's ground."""
-    server.store.register(NAME, PASSWORD)
+    from gameserver import store
+
+    server.store.register(NAME, store.new_credentials(PASSWORD))
     blocks = server.world.ground_near(CROWD_FROM, CROWD_TO, 300)
     if len(blocks) != 1:
         sys.exit("the crowd's ground is %d blocks, not one: %s" % (len(blocks), blocks))

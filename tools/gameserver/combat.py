@@ -41,17 +41,19 @@ def spawn_point(server, p):
 
 def die(server, p):
     """The player falls and stands again at its spawn flag, whole; its new
-    life starts once its client has put it there."""
+    life starts once its client has put it there. The room it fell in sees
+    the death (the tombstone stands there), the player too; a death in
+    another room then takes it to the world room."""
     room, x, y = spawn_point(server, p)
     tomb = "%d:%d" % (int(p.x), int(p.y))
     p.hp, p.nrg = p.hpmax, p.nrgmax
-    if room != p.room:
-        world.change_room(server, p, room, x, y)
-    p.x, p.y = x, y
     p.dead = True
     server.send_room(
         p.room, "PLAYER_DIED", p.name, "%s-%d-%d" % (room, x, y), clamp_u16(p.hp), clamp_u16(p.nrg), tomb, "no_skin", 0
     )
+    if room != p.room:
+        world.change_room(server, p, room, x, y)
+    p.x, p.y = x, y
     p.remember_place()
     world.probe(server, p, lambda: live_again(p))
 

@@ -1,6 +1,8 @@
 """Accounts and the start of play.
 
-    REGISTER_CHARACTER  -> REGISTER_RESULT (1 made, 0 the name is taken)
+    REGISTER_CHARACTER  -> REGISTER_RESULT (1 made and saved, 0 the name is taken);
+                           an address that made too many accounts of late gets 0
+                           too, without a try
     LOGIN_CHARACTER     -> LOGIN_RESULT (0 and a refusal code, or 1 and "ok;<name>:1");
                            an address that gave too many wrong passwords of late
                            is refused ("Too many connections.") without a try
@@ -38,14 +40,14 @@ REFUSED_ONLINE = "-5"
 REFUSED_OUTDATED = "-6"
 
 
-class WrongPasswords:
-    """The wrong passwords given from each address of late: one that gave
-    `most` within `seconds` gets no try until the oldest of them is that
-    old, however it reconnects."""
+class PerAddressLimit:
+    """What each address did of late (gave a wrong password, made an
+    account): one that did it `most` times within `seconds` is refused
+    until the oldest of them is that old, however it reconnects."""
 
     def __init__(self, most, seconds, clock):
         self.most, self.seconds, self.clock = most, seconds, clock
-        self.times = {}  # address -> the times of its last wrong passwords, at most `most`
+        self.times = {}  # address -> the times it did it last, at most `most`
 
     def refused(self, address):
         times = self.times.get(address)
@@ -53,7 +55,7 @@ class WrongPasswords:
 
     def count(self, address):
         now = self.clock()
-        # Addresses with no wrong password of late are forgotten.
+        # Addresses that did nothing of late are forgotten.
         for old in [a for a, t in self.times.items() if now - t[-1] >= self.seconds]:
             del self.times[old]
         self.times.setdefault(address, collections.deque(maxlen=self.most)).append(now)
@@ -69,13 +71,21 @@ async def on_register(server, session, values):
     ):
         log.warning("%s: a register request the login screen would not send", session.connection.peer)
         return
+    address = session.connection.address
     made = False
-    if server.store.account(name) is None:
+    if server.store.account(name) is not None:
+        log.info("register %s: taken", name)
+    elif server.new_accounts.refused(address):
+        # The client has no other answer to a refused registration.
+        log.info("%s: a register for %s refused, too many new accounts of late", session.connection.peer, name)
+    else:
+        server.new_accounts.count(address)  # counted now: a burst of tries at once is held back too
         credentials = await server.off_the_loop(store.new_credentials, password)
         made = server.store.register(name, credentials)
-    log.info("register %s: %s", name, "made" if made else "taken")
+        log.info("register %s: %s", name, "made" if made else "taken")
     if made:
         claims.send(server, name, claims.welcome(server))
+        await server.store.saved()  # made is said only once it is on the disk
     session.send("REGISTER_RESULT", 1 if made else 0)
 
 
@@ -277,9 +287,9 @@ def on_echo_reply(server, session, values):
 
 
 def install(server):
-    server.wrong_passwords = WrongPasswords(
-        server.limits.wrong_passwords, server.limits.wrong_password_seconds, server.clock
-    )
+    limits = server.limits
+    server.wrong_passwords = PerAddressLimit(limits.wrong_passwords, limits.wrong_password_seconds, server.clock)
+    server.new_accounts = PerAddressLimit(limits.new_accounts, limits.new_account_seconds, server.clock)
     for step in range(191, 198):
         server.on("ECHO_REPLY_%d" % step, on_echo_reply)
     server.on("REGISTER_CHARACTER", on_register)

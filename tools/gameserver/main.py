@@ -46,6 +46,11 @@ def parse(arguments):
                              "are refused until the oldest is that old (default %(default)s)")
     bounds.add_argument("--wrong-password-seconds", type=float, default=limits.wrong_password_seconds, metavar="S",
                         help="the while over which wrong passwords count (default %(default)s)")
+    bounds.add_argument("--new-accounts", type=int, default=limits.new_accounts, metavar="N",
+                        help="accounts one address may make within --new-account-seconds; its registrations "
+                             "are refused until the oldest is that old (default %(default)s)")
+    bounds.add_argument("--new-account-seconds", type=float, default=limits.new_account_seconds, metavar="S",
+                        help="the while over which new accounts count (default %(default)s)")
     # fmt: on
     return p.parse_args(arguments)
 
@@ -57,6 +62,8 @@ def limits_of(options):
         frame_seconds=options.frame_seconds,
         wrong_passwords=options.wrong_passwords,
         wrong_password_seconds=options.wrong_password_seconds,
+        new_accounts=options.new_accounts,
+        new_account_seconds=options.new_account_seconds,
     )
 
 
@@ -78,9 +85,13 @@ def read_terminal(server, loop):
 
 
 async def serve(options, summary):
-    server = Server(
-        options.data, log_path=options.log, seed=options.seed, strict=options.strict, limits=limits_of(options)
-    )
+    try:
+        server = Server(
+            options.data, log_path=options.log, seed=options.seed, strict=options.strict, limits=limits_of(options)
+        )
+    except store.FolderInUse as error:
+        print("Cannot start: %s." % error, file=sys.stderr, flush=True)
+        return 1
     bound = []
     for host in HOSTS:
         try:

@@ -5,8 +5,9 @@ handshake, then reads frames; each request is decoded by the codec and
 handed to the handler its area registered. A request that does not decode,
 or that no area handles, is logged and dropped; a handler's own failure is
 logged and ends nothing but that request. A handler that waits (for the
-password hashing, which runs on worker threads) holds up only its own
-connection's next request. A client that breaks the framing or leaves
+password hashing, which runs on worker threads, or for a save, which the
+store's writer thread writes) holds up only its own connection's next
+request. A client that breaks the framing or leaves
 (also in the middle of a message) is cleaned up like one that logs out.
 The tick (30 a second) moves monsters and bots and saves.
 
@@ -50,16 +51,27 @@ class Limits:
     refused as the runner's own server refuses them); a frame begun must
     have arrived whole within `frame_seconds`; an address that gave
     `wrong_passwords` wrong passwords within `wrong_password_seconds` is
-    refused further logins until the oldest of them is that old."""
+    refused further logins until the oldest of them is that old; one that
+    made `new_accounts` accounts within `new_account_seconds` is refused
+    further ones in the same way."""
 
     def __init__(
-        self, connections=100, per_address=20, frame_seconds=10.0, wrong_passwords=5, wrong_password_seconds=60.0
+        self,
+        connections=100,
+        per_address=20,
+        frame_seconds=10.0,
+        wrong_passwords=5,
+        wrong_password_seconds=60.0,
+        new_accounts=10,
+        new_account_seconds=3600.0,
     ):
         self.connections = connections
         self.per_address = per_address
         self.frame_seconds = frame_seconds
         self.wrong_passwords = wrong_passwords
         self.wrong_password_seconds = wrong_password_seconds
+        self.new_accounts = new_accounts
+        self.new_account_seconds = new_account_seconds
 
 
 def load_rules(path=RULES):
@@ -373,6 +385,6 @@ class Server:
             listener.close()
         for session in list(self.sessions):
             session.connection.close()
-        self.store.save()
+        self.store.close()
         self.messages.close()
         self.hashing.shutdown(wait=False, cancel_futures=True)

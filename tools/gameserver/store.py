@@ -1,16 +1,23 @@
 """The accounts and characters, kept in one JSON file of the data folder
 ("accounts.json"), written whole to a temporary file and renamed over the
 old one, so a crash never leaves half a file (a temporary file that a
-killed write left is removed at the next start). Passwords are kept only as
-salted scrypt hashes, made and checked by `new_credentials` and
-`password_matches`, which touch no shared state (so they may run on a
-thread of their own). Staff accounts are the names listed one a line in
-"staff.txt" beside it (compared without regard to case).
+killed write left is removed at the next start). The writes run on a writer
+thread of their own, one after another. One server at a time holds the
+folder, by an advisory lock on "server.lock": a second one would remove the
+temporary file of the first one's write and write over its accounts.
+
+Passwords are kept only as salted scrypt hashes, made and checked by
+`new_credentials` and `password_matches`, which touch no shared state (so
+they may run on a thread of their own). Staff accounts are the names listed
+one a line in "staff.txt" beside it (compared without regard to case).
 
     {"accounts": {"<lower-case name>": {"name", "salt", "hash", "character"}},
      "circles": {"<name>": {"leader", "members": {"<name>": rank}, "funds"}},
      "next_unique": n}
 """
+import asyncio
+import concurrent.futures
+import fcntl
 import hashlib
 import hmac
 import json
@@ -19,7 +26,6 @@ import os
 import re
 import secrets
 import tempfile
-import threading
 
 from . import character
 
@@ -27,6 +33,7 @@ log = logging.getLogger("gameserver")
 
 FILE = "accounts.json"
 STAFF_FILE = "staff.txt"
+LOCK_FILE = "server.lock"
 # The temporary files of `write` (tempfile's names: the prefix and eight
 # letters, digits or underscores).
 TEMPORARY_PREFIX = ".accounts-"
@@ -55,11 +62,40 @@ def password_matches(salt, hashed, password):
     return hmac.compare_digest(hash_password(password, bytes.fromhex(salt)), hashed)
 
 
+class FolderInUse(Exception):
+    """Another server holds the data folder."""
+
+    def __init__(self, folder, holder):
+        super().__init__(
+            "the data folder %s is in use by another server%s"
+            % (folder, " (process %s)" % holder if holder.isdigit() else "")
+        )
+
+
+def hold_folder(folder):
+    """The folder's lock file, locked for as long as the file returned stays
+    open (the lock goes with the process, however it ends), with the
+    holder's process id in it; FolderInUse when another process holds it."""
+    f = open(os.path.join(folder, LOCK_FILE), "a+", encoding="utf-8")
+    try:
+        fcntl.flock(f, fcntl.LOCK_EX | fcntl.LOCK_NB)
+    except BlockingIOError:
+        f.seek(0)
+        holder = f.read().strip()
+        f.close()
+        raise FolderInUse(folder, holder) from None
+    f.truncate(0)
+    f.write("%d\n" % os.getpid())
+    f.flush()
+    return f
+
+
 class Store:
     def __init__(self, folder, rules):
         self.folder = folder
         self.rules = rules
         os.makedirs(folder, exist_ok=True)
+        self.lock = hold_folder(folder)  # before anything in the folder is touched
         self.path = os.path.join(folder, FILE)
         self.remove_leftovers()
         self.data = {"accounts": {}, "circles": {}, "next_unique": 1}
@@ -67,7 +103,9 @@ class Store:
             with open(self.path, encoding="utf-8") as f:
                 self.data.update(json.load(f))
         self.dirty = False
-        self.writer = None  # the thread of a background write
+        self.writer = concurrent.futures.ThreadPoolExecutor(1, thread_name_prefix="store-writer")
+        self.last_write = None  # the future of the write handed to the writer last
+        self.next_write = None  # the task of the write that will take what changes now
 
     def remove_leftovers(self):
         """The temporary files of writes that were cut short (the process
@@ -82,13 +120,14 @@ class Store:
         return self.data["accounts"].get(name.lower())
 
     def register(self, name, credentials):
-        """An account of `new_credentials`; False when the name is taken."""
+        """An account of `new_credentials`, kept in memory (the caller saves
+        it); False when the name is taken."""
         if self.account(name) is not None:
             return False
         self.data["accounts"][name.lower()] = dict(
             credentials, name=name, character=character.new_character(name, self.rules, self.next_unique)
         )
-        self.save()
+        self.dirty = True
         return True
 
     def character(self, name):
@@ -130,20 +169,53 @@ class Store:
             self.save()
 
     def save_in_background(self):
-        """What changed is written by a worker thread, so the tick that asks
+        """What changed is written by the writer thread, so the tick that asks
         does not wait for the disk; the data are copied as text first. A
         write still under way leaves the change for the next call."""
-        if not self.dirty or (self.writer is not None and self.writer.is_alive()):
+        if not self.dirty or self.writing():
             return
-        text = self.serialized()
+        self.hand_to_writer(self.serialized())
+
+    async def saved(self):
+        """Returns once what changed so far is on the disk, written by the
+        writer thread while the loop goes on. What changes while a write is
+        under way is written by the next one, together: a stream of changes
+        costs one copy of the data per write, not one each."""
+        self.dirty = True
+        if self.next_write is None:
+            self.next_write = asyncio.ensure_future(self.write_next())
+        await asyncio.shield(self.next_write)
+
+    async def write_next(self):
+        try:
+            while self.writing():
+                await asyncio.wait([asyncio.wrap_future(self.last_write)])
+        finally:
+            self.next_write = None  # what changes from here on waits for a later write
+        try:
+            await asyncio.wrap_future(self.hand_to_writer(self.serialized()))
+        except Exception:
+            self.dirty = True
+            raise
+
+    def hand_to_writer(self, text):
         self.dirty = False
-        self.writer = threading.Thread(target=self.write, args=(text,), name="store-writer", daemon=True)
-        self.writer.start()
+        self.last_write = self.writer.submit(self.write, text)
+        return self.last_write
+
+    def writing(self):
+        return self.last_write is not None and not self.last_write.done()
 
     def wait_for_writes(self):
-        if self.writer is not None:
-            self.writer.join()
-            self.writer = None
+        if self.last_write is not None:
+            concurrent.futures.wait([self.last_write])
+
+    def close(self):
+        """Writes everything, then lets the folder go (after this the store
+        writes nothing)."""
+        self.save()
+        self.writer.shutdown()
+        self.lock.close()
 
     def serialized(self):
         return json.dumps(self.data, indent=1, sort_keys=True)

@@ -118,9 +118,17 @@ class Harness:
     def client(self, name="peer"):
         return Client(self.server, name)
 
+    def players(self, *names):
+        """A client for each name, logged in as it and in the world (each
+        from an address of its own, the name in lower case)."""
+        clients = [self.client(name.lower()) for name in names]
+        for client, name in zip(clients, names):
+            client.log_in(name)
+        return clients
+
     def reopen(self):
         """The same data folder served afresh, as after a restart."""
-        self.server.store.save()
+        self.server.close()
         self.server = Server(
             self.folder.name, rules=self.rules, seed=3, strict=True, limits=self.limits, clock=self.clock
         )
@@ -139,6 +147,6 @@ class Harness:
             self.server.tick()
 
     def close(self):
-        self.server.store.wait_for_writes()
+        self.server.store.close()
         self.server.hashing.shutdown()
         self.folder.cleanup()

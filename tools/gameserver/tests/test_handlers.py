@@ -1,11 +1,15 @@
 """Each area's answers, read with struct (no decoding of ours)."""
+import asyncio
 import json
 import os
 import struct
+import threading
 import unittest
+from unittest import mock
 
 from harness import Harness, text, texts
 
+from gameserver import store
 from gameserver.server import Limits
 
 
@@ -66,6 +70,73 @@ class Accounts(unittest.TestCase):
             with self.subTest(seconds=seconds, address=address, password=password):
                 now[0] = 1000.0 + seconds
                 self.assertEqual(answer(h.client(address), password), said)  # a new connection each time
+
+    def test_new_accounts_from_one_address_are_refused_for_a_while_however_it_reconnects(self):
+        now = [1000.0]
+        h = Harness(limits=Limits(new_accounts=2, new_account_seconds=600), clock=lambda: now[0])
+        self.addCleanup(h.close)
+
+        def answer(address, name):
+            client = h.client(address)  # a new connection each time
+            client.request(b"\x00" + text(name) + text("secret1") + text("") + text(""))
+            return client.new()
+
+        made, refused = [b"\x00\x01"], [b"\x00\x00"]  # refused as a name taken: the client knows no other answer
+        # (seconds on, the address, the name, the answer)
+        cases = [
+            (0, "here", "Ann", made),
+            (10, "here", "Bob", made),
+            (20, "here", "Cid", refused),  # held back
+            (20, "there", "Dan", made),  # another address is not
+            (30, "here", "Ann", refused),  # taken
+            (599, "here", "Cid", refused),
+            (600, "here", "Cid", made),  # the first has counted out
+            (601, "here", "Eve", refused),
+            (610, "here", "Eve", made),
+        ]
+        for seconds, address, name, said in cases:
+            with self.subTest(seconds=seconds, address=address, name=name):
+                now[0] = 1000.0 + seconds
+                self.assertEqual(answer(address, name), said)
+        with open(os.path.join(h.folder.name, "accounts.json")) as f:
+            self.assertEqual(sorted(json.load(f)["accounts"]), ["ann", "bob", "cid", "dan", "eve"])
+
+    def test_a_registration_waits_for_its_save_while_the_world_goes_on(self):
+        """The disk holds the save's write: meanwhile the world ticks and
+        another client is answered; the registration is answered once the
+        account is on the disk, in the file that a rename put there."""
+        h, disk, writing = self.h, threading.Event(), threading.Event()
+        flooder, other = h.client("there"), h.client("here")
+        real_fsync = os.fsync
+
+        def slow_fsync(fd):
+            writing.set()
+            disk.wait(5)
+            real_fsync(fd)
+
+        async def register_on_a_slow_disk():
+            loop = asyncio.get_running_loop()
+            ticks = asyncio.ensure_future(h.server.run_ticks())
+            pending = asyncio.ensure_future(
+                h.server.handle(flooder.session, b"\x00" + text("Ann") + text("secret1") + text("") + text(""))
+            )
+            self.assertTrue(await loop.run_in_executor(None, writing.wait, 30))
+            ticked = h.server.tick_count
+            await asyncio.sleep(0.2)
+            other.request(b"\x2a")  # a ping
+            held = (h.server.tick_count > ticked, other.new(), flooder.new())
+            disk.set()
+            await pending
+            ticks.cancel()
+            return held
+
+        with mock.patch.object(store.os, "fsync", slow_fsync):
+            ticked, pong, answered = asyncio.run(register_on_a_slow_disk())
+        self.assertEqual((ticked, pong, answered), (True, [b"\x2a"], []))
+        self.assertEqual(flooder.new(), [b"\x00\x01"])
+        self.assertEqual(sorted(os.listdir(h.folder.name)), ["accounts.json", "server.lock"])  # no temporary left
+        with open(os.path.join(h.folder.name, "accounts.json")) as f:
+            self.assertEqual(json.load(f)["accounts"]["ann"]["name"], "Ann")
 
     def test_only_salted_hashes_are_stored(self):
         c = self.h.client()

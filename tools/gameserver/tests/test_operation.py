@@ -1,7 +1,9 @@
 """The server as an operator runs it, a program of its own (serve.sh): its
-start over what a killed save left, its stop by Ctrl+C or SIGTERM with a
-player in the world, its terminal under a stream of bad frames, and what
-floods of half-sent frames and wrong passwords cost it and the others."""
+start over what a killed save left, a second one on the same data folder,
+its stop by Ctrl+C or SIGTERM with a player in the world, its terminal
+under a stream of bad frames, and what floods of half-sent frames, wrong
+passwords and registrations cost it and the others."""
+import itertools
 import json
 import os
 import signal
@@ -18,6 +20,7 @@ import unittest
 from harness import closed_by_the_server, text
 
 from gameserver import framing, gamedata
+from gameserver.server import Limits
 
 PROGRAM = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "gameserver"))
 PING, PONG = b"\x2a", b"\x2a"
@@ -191,6 +194,25 @@ class StartAndStop(Running):
             self.assertEqual(f.read(), saved)
         self.assertIn("ann", json.loads(saved)["accounts"])
 
+    def test_a_second_server_on_a_folder_in_use_says_so_and_touches_nothing_there(self):
+        server = self.start()
+        # As the temporary file of a write under way.
+        writing = os.path.join(server.folder, ".accounts-wr1t1ng_")
+        with open(writing, "w") as f:
+            f.write('{"accounts": {"half a save')
+        # fmt: off
+        second = subprocess.run([sys.executable, PROGRAM, "--port", str(free_port()), "--data", server.folder],
+                                stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=30)
+        # fmt: on
+        self.assertNotEqual(second.returncode, 0)
+        said = "Cannot start: the data folder %s is in use by another server (process %d).\n"
+        self.assertEqual((second.stdout, second.stderr), ("", said % (server.folder, server.process.pid)))
+        self.assertTrue(os.path.exists(writing))
+        in_the_world(self.peer(server), "Ann")  # the first serves on
+        self.assertEqual(server.stop(), 0)
+        self.start(folder=server.folder)  # the folder is free once it has stopped
+        self.assertFalse(os.path.exists(writing))  # and what it left is cleaned up
+
     def test_ctrl_c_or_sigterm_with_a_player_in_the_world_saves_closes_and_says_one_line(self):
         for sig in (signal.SIGINT, signal.SIGTERM):
             with self.subTest(signal=sig.name):
@@ -265,21 +287,62 @@ class Floods(Running):
         for held_back, arguments in ((True, []), (False, ["--wrong-passwords", "1000000000"])):
             with self.subTest(held_back=held_back):
                 server = self.start("--quiet", *arguments)
-                self.assertLess(self.ping_under_a_flood(server, held_back), 0.1)
+                waits, answers = self.ping_under_a_flood(server, lambda n: login("Ann", "not her password"), 1)
+                tried = sum(1 for a in answers if a == b"\x01\x00" + text("-3"))
+                # fmt: off
+                print("\nunder a wrong-password flood (%s): a ping's answer took %.1f ms (median), %.1f ms at "
+                      "worst; %d passwords tried, %d refused untried" % ("held back" if held_back else "every one tried",
+                                                                        1000 * statistics.median(waits),
+                                                                        1000 * max(waits), tried, len(answers) - tried),
+                      file=sys.stderr)
+                # fmt: on
+                self.assertEqual(len(answers) - tried > 0, held_back)
+                self.assertLess(statistics.median(waits), 0.1)
 
-    def ping_under_a_flood(self, server, held_back):
-        """The median time a ping's answer takes while the flood goes on."""
+    def test_another_client_is_answered_at_once_while_one_address_floods_registrations(self):
+        """As above, eight connections from one address register new names
+        without a pause: it makes the accounts its limit allows and no more;
+        where the limit is set out of reach, each account is hashed and
+        saved beside the loop."""
+        for held_back, arguments in ((True, []), (False, ["--new-accounts", "1000000000"])):
+            with self.subTest(held_back=held_back):
+                server = self.start("--quiet", *arguments)
+                waits, answers = self.ping_under_a_flood(
+                    server, lambda n: register("Flood%d" % n, "secret1"), 0, source="127.0.0.2"
+                )
+                made = answers.count(b"\x00\x01")
+                # fmt: off
+                print("\nunder a registration flood (%s): a ping's answer took %.1f ms (median), %.1f ms at worst; "
+                      "%d accounts made, %d refused" % ("held back" if held_back else "every one made",
+                                                       1000 * statistics.median(waits), 1000 * max(waits), made,
+                                                       len(answers) - made), file=sys.stderr)
+                # fmt: on
+                self.assertEqual(server.stop(), 0)
+                with open(os.path.join(server.folder, "accounts.json")) as f:
+                    accounts = json.load(f)["accounts"]
+                self.assertEqual(len(accounts), 1 + made)  # Ann's and the flood's, each answered once saved
+                if held_back:
+                    self.assertEqual(made, Limits().new_accounts)
+                else:
+                    self.assertEqual(made, len(answers))
+                self.assertLess(statistics.median(waits), 0.1)
+
+    def ping_under_a_flood(self, server, flood_request, answer_id, source="127.0.0.1"):
+        """The times 25 pings' answers take while eight connections from
+        `source` send flood_request(n) (n counting) without a pause, each
+        reconnecting when it is cut off; and the flood's answers."""
         owner = self.peer(server)
         in_the_world(owner, "Ann")
         stop = threading.Event()
         answers = []
+        counting = itertools.count()
 
         def flood():
             while not stop.is_set():
                 try:
-                    peer = Peer(server.port)
+                    peer = Peer(server.port, source=source)
                     while not stop.is_set():
-                        answer = peer.answer_to(login("Ann", "not her password"), 1)
+                        answer = peer.answer_to(flood_request(next(counting)), answer_id)
                         if answer is None:
                             break
                         answers.append(answer)
@@ -303,15 +366,7 @@ class Floods(Running):
             stop.set()
             for flooder in flooders:
                 flooder.join(60)
-        tried = sum(1 for a in answers if a == b"\x01\x00" + text("-3"))
-        # fmt: off
-        print("\nunder a wrong-password flood (%s): a ping's answer took %.1f ms (median), %.1f ms at worst; "
-              "%d passwords tried, %d refused untried" % ("held back" if held_back else "every one tried",
-                                                         1000 * statistics.median(waits), 1000 * max(waits),
-                                                         tried, len(answers) - tried), file=sys.stderr)
-        # fmt: on
-        self.assertEqual(len(answers) - tried > 0, held_back)
-        return statistics.median(waits)
+        return waits, list(answers)
 
 
 if __name__ == "__main__":

@@ -63,9 +63,7 @@ class Cosmetics(unittest.TestCase):
     def test_a_cosmetic_worn_is_kept_and_shown_to_the_room_until_taken_off(self):
         h = Harness()
         self.addCleanup(h.close)
-        ann, bob = h.client("ann"), h.client("bob")
-        ann.log_in("Ann")
-        bob.log_in("Bob")
+        ann, bob = h.players("Ann", "Bob")
         h.give("Ann", "spr_trailskin_keen")
         bob.new()
         for on in (1, 0):
@@ -506,6 +504,30 @@ class Deaths(unittest.TestCase):
                 self.assertEqual(p.hp, p.hpmax)
                 c.request(b"\xbe")  # the client has put its player at the flag
                 self.assertFalse(p.dead)
+
+    def test_a_death_in_the_square_room_is_answered_there_and_takes_the_player_to_its_spawn_flag(self):
+        h = Harness()
+        self.addCleanup(h.close)
+        c, there = h.players("Ann", "Bob")
+        for client in (c, there):
+            client.request(b"\xa0\x01" + text("rm_squared_1"))
+            client.request(b"\xbe")  # in the square room
+        c.new(), there.new()
+        c.request(b"\x06" + struct.pack("<HBIHB", 39, 1, 640, 10300, 0) + text("1"))  # fallen below it
+        c.request(b"\x27")
+        c.request(b"\x27")  # the next step's report, sent before the death was read
+        got = c.new()
+        spawn_x, spawn_y = h.server.world.flags[1]
+        died = ["Ann", "rm_world-%d-%d" % (spawn_x, spawn_y - 100), h.server.player("Ann").hpmax]
+        self.assertEqual([p[0] for p in got], [32, 41, 160, 190, 190])  # the death, Bob gone, the world room
+        self.assertEqual(list(codec.SERVER[32].decode(got[0])[:3]), died)
+        self.assertEqual(texts(got[2])[0], "rm_world")
+        # Bob saw it fall, and its tombstone stands where it fell.
+        self.assertEqual(codec.SERVER[32].decode(one(there.new(), 32))[4], "640:10300")
+        c.request(b"\xbe")  # the client stands in the world room
+        c.request(b"\xbe")  # and has handled the death
+        self.assertFalse(h.server.player("Ann").dead)
+        self.assertEqual(h.server.player("Ann").room, "rm_world")
 
     def test_a_death_left_of_the_room_s_origin_leaves_its_tombstone_there(self):
         """The client writes its place as a u32: one left of the origin comes
