@@ -111,6 +111,13 @@ class TwoPlayers(unittest.TestCase):
         bob.until(lambda: bob.get("obj_player", "circle") != CIRCLE, 120)
         self.assertEqual(self.circles(), {CIRCLE: {"Ann": 3}})
 
+    def tombstones_near(self, game, x, near=200):
+        """The places of the tombstones a client shows within `near` pixels
+        of x."""
+        kind = game.call("none", "asset_get_index", "obj_tombstone")
+        found = [int(game.call("none", "instance_find", kind, n)) for n in range(game.count("instances:obj_tombstone"))]
+        return [game.get(t, "x") for t in found if abs(game.get(t, "x") - x) < near]
+
     def test_6_a_walk_off_the_world_s_west_end_is_one_death_however_long_the_fall_is_reported(self):
         ann, bob = self.ann, self.bob
         tombstones = lambda: [game.count("instances:obj_tombstone") for game in (ann, bob)]
@@ -132,11 +139,16 @@ class TwoPlayers(unittest.TestCase):
         bob.until(lambda: bob.get("obj_player", "y") < 10200, 300)
         self.world.step_all(120)
         self.assertGreater(reports() - reported, 10)
-        # Bob stands again at his flag; the tombstone of the death fell with
-        # him below the world, and none stands at the flag.
+        # Bob stands again at his flag, and no tombstone of a second death
+        # stands there. The one death's tombstone stands where the server
+        # last knew him (his place reports come every 10 to 22 steps), most
+        # often in the air, so that it falls below the world with him.
         self.assertLess(abs(bob.get("obj_player", "x") - flag_x), 100)
         self.assertFalse(self.world.query(lambda s: s.player("Bob").dead))
-        self.assertEqual(tombstones(), before)
+        for game in (ann, bob):
+            self.assertEqual(self.tombstones_near(game, flag_x), [])
+        for now, then in zip(tombstones(), before):
+            self.assertLessEqual(now - then, 1)
 
     def test_7_each_reads_the_answer_to_the_circle_command_it_typed(self):
         ann, bob = self.ann, self.bob
