@@ -315,6 +315,7 @@ void AtFrameStart(int64_t wait) {
   // error is a fault of the client, found before any fuzzing.
   if (!g_droppedSeen.empty()) LoginFailed("a message of the server's login was dropped");
   CheckTheReturningCharactersWorld();
+  fuzz::SetSeedWorld(g_login);
   g_fuzzing = true;
   // libFuzzer leaves by exit() from inside the frame: the process leaves
   // there with its status, the world standing (its static objects would
