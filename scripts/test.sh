@@ -18,8 +18,9 @@ cmake --build --preset asan
 ctest --preset asan -j "$(nproc)"
 
 # Warnings are errors in the build above; at -O3 GCC 12 also warns falsely
-# inside libstdc++'s string code (-Wrestrict), so not here.
-cmake --preset release -DVESK_BUILD_TESTS=ON -DVESK_WARNINGS_AS_ERRORS=OFF >/dev/null
+# inside libstdc++'s string code (-Wrestrict), so not here. The checks that
+# read the sources alone (evaluation order, formatting) ran above.
+cmake --preset release -DVESK_BUILD_TESTS=ON -DVESK_WARNINGS_AS_ERRORS=OFF -DVESK_SOURCE_CHECKS=OFF >/dev/null
 cmake --build --preset release
 ctest --preset release -j "$(nproc)"
 
