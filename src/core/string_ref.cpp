@@ -190,6 +190,12 @@ bool StringRef_IsOneByteText(const StringRef* record, const char* text) {
   return record != nullptr && record->oneByteText && record->text == text;
 }
 
+bool StringRef_IsStandingText(const StringRef* record, const char* text) {
+  return record != nullptr && record->standingText && record->text == text;
+}
+
+void StringRef_MarkStandingText(StringRef* record) { record->standingText = true; }
+
 StringRef* StringRef_Join(const StringRef* left, const StringRef* right) {
   const char* x = left != nullptr ? left->text : nullptr;
   const char* y = right != nullptr ? right->text : nullptr;

@@ -243,17 +243,23 @@ struct StringRef {
   // The text's hash, worked out on first use: texts never change once a
   // record is shared, and map keys are hashed again on every look-up.
   uint32_t hash = 0;
-  bool hashKnown = false;
+  // What is known of the record, a bit each (the record stays as small as
+  // the many strings need).
+  bool hashKnown : 1 = false;
   // The text lies in a block shared with others (StringRef_CreateOver)
   // rather than right after the record.
-  bool textShared = false;
+  bool textShared : 1 = false;
   // The text's first zero byte lies at `length`: its end was searched for
   // when the record was made, so its byte count needs no search again (a
   // record its caller filled may hold a zero before `length`).
-  bool lengthIsFirstZero = false;
+  bool lengthIsFirstZero : 1 = false;
   // Besides, every byte before that zero is below 0x80, learnt in the same
   // search or from its making (of such texts): `length` counts characters too.
-  bool oneByteText = false;
+  bool oneByteText : 1 = false;
+  // Every character before that zero is one the string builtins write back
+  // as its bytes stand (no damaged UTF-8), as the record's maker knew of the
+  // text it cut this one from (StringRef_MarkStandingText).
+  bool standingText : 1 = false;
 
   // A record holding a copy of `text` (null gives a record without text).
   // Records come and go with every string value: each is one block of the
@@ -296,6 +302,13 @@ size_t StringRef_Bytes(const StringRef* record, const char* text);
 // one-byte characters alone: its length then counts its characters, and
 // character k starts at byte k.
 bool StringRef_IsOneByteText(const StringRef* record, const char* text);
+// Whether `text` is the text of `record` (null: no record) and marked as one
+// whose every character the string builtins write back as its bytes stand.
+bool StringRef_IsStandingText(const StringRef* record, const char* text);
+// Marks a record its maker filled with such a text (a piece of one, cut at a
+// one-byte character's byte): a reader need not read its characters again
+// to know.
+void StringRef_MarkStandingText(StringRef* record);
 // A record of the text of `left` followed by that of `right` (a null record
 // or text counts as empty), each measured through its record
 // (StringRef_Bytes): one-byte characters alone when both are.
