@@ -132,8 +132,8 @@ Value Fields::Field(size_t i) const {
   if (shared_) return text_;
   // A field of a text read character by character is written as it was
   // read; any other is the standing characters of its bytes.
-  if (byCharacters_) return Value::OfWholeText(Bytes(i));
-  return Value::OfStandingText(Bytes(i), oneByte_);
+  const std::string_view bytes = Bytes(i);
+  return byCharacters_ ? Value::OfWholeText(bytes) : Value::OfStandingText(bytes, oneByte_);
 }
 
 double Fields::RealOf(int n) const {

@@ -76,8 +76,7 @@ Value Value::OfWholeText(std::string_view text, bool oneByte) {
 
 Value Value::OfStandingText(std::string_view text, bool oneByte) {
   Value made;
-  ResultBytes(made.v_, text, oneByte);
-  if (made.v_.str != nullptr) StringRef_MarkStandingText(made.v_.str);
+  ResultBytes(made.v_, text, oneByte, true);
   return made;
 }
 

@@ -96,12 +96,13 @@ StringRef* CreateLongBounded(const char* bytes, size_t most, size_t* length);
 
 }  // namespace
 
-StringRef* StringRef_CreateSearched(const char* text, size_t length, bool oneByte) {
+StringRef* StringRef_CreateSearched(const char* text, size_t length, bool oneByte, bool standing) {
   StringRef* record = StringRecords::Make(length);
   std::memcpy(record->text, text, length);
   record->text[length] = 0;
   record->lengthIsFirstZero = true;
   record->oneByteText = oneByte;
+  record->standingText = standing;
   return record;
 }
 
@@ -189,12 +190,6 @@ size_t StringRef_Bytes(const StringRef* record, const char* text) {
 bool StringRef_IsOneByteText(const StringRef* record, const char* text) {
   return record != nullptr && record->oneByteText && record->text == text;
 }
-
-bool StringRef_IsStandingText(const StringRef* record, const char* text) {
-  return record != nullptr && record->standingText && record->text == text;
-}
-
-void StringRef_MarkStandingText(StringRef* record) { record->standingText = true; }
 
 StringRef* StringRef_Join(const StringRef* left, const StringRef* right) {
   const char* x = left != nullptr ? left->text : nullptr;

@@ -258,7 +258,7 @@ struct StringRef {
   bool oneByteText : 1 = false;
   // Every character before that zero is one the string builtins write back
   // as its bytes stand (no damaged UTF-8), as the record's maker knew of the
-  // text it cut this one from (StringRef_MarkStandingText).
+  // text it cut this one from (StringRef_CreateSearched's `standing`).
   bool standingText : 1 = false;
 
   // A record holding a copy of `text` (null gives a record without text).
@@ -291,8 +291,9 @@ StringRef* StringRef_Allocate(size_t length);
 StringRef* StringRef_CreateBounded(const char* bytes, size_t most, size_t* length);
 // A record of a copy of the `length` bytes at `text`, among which the caller
 // found no zero, learning too whether they are all one-byte characters
-// (`oneByte`, from FindZeroNotingWideBytes).
-StringRef* StringRef_CreateSearched(const char* text, size_t length, bool oneByte);
+// (`oneByte`, from FindZeroNotingWideBytes), and whether they are known to be
+// standing characters (`standing`: StringRef_IsStandingText).
+StringRef* StringRef_CreateSearched(const char* text, size_t length, bool oneByte, bool standing = false);
 void StringRef_Release(StringRef* record);
 StringRef* StringRef_ReleaseNull(StringRef* record);
 // The byte count of `text`, the text of `record` (or of no record: null):
@@ -304,11 +305,9 @@ size_t StringRef_Bytes(const StringRef* record, const char* text);
 bool StringRef_IsOneByteText(const StringRef* record, const char* text);
 // Whether `text` is the text of `record` (null: no record) and marked as one
 // whose every character the string builtins write back as its bytes stand.
-bool StringRef_IsStandingText(const StringRef* record, const char* text);
-// Marks a record its maker filled with such a text (a piece of one, cut at a
-// one-byte character's byte): a reader need not read its characters again
-// to know.
-void StringRef_MarkStandingText(StringRef* record);
+inline bool StringRef_IsStandingText(const StringRef* record, const char* text) {
+  return record != nullptr && record->standingText && record->text == text;
+}
 // A record of the text of `left` followed by that of `right` (a null record
 // or text counts as empty), each measured through its record
 // (StringRef_Bytes): one-byte characters alone when both are.
