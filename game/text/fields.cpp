@@ -68,7 +68,14 @@ void Fields::Cut(const Value& text, char delimiter) {
   const std::string_view all(text_.Text());
   if (all.empty()) return;
   // A text whose characters all stand as their bytes do is cut at the
-  // delimiter's bytes; a damaged one is read character by character.
+  // delimiter's bytes; a damaged one is read character by character. A
+  // field of a text cut so is known to stand (a record of a list cut again
+  // into its fields): only whether it holds longer characters is read.
+  if (StringRef_IsStandingText(text_.Raw()->str, all.data())) {
+    oneByte_ = !HasLongerCharacters(all);
+    CutStanding(all, delimiter, true);
+    return;
+  }
   const size_t characters = CharactersAsTheyStand(all);
   if (characters == kRewrittenCharacters) {
     CutByCharacters(all.data(), delimiter);
@@ -123,7 +130,10 @@ std::string_view Fields::Bytes(size_t i) const {
 
 Value Fields::Field(size_t i) const {
   if (shared_) return text_;
-  return Value::OfWholeText(Bytes(i), oneByte_);
+  // A field of a text read character by character is written as it was
+  // read; any other is the standing characters of its bytes.
+  const std::string_view bytes = Bytes(i);
+  return byCharacters_ ? Value::OfWholeText(bytes) : Value::OfStandingText(bytes, oneByte_);
 }
 
 double Fields::RealOf(int n) const {

@@ -6,6 +6,6 @@ void ResultText(RValue& result, std::string_view text) {
   ResultBytes(result, text);
 }
 
-void ResultBytes(RValue& result, std::string_view text, bool oneByte) {
-  ResultRecord(result, StringRef_CreateSearched(text.empty() ? "" : text.data(), text.size(), oneByte));
+void ResultBytes(RValue& result, std::string_view text, bool oneByte, bool standing) {
+  ResultRecord(result, StringRef_CreateSearched(text.empty() ? "" : text.data(), text.size(), oneByte, standing));
 }

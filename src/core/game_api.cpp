@@ -74,6 +74,12 @@ Value Value::OfWholeText(std::string_view text, bool oneByte) {
   return made;
 }
 
+Value Value::OfStandingText(std::string_view text, bool oneByte) {
+  Value made;
+  ResultBytes(made.v_, text, oneByte, true);
+  return made;
+}
+
 const RValue* Value::ConstantText(const char* text, size_t length) {
   // Kept for the whole run (never released): the strings outlive every unit.
   // The last string found for each of a few hundred places stands in front

@@ -96,12 +96,13 @@ StringRef* CreateLongBounded(const char* bytes, size_t most, size_t* length);
 
 }  // namespace
 
-StringRef* StringRef_CreateSearched(const char* text, size_t length, bool oneByte) {
+StringRef* StringRef_CreateSearched(const char* text, size_t length, bool oneByte, bool standing) {
   StringRef* record = StringRecords::Make(length);
   std::memcpy(record->text, text, length);
   record->text[length] = 0;
   record->lengthIsFirstZero = true;
   record->oneByteText = oneByte;
+  record->standingText = standing;
   return record;
 }
 

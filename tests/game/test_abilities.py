@@ -9,7 +9,7 @@ import struct
 import unittest
 
 from net.peer.local_server import character_record
-from fixtures import GameCase, World, bytes_of, item_table, player_spawn, sent_by, what_the_world_sets
+from fixtures import GameCase, World, bytes_of, item_table, player_spawn, sent_by, text_of, what_the_world_sets
 from fixtures.messages import ROW
 
 PLAYER, CLIENT = "obj_player", "obj_client"
@@ -798,6 +798,37 @@ class Emotes(Case):
         game.inject(bytes([EMOTES_DATA]) + EMOTE_TABLE.encode() + b"\0")
         table = game.get("global", "emotes")
         self.assertEqual(table[2], [-1] * 7)  # the third row is cleared
+
+    def test_each_record_of_the_table_is_read_as_get_word_reads_it(self):
+        # Each record of the list is cut again into its cells: one of an
+        # accented list as the standing characters it was found to hold,
+        # one of a damaged list as the characters read from it. Every cell
+        # must be get_word's field of get_word's record, and the string
+        # builtins must count the same characters in both.
+        game = self.game
+        self.addCleanup(game.inject, bytes([EMOTES_DATA]) + EMOTE_TABLE.encode() + b"\0")
+        columns = ("id", "sprite", "name", "desc", "loop", "tier", "speed")
+        lists = [
+            "1:spr_emote_wave1:W\u00e4ve:\u00e9t\u00e9 \u76fe:0:1:0.25;2:spr_emote_dance1:Dance:plain:1:2:0.5;".encode(),
+            b"1:spr_emote_wave1:Wave:k\xc3:1:2;2:spr_emote_dance1:D\xc3\xa9:x:1:2:0.5;",  # C3 takes a ":" in
+            # C3 takes the appended ";" in: the one record is the list less
+            # it, a C3 that takes a ":" in among its bytes.
+            b"1:spr_emote_wave1:W\xc3:a;b\xc3",
+        ]
+        for listed in lists:
+            with self.subTest(listed=listed):
+                game.inject(bytes([EMOTES_DATA]) + listed + b"\0")
+                table = game.get("global", "emotes")
+                text = text_of(listed)
+                for i in range(int(game.call("none", "string_count", ";", text))):
+                    record = text_of(bytes_of(game.call(CLIENT, "get_word", text, i + 1, ord(";"))))
+                    fields = [game.call(CLIENT, "get_word", record, k, ord(":")) for k in range(1, 8)]
+                    self.assertEqual([bytes_of(cell) for cell in table[i]], [bytes_of(f) for f in fields])
+                    lengths = [game.call(CLIENT, "string_length|get_word", record, k, ord(":")) for k in range(1, 8)]
+                    key = fields[1]
+                    self.assertEqual(
+                        [game.call(CLIENT, "string_length|get_emote_info", key, c) for c in columns], lengths
+                    )
 
     def test_owned_emotes_fill_the_48_slots_and_no_more(self):
         game = self.game

@@ -280,8 +280,9 @@ void ResultText(RValue& result, std::string_view text);
 // too that every byte is below 0x80 (a piece of a one-byte text, a text it
 // built of such characters), and the string is marked so
 // (StringRef_IsOneByteText): the builtins then count its characters by its
-// bytes.
-void ResultBytes(RValue& result, std::string_view bytes, bool oneByte = false);
+// bytes. `standing`: it knows every character is one the builtins write back
+// as its bytes stand (StringRef_IsStandingText).
+void ResultBytes(RValue& result, std::string_view bytes, bool oneByte = false, bool standing = false);
 // The string of `record` (from StringRef_Allocate, filled and ended), whose
 // reference the result takes over.
 inline void ResultRecord(RValue& result, StringRef* record) {

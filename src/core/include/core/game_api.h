@@ -67,6 +67,12 @@ class Value {
   // longer character), and the string is marked so: the string builtins
   // count its characters by its bytes.
   static Value OfWholeText(std::string_view text, bool oneByte = false);
+  // The same for a text whose every character the caller knows the string
+  // builtins write back as its bytes stand (a field of a text it read so,
+  // cut at a one-byte delimiter): the string is marked so, and a reader of
+  // its characters need not read them again to know
+  // (StringRef_IsStandingText).
+  static Value OfStandingText(std::string_view text, bool oneByte);
   // The string of the text at the start of `bytes` up to its first zero
   // byte, with where that zero lies; false (nothing made) when no byte is
   // zero. A long text is searched and copied in one pass.

@@ -243,17 +243,23 @@ struct StringRef {
   // The text's hash, worked out on first use: texts never change once a
   // record is shared, and map keys are hashed again on every look-up.
   uint32_t hash = 0;
-  bool hashKnown = false;
+  // What is known of the record, a bit each (the record stays as small as
+  // the many strings need).
+  bool hashKnown : 1 = false;
   // The text lies in a block shared with others (StringRef_CreateOver)
   // rather than right after the record.
-  bool textShared = false;
+  bool textShared : 1 = false;
   // The text's first zero byte lies at `length`: its end was searched for
   // when the record was made, so its byte count needs no search again (a
   // record its caller filled may hold a zero before `length`).
-  bool lengthIsFirstZero = false;
+  bool lengthIsFirstZero : 1 = false;
   // Besides, every byte before that zero is below 0x80, learnt in the same
   // search or from its making (of such texts): `length` counts characters too.
-  bool oneByteText = false;
+  bool oneByteText : 1 = false;
+  // Every character before that zero is one the string builtins write back
+  // as its bytes stand (no damaged UTF-8), as the record's maker knew of the
+  // text it cut this one from (StringRef_CreateSearched's `standing`).
+  bool standingText : 1 = false;
 
   // A record holding a copy of `text` (null gives a record without text).
   // Records come and go with every string value: each is one block of the
@@ -285,8 +291,9 @@ StringRef* StringRef_Allocate(size_t length);
 StringRef* StringRef_CreateBounded(const char* bytes, size_t most, size_t* length);
 // A record of a copy of the `length` bytes at `text`, among which the caller
 // found no zero, learning too whether they are all one-byte characters
-// (`oneByte`, from FindZeroNotingWideBytes).
-StringRef* StringRef_CreateSearched(const char* text, size_t length, bool oneByte);
+// (`oneByte`, from FindZeroNotingWideBytes), and whether they are known to be
+// standing characters (`standing`: StringRef_IsStandingText).
+StringRef* StringRef_CreateSearched(const char* text, size_t length, bool oneByte, bool standing = false);
 void StringRef_Release(StringRef* record);
 StringRef* StringRef_ReleaseNull(StringRef* record);
 // The byte count of `text`, the text of `record` (or of no record: null):
@@ -296,6 +303,11 @@ size_t StringRef_Bytes(const StringRef* record, const char* text);
 // one-byte characters alone: its length then counts its characters, and
 // character k starts at byte k.
 bool StringRef_IsOneByteText(const StringRef* record, const char* text);
+// Whether `text` is the text of `record` (null: no record) and marked as one
+// whose every character the string builtins write back as its bytes stand.
+inline bool StringRef_IsStandingText(const StringRef* record, const char* text) {
+  return record != nullptr && record->standingText && record->text == text;
+}
 // A record of the text of `left` followed by that of `right` (a null record
 // or text counts as empty), each measured through its record
 // (StringRef_Bytes): one-byte characters alone when both are.
