@@ -106,6 +106,7 @@ class Store:
         self.writer = concurrent.futures.ThreadPoolExecutor(1, thread_name_prefix="store-writer")
         self.last_write = None  # the future of the write handed to the writer last
         self.next_write = None  # the task of the write that will take what changes now
+        self.pending_writes = set()  # the write tasks under way, held until they end
 
     def remove_leftovers(self):
         """The temporary files of writes that were cut short (the process
@@ -164,10 +165,6 @@ class Store:
         self.write(self.serialized())
         self.dirty = False
 
-    def save_if_changed(self):
-        if self.dirty:
-            self.save()
-
     def save_in_background(self):
         """What changed is written by the writer thread, so the tick that asks
         does not wait for the disk; the data are copied as text first. A
@@ -182,9 +179,33 @@ class Store:
         under way is written by the next one, together: a stream of changes
         costs one copy of the data per write, not one each."""
         self.dirty = True
+        await asyncio.shield(self.next_write_task())
+
+    def save_soon(self):
+        """What changed is written by the writer thread while the loop goes
+        on, as `saved` writes it, with no one waiting for it (a session's
+        end); outside a running loop, at once."""
+        if not self.dirty:
+            return
+        try:
+            asyncio.get_running_loop()
+        except RuntimeError:
+            self.save()
+            return
+        self.next_write_task()
+
+    def next_write_task(self):
+        """The write that will take what changes now, started if none is."""
         if self.next_write is None:
             self.next_write = asyncio.ensure_future(self.write_next())
-        await asyncio.shield(self.next_write)
+            self.pending_writes.add(self.next_write)
+            self.next_write.add_done_callback(self.write_ended)
+        return self.next_write
+
+    def write_ended(self, task):
+        self.pending_writes.discard(task)
+        if not task.cancelled() and task.exception() is not None:
+            log.error("The accounts were not saved: %s", task.exception())
 
     async def write_next(self):
         try:
@@ -213,6 +234,8 @@ class Store:
     def close(self):
         """Writes everything, then lets the folder go (after this the store
         writes nothing)."""
+        for task in list(self.pending_writes):
+            task.cancel()  # this write takes what they would have written
         self.save()
         self.writer.shutdown()
         self.lock.close()

@@ -81,13 +81,14 @@ def enter(server, p, announce=True):
 
 
 def leave(server, session):
-    """A client's session ended: its player leaves the world, saved."""
+    """A client's session ended: its player leaves the world, saved by the
+    store's writer thread while the world goes on."""
     p = session.player
     if p is None:
         return
     session.player = None
     remove(server, p)
-    server.store.save_if_changed()
+    server.store.save_soon()
 
 
 def remove(server, p):

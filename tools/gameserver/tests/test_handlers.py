@@ -138,6 +138,29 @@ class Accounts(unittest.TestCase):
         with open(os.path.join(h.folder.name, "accounts.json")) as f:
             self.assertEqual(json.load(f)["accounts"]["ann"]["name"], "Ann")
 
+    def test_a_session_s_end_is_saved_by_the_writer_thread_while_the_loop_goes_on(self):
+        h = self.h
+        (ann,) = h.players("Ann")
+        threads, real_fsync = [], os.fsync
+
+        def noting_fsync(fd):
+            threads.append(threading.current_thread().name)
+            real_fsync(fd)
+
+        async def leave_after_play():
+            h.server.store.character("Ann")["credits"] = 321
+            h.server.store.touch()  # what the session changed
+            h.server.leave(ann.session)
+            while h.server.store.pending_writes:
+                await asyncio.sleep(0.01)
+
+        with mock.patch.object(store.os, "fsync", noting_fsync):
+            asyncio.run(leave_after_play())
+        self.assertTrue(threads)
+        self.assertEqual([name for name in threads if not name.startswith("store-writer")], [])
+        with open(os.path.join(h.folder.name, "accounts.json")) as f:
+            self.assertEqual(json.load(f)["accounts"]["ann"]["character"]["credits"], 321)
+
     def test_only_salted_hashes_are_stored(self):
         c = self.h.client()
         c.request(b"\x00" + text("Ann") + text("secret1") + text("") + text(""))
