@@ -14,8 +14,10 @@ over the blocks, by rules that follow the terrain:
   spread evenly along it; trees and bushes on chosen column tops.
 
 Where a layer's count is stated, its candidates are taken in order until
-the count is reached. tests/game/test_world_map_data.py checks the written
-file against every stated count.
+the count is reached. A tile that reaches past the room's edge is cut to
+it, so that a block whose top lies in the room shows there.
+tests/game/test_world_map_data.py checks the written file against every
+stated count.
 
     python3 tools/worldmap/tiles.py          # rewrites the file
     python3 tools/worldmap/tiles.py --check  # fails when it is out of date
@@ -140,15 +142,21 @@ def world_tiles(layout):
     surfaces = [(x, y) for b in layout.water for x, y in layout.water_cells(b)[: b.width // SMALL]]
     out += [tile("spr_water_16", x, y, BEHIND_GROUND, SMALL, SMALL) for x, y in surfaces]
     decorations = [tile("bg_elements1", x, y - SMALL, WORLD_DECORATION, SMALL, SMALL) for x, y, _ in tops]
-    # Blocks and the lake reach past the room's edges; tiles there would
-    # never show.
-    out = [t for t in out if inside_world(t)]
-    return out + spread([t for t in decorations if inside_world(t)], WORLD_TILES - len(out))
+    # Blocks and the lake reach past the room's edges: their tiles are cut
+    # to the room, and those wholly outside it, which would never show, left
+    # out.
+    out = [c for c in (cut_to_world(t) for t in out) if c is not None]
+    return out + spread([t for t in decorations if cut_to_world(t) == t], WORLD_TILES - len(out))
 
 
-def inside_world(t):
-    _, x, y, _, _, w, h, _ = t
-    return 0 <= x and x + w <= WORLD_WIDTH and 0 <= y and y + h <= WORLD_HEIGHT
+def cut_to_world(t):
+    """The part of the tile inside the world room (its piece cut from the
+    right and the bottom), or None when no part is."""
+    background, x, y, left, top, w, h, *rest = t
+    w, h = min(w, WORLD_WIDTH - x), min(h, WORLD_HEIGHT - y)
+    if x < 0 or y < 0 or w <= 0 or h <= 0:
+        return None
+    return [background, x, y, left, top, w, h, *rest]
 
 
 def build():
