@@ -11,11 +11,15 @@ import subprocess
 import sys
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools"))
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools", "worldmap"))
 import world_map  # noqa: E402
+from gameassets.art import stored_size  # noqa: E402
+from gameassets.pictures import Studio, background_picture  # noqa: E402
 
 ROOM_WIDTH, ROOM_HEIGHT = 90000, 10000
 STEP, THROUGH, WALL, WATER = "obj_step_on", "obj_jump_through", "obj_wall", "obj_water_block"
+SQUARED_MAP = os.path.join(world_map.ROOT, "game", "world", "data", "squared_map.h")
 
 
 class WorldMapData(unittest.TestCase):
@@ -294,9 +298,46 @@ class WorldMapData(unittest.TestCase):
         self.assertEqual(max(b.height for b in self.of(WALL)), self.blocks[674].height)
 
 
+class TilePictures:
+    """The backgrounds' pictures as the build paints them, read by pixel
+    of the background's own size."""
+
+    def __init__(self, backgrounds):
+        self.backgrounds, self.studio, self.painted = backgrounds, Studio(), {}
+
+    def alpha(self, name, x, y):
+        if name not in self.painted:
+            entry = self.backgrounds[name]
+            size = entry.get("width", 32), entry.get("height", 32)
+            stored = stored_size(*size)
+            self.painted[name] = (background_picture(self.studio, entry, stored), stored[0] / size[0])
+        picture, scale = self.painted[name]
+        return picture.getpixel((int(x * scale), int(y * scale)))[3]
+
+
+class TileColumns:
+    """A room's tiles, found by the 32-pixel column they cross, and the
+    pictures they are cut from."""
+
+    def __init__(self, tiles, pictures):
+        self.pictures = pictures
+        self.by_column = collections.defaultdict(list)
+        for t in tiles:
+            for column in range(t[1] // 32, (t[1] + t[5] - 1) // 32 + 1):
+                self.by_column[column].append(t)
+
+    def opaque_at(self, x, y):
+        """Whether a tile shows an opaque pixel at (x, y) of the room."""
+        return any(
+            tx <= x < tx + w and ty <= y < ty + h and self.pictures.alpha(name, left + x - tx, top + y - ty) == 255
+            for name, tx, ty, left, top, w, h, *_ in self.by_column[x // 32]
+        )
+
+
 class RoomTiles(unittest.TestCase):
     """The map rooms' background tiles (game/assets/tiles.json, written by
-    tools/worldmap/tiles.py): each room's stated counts, layer by layer."""
+    tools/worldmap/tiles.py): each room's stated counts, layer by layer,
+    and every block a player can stand on drawn by them."""
 
     @classmethod
     def setUpClass(cls):
@@ -328,6 +369,32 @@ class RoomTiles(unittest.TestCase):
                 (-999999, "fgbush1", 64, 28): 6,
             },
         )
+
+    def test_every_block_a_player_can_stand_on_is_drawn(self):
+        """Each column of the top edge of a solid block or a one-way
+        platform, inside the room and not under solid ground, shows an
+        opaque pixel of a tile's picture (as the build paints it)."""
+        pictures = TilePictures(self.backgrounds)
+        for room, path in (("rm_world", world_map.HEADER), ("rm_squared_1", SQUARED_MAP)):
+            with self.subTest(room=room):
+                width, height = self.sizes[room]
+                blocks = world_map.read(path)
+                solid = [b for b in blocks if b.obj == STEP]
+                tiles = TileColumns(self.rooms[room], pictures)
+                undrawn = {}
+                for b in blocks:
+                    if b.obj not in (STEP, THROUGH) or not 0 <= b.y < height:
+                        continue
+                    # Where solid ground fills the row above the edge, no one stands.
+                    covered = [(s.x, s.right) for s in solid if s.y < b.y <= s.bottom]
+                    columns = [
+                        x
+                        for x in range(max(0, b.x), min(width, b.right))
+                        if not any(left <= x < right for left, right in covered) and not tiles.opaque_at(x, b.y)
+                    ]
+                    if columns:
+                        undrawn[(b.number, b.obj, b.sprite, b.x, b.y)] = len(columns)
+                self.assertEqual(undrawn, {}, "blocks with undrawn columns of their top edge")
 
     def test_the_world_rooms_count_and_every_tile_in_its_room_and_picture(self):
         self.assertEqual(len(self.rooms["rm_world"]), 7977)

@@ -1,12 +1,14 @@
 """What the map rooms look like in a real window: a player standing in a
 pool of the world is covered by the water block and the front band from
-the surface down, and shows above it; the second map room's tiles draw its
-ground, its ridge and its trees. Read back from the screen."""
+the surface down, and shows above it; the one-pixel lines over the first
+shop, where a player stands, show as planks; the second map room's tiles
+draw its ground, its ridge and its trees. Read back from the screen."""
 import os
 import tempfile
 import unittest
 
 from fixtures import world_in_a_window
+from gameassets.pictures.world import PLANK, PLANK_TOP
 from support.png_pixels import read_png
 
 SHOTS = os.environ.get("VESK_TEST_SHOTS", tempfile.gettempdir())
@@ -15,6 +17,20 @@ SKY = (179, 224, 254)  # the second map room's colour
 
 
 class OnScreen(unittest.TestCase):
+    def stand(self, game, x, y, area):
+        """The player at (x, y) of the world in its zone `area`, as the
+        session's start and the local player's set-up give it: the view
+        that follows it, its picture, and good health (the server's
+        vitals), so that the view stays level."""
+        game.set("obj_client", "view_visible", 1, 0)
+        game.set("obj_client", "view_visible", 0, 1)
+        game.set("obj_player", "sprite_index", int(game.call("none", "asset_get_index", "spr_character_mask")))
+        game.set("obj_player", "x", x)
+        game.set("obj_player", "y", y)
+        game.set("obj_player", "area", area)
+        for vital in ("hp", "hpmax", "realhpmax"):
+            game.set("obj_player", vital, 100)
+
     def shoot(self, game, name):
         """The view's corner and the window's picture now, as rows."""
         path = os.path.join(SHOTS, name)
@@ -29,25 +45,14 @@ class OnScreen(unittest.TestCase):
 class WaterOnScreen(OnScreen):
     def test_a_player_standing_in_a_pool(self):
         with world_in_a_window() as (game, _):
-            index = lambda name: int(game.call("none", "asset_get_index", name))  # noqa: E731
-            # What the session's start and the local player's set-up give:
-            # the view that follows the player, the player's picture and the
-            # water's front bands.
-            game.set("obj_client", "view_visible", 1, 0)
-            game.set("obj_client", "view_visible", 0, 1)
-            game.set("obj_player", "sprite_index", index("spr_character_mask"))
+            # The water's front bands, as the local player's set-up makes
+            # them.
             game.instance("obj_water_standing_front")
             # Standing in the large pool, its feet 16 pixels under the surface
-            # band's top (y 6560).
+            # band's top (y 6560), already in the mountains: no fade of the
+            # sky shades the water.
             px, py = 32800, 6544
-            game.set("obj_player", "x", px)
-            game.set("obj_player", "y", py)
-            # Already in the mountains: no fade of the sky shades the water;
-            # and in good health (the server's vitals): the view stays level.
-            game.set("obj_player", "area", "mountain")
-            game.set("obj_player", "hp", 100)
-            game.set("obj_player", "hpmax", 100)
-            game.set("obj_player", "realhpmax", 100)
+            self.stand(game, px, py, "mountain")
             game.step(3)
             vx, vy, rows = self.shoot(game, "vesk_world_pool.png")
         sx = int(px - vx) + 4  # left of the frame number drawn on the picture
@@ -62,6 +67,28 @@ class WaterOnScreen(OnScreen):
         self.assertEqual(at(6576 + 14), WATER)  # and under them the water block
         fading = at(6560 + 15)  # the band's soft edge: a blend
         self.assertNotIn(fading, (player, WATER))
+
+
+class RoofOnScreen(OnScreen):
+    def test_the_first_shops_roof_and_its_step_show_as_planks(self):
+        # The one-pixel lines over the first shop: its roof, where a player
+        # stands at (6200, 9751), and the step up to it west of the roof.
+        roof, step = (5968, 9751), (5874, 9763)
+        with world_in_a_window() as (game, _):
+            self.stand(game, 6200, roof[1], "grassland")
+            game.step(3)
+            self.assertEqual(game.get("obj_player", "y"), roof[1])  # it stands there
+            vx, vy, rows = self.shoot(game, "vesk_world_first_shop.png")
+
+        def at(x, y):
+            return rows[int(y - vy)][int(x - vx)][:3]
+
+        for left, top in (roof, step):
+            with self.subTest(line=(left, top)):
+                x = left + 3  # inside a board, clear of its seam and grain
+                self.assertEqual(at(x, top), PLANK_TOP[:3])
+                self.assertEqual(at(x, top + 10), PLANK[:3])
+                self.assertNotEqual(at(x, top - 1), PLANK_TOP[:3])  # open air above the line
 
 
 class SecondMapRoomOnScreen(OnScreen):

@@ -9,13 +9,18 @@ over the blocks, by rules that follow the terrain:
 
 - ground: a 32 x 32 tile of bg_tiles3 on every exposed top cell of a solid
   block, the cell under it, and every 32-pixel step of a ledge;
+- planks: the one-pixel lines of the world (one-way platforms of any
+  width, which no ledge step fits) lie on planks cut from bg_tiles3's row
+  of planks, the line's width in pieces as wide as the row;
 - water: 16 x 16 tiles of spr_water_16 over the water blocks;
 - decoration: 16 x 16 pieces of bg_elements1 standing on the ground,
   spread evenly along it; trees and bushes on chosen column tops.
 
 Where a layer's count is stated, its candidates are taken in order until
-the count is reached. tests/game/test_world_map_data.py checks the written
-file against every stated count.
+the count is reached. A tile that reaches past the room's edge is cut to
+it, so that a block whose top lies in the room shows there.
+tests/game/test_world_map_data.py checks the written file against every
+stated count, and that every block a player can stand on is drawn.
 
     python3 tools/worldmap/tiles.py          # rewrites the file
     python3 tools/worldmap/tiles.py --check  # fails when it is out of date
@@ -29,6 +34,7 @@ import world_map  # noqa: E402
 
 TILES = os.path.join(world_map.ROOT, "game", "assets", "tiles.json")
 SQUARED = os.path.join(world_map.ROOT, "game", "world", "data", "squared_map.h")
+BACKGROUNDS = os.path.join(world_map.ROOT, "game", "assets", "backgrounds.json")
 
 GROUND, BEHIND_GROUND, DECORATION, FRONT = 1000000, 1000001, 1000002, -999999
 WORLD_DECORATION = 999999  # just in front of the world's ground
@@ -45,6 +51,7 @@ class Layout:
         self.blocks = blocks
         self.solid = [b for b in blocks if b.drawn_sprite == "spr_block1"]
         self.ledges = [b for b in blocks if b.drawn_sprite == "spr_upblock"]
+        self.lines = [b for b in blocks if b.drawn_sprite == "spr_scale"]
         self.water = [b for b in blocks if b.obj == "obj_water_block"]
 
     def solid_at(self, px, py, skip=None):
@@ -63,6 +70,11 @@ class Layout:
     def ledge_cells(self):
         return [(b.x + GROUND_TILE * i, b.y) for b in self.ledges for i in range(b.xscale)]
 
+    def plank_pieces(self, width):
+        """(x, y, width) of the planks under the one-pixel lines: each line
+        from its left end in pieces as wide as the row of planks."""
+        return [(b.x + off, b.y, min(width, b.width - off)) for b in self.lines for off in range(0, b.width, width)]
+
     def water_cells(self, block):
         """The block's 16-pixel cells, row by row from the top."""
         return [
@@ -74,6 +86,15 @@ class Layout:
     def top_at(self, x):
         """The y of the highest solid surface over column x."""
         return min(s.y for s in self.solid if s.x <= x < s.right)
+
+
+def tile_sheet():
+    """The size of bg_tiles3: its ground cell is the GROUND_TILE square at
+    the corner, its row of planks the rows under that, as wide as the
+    sheet."""
+    with open(BACKGROUNDS) as f:
+        sheet = next(b for b in json.load(f) if b["name"] == "bg_tiles3")
+    return sheet["width"], sheet["height"]
 
 
 def tile(background, x, y, depth, width=GROUND_TILE, height=GROUND_TILE, left=0, top=0, colour=None):
@@ -137,18 +158,28 @@ def world_tiles(layout):
     out += [tile("bg_tiles3", x, y, GROUND) for x, y, _ in tops]
     out += [tile("bg_tiles3", x, y + GROUND_TILE, GROUND) for x, y, s in tops if s.yscale >= 2]
     out += [tile("bg_tiles3", x, y, GROUND, GROUND_TILE, SMALL) for x, y in layout.ledge_cells()]
+    sheet_width, sheet_height = tile_sheet()
+    plank = sheet_height - GROUND_TILE
+    pieces = layout.plank_pieces(sheet_width)
+    out += [tile("bg_tiles3", x, y, GROUND, w, plank, top=GROUND_TILE) for x, y, w in pieces]
     surfaces = [(x, y) for b in layout.water for x, y in layout.water_cells(b)[: b.width // SMALL]]
     out += [tile("spr_water_16", x, y, BEHIND_GROUND, SMALL, SMALL) for x, y in surfaces]
     decorations = [tile("bg_elements1", x, y - SMALL, WORLD_DECORATION, SMALL, SMALL) for x, y, _ in tops]
-    # Blocks and the lake reach past the room's edges; tiles there would
-    # never show.
-    out = [t for t in out if inside_world(t)]
-    return out + spread([t for t in decorations if inside_world(t)], WORLD_TILES - len(out))
+    # Blocks and the lake reach past the room's edges: their tiles are cut
+    # to the room, and those wholly outside it, which would never show, left
+    # out.
+    out = [c for c in (cut_to_world(t) for t in out) if c is not None]
+    return out + spread([t for t in decorations if cut_to_world(t) == t], WORLD_TILES - len(out))
 
 
-def inside_world(t):
-    _, x, y, _, _, w, h, _ = t
-    return 0 <= x and x + w <= WORLD_WIDTH and 0 <= y and y + h <= WORLD_HEIGHT
+def cut_to_world(t):
+    """The part of the tile inside the world room (its piece cut from the
+    right and the bottom), or None when no part is."""
+    background, x, y, left, top, w, h, *rest = t
+    w, h = min(w, WORLD_WIDTH - x), min(h, WORLD_HEIGHT - y)
+    if x < 0 or y < 0 or w <= 0 or h <= 0:
+        return None
+    return [background, x, y, left, top, w, h, *rest]
 
 
 def build():

@@ -290,7 +290,7 @@ def _is_worn_hat(studio, name: str, sprite) -> bool:
 
 BACKGROUNDS = {
     "bg_welcome": lambda st, bg, size: world.welcome(size),
-    "bg_tiles3": lambda st, bg, size: world.ground(size, bg["name"]),
+    "bg_tiles3": lambda st, bg, size: world.tile_sheet(size, bg["name"]),
     "bg_elements1": lambda st, bg, size: world.tuft(size),
     "spr_water_16": lambda st, bg, size: world.water(size),
     "bg_tree1": lambda st, bg, size: world.tree(size),

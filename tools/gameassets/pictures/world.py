@@ -46,6 +46,34 @@ def ground(size, name: str, top=GRASS, body=DIRT, top_edge=GRASS_TOP, grass_rows
     return image
 
 
+# The world's tile sheet (bg_tiles3): the ground cell, the 32 x 32 square
+# at its corner, and under it a row of planks as wide as the sheet, from
+# which tools/worldmap/tiles.py cuts the one-pixel lines of the map.
+GROUND_CELL = 32
+PLANK = (196, 124, 58, 255)
+PLANK_TOP = (246, 204, 132, 255)
+PLANK_BOARD = 32
+
+
+def tile_sheet(size, name: str):
+    """The ground cell over a row of planks: boards with a light top edge
+    and dark seams, which read as a ledge or a roof against the sky, the
+    hills and the grass."""
+    w, h = size
+    image, draw = canvas(size)
+    image.alpha_composite(ground((GROUND_CELL, GROUND_CELL), name))
+    top, bottom = GROUND_CELL, h - 1
+    edge = shade(PLANK, 0.45)
+    draw.rectangle((0, top, w - 1, bottom), fill=PLANK)
+    draw.line([(0, top), (w - 1, top)], fill=PLANK_TOP)
+    draw.line([(0, top + 1), (w - 1, top + 1)], fill=shade(PLANK_TOP, 0.9))
+    draw.line([(0, bottom), (w - 1, bottom)], fill=edge)
+    for x in range(0, w, PLANK_BOARD):
+        draw.line([(x, top + 2), (x, bottom)], fill=edge)
+        draw.line([(x + 6, top + 6), (x + 20, top + 6)], fill=shade(PLANK, 0.8))
+    return image
+
+
 def platform(size, name: str):
     """A platform: a slab with its top edge in the kind's material."""
     w, h = size
