@@ -17,6 +17,16 @@ void CloseOneGameWindow(const GameWindow& window) {
   }
 }
 
+bool Closes(WindowCloser closer, Closing closing) {
+  switch (closing) {
+    case Closing::kStays: return false;
+    case Closing::kHiddenByEscape: return closer == WindowCloser::kEscape;
+    case Closing::kHidden:
+    case Closing::kShoppingEnds: return true;
+  }
+  return false;
+}
+
 const GameWindow* GameWindowRow(int32_t object) {
   for (const GameWindow& window : kGameWindows) {
     if (window.object == object) return &window;
@@ -26,9 +36,9 @@ const GameWindow* GameWindowRow(int32_t object) {
 
 }  // namespace
 
-void CloseGameWindows() {
+void CloseGameWindows(WindowCloser closer) {
   for (const GameWindow& window : kGameWindows) {
-    if (window.closing != Closing::kStays) CloseOneGameWindow(window);
+    if (Closes(closer, window.closing)) CloseOneGameWindow(window);
   }
 }
 

@@ -5,15 +5,20 @@
 // -9999).
 #pragma once
 
+#include <cstdint>
+
 #include "core/game_api.h"
 #include "world/unit_world.h"
 
 namespace game {
 
-// What Escape and close_gui close: every window the table hides, and the
-// shopping, in the table's order. A window not made yet (outside the world
-// room) is passed over.
-void CloseGameWindows();
+// Who closes the windows as a whole.
+enum class WindowCloser : uint8_t { kEscape, kCloseGui };
+
+// What Escape or close_gui closes: every window the table hides for it, and
+// the shopping, in the table's order. A window not made yet (outside the
+// world room) is passed over.
+void CloseGameWindows(WindowCloser closer);
 
 // The windows that give way to the emote window, closed as CloseGameWindows
 // closes them.

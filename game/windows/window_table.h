@@ -11,9 +11,10 @@ namespace game {
 
 // What Escape and close_gui do to a window.
 enum class Closing : uint8_t {
-  kStays,         // neither touches it: the HUD's bars, emotes, potions, the prompt
-  kHidden,        // hidden (visible = false)
-  kShoppingEnds,  // the store is open exactly while the player shops: the shopping ends
+  kStays,           // neither touches it: the HUD's bars, emotes, potions, the prompt
+  kHidden,          // both hide it (visible = false)
+  kHiddenByEscape,  // Escape hides it, close_gui leaves it as it is: the hybrid boosts
+  kShoppingEnds,    // the store is open exactly while the player shops: the shopping ends
 };
 
 // How a window takes part when one is grabbed by its title strip. The
@@ -59,7 +60,7 @@ inline constexpr GameWindow kGameWindows[] = {
     {obj_hatfuse, Closing::kHidden, false, true, false, Stacking::kApart, ""},
     {obj_weaponfuse, Closing::kHidden, false, true, false, Stacking::kApart, ""},
     {obj_circlecomp, Closing::kHidden, false, true, false, Stacking::kApart, ""},
-    {obj_hybrid, Closing::kHidden, false, false, false, Stacking::kApart, ""},
+    {obj_hybrid, Closing::kHiddenByEscape, false, false, false, Stacking::kApart, ""},
     {obj_collection, Closing::kHidden, false, false, false, Stacking::kApart, ""},
     {obj_combo, Closing::kStays, false, false, true, Stacking::kStaysInFront, "combo"},
 };

@@ -8,7 +8,7 @@ namespace game {
 GAME_VARS(typing, hatfusing, weaponfusing);
 
 GAME_SCRIPT(close_gui) {
-  CloseGameWindows();
+  CloseGameWindows(WindowCloser::kCloseGui);
   of(obj_client)[typing] = 0;
   of(obj_client)[hatfusing] = 0;
   of(obj_client)[weaponfusing] = 0;

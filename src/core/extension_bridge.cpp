@@ -51,6 +51,12 @@ void Extension_SetNativeFunction(int32_t id, ExtensionNativeFunction native) {
   function.native = native;
 }
 
+ExtensionNativeFunction Extension_NativeFunction(int32_t id) {
+  if (id < 0 || size_t(id) >= Functions().size()) return nullptr;
+  const CExtensionFunction& function = Functions()[size_t(id)];
+  return function.kind == 2 ? function.native : nullptr;
+}
+
 int32_t Extension_FunctionCount() { return int32_t(Functions().size()); }
 
 void Extension_ClearFunctions() {

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "steam_interfaces.h"
 #include "steam_records.h"
@@ -91,7 +93,7 @@ struct SteamLibrary {
   ~SteamLibrary();  // closes the handle
 };
 
-// Loads the library from `path` (a file name the dynamic linker searches
-// for, or a path) and looks up every entry point: null with `failure`
-// naming why, each failure logged.
-std::unique_ptr<SteamLibrary> Steam_LoadLibrary(const char* path, const char** failure);
+// Loads the first of `paths` that opens (each a path, or a file name the
+// dynamic linker searches for) and looks up every entry point: null with
+// `failure` naming why, each failure logged (one line when none opens).
+std::unique_ptr<SteamLibrary> Steam_LoadLibrary(const std::vector<std::string>& paths, const char** failure);

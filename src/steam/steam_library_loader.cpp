@@ -17,9 +17,12 @@ SteamLibrary::~SteamLibrary() {
   if (handle != nullptr) dlclose(handle);
 }
 
-std::unique_ptr<SteamLibrary> Steam_LoadLibrary(const char* path, const char** failure) {
+std::unique_ptr<SteamLibrary> Steam_LoadLibrary(const std::vector<std::string>& paths, const char** failure) {
   auto library = std::make_unique<SteamLibrary>();
-  library->handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+  for (const std::string& path : paths) {
+    library->handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library->handle != nullptr) break;
+  }
   if (library->handle == nullptr) {
     DebugConsole()->Output("ERROR: Failed to load steam_api.dll error %d\n", kModuleNotFound);
     *failure = "Error loading steam_api.dll";

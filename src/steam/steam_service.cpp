@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/diagnostics.h"
 #include "core/program.h"
@@ -28,17 +29,36 @@ SteamState& State() {
   return state;
 }
 
-// The store's library, found by the dynamic linker under its Linux name.
+// The store's library under its Linux name.
 constexpr const char* kClientLibraryName = "libsteam_api.so";
-std::string g_libraryPath = kClientLibraryName;
+// A file the tests load in the store's place; empty for the store's own.
+std::string g_libraryPath;
 
 void WarningHook(int32_t, const char* text) { DebugConsole()->Output("%s", Steam_Text(text)); }
 
+// The executable's folder without its last '/', empty when unknown.
+std::string ExecutableFolder() {
+  std::string folder = Game_Settings().executableFolder;
+  if (!folder.empty() && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
+// Where the store's library is looked for: a game ships it beside its
+// executable, so that copy comes first, then the dynamic linker's search.
+// The working folder is never searched.
+std::vector<std::string> LibraryPaths() {
+  if (!g_libraryPath.empty()) return {g_libraryPath};
+  std::vector<std::string> paths;
+  const std::string folder = ExecutableFolder();
+  if (!folder.empty()) paths.push_back(folder + "/" + kClientLibraryName);
+  paths.emplace_back(kClientLibraryName);
+  return paths;
+}
+
 // Writes the app id beside the executable, where the library looks for it.
 void WriteAppIdFile(int32_t appId) {
-  std::string folder = Game_Settings().executableFolder.empty() ? std::string(".") : Game_Settings().executableFolder;
-  if (!folder.empty() && folder.back() == '/') folder.pop_back();
-  std::string path = folder + "/steam_appid.txt";
+  const std::string folder = ExecutableFolder();
+  std::string path = (folder.empty() ? std::string(".") : folder) + "/steam_appid.txt";
   if (path.size() > 1023) path.resize(1023);
   DebugConsole()->Output("steamfile:%s\n", path.c_str());
   State().wanted = true;
@@ -54,7 +74,7 @@ void WriteAppIdFile(int32_t appId) {
 
 bool LoadSteamLib() {
   SteamState& state = State();
-  state.library = Steam_LoadLibrary(g_libraryPath.c_str(), &state.failure);
+  state.library = Steam_LoadLibrary(LibraryPaths(), &state.failure);
   return state.library != nullptr;
 }
 
@@ -131,7 +151,7 @@ void StopHandlers() {
 
 const SteamLibrary* Steam_Library() { return State().library.get(); }
 const SteamInterfaces& Steam_Api() { return State().api; }
-void Steam_SetLibraryPath(const char* path) { g_libraryPath = path != nullptr ? path : kClientLibraryName; }
+void Steam_SetLibraryPath(const char* path) { g_libraryPath = path != nullptr ? path : ""; }
 
 void Steam_ResetForTests() {
   Steam_Shutdown();

@@ -321,8 +321,14 @@ class SlashCommands(ChatTestCase):
         g = self.game
         with self.subTest(line="/testflash1"):
             flashes = g.window()["flashes"]
+            g.trace("window_flash_raw")
+            self.addCleanup(g.untrace, "window_flash_raw")
+            g.traced()
             self.submit("/testflash1")
             self.assertEqual(g.window()["flashes"], flashes + 1)
+            # The wrapper hands the library the window, then its own three arguments.
+            handle = g.call("none", "window_handle")
+            self.assertEqual(g.traced(), [["window_flash_raw", handle, 2, 5, 100]])
         # A display larger than the window; a window of exactly 1280 x 720
         # grows to it, one of any other size goes back to 1280 x 720.
         for builtin, answer in (("display_get_width", 1920), ("display_get_height", 1080)):

@@ -398,6 +398,8 @@ class StartUp(GameCase):
             ({"status": 0, "debugging": "0"}, {"server_debugging": "false"}, False),
             ({"status": 0, "debugging": ""}, {"server_debugging": "false"}, False),
             ({"status": 0, "debugging": 1}, {"server_debugging": "false"}, False),
+            # The chat dims three minutes after the last line with a sender.
+            ({"status": 0}, {"chat_dim_level": 1, "chat_dim_timer": 5400, "chat_dim_timer_setting": 5400}, False),
         ]
         for globals_, expected, has_list in cases:
             with self.subTest(**globals_):

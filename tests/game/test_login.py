@@ -581,9 +581,12 @@ class LoginScreen(GameCase):
 
 
 class WelcomeRoom(GameCase):
+    """Started with words that differ from the game option "skip_dns" in
+    letter case or by a leading minus, which are other words."""
+
     world = World(
         server=GameServer,
-        arguments=("skip_http_version_check",),
+        arguments=("SKIP_DNS", "skip_http_version_check", "-skip_dns"),
         env={"VESK_PROBE_SCREEN": "1920x1080"},
         log_in=False,
         frames=0,
@@ -595,6 +598,24 @@ class WelcomeRoom(GameCase):
         self.assertEqual(view, [1280, 720, 1920, 1080])
         self.assertEqual(game.count("instances:obj_welcome_control"), 1)
         self.assertEqual(game.count("instances:obj_option_action"), 1)
+
+    def test_a_command_line_word_is_found_only_as_it_is_written(self):
+        game = self.game
+        self.assertEqual(game.get(SCREEN, "skip_dns_addon"), "")  # the name server is asked
+        self.assertEqual(game.get(SCREEN, "version_check_addon"), "/skipped http version check")
+        cases = [
+            ("skip_dns", 0),
+            ("SKIP_DNS", 1),
+            ("Skip_Dns", 0),
+            ("-skip_dns", 1),
+            ("skip_http_version_check", 1),
+            ("SKIP_HTTP_VERSION_CHECK", 0),
+            ("skip", 0),
+            (0, 0),
+        ]
+        for word, found in cases:
+            with self.subTest(word=word):
+                self.assertEqual(game.call(SCREEN, "is_commandline", word), found)
 
 
 class UnreachedServer(unittest.TestCase):

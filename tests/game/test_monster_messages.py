@@ -506,9 +506,10 @@ class PlayerHits(Case):
         self.set("obj_player", bim_hit=0)
         self.send(message(30, PVP, LOCAL, 41, "g", 9, "o", "spr_hitskin_bim_icon", 9, "-1"))
         # fmt: off
-        self.assertEqual(self.player("hp", "gothit", "hite", "others_hitskin", "phitdir", "knock", "attacking",
-                                     "image_speed", "image_index", "shot", "darting", "kxamt", "mounted", "bim_hit"),
-                         [41, 1, 1, "spr_hitskin_bim_icon", -1, 1, 0, 0, 0, 0, 0, 0, 0, 1])
+        self.assertEqual(self.player("hp", "gothit", "gothittimer", "hite", "others_hitskin", "phitdir", "knock",
+                                     "attacking", "image_speed", "image_index", "shot", "darting", "kxamt", "mounted",
+                                     "mount_timer", "bim_hit"),
+                         [41, 1, 30, 1, "spr_hitskin_bim_icon", -1, 1, 0, 0, 0, 0, 0, 0, 0, 150, 1])
         # fmt: on
         self.assertEqual(self.client("orig_hitskin"), "")
         self.send(message(30, PVP, LOCAL, 30, "3:5", 9, "o", "", 9, "1"))

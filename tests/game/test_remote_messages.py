@@ -195,7 +195,8 @@ class Arrivals(RemoteCase):
     def test_the_moderator_list_follows_the_map_by_rank(self):
         """Above 90 an arrival appends its name; at 90 and above spawns,
         logouts and kicks rebuild the list from the map (at exactly 90 the
-        list exists, made at the client's creation); below, nothing."""
+        list exists, made at the client's creation), leaving out a player
+        who bears the local player's own name; below, nothing."""
         listed = self.game.get("obj_client", "mod_move")
         self.assertIsNotNone(listed)
         for rank in (95, 90, 50):
@@ -204,6 +205,8 @@ class Arrivals(RemoteCase):
                 self.game.call("none", "ds_list_clear", listed)
                 self.game.inject(logged_in(character="Cid"))
                 self.assertEqual(self.moderator_list(), ["Cid"] if rank > 90 else [])
+                self.game.inject(player_spawn(character=LOCAL))
+                self.assertEqual(self.moderator_list(), ["Cid"] if rank >= 90 else [])
                 self.game.inject(player_spawn(character="Bob"))
                 self.assertEqual(self.moderator_list(), ["Bob", "Cid"] if rank >= 90 else [])
                 self.game.inject(message(41, "s", "Bob"))

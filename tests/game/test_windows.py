@@ -603,12 +603,14 @@ class CollectionBook(Case):
         self.assertEqual([game.get("obj_collection", v) for v in ("x", "y")], [1280 - 543, 720 - 323])
 
 
-# The windows Escape and close_gui hide, and the store, which closes with
-# the shopping; the windows that give way to the emote window; what stays.
+# The windows close_gui hides, and the store, which closes with the
+# shopping; Escape hides the hybrid boosts' window too; the windows that
+# give way to the emote window; what stays.
 # fmt: off
 CLOSED = ["obj_inventory", "obj_stats", "obj_abilitymenu", "obj_claim", "obj_mycircle", "obj_circleshop",
-          "obj_hatfuse", "obj_weaponfuse", "obj_circlecomp", "obj_hybrid", "obj_collection"]
+          "obj_hatfuse", "obj_weaponfuse", "obj_circlecomp", "obj_collection"]
 # fmt: on
+CLOSED_BY_ESCAPE = CLOSED + ["obj_hybrid"]
 GIVE_WAY_TO_EMOTES = ["obj_inventory", "obj_stats", "obj_abilitymenu", "obj_claim"]
 # Shown or hidden by every step of their own: the fusion windows with the
 # fusing flags, the circle window with the player's circle.
@@ -639,7 +641,7 @@ class TheWindowsAsAWhole(Case):
             game.instance("obj_emotes")
 
     def open_all(self):
-        for window in CLOSED + STAY:
+        for window in CLOSED_BY_ESCAPE + STAY:
             self.game.set(window, "visible", 1)
         self.game.set("obj_player", "shopping", 1)
         self.game.set("obj_client", "hatfusing", 0)
@@ -664,14 +666,14 @@ class TheWindowsAsAWhole(Case):
 
         for way, closing, action in (
             ("close_gui", CLOSED, lambda: game.call("obj_client", "close_gui")),
-            ("Escape", CLOSED, escape),
+            ("Escape", CLOSED_BY_ESCAPE, escape),
             ("the emote key", GIVE_WAY_TO_EMOTES, emote_key_held),
         ):
             with self.subTest(way=way):
                 self.open_all()
                 action()
                 # The emote key's step runs the windows' own steps too.
-                windows = [w for w in CLOSED + STAY if w in closing or w not in OWN_STEP]
+                windows = [w for w in CLOSED_BY_ESCAPE + STAY if w in closing or w not in OWN_STEP]
                 self.assertEqual(self.shown(windows), {w: 0 if w in closing else 1 for w in windows})
                 self.assertEqual(game.get("obj_player", "shopping"), 0)
         game.command("keyup %d" % SPACE)

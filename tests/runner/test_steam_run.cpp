@@ -38,16 +38,23 @@ struct SteamRun {
   std::string debug;
 };
 
-SteamRun RunSteamGame(const std::string& appId) {
-  ScratchDir dir;
+// Runs `client` for 30 frames on a game of this app id and object in `dir`,
+// with `environment` (settings of the command line's form) in front.
+SteamRun RunSteamGameIn(const ScratchDir& dir, const std::string& client, const std::string& environment,
+                        const std::string& appId, const std::string& object = "obj_steam") {
   const std::string game = dir / "game.win";
-  EXPECT_TRUE(BuildGameFile(SteamGame(appId), game));
+  EXPECT_TRUE(BuildGameFile(SteamGame(appId, object), game));
   const std::string console = dir / "console.log";
   const std::string log = dir / "debug.log";
-  const RunResult run = Run("XDG_DATA_HOME=" + Quote(dir / "data") + " " + Quote(VESK_TEST_CLIENT) +
+  const RunResult run = Run(environment + " XDG_DATA_HOME=" + Quote(dir / "data") + " " + Quote(client) +
                             " --frames 30 -headless -game " + Quote(game) + " -output " + Quote(console) +
                             " -debugoutput " + Quote(log));
   return {run.exitCode, run.output + ReadFile(console), ReadFile(log)};
+}
+
+SteamRun RunSteamGame(const std::string& appId) {
+  ScratchDir dir;
+  return RunSteamGameIn(dir, VESK_TEST_CLIENT, "", appId);
 }
 
 // What the game is told by a store that is not running.
@@ -108,20 +115,40 @@ struct FakeLibraryRun {
 // The fake is found under the store's own name on the dynamic linker's path;
 // the game's folder holds the files the game hands the store.
 FakeLibraryRun RunWithFakeLibrary(const ScratchDir& dir) {
-  const std::string game = dir / "game.win";
-  EXPECT_TRUE(BuildGameFile(SteamGame("4294967295", "obj_steam_api"), game));
   std::filesystem::create_directories(dir / "lib");
   std::filesystem::create_directories(dir / "content");
   std::filesystem::create_symlink(VESK_FAKE_STEAM, dir / "lib/libsteam_api.so");
   std::ofstream(dir / "shot.png") << "png";
   std::ofstream(dir / "local.txt") << "from disk";
-  const std::string console = dir / "console.log";
-  const std::string log = dir / "debug.log";
-  const RunResult run = Run("XDG_DATA_HOME=" + Quote(dir / "data") + " LD_LIBRARY_PATH=" + Quote(dir / "lib") +
-                            " VESK_FAKE_STEAM_CALLS=" + Quote(dir / "calls.log") + " " + Quote(VESK_TEST_CLIENT) +
-                            " --frames 30 -headless -game " + Quote(game) + " -output " + Quote(console) +
-                            " -debugoutput " + Quote(log));
-  return {run.exitCode, run.output + ReadFile(console), ReadFile(log), ReadFile(dir / "calls.log"), dir / ""};
+  const SteamRun run =
+      RunSteamGameIn(dir, VESK_TEST_CLIENT,
+                     "LD_LIBRARY_PATH=" + Quote(dir / "lib") + " VESK_FAKE_STEAM_CALLS=" + Quote(dir / "calls.log"),
+                     "4294967295", "obj_steam_api");
+  return {run.exitCode, run.output, run.debug, ReadFile(dir / "calls.log"), dir / ""};
+}
+
+// A game ships the store's library beside its executable: the fake stands
+// there, beside a copy of the client, and is found with nothing on the
+// dynamic linker's path; it is found first, before the library that path
+// would give (one lacking an entry point, which fails the start).
+TEST(SteamRun, TheLibraryBesideTheExecutableIsFoundFirst) {
+  for (const bool onTheLinkersPath : {false, true}) {
+    SCOPED_TRACE(onTheLinkersPath ? "a library lacking an entry point on the linker's path" : "nothing there");
+    ScratchDir dir;
+    namespace fs = std::filesystem;
+    fs::create_directories(dir / "game");
+    fs::create_directories(dir / "lib");
+    const std::string client = dir / "game/vesk_test_client";
+    fs::copy_file(VESK_TEST_CLIENT, client);
+    fs::copy_file(VESK_FAKE_STEAM, dir / "game/libsteam_api.so");
+    fs::copy_file(VESK_STEAM_STUB_PARTIAL, dir / "lib/libsteam_api.so");
+    const std::string environment = onTheLinkersPath ? "env LD_LIBRARY_PATH=" + Quote(dir / "lib")
+                                                     : std::string("env -u LD_LIBRARY_PATH");
+    const SteamRun run = RunSteamGameIn(dir, client, environment, "4294967295");
+    ASSERT_EQ(run.exitCode, 0) << run.output << run.debug;
+    EXPECT_NE(run.debug.find("LoadSteamLib and _steamInit both ok\n"), std::string::npos) << run.debug;
+    EXPECT_NE(run.output.find("steam steam_initialised number 1\n"), std::string::npos) << run.output;
+  }
 }
 
 // The number a builtin answered ("steam NAME number N").

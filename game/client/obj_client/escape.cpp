@@ -17,7 +17,7 @@ GAME_VARS(longeye, storage, hatfusing, weaponfusing, typing, u_string, spectatin
 namespace {
 
 void CloseEverything(Me me) {
-  CloseGameWindows();
+  CloseGameWindows(WindowCloser::kEscape);
   SetEach(me, {{hatfusing, 0}, {weaponfusing, 0}, {typing, 0}, {keyboard_string, ""}, {u_string, ""}, {spectating, 0}});
   // Every prompt, open or not, answers no and resets itself.
   STEP_CALLER();

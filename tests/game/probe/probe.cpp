@@ -9,7 +9,8 @@
 // until a command runs frames:
 //
 //   step N                         run N frames; answers {"frame": <frames run>}
-//   get PLACE VAR [INDEX]          a variable's value (VAR "f|var": f of it)
+//   get PLACE VAR [INDEX]          a variable's value (VAR "f|var": f of it;
+//                                  a pointer answers {"pointer": "0x..."})
 //   set PLACE VAR JSON [INDEX]     sets it; answers null
 //   call PLACE NAME JSON_ARGS      calls a script or builtin with self = PLACE
 //                                  (NAME "f|g": f of g's result)
@@ -24,6 +25,8 @@
 //   particles SYSTEM               the system's live particles, oldest first:
 //                                  [[x, y, type, direction, speed, age, colour], ...]
 //   trace NAME[,NAME...]           logs every call of these builtins from now on
+//                                  (or of the runner's own extension functions,
+//                                  the window libraries' stand-ins)
 //   untrace NAME[,NAME...]         logs them no more (a stubbed one stays stubbed)
 //   traced                         the calls logged since the last "traced"
 //                                  (a call of draw_self ends with what it draws
@@ -87,6 +90,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -181,6 +185,14 @@ json_object* ToJson(const RValue* v) {
   if (v->IsString()) return json_object_new_string(RValue_StringText(v));
   // Undefined, and a variable that was never set: null.
   if (v->IsUndefined() || v->Kind() == VALUE_UNSET) return nullptr;
+  // A pointer (a window's handle) has no number: {"pointer": "0x..."}.
+  if (v->Kind() == VALUE_PTR) {
+    char address[32];
+    std::snprintf(address, sizeof address, "%p", v->ptr);
+    json_object* pointer = json_object_new_object();
+    json_object_object_add(pointer, "pointer", json_object_new_string(address));
+    return pointer;
+  }
   RValue copy = *v;
   return json_object_new_double(RValue_ToReal(&copy));
 }
@@ -293,13 +305,19 @@ json_object* DrawingState(CInstance* self) {
   return state;
 }
 
-void LogCall(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args) {
-  const char* name = Builtin_RunningName();
+// Logs a call: [name, arguments...]; the caller may add to its entry.
+json_object* LogArguments(const char* name, int argc, RValue* args) {
   json_object* call = json_object_new_array();
   json_object_array_add(call, json_object_new_string(name));
   for (int i = 0; i < argc; ++i) json_object_array_add(call, ToJson(&args[i]));
-  if (self != nullptr && std::strcmp(name, "draw_self") == 0) json_object_array_add(call, DrawingState(self));
   json_object_array_add(g_calls, call);
+  return call;
+}
+
+void LogCall(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args) {
+  const char* name = Builtin_RunningName();
+  json_object* call = LogArguments(name, argc, args);
+  if (self != nullptr && std::strcmp(name, "draw_self") == 0) json_object_array_add(call, DrawingState(self));
   auto stub = g_stubs.find(name);
   if (stub != g_stubs.end()) {
     StubAnswer& stubbed = stub->second;
@@ -340,6 +358,54 @@ bool Untrace(const std::string& name) {
   if (original == g_traced.end() || g_stubs.count(name) != 0) return true;
   Builtin_Rebind(name.c_str(), original->second);
   g_traced.erase(original);
+  return true;
+}
+
+// The runner's own extension functions, logged as builtins are. A native
+// function is given no context, so each traced one calls through a logger
+// of its own.
+struct TracedExtension {
+  std::string name;  // empty: the logger is free
+  int32_t index = -1;
+  ExtensionNativeFunction original = nullptr;
+};
+TracedExtension g_tracedExtensions[4];
+
+template <size_t N>
+void LogExtensionCall(RValue& result, int argc, RValue* args) {
+  const TracedExtension& traced = g_tracedExtensions[N];
+  LogArguments(traced.name.c_str(), argc, args);
+  traced.original(result, argc, args);
+}
+constexpr ExtensionNativeFunction kExtensionLoggers[] = {LogExtensionCall<0>, LogExtensionCall<1>, LogExtensionCall<2>,
+                                                         LogExtensionCall<3>};
+static_assert(std::size(kExtensionLoggers) == std::size(g_tracedExtensions));
+
+TracedExtension* TracedExtensionNamed(const std::string& name) {
+  for (TracedExtension& traced : g_tracedExtensions) {
+    if (traced.name == name) return &traced;
+  }
+  return nullptr;
+}
+
+// False for a name that is no extension function of the runner's own, or
+// when every logger is taken.
+bool TraceExtension(const std::string& name) {
+  if (TracedExtensionNamed(name) != nullptr) return true;
+  const int32_t index = Extension_FindFunction(name.c_str());
+  const ExtensionNativeFunction original = Extension_NativeFunction(index);
+  TracedExtension* slot = TracedExtensionNamed("");
+  if (original == nullptr || slot == nullptr) return false;
+  *slot = {name, index, original};
+  Extension_SetNativeFunction(index, kExtensionLoggers[slot - g_tracedExtensions]);
+  return true;
+}
+
+bool UntraceExtension(const std::string& name) {
+  TracedExtension* traced = TracedExtensionNamed(name);
+  if (traced == nullptr) return Extension_NativeFunction(Extension_FindFunction(name.c_str())) != nullptr;
+  Extension_SetNativeFunction(traced->index, traced->original);
+  *traced = {};
   return true;
 }
 
@@ -746,7 +812,8 @@ bool Run(const std::string& line) {
       const size_t comma = std::min(rest.find(',', at), rest.size());
       const std::string name = rest.substr(at, comma - at);
       at = comma + 1;
-      if (!(verb == "trace" ? Trace(name) : Untrace(name))) return AnswerError("no builtin " + name), false;
+      const bool done = verb == "trace" ? Trace(name) || TraceExtension(name) : Untrace(name) || UntraceExtension(name);
+      if (!done) return AnswerError("no builtin " + name), false;
     }
     Answer("null");
     return false;

@@ -330,6 +330,9 @@ void Extension_SetLibraryFunction(int32_t id, int32_t dllFunction);
 // Makes index `id` call a native function of the runner in place of a
 // library's.
 void Extension_SetNativeFunction(int32_t id, ExtensionNativeFunction native);
+// The native function index `id` calls; null when it calls a library's or
+// nothing.
+ExtensionNativeFunction Extension_NativeFunction(int32_t id);
 int32_t Extension_FunctionCount();
 // Empties the table (shut-down, a new container).
 void Extension_ClearFunctions();
