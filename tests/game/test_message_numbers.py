@@ -13,11 +13,13 @@ gravity of -1e308 (its merchant's fall would never end the frame); a
 respawn at x = 1e20 (the player's next step found no nearest instance that
 far, a fatal error); a respawn beyond single precision, where the player's
 balloon anchor failed the physics world's check every frame. Then what
-holds whatever a number holds: the player's step wherever it stands, an
+holds whatever a number holds: the player's step wherever it stands, a
+session start whose status and circle ranks lie past every integer, an
 animation's frame at any speed, and the pixel loops the server's speeds
 drive, which make at most 1000 passes a step."""
 import unittest
 
+from net.peer.local_server import character_record
 from fixtures import GameCase, World, action, definition, hold_timed_traffic, message, monster_spawn, player_spawn, row
 
 MOVEMENT = ("settings_agi_base", "settings_agi", "settings_jump", "settings_leap", "settings_gravity")
@@ -444,6 +446,34 @@ class NumbersNoWorldCanUse(GameCase):
         self.server.send(respawn("rm_world-4294967296-0"))
         game.step_until(lambda: game.get("obj_player", "x") == 4294967296, limit=100)
         self.assertEqual(self.debug_lines("dropped: its"), refused)
+
+
+class ASessionStartPastTheIntegers(GameCase):
+    """The session start's character record gives the player a status of
+    1e308, and its roster ranks of 1e308, -1e10 and no number: the player
+    is drawn frame after frame with no badge, and none of those ranks fills
+    a list (an integer of either was undefined, and ended the sanitised
+    client)."""
+
+    world = World(
+        {
+            "texts": {
+                "data_one": character_record(status="1e308", name="Ann", circle="Oaks:1e308:5"),
+                "data_twelve": "Ann:1e308;bob:-1e10;carl:nan;Dan:2;",
+            }
+        },
+        name="Ann",
+        then=(hold_timed_traffic,),
+    )
+
+    def test_the_player_is_drawn_and_the_ranks_fill_no_list(self):
+        game = self.game
+        game.step(5)
+        self.assertEqual([game.get("obj_player", n) for n in ("status", "circle_rank")], [1e308, 1e308])
+        lists = [game.get("obj_mycircle", n) for n in ("royal", "elite", "trainee")]
+        sizes = [game.call("none", "ds_list_size", n) for n in lists]
+        self.assertEqual(sizes, [0, 1, 0])
+        self.assertEqual(game.call("none", "ds_list_find_value", lists[1], 0), "Dan")
 
 
 class AnimationsAtSpeedsNoSpriteHas(GameCase):
