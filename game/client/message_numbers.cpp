@@ -105,7 +105,7 @@ bool field_fits_the_world(const NumberInField& field, const Value& text, std::st
 
 bool numbers_fit_the_world(std::span<const NumberInText> numbers, const Incoming& in, std::string* problem) {
   for (const NumberInText& number : numbers) {
-    // The table names only texts the check keeps (message_table.cpp).
+    // The table names only texts the check keeps (message_table_checks.h).
     const Value* text = in.found_text(number.text);
     if (text != nullptr && Holds(number.when, in) && !field_fits_the_world(number.field, *text, problem)) return false;
   }

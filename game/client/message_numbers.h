@@ -4,7 +4,7 @@
 // that no world can use (not finite, or out of its kind's range) is
 // dropped whole with one debug line, as a malformed one is, so that none
 // of it is applied. The table of the server's messages names each
-// message's numbers (message_table.cpp); the ranges are here alone.
+// message's numbers (message_table_numbers.h); the ranges are here alone.
 #pragma once
 
 #include <cstdint>
