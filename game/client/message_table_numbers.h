@@ -15,11 +15,11 @@
 namespace game::dispatch_table {
 
 // The numbers the messages carry in their texts, which a world must be able
-// to use: the movement settings, the places a
-// player is put at ("room-x-y") or a tombstone falls from ("x:y"), the
-// knocks that push a player ("x:y"), the players' and creatures' speeds,
-// gravities, facings and attack speeds, and the monster table's columns
-// that drive a monster's motion.
+// to use: the movement settings, the places a player is put at
+// ("room-x-y") or a tombstone falls from ("x:y"), the knocks that push a
+// player ("x:y"), the players' and creatures' speeds, gravities, facings
+// and attack speeds, and the monster table's columns that drive a
+// monster's motion.
 constexpr std::array<NumberInText, std::size(kMovementSettingNumbers)> MovementSettingTexts() {
   std::array<NumberInText, std::size(kMovementSettingNumbers)> texts{};
   for (size_t i = 0; i < texts.size(); ++i) {
@@ -43,24 +43,27 @@ constexpr NumberInText kKnockThird[] = {{3, kKnockNumbers[0]}, {3, kKnockNumbers
 // A whole text that is one number of its kind.
 constexpr NumberInField Whole(WorldNumber kind, const char* name) { return {0, 0, kind, name}; }
 constexpr NumberInField kSpeed = Whole(WorldNumber::kSpeed, "speed");
-constexpr NumberInField kVerticalSpeed = Whole(WorldNumber::kSpeed, "vertical speed");
-constexpr NumberInField kGravity = Whole(WorldNumber::kGravity, "gravity");
 constexpr NumberInField kFacing = Whole(WorldNumber::kFacing, "facing");
-constexpr NumberInField kAttackSpeed = Whole(WorldNumber::kAnimationSpeed, "attack speed");
+// A player's own motion, which its items add to.
+constexpr NumberInField kPlayersSpeed = Whole(WorldNumber::kPlayerMotion, "speed");
+constexpr NumberInField kPlayersVerticalSpeed = Whole(WorldNumber::kPlayerMotion, "vertical speed");
+constexpr NumberInField kPlayersGravity = Whole(WorldNumber::kPlayerMotion, "gravity");
+constexpr NumberInField kPlayersAttackSpeed = Whole(WorldNumber::kPlayerMotion, "attack speed");
 
 // Other players: a key's motion, an arrival's facing and gravity, a
 // position report's speeds, an attack's speed.
-constexpr NumberInText kPlayerKeyNumbers[] = {{2, kSpeed}, {3, kVerticalSpeed}, {4, kGravity}, {5, kFacing}};
-constexpr NumberInText kPlayerSpawnNumbers[] = {{15, kFacing}, {24, kGravity}};
-constexpr NumberInText kPlayerLoggedInNumbers[] = {{15, kGravity}};
-constexpr NumberInText kRemotePositionNumbers[] = {{2, kSpeed}, {3, kVerticalSpeed}};
-constexpr NumberInText kPlayerAttackNumbers[] = {{3, kAttackSpeed}};
+constexpr NumberInText kPlayerKeyNumbers[] = {
+    {2, kPlayersSpeed}, {3, kPlayersVerticalSpeed}, {4, kPlayersGravity}, {5, kFacing}};
+constexpr NumberInText kPlayerSpawnNumbers[] = {{15, kFacing}, {24, kPlayersGravity}};
+constexpr NumberInText kPlayerLoggedInNumbers[] = {{15, kPlayersGravity}};
+constexpr NumberInText kRemotePositionNumbers[] = {{2, kPlayersSpeed}, {3, kPlayersVerticalSpeed}};
+constexpr NumberInText kPlayerAttackNumbers[] = {{3, kPlayersAttackSpeed}};
 // The local player's: its effective speed, jump, gravity and attack speed;
 // the dash's length and speed; a potion's speed and jump ("duration:
 // cooldown:speed:jump:impatience"); a soak's share of the speed, which only
 // the water effect "j" carries.
 constexpr NumberInText kEffectiveStatNumbers[] = {
-    {1, kSpeed}, {2, Whole(WorldNumber::kSpeed, "jump")}, {3, kGravity}, {4, kAttackSpeed}};
+    {1, kPlayersSpeed}, {2, Whole(WorldNumber::kPlayerMotion, "jump")}, {3, kPlayersGravity}, {4, kPlayersAttackSpeed}};
 constexpr NumberInText kDashNumbers[] = {{1, Whole(WorldNumber::kPlace, "dash length")},
                                          {3, Whole(WorldNumber::kSpeed, "dash speed")}};
 constexpr NumberInText kPotionNumbers[] = {{1, {3, ':', WorldNumber::kSpeed, "potion's speed"}},
