@@ -271,6 +271,7 @@ PLAYERS_OWN = [
     ("an arrival of an ultra heavy foot", newcomer(gravity="-12"), "newcomer", ("character", "realgrav"),
      [NEWCOMER, -12]),
     ("a login of an extreme heavy foot", logged_in("-10"), "newcomer", ("character", "realgrav"), [NEWCOMER, -10]),
+    ("a login of a basic heavy foot", logged_in("-1"), "newcomer", ("character", "realgrav"), [NEWCOMER, -1]),
     ("a key of a hyper heavy foot", key(hspd="3", gravity="-12.01"), "other", ("hspd", "realgrav"), [3, -12.01]),
     ("a status effect of the broom", status_fx(speed="2", gravity="50"), "other", ("hspd", "realgrav"), [2, 50]),
     ("a key of no gravity felt", key(gravity="100"), "other", ("realgrav",), [100]),
