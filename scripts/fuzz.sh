@@ -38,15 +38,19 @@ python3 fuzz/write_seeds.py "$seeds"
 # coverage.
 declare -A own_options=([fuzz_game_messages]="-entropic=0")
 
-# One target's run; its log is build/fuzz/<target>.log.
+# One target's run; its log is build/fuzz/<target>.log. The inputs of past
+# findings (fuzz/regressions/<target>/, each an input that once ended the
+# target) are read as a corpus is, so every run replays them first; only
+# the first folder is written to.
 fuzz() {
   local target=$1 corpus="build/fuzz/corpus/$1"
-  local -a own
+  local -a own kept=()
   read -r -a own <<< "${own_options[$target]:-}"
+  if [[ -d "fuzz/regressions/$target" ]]; then kept=("fuzz/regressions/$target"); fi
   mkdir -p "$corpus"
   ASAN_OPTIONS="detect_leaks=1" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
     "$binaries/$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=30 -seed=1 \
-    -print_final_stats=1 "${own[@]}" -artifact_prefix="build/fuzz/$target-" "$corpus" "$seeds/$target" \
+    -print_final_stats=1 "${own[@]}" -artifact_prefix="build/fuzz/$target-" "$corpus" "$seeds/$target" "${kept[@]}" \
     > "build/fuzz/$target.log" 2>&1
 }
 

@@ -27,14 +27,14 @@ int Delimiters(const Value& v, char delimiter) {
 
 const Var* const kRankLists[] = {&royal, &elite, &trainee};
 
-// The list of a rank: 3 royal, 2 elite, 1 trainee; none for any other.
-const Var* RankList(double rank) {
-  switch (static_cast<int>(rank)) {
-    case 3: return &royal;
-    case 2: return &elite;
-    case 1: return &trainee;
-    default: return nullptr;
-  }
+// The list of a rank cut to a whole number: 3 royal, 2 elite, 1 trainee;
+// none for any other (the server's "1e308" and "nan" among them).
+const Var* RankList(const Value& rank) {
+  const int32_t whole_rank = whole_int(rank);
+  if (whole_rank == 3) return &royal;
+  if (whole_rank == 2) return &elite;
+  if (whole_rank == 1) return &trainee;
+  return nullptr;
 }
 
 }  // namespace
@@ -63,7 +63,7 @@ GAME_SCRIPT(init_roster) {
     const Value entry = entries(i);
     const Value member = get_word(entry, 1, kColon);
     const Value rank = real(get_word(entry, 2, kColon));
-    if (const Var* list = RankList(rank.Real())) ds_list_add(window[*list], string(member));
+    if (const Var* list = RankList(rank)) ds_list_add(window[*list], string(member));
     if (player && own == string_lower(member)) of(obj_player)[circle_rank] = rank;
   }
   for (const Var* list : kRankLists) ds_list_sort(window[*list], true);

@@ -23,11 +23,13 @@ double NumberOf(const NumberInField& field, const Value& text) {
   return real_of(Fields(text, field.delimiter)(int(field.word))).Real();
 }
 
-// "its <what> (<value>) lies outside <least> to <most>".
+// "its <what> (<value>) lies outside <least> to <most>", or, for a kind
+// that takes every finite number, "... is not finite".
 std::string Outside(std::string_view what, WorldNumber kind, double value) {
   const NumberRange range = range_of(kind);
-  return "its " + std::string(what) + " (" + ShortestForm(value) + ") lies outside " + ShortestForm(range.least) +
-         " to " + ShortestForm(range.most);
+  const std::string named = "its " + std::string(what) + " (" + ShortestForm(value) + ")";
+  if (!std::isfinite(range.least) && !std::isfinite(range.most)) return named + " is not finite";
+  return named + " lies outside " + ShortestForm(range.least) + " to " + ShortestForm(range.most);
 }
 
 // Whether `when` holds in the message: its text is one of the words (or,
@@ -87,6 +89,7 @@ NumberRange range_of(WorldNumber kind) {
     case WorldNumber::kFacing: return {-1, 1};
     case WorldNumber::kAnimationSpeed: return {-1000, 1000};
     case WorldNumber::kSpeedFactor: return {-100, 100};
+    case WorldNumber::kPlayerMotion: return {-HUGE_VAL, HUGE_VAL};
   }
   return {0, 0};
 }
@@ -105,7 +108,7 @@ bool field_fits_the_world(const NumberInField& field, const Value& text, std::st
 
 bool numbers_fit_the_world(std::span<const NumberInText> numbers, const Incoming& in, std::string* problem) {
   for (const NumberInText& number : numbers) {
-    // The table names only texts the check keeps (message_table.cpp).
+    // The table names only texts the check keeps (message_table_checks.h).
     const Value* text = in.found_text(number.text);
     if (text != nullptr && Holds(number.when, in) && !field_fits_the_world(number.field, *text, problem)) return false;
   }

@@ -4,7 +4,7 @@
 // that no world can use (not finite, or out of its kind's range) is
 // dropped whole with one debug line, as a malformed one is, so that none
 // of it is applied. The table of the server's messages names each
-// message's numbers (message_table.cpp); the ranges are here alone.
+// message's numbers (message_table_numbers.h); the ranges are here alone.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +17,9 @@
 
 namespace game {
 
-// What a number means in the world, which sets the range it may lie in.
+// What a number means in the world, which sets the range it may lie in: a
+// range refuses only what no world sends (docs/GAME_CODE.md says why for
+// each), and what can only harm past some size is bounded where it is used.
 enum class WorldNumber : uint8_t {
   // A place in a room, x or y: within 2^32 pixels of the origin either
   // way, as far as the places the server sends in u32 fields reach (a
@@ -27,29 +29,36 @@ enum class WorldNumber : uint8_t {
   // distance to anything overflows it and the nearest-instance query finds
   // nothing at all, and past 3.4e38 the place is infinite.
   kPlace,
-  // A speed or a jump, in pixels a step: at most 1000 either way, the most
-  // a mover's pixel loops cover in one step (world/movers.h). A stepping
-  // loop's first pass moves by the whole of it: past the single-precision
-  // range the mover's place is infinite.
+  // A speed or a jump the world sets, in pixels a step (its movement
+  // settings, the dash's and the potions' speeds, the monster table's, a
+  // monster's push or a seed's throw): at most 1000 either way, the most a
+  // mover's pixel loops cover in one step (world/movers.h). No item adds to
+  // them.
   kSpeed,
-  // The gravity, the fall speed gained each step: 0 to 100. Below 0 every
-  // falling thing (merchants, tombstones, drops) rises faster each step
-  // without end. A player's own gravity r, the share in percent of it the
-  // player does not feel, takes the same range: above 100 its pull,
-  // g - g * r / 100, turns upwards.
+  // The world's gravity setting g, the fall speed gained each step: 0 to
+  // 100. Below 0 every falling thing (merchants, tombstones, drops) rises
+  // faster each step without end; above 100 the staged fall's pull,
+  // g - g * g / 100, turns upwards.
   kGravity,
   // A facing, -1 left and 1 right: -1 to 1. It is also the horizontal
   // scale an instance is drawn and measured at: a scale far past 1 gives
   // a box as wide as the world, and a precise collision test walks every
   // pixel two such boxes share.
   kFacing,
-  // An animation's speed, in frames a step: at most 1000 either way. No
-  // sprite of the game has more than 64 frames.
+  // The speed of a monster kind's attack animation, in frames a step: at
+  // most 1000 either way. No sprite of the game has more than 64 frames.
   kAnimationSpeed,
   // What a speed is multiplied by (the speed of a player soaked by water):
-  // at most 100 either way, so that the product stays a speed the movers
-  // can hold.
+  // at most 100 either way. The water's soak has seven levels.
   kSpeedFactor,
+  // A player's own speed, jump, gravity (the share in percent of the
+  // world's gravity it does not feel) or attack speed, which its items add
+  // to, or a knock it takes, which hits add to: any finite number. The
+  // items' ladders have no top (a gravity of -12.01 is a "Hyper" heavy
+  // foot), and an agility of a u16 leaps at over 8000 pixels a step. Every
+  // pixel loop makes at most 1000 passes a step, and a stepping loop's pass
+  // moves at most 1000 pixels (world/movers.h), whatever the speed.
+  kPlayerMotion,
 };
 
 struct NumberRange {
@@ -73,7 +82,8 @@ struct NumberInField {
 };
 
 // Whether the number `field` names in `text` fits the world; otherwise
-// `problem` says why ("its gravity (-1e+308) lies outside 0 to 100").
+// `problem` says why ("its gravity (-1e+308) lies outside 0 to 100", "its
+// gravity (nan) is not finite").
 bool field_fits_the_world(const NumberInField& field, const Value& text, std::string* problem);
 
 // The movement settings as the session start lists them, fields 1 to 5 of
@@ -90,9 +100,9 @@ inline constexpr NumberInField kPlaceNumbers[] = {{2, '-', WorldNumber::kPlace, 
                                                   {3, '-', WorldNumber::kPlace, "place's y"}};
 
 // The sideways and upward push of a knock written "x:y" (a hit, a
-// knock-back), in pixels a step.
-inline constexpr NumberInField kKnockNumbers[] = {{1, ':', WorldNumber::kSpeed, "knock's x"},
-                                                  {2, ':', WorldNumber::kSpeed, "knock's y"}};
+// knock-back), in pixels a step, which adds to the player's knock-back.
+inline constexpr NumberInField kKnockNumbers[] = {{1, ':', WorldNumber::kPlayerMotion, "knock's x"},
+                                                  {2, ':', WorldNumber::kPlayerMotion, "knock's y"}};
 
 // When a text carries its number: always (text 0), or only when the
 // message's text `text` is one of `words` (with `unless`, none of them),

@@ -1,21 +1,24 @@
 // The dispatch table of the server's messages, indexed by id: every id of
 // GAME_SERVER_MESSAGES has its name, the ones below their gate, and each
-// handled id its layout and handler. An id without a handler is dropped
-// (the client deletes its buffer).
-#include <algorithm>
+// handled id its layout, its handler and the numbers its texts carry
+// (message_table_numbers.h). An id without a handler is dropped (the
+// client deletes its buffer). The build proves the table sound
+// (message_table_checks.h).
 #include <array>
 #include <span>
-#include <string_view>
 
+#include "client/layout_texts.h"
+#include "client/message_table_checks.h"
+#include "client/message_table_numbers.h"
 #include "client/server_messages.h"
 #include "items/item_table.h"
 #include "monsters/monster_table.h"
-#include "systems/message_layout.h"
 
 namespace game {
 namespace {
 
 using namespace from_server;
+using namespace dispatch_table;
 
 // Messages about the world, which wait until the player is in it.
 constexpr int kGated[] = {PLAYER_KEY,         MONSTER_SPAWN,    MONSTER_ACTION, PLAYER_AIR,
@@ -25,114 +28,7 @@ constexpr int kGated[] = {PLAYER_KEY,         MONSTER_SPAWN,    MONSTER_ACTION, 
                           HAT_STATE,          BALLOON_MERCHANT, MERCHANT_GONE,  BALLOON_RELEASED_F,
                           BALLOON_RELEASED_P, MONSTER_MOVE};
 
-// The numbers the messages carry in their texts, which a world must be able
-// to use (client/message_numbers.h): the movement settings, the places a
-// player is put at ("room-x-y") or a tombstone falls from ("x:y"), the
-// knocks that push a player ("x:y"), the players' and creatures' speeds,
-// gravities, facings and attack speeds, and the monster table's columns
-// that drive a monster's motion.
-constexpr std::array<NumberInText, std::size(kMovementSettingNumbers)> MovementSettingTexts() {
-  std::array<NumberInText, std::size(kMovementSettingNumbers)> texts{};
-  for (size_t i = 0; i < texts.size(); ++i) {
-    const NumberInField& setting = kMovementSettingNumbers[i];
-    texts[i] = {setting.word, {0, 0, setting.kind, setting.name}};
-  }
-  return texts;
-}
-constexpr auto kMovementSettingTexts = MovementSettingTexts();
-constexpr NumberInText kRespawnPlaceNumbers[] = {{1, kPlaceNumbers[0]}, {1, kPlaceNumbers[1]}};
-constexpr NumberInText kDeathPlaceNumbers[] = {{2, kPlaceNumbers[0]},
-                                               {2, kPlaceNumbers[1]},
-                                               {3, {1, ':', WorldNumber::kPlace, "tombstone's x"}},
-                                               {3, {2, ':', WorldNumber::kPlace, "tombstone's y"}}};
-constexpr NumberInText kWarpPlaceNumbers[] = {{2, kPlaceNumbers[0]}, {2, kPlaceNumbers[1]}};
-// The knocks of hits and knock-backs, in their first, second or third text.
-constexpr NumberInText kKnockFirst[] = {{1, kKnockNumbers[0]}, {1, kKnockNumbers[1]}};
-constexpr NumberInText kKnockSecond[] = {{2, kKnockNumbers[0]}, {2, kKnockNumbers[1]}};
-constexpr NumberInText kKnockThird[] = {{3, kKnockNumbers[0]}, {3, kKnockNumbers[1]}};
-
-// A whole text that is one number of its kind.
-constexpr NumberInField Whole(WorldNumber kind, const char* name) { return {0, 0, kind, name}; }
-constexpr NumberInField kSpeed = Whole(WorldNumber::kSpeed, "speed");
-constexpr NumberInField kVerticalSpeed = Whole(WorldNumber::kSpeed, "vertical speed");
-constexpr NumberInField kGravity = Whole(WorldNumber::kGravity, "gravity");
-constexpr NumberInField kFacing = Whole(WorldNumber::kFacing, "facing");
-constexpr NumberInField kAttackSpeed = Whole(WorldNumber::kAnimationSpeed, "attack speed");
-
-// Other players: a key's motion, an arrival's facing and gravity, a
-// position report's speeds, an attack's speed.
-constexpr NumberInText kPlayerKeyNumbers[] = {{2, kSpeed}, {3, kVerticalSpeed}, {4, kGravity}, {5, kFacing}};
-constexpr NumberInText kPlayerSpawnNumbers[] = {{15, kFacing}, {24, kGravity}};
-constexpr NumberInText kPlayerLoggedInNumbers[] = {{15, kGravity}};
-constexpr NumberInText kRemotePositionNumbers[] = {{2, kSpeed}, {3, kVerticalSpeed}};
-constexpr NumberInText kPlayerAttackNumbers[] = {{3, kAttackSpeed}};
-// The local player's: its effective speed, jump, gravity and attack speed;
-// the dash's length and speed; a potion's speed and jump ("duration:
-// cooldown:speed:jump:impatience"); a soak's share of the speed, which only
-// the water effect "j" carries.
-constexpr NumberInText kEffectiveStatNumbers[] = {
-    {1, kSpeed}, {2, Whole(WorldNumber::kSpeed, "jump")}, {3, kGravity}, {4, kAttackSpeed}};
-constexpr NumberInText kDashNumbers[] = {{1, Whole(WorldNumber::kPlace, "dash length")},
-                                         {3, Whole(WorldNumber::kSpeed, "dash speed")}};
-constexpr NumberInText kPotionNumbers[] = {{1, {3, ':', WorldNumber::kSpeed, "potion's speed"}},
-                                           {1, {4, ':', WorldNumber::kSpeed, "potion's jump"}}};
-constexpr std::string_view kSoaking[] = {"j"};
-constexpr NumberInText kEffectNumbers[] = {{3, Whole(WorldNumber::kSpeedFactor, "soak"), {2, kSoaking}}};
-// A decoy's walk takes its facing; a jump ("j") and a stop ("0") do not.
-constexpr std::string_view kDecoyStandsStill[] = {"j", "0"};
-constexpr NumberInText kDecoyMoveNumbers[] = {{3, kFacing, {2, kDecoyStandsStill, true}}};
-// A monster's action data: two speeds for a knock or a push ("k", "i",
-// "x:y"), a seed's speed, else the monster's facing (but for the actions
-// that leave the facing alone).
-constexpr std::string_view kMonsterPushes[] = {"k", "i"};
-constexpr std::string_view kMonsterSeeds[] = {"seed"};
-constexpr std::string_view kMonsterKeepsItsFacing[] = {"a_shipcon", "seed", "i", "no", "k"};
-constexpr NumberInText kMonsterActionNumbers[] = {{3, kFacing, {2, kMonsterKeepsItsFacing, true}},
-                                                  {3, {1, ':', WorldNumber::kSpeed, "push's x"}, {2, kMonsterPushes}},
-                                                  {3, {2, ':', WorldNumber::kSpeed, "push's y"}, {2, kMonsterPushes}},
-                                                  {3, Whole(WorldNumber::kSpeed, "seed's speed"), {2, kMonsterSeeds}}};
-
-// A monster table row's columns that move a monster, a decoy or a ball:
-// the walk and the jump, the attack's speed (a ball's gravity share), the
-// knocks (a ball's friction and extra fall), the knock resistance and the
-// fleeing (a ball's rest and top speeds). The texts of a row count from 1.
-constexpr uint8_t MonsterText(MonsterTable::Column column) { return uint8_t(column + 1); }
-constexpr NumberInText kMonsterColumnNumbers[] = {
-    {MonsterText(MonsterTable::kSpeed), kSpeed},
-    {MonsterText(MonsterTable::kAttackSpeed), Whole(WorldNumber::kAnimationSpeed, "atkspeed")},
-    {MonsterText(MonsterTable::kKnockX), Whole(WorldNumber::kSpeed, "knockx")},
-    {MonsterText(MonsterTable::kKnockY), Whole(WorldNumber::kSpeed, "knocky")},
-    {MonsterText(MonsterTable::kKnockResist), Whole(WorldNumber::kSpeed, "knockresist")},
-    {MonsterText(MonsterTable::kFlees), Whole(WorldNumber::kSpeed, "flees")},
-    {MonsterText(MonsterTable::kJump), Whole(WorldNumber::kSpeed, "jump")}};
-// A merchant's place in its record: "x:y", or the balloon merchant's x.
-constexpr NumberInText kMerchantPlaceNumbers[] = {{2, {1, ':', WorldNumber::kPlace, "merchant's x"}},
-                                                  {2, {2, ':', WorldNumber::kPlace, "merchant's y"}}};
-
-// What a row of the table names: the numbers in its texts, and in the
-// texts of each of its rows (a table's columns).
-struct MessageNumbers {
-  std::span<const NumberInText> texts = {};
-  std::span<const NumberInText> rows = {};
-  constexpr MessageNumbers() = default;
-  template <size_t N>
-  constexpr MessageNumbers(const NumberInText (&numbers)[N]) : texts(numbers) {}
-  template <size_t N>
-  constexpr MessageNumbers(const std::array<NumberInText, N>& numbers) : texts(numbers) {}
-  constexpr MessageNumbers(std::span<const NumberInText> inTexts, std::span<const NumberInText> inRows)
-      : texts(inTexts), rows(inRows) {}
-};
-constexpr MessageNumbers kMonsterRows{{}, kMonsterColumnNumbers};
-constexpr MessageNumbers kMerchantRows{{}, kMerchantPlaceNumbers};
-
-struct Handled {
-  int id;
-  const char* layout;
-  MessageHandler handler;
-  MessageNumbers numbers = {};
-};
-
-constexpr Handled kHandled[] = {
+constexpr HandledMessage kHandled[] = {
     // The connection.
     {PONG, "", on_pong},
     {AUTO_PONG, "", on_auto_pong},
@@ -313,46 +209,6 @@ constexpr Handled kHandled[] = {
     {DEPLOYABLE_REMOVED, "s", on_deployable_removed},
 };
 
-// How many texts a run of layout words lays, a counted group being none
-// ("s 2*u32 3*s": four).
-constexpr size_t TextsOf(std::string_view words) {
-  size_t texts = 0;
-  for (size_t i = 0; i < words.size();) {
-    const size_t end = std::min(words.find(' ', i), words.size());
-    const std::string_view word = words.substr(i, end - i);
-    const size_t star = word.find('*');
-    if (word.find('[') == std::string_view::npos && word.substr(star == std::string_view::npos ? 0 : star + 1) == "s") {
-      size_t repeat = star == std::string_view::npos ? 1 : 0;
-      for (size_t d = 0; d < star && star != std::string_view::npos; ++d) repeat = repeat * 10 + size_t(word[d] - '0');
-      texts += repeat;
-    }
-    i = end + 1;
-  }
-  return texts;
-}
-
-// A layout's parts about its first counted group: the words before the
-// group's count, the group's own words, and the words after it (the group
-// itself when the layout has none).
-struct LayoutParts {
-  std::string_view before, group, after;
-};
-constexpr LayoutParts PartsOf(std::string_view layout) {
-  const size_t open = layout.find('[');
-  if (open == std::string_view::npos) return {layout, {}, {}};
-  const size_t count = layout.rfind(' ', open);
-  const size_t close = layout.find(']', open);
-  const std::string_view before = count == std::string_view::npos ? std::string_view() : layout.substr(0, count);
-  if (close == std::string_view::npos) return {before, layout.substr(open + 1), {}};
-  return {before, layout.substr(open + 1, close - open - 1), layout.substr(close + 1)};
-}
-
-// How many texts a layout lays before its first counted group (the texts
-// whose place in the message the layout alone fixes).
-constexpr size_t LeadingTexts(std::string_view layout) { return TextsOf(PartsOf(layout).before); }
-// How many texts each row of its first counted group lays.
-constexpr size_t RowTexts(std::string_view layout) { return TextsOf(PartsOf(layout).group); }
-
 constexpr std::array<ServerMessage, 256> BuildTable() {
   std::array<ServerMessage, 256> table{};
 #define GAME_SERVER_MESSAGE_ROW_(id_, name_) \
@@ -361,7 +217,7 @@ constexpr std::array<ServerMessage, 256> BuildTable() {
   GAME_SERVER_MESSAGES(GAME_SERVER_MESSAGE_ROW_)
 #undef GAME_SERVER_MESSAGE_ROW_
   for (int id : kGated) table[id].gated = true;
-  for (const Handled& h : kHandled) {
+  for (const HandledMessage& h : kHandled) {
     table[h.id].layout = h.layout;
     table[h.id].handler = h.handler;
     table[h.id].numbers = h.numbers.texts;
@@ -372,95 +228,13 @@ constexpr std::array<ServerMessage, 256> BuildTable() {
 
 constexpr std::array<ServerMessage, 256> kTable = BuildTable();
 
-// Whether `what` is "message <id> <name>", the id written in decimal.
-constexpr bool NamesItsMessage(const char* what, int id, const char* name) {
-  const char prefix[] = "message ";
-  size_t at = 0;
-  for (; prefix[at] != '\0'; ++at) {
-    if (what[at] != prefix[at]) return false;
-  }
-  int number = 0;
-  for (; what[at] >= '0' && what[at] <= '9'; ++at) number = number * 10 + (what[at] - '0');
-  if (number != id || what[at++] != ' ') return false;
-  for (size_t i = 0;; ++i, ++at) {
-    if (what[at] != name[i]) return false;
-    if (name[i] == '\0') return true;
-  }
-}
-
-// A number names one of `texts` texts, and a field only with a delimiter.
-constexpr bool NamesATextOf(const NumberInText& number, size_t texts) {
-  return number.text >= 1 && number.text <= texts && (number.field.word == 0 || number.field.delimiter != '\0');
-}
-
-// Every number a row names lies in one of the layout's leading texts, which
-// the frame's check keeps for it, and so does the text its presence
-// depends on. The numbers of its rows lie in a row's texts, of a layout
-// whose one counted group, of flat fields, lays the last of its texts.
-constexpr bool NumbersAreItsTexts(const Handled& h) {
-  const size_t texts = std::min(LeadingTexts(h.layout), Incoming::kFoundTexts);
-  for (const NumberInText& number : h.numbers.texts) {
-    if (!NamesATextOf(number, texts) || number.when.text > texts) return false;
-  }
-  if (h.numbers.rows.empty()) return true;
-  const LayoutParts parts = PartsOf(h.layout);
-  const size_t perRow = RowTexts(h.layout);
-  if (perRow == 0 || parts.group.find('[') != std::string_view::npos || TextsOf(parts.after) > 0 ||
-      parts.after.find('[') != std::string_view::npos)
-    return false;
-  for (const NumberInText& number : h.numbers.rows) {
-    if (!NamesATextOf(number, perRow) || number.when.text != 0) return false;
-  }
-  return true;
-}
-
-// Every handled id is named, handled once, with a well-written layout and
-// numbers in its texts; every named id's scope names it.
-constexpr bool TableIsSound() {
-  int named = 0, gated = 0;
-  for (size_t id = 0; id < kTable.size(); ++id) {
-    const ServerMessage& m = kTable[id];
-    named += m.name[0] != '\0' ? 1 : 0;
-    gated += m.gated ? 1 : 0;
-    if (m.name[0] != '\0' && !NamesItsMessage(m.what, int(id), m.name)) return false;
-  }
-  for (size_t i = 0; i < std::size(kHandled); ++i) {
-    const Handled& h = kHandled[i];
-    if (h.id <= 0 || h.id > 255 || kTable[size_t(h.id)].name[0] == '\0' || !is_layout(h.layout) ||
-        !NumbersAreItsTexts(h))
-      return false;
-    for (size_t j = 0; j < i; ++j) {
-      if (kHandled[j].id == h.id) return false;
-    }
-  }
-  return named == 159 && gated == 22;
-}
-static_assert(TableIsSound(),
+static_assert(TableIsSound(kTable, kHandled, 159, 22),
               "159 named ids, 22 gated, each scope naming its message; every handled id named, once, with a "
               "well-written layout and its numbers in its texts");
-
-constexpr std::string_view LayoutOf(int id) {
-  for (const Handled& h : kHandled) {
-    if (h.id == id) return h.layout;
-  }
-  return "";
-}
-
-// Whether `layout` is "u16[N*s]": a u16 count, then rows of N texts.
-constexpr bool IsRowsOfTexts(std::string_view layout, int texts) {
-  constexpr std::string_view head = "u16[", tail = "*s]";
-  if (!layout.starts_with(head) || !layout.ends_with(tail) || layout.size() == head.size() + tail.size()) return false;
-  int n = 0;
-  for (const char c : layout.substr(head.size(), layout.size() - head.size() - tail.size())) {
-    if (c < '0' || c > '9') return false;
-    n = n * 10 + (c - '0');
-  }
-  return n == texts;
-}
 // The reference tables' rows hold as many texts as their owners' columns.
-static_assert(IsRowsOfTexts(LayoutOf(ITEM_DEFINITION), ItemTable::kServerFields),
+static_assert(IsRowsOfTexts(LayoutOf(kHandled, ITEM_DEFINITION), ItemTable::kServerFields),
               "an item row holds the item table's columns before the traits, then the ranks");
-static_assert(IsRowsOfTexts(LayoutOf(MONSTER_DEFINITION), MonsterTable::kColumns),
+static_assert(IsRowsOfTexts(LayoutOf(kHandled, MONSTER_DEFINITION), MonsterTable::kColumns),
               "a monster row holds the monster table's columns");
 
 }  // namespace

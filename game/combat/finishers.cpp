@@ -9,7 +9,7 @@ GAME_VARS(blood_dir, blood_count, skin);
 bool FinisherIs(Me me, const char* look) { return me[skin] == look; }
 
 GAME_SCRIPT(finisher_parts_blood) {
-  const int32_t part = int32_t(whole(me[sprite_index]));
+  const int32_t part = whole_int(me[sprite_index]);
   if (part == spr_finisher_ratede_head) {
     me[blood_dir] = me[image_angle];
   } else if (part == spr_finisher_ratede_body) {

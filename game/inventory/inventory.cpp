@@ -193,7 +193,7 @@ GAME_SCRIPT(is_perm) {
 GAME_SCRIPT(remove_item) {
   const Value key = args[0];
   Value tab = 0;
-  switch (int(whole(real(get_item_info(key, "class"))))) {
+  switch (whole_int(real(get_item_info(key, "class")))) {
     case 1: tab = "i"; break;
     case 2: tab = "con"; break;
     case 3: tab = "cos"; break;

@@ -86,7 +86,7 @@ GAME_SCRIPT(unstore_item) {
   me[iuni] = from[unique];
   me[iclass] = real(get_item_info(key, "class"));
   Value tab;
-  switch (int(whole(me[iclass]))) {
+  switch (whole_int(me[iclass])) {
     // clang-format off
     case 1: tab = "i"; me[iary] = of(obj_inventory)[iarray]; break;
     case 2: tab = "con"; me[iary] = of(obj_inventory)[iarray2]; break;

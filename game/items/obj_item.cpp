@@ -22,7 +22,7 @@ constexpr double kFarthest = 2000;  // from the player, before the item goes
 
 // The inventory tab an item class takes its free slot from.
 Value TabOfClass(const Value& itemClass) {
-  switch (int(whole(itemClass))) {
+  switch (whole_int(itemClass)) {
     case 2: return "con";
     case 3: return "cos";
     default: return "i";

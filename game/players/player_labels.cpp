@@ -178,7 +178,7 @@ void DrawSubBadge(Me me) {
 }
 
 void DrawStatusBadge(Me me, const LabelRules& rules) {
-  const int32_t rank = int32_t(whole(me[status]));
+  const int32_t rank = whole_int(me[status]);
   for (const StatusBadge& badge : kStatusBadges) {
     if (badge.status != rank) continue;
     if (rules.badge == BadgePlace::kStaffView && !badge.staff) return;

@@ -74,7 +74,7 @@ bool SetFallGravity(Me me) {
 void KnockBackSteps(Me me) {
   me[kd] = sign(me[kxamt]);
   int passes = 0;
-  for (me[u] = abs(me[kxamt]); me[u] > 0 && passes < kMostPixelPasses; me[u] -= 1, ++passes) {
+  for (me[u] = FirstStep(me[kxamt]); me[u] > 0 && passes < kMostPixelPasses; me[u] -= 1, ++passes) {
     if (me[kxamt] > 0) {
       if (!BlockedSideways(me, me[x] + me[u])) me[x] += me[u];
     } else if (me[kxamt] < 0) {

@@ -31,8 +31,8 @@ constexpr int kJumpKey = 203;
 constexpr int kDartKey = 210;
 
 // PLAYER_STATUS_FX's speed and gravity, each a whole text.
-constexpr NumberInField kStatusSpeed{0, 0, WorldNumber::kSpeed, "speed"};
-constexpr NumberInField kStatusGravity{0, 0, WorldNumber::kGravity, "gravity"};
+constexpr NumberInField kStatusSpeed{0, 0, WorldNumber::kPlayerMotion, "speed"};
+constexpr NumberInField kStatusGravity{0, 0, WorldNumber::kPlayerMotion, "gravity"};
 
 // The local player steered by its own relayed keys while a movement effect
 // ("i") holds it; the PvP key also flags it for combat.

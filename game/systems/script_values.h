@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -24,6 +25,12 @@ inline bool is_true(const Value& v) { return v.IsNumber() && v.Bool(); }
 
 // The whole-number part of a value, as a number.
 inline double whole(const Value& v) { return std::trunc(v.Real()); }
+
+// The whole-number part of a value as a 32-bit integer, for a switch or a
+// comparison with whole numbers: a number past that range, or no number at
+// all (a server's "nan", "1e308"), gives INT32_MIN, as the processor's own
+// truncation does, which no case of the game names.
+inline int32_t whole_int(const Value& v) { return Real_TruncToInt32(v.Real()); }
 
 // True when every value, cut to a whole number, is at least 1.
 inline bool all_whole(std::initializer_list<Value> values) {

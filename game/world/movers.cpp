@@ -1,5 +1,6 @@
 #include "world/movers.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "players/stat_values.h"
@@ -19,6 +20,12 @@ int PixelPasses(const Value& v) {
   const double passes = std::trunc(std::fabs(v.Real()));
   if (passes >= kMostPixelPasses) return kMostPixelPasses;
   return passes >= 1 ? int(passes) : 0;
+}
+
+Value FirstStep(const Value& speed) {
+  // abs as the runner takes it: a speed that is not finite is 0.
+  const double size = std::fabs(speed.Real());
+  return std::isfinite(size) ? std::min(size, static_cast<double>(kMostPixelPasses)) : 0.0;
 }
 
 void ApplyFriction(Me me, const Var& speed, const Var& friction) {

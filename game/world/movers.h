@@ -37,9 +37,10 @@ struct FallRule {
   bool counts_in_i = true;  // the loops' passes are kept in the mover's `i`
 };
 void FallOntoGround(Me me, const FallRule& fall);
-// The most passes a stepping or pixel loop makes in one step: an absurd
-// speed from the server (1e9) still ends the frame in time, and no real
-// speed comes near it.
+// The most passes a stepping or pixel loop makes in one step, and the most
+// pixels a stepping loop's pass moves: a speed from the server far past a
+// world's (1e9, a sum of items without end) still ends the frame in time
+// and keeps the mover's place finite, and no world's walk comes near it.
 inline constexpr int kMostPixelPasses = 1000;
 
 // A pixel repeat runs the whole part of |v| times, fixed when it starts, and
@@ -47,14 +48,19 @@ inline constexpr int kMostPixelPasses = 1000;
 // runs none.
 int PixelPasses(const Value& v);
 
+// What a stepping loop over `speed` offers to move by in its first pass:
+// |speed|, up to kMostPixelPasses pixels; a speed that is not finite offers
+// nothing (as the runner's abs takes it), and the loop makes no pass.
+Value FirstStep(const Value& speed);
+
 // The stepping loop over a speed: each pass offers to move by what is left
 // of it (3 moves 3 + 2 + 1), kept in `left`, reading the speed's sign
-// afresh, since a pass may stop or turn the mover; at most kMostPixelPasses
-// passes.
+// afresh, since a pass may stop or turn the mover; it starts at FirstStep
+// and makes at most kMostPixelPasses passes.
 template <typename Pass>
 void SteppingLoop(Me me, const Var& speed, const Var& left, Pass pass) {
   int passes = 0;
-  for (me[left] = abs(me[speed]); me[left] > 0 && passes < kMostPixelPasses; me[left] -= 1, ++passes) {
+  for (me[left] = FirstStep(me[speed]); me[left] > 0 && passes < kMostPixelPasses; me[left] -= 1, ++passes) {
     pass(me[left] * sign(me[speed]));
   }
 }

@@ -67,7 +67,7 @@ GAME_EVENT(obj_weather, Step, 0) {
     me[rain_leave] = 0;
   }
   if (all_whole({global[event_christmas], global[showsnow], global[particles]})) {
-    const int flakes = int(whole(global[snownum]));
+    const int flakes = whole_int(global[snownum]);
     for (int k = 0; k < flakes; ++k) effect_create_above(ef_snow, 0, 0, 1, c_white);
   }
 }

@@ -231,6 +231,9 @@ class Membership(CircleCase):
             ("bob:3;Amy:3;carl:2;Dan:1;Zed:1", ([["Amy", "bob"], ["carl"], ["Dan"]]), 2),  # after the last ";"
             ("ANN:3;zoe:1;Bo:1;Bo:1;", ([["ANN"], [], ["Bo", "Bo", "zoe"]]), 3),  # own entry in any case
             ("ann:0;eve:4;ivy:x;", ([[], [], []]), 0),  # no list for these ranks; the rank taken all the same
+            # Ranks past every integer, or no number: no list, the number itself kept.
+            ("bob:1e10;carl:nan;Dan:-inf;eve:2.999;Ann:1e308;", ([[], ["eve"], []]), 1e308),
+            ("Ann:-1e308;", ([[], [], []]), -1e308),
             ("Ann:2.5;", ([[], ["Ann"], []]), 2.5),  # the list by the whole rank, the rank itself kept
             ("", ([[], [], []]), 2.5),  # nothing for the player: the rank stays
             ("ann:1", ([[], [], []]), 2.5),  # one entry without its ";"

@@ -13,9 +13,9 @@ import random
 import struct
 import unittest
 
-from fixtures import ITEM_DOCUMENT, ROW, GameCase, World, clear_sent, document_items
+from fixtures import ITEM_DOCUMENT, ROW, GameCase, World, clear_sent, document_items, message
 
-ITEM_DEFINITION, ITEM_DATABASE = 4, 250
+ITEM_DEFINITION, ITEM_DATABASE, ITEM_DROP, ITEM_REMOVED = 4, 250, 15, 229
 PICKUP_TO_SERVER = 46
 
 # The table's columns by field name (the description is "info").
@@ -637,6 +637,66 @@ class Removal(Inventory):
         for key in ("spr_potion_health_1", "spr_nothing", "spr_bithat"):
             game.call("obj_client", "remove_item", key)
         self.assertEqual(game.get(self.tabs["iarray2"][6], "count"), 4)
+
+
+class ClassesPastTheIntegers(InventoryTabs, ItemsCase):
+    """The server's row of an item whose class lies past every integer, or
+    is no number, names no tab, as a class of no tab (7) does: the server's
+    removal of it, its pick-up from a lootbox, its drop on the ground at
+    the player's feet and its retrieval from the storage all end as they
+    end for class 7 (an integer of the class was undefined, and ended the
+    sanitised client)."""
+
+    def outcome(self, item_class):
+        """Punch's row rewritten with `item_class` (ITEM_DEFINITION), one
+        Punch held in a stack of 2; then the server takes one (ITEM_REMOVED),
+        gives one from a lootbox and drops one, which comes to rest at the
+        player's feet (ITEM_DROP), and one is taken out of the storage:
+        every slot's item and count, the chat's
+        new lines, whether the drop still lies, the ground items."""
+        game = self.game
+        fields = [game.get("global", "items", column) for column in range(31)]
+        fields[COLUMNS.index("class")] = item_class
+        game.inject(message(ITEM_DEFINITION, "u16[35*s]", 1, *[str(f) for f in fields], "1", "5", "5", "5"))
+        self.assertEqual(self.info("spr_punch", "class"), item_class)
+        self.fill("iarray", [3])
+        game.set(self.tabs["iarray"][3], "count", 2)
+        chat = len(game.chat())
+        player = self.first("obj_player")
+        at = [int(game.get(player, n)) for n in ("x", "y")]
+        lying = self.ground_items()
+        game.inject(message(ITEM_REMOVED, "s", "spr_punch"))
+        game.inject(message(ITEM_DROP, "s u32 u16 u32 s s", "spr_punch", at[0], at[1], 1, "x_lootbox", "u7"))
+        game.inject(message(ITEM_DROP, "s u32 u16 u32 s s", "spr_punch", at[0], at[1], 1, "Drop", "u8"))
+        # One taken out of the open storage, as its slot's click takes it.
+        game.set("obj_client", "storage", 1)
+        self.fill("iarray4", [2])
+        game.set(self.tabs["iarray4"][2], "count", 1)
+        game.call(self.tabs["iarray4"][2], "unstore_item", int(self.tabs["iarray4"][2]))
+        # The drop at rest at the player's feet, where its step asks for its tab.
+        (drop,) = [item for item in self.ground_items() if item not in lying]
+        for name, value in (("x", at[0]), ("y", at[1]), ("hspd", 0), ("vspd", 0), ("inair", 0)):
+            game.set(str(drop), name, value)
+        game.step()
+        slots = [[game.get(s, n) for n in ("sprite", "count")] for tab in self.tabs.values() for s in tab[1:]]
+        return slots, game.chat_since(chat), drop in self.ground_items(), len(self.ground_items()) - len(lying)
+
+    def test_a_class_past_the_integers_names_no_tab(self):
+        game = self.game
+        self.addCleanup(game.call, "obj_client", "save_items_to_array_json_hardcoded")
+        self.addCleanup(lambda: [game.call(str(i), "instance_destroy") for i in self.ground_items()])
+        none = self.outcome("7")
+        for item_class in ("1e308", "-1e10", "nan"):
+            with self.subTest(item_class=item_class):
+                for item in self.ground_items():
+                    game.call(str(item), "instance_destroy")
+                self.assertEqual(self.outcome(item_class), none)
+        self.assertEqual(none[2:], (False, 0))  # class 7 takes the first tab's open slot
+
+    def ground_items(self):
+        game = self.game
+        index = game.call("none", "asset_get_index", "obj_item")
+        return [game.call("none", "instance_find", index, n) for n in range(int(game.count("instances:obj_item")))]
 
 
 class Storage(Inventory):

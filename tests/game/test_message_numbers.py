@@ -1,30 +1,33 @@
 """Numbers the server writes into its texts that no world can use: a
-movement setting, a place ("room-x-y", a tombstone's "x:y"), a knock
-("x:y"), another player's speeds, gravity, facing and attack speed, the
-local player's effective speeds, a dash's, a potion's and a soak's, a
-decoy's and a monster's facing and pushes, the monster table's moving
-columns and a merchant's place in the merchant list that is not finite or
-lies outside its range (docs/GAME_CODE.md) is refused as a malformed
-message is: one debug line naming the message and the number, nothing of
-the message applied, and the frames go on; the ends of each range, and a
-text an action does not read as a number, are taken. Three hostile
-sessions come byte for byte over the real connection: a merchant, then a
-gravity of -1e308 (its merchant's fall would never end the frame); a
-respawn at x = 1e20 (the player's next step found no nearest instance that
-far, a fatal error); a respawn beyond single precision, where the player's
-balloon anchor failed the physics world's check every frame. Then what
-holds whatever a number holds: the player's step wherever it stands, an
-animation's frame at any speed, and the pixel loops the server's speeds
-drive, which make at most 1000 passes a step."""
+movement setting, a place ("room-x-y", a tombstone's "x:y"), a facing, a
+dash's, a potion's and a soak's numbers, a monster's pushes, the monster
+table's moving columns and a merchant's place in the merchant list that is
+not finite or lies outside its range (docs/GAME_CODE.md), and a player's
+own speed, jump, gravity or attack speed, or a knock it takes, that is not
+finite, is refused as a malformed message is: one debug line naming the
+message and the number, nothing of the message applied, and the frames go
+on; the ends of each range, a player's own numbers at the ends its items
+give them (a gravity of -12.01, -10, 50, 100), and a text an action does
+not read as a number, are taken. Three hostile sessions come byte for
+byte over the real connection: a merchant, then a gravity of -1e308 (its
+merchant's fall would never end the frame); a respawn at x = 1e20 (the
+player's next step found no nearest instance that far, a fatal error); a
+respawn beyond single precision, where the player's balloon anchor failed
+the physics world's check every frame. Then what holds whatever a number
+holds: the player's step wherever it stands, a session start whose status
+and circle ranks lie past every integer, an animation's frame at any
+speed, and the pixel and stepping loops the server's speeds drive, which
+make at most 1000 passes a step and move at most 1000 pixels a pass."""
 import unittest
 
+from net.peer.local_server import character_record
 from fixtures import GameCase, World, action, definition, hold_timed_traffic, message, monster_spawn, player_spawn, row
 
 MOVEMENT = ("settings_agi_base", "settings_agi", "settings_jump", "settings_leap", "settings_gravity")
 PLAYERS_ONLINE_INFO, PLAYER_RESPAWN, PLAYER_DIED, WARP_PLAYER, MERCHANT_AT = 16, 28, 32, 49, 144
 PLAYER_ATTACK, PLAYER_HURT, PVP_HIT, PLAYER_HIT_BY_MONSTER, PLAYER_KNOCKED = 18, 27, 30, 54, 95
 DECOY_SPAWN, DECOY_MOVE = 232, 233
-PLAYER_KEY, PLAYER_LOGGED_IN, MONSTER_ACTION, MONSTER_DEFINITION, EFFECTIVE_STATS = 6, 8, 11, 19, 23
+PLAYER_KEY, PLAYER_LOGGED_IN, MONSTER_ACTION, MONSTER_DEFINITION, EFFECTIVE_STATS, PLAYER_MOVED = 6, 8, 11, 19, 23, 70
 MERCHANT_SPAWN, PLAYER_STATUS_FX, DOT_EFFECT, POTION_SETTINGS, REMOTE_POSITION, DART_SETTINGS = (
     62,
     73,
@@ -44,6 +47,7 @@ FAR = (8000, 9000)
 KINDS = [row("spr_bleep", speed=3, hp=10, atkspeed=0.5), row("spr_flowa", hp=30, jump=8, speed=6)]
 DIED = "s s u16 u16 s s u16"
 OUTSIDE = (-50000, 5000)  # left of the world room: nothing there to meet
+OPEN = (200000, 5000)  # right of it, where a server can place a player
 
 
 def settings(agi_base="4", agi="0.2", jump="11", leap="6", gravity="0.6", motd="hello"):
@@ -90,10 +94,12 @@ def status_fx(speed="0", gravity="0.6", mode="1"):
     return message(PLAYER_STATUS_FX, "4*s", OTHER, speed, gravity, mode)
 
 
-def stats(speed="4", jump="11", gravity="0.6", attack_speed="0.3"):
+def stats(speed="4", jump="11", gravity="0.6", attack_speed="0.3", most_health=100, most_energy=100):
     layout = "6*u8 s u16 u16 4*s u16 u8 s"
     return message(
-        EFFECTIVE_STATS, layout, 1, 1, 1, 1, 0, 1, speed, 100, 100, jump, gravity, attack_speed, "0", 1, 1, "0"
+        EFFECTIVE_STATS,
+        layout,
+        *(1, 1, 1, 1, 0, 1, speed, most_health, most_energy, jump, gravity, attack_speed, "0", 1, 1, "0"),
     )
 
 
@@ -142,36 +148,26 @@ REFUSED = [
     ("a tombstone far below", died(tomb="1400:1e20:ok"), dropped(32, "PLAYER_DIED", "tombstone's y (1e+20)")),
     ("a warp to infinity", message(WARP_PLAYER, "s s", "Tester", "rm_world-inf-9400"),
      dropped(49, "WARP_PLAYER", "place's x (inf)")),
-    # A knock pushes the player by its amounts, the first pass the whole of it.
-    ("a hurt's knock past the world", message(PLAYER_HURT, "u16 s", 100, "1e20:0"),
-     dropped(27, "PLAYER_HURT", "knock's x (1e+20) lies outside -1000 to 1000")),
+    # A knock pushes the player by its amounts, and hits add up: any finite one.
     ("a hit's knock of no number", message(PVP_HIT, "s u16 s u8 s s u8 s", "Tester", 100, "nan:2", 1, "", "", 5,
-                                           "0"), dropped(30, "PVP_HIT", "knock's x (nan)")),
+                                           "0"), dropped(30, "PVP_HIT", "knock's x (nan) is not finite")),
     ("a monster's knock upwards without end", message(PLAYER_HIT_BY_MONSTER, "3*s", "Tester", "0", "4:inf"),
      dropped(54, "PLAYER_HIT_BY_MONSTER", "knock's y (inf)")),
-    ("a knock-back of a billion", message(PLAYER_KNOCKED, "s u32 u16 s s", "Tester", 1312, 9400, "x", "-1e9:0"),
-     dropped(95, "PLAYER_KNOCKED", "knock's x (-1e+09)")),
-    # Another player's motion: its first pass moves it by all of a speed, and
+    # Another player's motion, which its items add to: any finite number;
     # its facing is the scale it is drawn and measured at.
-    ("a key's speed past 1000", key(hspd="1000.5"),
-     dropped(6, "PLAYER_KEY", "speed (1000.5) lies outside -1000 to 1000")),
     ("a key's fall of no number", key(vspd="nan"), dropped(6, "PLAYER_KEY", "vertical speed (nan)")),
-    ("a key's gravity that lifts", key(gravity="100.5"), dropped(6, "PLAYER_KEY", "gravity (100.5)")),
+    ("a key's speed without end", key(hspd="-inf"), dropped(6, "PLAYER_KEY", "speed (-inf)")),
     ("a key's facing of two", key(facing="2"), dropped(6, "PLAYER_KEY", "facing (2) lies outside -1 to 1")),
     ("an arrival as wide as the world", newcomer(facing="-1e9"), dropped(7, "PLAYER_SPAWN", "facing (-1e+09)")),
     ("an arrival's endless gravity", newcomer(gravity="inf"), dropped(7, "PLAYER_SPAWN", "gravity (inf)")),
-    ("a login's gravity", logged_in("-1"), dropped(8, "PLAYER_LOGGED_IN", "gravity (-1) lies outside 0 to 100")),
-    ("a reported speed past the world", position(hspd="-1e20"), dropped(222, "REMOTE_POSITION", "speed (-1e+20)")),
+    ("a login's gravity of no number", logged_in("nan"), dropped(8, "PLAYER_LOGGED_IN", "gravity (nan) is not finite")),
     ("a reported fall without end", position(vspd="inf"), dropped(222, "REMOTE_POSITION", "vertical speed (inf)")),
-    ("an attack past any animation", attack("2147483648"),
-     dropped(18, "PLAYER_ATTACK", "attack speed (2147483648) lies outside -1000 to 1000")),
-    ("a status effect's speed", status_fx(speed="1e300"), dropped(73, "PLAYER_STATUS_FX", "speed (1e+300)")),
-    ("a status effect's gravity", status_fx(gravity="-0.5"), dropped(73, "PLAYER_STATUS_FX", "gravity (-0.5)")),
+    ("an attack of no speed", attack("nan"), dropped(18, "PLAYER_ATTACK", "attack speed (nan)")),
+    ("a status effect's endless gravity", status_fx(gravity="-inf"), dropped(73, "PLAYER_STATUS_FX", "gravity (-inf)")),
     # The local player's.
-    ("an effective speed of a billion", stats(speed="1e9"), dropped(23, "EFFECTIVE_STATS", "speed (1e+09)")),
+    ("an effective speed without end", stats(speed="inf"), dropped(23, "EFFECTIVE_STATS", "speed (inf)")),
     ("an effective jump without end", stats(jump="-inf"), dropped(23, "EFFECTIVE_STATS", "jump (-inf)")),
     ("an effective gravity of no number", stats(gravity="nan"), dropped(23, "EFFECTIVE_STATS", "gravity (nan)")),
-    ("an effective attack speed", stats(attack_speed="-1001"), dropped(23, "EFFECTIVE_STATS", "attack speed (-1001)")),
     ("a dash's length of no number", dash(length="nan"), dropped(243, "DART_SETTINGS", "dash length (nan)")),
     ("a dash's speed", dash(speed="5000"), dropped(243, "DART_SETTINGS", "dash speed (5000)")),
     ("a potion's speed", potions("600:90:1e9:3:50"), dropped(162, "POTION_SETTINGS", "potion's speed (1e+09)")),
@@ -211,6 +207,20 @@ REFUSED = [
 ACCEPTED = [
     ("a key at the ends", key(hspd="-1000", vspd="1000", gravity="100", facing="-1"),
      "other", ("hspd", "realbspeed", "realgrav", "sd"), [-1000, -1000, 100, -1]),
+    # A player's own motion, which its items add to, takes any finite number.
+    ("a key's speed past 1000", key(hspd="1000.5"), "other", ("hspd", "realbspeed"), [1000.5, 1000.5]),
+    ("a key's gravity that lifts", key(gravity="100.5"), "other", ("realgrav",), [100.5]),
+    ("a reported speed past the world", position(hspd="-1e20"), "other", ("hspd",), [-1e20]),
+    ("an attack past any animation", attack("2147483648"), "other", ("image_speed",), [2147483648]),
+    ("a status effect's speed", status_fx(speed="1e300"), "other", ("hspd",), [1e300]),
+    ("a status effect's gravity", status_fx(gravity="-0.5"), "other", ("realgrav",), [-0.5]),
+    ("an effective speed of a billion", stats(speed="1e9"), "player", ("realbspeed",), [1e9]),
+    ("an effective attack speed", stats(attack_speed="-1001"), "player", ("realaspeed",), [-1001]),
+    # Knocks add up.
+    ("a knock-back of a billion", message(PLAYER_KNOCKED, "s u32 u16 s s", "Tester", 1312, 9400, "x", "-1e9:0"),
+     "player", ("knock", "kxamt"), [1, -1e9]),
+    ("a hurt's knock past the world", message(PLAYER_HURT, "u16 s", 100, "1e20:0"), "player", ("kxamt",),
+     [-1e9 + 1e20]),
     ("a key at the other ends", key(hspd="1000", gravity="0", facing="1"),
      "other", ("hspd", "realgrav", "sd"), [1000, 0, 1]),
     ("an arrival at the ends", newcomer(facing="1", gravity="100"), "newcomer", ("sd", "realgrav"), [1, 100]),
@@ -243,6 +253,34 @@ ACCEPTED = [
      ["-1000", "1000", "1000", "-1000", "1000", "-1000", "1000"]),
     ("merchants at the ends", merchants(("spr_merchant_public", "4294967296:-4294967296", "", 8)), "merchant",
      ("x", "y"), [4294967296, -4294967296]),
+]
+# fmt: on
+
+
+# A leap at the most agility a u16 carries, with no jump of its items or
+# potions: -(realjump + the jump setting + 2 + pot_jump + realagi * 1.3 / 10).
+LEAP = -(0 + 11 + 2 + 0 + 65535 * 1.3 / 10)
+
+# (what, the message, where it lands, the variables and the values it
+# leaves there): a player's own gravity, speeds and attack speed at the
+# ends its items and stats give them (the heavy foot's -10, -12 and -12.01,
+# the broom's 50, a gravity not felt at all, five light feet of 21 each),
+# and what the same message carries besides, taken with them.
+# fmt: off
+PLAYERS_OWN = [
+    ("an arrival of an ultra heavy foot", newcomer(gravity="-12"), "newcomer", ("character", "realgrav"),
+     [NEWCOMER, -12]),
+    ("a login of an extreme heavy foot", logged_in("-10"), "newcomer", ("character", "realgrav"), [NEWCOMER, -10]),
+    ("a login of a basic heavy foot", logged_in("-1"), "newcomer", ("character", "realgrav"), [NEWCOMER, -1]),
+    ("a key of a hyper heavy foot", key(hspd="3", gravity="-12.01"), "other", ("hspd", "realgrav"), [3, -12.01]),
+    ("a status effect of the broom", status_fx(speed="2", gravity="50"), "other", ("hspd", "realgrav"), [2, 50]),
+    ("a key of no gravity felt", key(gravity="100"), "other", ("realgrav",), [100]),
+    ("a key of five hyper light feet", key(gravity="105"), "other", ("realgrav",), [105]),
+    ("a report of a leap at the most agility", position(hspd="5", vspd=repr(LEAP)), "other", ("hspd", "vspd"),
+     [5, LEAP]),
+    ("effective stats of an extreme heavy foot",
+     stats(speed="4.5", jump="12", gravity="-10", attack_speed="0.35", most_health=321, most_energy=123), "player",
+     ("realgrav", "realhpmax", "realnrgmax", "realbspeed", "realjump", "realaspeed"), [-10, 321, 123, 4.5, 12, 0.35]),
 ]
 # fmt: on
 
@@ -415,12 +453,13 @@ class NumbersNoWorldCanUse(GameCase):
 
     def others_leave(self):
         """What the accepted messages made or changed goes again: the
-        local player's effects and stats, the dash and potion settings,
+        local player's effects, knocks and stats, the dash and potion settings,
         the newcomer, the seed, the merchant, and the creatures (made anew
         far away for the next case)."""
         game = self.game
         game.inject(effect("t", "0", on=0))
         game.inject(effect("j", "0", on=0))
+        game.inject(message(PLAYER_MOVED, "s u32 u16", "Tester", *self.home))  # knocks and speeds cleared
         game.inject(stats())
         game.inject(dash())
         game.inject(potions("600:90:2:3:50"))
@@ -433,6 +472,27 @@ class NumbersNoWorldCanUse(GameCase):
                 game.call("none", "instance_destroy", game.call("none", "instance_find", self.index(name), 0))
         game.step(3)
 
+    def test_a_players_own_numbers_are_taken_at_the_ends_its_items_give(self):
+        """Over the connection, as the server sends them: the other player
+        appears, and the local player keeps its maximum health and energy
+        and its speeds (a gravity below 0 dropped them all)."""
+        game = self.game
+        self.addCleanup(self.others_leave)
+        refused = self.debug_lines("dropped")
+        for what, payload, where, names, values in PLAYERS_OWN:
+            with self.subTest(what):
+                self.server.send(payload)
+                game.step_until(lambda: self.landed(where, names) == values, limit=100)
+                if where == "newcomer":
+                    game.inject(message(41, "s", NEWCOMER))
+        self.assertEqual(self.debug_lines("dropped"), refused)
+
+    def landed(self, where, names):
+        """The variables of what a message changed, or None while it is not there."""
+        if where == "newcomer" and self.game.call(CLIENT, "get_instance_from_character", NEWCOMER) == "--":
+            return None
+        return [self.read(where, name) for name in names]
+
     def test_the_ends_of_each_range_are_taken(self):
         game = self.game
         refused = self.debug_lines("dropped: its")
@@ -444,6 +504,34 @@ class NumbersNoWorldCanUse(GameCase):
         self.server.send(respawn("rm_world-4294967296-0"))
         game.step_until(lambda: game.get("obj_player", "x") == 4294967296, limit=100)
         self.assertEqual(self.debug_lines("dropped: its"), refused)
+
+
+class ASessionStartPastTheIntegers(GameCase):
+    """The session start's character record gives the player a status of
+    1e308, and its roster ranks of 1e308, -1e10 and no number: the player
+    is drawn frame after frame with no badge, and none of those ranks fills
+    a list (an integer of either was undefined, and ended the sanitised
+    client)."""
+
+    world = World(
+        {
+            "texts": {
+                "data_one": character_record(status="1e308", name="Ann", circle="Oaks:1e308:5"),
+                "data_twelve": "Ann:1e308;bob:-1e10;carl:nan;Dan:2;",
+            }
+        },
+        name="Ann",
+        then=(hold_timed_traffic,),
+    )
+
+    def test_the_player_is_drawn_and_the_ranks_fill_no_list(self):
+        game = self.game
+        game.step(5)
+        self.assertEqual([game.get("obj_player", n) for n in ("status", "circle_rank")], [1e308, 1e308])
+        lists = [game.get("obj_mycircle", n) for n in ("royal", "elite", "trainee")]
+        sizes = [game.call("none", "ds_list_size", n) for n in lists]
+        self.assertEqual(sizes, [0, 1, 0])
+        self.assertEqual(game.call("none", "ds_list_find_value", lists[1], 0), "Dan")
 
 
 class AnimationsAtSpeedsNoSpriteHas(GameCase):
@@ -507,10 +595,56 @@ class PixelLoopsEndWithinTheStep(GameCase):
         self.assertEqual(game.get(decoy, "hspd"), 200000)
         game.trace("instance_place")
         game.traced()
+        before = game.get(decoy, "x")
         game.step()
         passes = [call for call in game.traced() if call[0] == "instance_place"]
         game.untrace("instance_place")
         self.assertLessEqual(len(passes), 1000)
+        # Each pass moves it at most 1000 pixels.
+        self.assertLessEqual(abs(game.get(decoy, "x") - before), 500500)
+
+    def test_players_at_the_speeds_and_gravities_items_could_sum_to(self):
+        """Right of the world room, where nothing is met: the other player
+        walks at 1e300 pixels a step under a gravity of -1e308, and the
+        local player is knocked by 1e300 under a gravity of 1e308, then
+        walks at 1e300, as the server may send a player's own numbers. In
+        one step each moves at
+        most 1000 pixels a pass in at most 1000 passes sideways (500,500 in
+        all), and 1000 up or down: its place stays a number of the world."""
+        game = self.game
+        game.set("obj_player", "character", "Tester")
+        game.set("obj_player", "ready", 1)  # as the session's data done leaves it: it moves
+        self.addCleanup(game.set, "obj_player", "ready", 0)
+        self.addCleanup(game.inject, message(41, "s", "Quick"))
+        self.addCleanup(game.inject, stats())
+        game.inject(player_spawn(character="Quick", x=OPEN[0], y=OPEN[1], state="standing", mounted=0, possession="0"))
+        other = int(game.call("obj_client", "get_instance_from_character", "Quick"))
+        game.inject(message(PLAYER_KNOCKED, "s u32 u16 s s", "Tester", *OPEN, "x", "1e300:0"))
+        game.inject(stats(gravity="1e308"))
+        game.inject(message(PLAYER_KEY, "s u8 u8 u32 u16 4*s", "Quick", 203, 1, *OPEN, "1e300", "0", "-1e308", "1"))
+        self.assertEqual([game.get(other, n) for n in ("hspd", "realgrav")], [1e300, -1e308])
+        self.assertEqual([game.get("obj_player", n) for n in ("kxamt", "realgrav")], [1e300, 1e308])
+        for mover in (other, "obj_player"):
+            with self.subTest(mover=mover):
+                game.set(mover, "x", OPEN[0])
+                game.set(mover, "y", OPEN[1])
+        game.step()
+        for mover in (other, "obj_player"):
+            with self.subTest(mover=mover):
+                moved = [game.get(mover, "x") - OPEN[0], game.get(mover, "y") - OPEN[1]]
+                self.assertGreater(abs(moved[0]), 0)
+                self.assertLessEqual(abs(moved[0]), 500500)
+                self.assertLessEqual(abs(moved[1]), 1000)
+        # Then it walks right at the speed of its stats, 1e300.
+        game.inject(message(PLAYER_MOVED, "s u32 u16", "Tester", *OPEN))
+        game.inject(stats(speed="1e300"))
+        game.command("keydown 39")
+        self.addCleanup(game.command, "keyup 39")
+        game.step()
+        self.assertEqual(game.get("obj_player", "hspd"), 1e300)
+        self.assertGreater(game.get("obj_player", "x") - OPEN[0], 0)
+        self.assertLessEqual(game.get("obj_player", "x") - OPEN[0], 500500)
+        game.inject(message(PLAYER_MOVED, "s u32 u16", "Tester", *OPEN))
 
     def test_a_merchant_a_tombstone_and_a_fool_under_a_gravity_that_lifts(self):
         game = self.game

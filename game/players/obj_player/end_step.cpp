@@ -33,7 +33,7 @@ void EndDash(Me me) {
 void Walk(Me me) {
   const Value length = of(obj_client)[s_dart_length];
   int passes = 0;
-  for (me[u] = abs(me[hspd]); me[u] > 0 && passes < kMostPixelPasses; me[u] -= 1, ++passes) {
+  for (me[u] = FirstStep(me[hspd]); me[u] > 0 && passes < kMostPixelPasses; me[u] -= 1, ++passes) {
     if (me[hspd] > 0) {
       if (BlockedSideways(me, me[x] + ceil(me[u]))) {
         if (me[darting]) EndDash(me);

@@ -39,7 +39,7 @@ void Walk(Me me) {
     me[sprite_index] = spr_character_dart;
   }
   int passes = 0;
-  for (me[u] = abs(me[hspd]); me[u] > 0 && passes < kMostPixelPasses; me[u] -= 1, ++passes) {
+  for (me[u] = FirstStep(me[hspd]); me[u] > 0 && passes < kMostPixelPasses; me[u] -= 1, ++passes) {
     if (me[hspd] > 0) {
       if (BlockedSideways(me, me[x] + ceil(me[u]))) {
         StopDartAgainstWall(me);
