@@ -88,8 +88,17 @@ def fill_the_disk(pid=0):
     """From now on each write of the process's to a file fails, as on a
     full disk: its limit of a file's size lowered to a byte, which needs no
     privilege (0, this process: a preexec_fn of a program about to start)."""
+    limit_file_sizes(pid, 1)
+
+
+def make_room(pid):
+    """The writes of a process whose disk fill_the_disk filled succeed again."""
+    limit_file_sizes(pid, None)
+
+
+def limit_file_sizes(pid, most):
     _soft, hard = resource.prlimit(pid, resource.RLIMIT_FSIZE)
-    resource.prlimit(pid, resource.RLIMIT_FSIZE, (1, hard))
+    resource.prlimit(pid, resource.RLIMIT_FSIZE, (hard if most is None else most, hard))
 
 
 def until(condition, what, seconds=60):

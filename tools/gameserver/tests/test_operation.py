@@ -28,6 +28,7 @@ from program import (
     free_port,
     in_the_world,
     login,
+    make_room,
     register,
     registered_until_killed,
     until,
@@ -97,7 +98,10 @@ class AFullDisk(Running):
     # What the server writes to its terminal apart from its log.
     LOG_LINE = re.compile(r"\d\d:\d\d:\d\d [A-Z]+ ")
 
-    def test_a_registration_is_refused_a_session_s_end_said_and_the_stop_says_what_it_could_not_save(self):
+    def played_then_filled(self):
+        """A server on whose full disk Bob's registration was refused and
+        Ann's session's end, after a step to x 1500, could not be saved;
+        and Bob's connection."""
         server = self.start()
         ann = self.peer(server)
         in_the_world(ann, "Ann")
@@ -111,6 +115,10 @@ class AFullDisk(Running):
         ann.close()
         said = "Not saved (disk I/O error): the accounts Ann and the counter of item ids kept"
         until(lambda: any(said in line for line in server.err), "the session's end said in the log")
+        return server, bob
+
+    def test_a_registration_is_refused_a_session_s_end_said_and_the_stop_says_what_it_could_not_save(self):
+        server, _bob = self.played_then_filled()
         printed = len(server.out)
         self.assertNotEqual(server.stop(), 0)
         said = "Stopped, but could not save the accounts Ann and the counter of item ids (disk I/O error).\n"
@@ -119,6 +127,14 @@ class AFullDisk(Running):
         self.assertNotIn("Traceback", "".join(server.err))
         accounts = stored_accounts(server.folder)
         self.assertEqual((sorted(accounts), accounts["ann"]["character"]["x"] == 1500), (["ann"], False))
+
+    def test_once_there_is_room_again_the_next_save_writes_what_was_kept(self):
+        server, bob = self.played_then_filled()
+        make_room(server.process.pid)
+        self.assertEqual(bob.answer_to(register("Bob", "secret1"), 0), b"\x00\x01")  # and Ann's end with it
+        self.assertEqual(server.stop(), 0)
+        accounts = stored_accounts(server.folder)
+        self.assertEqual((sorted(accounts), accounts["ann"]["character"]["x"]), (["ann", "bob"], 1500))
 
     def test_a_start_on_a_full_disk_says_it_cannot_start(self):
         folder = tempfile.mkdtemp(prefix="gameserver_process_")

@@ -90,7 +90,7 @@ class AFailedWrite(unittest.TestCase):
     def test_a_registration_whose_save_fails_is_refused_and_the_rest_waits_for_the_next_write(self):
         h = Harness()
         self.addCleanup(h.close)
-        (ann,) = h.players("Ann")
+        h.players("Ann")
         bob = h.client("bob")
         real_write, failures = database.write, [sqlite3.OperationalError("database or disk is full")]
 
@@ -107,23 +107,20 @@ class AFailedWrite(unittest.TestCase):
             version = h.server.client_version
             await h.server.handle(bob.session, b"\x01" + text("Bob") + text("secret1") + text(version) + b"\0\0")
             refused = bob.new()
-            h.server.leave(ann.session)  # written by the next write, Ann's credits with it
-            while h.server.store.pending_writes:
-                await asyncio.sleep(0.01)
-            return answered, refused
+            await h.server.handle(bob.session, register("Bob"))  # the name is free again; Ann's credits go along
+            return answered, refused, bob.new()
 
         with mock.patch.object(database, "write", full_disk), self.assertLogs("gameserver", "ERROR") as logged:
-            answered, refused = asyncio.run(play())
-        self.assertEqual((answered, refused), ([b"\x00\x00"], [b"\x01\x00" + text("0")]))  # refused; no such account
+            answered, refused, again = asyncio.run(play())
+        # Refused; no such account; made.
+        self.assertEqual((answered, refused, again), ([b"\x00\x00"], [b"\x01\x00" + text("0")], [b"\x00\x01"]))
         # fmt: off
         self.assertEqual(logged.output, ["ERROR:gameserver:Not saved (database or disk is full): the accounts Ann and the "
                                          "counter of item ids kept, to be written again at the next save; the new "
                                          "accounts Bob dropped"])
         # fmt: on
         accounts = stored_accounts(h.folder.name)
-        self.assertEqual((sorted(accounts), accounts["ann"]["character"]["credits"]), (["ann"], 321))
-        bob.request(register("Bob"))  # the name is free again
-        self.assertEqual(bob.new(), [b"\x00\x01"])
+        self.assertEqual((sorted(accounts), accounts["ann"]["character"]["credits"]), (["ann", "bob"], 321))
 
 
 if __name__ == "__main__":
