@@ -258,9 +258,9 @@ class Store:
         kept = [key for key in write.changes.accounts if key not in made]
         self.changed.update(kept)
         self.changed_circles.update(write.changes.circles)
-        self.unique_changed |= write.changes.next_unique is not None
-        kept_names = sorted(self.accounts[key]["name"] for key in kept)
         counter = write.changes.next_unique is not None
+        self.unique_changed |= counter
+        kept_names = sorted(self.accounts[key]["name"] for key in kept)
         write.error = NotSaved(kept_names, dropped, len(write.changes.circles), counter, failure)
         return write.error
 
@@ -310,8 +310,11 @@ class Store:
 
     def write_ended(self, task):
         self.pending_writes.discard(task)
-        if not task.cancelled() and task.exception() is not None:
-            say(task.exception())
+        error = None if task.cancelled() else task.exception()
+        if isinstance(error, NotSaved):
+            say(error)
+        elif error is not None:
+            log.error("A save failed: %r", error)
 
     async def write_next(self):
         try:
