@@ -94,7 +94,7 @@ def on_upgrade(server, session, values):
         return
     character.take(c, held)
     c["abilities"][NAMES.index(name)] = LEARNED_HYBRID if name in HYBRIDS else str(at_level)
-    server.store.touch()
+    server.store.touch(p.name)
 
 
 # ---------------------------------------------------------------------------
@@ -174,7 +174,7 @@ def on_boost(server, session, values):
     character.take(c, rules["booster"], tabs=("consumables",))
     text = "%d:%d" % tuple(sides)
     c["abilities"][NAMES.index(name)] = text
-    server.store.touch()
+    server.store.touch(p.name)
     p.send("ITEM_REMOVED", rules["booster"])
     p.send("HYBRID_BOOST_RESULT", 0, text)
     if all(v >= rules["boost_most"] for v in sides):

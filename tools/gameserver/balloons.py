@@ -23,7 +23,7 @@ def on_use(server, session, values):
         log.info("%s tied on %r, a balloon it does not hold", p.name, name)
         return
     character.take(p.c, key, tabs=("consumables",))
-    server.store.touch()
+    server.store.touch(p.name)
     p.balloons.append(character.clean(sprite, 80))
     server.send_room(p.room, "BALLOON_USED", p.name, name, but=p)
 

@@ -42,7 +42,8 @@ def join(server, p, name, rank):
     circle = server.store.circles[name]
     circle["members"][p.name] = rank
     p.c["circle"] = name
-    server.store.touch()
+    server.store.touch(p.name)
+    server.store.touch_circle(name)
     server.send_room(p.room, "CIRCLE_SET", p.name, "%s:%d" % (name, rank))
     show(server, name)
 
@@ -59,7 +60,8 @@ def part(server, name, member):
             server.send_room(p.room, "CIRCLE_SET", p.name, "--")
     if not circle["members"]:
         del server.store.circles[name]
-    server.store.touch()
+    server.store.touch(member)
+    server.store.touch_circle(name)
     show(server, name)
 
 
@@ -134,7 +136,7 @@ def manage(server, p, action, member):
     if not TRAINEE <= rank < ROYAL:
         return
     circle["members"][member] = rank
-    server.store.touch()
+    server.store.touch_circle(p.circle)
     target = server.player(member)
     if target is not None and target.in_world:
         server.send_room(target.room, "CIRCLE_SET", member, "%s:%d" % (p.circle, rank))
@@ -224,7 +226,7 @@ def on_shop_purchase(server, session, values):
     buffs.append({"target": target, "circle": p.circle, "item": character.clean(item),
                   "ends": server.tick_count + server.seconds(60 * minutes)})
     # fmt: on
-    server.store.touch()
+    server.store.touch_circle(p.circle)
     for member in server.everyone():
         if member.circle == p.circle:
             member.send("CIRCLE_FUNDS", -price)

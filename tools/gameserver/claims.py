@@ -65,7 +65,7 @@ def on_claim(server, session, values):
     for purse, amount in (("spr_gold", claim["gold"]), ("spr_credit", claim["credits"])):
         if amount > 0:
             drops.credit(server, p, purse, amount)
-    server.store.touch()
+    server.store.touch(p.name)
     p.send("ITEM_CLAIM_LIST", "%s>%d>%d>%s" % ("".join(entries), claim["gold"], claim["credits"], claim["id"]))
 
 
@@ -81,7 +81,7 @@ def send(server, name, claim):
     if c is None:
         return False
     c.setdefault("claims", []).append(claim)
-    server.store.touch()
+    server.store.touch(name)
     p = server.player(name)
     if p is not None and not p.is_bot:
         p.send("CURRENT_CLAIMS", claims_text(c))

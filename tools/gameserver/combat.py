@@ -79,7 +79,7 @@ def on_save_spawn(server, session, values):
         log.info("%s saved spawn flag %d from afar", p.name, flag)
         return
     p.c["spawn_flag"] = flag
-    server.store.touch()
+    server.store.touch(p.name)
     p.send("SPAWN_SAVED", flag)
 
 

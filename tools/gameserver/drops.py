@@ -103,7 +103,7 @@ def credit(server, p, key, amount):
         c["credits"] += amount
     else:
         c["potions"][POTION_OF_ITEM[key]] = c["potions"].get(POTION_OF_ITEM[key], 0) + amount
-    server.store.touch()
+    server.store.touch(p.name)
 
 
 def on_pickup(server, session, values):
@@ -123,7 +123,7 @@ def on_pickup(server, session, values):
 def receive(server, p, key, amount, unique):
     """The item joins the character: the potion dial, a stack, or a slot."""
     c = p.c
-    server.store.touch()
+    server.store.touch(p.name)
     tab = character.TAB_OF_CLASS.get(server.items.item_class(key))
     if tab is None:
         return
@@ -147,7 +147,7 @@ def collected_gold(server, p, amount):
     p.gold_offered -= taken
     p.c["gold"] += taken
     if taken:
-        server.store.touch()
+        server.store.touch(p.name)
 
 
 def install(server):

@@ -51,7 +51,7 @@ def on_use_firework(server, session, values):
     if entry is None or not key.startswith("spr_firework_"):
         return
     character.take_one(p.c, "consumables", entry)
-    server.store.touch()
+    server.store.touch(p.name)
     server.send_room(p.room, "FIREWORK", p.name, key)
 
 
@@ -88,7 +88,7 @@ def command_host(server, words, by):
     if target is None or target.is_bot:
         return "nobody called %s is online" % words[0]
     target.c["unofficial_host"] = words[1] == "on"
-    server.store.touch()
+    server.store.touch(target.name)
     target.send("UNOFFICIAL_HOST", target.name, "1" if words[1] == "on" else "0", "set")
     return "%s is %s an unofficial host" % (target.name, "now" if words[1] == "on" else "no longer")
 

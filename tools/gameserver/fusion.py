@@ -81,7 +81,7 @@ def fuse(server, p, parts, voucher, result):
     for key in parts:
         character.take(c, key, tabs=("equipment",))
         p.send("ITEM_REMOVED", key)
-    server.store.touch()
+    server.store.touch(p.name)
     drops.offer(server, p, result, 1, p.x, p.y, SOURCE)
     log.info("%s fused %s into %s", p.name, " and ".join(parts), result)
 

@@ -39,7 +39,7 @@ def on_equip(server, session, values):
         p.c["skins"][skin] = key if on == 1 else "no_skin"
         if shown is not None:
             server.send_room(p.room, shown, p.name, on & 0xFF, key, but=p)
-    server.store.touch()
+    server.store.touch(p.name)
 
 
 def on_combo_equip(server, session, values):
@@ -65,7 +65,7 @@ def on_combo_equip(server, session, values):
         character.add_item(c, "equipment", key, 1, uniques[slot - 1] or server.store.next_unique())
         bar[slot - 1] = "spr_kick" if slot == 5 else "spr_punch"
         uniques[slot - 1] = ""
-    server.store.touch()
+    server.store.touch(p.name)
 
 
 def on_use_potion(server, session, values):
@@ -81,7 +81,7 @@ def on_use_potion(server, session, values):
     if p.c["potions"].get(field, 0) < 1:
         return
     p.c["potions"][field] -= 1
-    server.store.touch()
+    server.store.touch(p.name)
     if field == "health":
         p.hp = min(p.hpmax, p.hp + rules["health"])
         progress.send_vitals(p)

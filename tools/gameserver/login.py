@@ -81,12 +81,26 @@ async def on_register(server, session, values):
     else:
         server.new_accounts.count(address)  # counted now: a burst of tries at once is held back too
         credentials = await server.off_the_loop(store.new_credentials, password)
-        made = server.store.register(name, credentials)
-        log.info("register %s: %s", name, "made" if made else "taken")
-    if made:
-        claims.send(server, name, claims.welcome(server))
-        await server.store.saved()  # made is said only once it is on the disk
+        made = await make_account(server, name, credentials)
     session.send("REGISTER_RESULT", 1 if made else 0)
+
+
+async def make_account(server, name, credentials):
+    """The account, with its welcome parcel, made and on the disk: it may
+    log in from then on. False when the name was taken meanwhile, or when
+    its save failed (the store drops an account it could not write)."""
+    c = server.store.register(name, credentials)
+    if c is None:
+        log.info("register %s: taken", name)
+        return False
+    c["claims"] = [claims.welcome(server)]
+    try:
+        await server.store.saved()
+    except store.NotSaved:
+        pass  # the store says what it could not write
+    made = server.store.account(name) is not None
+    log.info("register %s: %s", name, "made" if made else "refused, it could not be saved")
+    return made
 
 
 async def on_login(server, session, values):
@@ -125,7 +139,7 @@ def on_character_data(server, session, values):
     staff_status = staff.STAFF_STATUS if server.store.is_staff(c["name"]) else 0
     if c["status"] != staff_status:
         c["status"] = staff_status
-        server.store.touch()
+        server.store.touch(c["name"])
     world.start_in_the_world(server, c)
     send_session_start(server, session)
 

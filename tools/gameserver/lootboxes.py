@@ -57,7 +57,7 @@ def on_open(server, session, values):
     if key is None or not character.take(p.c, key):
         log.info("%s opened %r, a loot box it does not hold", p.name, values[0])
         return
-    server.store.touch()
+    server.store.touch(p.name)
     won = draw(server, boxes(server)[key])
     if won is None:
         p.send("NOTICE", "The box was empty.")

@@ -89,7 +89,7 @@ async def serve(options, summary):
         server = Server(
             options.data, log_path=options.log, seed=options.seed, strict=options.strict, limits=limits_of(options)
         )
-    except store.FolderInUse as error:
+    except (store.FolderInUse, store.CannotOpen) as error:
         print("Cannot start: %s." % error, file=sys.stderr, flush=True)
         return 1
     bound = []
@@ -119,7 +119,12 @@ async def serve(options, summary):
     for task in (ticks, summaries):
         task.cancel()
     await asyncio.gather(ticks, summaries, return_exceptions=True)
-    await server.stop()
+    try:
+        await server.stop()
+    except store.NotSaved as error:
+        summary.flush(everything=True)
+        print("Stopped, but could not save %s." % error, file=sys.stderr, flush=True)
+        return 1
     summary.flush(everything=True)
     print("Stopped; everything is saved.", flush=True)
     return 0

@@ -105,7 +105,7 @@ def on_use_merchant(server, session, values):
     ):
         log.info("%s set up a merchant with %s, which it may not", p.name if p else "?", token)
         return
-    server.store.touch()
+    server.store.touch(p.name)
     x, y = max(0, int(p.x)), max(0, int(p.y))
     field.players[p.name] = {
         "token": token,

@@ -37,7 +37,7 @@ def on_use_platform(server, session, values):
     ):
         log.info("%s placed a platform of %s, which it may not", p.name if p else "?", kind)
         return
-    server.store.touch()
+    server.store.touch(p.name)
     place_platform(server, p.name, kind, x, y, p.room)
 
 
@@ -62,7 +62,7 @@ def on_use_dotresist(server, session, values):
     kind = DEPLOYABLES.get(key)
     if p is None or not p.in_world or kind is None or not character.take(p.c, key, tabs=("consumables",)):
         return
-    server.store.touch()
+    server.store.touch(p.name)
     place_deployable(server, p.name, kind, max(0, int(p.x)), max(0, int(p.y)), p.room)
 
 

@@ -78,7 +78,7 @@ class Player:
 
     def remember_place(self):
         self.c["x"], self.c["y"], self.c["room"] = int(self.x), int(self.y), self.room
-        self.server.store.touch()
+        self.server.store.touch(self.name)
 
 
 def xp_for_level(levels, level):

@@ -34,7 +34,7 @@ def on_spin(server, session, values):
     ):
         log.info("%s spun %s, which it does not hold", p.name if p else "?", wheel)
         return
-    server.store.touch()
+    server.store.touch(p.name)
     key, _weight, amount, text, rare = draw(server)
     p.send("PRIZEWHEEL_RESULT", wheel, text)
     drops.offer(server, p, key, amount, p.x, p.y, SOURCE)

@@ -71,7 +71,7 @@ def gain_xp(server, p, amount):
         # fmt: on
         send_effective_stats(p)
         send_vitals(p)
-    server.store.touch()
+    server.store.touch(p.name)
 
 
 def on_add_stat(server, session, values):
@@ -83,7 +83,7 @@ def on_add_stat(server, session, values):
     p.c["stats"][stat] += 1
     p.c["stats"]["statpoints"] -= 1
     p.refresh_maxima()
-    server.store.touch()
+    server.store.touch(p.name)
     send_stats(p)
     send_effective_stats(p)
 

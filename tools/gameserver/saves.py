@@ -41,7 +41,7 @@ def on_save_state(server, session, values):
     character.apply_combo(c, combo_bar, combo_keys, server.items)
     drops.collected_gold(server, p, csg)
     p.remember_place()
-    server.store.touch()
+    server.store.touch(p.name)
     p.send("SAVE_SECOND_ACK")
 
 
@@ -64,7 +64,7 @@ def take(server, p, tabs, whole):
     refused = character.reconcile(p.c, tabs, server.items, whole=whole)
     if refused:
         log.info("%s: a save names %d items otherwise than the server holds them", p.name, refused)
-    server.store.touch()
+    server.store.touch(p.name)
 
 
 def finish(server, session):

@@ -337,7 +337,7 @@ class Server:
         for ticker in self.tickers:
             self.run_guarded(ticker, self)
         if self.tick_count % self.seconds(self.rules["save_seconds"]) == 0:
-            self.store.save_in_background()
+            self.store.save_soon()
 
     def run_guarded(self, action, *arguments):
         try:
@@ -365,7 +365,8 @@ class Server:
 
     async def stop(self):
         """The orderly end: no new connections; every connection closed, and
-        its player gone from the world as at a logout; everything saved."""
+        its player gone from the world as at a logout; everything saved (or
+        store.NotSaved for what could not be)."""
         for listener in self.listeners:
             listener.close()
         for connection in list(self.serving.values()):
@@ -381,10 +382,14 @@ class Server:
         self.close()
 
     def close(self):
+        """Everything let go; store.NotSaved, after that, for what the
+        store could not write."""
         for listener in self.listeners:
             listener.close()
         for session in list(self.sessions):
             session.connection.close()
-        self.store.close()
-        self.messages.close()
-        self.hashing.shutdown(wait=False, cancel_futures=True)
+        try:
+            self.store.close()
+        finally:
+            self.messages.close()
+            self.hashing.shutdown(wait=False, cancel_futures=True)

@@ -63,7 +63,7 @@ def on_purchase(server, session, values):
     if tab is not None and character.free_slot(p.c, tab) is None:
         return p.send("NOTICE", "Your inventory is full.")
     p.c[purse] -= price
-    server.store.touch()
+    server.store.touch(p.name)
     if drops.handed_over(shop):
         drops.grant(server, p, key, 1, shop)
     else:
@@ -87,7 +87,7 @@ def on_sold(server, session, values):
         return
     character.take_one(p.c, tab, entry)
     p.c["gold"] += int(server.items.number(key, "sells"))
-    server.store.touch()
+    server.store.touch(p.name)
     p.send("ITEM_SOLD", key, slot & 0xFF)
 
 

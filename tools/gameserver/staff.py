@@ -72,7 +72,7 @@ def ban(server, words, by):
     if not words or server.store.account(words[0]) is None:
         return "ban <name>"
     server.store.account(words[0])["banned"] = True
-    server.store.touch()
+    server.store.touch(words[0])
     log.info("%s banned %s", by, words[0])
     kick(server, words[:1], by)
     return "banned %s" % words[0]
@@ -82,7 +82,7 @@ def unban(server, words, by):
     if not words or server.store.account(words[0]) is None:
         return "unban <name>"
     server.store.account(words[0]).pop("banned", None)
-    server.store.touch()
+    server.store.touch(words[0])
     return "unbanned %s" % words[0]
 
 

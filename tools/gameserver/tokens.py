@@ -62,7 +62,7 @@ def on_replay(server, session, values):
     c["stats"].update(REPLAY_STATS)
     p.refresh_maxima()
     p.hp, p.nrg = min(p.hp, p.hpmax), min(p.nrg, p.nrgmax)
-    server.store.touch()
+    server.store.touch(p.name)
     server.send_all("REPLAY_LEVEL", p.name, c["replay"])
     progress.send_all_numbers(p)
 
@@ -92,7 +92,7 @@ def on_warp(server, session, values):
     place = rules(server)["warps"].get(place_name)
     if p is None or not p.in_world or p.room != ROOM or place is None or not pay_for_warp(p, place_name):
         return refuse(p, place_name) if p else None
-    server.store.touch()
+    server.store.touch(p.name)
     p.x, p.y = place
     server.send_room(ROOM, "WARP_PLAYER", p.name, "%s-%d-%d" % (ROOM, place[0], place[1]))
 
@@ -113,7 +113,7 @@ def on_spawn_token(server, session, values):
     kind = "spr_" + (key.split("_") + ["", ""])[2]
     if p is None or p.room != ROOM or kind not in server.rules["monsters"]["kinds"] or not take_key(p, key):
         return refuse(p, key) if p else None
-    server.store.touch()
+    server.store.touch(p.name)
     spawn_around(server, p, [kind])
 
 
@@ -124,7 +124,7 @@ def on_spawn_tier(server, session, values):
     kinds = rules(server)["tiers"].get((key.split("_") + ["", ""])[2])
     if p is None or p.room != ROOM or not kinds or not take_key(p, key):
         return refuse(p, key) if p else None
-    server.store.touch()
+    server.store.touch(p.name)
     spawn_around(server, p, kinds)
 
 
@@ -142,7 +142,7 @@ def on_stat_reset(server, session, values):
         s[k] = 1
     s["statpoints"] += spent
     p.refresh_maxima()
-    server.store.touch()
+    server.store.touch(p.name)
     p.send("STATS_RESET", 1, min(0xFF, s["statpoints"]))
     progress.send_effective_stats(p)
 
@@ -157,7 +157,7 @@ def on_inventory_token(server, session, values):
         return refuse(p, "an inventory token") if p else None
     p.c["tabs"][tab].remove(entry)
     p.c["slots"] += r["row_slots"]
-    server.store.touch()
+    server.store.touch(p.name)
     p.send("INVENTORY_ROW_ADDED", 1)
 
 
@@ -173,7 +173,7 @@ def on_level_token(server, session, values):
     c["level"], c["xp"] = to, 0
     p.refresh_maxima()
     p.hp, p.nrg = p.hpmax, p.nrgmax
-    server.store.touch()
+    server.store.touch(p.name)
     p.send("LEVEL_SET", to, min(0xFF, c["stats"]["statpoints"]))
     progress.send_vitals(p)
     progress.send_effective_stats(p)
@@ -191,7 +191,7 @@ def on_trihard(server, session, values):
         return refuse(p, TRIHARD)
     p.trihard_at = server.tick_count + server.seconds(rules(server)["trihard_cooldown_seconds"])
     p.c["trihard"] = min(0xFFFF, p.c.get("trihard", 0) + 1)
-    server.store.touch()
+    server.store.touch(p.name)
     server.send_all("TRIHARD_RESULT", p.name, p.c["trihard"])
 
 
@@ -200,7 +200,7 @@ def on_drop_boost(server, session, values):
     key = values[0]
     if p is None or server.items.kind(key) != "bdr" or not take_key(p, key):
         return refuse(p, key) if p else None
-    server.store.touch()
+    server.store.touch(p.name)
     r = rules(server)
     p.drop_boost_until = server.tick_count + server.seconds(r["drop_boost_seconds"])
     server.send_all("DROPRATE_BOOST", p.name, r["drop_boost"])
@@ -217,7 +217,7 @@ def on_voucher(server, session, values):
     if p is None or credits is None or not take_key(p, key):
         return refuse(p, key) if p else None
     p.c["credits"] += credits
-    server.store.touch()
+    server.store.touch(p.name)
     p.send("CREDITS_AT", credits, max(0, int(p.x)), max(0, int(p.y)))
 
 
@@ -237,7 +237,7 @@ def on_morph(server, session, values):
     size = {"spr_morph_shrink": 1, "spr_morph_grow": 2}.get(values[0])
     if p is None or size is None or not take_key(p, values[0]):
         return refuse(p, values[0]) if p else None
-    server.store.touch()
+    server.store.touch(p.name)
     timed_look(server, p, "MORPH", (size,), ("MORPH", 0), rules(server)["morph_seconds"])
 
 
@@ -248,7 +248,7 @@ def on_possession(server, session, values):
     key = monster + ("_rare" if rare else "")
     if p is None or server.items.kind(key) != "possession" or not take_key(p, key):
         return refuse(p, key) if p else None
-    server.store.touch()
+    server.store.touch(p.name)
     timed_look(
         server, p, "POSSESSED", (monster, 1 if rare else 0), ("POSSESSION_END",), rules(server)["possession_seconds"]
     )
@@ -258,7 +258,7 @@ def on_islot_action(server, session, values):
     """The longeye used: the client has given it up and looks afar."""
     p = session.player
     if p is not None and take_unique(p, values[0]) is not None:
-        server.store.touch()
+        server.store.touch(p.name)
 
 
 # ---------------------------------------------------------------------------
@@ -275,7 +275,7 @@ def on_learn_emote(server, session, values):
     owned = p.c.setdefault("owned_emotes", [])
     if item[: -len("_icon")] not in owned:
         owned.append(item[: -len("_icon")])
-    server.store.touch()
+    server.store.touch(p.name)
 
 
 def on_secret(server, session, values):
@@ -291,7 +291,7 @@ def on_secret(server, session, values):
     first = code not in found
     if first:
         found.append(code)
-        server.store.touch()
+        server.store.touch(p.name)
     p.send("SECRET_FOUND", code, 1 if first else 0)
 
 

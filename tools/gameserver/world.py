@@ -88,6 +88,7 @@ def leave(server, session):
         return
     session.player = None
     remove(server, p)
+    server.store.touch(p.name)  # all of it, whatever the session touched
     server.store.save_soon()
 
 
@@ -160,7 +161,7 @@ def start_in_the_world(server, c):
     if c["room"] != "rm_world":
         c["room"] = "rm_world"
         c["x"], c["y"] = at_spawn_flag(server, c)
-        server.store.touch()
+        server.store.touch(c["name"])
 
 
 # ---------------------------------------------------------------------------

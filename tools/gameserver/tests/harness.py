@@ -2,8 +2,11 @@
 of what was sent to them: requests go in as bytes, answers come out as
 payloads for the tests to read with struct."""
 import asyncio
+import contextlib
+import json
 import os
 import socket
+import sqlite3
 import struct
 import sys
 import tempfile
@@ -55,6 +58,15 @@ def closed_by_the_server(s):
         return True
 
 
+def stored_accounts(folder):
+    """The accounts of a data folder's database by key, read apart from
+    the server (which may be running, or killed), once SQLite finds the
+    database whole."""
+    with contextlib.closing(sqlite3.connect(os.path.join(folder, "accounts.db"))) as db:
+        assert db.execute("PRAGMA integrity_check").fetchall() == [("ok",)], "%s: a torn database" % folder
+        return {key: json.loads(record) for key, record in db.execute("SELECT key, record FROM accounts")}
+
+
 def text(s):
     return s.encode("utf-8") + b"\0"
 
@@ -102,8 +114,13 @@ class Client:
 
 
 class Harness:
-    def __init__(self, limits=None, clock=None, **rule_changes):
+    def __init__(self, limits=None, clock=None, files=None, **rule_changes):
+        """`files`: name -> text, put in the data folder before the server
+        starts on it."""
         self.folder = tempfile.TemporaryDirectory(prefix="gameserver_test_")
+        for name, content in (files or {}).items():
+            with open(os.path.join(self.folder.name, name), "w", encoding="utf-8") as f:
+                f.write(content)
         rules = load_rules()
         for path, value in rule_changes.items():
             node = rules
@@ -140,6 +157,7 @@ class Harness:
 
         c = self.server.store.character(name)
         tab = tab or character.TAB_OF_CLASS[self.server.items.item_class(key)]
+        self.server.store.touch(name)
         return character.add_item(c, tab, key, count, self.server.store.next_unique())
 
     def ticks(self, n):

@@ -1,15 +1,14 @@
 """Each area's answers, read with struct (no decoding of ours)."""
 import asyncio
-import json
 import os
 import struct
 import threading
 import unittest
 from unittest import mock
 
-from harness import Harness, text, texts
+from harness import Harness, stored_accounts, text, texts
 
-from gameserver import store
+from gameserver import database
 from gameserver.server import Limits
 
 
@@ -98,21 +97,20 @@ class Accounts(unittest.TestCase):
             with self.subTest(seconds=seconds, address=address, name=name):
                 now[0] = 1000.0 + seconds
                 self.assertEqual(answer(address, name), said)
-        with open(os.path.join(h.folder.name, "accounts.json")) as f:
-            self.assertEqual(sorted(json.load(f)["accounts"]), ["ann", "bob", "cid", "dan", "eve"])
+        self.assertEqual(sorted(stored_accounts(h.folder.name)), ["ann", "bob", "cid", "dan", "eve"])
 
     def test_a_registration_waits_for_its_save_while_the_world_goes_on(self):
         """The disk holds the save's write: meanwhile the world ticks and
-        another client is answered; the registration is answered once the
-        account is on the disk, in the file that a rename put there."""
+        another client is answered, and no one logs in as the account yet;
+        the registration is answered once the account is in the database."""
         h, disk, writing = self.h, threading.Event(), threading.Event()
-        flooder, other = h.client("there"), h.client("here")
-        real_fsync = os.fsync
+        flooder, other, early = h.client("there"), h.client("here"), h.client("early")
+        real_write = database.write
 
-        def slow_fsync(fd):
+        def slow_write(connection, changes):
             writing.set()
             disk.wait(5)
-            real_fsync(fd)
+            real_write(connection, changes)
 
         async def register_on_a_slow_disk():
             loop = asyncio.get_running_loop()
@@ -124,51 +122,51 @@ class Accounts(unittest.TestCase):
             ticked = h.server.tick_count
             await asyncio.sleep(0.2)
             other.request(b"\x2a")  # a ping
-            held = (h.server.tick_count > ticked, other.new(), flooder.new())
+            version = h.server.client_version
+            await h.server.handle(early.session, b"\x01" + text("Ann") + text("secret1") + text(version) + b"\0\0")
+            held = (h.server.tick_count > ticked, other.new(), flooder.new(), early.new())
             disk.set()
             await pending
             ticks.cancel()
             return held
 
-        with mock.patch.object(store.os, "fsync", slow_fsync):
-            ticked, pong, answered = asyncio.run(register_on_a_slow_disk())
-        self.assertEqual((ticked, pong, answered), (True, [b"\x2a"], []))
+        with mock.patch.object(database, "write", slow_write):
+            ticked, pong, answered, login = asyncio.run(register_on_a_slow_disk())
+        self.assertEqual((ticked, pong, answered, login), (True, [b"\x2a"], [], [b"\x01\x00" + text("0")]))
         self.assertEqual(flooder.new(), [b"\x00\x01"])
-        self.assertEqual(sorted(os.listdir(h.folder.name)), ["accounts.json", "server.lock"])  # no temporary left
-        with open(os.path.join(h.folder.name, "accounts.json")) as f:
-            self.assertEqual(json.load(f)["accounts"]["ann"]["name"], "Ann")
+        self.assertEqual(stored_accounts(h.folder.name)["ann"]["name"], "Ann")
 
     def test_a_session_s_end_is_saved_by_the_writer_thread_while_the_loop_goes_on(self):
         h = self.h
         (ann,) = h.players("Ann")
-        threads, real_fsync = [], os.fsync
+        threads, real_write = [], database.write
 
-        def noting_fsync(fd):
+        def noting_write(connection, changes):
             threads.append(threading.current_thread().name)
-            real_fsync(fd)
+            real_write(connection, changes)
 
         async def leave_after_play():
             h.server.store.character("Ann")["credits"] = 321
-            h.server.store.touch()  # what the session changed
+            h.server.store.touch("Ann")  # what the session changed
             h.server.leave(ann.session)
             while h.server.store.pending_writes:
                 await asyncio.sleep(0.01)
 
-        with mock.patch.object(store.os, "fsync", noting_fsync):
+        with mock.patch.object(database, "write", noting_write):
             asyncio.run(leave_after_play())
         self.assertTrue(threads)
         self.assertEqual([name for name in threads if not name.startswith("store-writer")], [])
-        with open(os.path.join(h.folder.name, "accounts.json")) as f:
-            self.assertEqual(json.load(f)["accounts"]["ann"]["character"]["credits"], 321)
+        self.assertEqual(stored_accounts(h.folder.name)["ann"]["character"]["credits"], 321)
 
     def test_only_salted_hashes_are_stored(self):
         c = self.h.client()
         c.request(b"\x00" + text("Ann") + text("secret1") + text("") + text(""))
         c.request(b"\x00" + text("Bob") + text("secret1") + text("") + text(""))
-        with open(os.path.join(self.h.folder.name, "accounts.json")) as f:
-            stored = f.read()
-        self.assertNotIn("secret1", stored)
-        accounts = json.loads(stored)["accounts"]
+        folder = self.h.folder.name
+        for name in os.listdir(folder):  # the database and its log
+            with open(os.path.join(folder, name), "rb") as f:
+                self.assertNotIn(b"secret1", f.read(), name)
+        accounts = stored_accounts(folder)
         self.assertNotEqual(accounts["ann"]["hash"], accounts["bob"]["hash"])
 
     def test_a_register_the_login_screen_would_refuse_makes_nothing(self):

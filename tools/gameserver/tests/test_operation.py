@@ -1,13 +1,13 @@
 """The server as an operator runs it, a program of its own (serve.sh): its
 start over what a killed save left, a second one on the same data folder,
-its stop by Ctrl+C or SIGTERM with a player in the world, its terminal
-under a stream of bad frames, and what floods of half-sent frames, wrong
-passwords and registrations cost it and the others."""
+its stop by Ctrl+C or SIGTERM with a player in the world, a full disk,
+kills during saves, its terminal under a stream of bad frames, and what
+floods of half-sent frames, wrong passwords and registrations cost it and
+the others."""
 import itertools
-import json
 import os
+import re
 import signal
-import socket
 import statistics
 import struct
 import subprocess
@@ -17,157 +17,25 @@ import threading
 import time
 import unittest
 
-from harness import closed_by_the_server, text
+from harness import stored_accounts, text
+from program import (
+    PING,
+    PONG,
+    PROGRAM,
+    Peer,
+    Running,
+    fill_the_disk,
+    free_port,
+    in_the_world,
+    login,
+    make_room,
+    register,
+    registered_until_killed,
+    until,
+)
 
-from gameserver import framing, gamedata
+from gameserver import framing
 from gameserver.server import Limits
-
-PROGRAM = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "gameserver"))
-PING, PONG = b"\x2a", b"\x2a"
-VERSION = gamedata.client_version()
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
-class ServerProcess:
-    """The server program on a free port and a data folder of its own; what
-    it prints is kept, line by line, as it comes."""
-
-    def __init__(self, *arguments, folder=None):
-        self.folder = folder or tempfile.mkdtemp(prefix="gameserver_process_")
-        self.port = free_port()
-        self.process = subprocess.Popen(
-            [sys.executable, PROGRAM, "--port", str(self.port), "--data", self.folder] + list(arguments),
-            stdin=subprocess.PIPE,
-            stdout=subprocess.PIPE,
-            stderr=subprocess.PIPE,
-            text=True,
-        )
-        self.out, self.err = [], []
-        self.readers = [
-            threading.Thread(target=self.keep, args=(stream, lines), daemon=True)
-            for stream, lines in ((self.process.stdout, self.out), (self.process.stderr, self.err))
-        ]
-        for reader in self.readers:
-            reader.start()
-        until(
-            lambda: any(line.startswith("Serving the game") for line in self.out) or self.process.poll() is not None,
-            "the server to start",
-        )
-        if self.process.poll() is not None:
-            raise RuntimeError("the server did not start:\n" + "".join(self.err))
-
-    @staticmethod
-    def keep(stream, lines):
-        for line in stream:
-            lines.append(line)
-
-    def rss(self):
-        """The server's resident memory, in bytes."""
-        with open("/proc/%d/status" % self.process.pid) as f:
-            return next(int(line.split()[1]) * 1024 for line in f if line.startswith("VmRSS:"))
-
-    def stop(self, sig=signal.SIGTERM):
-        """The signal sent; the exit code, once everything it printed is read."""
-        self.process.send_signal(sig)
-        code = self.process.wait(60)
-        for reader in self.readers:
-            reader.join(10)
-        return code
-
-    def close(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
-        for stream in (self.process.stdin, self.process.stdout, self.process.stderr):
-            stream.close()
-
-
-def until(condition, what, seconds=60):
-    deadline = time.monotonic() + seconds
-    while not condition():
-        if time.monotonic() > deadline:
-            raise AssertionError("no %s in %d s" % (what, seconds))
-        time.sleep(0.05)
-
-
-class Peer:
-    """A client's socket: the handshake done (or refused), frames sent and read."""
-
-    def __init__(self, port, source="127.0.0.1"):
-        self.socket = socket.create_connection(("127.0.0.1", port), timeout=60, source_address=(source, 0))
-        self.data = b""
-        greeting = self.read_exactly(len(framing.GREETING))
-        self.refused = greeting.startswith(framing.REFUSAL)
-        if not self.refused:
-            self.socket.sendall(framing.ANSWER)
-            self.read_exactly(len(framing.CONFIRMATION))
-
-    def read_exactly(self, count):
-        data = b""
-        while len(data) < count:
-            chunk = self.socket.recv(count - len(data))
-            if not chunk:
-                break
-            data += chunk
-        return data
-
-    def send(self, payload):
-        self.socket.sendall(framing.frame(payload))
-
-    def next_frame(self):
-        header = self.read_exactly(12)
-        if len(header) < 12:
-            return None
-        _magic, _size, length = struct.unpack("<III", header)
-        return self.read_exactly(length)
-
-    def answer_to(self, payload, answer_id):
-        """The first answer of that id to the request."""
-        self.send(payload)
-        while True:
-            got = self.next_frame()
-            if got is None or got[:1] == bytes([answer_id]):
-                return got
-
-    def ended(self):
-        return closed_by_the_server(self.socket)
-
-    def close(self):
-        self.socket.close()
-
-
-def register(name, password):
-    return b"\x00" + text(name) + text(password) + text("") + text("")
-
-
-def login(name, password):
-    return b"\x01" + text(name) + text(password) + text(VERSION) + text("") + text("")
-
-
-def in_the_world(peer, name, password="secret1"):
-    """Registered, logged in and standing in the world room."""
-    assert peer.answer_to(register(name, password), 0) == b"\x00\x01"
-    assert peer.answer_to(login(name, password), 1)[:2] == b"\x01\x01"
-    peer.send(b"\x02" + text(name))
-    peer.answer_to(b"\xdc\x01", 221)
-    peer.answer_to(b"\xdd", 160)  # the room it stands in
-
-
-class Running(unittest.TestCase):
-    def start(self, *arguments, folder=None):
-        server = ServerProcess(*arguments, folder=folder)
-        self.addCleanup(server.close)
-        return server
-
-    def peer(self, server, **where):
-        peer = Peer(server.port, **where)
-        self.addCleanup(peer.close)
-        return peer
 
 
 class StartAndStop(Running):
@@ -182,17 +50,12 @@ class StartAndStop(Running):
         for name in leftovers + kept:
             with open(os.path.join(server.folder, name), "w") as f:
                 f.write('{"accounts": {"half a save')
-        live = os.path.join(server.folder, "accounts.json")
-        with open(live, "rb") as f:
-            saved = f.read()
         self.start(folder=server.folder)
         for name in leftovers:
             self.assertFalse(os.path.exists(os.path.join(server.folder, name)), name)
         for name in kept:
             self.assertTrue(os.path.exists(os.path.join(server.folder, name)), name)
-        with open(live, "rb") as f:
-            self.assertEqual(f.read(), saved)
-        self.assertIn("ann", json.loads(saved)["accounts"])
+        self.assertIn("ann", stored_accounts(server.folder))
 
     def test_a_second_server_on_a_folder_in_use_says_so_and_touches_nothing_there(self):
         server = self.start()
@@ -228,8 +91,76 @@ class StartAndStop(Running):
                 self.assertNotIn("Traceback", "".join(server.err))
                 self.assertEqual([line for line in server.err[logged:] if " INFO " not in line], [])
                 self.assertTrue(peer.ended())
-                with open(os.path.join(server.folder, "accounts.json")) as f:
-                    self.assertEqual(json.load(f)["accounts"]["ann"]["character"]["x"], 1500)
+                self.assertEqual(stored_accounts(server.folder)["ann"]["character"]["x"], 1500)
+
+
+class AFullDisk(Running):
+    # What the server writes to its terminal apart from its log.
+    LOG_LINE = re.compile(r"\d\d:\d\d:\d\d [A-Z]+ ")
+
+    def played_then_filled(self):
+        """A server on whose full disk Bob's registration was refused and
+        Ann's session's end, after a step to x 1500, could not be saved;
+        and Bob's connection."""
+        server = self.start()
+        ann = self.peer(server)
+        in_the_world(ann, "Ann")
+        # A step the server keeps only in memory until the session's end.
+        ann.send(b"\x06" + struct.pack("<HBIHB", 39, 1, 1500, 9400, 0) + text("1"))
+        ann.answer_to(PING, PONG[0])
+        fill_the_disk(server.process.pid)
+        bob = self.peer(server)
+        self.assertEqual(bob.answer_to(register("Bob", "secret1"), 0), b"\x00\x00")  # the client's one refusal
+        self.assertEqual(bob.answer_to(login("Bob", "secret1"), 1), b"\x01\x00" + text("0"))  # no such account
+        ann.close()
+        said = "Not saved (disk I/O error): the accounts Ann and the counter of item ids kept"
+        until(lambda: any(said in line for line in server.err), "the session's end said in the log")
+        return server, bob
+
+    def test_a_registration_is_refused_a_session_s_end_said_and_the_stop_says_what_it_could_not_save(self):
+        server, _bob = self.played_then_filled()
+        printed = len(server.out)
+        self.assertNotEqual(server.stop(), 0)
+        said = "Stopped, but could not save the accounts Ann and the counter of item ids (disk I/O error).\n"
+        stop_lines = server.out[printed:] + [line for line in server.err if not self.LOG_LINE.match(line)]
+        self.assertEqual(stop_lines, [said])
+        self.assertNotIn("Traceback", "".join(server.err))
+        accounts = stored_accounts(server.folder)
+        self.assertEqual((sorted(accounts), accounts["ann"]["character"]["x"] == 1500), (["ann"], False))
+
+    def test_once_there_is_room_again_the_next_save_writes_what_was_kept(self):
+        server, bob = self.played_then_filled()
+        make_room(server.process.pid)
+        self.assertEqual(bob.answer_to(register("Bob", "secret1"), 0), b"\x00\x01")  # and Ann's end with it
+        self.assertEqual(server.stop(), 0)
+        accounts = stored_accounts(server.folder)
+        self.assertEqual((sorted(accounts), accounts["ann"]["character"]["x"]), (["ann", "bob"], 1500))
+
+    def test_a_start_on_a_full_disk_says_it_cannot_start(self):
+        folder = tempfile.mkdtemp(prefix="gameserver_process_")
+        # fmt: off
+        started = subprocess.run([sys.executable, PROGRAM, "--port", str(free_port()), "--data", folder],
+                                 stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=30,
+                                 preexec_fn=fill_the_disk)
+        # fmt: on
+        self.assertNotEqual(started.returncode, 0)
+        said = "Cannot start: the data folder %s cannot be opened: [Errno 27] File too large.\n" % folder
+        self.assertEqual((started.stdout, started.stderr), ("", said))
+
+
+class Kills(Running):
+    def test_no_account_acknowledged_before_a_kill_during_saves_is_lost_and_the_store_opens_whole(self):
+        """Four connections register accounts without a pause; the server
+        is killed as soon as one is answered, the others' saves under way.
+        Each account answered as made before the kill is there after it, in
+        a database that reads whole."""
+        folder, acknowledged = None, set()
+        for round in range(4):
+            server = self.start("--quiet", "--new-accounts", "1000000000", folder=folder)
+            folder = server.folder
+            acknowledged |= registered_until_killed(server, 3 + 2 * round, "Round%dn" % round)
+            self.assertEqual(acknowledged - set(stored_accounts(folder)), set())  # and it reads whole
+        self.start(folder=folder)  # and it serves on
 
 
 class Terminal(Running):
@@ -318,8 +249,7 @@ class Floods(Running):
                                                        len(answers) - made), file=sys.stderr)
                 # fmt: on
                 self.assertEqual(server.stop(), 0)
-                with open(os.path.join(server.folder, "accounts.json")) as f:
-                    accounts = json.load(f)["accounts"]
+                accounts = stored_accounts(server.folder)
                 self.assertEqual(len(accounts), 1 + made)  # Ann's and the flood's, each answered once saved
                 if held_back:
                     self.assertEqual(made, Limits().new_accounts)
