@@ -527,6 +527,20 @@ class Items(unittest.TestCase):
         self.c.request(b"\x41" + text("spr_newspaper") + bytes([entry["slot"]]) + text(unique))
         self.assertEqual(self.c.new(), [])
 
+    def test_an_item_bought_of_any_shop_keeper_lies_nowhere_in_the_world(self):
+        """It is handed to the buyer alone (ITEM_DROP); another player in
+        the room sees no drop lie on the ground (DROP_AT)."""
+        bob = self.h.client("bob")
+        bob.log_in("Bob")
+        c = self.h.server.store.character("Ann")
+        c["gold"] = c["credits"] = 10**6
+        for shop in self.h.server.world.shops:
+            with self.subTest(shop=shop):
+                key = self.h.rules["shops"][shop][0][0]
+                self.c.request(b"\x22" + text(shop) + text(key))
+                self.assertEqual(texts(message(self.c.new(), 15))[0], key)
+                self.assertEqual([p for p in bob.new() if p[0] == 129], [])
+
     def test_a_potion_heals_and_the_save_only_moves_items(self):
         p = self.h.server.player("Ann")
         p.hp = 10
