@@ -72,7 +72,8 @@ class RecentCounts:
 class Turns:
     """Turns taken in the order they are asked for: `burst` at once, then
     one each `seconds` (none kept past `burst`). One asked for past them
-    waits in line until `serve`, which the tick calls, hands it out.
+    waits in line until `serve` hands it out, which runs again by itself
+    when the turn at the head of the line comes due.
 
     A connection's requests are answered one at a time, so each connection
     stands in the line at most once: a newcomer waits behind at most one
@@ -84,6 +85,7 @@ class Turns:
         self.left = float(self.burst)
         self.counted_at = clock()
         self.line = collections.deque()  # the futures of the turns waited for
+        self.waking = None  # the loop's timer of the next `serve`
         self.stopped = False
 
     def _fill(self):
@@ -103,6 +105,7 @@ class Turns:
             return True
         turn = asyncio.get_running_loop().create_future()
         self.line.append(turn)
+        self._wake_when_due()
         try:
             return await turn
         finally:
@@ -115,9 +118,21 @@ class Turns:
         while self.line and self.left >= 1:
             self.left -= 1
             self.line.popleft().set_result(True)
+        self._wake_when_due()
+
+    def _wake_when_due(self):
+        if self.line and self.waking is None:
+            due = (1 - self.left) * self.seconds
+            self.waking = asyncio.get_running_loop().call_later(max(due, 0.001), self._woken)
+
+    def _woken(self):
+        self.waking = None
+        self.serve()
 
     def stop(self):
         """No turn any more: every one waiting is told so."""
         self.stopped = True
+        if self.waking is not None:
+            self.waking.cancel()
         while self.line:
             self.line.popleft().set_result(False)

@@ -277,7 +277,6 @@ class Server:
     # --- the tick ------------------------------------------------------------
     def tick(self):
         self.tick_count += 1
-        self.account_turns.serve()
         self.close_quiet()
         due = []
         while self.timers and self.timers[0][0] <= self.tick_count:

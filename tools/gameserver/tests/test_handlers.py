@@ -121,11 +121,11 @@ class Accounts(unittest.TestCase):
             await settled(lambda: len(line) == 4, "the newcomer in line")
             for waiting in flood[2:]:
                 now[0] += 10  # a turn more has come due
-                h.server.tick()
+                h.server.account_turns.serve()  # as the loop's timer would, 10 s on
                 await settled(waiting.done, "the answer to a registration in its turn")
                 self.assertFalse(newcomer.done())  # the pace holds for everyone
             now[0] += 10
-            h.server.tick()
+            h.server.account_turns.serve()
             return [await f for f in flood], await newcomer
 
         flood, newcomer = asyncio.run(registrations())
