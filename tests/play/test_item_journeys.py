@@ -10,8 +10,8 @@ client."""
 import unittest
 
 # fmt: off
-from fixtures.local_game import (CLAIMS_BUTTON, CONTROL, ESCAPE, INVENTORY_BUTTON, RIGHT, SHIFT, STILL_MONSTERS, LocalGame,
-                                 load_rules, staff_parcel)
+from fixtures.local_game import (ANSWER_WAIT, CLAIMS_BUTTON, CONTROL, ESCAPE, INVENTORY_BUTTON, RIGHT, SHIFT, STILL_MONSTERS,
+                                 LocalGame, load_rules, staff_parcel)
 # fmt: on
 from gameserver.character import NO_ABILITIES
 
@@ -215,12 +215,17 @@ class Items(unittest.TestCase):
         self.assertEqual(sold, gold + 4000)
         self.assertEqual(g.get("obj_player", "gold"), sold)  # as the client shows it
         newspapers = self.held("equipment").count("spr_newspaper")
+        shown = lambda: [g.get(slot, "sprite") for slot in g.get("obj_inventory", "iarray")[1:]].count("spr_newspaper")
+        in_the_inventory, lying = shown(), g.count("instances:obj_item")
         x, y = g.get("obj_store", "x"), g.get("obj_store", "y")
         g.press_at(x + 60, y + 100, button=2)  # the first row: a Newspaper for 500
-        g.pick_up_drops()
+        # It goes straight into the inventory, the player standing where it
+        # was: the client reports taking it in, and nothing lies in the world.
+        g.until(lambda: self.held("equipment").count("spr_newspaper") == newspapers + 1, ANSWER_WAIT)
+        self.assertEqual(shown(), in_the_inventory + 1)
+        self.assertEqual(g.count("instances:obj_item"), lying)
         self.assertEqual(self.world.query(lambda s: s.store.character(NAME)["gold"]), sold - 500)
         self.assertEqual(g.get("obj_player", "gold"), sold - 500)
-        self.assertEqual(self.held("equipment").count("spr_newspaper"), newspapers + 1)
 
     def test_7b_a_stack_is_sold_whole_through_the_quantity_question(self):
         g = self.game

@@ -64,14 +64,17 @@ async def handshake(reader, writer, timeout):
     return True
 
 
-async def read_frame(reader, most=MOST_PAYLOAD, seconds=None):
+async def read_frame(reader, most=MOST_PAYLOAD, seconds=None, begun=None):
     """The next frame's payload, however long the peer waits before it
-    starts; None when the peer has gone (also in the middle of a frame).
-    FramingError for a broken header, one that announces more than `most`,
-    or a frame whose rest has not come `seconds` after its first byte (a
-    frame half sent holds its memory until then)."""
+    starts (the caller bounds that wait: `begun()` is called as its first
+    byte comes); None when the peer has gone (also in the middle of a
+    frame). FramingError for a broken header, one that announces more than
+    `most`, or a frame whose rest has not come `seconds` after its first
+    byte (a frame half sent holds its memory until then)."""
     try:
         first = await reader.readexactly(1)
+        if begun is not None:
+            begun()
         return await asyncio.wait_for(_rest_of_frame(reader, first, most), seconds)
     except asyncio.TimeoutError:
         raise FramingError("a frame stopped arriving for %g s" % seconds) from None

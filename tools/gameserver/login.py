@@ -1,11 +1,12 @@
 """Accounts and the start of play.
 
     REGISTER_CHARACTER  -> REGISTER_RESULT (1 made and saved, 0 the name is taken);
-                           an address that made too many accounts of late gets 0
-                           too, without a try
+                           past the accounts made at once, a registration waits
+                           its turn (`Turns`) before it is made
     LOGIN_CHARACTER     -> LOGIN_RESULT (0 and a refusal code, or 1 and "ok;<name>:1");
-                           an address that gave too many wrong passwords of late
-                           is refused ("Too many connections.") without a try
+                           an account given too many wrong passwords of late from
+                           the address is refused from there ("Too many
+                           connections.") without a try
     CHARACTER_DATA      -> SESSION_START (the character, with the lengths of five texts,
                            always in the world room)
     SESSION_READY 0     -> SESSION_START again (the client counted other lengths)
@@ -16,7 +17,6 @@
                            of the room; the others see it arrive
 """
 import base64
-import collections
 import logging
 import re
 
@@ -40,27 +40,6 @@ REFUSED_ONLINE = "-5"
 REFUSED_OUTDATED = "-6"
 
 
-class PerAddressLimit:
-    """What each address did of late (gave a wrong password, made an
-    account): one that did it `most` times within `seconds` is refused
-    until the oldest of them is that old, however it reconnects."""
-
-    def __init__(self, most, seconds, clock):
-        self.most, self.seconds, self.clock = most, seconds, clock
-        self.times = {}  # address -> the times it did it last, at most `most`
-
-    def refused(self, address):
-        times = self.times.get(address)
-        return times is not None and len(times) >= self.most and self.clock() - times[0] < self.seconds
-
-    def count(self, address):
-        now = self.clock()
-        # Addresses that did nothing of late are forgotten.
-        for old in [a for a, t in self.times.items() if now - t[-1] >= self.seconds]:
-            del self.times[old]
-        self.times.setdefault(address, collections.deque(maxlen=self.most)).append(now)
-
-
 async def on_register(server, session, values):
     name, password, _computer, _user = values
     if (
@@ -71,15 +50,10 @@ async def on_register(server, session, values):
     ):
         log.warning("%s: a register request the login screen would not send", session.connection.peer)
         return
-    address = session.connection.address
     made = False
     if server.store.account(name) is not None:
         log.info("register %s: taken", name)
-    elif server.new_accounts.refused(address):
-        # The client has no other answer to a refused registration.
-        log.info("%s: a register for %s refused, too many new accounts of late", session.connection.peer, name)
-    else:
-        server.new_accounts.count(address)  # counted now: a burst of tries at once is held back too
+    elif await server.account_turns.take():
         credentials = await server.off_the_loop(store.new_credentials, password)
         made = await make_account(server, name, credentials)
     session.send("REGISTER_RESULT", 1 if made else 0)
@@ -106,18 +80,17 @@ async def make_account(server, name, credentials):
 async def on_login(server, session, values):
     name, password, version, _computer, _user = values
     account = server.store.account(name)
-    address = session.connection.address
     if version != server.client_version:
         refuse(session, REFUSED_OUTDATED)
     elif account is None:
         refuse(session, REFUSED_NOT_FOUND)
     elif account.get("banned"):
         refuse(session, REFUSED_BANNED)
-    elif server.wrong_passwords.refused(address):
+    elif server.wrong_passwords.refused(guessed(session, account)):
         log.info("%s: a login for %s refused, too many wrong passwords of late", session.connection.peer, name)
         refuse(session, REFUSED_TOO_MANY)
     elif not await server.off_the_loop(store.password_matches, account["salt"], account["hash"], password):
-        server.wrong_passwords.count(address)
+        server.wrong_passwords.count(guessed(session, account))
         refuse(session, REFUSED_BAD_INFORMATION)
     elif server.player(account["name"]) is not None and not server.player(account["name"]).is_bot:
         refuse(session, REFUSED_ONLINE)
@@ -125,6 +98,13 @@ async def on_login(server, session, values):
         session.account = account["name"]
         log.info("%s logged in from %s", session.account, session.connection.peer)
         session.send("LOGIN_RESULT", 1, "ok;%s:1" % session.account)
+
+
+def guessed(session, account):
+    """What wrong passwords are counted under: guesses at one account from
+    one address hold back that account from there, and no other account
+    (every local player comes from the same address)."""
+    return session.connection.address, account["name"].lower()
 
 
 def refuse(session, code):
@@ -301,9 +281,6 @@ def on_echo_reply(server, session, values):
 
 
 def install(server):
-    limits = server.limits
-    server.wrong_passwords = PerAddressLimit(limits.wrong_passwords, limits.wrong_password_seconds, server.clock)
-    server.new_accounts = PerAddressLimit(limits.new_accounts, limits.new_account_seconds, server.clock)
     for step in range(191, 198):
         server.on("ECHO_REPLY_%d" % step, on_echo_reply)
     server.on("REGISTER_CHARACTER", on_register)

@@ -41,16 +41,26 @@ def parse(arguments):
     bounds.add_argument("--frame-seconds", type=float, default=limits.frame_seconds, metavar="S",
                         help="a frame begun must arrive whole within this, or its connection is closed "
                              "(default %(default)s)")
+    bounds.add_argument("--login-seconds", type=float, default=limits.login_seconds, metavar="S",
+                        help="a connection not logged in this long after it began is closed (what the server "
+                             "takes to answer it not counted); the login screen sends nothing while the player "
+                             "types, and does not connect again (default %(default)s)")
+    bounds.add_argument("--silent-seconds", type=float, default=limits.silent_seconds, metavar="S",
+                        help="a logged-in connection that sends nothing for this long is closed; a running client "
+                             "reports its place several times a second and pings every 7 to 9 s (default "
+                             "%(default)s, the time the client itself waits for the server)")
     bounds.add_argument("--wrong-passwords", type=int, default=limits.wrong_passwords, metavar="N",
-                        help="wrong passwords one address may give within --wrong-password-seconds; its logins "
-                             "are refused until the oldest is that old (default %(default)s)")
+                        help="wrong passwords an account may be given from one address within "
+                             "--wrong-password-seconds; its logins from there are refused until the oldest is that "
+                             "old, those of other accounts go on (default %(default)s)")
     bounds.add_argument("--wrong-password-seconds", type=float, default=limits.wrong_password_seconds, metavar="S",
                         help="the while over which wrong passwords count (default %(default)s)")
     bounds.add_argument("--new-accounts", type=int, default=limits.new_accounts, metavar="N",
-                        help="accounts one address may make within --new-account-seconds; its registrations "
-                             "are refused until the oldest is that old (default %(default)s)")
+                        help="accounts that may be made at once, from every address together; past them one is "
+                             "made each --new-account-seconds, a registration waiting its turn in the order they "
+                             "came, never refused (default %(default)s)")
     bounds.add_argument("--new-account-seconds", type=float, default=limits.new_account_seconds, metavar="S",
-                        help="the while over which new accounts count (default %(default)s)")
+                        help="the pace of new accounts past --new-accounts; 0 sets none (default %(default)s)")
     # fmt: on
     return p.parse_args(arguments)
 
@@ -60,6 +70,8 @@ def limits_of(options):
         connections=options.most_connections,
         per_address=options.most_per_address,
         frame_seconds=options.frame_seconds,
+        login_seconds=options.login_seconds,
+        silent_seconds=options.silent_seconds,
         wrong_passwords=options.wrong_passwords,
         wrong_password_seconds=options.wrong_password_seconds,
         new_accounts=options.new_accounts,

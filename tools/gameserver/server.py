@@ -12,8 +12,10 @@ request. A client that breaks the framing or leaves
 The tick (30 a second) moves monsters and bots and saves.
 
 What connections may cost is bounded (`Limits`): their number, in all and
-from one address, the frames of one that has not logged in, and the time a
-frame may take to arrive once begun.
+from one address, the frames of one that has not logged in, the time a
+frame may take to arrive once begun, and the time one keeps the server
+waiting for its login or, logged in, for its next frame (counted in
+ticks, `close_quiet`).
 """
 import asyncio
 import collections
@@ -29,15 +31,14 @@ import time
 import traceback
 
 from . import codec, framing, gamedata, store
+from .connection import Connection, Session
+from .limits import Limits, RecentCounts, Turns
 from .messagelog import MessageLog
 
 log = logging.getLogger("gameserver")
 
 RULES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "rules.json")
 HANDSHAKE_SECONDS = 10
-# A client that lets this much of our sending pile up unread is cut off:
-# the server never keeps growing a queue for it.
-MOST_UNSENT = 8 << 20
 # Connections still open this long after the stop began are cut off.
 STOP_SECONDS = 5
 # The threads that hash passwords: each hash takes a core for some tens of
@@ -45,83 +46,9 @@ STOP_SECONDS = 5
 HASHING_THREADS = 2
 
 
-class Limits:
-    """What connections may cost the server, as its operator sets it: at most
-    `connections` at once, `per_address` of them from one address (more are
-    refused as the runner's own server refuses them); a frame begun must
-    have arrived whole within `frame_seconds`; an address that gave
-    `wrong_passwords` wrong passwords within `wrong_password_seconds` is
-    refused further logins until the oldest of them is that old; one that
-    made `new_accounts` accounts within `new_account_seconds` is refused
-    further ones in the same way."""
-
-    def __init__(
-        self,
-        connections=100,
-        per_address=20,
-        frame_seconds=10.0,
-        wrong_passwords=5,
-        wrong_password_seconds=60.0,
-        new_accounts=10,
-        new_account_seconds=3600.0,
-    ):
-        self.connections = connections
-        self.per_address = per_address
-        self.frame_seconds = frame_seconds
-        self.wrong_passwords = wrong_passwords
-        self.wrong_password_seconds = wrong_password_seconds
-        self.new_accounts = new_accounts
-        self.new_account_seconds = new_account_seconds
-
-
 def load_rules(path=RULES):
     with open(path, encoding="utf-8") as f:
         return json.load(f)
-
-
-class Connection:
-    """One client's connection: sends messages by name, each checked
-    against its layout by the codec, and records what it sent."""
-
-    def __init__(self, server, writer, peer, address=None):
-        self.server = server
-        self.writer = writer
-        self.peer = peer  # "address:port", as the log names it
-        self.address = address or peer  # the host alone, whose connections and logins are counted
-        self.closed = False
-
-    def send(self, name, *values):
-        payload = self.server.encode(name, values, self.peer)
-        if payload is not None:
-            self.send_payload(payload)
-
-    def send_payload(self, payload):
-        if self.closed:
-            return
-        self.server.messages.write(">", self.peer, payload)
-        self.writer.write(framing.frame(payload))
-        if self.writer.transport.get_write_buffer_size() > MOST_UNSENT:
-            log.warning("%s does not read what it is sent: cut off", self.peer)
-            self.close()
-
-    def close(self):
-        if not self.closed:
-            self.closed = True
-            self.writer.close()
-
-
-class Session:
-    """What one connection has logged in as: `account` (a name) after the
-    login, `player` once its character is in the world."""
-
-    def __init__(self, connection):
-        self.connection = connection
-        self.account = None
-        self.player = None
-        self.session_tries = 0
-
-    def send(self, name, *values):
-        self.connection.send(name, *values)
 
 
 class Server:
@@ -129,6 +56,10 @@ class Server:
         self.rules = rules or load_rules()
         self.limits = limits or Limits()
         self.clock = clock or time.monotonic  # the seconds that limits count
+        bounds = self.limits
+        # Wrong passwords by (address, lower-case account name); the turns of registrations.
+        self.wrong_passwords = RecentCounts(bounds.wrong_passwords, bounds.wrong_password_seconds, self.clock)
+        self.account_turns = Turns(bounds.new_accounts, bounds.new_account_seconds, self.clock)
         self.hashing = concurrent.futures.ThreadPoolExecutor(HASHING_THREADS, thread_name_prefix="hashing")
         self.connections = collections.Counter()  # address -> connections open from it
         self.serving = {}  # the task serving each open connection -> the connection
@@ -295,11 +226,12 @@ class Server:
                 log.info("%s did not answer the handshake", connection.peer)
                 return
             self.sessions.add(session)
+            connection.start()
             while not connection.closed:
                 # Before its login a connection has no use for a large frame.
                 most = framing.MOST_PAYLOAD if session.account is not None else framing.MOST_LOGIN_PAYLOAD
                 try:
-                    payload = await framing.read_frame(reader, most, self.limits.frame_seconds)
+                    payload = await framing.read_frame(reader, most, self.limits.frame_seconds, connection.heard)
                 except framing.FramingError as error:
                     log.warning("%s broke the framing: %s", connection.peer, error)
                     break
@@ -307,7 +239,9 @@ class Server:
                     break
                 pending = self.handle(session, payload)
                 if pending is not None:
+                    connection.answering()
                     await pending
+                    connection.answered()
         except ConnectionError:
             pass
         finally:
@@ -326,9 +260,24 @@ class Server:
             self.run_guarded(hook, self, session)
         world.leave(self, session)
 
+    def close_quiet(self):
+        """Closes each connection that has kept the server waiting too long:
+        one not logged in `login_seconds` after its start, one logged in
+        that has sent nothing for `silent_seconds` (the client's pings and
+        place reports come every few seconds while it runs)."""
+        for session in list(self.sessions):
+            logged_in = session.account is not None
+            seconds = self.limits.silent_seconds if logged_in else self.limits.login_seconds
+            connection = session.connection
+            if not connection.closed and connection.kept_waiting(logged_in) > self.seconds(seconds):
+                said = "sent nothing for %g s" if logged_in else "did not log in within %g s"
+                log.info("%s " + said + ": closed", connection.peer, seconds)
+                connection.close()
+
     # --- the tick ------------------------------------------------------------
     def tick(self):
         self.tick_count += 1
+        self.close_quiet()
         due = []
         while self.timers and self.timers[0][0] <= self.tick_count:
             due.append(heapq.heappop(self.timers)[2])
@@ -369,6 +318,7 @@ class Server:
         store.NotSaved for what could not be)."""
         for listener in self.listeners:
             listener.close()
+        self.account_turns.stop()
         for connection in list(self.serving.values()):
             connection.close()
         if self.serving:

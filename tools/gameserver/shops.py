@@ -2,11 +2,11 @@
 
 The shop text has one record per shop keeper of the world, its name and
 then item and price, and one each for the two merchants players set up
-("Rovev", "Rezaz"), whose stock the client keeps for them. The client's
-shop table keeps only the names, so it hands a purchase over at once only
-where the source is one it always takes straight in (Zudir, Rezaz, Ruzer);
-elsewhere the purchase drops at the player's feet and is picked up as any
-drop.
+("Rovev", "Rezaz"), whose stock the client keeps for them. A bought item
+goes straight into the inventory: the client takes a drop in at once only
+from a source it always takes in (Zudir, Rezaz, Ruzer, a loot box), since
+its shop table keeps the shop names alone and finds no purchase there, so
+an item bought of any other seller is handed over under Zudir's name.
 
 A purchase is paid in gold (in credits at Zudir's). The store window lowers
 the player's money itself as it asks, so the server takes the price without
@@ -64,10 +64,7 @@ def on_purchase(server, session, values):
         return p.send("NOTICE", "Your inventory is full.")
     p.c[purse] -= price
     server.store.touch(p.name)
-    if drops.handed_over(shop):
-        drops.grant(server, p, key, 1, shop)
-    else:
-        drops.offer(server, p, key, 1, p.x, p.y, shop)
+    drops.grant(server, p, key, 1, shop if drops.handed_over(shop) else CREDITS_SHOP)
 
 
 def on_sold(server, session, values):

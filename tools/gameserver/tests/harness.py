@@ -58,6 +58,16 @@ def closed_by_the_server(s):
         return True
 
 
+async def settled(condition, what, seconds=30):
+    """Returns once condition() holds, the loop running meanwhile (the
+    hashing and the saves run on threads of their own)."""
+    for _ in range(int(seconds * 100)):
+        if condition():
+            return
+        await asyncio.sleep(0.01)
+    raise AssertionError("no %s in %d s" % (what, seconds))
+
+
 def stored_accounts(folder):
     """The accounts of a data folder's database by key, read apart from
     the server (which may be running, or killed), once SQLite finds the
@@ -89,6 +99,12 @@ class Client:
         pending = self.server.handle(self.session, payload)
         if pending is not None:
             asyncio.run(pending)
+
+    async def ask(self, payload):
+        """As `request`, on the loop running, beside other requests."""
+        pending = self.server.handle(self.session, payload)
+        if pending is not None:
+            await pending
 
     def sent(self):
         return frames(self.writer.data)

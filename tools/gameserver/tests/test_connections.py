@@ -33,7 +33,23 @@ class Running:
 
     def call(self, action):
         """action() on the server's loop; its result."""
-        return asyncio.run_coroutine_threadsafe(asyncio.sleep(0, action()), self.loop).result(10)
+
+        async def run():
+            return action()
+
+        return asyncio.run_coroutine_threadsafe(run(), self.loop).result(10)
+
+    def ticks(self, n):
+        """The server's tick run n times (its loop runs none by itself here)."""
+        self.call(lambda: [self.h.server.tick() for _ in range(n)])
+
+    def open_ports(self):
+        """The local ports of the sockets whose connections the server keeps open."""
+        return self.call(
+            lambda: {
+                int(s.connection.peer.rsplit(":", 1)[1]) for s in self.h.server.sessions if not s.connection.closed
+            }
+        )
 
     def connect(self, answer=framing.ANSWER, source="127.0.0.1"):
         s = self.reach(source)
@@ -225,6 +241,61 @@ class Bounds(unittest.TestCase):
         player.sendall(framing.frame(b"\x0d" + text("Ann") + b"\x00" + text("x" * 65536)))  # a long chat line
         player.sendall(framing.frame(b"\x2a"))
         self.assertTrue(answered(player, b"\x2a"))
+
+    def test_connections_that_keep_the_server_waiting_are_closed_and_their_places_freed(self):
+        """Counted in the server's ticks, 30 a second, run here by hand: a
+        connection not logged in 2 s after it began (pings or not), and a
+        logged-in one silent for 1 s, are closed; one whose registration
+        waits its turn meanwhile, and a player who speaks each second, stay;
+        the address's places are free again."""
+        # fmt: off
+        r = Running(limits=Limits(per_address=5, login_seconds=2, silent_seconds=1, new_accounts=2,
+                                  new_account_seconds=3600))
+        # fmt: on
+        self.addCleanup(r.close)
+        idle, pinging, registering, silent, talking = sockets = [r.connect() for _ in range(5)]
+        for s in sockets:
+            self.addCleanup(s.close)
+        for s in (idle, pinging, registering):
+            s.recv(12, socket.MSG_WAITALL)
+        r.log_in(silent, "Ann")
+        r.log_in(talking, "Bob")  # the two accounts made at once: the next waits its turn
+        registering.sendall(framing.frame(b"\x00" + text("Cid") + text("secret1") + text("") + text("")))
+        for _ in range(200):
+            if r.call(lambda: len(r.h.server.account_turns.line)) == 1:
+                break
+            threading.Event().wait(0.05)
+        refused = r.reach()
+        self.addCleanup(refused.close)
+        self.assertEqual(refused.recv(len(framing.REFUSAL), socket.MSG_WAITALL), framing.REFUSAL)
+        port = {s: s.getsockname()[1] for s in sockets}
+        # (ticks run, who pings after them, who is still open then)
+        cases = [
+            (20, (pinging, talking), sockets),
+            (10, (), sockets),  # Ann has been silent 30 ticks: not yet more
+            (1, (), [idle, pinging, registering, talking]),
+            (19, (talking,), [idle, pinging, registering, talking]),
+            (10, (), [idle, pinging, registering, talking]),  # 60 ticks since the start: not yet more
+            (1, (), [registering, talking]),
+            (19, (), [registering, talking]),
+        ]
+        run = 0
+        for ticks, pings, still_open in cases:
+            r.ticks(ticks)
+            run += ticks
+            for s in pings:
+                s.sendall(framing.frame(b"\x2a"))
+                self.assertTrue(answered(s, b"\x2a"))
+            self.assertEqual(r.open_ports(), {port[s] for s in still_open}, "after %d ticks" % run)
+        for s in (idle, pinging, silent):
+            self.assertTrue(closed_by_the_server(s))
+        for _ in range(200):
+            if r.call(lambda: r.h.server.connections["127.0.0.1"]) == 2:
+                break
+            threading.Event().wait(0.05)
+        again = r.connect()  # the places are free again
+        self.addCleanup(again.close)
+        self.assertEqual(again.recv(12, socket.MSG_WAITALL), framing.CONFIRMATION)
 
     def test_a_frame_that_stops_arriving_ends_its_connection_and_an_idle_one_stays(self):
         r = Running(limits=Limits(frame_seconds=0.5))

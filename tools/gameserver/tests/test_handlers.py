@@ -6,7 +6,7 @@ import threading
 import unittest
 from unittest import mock
 
-from harness import Harness, stored_accounts, text, texts
+from harness import Harness, settled, stored_accounts, text, texts
 
 from gameserver import database
 from gameserver.server import Limits
@@ -42,7 +42,7 @@ class Accounts(unittest.TestCase):
         other.request(b"\x01" + text("Ann") + text("secret1") + text(version) + text("") + text(""))
         self.assertEqual(other.new(), [b"\x01\x00" + text("-5")])
 
-    def test_wrong_passwords_from_one_address_hold_back_its_logins_for_a_while_however_it_reconnects(self):
+    def test_wrong_passwords_at_an_account_hold_back_its_logins_from_that_address_however_it_reconnects(self):
         now = [1000.0]
         h = Harness(limits=Limits(wrong_passwords=3, wrong_password_seconds=60), clock=lambda: now[0])
         self.addCleanup(h.close)
@@ -70,34 +70,66 @@ class Accounts(unittest.TestCase):
                 now[0] = 1000.0 + seconds
                 self.assertEqual(answer(h.client(address), password), said)  # a new connection each time
 
-    def test_new_accounts_from_one_address_are_refused_for_a_while_however_it_reconnects(self):
+    def test_a_wrong_password_flood_at_one_account_holds_back_no_other_account_s_login(self):
+        """Every local player comes from one address: guesses at Ann from
+        there hold back Ann's logins from there, and nobody else's."""
         now = [1000.0]
-        h = Harness(limits=Limits(new_accounts=2, new_account_seconds=600), clock=lambda: now[0])
+        h = Harness(limits=Limits(wrong_passwords=3, wrong_password_seconds=60), clock=lambda: now[0])
         self.addCleanup(h.close)
+        for name in ("Ann", "Bob"):
+            h.client("here").request(b"\x00" + text(name) + text("secret1") + text("") + text(""))
+        version = h.server.client_version
 
-        def answer(address, name):
+        def answer(address, name, password):
             client = h.client(address)  # a new connection each time
-            client.request(b"\x00" + text(name) + text("secret1") + text("") + text(""))
+            client.request(b"\x01" + text(name) + text(password) + text(version) + text("") + text(""))
+            return texts(message(client.new(), 1), 2)[0]
+
+        self.assertEqual([answer("here", "Ann", "guess%d" % n) for n in range(20)], ["-3"] * 3 + ["-4"] * 17)
+        # (the address, the name, the password, the answer)
+        cases = [
+            ("here", "Bob", "secret1", "ok;Bob:1"),  # another account, from the flood's own address
+            ("here", "Bob", "wrong!!", "-3"),  # tried: guesses at Bob count for Bob
+            ("here", "Ann", "secret1", "-4"),  # the account guessed at is held back from there
+            ("there", "Ann", "secret1", "ok;Ann:1"),
+        ]
+        for address, name, password, said in cases:
+            with self.subTest(address=address, name=name, password=password):
+                self.assertEqual(answer(address, name, password), said)
+
+    def test_a_registration_flood_makes_a_newcomer_wait_its_turn_and_refuses_no_one(self):
+        """Two accounts are made at once, then one each 10 s, from every
+        address together: the registrations of a flood past them wait in
+        line, and a newcomer from the same address, behind them, is made in
+        its turn, as each of them is."""
+        now = [1000.0]
+        h = Harness(limits=Limits(new_accounts=2, new_account_seconds=10), clock=lambda: now[0])
+        self.addCleanup(h.close)
+        line = h.server.account_turns.line
+
+        async def register(name):
+            client = h.client("here")  # a connection each, all from one address
+            await client.ask(b"\x00" + text(name) + text("secret1") + text("") + text(""))
             return client.new()
 
-        made, refused = [b"\x00\x01"], [b"\x00\x00"]  # refused as a name taken: the client knows no other answer
-        # (seconds on, the address, the name, the answer)
-        cases = [
-            (0, "here", "Ann", made),
-            (10, "here", "Bob", made),
-            (20, "here", "Cid", refused),  # held back
-            (20, "there", "Dan", made),  # another address is not
-            (30, "here", "Ann", refused),  # taken
-            (599, "here", "Cid", refused),
-            (600, "here", "Cid", made),  # the first has counted out
-            (601, "here", "Eve", refused),
-            (610, "here", "Eve", made),
-        ]
-        for seconds, address, name, said in cases:
-            with self.subTest(seconds=seconds, address=address, name=name):
-                now[0] = 1000.0 + seconds
-                self.assertEqual(answer(address, name), said)
-        self.assertEqual(sorted(stored_accounts(h.folder.name)), ["ann", "bob", "cid", "dan", "eve"])
+        async def registrations():
+            flood = [asyncio.ensure_future(register("Flood%d" % n)) for n in range(5)]
+            await settled(lambda: sum(f.done() for f in flood) + len(line) == 5, "the flood answered or in line")
+            self.assertEqual(([f.done() for f in flood], len(line)), ([True] * 2 + [False] * 3, 3))
+            newcomer = asyncio.ensure_future(register("Newcomer"))
+            await settled(lambda: len(line) == 4, "the newcomer in line")
+            for waiting in flood[2:]:
+                now[0] += 10  # a turn more has come due
+                h.server.account_turns.serve()  # as the loop's timer would, 10 s on
+                await settled(waiting.done, "the answer to a registration in its turn")
+                self.assertFalse(newcomer.done())  # the pace holds for everyone
+            now[0] += 10
+            h.server.account_turns.serve()
+            return [await f for f in flood], await newcomer
+
+        flood, newcomer = asyncio.run(registrations())
+        self.assertEqual((flood, newcomer), ([[b"\x00\x01"]] * 5, [b"\x00\x01"]))
+        self.assertIsNotNone(h.server.store.account("Newcomer"))
 
     def test_a_registration_waits_for_its_save_while_the_world_goes_on(self):
         """The disk holds the save's write: meanwhile the world ticks and
@@ -493,6 +525,20 @@ class Items(unittest.TestCase):
         # An item the player no longer holds there is not sold twice.
         self.c.request(b"\x41" + text("spr_newspaper") + bytes([entry["slot"]]) + text(unique))
         self.assertEqual(self.c.new(), [])
+
+    def test_an_item_bought_of_any_shop_keeper_lies_nowhere_in_the_world(self):
+        """It is handed to the buyer alone (ITEM_DROP); another player in
+        the room sees no drop lie on the ground (DROP_AT)."""
+        bob = self.h.client("bob")
+        bob.log_in("Bob")
+        c = self.h.server.store.character("Ann")
+        c["gold"] = c["credits"] = 10**6
+        for shop in self.h.server.world.shops:
+            with self.subTest(shop=shop):
+                key = self.h.rules["shops"][shop][0][0]
+                self.c.request(b"\x22" + text(shop) + text(key))
+                self.assertEqual(texts(message(self.c.new(), 15))[0], key)
+                self.assertEqual([p for p in bob.new() if p[0] == 129], [])
 
     def test_a_potion_heals_and_the_save_only_moves_items(self):
         p = self.h.server.player("Ann")

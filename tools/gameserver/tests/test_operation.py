@@ -163,6 +163,29 @@ class Kills(Running):
         self.start(folder=folder)  # and it serves on
 
 
+class Deadlines(Running):
+    def test_idle_connections_filling_an_address_are_closed_and_a_player_gets_in(self):
+        """The issue of old: connections that send nothing hold every place
+        of the address. With the deadlines set short here, they are closed
+        and another player logs in; once in, a silent one is closed too."""
+        server = self.start("--quiet", "--most-per-address", "3", "--login-seconds", "2", "--silent-seconds", "1")
+        idle = [self.peer(server) for _ in range(3)]
+        self.assertTrue(self.peer(server).refused)
+        for peer in idle:
+            self.assertTrue(peer.ended())
+        tries = []
+
+        def admitted():
+            tries.append(self.peer(server))
+            return not tries[-1].refused
+
+        until(admitted, "a place free again")
+        player = tries[-1]
+        in_the_world(player, "Ann")
+        self.assertTrue(player.ended())
+        self.assertEqual(server.stop(), 0)
+
+
 class Terminal(Running):
     def test_a_stream_of_bad_frames_is_summed_up_not_written_line_by_line(self):
         server = self.start()
@@ -218,7 +241,7 @@ class Floods(Running):
         for held_back, arguments in ((True, []), (False, ["--wrong-passwords", "1000000000"])):
             with self.subTest(held_back=held_back):
                 server = self.start("--quiet", *arguments)
-                waits, answers = self.ping_under_a_flood(server, lambda n: login("Ann", "not her password"), 1)
+                waits, answers, _ = self.ping_under_a_flood(server, lambda n: login("Ann", "not her password"), 1)
                 tried = sum(1 for a in answers if a == b"\x01\x00" + text("-3"))
                 # fmt: off
                 print("\nunder a wrong-password flood (%s): a ping's answer took %.1f ms (median), %.1f ms at "
@@ -232,35 +255,46 @@ class Floods(Running):
 
     def test_another_client_is_answered_at_once_while_one_address_floods_registrations(self):
         """As above, eight connections from one address register new names
-        without a pause: it makes the accounts its limit allows and no more;
-        where the limit is set out of reach, each account is hashed and
-        saved beside the loop."""
-        for held_back, arguments in ((True, []), (False, ["--new-accounts", "1000000000"])):
-            with self.subTest(held_back=held_back):
+        without a pause: none is refused, and a newcomer from the same
+        address is made in its turn meanwhile. The accounts are made at the
+        pace (10 at once, then one each quarter of a second here); where no
+        pace is set, each is hashed and saved beside the loop."""
+        burst, pace = Limits().new_accounts, 0.25
+        for paced, arguments in ((True, ["--new-account-seconds", str(pace)]), (False, ["--new-account-seconds", "0"])):
+            with self.subTest(paced=paced):
                 server = self.start("--quiet", *arguments)
-                waits, answers = self.ping_under_a_flood(
-                    server, lambda n: register("Flood%d" % n, "secret1"), 0, source="127.0.0.2"
+
+                def newcomer():
+                    peer = self.peer(server, source="127.0.0.2")
+                    started = time.monotonic()
+                    return peer.answer_to(register("Newcomer", "secret1"), 0), time.monotonic() - started
+
+                waits, answers, (seconds, (answer, waited)) = self.ping_under_a_flood(
+                    server, lambda n: register("Flood%d" % n, "secret1"), 0, source="127.0.0.2", meanwhile=newcomer
                 )
                 made = answers.count(b"\x00\x01")
                 # fmt: off
                 print("\nunder a registration flood (%s): a ping's answer took %.1f ms (median), %.1f ms at worst; "
-                      "%d accounts made, %d refused" % ("held back" if held_back else "every one made",
-                                                       1000 * statistics.median(waits), 1000 * max(waits), made,
-                                                       len(answers) - made), file=sys.stderr)
+                      "%d accounts made in %.1f s, the newcomer's after %.1f s" % (
+                          "paced" if paced else "no pace", 1000 * statistics.median(waits), 1000 * max(waits), made,
+                          seconds, waited), file=sys.stderr)
                 # fmt: on
+                self.assertEqual(answer, b"\x00\x01")
                 self.assertEqual(server.stop(), 0)
                 accounts = stored_accounts(server.folder)
-                self.assertEqual(len(accounts), 1 + made)  # Ann's and the flood's, each answered once saved
-                if held_back:
-                    self.assertEqual(made, Limits().new_accounts)
-                else:
-                    self.assertEqual(made, len(answers))
+                self.assertEqual(len(accounts), 2 + made)  # Ann's, the newcomer's and the flood's, each once saved
+                self.assertEqual(made, len(answers))
+                if paced:  # the accounts of the whole run, Ann's and the newcomer's too
+                    self.assertLessEqual(made + 2, burst + seconds / pace + 1)
                 self.assertLess(statistics.median(waits), 0.1)
 
-    def ping_under_a_flood(self, server, flood_request, answer_id, source="127.0.0.1"):
+    def ping_under_a_flood(self, server, flood_request, answer_id, source="127.0.0.1", meanwhile=None):
         """The times 25 pings' answers take while eight connections from
         `source` send flood_request(n) (n counting) without a pause, each
-        reconnecting when it is cut off; and the flood's answers."""
+        reconnecting when it is cut off; the flood's answers; and the
+        seconds it ran with what meanwhile() gave, called after the pings
+        while the flood goes on."""
+        began = time.monotonic()
         owner = self.peer(server)
         in_the_world(owner, "Ann")
         stop = threading.Event()
@@ -292,11 +326,12 @@ class Floods(Running):
                 self.assertEqual(other.answer_to(PING, PONG[0]), PONG)
                 waits.append(time.perf_counter() - started)
                 time.sleep(0.04)
+            also = meanwhile() if meanwhile is not None else None
         finally:
             stop.set()
             for flooder in flooders:
                 flooder.join(60)
-        return waits, list(answers)
+        return waits, list(answers), (time.monotonic() - began, also)
 
 
 if __name__ == "__main__":
