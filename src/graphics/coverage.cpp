@@ -1,6 +1,11 @@
 // The coverage of render targets: a bit a tile for each target kept so,
 // marked from the batches drawn into it through the pixel mapping the
 // transforms layer hands down.
+//
+// A target all of whose tiles are covered tells a reader nothing that one
+// not kept does not; one drawn into frame after frame with no reader
+// looking (the application surface, shown by a copy) would cost its every
+// vertex for nothing.
 #include "coverage.h"
 
 #include <algorithm>
@@ -9,11 +14,18 @@
 #include <unordered_map>
 
 #include "graphics/pipeline/batcher.h"
+#include "graphics/pipeline/frames.h"
 #include "graphics/pipeline/shader.h"
 
 namespace {
 
-std::unordered_map<GR_Texture, GR_Coverage> g_coverage;
+struct KeptCoverage {
+  GR_Coverage coverage;
+  int32_t uncovered = 0;     // tiles not marked yet
+  int64_t clearedFrame = 0;  // the frame of its last whole clear (or its making)
+  bool read = false;         // a reader looked at it since
+};
+std::unordered_map<GR_Texture, KeptCoverage> g_coverage;
 
 // Positions to target pixels: affine 2D maps only (x, y and z to pixel x
 // and y); any other projection covers a target whole.
@@ -26,18 +38,23 @@ PixelMapping g_mapping;
 
 // Marks the tiles of a box of pixels, a pixel more each way: edges, lines
 // and points rasterise that far.
-void Mark(GR_Coverage& c, float left, float top, float right, float bottom) {
+void Mark(KeptCoverage& k, float left, float top, float right, float bottom) {
+  GR_Coverage& c = k.coverage;
   if (right + 1 < 0 || bottom + 1 < 0 || left - 1 >= float(c.width) || top - 1 >= float(c.height)) return;
-  const float side = float(GR_COVERAGE_TILE);
-  const auto tile = [side](float at, int32_t last) {
-    return int32_t(std::clamp(std::floor(at / side), 0.0f, float(last)));
+  constexpr float kPerPixel = 1.0f / float(GR_COVERAGE_TILE);  // a power of two: exact
+  const auto tile = [](float at, int32_t last) {
+    return int32_t(std::clamp(std::floor(at * kPerPixel), 0.0f, float(last)));
   };
   const int32_t c0 = tile(left - 1, c.columns - 1), c1 = tile(right + 1, c.columns - 1);
   const int32_t r0 = tile(top - 1, c.rows - 1), r1 = tile(bottom + 1, c.rows - 1);
   for (int32_t row = r0; row <= r1; ++row)
     for (int32_t column = c0; column <= c1; ++column) {
       const size_t at = size_t(row) * size_t(c.columns) + size_t(column);
-      c.tiles[at / 64] |= uint64_t{1} << (at % 64);
+      uint64_t& word = c.tiles[at / 64];
+      const uint64_t bit = uint64_t{1} << (at % 64);
+      if ((word & bit) != 0) continue;
+      word |= bit;
+      --k.uncovered;
     }
 }
 
@@ -56,16 +73,22 @@ int32_t VerticesPerShape(uint32_t type, int32_t count) {
 
 const GR_Coverage* GR_Coverage_Of(GR_Texture target) {
   const auto it = g_coverage.find(target);
-  return it != g_coverage.end() ? &it->second : nullptr;
+  if (it == g_coverage.end()) return nullptr;
+  it->second.read = true;
+  return &it->second.coverage;
 }
 
 void GR_Coverage_Clear(GR_Texture target, int32_t width, int32_t height) {
   if (target == GR_BACK_BUFFER || width < 1 || height < 1) return;
-  GR_Coverage& c = g_coverage[target];
+  KeptCoverage& k = g_coverage[target];
+  GR_Coverage& c = k.coverage;
   c.width = width, c.height = height;
   c.columns = (width + GR_COVERAGE_TILE - 1) / GR_COVERAGE_TILE;
   c.rows = (height + GR_COVERAGE_TILE - 1) / GR_COVERAGE_TILE;
   c.tiles.assign((size_t(c.columns) * size_t(c.rows) + 63) / 64, 0);
+  k.uncovered = c.columns * c.rows;
+  k.clearedFrame = GR_FrameNumber();
+  k.read = false;
 }
 
 void GR_Coverage_CoverAll(GR_Texture target) { g_coverage.erase(target); }
@@ -101,14 +124,17 @@ bool GR_Batch_MapBox(const float box[4], float z, float out[4]) {
 void GR_Coverage_NoteBatch(GR_Texture target, uint32_t type, const uint8_t* vertices, int32_t count, uint32_t stride) {
   const auto it = g_coverage.find(target);
   if (it == g_coverage.end() || count <= 0) return;
-  GR_Coverage& c = it->second;
-  // A game shader may move its vertices anywhere.
-  if (vertices == nullptr || stride < 12 || !g_mapping.affine || Shader_Active() != nullptr) {
+  KeptCoverage& k = it->second;
+  // Unread since a frame before this one, or a game shader, which may move
+  // its vertices anywhere.
+  if ((!k.read && k.clearedFrame != GR_FrameNumber()) || vertices == nullptr || stride < 12 || !g_mapping.affine ||
+      Shader_Active() != nullptr) {
     g_coverage.erase(it);
     return;
   }
   const PixelMapping& m = g_mapping;
   const int32_t shape = VerticesPerShape(type, count);
+  float unplaced = 0;  // NaN once a vertex lands nowhere (infinite or NaN)
   for (int32_t first = 0; first + shape <= count; first += shape) {
     float left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
     for (int32_t i = first; i < first + shape; ++i) {
@@ -116,13 +142,12 @@ void GR_Coverage_NoteBatch(GR_Texture target, uint32_t type, const uint8_t* vert
       std::memcpy(p, vertices + size_t(i) * stride, sizeof p);
       const float x = m.x[0] * p[0] + m.x[1] * p[1] + m.x[2] * p[2] + m.x[3];
       const float y = m.y[0] * p[0] + m.y[1] * p[1] + m.y[2] * p[2] + m.y[3];
-      if (!std::isfinite(x) || !std::isfinite(y)) {  // no telling where that goes
-        g_coverage.erase(it);
-        return;
-      }
+      unplaced += (x - x) + (y - y);
       left = std::min(left, x), right = std::max(right, x);
       top = std::min(top, y), bottom = std::max(bottom, y);
     }
-    Mark(c, left, top, right, bottom);
+    Mark(k, left, top, right, bottom);
   }
+  // No telling where such a vertex goes; and all covered tells nothing.
+  if (std::isnan(unplaced) || k.uncovered <= 0) g_coverage.erase(it);
 }

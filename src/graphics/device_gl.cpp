@@ -62,8 +62,11 @@ struct GLTexture {
   // `fbo`) is the resolved picture.
   GR_GLMultisample ms;
   // A render target's whole clear (colour `heldColour`, its own depth far,
-  // stencil 0) waiting for the target's first use (see HoldWholeClear).
+  // stencil 0) waiting for the target's first use (see HoldWholeClear);
+  // `heldFromClear` when it is a clear of the target as the current one
+  // (Clear), not the device's own (a new target's, a spare's).
   bool clearHeld = false;
+  bool heldFromClear = false;
   uint32_t heldColour = 0;
 };
 
@@ -386,10 +389,21 @@ class GR_OpenGLDevice final : public GraphicsDevice {
   // it is first drawn into costs one clear. Held only on a target no
   // texture stage holds, so that a draw finds every target it samples
   // cleared; a depth-stencil surface not made yet takes its values at once.
-  void HoldWholeClear(GLTexture& t, uint32_t colour);
+  void HoldWholeClear(GLTexture& t, uint32_t colour, bool fromClear = false);
+  // Whether a whole clear of the current target (Clear) is the one a held
+  // clear makes, and may be held so: its depth far and stencil 0 (or the
+  // values its depth surface not made yet holds), into the target's own
+  // depth surface, with no companion target to reach and no stage holding it.
+  bool HoldsAsWholeClear(const GLTexture& t, const ClearOrder& c);
   // The held clear made, before the target's first use; binds the current
   // target.
   void ApplyWholeClear(GLTexture& t);
+  // A copy over the back buffer's box (x, y, width, height in its
+  // framebuffer's rows) of a target holding nothing but its held clear
+  // writes that clear's colour there: held so, as a clear of the back
+  // buffer's colour. False (nothing held) where a held clear of its depth
+  // and stencil has another box.
+  bool HoldCopyOfHeldClear(const GLint box[4], uint32_t colour);
   bool HeldByAStage(GR_Texture texture) const { return std::count(std::begin(bound_), std::end(bound_), texture) != 0; }
   void ApplyCulling();
   void ApplyFog();
@@ -1836,10 +1850,17 @@ void GR_OpenGLDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t s
     const GLbitfield depthBits = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
     GLTexture* target = TargetTexture();
     // A clear of the whole target's colour, and of the depth and stencil it
-    // has made, takes the place of its held clear.
+    // has made, takes the place of its held clear, and is held in turn where
+    // it is one: a frame that clears a target and draws nothing into it (the
+    // application surface of an empty room, shown by a copy) hands the
+    // driver no pass of it.
+    const bool whole = Covers(box, target->width, target->height) && (c.mask & GL_COLOR_BUFFER_BIT) != 0 &&
+                       (DepthNotMade(target) != nullptr || (c.mask & depthBits) == depthBits);
+    if (whole && HoldsAsWholeClear(*target, c)) {
+      HoldWholeClear(*target, colour, true);
+      return;
+    }
     if (target->clearHeld) {
-      const bool whole = Covers(box, target->width, target->height) && (c.mask & GL_COLOR_BUFFER_BIT) != 0 &&
-                         (DepthNotMade(target) != nullptr || (c.mask & depthBits) == depthBits);
       if (whole) target->clearHeld = false;
       else ApplyWholeClear(*target);
     }
@@ -1898,14 +1919,19 @@ bool GR_OpenGLDevice::ClearRenderTarget(GR_Texture target, uint32_t colour) {
   GLTexture* t = target != 0 ? RenderTargetOf(target) : nullptr;
   if (t == nullptr || t->fbo == 0 || target == target_ || std::count(std::begin(extras_), std::end(extras_), target))
     return false;
-  if (HeldByAStage(target)) ClearFramebuffer(*t, colour);  // the next draw samples it
-  else HoldWholeClear(*t, colour);
+  if (HeldByAStage(target)) {
+    GR_GL_CountTargetClear();
+    ClearFramebuffer(*t, colour);  // the next draw samples it
+  } else {
+    HoldWholeClear(*t, colour);
+  }
   RebindTarget();
   return true;
 }
 
-void GR_OpenGLDevice::HoldWholeClear(GLTexture& t, uint32_t colour) {
+void GR_OpenGLDevice::HoldWholeClear(GLTexture& t, uint32_t colour, bool fromClear) {
   if (!GR_GL_HoldsTargetClears()) {
+    GR_GL_CountTargetClear();
     ClearFramebuffer(t, colour);
     return;
   }
@@ -1913,12 +1939,25 @@ void GR_OpenGLDevice::HoldWholeClear(GLTexture& t, uint32_t colour) {
   if (GLDepthStencil* own = depthStencils_.Find(t.depth); own != nullptr && own->renderbuffer == 0)
     own->z = 1.0f, own->stencil = 0;
   t.clearHeld = true;
+  t.heldFromClear = fromClear;
   t.heldColour = colour;
+}
+
+bool GR_OpenGLDevice::HoldsAsWholeClear(const GLTexture& t, const ClearOrder& c) {
+  if (!GR_GL_HoldsTargetClears() || t.attached != t.depth || HeldByAStage(target_) ||
+      std::count(std::begin(extras_), std::end(extras_), GR_Texture{0}) != 3)
+    return false;
+  const GLDepthStencil* notMade = DepthNotMade(&t);
+  const bool depthFar = (c.mask & GL_DEPTH_BUFFER_BIT) != 0 ? c.z == 1.0f : notMade != nullptr && notMade->z == 1.0f;
+  const bool stencilZero = (c.mask & GL_STENCIL_BUFFER_BIT) != 0 ? c.stencil == 0
+                                                                 : notMade != nullptr && notMade->stencil == 0;
+  return depthFar && stencilZero;
 }
 
 void GR_OpenGLDevice::ApplyWholeClear(GLTexture& t) {
   if (!t.clearHeld) return;
   t.clearHeld = false;
+  if (!t.heldFromClear) GR_GL_CountTargetClear();
   ClearFramebuffer(t, t.heldColour);
   RebindTarget();
 }
@@ -1936,7 +1975,6 @@ void GR_OpenGLDevice::ClearFramebuffer(GLTexture& t, uint32_t colour) {
   }
   float c[4];
   ColourOf(colour, c);
-  GR_GL_CountTargetClear();
   glClearColor(c[0], c[1], c[2], c[3]);
   glClearDepth(1.0);
   glClearStencil(0);
@@ -2177,9 +2215,6 @@ bool GR_OpenGLDevice::CopyOverBackBuffer(GR_Texture source) {
   GLTexture* a = source != 0 ? RenderTargetOf(source) : nullptr;
   const int32_t w = backBuffer_.width, h = backBuffer_.height;
   if (a == nullptr || a->width != w || a->height != h || backBuffer_.ms.fbo != 0) return false;
-  // The copy writes colour alone, perhaps not all of it; this also waits for
-  // the presenter to be done with the window.
-  ApplyHeldClear(GL_COLOR_BUFFER_BIT);
   GLint x0 = 0, y0 = 0, x1 = w, y1 = h;  // in the back buffer's framebuffer rows
   const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
   if (scissor) {
@@ -2187,8 +2222,14 @@ bool GR_OpenGLDevice::CopyOverBackBuffer(GR_Texture source) {
     glGetIntegerv(GL_SCISSOR_BOX, box);
     x0 = std::max(x0, box[0]), y0 = std::max(y0, box[1]);
     x1 = std::min(x1, box[0] + box[2]), y1 = std::min(y1, box[1] + box[3]);
-    glDisable(GL_SCISSOR_TEST);
   }
+  if (const GLint copied[4] = {x0, y0, x1 - x0, y1 - y0};
+      a->clearHeld && x0 < x1 && y0 < y1 && HoldCopyOfHeldClear(copied, a->heldColour))
+    return true;
+  // The copy writes colour alone, perhaps not all of it; this also waits for
+  // the presenter to be done with the window.
+  ApplyHeldClear(GL_COLOR_BUFFER_BIT);
+  if (scissor) glDisable(GL_SCISSOR_TEST);
   if (x0 < x1 && y0 < y1) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, ReadFbo(a));
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, DrawFbo(&backBuffer_));
@@ -2198,6 +2239,20 @@ bool GR_OpenGLDevice::CopyOverBackBuffer(GR_Texture source) {
   }
   if (scissor) glEnable(GL_SCISSOR_TEST);
   RebindTarget();
+  return true;
+}
+
+bool GR_OpenGLDevice::HoldCopyOfHeldClear(const GLint box[4], uint32_t colour) {
+  const GLint* h = held_.box;
+  const bool sameBox = std::equal(box, box + 4, h);
+  if ((held_.mask & ~GLbitfield{GL_COLOR_BUFFER_BIT}) != 0 && !sameBox) return false;
+  // A held colour clear the copy does not wholly cover is made first.
+  const bool covers = box[0] <= h[0] && box[1] <= h[1] && box[0] + box[2] >= h[0] + h[2] &&
+                      box[1] + box[3] >= h[1] + h[3];
+  if ((held_.mask & GL_COLOR_BUFFER_BIT) != 0 && !covers) ApplyHeldClear(GL_COLOR_BUFFER_BIT);
+  held_.mask |= GL_COLOR_BUFFER_BIT;
+  ColourOf(colour, held_.colour);
+  std::copy(box, box + 4, held_.box);
   return true;
 }
 

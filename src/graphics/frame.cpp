@@ -39,13 +39,12 @@ constexpr int32_t kMostClearRuns = 48;
 // the viewport not the whole target, other targets drawn into beside it
 // (a clear reaches them all), or too much of it covered.
 bool ClearCoveredTiles(GraphicsDevice* device, GR_Texture target, uint32_t flags) {
-  const GR_Coverage* c = target != GR_BACK_BUFFER ? GR_Coverage_Of(target) : nullptr;
-  const GR_Viewport v = GR_GetViewport();
-  if (c == nullptr || (flags & D3DCLEAR_TARGET) == 0 || v.x != 0 || v.y != 0 || v.width != c->width ||
-      v.height != c->height)
-    return false;
+  if (target == GR_BACK_BUFFER || (flags & D3DCLEAR_TARGET) == 0) return false;
   for (int32_t slot = 1; slot < 4; ++slot)
     if (GR_Surface_CurrentTarget(slot) >= 0) return false;
+  const GR_Viewport v = GR_GetViewport();
+  const GR_Coverage* c = GR_Coverage_Of(target);
+  if (c == nullptr || v.x != 0 || v.y != 0 || v.width != c->width || v.height != c->height) return false;
   int32_t covered = 0, runs = 0;
   c->ForEachRun(0, 0, c->columns - 1, c->rows - 1, [&](int32_t first, int32_t last, int32_t) {
     covered += last - first + 1;

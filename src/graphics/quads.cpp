@@ -117,9 +117,7 @@ GR_ContentScissor ShowingPart(const TexturePageEntry& entry, const Page& page, c
 // with none covered); false when it is to be drawn whole.
 bool DrawCoveredTiles(const Page& page, float left, float top, float width, float height, float x, float y,
                       float xscale, float yscale, const uint32_t argb[4]) {
-  const GR_Coverage* coverage = GR_Coverage_Of(page.device);
-  if (coverage == nullptr || xscale != 1 || yscale != 1 || !(width > 0) || !(height > 0) || !GR_Batch_PixelExact())
-    return false;
+  if (xscale != 1 || yscale != 1 || !(width > 0) || !(height > 0) || !GR_Batch_PixelExact()) return false;
   const CRenderStateManager& rs = GR_RenderStates();
   const auto whole = [](float v) { return v == std::floor(v); };
   const bool oneColour = argb[1] == argb[0] && argb[2] == argb[0] && argb[3] == argb[0];  // the runs shade alike
@@ -128,6 +126,12 @@ bool DrawCoveredTiles(const Page& page, float left, float top, float width, floa
       rs.GetSamplerState(0, GR_SS_MAGFILTER) != 0 || rs.GetSamplerState(0, GR_SS_MINFILTER) != 0 ||
       !GR_KeepsDestinationWhereClear())
     return false;
+  // Looked at last: only a draw that can use the coverage counts as reading
+  // it. Drawn into itself, its own batches would mark the coverage read here.
+  GraphicsDevice* device = GR_D3D_Device();
+  const GR_Coverage* coverage =
+      device != nullptr && device->GetRenderTarget() != page.device ? GR_Coverage_Of(page.device) : nullptr;
+  if (coverage == nullptr) return false;
   const int32_t side = GR_COVERAGE_TILE;
   // The tiles the part lies on, and how many of them are covered.
   const int32_t c0 = std::max(int32_t(std::floor(left / side)), 0);

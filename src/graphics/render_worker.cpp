@@ -5,6 +5,7 @@
 #include <thread>
 
 #include <pthread.h>
+#include <sched.h>
 
 #include <SDL.h>
 
@@ -35,21 +36,28 @@ inline void CpuRelax() {
 // be queued behind a busy one on its processor for a while. The hand-overs of
 // a frame are often short, so a wait first spins briefly, keeping its
 // processor, then sleeps.
+// On the only processor the process may run on, a spin holds it from the
+// very thread it waits for.
 template <typename Ready>
 void GR_RenderWorker::Await(std::condition_variable& signal, std::unique_lock<std::mutex>& lock,
                             std::chrono::microseconds spin, Ready ready) {
   if (ready()) return;
-  lock.unlock();
-  const auto until = std::chrono::steady_clock::now() + spin;
-  while (!ready() && std::chrono::steady_clock::now() < until)
-    for (int i = 0; i < 32; ++i) CpuRelax();
-  lock.lock();
+  if (spins_) {
+    lock.unlock();
+    const auto until = std::chrono::steady_clock::now() + spin;
+    while (!ready() && std::chrono::steady_clock::now() < until)
+      for (int i = 0; i < 32; ++i) CpuRelax();
+    lock.lock();
+  }
   signal.wait(lock, ready);
 }
 
 bool GR_RenderWorker::Start(GraphicsDevice* device) {
   if (device == nullptr || !device->DetachFromThread()) return false;
   device_ = device;
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  spins_ = sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) > 1;
   thread_ = std::thread([this] { Run(); });
   std::unique_lock lock(mutex_);
   done_.wait(lock, [this] { return started_ || stopping_; });

@@ -82,4 +82,5 @@ class GR_RenderWorker {
   std::atomic<uint64_t> made_ = 0;        // of those, the ones whose calls are made
   std::atomic<bool> stopping_ = false;
   bool started_ = false;  // guarded by mutex_: the thread took the device
+  bool spins_ = true;     // more than one processor to run on: set at Start
 };

@@ -209,7 +209,7 @@ void CInstance::CopyFrom(const CInstance& s, bool addToObjectLists) {
 
 void CInstance::MarkMoved() {
   bboxDirty = 1;
-  ++shapeChanges;
+  movedSinceRemembered = 1;
   Collision_MarkInstanceMoved(this);
   if (BoxGrid_InUse()) BoxGrid_NoteMove(this);
 }

@@ -1,10 +1,12 @@
 // A remembered collision answer holds what it read when it was asked: the
-// asking instance's count of marks as moved (its place and shape), its whole
-// frame and its destruction; for each object asked about, its list's
-// version (instances coming and going), the moves of its instances (their
-// places and shapes) and their state changes (frames, destructions,
-// activity); and the generation of the object chains. Each grows with every
-// change of what it counts, so equal counts mean equal answers.
+// asking instance's whole frame and its destruction; for each object asked
+// about, its list's version (instances coming and going), the moves of its
+// instances (their places and shapes) and their state changes (frames,
+// destructions, activity); and the generation of the object chains. Each
+// grows with every change of what it counts, so equal counts mean equal
+// answers. Of the asking instance's own moves (its place and shape), a mark
+// tells whether any came since the answer was taken
+// (CInstance::movedSinceRemembered).
 //
 // A skeleton's box follows its animation without any mark: once any
 // instance holds a skeleton state, nothing is remembered.
@@ -27,7 +29,6 @@ struct RememberedCollision {
     uint64_t states;
   };
   bool (*ask)(game::Me) = nullptr;
-  uint64_t shapeChanges = 0;
   float frame = 0;  // whole
   uint8_t marked = 0;
   uint32_t chains = 0;
@@ -56,7 +57,7 @@ bool SameList(const RememberedCollision::ListSeen& a, const RememberedCollision:
 
 bool StillHolds(const RememberedCollision& memo, const CInstance* self, std::span<const int32_t> objects,
                 bool (*ask)(game::Me)) {
-  if (memo.ask != ask || memo.count != objects.size() || memo.shapeChanges != self->shapeChanges ||
+  if (memo.ask != ask || memo.count != objects.size() || self->movedSinceRemembered != 0 ||
       memo.marked != self->marked || memo.chains != Object_ChainGeneration() ||
       !(memo.frame == std::floor(self->image_index)))
     return false;
@@ -85,7 +86,7 @@ bool RememberedAnswer(Me me, std::span<const int32_t> objects, bool (*ask)(Me)) 
   if (self->remembered == nullptr) self->remembered = new RememberedCollision;
   RememberedCollision& memo = *self->remembered;
   memo.ask = ask;
-  memo.shapeChanges = self->shapeChanges;
+  self->movedSinceRemembered = 0;
   memo.frame = std::floor(self->image_index);
   memo.marked = self->marked;
   memo.chains = Object_ChainGeneration();

@@ -317,4 +317,61 @@ TEST_F(Coverage, ASurfaceIsDrawnByItsCoveredTiles) {
   EXPECT_EQ(SurfaceQuads().size(), 1u);
 }
 
+// Marks cost every vertex drawn, so a surface's coverage is kept only while
+// it may serve. Drawn into in the frame of its clear, or in a later one after
+// a draw by its tiles looked at it, it stays kept; drawn into in a later
+// frame with nothing having looked since its clear (a draw scaled cannot
+// use it), or with every tile covered, it is no longer kept, until its next
+// clear to transparent black.
+TEST_F(Coverage, ASurfacesCoverageIsKeptOnlyWhileItMayServe) {
+  const auto drawInto = [this](float x) {
+    ASSERT_TRUE(GR_Surface_SetTarget(surface));
+    GR_Draw_Rectangle(x, 40, x + 10, 50, false);
+    ASSERT_TRUE(GR_Surface_ResetTarget());
+    GR_Batch_Flush();
+  };
+  Fill({{40, 40, 50, 50}});
+  drawInto(200);
+  EXPECT_EQ(CoveredTiles(), (TileList{{1, 1}, {6, 1}})) << "drawn into in the frame of its clear";
+
+  struct Case {
+    const char* name;
+    void (*look)(int32_t surface);
+    bool kept;
+  };
+  const Case cases[] = {
+      {"drawn by its tiles", [](int32_t s) { GR_Surface_Draw(s, 0, 0); }, true},
+      {"drawn scaled", [](int32_t s) { GR_Surface_DrawExt(s, 0, 0, 2, 2, 0, 0xFFFFFF, 1); }, false},
+      {"not looked at", [](int32_t) {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fill({{40, 40, 50, 50}});
+    c.look(surface);
+    GR_Batch_Flush();
+    GR_D3D_EndFrame(false);
+    GR_D3D_StartFrame();
+    drawInto(200);
+    EXPECT_EQ(CoveredTiles(), c.kept ? (TileList{{1, 1}, {6, 1}}) : (TileList{{-1, -1}}));
+    Fill({});
+    EXPECT_EQ(CoveredTiles(), TileList{}) << "kept again from its next clear";
+  }
+  Fill({{0, 0, 130, 128}, {120, 0, 256, 128}});
+  EXPECT_EQ(CoveredTiles(), (TileList{{-1, -1}})) << "every tile covered";
+}
+
+// Drawn into itself, a surface is drawn whole, as one quad: the batch drawn
+// before its quads marks the very coverage a draw by its tiles reads (and,
+// covering its last tiles, ends it while the draw goes through it).
+TEST_F(Coverage, ASurfaceDrawnIntoItselfIsDrawnWhole) {
+  Fill({{40, 40, 50, 50}});
+  ASSERT_TRUE(GR_Surface_SetTarget(surface));
+  GR_Draw_Rectangle(0, 0, 256, 128, false);  // batched, not drawn yet
+  ASSERT_TRUE(GR_Surface_Draw(surface, 0, 0));
+  ASSERT_TRUE(GR_Surface_ResetTarget());
+  const std::vector<Rect> quads = SurfaceQuads();
+  ASSERT_EQ(quads.size(), 1u);
+  EXPECT_EQ(quads[0].x1 - quads[0].x0, 256);
+}
+
 }  // namespace

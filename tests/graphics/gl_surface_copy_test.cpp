@@ -1,9 +1,13 @@
 // A surface of the back buffer's size shown over the whole of it: its quad,
 // drawn with blending off and the nearest texel, puts each texel on its own
 // pixel, and the device's copy writes the same pixels, inside a scissor a
-// tool set too; a surface of another size is left to the quad. ctest runs
-// this with the back buffer in the window and in a framebuffer of its own.
+// tool set too; a surface of another size is left to the quad. A surface
+// holding nothing but its whole clear, which the device leaves to its first
+// use, copies as the clear made at once would. ctest runs this with the
+// back buffer in the window and in a framebuffer of its own.
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -104,6 +108,70 @@ TEST_F(GLPixelsSurfaceCopy, OnlyARenderTargetOfTheBackBuffersSizeIsCopied) {
   EXPECT_EQ(Frame(), std::vector<uint32_t>(kWindowWidth * kWindowHeight, EngineOf(kBackground)));  // untouched
   device->ReleaseTexture(plain);
   GR_Surface_Free(id, true);
+}
+
+// Cleared whole and drawn nothing into, a surface copied over the back
+// buffer gives the frame presented and the surface read after it that a
+// surface cleared at once gives: over the whole back buffer, inside a
+// scissor a tool set after the clear, beside the window's clear held whole
+// or in part, frame after frame.
+TEST_F(GLPixelsSurfaceCopy, ASurfaceHoldingOnlyItsClearCopiesAsTheClearMadeAtOnce) {
+  struct Case {
+    const char* name;
+    std::function<void()> beforeCopy;  // the window cleared first, as the frame before the copy leaves it
+  };
+  const Case cases[] = {
+      {"the window's clear held, its colour left out", [this] { device->DiscardBackBufferColour(); }},
+      {"inside a scissor", [] { Scissor(true); }},
+      {"the window's colour held in part",
+       [] {
+         GR_SetViewport(0, 0, 32, 24);
+         GR_D3D_Clear(0xFF0000FFu, 1.0f, 1);
+       }},
+      {"the window's depth held in part",
+       [] {
+         GR_SetViewport(8, 8, 16, 16);
+         GR_D3D_Clear(0, 1.0f, 6);
+       }},
+  };
+  const uint32_t colours[2] = {0xFF336699u, 0x80C0FFEEu};  // engine colours
+  for (const Case& c : cases) {
+    std::vector<std::vector<uint32_t>> seen[2];
+    for (const bool hold : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.name << (hold ? ", held" : ", at once"));
+      GR_GL_SetHoldTargetClears(hold);
+      const int32_t id = GR_Surface_Create(kWindowWidth, kWindowHeight, -1);
+      const GR_Texture texture = GR_Texture_DeviceHandle(GR_Texture_GetD3D(GR_Surface_GetTexture(id)));
+      for (const uint32_t colour : colours) {
+        ASSERT_TRUE(GR_Surface_SetTarget(id));
+        GR_D3D_Clear(colour, 1.0f, 7);
+        ASSERT_TRUE(GR_Surface_ResetTarget());
+        GR_Batch_Flush();
+        c.beforeCopy();
+        EXPECT_TRUE(device->CopyOverBackBuffer(texture));
+        glDisable(GL_SCISSOR_TEST);
+        GR_SetViewport(0, 0, kWindowWidth, kWindowHeight);
+        GR_D3D_EndFrame(true);  // the frame presented: the back buffer keeps it
+        GR_D3D_StartFrame();
+        GR_SetViewProjection(0, 0, kWindowWidth, kWindowHeight, 0);
+        seen[hold].push_back(Frame());
+        std::vector<uint32_t> pixels(kWindowWidth * kWindowHeight);
+        EXPECT_TRUE(device->ReadTargetPixels(texture, 0, 0, kWindowWidth, kWindowHeight, pixels.data()));
+        seen[hold].push_back(pixels);
+        GR_D3D_Clear(kBackground, 1.0f, 7);
+      }
+      GR_Surface_Free(id, true);
+      GR_GL_SetHoldTargetClears(true);
+    }
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(seen[1], seen[0]);
+    ASSERT_EQ(seen[1].size(), 4u);
+    for (int k = 0; k < 2; ++k) {
+      const uint32_t argb = EngineOf(colours[k]);
+      EXPECT_EQ(seen[1][2 * k + 1], std::vector<uint32_t>(kWindowWidth * kWindowHeight, argb)) << "the surface";
+      EXPECT_NE(std::count(seen[1][2 * k].begin(), seen[1][2 * k].end(), argb), 0) << "the surface shown";
+    }
+  }
 }
 
 }  // namespace

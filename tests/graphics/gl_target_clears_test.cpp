@@ -1,8 +1,8 @@
-// A render target's whole clear on the OpenGL back end (a new target's, and
-// ClearRenderTarget's) waits for the target's first use: whichever use comes
-// first, the pixels are those of the clear made at once, and a target freed
-// unused, or cleared whole as it is first drawn into, gives the driver no
-// clear of its own.
+// A render target's whole clear on the OpenGL back end (a new target's,
+// ClearRenderTarget's, and a whole clear of it as the current target) waits
+// for the target's first use: whichever use comes first, the pixels are
+// those of the clear made at once, and a target freed unused, or cleared
+// whole as it is first drawn into, gives the driver no clear of its own.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -59,16 +59,17 @@ class GLPixelsTargetClears : public GLPixels {
     uint64_t clears = 0;
   };
 
-  // A patterned target with near depth cleared as new, then `use`d; what it
-  // and the use show.
-  Outcome Run(const Use& u, bool hold) {
+  // A patterned target with near depth cleared as new (or by `clear`), then
+  // `use`d; what it and the use show.
+  Outcome Run(const Use& u, bool hold, const std::function<void(GR_Texture target)>& clear = nullptr) {
     GR_GL_SetHoldTargetClears(hold);
     const GR_Texture target = Texture(kSide, kSide, Pattern, GR_TEXTURE_RENDERTARGET);
     DrawInto(target, [this] { device->Clear(D3DCLEAR_ZBUFFER, 0, 0.0f, 0); });
     if (u.before) u.before(target);
     Outcome out;
     const uint64_t before = GR_GL_TargetClearsMade();
-    EXPECT_TRUE(device->ClearRenderTarget(target, 0));
+    if (clear) clear(target);
+    else EXPECT_TRUE(device->ClearRenderTarget(target, 0));
     u.use(target, out.seen);
     GR_Batch_Flush();
     out.clears = GR_GL_TargetClearsMade() - before;
@@ -250,6 +251,21 @@ class GLPixelsTargetClears : public GLPixels {
 };
 
 TEST_F(GLPixelsTargetClears, EveryFirstUseShowsWhatAClearMadeAtOnceShows) { ExpectEveryUseAsAtOnce(true); }
+
+// The same of a whole clear of the target as the current one, of every
+// buffer: far and stencil 0 (held), and nearer (made at once).
+TEST_F(GLPixelsTargetClears, EveryFirstUseAfterAWholeClearAsTheTargetShowsWhatAClearMadeAtOnceShows) {
+  for (const float z : {1.0f, 0.25f}) {
+    const auto clear = [this, z](GR_Texture t) {
+      DrawInto(t,
+               [this, z] { device->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, kGreenArgb, z, 0); });
+    };
+    for (const Use& u : Uses()) {
+      SCOPED_TRACE(testing::Message() << u.name << ", depth " << z);
+      EXPECT_EQ(Run(u, true, clear).seen, Run(u, false, clear).seen);
+    }
+  }
+}
 
 // The samples of a multisampled target take the held clear as its texture
 // does, and an image given to it as well. (Its depth-stencil surface is made

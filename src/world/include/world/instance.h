@@ -86,6 +86,9 @@ struct alignas(64) CInstance final : ZRObjectBase {
   uint8_t frictionOrGravity_ = 0;
 
  public:
+  // Marked as moved (its place or shape) since the game's remembered
+  // collision answer of it was taken: on the line every move writes anyway.
+  uint8_t movedSinceRemembered = 0;
   int32_t sprite_index = -1;
   int32_t path_index = -1;
   float image_index = 0, image_speed = 1;
@@ -148,9 +151,6 @@ struct alignas(64) CInstance final : ZRObjectBase {
   // Its body in the room's physics world (owned by the physics layer), null
   // when it has none.
   PhysicsObject* physics = nullptr;
-  // Counts its marks as moved: what it was when a remembered answer was
-  // taken tells whether its place or shape changed since.
-  uint64_t shapeChanges = 0;
   // The collision answer the game remembers of it (owned; world/unit_world.h),
   // null until one is asked.
   RememberedCollision* remembered = nullptr;

@@ -127,6 +127,11 @@ bool GR_Batch_ManualClears();
 // cleared whole to transparent black again. Drawing a surface with a blend
 // that leaves the destination as it was where the source is transparent
 // black then needs only its covered tiles.
+//
+// Marking costs every vertex of a batch, so a target stays kept only while
+// its marks may serve: once all its tiles are covered, and once it is drawn
+// into in a later frame than its last whole clear with nothing having read
+// its coverage since, it is no longer kept.
 
 inline constexpr int32_t GR_COVERAGE_TILE = 32;  // pixels a side
 struct GR_Coverage {
@@ -156,6 +161,7 @@ struct GR_Coverage {
   }
 };
 // The coverage of a target kept so; null: anything may lie anywhere on it.
+// Asking reads it: a reader asks only where it can use the answer.
 const GR_Coverage* GR_Coverage_Of(GR_Texture target);
 // The target is transparent black all over (cleared whole, or new).
 void GR_Coverage_Clear(GR_Texture target, int32_t width, int32_t height);
