@@ -28,7 +28,12 @@ def parse(arguments):
     p.add_argument("--port", type=int, default=6510, help="TCP port (default 6510, the client's)")
     p.add_argument("--bots", type=int, default=0, help="server-driven players in the world")
     p.add_argument("--data", default=store.default_folder(), help="the data folder (accounts, staff.txt)")
-    p.add_argument("--log", default=None, help="write every message both ways, decoded, to this file")
+    p.add_argument(
+        "--log",
+        default=None,
+        help="write every message both ways, decoded, to this file; one that "
+        "cannot be written (a full disk) is said once and written no more",
+    )
     p.add_argument("--seed", type=int, default=None, help="seed of the server's dice (for tests)")
     p.add_argument("--strict", action="store_true", help="stop at a message that does not fit its layout")
     p.add_argument("--quiet", action="store_true", help="log warnings only")
