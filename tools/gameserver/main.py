@@ -63,7 +63,8 @@ def parse(arguments):
     bounds.add_argument("--new-accounts", type=int, default=limits.new_accounts, metavar="N",
                         help="accounts that may be made at once, from every address together; past them one is "
                              "made each --new-account-seconds, a registration waiting its turn in the order they "
-                             "came, never refused (default %(default)s)")
+                             "came, never refused, and dropped when its connection closes meanwhile (default "
+                             "%(default)s)")
     bounds.add_argument("--new-account-seconds", type=float, default=limits.new_account_seconds, metavar="S",
                         help="the pace of new accounts past --new-accounts; 0 sets none (default %(default)s)")
     # fmt: on
