@@ -49,7 +49,7 @@ def parse(arguments):
     bounds.add_argument("--login-seconds", type=float, default=limits.login_seconds, metavar="S",
                         help="a connection not logged in this long after it began is closed (what the server "
                              "takes to answer it not counted); the login screen sends nothing while the player "
-                             "types, and does not connect again (default %(default)s)")
+                             "types, and connects again at the press that follows (default %(default)s)")
     bounds.add_argument("--silent-seconds", type=float, default=limits.silent_seconds, metavar="S",
                         help="a logged-in connection that sends nothing for this long is closed; a running client "
                              "reports its place several times a second and pings every 7 to 9 s (default "
