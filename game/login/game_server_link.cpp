@@ -56,8 +56,11 @@ bool ConnectToGameServer() {
 }
 
 bool GameServerReachable() {
-  if (!global[server_unreached]) return true;
-  of(obj_welcome_control)[info] = "";
+  if (global[server_unreached]) {
+    of(obj_welcome_control)[info] = "";
+  } else if (!Outgoing::ConnectionClosed()) {
+    return true;
+  }
   return ConnectToGameServer();
 }
 

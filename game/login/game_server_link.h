@@ -2,7 +2,9 @@
 // A connection that cannot be made (refused, no answer, no greeting) is said
 // on the screen, "Cannot reach the game server at HOST:PORT.", and made
 // again at the next press of the action button, so a server started after
-// the client is still reached.
+// the client is still reached. One the server closed while the screen sent
+// nothing (it closes a connection that has not logged in for a while) is
+// made again by the press itself, before its request goes out.
 #pragma once
 
 namespace game {
@@ -13,7 +15,8 @@ namespace game {
 bool ConnectToGameServer();
 
 // Before a request of the login screen: whether the connection is up,
-// connecting again first when the last attempt failed.
+// connecting again first when the last attempt failed or the connection
+// has closed since.
 bool GameServerReachable();
 
 // After a request of the login screen: a request that did not go out means

@@ -1,7 +1,8 @@
 // The login screen's action button: "Play" sends the login request, and
 // "Register" the register request once the name and password pass their
-// checks; either connects again first when the server was not reached. It
-// shows pressed while the left button is held over it.
+// checks; either connects again first when the server was not reached or
+// has closed the connection since. It shows pressed while the left button
+// is held over it.
 #include "client/data/client_version.h"
 #include "login/game_server_link.h"
 #include "login/login_messages.h"

@@ -1,5 +1,6 @@
 """The seams of a session on the local server, as a player meets them: no
-server yet when Play is pressed, the server ending under a player in the
+server yet when Play is pressed, a login screen left open past the server's
+deadline for a login, the server ending under a player in the
 world as the minute's save falls due (that save and the logout's each resent
 three times, each said; in a real window only the logout's, as a window runs
 at the game's pace), the server started again, the same account logged
@@ -10,9 +11,10 @@ import time
 import unittest
 
 # fmt: off
-from fixtures.local_game import (ACTION_BUTTON, ANSWER_WAIT, ESCAPE, GAME_PACE, LOGIN_OPTION, RIGHT, TAB, LocalGame,
-                                 ProbeError)
+from fixtures.local_game import (ACTION_BUTTON, ANSWER_WAIT, ESCAPE, GAME_PACE, LOGIN_OPTION, LOGIN_WAIT,
+                                 REGISTER_OPTION, RIGHT, TAB, LocalGame, ProbeError)
 # fmt: on
+from gameserver.server import Limits
 
 NAME, PASSWORD = "Seamus", "secret1"
 LOST = "Connection to the game server lost."
@@ -157,6 +159,60 @@ class Seams(unittest.TestCase):
             self.assertEqual(g.close(), 0)
         finally:
             self.world.thaw()
+
+
+class ALoginScreenLeftOpen(unittest.TestCase):
+    """The login screen connects as it starts and sends nothing while the
+    player types: the server closes that connection once its deadline for
+    a login has passed (a second here). The press that follows registers,
+    and later the next one logs in, each at once, with no error line."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.world = LocalGame(limits=Limits(login_seconds=1, silent_seconds=3600))
+        cls.game = cls.world.client()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.world.close()
+
+    def left_past_the_deadline(self):
+        """The screen runs on until the server has closed its connection,
+        and a moment more, in which the client reads the close."""
+        self.game.until(lambda: not self.world.query(lambda s: s.sessions), LOGIN_WAIT)
+        time.sleep(0.2)
+        self.game.step(2)
+
+    def pressed_once(self, answered):
+        """The action button pressed once; frames until answered(), the
+        screen never saying it cannot reach the server meanwhile."""
+        g = self.game
+
+        def seen():
+            if g.room() == "rm_welcome":
+                self.assertNotIn("Cannot reach", str(g.get("obj_welcome_control", "info")))
+            return answered()
+
+        g.click(*ACTION_BUTTON)
+        g.until(seen, LOGIN_WAIT)
+
+    def test_register_and_play_each_pressed_once_after_the_deadline(self):
+        g = self.game
+        g.step(5)
+        g.click(*REGISTER_OPTION)
+        g.click(435 + 20, 320 + 10)
+        g.type_keys(NAME)
+        g.key(TAB)
+        g.type_keys(PASSWORD)
+        self.left_past_the_deadline()
+        self.pressed_once(lambda: str(g.get("obj_welcome_control", "info")).startswith("Successfully registered"))
+        g.shot("registered-after-the-deadline")
+        g.click(*LOGIN_OPTION)
+        g.type_keys(PASSWORD)  # the name stays; the password field has the focus
+        self.left_past_the_deadline()
+        self.pressed_once(lambda: g.room() == "rm_world")
+        g.until(lambda: g.get("obj_client", "got221") == 1, LOGIN_WAIT)
+        self.assertEqual(g.count("instances:obj_player"), 1)
 
 
 def peak_heap_kib(game, frames, every=50):

@@ -20,9 +20,9 @@ class Connection:
     its requests (a hashing, a registration's turn) counts against it in
     neither, nor does a while the server itself stood still (no tick runs)."""
 
-    def __init__(self, server, writer, peer, address=None):
+    def __init__(self, server, writer, peer, address=None, reader=None):
         self.server = server
-        self.writer = writer
+        self.reader, self.writer = reader, writer
         self.peer = peer  # "address:port", as the log names it
         self.address = address or peer  # the host alone, whose connections and logins are counted
         self.closed = False
@@ -68,6 +68,12 @@ class Connection:
         if logged_in:
             return self.server.tick_count - self.heard_at
         return self.server.tick_count - self.started_at - self.answered_ticks
+
+    def gone(self):
+        """Whether nothing sent to it can reach the client any more: closed
+        here, or by the client (everything it sent before is read)."""
+        lost = self.writer.transport.is_closing() or (self.reader is not None and self.reader.at_eof())
+        return self.closed or lost
 
     def close(self):
         if not self.closed:

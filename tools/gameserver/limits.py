@@ -94,9 +94,11 @@ class Turns:
         self.left = min(self.burst, self.left + gained)
         self.counted_at = now
 
-    async def take(self):
+    async def take(self, wanted=lambda: True):
         """True once it is this caller's turn; False when the server stops
-        first (no turn is to be had then)."""
+        first (no turn is to be had then), or when its turn comes and
+        wanted() no longer holds (its connection gone): that turn goes to
+        the next in line."""
         if self.stopped:
             return False
         self._fill()
@@ -104,20 +106,27 @@ class Turns:
             self.left -= 1
             return True
         turn = asyncio.get_running_loop().create_future()
-        self.line.append(turn)
+        place = (turn, wanted)
+        self.line.append(place)
         self._wake_when_due()
         try:
             return await turn
         finally:
-            if turn.cancelled():  # its caller went away: its place goes with it
-                self.line.remove(turn)
+            if turn.cancelled() and place in self.line:  # its caller went away: its place goes with it
+                self.line.remove(place)
 
     def serve(self):
         """The turns that have come due, handed out in order."""
         self._fill()
         while self.line and self.left >= 1:
+            turn, wanted = self.line.popleft()
+            if turn.done():
+                continue  # cancelled, its caller not yet woken
+            if not wanted():
+                turn.set_result(False)
+                continue
             self.left -= 1
-            self.line.popleft().set_result(True)
+            turn.set_result(True)
         self._wake_when_due()
 
     def _wake_when_due(self):
@@ -135,4 +144,6 @@ class Turns:
         if self.waking is not None:
             self.waking.cancel()
         while self.line:
-            self.line.popleft().set_result(False)
+            turn, _wanted = self.line.popleft()
+            if not turn.done():
+                turn.set_result(False)

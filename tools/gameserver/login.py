@@ -2,7 +2,8 @@
 
     REGISTER_CHARACTER  -> REGISTER_RESULT (1 made and saved, 0 the name is taken);
                            past the accounts made at once, a registration waits
-                           its turn (`Turns`) before it is made
+                           its turn (`Turns`) before it is made, and is dropped
+                           when its connection closed meanwhile
     LOGIN_CHARACTER     -> LOGIN_RESULT (0 and a refusal code, or 1 and "ok;<name>:1");
                            an account given too many wrong passwords of late from
                            the address is refused from there ("Too many
@@ -51,11 +52,15 @@ async def on_register(server, session, values):
         log.warning("%s: a register request the login screen would not send", session.connection.peer)
         return
     made = False
+    connection = session.connection
     if server.store.account(name) is not None:
         log.info("register %s: taken", name)
-    elif await server.account_turns.take():
+    elif await server.account_turns.take(lambda: not connection.gone()):
         credentials = await server.off_the_loop(store.new_credentials, password)
         made = await make_account(server, name, credentials)
+    elif connection.gone():
+        log.info("register %s: dropped, its connection closed while it waited its turn", name)
+        return
     session.send("REGISTER_RESULT", 1 if made else 0)
 
 

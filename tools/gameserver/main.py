@@ -28,7 +28,12 @@ def parse(arguments):
     p.add_argument("--port", type=int, default=6510, help="TCP port (default 6510, the client's)")
     p.add_argument("--bots", type=int, default=0, help="server-driven players in the world")
     p.add_argument("--data", default=store.default_folder(), help="the data folder (accounts, staff.txt)")
-    p.add_argument("--log", default=None, help="write every message both ways, decoded, to this file")
+    p.add_argument(
+        "--log",
+        default=None,
+        help="write every message both ways, decoded, to this file; one that "
+        "cannot be written (a full disk) is said once and written no more",
+    )
     p.add_argument("--seed", type=int, default=None, help="seed of the server's dice (for tests)")
     p.add_argument("--strict", action="store_true", help="stop at a message that does not fit its layout")
     p.add_argument("--quiet", action="store_true", help="log warnings only")
@@ -44,7 +49,7 @@ def parse(arguments):
     bounds.add_argument("--login-seconds", type=float, default=limits.login_seconds, metavar="S",
                         help="a connection not logged in this long after it began is closed (what the server "
                              "takes to answer it not counted); the login screen sends nothing while the player "
-                             "types, and does not connect again (default %(default)s)")
+                             "types, and connects again at the press that follows (default %(default)s)")
     bounds.add_argument("--silent-seconds", type=float, default=limits.silent_seconds, metavar="S",
                         help="a logged-in connection that sends nothing for this long is closed; a running client "
                              "reports its place several times a second and pings every 7 to 9 s (default "
@@ -58,7 +63,8 @@ def parse(arguments):
     bounds.add_argument("--new-accounts", type=int, default=limits.new_accounts, metavar="N",
                         help="accounts that may be made at once, from every address together; past them one is "
                              "made each --new-account-seconds, a registration waiting its turn in the order they "
-                             "came, never refused (default %(default)s)")
+                             "came, never refused, and dropped when its connection closes meanwhile (default "
+                             "%(default)s)")
     bounds.add_argument("--new-account-seconds", type=float, default=limits.new_account_seconds, metavar="S",
                         help="the pace of new accounts past --new-accounts; 0 sets none (default %(default)s)")
     # fmt: on

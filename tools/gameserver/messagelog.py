@@ -1,11 +1,15 @@
 """The message log of `--log FILE`: every message both ways, decoded, one a
 line: the time, the direction ("<" from a client, ">" to it), the peer, the
 id, the name and the fields. A message that does not decode is logged as
-its bytes."""
+its bytes. A log that cannot be written (a full disk) fails alone: the
+server's log says so once, the message log stops, and the world goes on."""
 import json
+import logging
 import time
 
 from . import codec
+
+log = logging.getLogger("gameserver")
 
 
 # Requests whose fields after the name are not written down.
@@ -15,6 +19,7 @@ SECRET_IDS = {codec.REQUESTS[name].id for name in SECRET}
 
 class MessageLog:
     def __init__(self, path):
+        self.path = path
         self.file = open(path, "a", encoding="utf-8", buffering=1) if path else None
 
     def write(self, direction, peer, payload):
@@ -33,12 +38,26 @@ class MessageLog:
             secret = direction == "<" and payload and payload[0] in SECRET_IDS
             shown = "%d bytes" % len(payload) if secret else payload.hex()
             what = "%3d ? %s (%s)" % (payload[0] if payload else -1, shown, error)
-        self.file.write("%.3f %s %s %s\n" % (time.time(), direction, peer, what))
+        self._put("%.3f %s %s %s\n" % (time.time(), direction, peer, what))
 
     def note(self, text):
         if self.file is not None:
-            self.file.write("%.3f - %s\n" % (time.time(), text))
+            self._put("%.3f - %s\n" % (time.time(), text))
+
+    def _put(self, line):
+        try:
+            self.file.write(line)
+        except OSError as error:
+            log.error("the message log %s could not be written (%s): it is written no more", self.path, error)
+            self._let_go()
+
+    def _let_go(self):
+        file, self.file = self.file, None
+        try:
+            file.close()  # what it still holds cannot be written either
+        except OSError:
+            pass
 
     def close(self):
         if self.file is not None:
-            self.file.close()
+            self._let_go()

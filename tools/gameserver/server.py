@@ -206,7 +206,7 @@ class Server:
 
     async def serve_connection(self, reader, writer):
         peername = writer.get_extra_info("peername") or ("?", 0)
-        connection = Connection(self, writer, "%s:%s" % tuple(peername[:2]), str(peername[0]))
+        connection = Connection(self, writer, "%s:%s" % tuple(peername[:2]), str(peername[0]), reader)
         if (
             sum(self.connections.values()) >= self.limits.connections
             or self.connections[connection.address] >= self.limits.per_address

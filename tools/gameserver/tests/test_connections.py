@@ -39,6 +39,14 @@ class Running:
 
         return asyncio.run_coroutine_threadsafe(run(), self.loop).result(10)
 
+    def until(self, condition, what):
+        """Returns once condition(), run on the server's loop, holds."""
+        for _ in range(200):
+            if self.call(condition):
+                return
+            threading.Event().wait(0.05)
+        raise AssertionError("no %s in 10 s" % what)
+
     def ticks(self, n):
         """The server's tick run n times (its loop runs none by itself here)."""
         self.call(lambda: [self.h.server.tick() for _ in range(n)])
@@ -296,6 +304,32 @@ class Bounds(unittest.TestCase):
         again = r.connect()  # the places are free again
         self.addCleanup(again.close)
         self.assertEqual(again.recv(12, socket.MSG_WAITALL), framing.CONFIRMATION)
+
+    def test_a_registration_whose_connection_closed_while_it_waited_its_turn_is_dropped(self):
+        """One account is made at once, then one an hour: Cid's and Dan's
+        registrations wait their turns behind Ann's, and Cid leaves
+        meanwhile. The next turn makes no account for Cid: it is Dan's."""
+        now = [1000.0]
+        r = Running(limits=Limits(new_accounts=1, new_account_seconds=3600), clock=lambda: now[0])
+        self.addCleanup(r.close)
+        ann, cid, dan = sockets = [r.connect() for _ in range(3)]
+        for s in sockets:
+            self.addCleanup(s.close)
+            s.recv(12, socket.MSG_WAITALL)
+        registration = lambda name: framing.frame(b"\x00" + text(name) + text("secret1") + text("") + text(""))
+        ann.sendall(registration("Ann"))
+        self.assertEqual(read_frames(ann, 1), [b"\x00\x01"])
+        turns = r.h.server.account_turns
+        for waiting, name, in_line in ((cid, "Cid", 1), (dan, "Dan", 2)):
+            waiting.sendall(registration(name))
+            r.until(lambda: len(turns.line) == in_line, "%s in line" % name)
+        cid.close()
+        r.until(lambda: any(c.gone() for c in r.h.server.serving.values()), "Cid's close seen")
+        now[0] += 3600
+        r.call(turns.serve)
+        self.assertEqual(read_frames(dan, 1), [b"\x00\x01"])
+        store = r.h.server.store
+        self.assertEqual(r.call(lambda: (store.account("Cid"), len(turns.line))), (None, 0))
 
     def test_a_frame_that_stops_arriving_ends_its_connection_and_an_idle_one_stays(self):
         r = Running(limits=Limits(frame_seconds=0.5))

@@ -9,6 +9,7 @@ from unittest import mock
 from harness import Harness, settled, stored_accounts, text, texts
 
 from gameserver import database
+from gameserver.limits import Turns
 from gameserver.server import Limits
 
 
@@ -130,6 +131,24 @@ class Accounts(unittest.TestCase):
         flood, newcomer = asyncio.run(registrations())
         self.assertEqual((flood, newcomer), ([[b"\x00\x01"]] * 5, [b"\x00\x01"]))
         self.assertIsNotNone(h.server.store.account("Newcomer"))
+
+    def test_a_turn_whose_caller_went_away_in_line_goes_to_the_next(self):
+        """A caller waiting its turn is cancelled (its connection's task
+        ended) and the turn comes before it has woken: the next in line
+        has it, and the line is empty."""
+        now = [1000.0]
+        turns = Turns(1, 10, lambda: now[0])
+
+        async def line_up():
+            self.assertTrue(await turns.take())
+            gone, next_in_line = asyncio.ensure_future(turns.take()), asyncio.ensure_future(turns.take())
+            await settled(lambda: len(turns.line) == 2, "both in line")
+            gone.cancel()
+            now[0] += 10
+            turns.serve()
+            return await next_in_line, gone.cancelled(), len(turns.line)
+
+        self.assertEqual(asyncio.run(line_up()), (True, True, 0))
 
     def test_a_registration_waits_for_its_save_while_the_world_goes_on(self):
         """The disk holds the save's write: meanwhile the world ticks and

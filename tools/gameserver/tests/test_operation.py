@@ -136,6 +136,27 @@ class AFullDisk(Running):
         accounts = stored_accounts(server.folder)
         self.assertEqual((sorted(accounts), accounts["ann"]["character"]["x"]), (["ann", "bob"], 1500))
 
+    def test_a_message_log_on_a_full_disk_is_said_once_and_stopped_and_the_world_goes_on(self):
+        path = os.path.join(tempfile.mkdtemp(prefix="gameserver_log_"), "messages.log")
+        server = self.start("--log", path)
+        ann = self.peer(server)
+        in_the_world(ann, "Ann")
+        fill_the_disk(server.process.pid)
+        for _ in range(3):
+            self.assertEqual(ann.answer_to(PING, PONG[0]), PONG)  # each one a message both ways
+        bob = self.peer(server)
+        self.assertEqual(bob.answer_to(login("Ann", "secret1"), 1), b"\x01\x00" + text("-5"))  # Ann plays on
+        make_room(server.process.pid)
+        written = os.path.getsize(path)
+        self.assertEqual(ann.answer_to(PING, PONG[0]), PONG)
+        self.assertEqual(os.path.getsize(path), written)  # stopped for good
+        said = [line for line in server.err if "message log" in line]
+        self.assertEqual(len(said), 1, said)
+        self.assertIn("the message log %s could not be written" % path, said[0])
+        self.assertNotIn("Traceback", "".join(server.err))
+        ann.close()
+        self.assertEqual(server.stop(), 0)
+
     def test_a_start_on_a_full_disk_says_it_cannot_start(self):
         folder = tempfile.mkdtemp(prefix="gameserver_process_")
         # fmt: off
