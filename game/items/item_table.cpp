@@ -213,6 +213,14 @@ void ItemTable::TakeRow(int32_t row, Column first, std::span<Value> values) {
   if (first <= kSprite && size_t(kSprite - first) < values.size()) LearnRowKey(row);
 }
 
+std::span<const RValue> ItemTable::CellsOf(int32_t row) {
+  // The global holds the table: the cells stay where they are once this
+  // copy of it goes.
+  const Value table = global[items];
+  if (!table.IsArray() || row < 0 || row >= int32_t(Height(table))) return {};
+  return std::span<const RValue>(table.Raw()->arr->rows[row].items, size_t(table.RowLength(row)));
+}
+
 void ItemTable::WriteTraits(int32_t row) {
   // After the row's other fields: the traits read them, the cooldown included.
   const Value traits = set_item_traits(Cell(row, kSprite));

@@ -81,6 +81,10 @@ class ItemTable {
   // turn, the table's row reached once; the values are moved in, each left
   // undefined (a row of texts is not copied and released again).
   static void TakeRow(int32_t row, Column first, std::span<Value> values);
+  // The cells of a row as they stand, read where they lie (none for a row
+  // outside the table), for a writer that keeps a cell's string where it
+  // brings the same text: valid until the table is next written.
+  static std::span<const RValue> CellsOf(int32_t row);
   // The row's traits, from its fields as they stand (set_item_traits).
   static void WriteTraits(int32_t row);
   // Before the table is filled afresh from row 0.

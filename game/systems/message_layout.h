@@ -109,14 +109,17 @@ class LayoutWalk {
   }
 
  private:
-  // The width of a number type; 0 for a text, -1 for no type.
+  // The width of a number type (u8 s8 u16 s16 u32 s32 f32 f64); 0 for a
+  // text (s), -1 for no type. Read by its letter and its bits: every
+  // message's check reads its layout's types.
   static constexpr int Width(std::string_view type) {
-    constexpr std::string_view kNames[] = {"u8", "s8", "u16", "s16", "u32", "s32", "f32", "f64", "s"};
-    constexpr int kWidths[] = {1, 1, 2, 2, 4, 4, 4, 8, 0};
-    for (size_t i = 0; i < std::size(kNames); ++i) {
-      if (kNames[i] == type) return kWidths[i];
-    }
-    return -1;
+    if (type == "s") return 0;
+    if (type.size() < 2 || (type[0] != 'u' && type[0] != 's' && type[0] != 'f')) return -1;
+    const bool real = type[0] == 'f';
+    const std::string_view bits = type.substr(1);
+    if (bits == "8" || bits == "16") return real ? -1 : int(bits.size());
+    if (bits == "32") return 4;
+    return real && bits == "64" ? 8 : -1;
   }
 
   constexpr LayoutFit Field(int width) {

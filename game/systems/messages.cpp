@@ -104,9 +104,10 @@ Value Incoming::f64() {
 }
 
 Value Incoming::str() {
-  if (size_t zero = 0; Value* found = found_.Take(at_, &zero)) {
+  size_t zero = 0;
+  if (const ptrdiff_t found = found_.Take(at_, &zero); found >= 0) {
     at_ = zero + 1;
-    return std::move(*found);
+    return found_.Taken(size_t(found));
   }
   // Searched and copied in one pass, from the message into the string the
   // value holds (a long text shares the message's memory instead).
@@ -120,31 +121,58 @@ Value Incoming::str() {
   return found;
 }
 
+Value Incoming::str_like(const RValue* held) {
+  if (size_t zero = 0; held != nullptr) {
+    if (const ptrdiff_t found = found_.Take(at_, &zero); found >= 0) {
+      at_ = zero + 1;
+      return found_.TakenLike(size_t(found), *held);
+    }
+  }
+  return str();
+}
+
 size_t Incoming::FoundTexts::Text(std::span<const uint8_t> bytes, size_t start) {
   if (count_ == kMost || start >= bytes.size()) return text_end(bytes, start);
+  bytes_ = bytes.data();
+  // A short text is only measured now.
+  const std::span<const uint8_t> rest = bytes.subspan(start);
+  const size_t looked = std::min(rest.size(), kMadeLaterMost);
+  bool oneByte = true;
+  const size_t length = Value::TextEnd(rest.first(looked), &oneByte);
+  if (length < looked) {
+    starts_[count_] = start;
+    zeros_[count_] = start + length;
+    made_[count_] = false;
+    oneByte_[count_] = oneByte;
+    ++count_;
+    return start + length;
+  }
   // Made where it is kept.
   Value* text = new (At(count_)) Value();
-  size_t length = 0;
-  if (!BufferTextBeforeZero(buffer_, bytes.subspan(start), text, &length)) {
+  size_t found = 0;
+  if (!BufferTextBeforeZero(buffer_, rest, text, &found)) {
     text->~Value();
     return bytes.size();
   }
   starts_[count_] = start;
-  zeros_[count_] = start + length;
+  zeros_[count_] = start + found;
+  made_[count_] = true;
   ++count_;
-  return start + length;
+  return start + found;
 }
 
 void Incoming::FoundTexts::Clear() {
-  for (size_t i = 0; i < count_; ++i) At(i)->~Value();
+  for (size_t i = 0; i < count_; ++i) {
+    if (made_[i]) At(i)->~Value();
+  }
   count_ = next_ = 0;
 }
 
-Value* Incoming::FoundTexts::TakeLater(size_t start, size_t* zero) {
+ptrdiff_t Incoming::FoundTexts::TakeLater(size_t start, size_t* zero) {
   while (next_ < count_ && starts_[next_] < start) ++next_;
-  if (next_ == count_ || starts_[next_] != start) return nullptr;
+  if (next_ == count_ || starts_[next_] != start) return -1;
   *zero = zeros_[next_];
-  return At(next_++);
+  return ptrdiff_t(next_++);
 }
 
 // ---------------------------------------------------------------------------

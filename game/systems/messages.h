@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <span>
@@ -226,6 +227,10 @@ class Incoming {
   Value f32();
   Value f64();
   Value str();
+  // The next text as str() reads it, or a copy of `held` (a cell, say) when
+  // that holds the same text: a reader about to write the text over `held`
+  // keeps its string rather than making another (null: none held).
+  Value str_like(const RValue* held);
 
   size_t position() const { return at_; }
   size_t size() const { return bytes_.size(); }
@@ -250,15 +255,20 @@ class Incoming {
   void walk_texts(std::string_view layout, TextSink* texts) const;
 
  private:
-  // The strings of the first texts the check found, each copied as its end
-  // is searched for (a megabytes-long text is read from memory once, not
-  // once to check and again to copy; one that is a good part of the message
-  // shares the message's memory instead), handed out by the reads in order.
-  // A message of more texts has the rest searched and copied as they are
-  // read.
+  // The first texts the check found, each handed out by the reads in order.
+  // A short text is made into its string when it is read (or peeked at),
+  // from the bytes the check found it in, which it knows to be one-byte
+  // characters or not; a reader that holds the same text already keeps its
+  // string instead. A long one is copied as its end is searched for (a
+  // megabytes-long text is read from memory once, not once to check and
+  // again to copy; one that is a good part of the message shares the
+  // message's memory instead). A message of more texts has the rest
+  // searched and copied as they are read.
   class FoundTexts final : public TextSink {
    public:
     static constexpr size_t kMost = kFoundTexts;
+    // The longest text made into its string when it is read.
+    static constexpr size_t kMadeLaterMost = 4096;
     // Most messages keep no text: nothing to release then.
     ~FoundTexts() {
       if (count_ != 0) Clear();
@@ -272,25 +282,74 @@ class Incoming {
     size_t Text(std::span<const uint8_t> bytes, size_t start) override;
     void Clear();
     // The n-th text found (from 1), or null; nothing is taken.
-    const Value* Peek(size_t n) { return n >= 1 && n <= count_ ? At(n - 1) : nullptr; }
-    // The string of the text that starts at `start`, to be moved out, and
-    // where its zero byte lies, when one was found there (else null); texts
-    // are read in order, so those passed are dropped.
-    Value* Take(size_t start, size_t* zero) {
+    const Value* Peek(size_t n) { return n >= 1 && n <= count_ ? Made(n - 1) : nullptr; }
+    // The index of the text that starts at `start`, to be taken, and where
+    // its zero byte lies, when one was found there (else -1); texts are read
+    // in order, so those passed are dropped.
+    ptrdiff_t Take(size_t start, size_t* zero) {
       if (next_ < count_ && starts_[next_] == start) [[likely]] {
         *zero = zeros_[next_];
-        return At(next_++);
+        return ptrdiff_t(next_++);
       }
       return TakeLater(start, zero);
     }
+    // Text `i`'s string, moved out.
+    Value Taken(size_t i) {
+      if (made_[i]) return std::move(*At(i));
+      return Value::OfWholeText(Bytes(i), oneByte_[i]);
+    }
+    // The same, or a copy of `held` when it holds that text already.
+    Value TakenLike(size_t i, const RValue& held) {
+      if (!made_[i] && HoldsText(held, Bytes(i))) {
+        RValue copy = held;
+        ++copy.str->refCount;
+        return Value::Adopt(copy);
+      }
+      return Taken(i);
+    }
 
    private:
-    Value* TakeLater(size_t start, size_t* zero);
+    // Whether `held` is a string of just the bytes of `text`, which holds
+    // no zero byte.
+    static bool HoldsText(const RValue& held, std::string_view text) {
+      if (held.Kind() != VALUE_STRING || held.str == nullptr || held.str->text == nullptr) return false;
+      const StringRef& record = *held.str;
+      if (!record.lengthIsFirstZero) return std::string_view(record.text) == text;
+      return size_t(record.length) == text.size() && SameBytes(record.text, text.data(), text.size());
+    }
+    // A short text's bytes compared as two words that may overlap.
+    static bool SameBytes(const char* a, const char* b, size_t n) {
+      if (n >= 8 && n <= 16) return Word<uint64_t>(a, b, 0) && Word<uint64_t>(a, b, n - 8);
+      if (n >= 4 && n < 8) return Word<uint32_t>(a, b, 0) && Word<uint32_t>(a, b, n - 4);
+      return std::memcmp(a, b, n) == 0;
+    }
+    template <typename W>
+    static bool Word(const char* a, const char* b, size_t at) {
+      W x, y;
+      std::memcpy(&x, a + at, sizeof x);
+      std::memcpy(&y, b + at, sizeof y);
+      return x == y;
+    }
+    ptrdiff_t TakeLater(size_t start, size_t* zero);
     Value* At(size_t i) { return std::launder(reinterpret_cast<Value*>(values_ + i * sizeof(Value))); }
+    std::string_view Bytes(size_t i) const {
+      return std::string_view(reinterpret_cast<const char*>(bytes_ + starts_[i]), zeros_[i] - starts_[i]);
+    }
+    // Text `i`'s string, made where it is kept if it was not yet.
+    Value* Made(size_t i) {
+      if (!made_[i]) {
+        new (At(i)) Value(Value::OfWholeText(Bytes(i), oneByte_[i]));
+        made_[i] = true;
+      }
+      return At(i);
+    }
     size_t starts_[kMost];
     size_t zeros_[kMost];
-    // Made only as texts are found: most messages have a few.
+    bool made_[kMost];
+    bool oneByte_[kMost];
+    // Made only as texts are made: most messages have a few.
     alignas(Value) unsigned char values_[kMost * sizeof(Value)];
+    const uint8_t* bytes_ = nullptr;  // the message's, where the texts lie
     size_t count_ = 0;
     size_t next_ = 0;
     int32_t buffer_;

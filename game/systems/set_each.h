@@ -7,6 +7,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
 
 #include "core/game_api.h"
 #include "world/unit_world.h"
@@ -24,6 +25,24 @@ struct VarValue {
 template <class Place>
 void SetEach(const Place& place, std::initializer_list<VarValue> values) {
   for (const VarValue& row : values) place[row.variable] = row.value;
+}
+
+// The same through an `of(...)`: a target's instances are found once for the
+// table (Of::SetEach).
+inline void SetEach(const Of& place, std::initializer_list<VarValue> values) {
+  constexpr size_t kMost = 16;
+  const Var* vars[kMost];
+  const Value* written[kMost];
+  if (values.size() > kMost) {
+    for (const VarValue& row : values) place[row.variable] = row.value;
+    return;
+  }
+  size_t n = 0;
+  for (const VarValue& row : values) {
+    vars[n] = &row.variable;
+    written[n++] = &row.value;
+  }
+  place.SetEach(std::span(vars, n), std::span(written, n));
 }
 
 }  // namespace game

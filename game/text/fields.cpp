@@ -140,6 +140,9 @@ double Fields::RealOf(int n) const {
   const size_t i = Named(n);
   if (i == kNoField) return 0;  // real_of(0)
   const std::string_view field = Bytes(i);
+  // A whole number of a few digits alone is read where it lies.
+  if (uint64_t whole = 0; !field.empty() && Text_LeadingDigits(field.data(), field.size(), &whole) == field.size())
+    return double(whole);
   // The field's bytes ended as its string would end them; a long one (no
   // number the game sends) is made the string.
   char text[64];

@@ -12,6 +12,7 @@
 #include "core/program/variables.h"
 #include "core/builtins.h"
 #include "core/diagnostics.h"
+#include "core/zero_search.h"
 #include "operators.h"
 #include "platform/process.h"
 
@@ -72,6 +73,12 @@ Value Value::OfWholeText(std::string_view text, bool oneByte) {
   Value made;
   ResultBytes(made.v_, text, oneByte);
   return made;
+}
+
+size_t Value::TextEnd(std::span<const uint8_t> bytes, bool* oneByte) {
+  const auto* chars = reinterpret_cast<const char*>(bytes.data());
+  const char* zero = bytes.empty() ? nullptr : FindZeroNotingWideBytes(chars, bytes.size(), oneByte);
+  return zero != nullptr ? size_t(zero - chars) : bytes.size();
 }
 
 Value Value::OfStandingText(std::string_view text, bool oneByte) {

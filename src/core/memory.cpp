@@ -339,9 +339,24 @@ void PushFreed(ThreadCache& cache, int sizeClass, void* p) {
 // last step: with no call to come back from, they save no registers and stay
 // a dozen instructions or so.
 
+template <size_t kBytes>
+[[gnu::always_inline]] inline void* ZeroWhole(void* p) {
+  std::memset(p, 0, kBytes);
+  return p;
+}
+
 // Zeroes what the caller did not ask for, as TakeFrom does: the whole block
-// when `clear`, else the slack past `size`.
+// when `clear`, else the slack past `size`. A block of the smallest classes
+// (a string's record, say) is zeroed whole with no call: the caller writes
+// over what it asked for.
 [[gnu::noinline]] void* ZeroUnasked(void* p, size_t size, int sizeClass, bool clear) {
+  switch (sizeClass) {
+    case 0: return ZeroWhole<8>(p);
+    case 1: return ZeroWhole<16>(p);
+    case 2: return ZeroWhole<32>(p);
+    case 3: return ZeroWhole<64>(p);
+    default: break;
+  }
   size_t bytes = ClassBytes(sizeClass);
   size_t from = clear ? 0 : size;
   std::memset(static_cast<char*>(p) + from, 0, bytes - from);

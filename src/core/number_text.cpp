@@ -41,12 +41,9 @@ bool MayStartNumber(char c) {
 // from_chars would read follows it): exact as a double, so read digit by
 // digit. The common text of a number from a server or a file.
 bool ShortWholeNumber(const char* p, const char* end, double* value) {
-  if (end - p > 15) return false;
-  int64_t n = 0;
-  for (const char* q = p; q < end; ++q) {
-    if (*q < '0' || *q > '9') return false;
-    n = n * 10 + (*q - '0');
-  }
+  const auto length = size_t(end - p);
+  uint64_t n = 0;
+  if (length > 15 || Text_LeadingDigits(p, length, &n) != length) return false;
   *value = double(n);
   return true;
 }

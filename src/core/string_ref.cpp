@@ -69,6 +69,23 @@ struct StringRecords {
     return record;
   }
 
+  // `length` bytes from `text`, no byte past them read: a short text (a
+  // field cut from a longer one, say) as two words or two halves of one
+  // that overlap, with no call.
+  [[gnu::always_inline]] static void CopyWithin(char* to, const char* text, size_t length) {
+    if (length >= 8 && length <= 16) {
+      CopyWord<8>(to, text);
+      CopyWord<8>(to + length - 8, text + length - 8);
+    } else if (length >= 4 && length < 8) {
+      CopyWord<4>(to, text);
+      CopyWord<4>(to + length - 4, text + length - 4);
+    } else if (length < 4) {
+      for (size_t i = 0; i < length; ++i) to[i] = text[i];
+    } else {
+      std::memcpy(to, text, length);
+    }
+  }
+
  private:
   template <size_t N>
   static void CopyWord(char* to, const char* from) {
@@ -98,7 +115,7 @@ StringRef* CreateLongBounded(const char* bytes, size_t most, size_t* length);
 
 StringRef* StringRef_CreateSearched(const char* text, size_t length, bool oneByte, bool standing) {
   StringRef* record = StringRecords::Make(length);
-  std::memcpy(record->text, text, length);
+  StringRecords::CopyWithin(record->text, text, length);
   record->text[length] = 0;
   record->lengthIsFirstZero = true;
   record->oneByteText = oneByte;

@@ -129,8 +129,16 @@ int32_t Buffer_SizeOfType(int32_t type) {
 // Construction
 
 uint64_t IBuffer::NextSerial() {
-  static std::atomic<uint64_t> next{1};
-  return next.fetch_add(1, std::memory_order_relaxed);
+  // Each thread takes its serials from a run of its own, so that a buffer
+  // made for every message costs no atomic step.
+  constexpr uint64_t kRun = 1 << 12;
+  static std::atomic<uint64_t> nextRun{1};
+  thread_local uint64_t next = 0, end = 0;
+  if (next == end) [[unlikely]] {
+    next = nextRun.fetch_add(kRun, std::memory_order_relaxed);
+    end = next + kRun;
+  }
+  return next++;
 }
 
 IBuffer::IBuffer() = default;

@@ -219,7 +219,7 @@ int Buffer_Write(int32_t id, int32_t type, RValue* value) {
 namespace {
 
 // The buffer named by argument `index`, or null after "Illegal Buffer Index %d".
-IBuffer* ArgBuffer(RValue* args, int index) {
+[[gnu::always_inline]] inline IBuffer* ArgBuffer(RValue* args, int index) {
   const int32_t id = Arg_Int32(args, index);
   IBuffer* b = Buffer_GetFromIndex(id);
   if (!b) Say(Report::Error, "Illegal Buffer Index %d", id);

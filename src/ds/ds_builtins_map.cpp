@@ -132,6 +132,7 @@ DS_BUILTIN(ds_map_find_previous) {
 }  // namespace
 
 void DS_MapFindValues(const RValue* map, int32_t count, const RValue* const* keys, RValue* results) {
+  if (DS_MapFindKept(map, count, keys, results)) return;
   DSLockGuard lock;
   CDS_Map* m = Resolve(const_cast<RValue*>(map));
   if (m == nullptr) {

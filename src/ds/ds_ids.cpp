@@ -1,5 +1,7 @@
 #include "ds/containers.h"
 
+#include <atomic>
+
 #include "core/diagnostics.h"
 #include "platform/mutex.h"
 #include "ds_priority.h"
@@ -12,6 +14,8 @@ namespace {
 // builtin inside a refill), and every holder lets go within a structure
 // operation. Constant-initialised, so that it is there for any use.
 constinit RecursiveSpinLock g_dsLock;
+// How often it was taken: written by its holder alone, read by anybody.
+constinit std::atomic<uint64_t> g_dsTakings{0};
 
 }  // namespace
 
@@ -40,7 +44,11 @@ DsSlotTable<CDS_Priority>& DS_PriorityTable() {
   return table;
 }
 
-void DS_Lock() { g_dsLock.lock(); }
+void DS_Lock() {
+  g_dsLock.lock();
+  g_dsTakings.store(g_dsTakings.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
+uint64_t DS_LockTakings() { return g_dsTakings.load(std::memory_order_relaxed); }
 void DS_Unlock() { g_dsLock.unlock(); }
 
 int32_t DS_MapAllocSlot() {

@@ -61,6 +61,14 @@ CDS_Map* EventMap(bool* made) {
   return map;
 }
 
+// The pairs of the last event this thread built, which the map's readers on
+// the thread find them in until the next event's are put (DS_MapRefillKept).
+struct EventPairStore {
+  RValue keys[kKeyCount];
+  RValue values[kKeyCount];
+};
+thread_local EventPairStore t_pairs;
+
 // One event's pairs, put in the events' map as if it were emptied and each
 // pair added in turn. The keys are views of the shared key texts and a text
 // value a view of the last text an event carried: the map copies them, and
@@ -68,32 +76,28 @@ CDS_Map* EventMap(bool* made) {
 // peer's address): the last text stays as it is until the next event's.
 class EventPairs {
  public:
-  // Provided, so that EventPairs() leaves the pairs unwritten until Put
-  // writes them (the implicit one would first clear them all).
-  EventPairs() {}
-
   EventPairs& Put(Key key, double number) {
-    keys_[count_] = *texts_[key];
-    values_[count_++] = RValue_MakeReal(number);
+    pairs_.keys[count_] = *texts_[key];
+    pairs_.values[count_++] = RValue_MakeReal(number);
     return *this;
   }
   EventPairs& Put(Key key, const char* text) {
-    keys_[count_] = *texts_[key];
-    values_[count_++] = SharedText(text != nullptr ? text : "");
+    pairs_.keys[count_] = *texts_[key];
+    pairs_.values[count_++] = SharedText(text != nullptr ? text : "");
     return *this;
   }
   int32_t Fill() {
     // One taking of the structures' lock for the map's check and its refill.
     const DSLockGuard hold;
     bool made;
-    EventMap(&made)->Refill(count_, keys_, values_);
+    CDS_Map* map = EventMap(&made);
+    DS_MapRefillKept(g_eventMap, map, count_, pairs_.keys, pairs_.values);
     return g_eventMap;
   }
 
  private:
   const RValue* const* texts_ = KeyTexts();  // found once for the event's pairs
-  RValue keys_[kKeyCount];
-  RValue values_[kKeyCount];
+  EventPairStore& pairs_ = t_pairs;
   int count_ = 0;
 };
 

@@ -134,6 +134,21 @@ void VarRef::SetElsewhere(const Value& value) const {
   }
 }
 
+void Of::SetEach(std::span<const Var* const> vars, std::span<const Value* const> values) const {
+  constexpr size_t kMost = 16;
+  int32_t slots[kMost];
+  RValue* raw[kMost];
+  bool ownSlots = place_.kind == Place::Kind::Target && vars.size() <= kMost;
+  for (size_t k = 0; ownSlots && k < vars.size(); ++k) {
+    const int32_t id = vars[k]->Id();
+    ownSlots = id >= VARIABLE_ID_BASE;
+    slots[k] = id - VARIABLE_ID_BASE;
+    raw[k] = Writable(*values[k]);
+  }
+  if (ownSlots) return Variable_SetSlotsOnTarget(place_.target, int32_t(vars.size()), slots, raw);
+  for (size_t k = 0; k < vars.size(); ++k) VarRef(place_, *vars[k]) = *values[k];
+}
+
 Of of_found(const Value& id) {
   const int32_t target = id.Int();
   CInstance* instance = Variable_FindTargetInstance(target);

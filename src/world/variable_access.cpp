@@ -281,6 +281,21 @@ void Variable_SetSlotOnTarget(int32_t target, int32_t slot, int32_t arrayIndex, 
   }
 }
 
+void Variable_SetSlotsOnTarget(int32_t target, int32_t count, const int32_t* slots, RValue* const* values) {
+  auto write = [&](CInstance * i) __attribute__((always_inline)) {
+    for (int32_t k = 0; k < count; ++k) WriteSlot(i, slots[k], ARRAY_INDEX_NONE, values[k]);
+    return true;
+  };
+  if (target >= INSTANCE_ID_FIRST) {
+    if (CInstance* instance = LiveOrNone(Instance_Find(target))) write(instance);
+  } else if (target == TARGET_ALL) {
+    ForEachInRoom(write);
+  } else if (target >= 0) {
+    ForEachOfObject(
+        target, true, [&](CInstance* i) { return i->object_index == target; }, write);
+  }
+}
+
 CInstance* Variable_FindTargetInstance(int32_t id) {
   return id >= INSTANCE_ID_FIRST ? LiveOrNone(Instance_Find(id)) : nullptr;
 }

@@ -135,6 +135,61 @@ class ItemTable(ItemsCase):
         self.assertEqual(self.game.count("ds_map"), self.maps_before)
         self.assertEqual(self.info("spr_kick", "name"), "Kick")
 
+    def test_a_row_sent_again_holds_the_texts_of_the_last(self):
+        """Row 0 sent as the table holds it, then with texts changed where a
+        comparison of a cell's text with the message's could go wrong (the
+        same length, past two words, accented, emptied, over a number), then
+        as it was: each message leaves the row holding its texts, and the
+        traits worked out from them."""
+        game = self.game
+        before = game.get("global", "items")[0]
+        # The document's ranks are numbers; the server sends every field as a text.
+        sent = [f if isinstance(f, str) else "%g" % f for f in before[:31] + before[32:36]]
+
+        def send_row_0(fields):
+            game.set("obj_client", "geti", -1)
+            self.server.send(
+                bytes([ITEM_DEFINITION]) + struct.pack("<H", 1) + b"".join(str(f).encode() + b"\0" for f in fields)
+            )
+            game.step_until(lambda: game.get("obj_client", "geti") == 1, limit=120)
+            row = game.get("global", "items")[0]
+            return row[:31] + row[32:36], row[31]
+
+        long_info = "A text longer than two words of eight bytes"
+        # fmt: off
+        cases = [
+            ("as held", {}),
+            ("the same length", {0: "Pinch"}),
+            ("two words", {2: "ten bytes!"}),
+            ("the second word", {2: "ten bytes?"}),
+            ("past two words", {2: long_info}),
+            ("its last byte", {2: long_info[:-1] + "S"}),
+            ("accented", {0: "Punch\u00e9"}),
+            ("accented otherwise", {0: "Punch\u00e8"}),
+            ("emptied", {0: ""}),
+            ("filled", {0: "Punch"}),
+            ("extras for a trait", {26: "xpe"}),
+            ("extras as held", {}),
+        ]
+        # fmt: on
+        fields = list(sent)
+        for name, changes in cases:
+            with self.subTest(case=name):
+                for column, text in changes.items():
+                    fields[column] = text
+                texts, traits = send_row_0(fields)
+                self.assertEqual(texts, fields)
+                self.assertEqual(rows(traits), rows(game.call("obj_client", "set_item_traits", "spr_punch")))
+        with self.subTest(case="over a number"):
+            game.set("global", "items", 7, 29)
+            fields[29] = "7"
+            self.assertEqual(send_row_0(fields)[0], fields)
+        with self.subTest(case="as it was"):
+            self.assertEqual(send_row_0(sent)[0], sent)
+            for column in range(32, 36):  # the document's numbers again, for the cases after this one
+                game.set("global", "items", before[column], column)
+            self.assertEqual(game.get("global", "items")[0], before)
+
     def test_whatever_the_servers_text_the_table_is_the_built_in_database(self):
         """Another document (its first item renamed, one item of its own),
         text that is no document and no text at all, each after the server

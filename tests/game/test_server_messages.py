@@ -231,6 +231,24 @@ class Handlers(ServerMessageCase):
         self.assertEqual(len(sent), 1)
         self.assertGreater(sent[0], last_read)
 
+    def test_a_received_text_counts_its_characters_as_the_builtins_count_them(self):
+        # A message's text becomes its string as its handler reads it, knowing
+        # whether it holds longer characters: one-byte, accented and damaged
+        # texts, short, and longer than the check keeps unmade, each counted
+        # as string_length counts the same bytes.
+        # fmt: off
+        texts = [b"claim1~spr_hat~1|", "\u00e9p\u00e9e~\u76fe~1|".encode(), b"k\xc3~x\xe2~1|", b"a" * 5000,
+                 "\u00e9".encode() * 3000, b"c" * 4095, b""]
+        # fmt: on
+        for text in texts:
+            with self.subTest(text=text[:12], length=len(text)):
+                self.game.inject(bytes([64]) + text + b"\0")  # CLAIMS_INIT keeps it in _current_claims
+                self.assertEqual(bytes_of(self.var("_current_claims")), text)
+                self.assertEqual(
+                    self.game.get("obj_client", "string_length|_current_claims"),
+                    self.game.call("none", "string_length", text_of(text)),
+                )
+
     def test_the_inventory_snapshot_counts_its_entries_as_string_count_does(self):
         # Its entries are the list's ";" characters: a damaged character may
         # take ";" bytes in, and an over-long form may be a ";".

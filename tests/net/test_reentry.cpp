@@ -157,6 +157,30 @@ TEST_F(Reentry, TheEventMapReadInThePollsOrderIsWhatEachFindGives) {
   }
 }
 
+// The poll's own keys asked of another map, or of the poll's in another
+// order, right after a refill (nothing has taken the structures' lock since)
+// find what that map holds under their texts.
+TEST_F(Reentry, ThePollsKeysAskedOfAnotherMapFindThatMapsValues) {
+  const RValue* keys[] = {RValue_SharedText("type"), RValue_SharedText("id")};
+  const int32_t games = DS_MapCreate();
+  DS_MapInsertReal(games, "type", 40);
+  DS_MapInsertReal(games, "id", 41);
+  const struct {
+    bool games, reversed;
+    double type, id;
+  } kCases[] = {{true, false, 40, 41}, {false, true, 3, 5}, {false, false, 3, 5}};
+  for (const auto& c : kCases) {
+    const int32_t map = Network_DataEventMap(3, 5, 7, 12, "10.0.0.2", 6510);
+    ASSERT_NE(map, games);
+    const double asking = c.games ? games : map;
+    const RValue* asked[] = {keys[c.reversed ? 1 : 0], keys[c.reversed ? 0 : 1]};
+    RValue read[2] = {};
+    DS_MapFindValues(Value(asking).get(), 2, asked, read);
+    EXPECT_EQ(read[c.reversed ? 1 : 0].real, c.type) << asking;
+    EXPECT_EQ(read[c.reversed ? 0 : 1].real, c.id) << asking;
+  }
+}
+
 TEST_F(Reentry, TheNetworkDumpShowsOffsetsBytesAndLetters) {
   const uint8_t bytes[18] = {'A', 'b', '0', ' ', 0xff, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 'z', '!'};
   Network_HexDump("RCV : ", bytes, 18);

@@ -358,6 +358,73 @@ TEST_F(VariableAccessTest, WriteThroughTargets) {
   EXPECT_FALSE(Variable_SetOnTarget(-4, kVar, kNone, &v)) << "silently";
 }
 
+// Several slots written through a target at once leave every instance as
+// writing each slot through the target in turn does, whatever the target
+// reaches: an object's own instances (not a descendant's), all of them,
+// one by its id (asleep or not), one marked destroyed, none.
+TEST_F(VariableAccessTest, SlotsThroughATargetLeaveWhatEachSlotsWriteWould) {
+  CInstance* base = Place(0);
+  CInstance* child = Place(1);
+  CInstance* asleep = Place(1);
+  asleep->SetDeactivated(true);
+  CInstance* gone = Place(0);
+  gone->marked = 1;
+  // In the changed set, not yet in their objects' lists: the child's is
+  // skipped by a write through its parent's index.
+  CInstance* moved = new CInstance(0, 0, 100050, 0, false);
+  CInstance* movedChild = new CInstance(0, 0, 100051, 1, false);
+  for (CInstance* i : {moved, movedChild}) {
+    Instance_MapInsert(i->id, i);
+    PointerSet_Add(Instance_ChangedObjectSet(), i);
+  }
+  CInstance* const instances[] = {base, child, asleep, gone, moved, movedChild};
+  constexpr int32_t kSlots[] = {2, 3};
+  RValue seven = RValue_MakeReal(7);
+  RValue text = RValue_MakeUndefined();
+  RValue_CreateString(&text, "arrow");
+  RValue* const values[] = {&seven, &text};
+
+  // Each instance's two slots, as a text: "-" for one as the reset left it.
+  const auto cells = [&] {
+    std::string seen;
+    for (CInstance* i : instances) {
+      for (const int32_t slot : kSlots) {
+        const RValue* cell = i->RunCell(slot) != nullptr ? i->RunCell(slot) : i->HashedCell(slot);
+        if (cell == nullptr || (cell->Kind() == VALUE_REAL && cell->real == -1)) {
+          seen += "- ";
+        } else {
+          seen += (cell->Kind() == VALUE_STRING ? std::string(RValue_StringText(cell)) : std::to_string(cell->real)) +
+                  " ";
+        }
+      }
+    }
+    return seen;
+  };
+  const auto reset = [&] {
+    RValue unset = RValue_MakeReal(-1);
+    for (CInstance* i : instances) {
+      const uint8_t marked = i->marked;
+      i->marked = 0;
+      for (const int32_t slot : kSlots) Variable_SetSlotOnTarget(i->id, slot, kNone, &unset);
+      i->marked = marked;
+    }
+  };
+  int reached = 0;
+  for (const int32_t target : {0, 1, 5, -3, -4, base->id, asleep->id, gone->id, moved->id, movedChild->id, 999999}) {
+    SCOPED_TRACE(target);
+    reset();
+    const std::string untouched = cells();
+    for (int k = 0; k < 2; ++k) Variable_SetSlotOnTarget(target, kSlots[k], kNone, values[k]);
+    const std::string oneByOne = cells();
+    reset();
+    Variable_SetSlotsOnTarget(target, 2, kSlots, values);
+    EXPECT_EQ(cells(), oneByOne);
+    reached += oneByOne != untouched ? 1 : 0;
+  }
+  EXPECT_EQ(reached, 7) << "0, 1, -3 and the ids of base, asleep and the two moved reach an instance";
+  RValue_Destruct(&text);
+}
+
 // Own variables through a target reach every instance selected, each with a
 // counted copy of a string, and leave what the instance has already.
 TEST_F(VariableAccessTest, OwnVariableWritesThroughTargetsCopyToEachInstance) {

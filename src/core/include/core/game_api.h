@@ -85,6 +85,10 @@ class Value {
     text->v_.str = record;
     return true;
   }
+  // Where the text at the start of `bytes` ends: the place of its first zero
+  // byte, or bytes.size() when none is zero. `oneByte` is cleared when a
+  // byte before that end is 0x80 or above (as OfWholeText's caller knows).
+  static size_t TextEnd(std::span<const uint8_t> bytes, bool* oneByte);
   Value(const std::string& text) : Value(OfText(text)) {}
   // A text the program holds for its whole run (never null), such as a
   // literal handed on by pointer: made into a string once and shared, as a

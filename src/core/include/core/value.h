@@ -528,10 +528,25 @@ inline bool Text_IsDigit(char c) { return c >= '0' && c <= '9'; }
 inline double Text_ToReal(const char* text);
 // Text_ToReal past its first look.
 double Text_ToRealParsed(const char* text);
+// The decimal digits at the start of `text`, at most `most` of them (15 at
+// the most: a whole number of so many is exact as a double): how many were
+// read, their number in `value`.
+inline size_t Text_LeadingDigits(const char* text, size_t most, uint64_t* value) {
+  uint64_t n = 0;
+  size_t i = 0;
+  for (; i < most && i < 15 && Text_IsDigit(text[i]); ++i) n = n * 10 + uint64_t(text[i] - '0');
+  *value = n;
+  return i;
+}
 inline double Text_ToReal(const char* text) {
-  // A letter begins no number but "inf" and "nan" (in either case), nor a
-  // blank or sign: such a text (a word read as a number) gives 0 at once.
   if (text != nullptr) {
+    // A whole number of a few digits alone (the common text of a number
+    // from a server) is read here.
+    uint64_t whole = 0;
+    const size_t digits = Text_LeadingDigits(text, 15, &whole);
+    if (digits > 0 && text[digits] == 0) return double(whole);
+    // A letter begins no number but "inf" and "nan" (in either case), nor a
+    // blank or sign: such a text (a word read as a number) gives 0 at once.
     const char folded = char(*text | 0x20);
     if (folded >= 'a' && folded <= 'z' && folded != 'i' && folded != 'n') return 0.0;
   }

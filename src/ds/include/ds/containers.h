@@ -77,6 +77,9 @@ DsSlotTable<CDS_Priority>& DS_PriorityTable();
 // The one recursive lock of maps, the map table and list and map clearing.
 void DS_Lock();
 void DS_Unlock();
+// How many times the lock has been taken, by any thread: while it reads the
+// same, no map has changed.
+uint64_t DS_LockTakings();
 struct DSLockGuard {
   DSLockGuard() { DS_Lock(); }
   ~DSLockGuard() { DS_Unlock(); }
@@ -420,6 +423,19 @@ class CDS_Map {
   // looked at from pair `near` on, round to the first.
   CDS_MapEntry* RefilledUnder(const RValue* key, int32_t near) const;
 };
+
+// Refills map `id`, `map`, as CDS_Map::Refill does (the caller holds the
+// lock), and keeps the pairs on the calling thread: `keys` are distinct
+// strings and `values` carry no nested mark, and the caller leaves both as
+// they are until its next refill kept. Until anybody takes the lock again
+// no map changes, so DS_MapFindValues on that thread answers a find of the
+// refill's own key records, in its order, from the pairs without taking
+// the lock: each message's networking map is read with no taking of it.
+void DS_MapRefillKept(int32_t id, CDS_Map* map, int32_t count, const RValue* keys, const RValue* values);
+// DS_MapFindValues from the kept refill: false unless `map` is its id as a
+// real, the lock untaken since and `keys` its first key records in order
+// (some of `results` may be written then).
+bool DS_MapFindKept(const RValue* map, int32_t count, const RValue* const* keys, RValue* results);
 
 // ============================================================================
 // Grids

@@ -56,7 +56,9 @@ void DS_MapClear(int32_t id);
 // An id that names no map is reported once per key, as that many calls of
 // the builtin report it, and the results are left alone. Keys asked in the
 // order of the map's last refill are each found at the first record looked
-// at (the networking map's readers ask in the poll's order).
+// at (the networking map's readers ask in the poll's order), and on the
+// thread that refilled it, while no map has changed since, without taking
+// the lock (DS_MapRefillKept).
 void DS_MapFindValues(const RValue* map, int32_t count, const RValue* const* keys, RValue* results);
 // Adds copies; false when the key was present. An invalid id is a fatal
 // runtime error ("Data structure with index %d, does not exist").

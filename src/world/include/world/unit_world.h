@@ -206,6 +206,11 @@ class Of {
  public:
   explicit Of(Place place) : place_(place) {}
   VarRef operator[](const Var& var) const { return VarRef(place_, var); }
+  // (*this)[*vars[k]] = *values[k] for each k in turn. Through a target the
+  // instances it reaches are found once for every variable of the game's
+  // own: each is a cell of every instance, so writing an instance's cells
+  // one after the other leaves what writing each to every instance would.
+  void SetEach(std::span<const Var* const> vars, std::span<const Value* const> values) const;
 
  private:
   Place place_;

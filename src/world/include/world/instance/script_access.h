@@ -60,6 +60,10 @@ bool Variable_GetSlotOnTarget(int32_t target, int32_t slot, int32_t arrayIndex, 
 // reports "Unable to find any instance for object index ..." as a runtime error.
 bool Variable_SetOnTarget(int32_t target, int32_t id, int32_t arrayIndex, RValue* value);
 void Variable_SetSlotOnTarget(int32_t target, int32_t slot, int32_t arrayIndex, RValue* value);
+// Variable_SetSlotOnTarget of each whole slot in turn, the instances found
+// once: each instance's slots are written one after the other, which leaves
+// what writing each slot to every instance would (a slot is a cell of each).
+void Variable_SetSlotsOnTarget(int32_t target, int32_t count, const int32_t* slots, RValue* const* values);
 // An instance id's instance found once for several accesses in a row (one
 // event's writes of a slot's fields): the instance, or null when the id
 // names none or one marked destroyed. The accesses through it read and write
