@@ -43,6 +43,7 @@ SOURCE_EXTENSIONS = (".cpp", ".cc")
 FOLDERS = ("src", "game", "tests", "bench", "fuzz", "tools")
 INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*([<"])([^>"]+)[>"]')
 CONDITION = re.compile(r"^[ \t]*#[ \t]*(if|ifdef|ifndef|endif)\b")
+PRAGMA = re.compile(r"^[ \t]*#[ \t]*pragma\b")
 BLOCK_COMMENT = re.compile(r"/\*.*?\*/", re.S)
 # A precompiled prefix costs about two parses of it: one is made where it
 # spares at least as much as this many files parsing it, and no more than
@@ -100,7 +101,8 @@ class Includes:
 
     def of(self, path):
         """{"every": [(kind, name)], "always": [...], "leading": [...]}: every include of the file, those
-        outside #if blocks, and of those the ones before its first line of code; kind is < or "."""
+        outside #if blocks, and of those the ones before its first line of code or other directive; kind is <
+        or "."""
         if path not in self.read:
             with open(path, errors="replace") as f:
                 text = BLOCK_COMMENT.sub(lambda m: "\n" * m.group().count("\n"), f.read())
@@ -115,8 +117,8 @@ class Includes:
                         found["always"].append(include.groups())
                         if in_lead:
                             found["leading"].append(include.groups())
-                elif line.strip() and not line.lstrip().startswith(("//", "#")):
-                    in_lead = False
+                elif line.strip() and not line.lstrip().startswith("//") and not PRAGMA.match(line):
+                    in_lead = False  # code, or a directive such as a #define that the includes after it may read
             self.read[path] = found
         return self.read[path]
 
@@ -289,7 +291,7 @@ def compile_alone(job, prefix_header):
     else:
         result = subprocess.run(command + [job.path], capture_output=True, text=True)
     complaint = None if result.returncode == 0 else first_error(result.stderr)
-    return complaint, prefix_header is not None and "Winvalid-pch" not in result.stderr
+    return complaint, prefix_header is not None and f"{prefix_header}.gch: not used" not in result.stderr
 
 
 def main():
