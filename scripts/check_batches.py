@@ -16,10 +16,11 @@ scope (comments, literals and preprocessor lines set aside), not compiled:
 a run over every batch takes a second or two.
 """
 import argparse
-import json
 import os
 import re
 import sys
+
+import compile_commands
 
 # What the scanner sets aside: comments, directives and the text of literals
 # (a prefix such as u8 is left as a word of its own). Each begins with one of
@@ -237,19 +238,13 @@ def file_local_names(path):
     return scanner.found
 
 
-BATCH_MEMBER = re.compile(r'^#include "([^"]+)"', re.M)
-
-
-def batches(compile_commands):
+def batches(commands):
     """{batch file: [its files]} of the build's unity batches."""
-    with open(compile_commands) as f:
-        entries = json.load(f)
     out = {}
-    for entry in entries:
-        path = entry["file"] if os.path.isabs(entry["file"]) else os.path.join(entry["directory"], entry["file"])
-        if f"{os.sep}Unity{os.sep}" in path and os.path.isfile(path):
-            with open(path) as f:
-                out[path] = BATCH_MEMBER.findall(f.read())
+    for entry in compile_commands.load(commands):
+        path = compile_commands.source_of(entry)
+        if compile_commands.is_batch(path) and os.path.isfile(path):
+            out[path] = compile_commands.batch_members(path)
     return out
 
 

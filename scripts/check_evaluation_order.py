@@ -499,10 +499,10 @@ def units_of(entries, folders):
     unity-build batch whose sources are all in them."""
     units = []
     for entry in entries:
-        path = entry["file"] if os.path.isabs(entry["file"]) else os.path.join(entry["directory"], entry["file"])
+        path = compile_commands.source_of(entry)
         path = os.path.realpath(path)
         inside = lambda p: any(p.startswith(folder) for folder in folders)
-        if f"{os.sep}Unity{os.sep}" in path:
+        if compile_commands.is_batch(path):
             if not os.path.isfile(path):
                 continue
             members = [os.path.realpath(m) for m in compile_commands.batch_members(path)]

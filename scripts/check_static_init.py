@@ -85,7 +85,7 @@ def compile_units(entries, sources):
     for entry in entries:
         if not is_game_batch(entry):
             continue
-        path = entry["file"] if os.path.isabs(entry["file"]) else os.path.join(entry["directory"], entry["file"])
+        path = compile_commands.source_of(entry)
         if not os.path.isfile(path):
             continue  # the build has not written its batches yet: every source goes alone
         members = [wanted[m] for m in map(os.path.realpath, compile_commands.batch_members(path)) if m in wanted]

@@ -10,6 +10,16 @@ import shlex
 BATCH_MEMBER = re.compile(r'^#include "([^"]+)"', re.M)
 
 
+def source_of(entry):
+    """The file one compile compiles: a source, or a unity-build batch."""
+    return entry["file"] if os.path.isabs(entry["file"]) else os.path.join(entry["directory"], entry["file"])
+
+
+def is_batch(path):
+    """Whether a compiled file is a unity-build batch (CMake writes them in a folder Unity/)."""
+    return f"{os.sep}Unity{os.sep}" in path
+
+
 def load(path):
     with open(path) as f:
         return json.load(f)

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/game_api.h"
+#include "game_assets.h"
 
 namespace game {
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/game_api.h"
+#include "systems/builtins.h"
 #include "world/unit_world.h"
 
 namespace game {
