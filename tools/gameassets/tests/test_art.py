@@ -27,6 +27,17 @@ def laid_out(side, *rounds):
     return atlas, pictures
 
 
+def touching(boxes):
+    """The pairs of boxes (page, x0, y0, x1, y1) with no clear pixel
+    between them."""
+    pairs = []
+    for i, (page, x0, y0, x1, y1) in enumerate(boxes):
+        for other, a0, b0, a1, b1 in boxes[i + 1 :]:
+            if other == page and x1 >= a0 and a1 >= x0 and y1 >= b0 and b1 >= y0:
+                pairs.append((boxes[i], (other, a0, b0, a1, b1)))
+    return pairs
+
+
 class LayOut(unittest.TestCase):
     # (what it shows, page side, picture sizes in the order taken, pages)
     CASES = [
@@ -71,10 +82,7 @@ class LayOut(unittest.TestCase):
                     on_page = atlas.pages[page].image.crop((x, y, x + w, y + h))
                     self.assertEqual(on_page.tobytes(), pictures[index].tobytes(), "picture %d" % index)
                     boxes.append((page, x, y, x + w, y + h))
-                for i, (page, x0, y0, x1, y1) in enumerate(boxes):
-                    for other, a0, b0, a1, b1 in boxes[i + 1 :]:
-                        apart = other != page or x1 < a0 or a1 < x0 or y1 < b0 or b1 < y0
-                        self.assertTrue(apart, "pictures touch on page %d: %s" % (page, boxes[i]))
+                self.assertEqual(touching(boxes), [])
 
 
 class Frames(unittest.TestCase):
@@ -115,10 +123,7 @@ class Frames(unittest.TestCase):
             frame = 1 if stretched else 0
             boxes.append((entry["page"], x - frame, y - frame, x + w + frame, y + h + frame))
         self.assertEqual(boxes[0][1:3], (0, 0))  # the first one's frame in the page's corner
-        for i, (page, x0, y0, x1, y1) in enumerate(boxes):
-            for other, a0, b0, a1, b1 in boxes[i + 1 :]:
-                apart = other != page or x1 < a0 or a1 < x0 or y1 < b0 or b1 < y0
-                self.assertTrue(apart, "frames touch on page %d: %s" % (page, boxes[i]))
+        self.assertEqual(touching(boxes), [])
 
 
 if __name__ == "__main__":
