@@ -123,31 +123,28 @@ class SecondMapRoomOnScreen(OnScreen):
 
 class FarHillsOnScreen(OnScreen):
     def test_two_panels_side_by_side_show_nothing_behind_them_at_any_place(self):
-        # The world's fourth and fifth panels (each grassland panel beside
-        # the next), drawn as the world draws them at each view x of the
-        # table (every one ending in 5 between 4800 and 5000, and ten in a
-        # row), over magenta filling the view.
-        views = list(range(4805, 5000, 10)) + list(range(4890, 4900))
+        # The world's fourth and fifth panels (spr_mp4, then spr_mp1), drawn
+        # as the world draws them at each view x of the table (every one
+        # ending in 5 from 4800 to 5000, and ten in a row), over magenta
+        # filling the view.
+        views = sorted(set(range(4805, 5000, 10)) | set(range(4890, 4900)))
         top = 9300  # the grassland panels' y, the view's top there
         with world_in_a_window() as (game, _):
-            for left, right in (("spr_mp4", "spr_mp1"), ("spr_mp1", "spr_mp2")):
-                sprites = [int(game.call("none", "asset_get_index", name)) for name in (left, right)]
-                for vx in views:
-                    with self.subTest(panels=(left, right), view_x=vx):
-                        places = [FOLLOW * vx + k * PANEL_WIDTH for k in (3, 4)]
-                        game.on_draw("none", "d3d_set_projection_ortho", vx, top, 1280, 720, 0)
-                        game.on_draw("none", "draw_set_colour", BEHIND)
-                        game.on_draw("none", "draw_rectangle", vx - 1, top - 1, vx + 1281, top + 721, 0)
-                        for sprite, x in zip(sprites, places):
-                            game.on_draw("none", "draw_sprite", sprite, 0, x, top)
-                        _, _, rows = self.shoot(game, "vesk_far_hills_panels.png")
-                        # Under the hills' highest line both panels are opaque
-                        # across, a pixel off each side and off the bottom.
-                        columns = range(max(0, int(places[0] - vx) + 1), min(1280, int(places[1] - vx) + PANEL_WIDTH))
-                        showing = sorted(
-                            {x for y in range(470, 719) for x in columns if rows[y][x][:3] == (255, 0, 255)}
-                        )
-                        self.assertEqual(showing, [], "the seam at x %.1f" % (places[1] - vx))
+            sprites = [int(game.call("none", "asset_get_index", name)) for name in ("spr_mp4", "spr_mp1")]
+            for vx in views:
+                with self.subTest(view_x=vx):
+                    places = [FOLLOW * vx + k * PANEL_WIDTH for k in (3, 4)]
+                    game.on_draw("none", "d3d_set_projection_ortho", vx, top, 1280, 720, 0)
+                    game.on_draw("none", "draw_set_colour", BEHIND)
+                    game.on_draw("none", "draw_rectangle", vx - 1, top - 1, vx + 1281, top + 721, 0)
+                    for sprite, x in zip(sprites, places):
+                        game.on_draw("none", "draw_sprite", sprite, 0, x, top)
+                    _, _, rows = self.shoot(game, "vesk_far_hills_panels.png")
+                    # Under the hills' highest line both panels are opaque
+                    # across, a pixel off each side and off the bottom.
+                    columns = range(max(0, int(places[0] - vx) + 1), min(1280, int(places[1] - vx) + PANEL_WIDTH))
+                    showing = sorted({x for y in range(470, 719) for x in columns if rows[y][x][:3] == (255, 0, 255)})
+                    self.assertEqual(showing, [], "the seam at x %.1f" % (places[1] - vx))
 
 
 if __name__ == "__main__":
