@@ -2,7 +2,8 @@
 pool of the world is covered by the water block and the front band from
 the surface down, and shows above it; the one-pixel lines over the first
 shop, where a player stands, show as planks; the second map room's tiles
-draw its ground, its ridge and its trees. Read back from the screen."""
+draw its ground, its ridge and its trees; the far hills' panels join with
+nothing behind them showing between. Read back from the screen."""
 import os
 import tempfile
 import unittest
@@ -14,6 +15,12 @@ from support.png_pixels import read_png
 SHOTS = os.environ.get("VESK_TEST_SHOTS", tempfile.gettempdir())
 WATER = (164, 198, 255)
 SKY = (179, 224, 254)  # the second map room's colour
+# The far hills as the world draws them (obj_parallax): panels 1050 wide,
+# edge to edge from their base places, each moved to 0.3 of the view's x
+# past its base place; at a view x ending in 5 their edges fall on pixels'
+# centres.
+PANEL_WIDTH, FOLLOW = 1050, 0.3
+BEHIND = 0xFF00FF  # magenta, which no panel shows
 
 
 class OnScreen(unittest.TestCase):
@@ -112,6 +119,32 @@ class SecondMapRoomOnScreen(OnScreen):
         tree, ground = at(880, 540), at(880, 700)
         self.assertNotIn(tree, (SKY, ground))  # the tree, in front of the ridge
         self.assertNotEqual(ground, SKY)  # the column's ground tiles
+
+
+class FarHillsOnScreen(OnScreen):
+    def test_two_panels_side_by_side_show_nothing_behind_them_at_any_place(self):
+        # The world's fourth and fifth panels (spr_mp4, then spr_mp1), drawn
+        # as the world draws them at each view x of the table (every one
+        # ending in 5 from 4800 to 5000, and ten in a row), over magenta
+        # filling the view.
+        views = sorted(set(range(4805, 5000, 10)) | set(range(4890, 4900)))
+        top = 9300  # the grassland panels' y, the view's top there
+        with world_in_a_window() as (game, _):
+            sprites = [int(game.call("none", "asset_get_index", name)) for name in ("spr_mp4", "spr_mp1")]
+            for vx in views:
+                with self.subTest(view_x=vx):
+                    places = [FOLLOW * vx + k * PANEL_WIDTH for k in (3, 4)]
+                    game.on_draw("none", "d3d_set_projection_ortho", vx, top, 1280, 720, 0)
+                    game.on_draw("none", "draw_set_colour", BEHIND)
+                    game.on_draw("none", "draw_rectangle", vx - 1, top - 1, vx + 1281, top + 721, 0)
+                    for sprite, x in zip(sprites, places):
+                        game.on_draw("none", "draw_sprite", sprite, 0, x, top)
+                    _, _, rows = self.shoot(game, "vesk_far_hills_panels.png")
+                    # Under the hills' highest line both panels are opaque
+                    # across, a pixel off each side and off the bottom.
+                    columns = range(max(0, int(places[0] - vx) + 1), min(1280, int(places[1] - vx) + PANEL_WIDTH))
+                    showing = sorted({x for y in range(470, 719) for x in columns if rows[y][x][:3] == (255, 0, 255)})
+                    self.assertEqual(showing, [], "the seam at x %.1f" % (places[1] - vx))
 
 
 if __name__ == "__main__":

@@ -7,6 +7,15 @@ the fog) at a reduced size of at most MAX_SIDE, drawn stretched to their
 full size (the page entry's source is smaller than its target), so the
 pages stay few and small. What each picture shows is drawn
 by the painters of `gameassets.pictures`.
+
+A stretched picture lies on its page inside a frame one texel wide that
+repeats its edge texels. Where a pixel's centre falls on its left or top
+edge (the far hills' panels, edge to edge and moving at 0.3 of the view,
+at every view x ending in 5), the rasteriser's rounding may sample a hair
+past the edge: without the frame, the clear pixel beside the picture or,
+at the page's edge, the page's far side (the sampler wraps), and a line
+of what lies behind shows between two panels. Pictures stored whole keep
+no frame: drawn at whole places, their pixels sample texels' centres.
 """
 
 from __future__ import annotations
@@ -35,6 +44,18 @@ def stored_size(width: int, height: int) -> tuple:
         return max(1, width), max(1, height)
     shrink = math.ceil(max(width, height) / MAX_SIDE)
     return max(1, math.ceil(width / shrink)), max(1, math.ceil(height / shrink))
+
+
+def framed(image):
+    """The picture inside a frame one texel wide of its own edge texels
+    (the corners take the corner texels)."""
+    w, h = image.size
+    out = Image.new("RGBA", (w + 2, h + 2))
+    # Each paste overwrites the ones before it: the corners first, then the
+    # sides, the picture itself last.
+    for dx, dy in ((-1, -1), (1, -1), (-1, 1), (1, 1), (0, -1), (0, 1), (-1, 0), (1, 0), (0, 0)):
+        out.paste(image, (1 + dx, 1 + dy))
+    return out
 
 
 class Page:
@@ -82,14 +103,15 @@ class Atlas:
 
     def add_image(self, image, width: int, height: int) -> int:
         """Takes a picture (an RGBA image, at most width x height) that is
-        drawn at width x height, and returns the index of its page entry."""
+        drawn at width x height, and returns the index of its page entry.
+        A picture drawn stretched goes on its page framed (`framed`)."""
         w, h = image.size
         # fmt: off
         self.entries.append({"x": 0, "y": 0, "width": w, "height": h, "offset_x": 0, "offset_y": 0,
                              "target_width": width, "target_height": height,
                              "bound_width": width, "bound_height": height, "page": 0})
         # fmt: on
-        self._pictures.append((len(self.entries) - 1, image))
+        self._pictures.append((len(self.entries) - 1, framed(image) if (w, h) != (width, height) else image))
         return len(self.entries) - 1
 
     def add_picture(self, width: int, height: int, rgba: bytes) -> int:
@@ -99,13 +121,15 @@ class Atlas:
 
     def lay_out(self) -> None:
         """Places every picture taken since the last layout on the pages,
-        tallest (then widest) first, in the order taken among equals."""
+        tallest (then widest) first, in the order taken among equals; a
+        framed picture's entry is the picture inside its frame."""
         pending = sorted(self._pictures, key=lambda p: (-p[1].size[1], -p[1].size[0], p[0]))
         self._pictures = []
         for index, image in pending:
             page_number, x, y = self._place(*image.size)
             self.pages[page_number].image.paste(image, (x, y))
-            self.entries[index].update(x=x, y=y, page=page_number)
+            frame = (image.size[0] - self.entries[index]["width"]) // 2
+            self.entries[index].update(x=x + frame, y=y + frame, page=page_number)
 
     def _place(self, w: int, h: int):
         """The page number and spot for a w x h picture: the first page with

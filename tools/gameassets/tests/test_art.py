@@ -1,6 +1,7 @@
 """Texture pages: pictures laid out tallest first on shelves, each on the
 first page with room for it, every picture's pixels at its entry's place and
-no two pictures touching."""
+no two pictures touching; a picture drawn stretched framed by its own edge
+texels."""
 
 import unittest
 
@@ -24,6 +25,17 @@ def laid_out(side, *rounds):
             pictures[atlas.add_image(picture, w, h)] = picture
         atlas.lay_out()
     return atlas, pictures
+
+
+def touching(boxes):
+    """The pairs of boxes (page, x0, y0, x1, y1) with no clear pixel
+    between them."""
+    pairs = []
+    for i, (page, x0, y0, x1, y1) in enumerate(boxes):
+        for other, a0, b0, a1, b1 in boxes[i + 1 :]:
+            if other == page and x1 >= a0 and a1 >= x0 and y1 >= b0 and b1 >= y0:
+                pairs.append((boxes[i], (other, a0, b0, a1, b1)))
+    return pairs
 
 
 class LayOut(unittest.TestCase):
@@ -70,10 +82,48 @@ class LayOut(unittest.TestCase):
                     on_page = atlas.pages[page].image.crop((x, y, x + w, y + h))
                     self.assertEqual(on_page.tobytes(), pictures[index].tobytes(), "picture %d" % index)
                     boxes.append((page, x, y, x + w, y + h))
-                for i, (page, x0, y0, x1, y1) in enumerate(boxes):
-                    for other, a0, b0, a1, b1 in boxes[i + 1 :]:
-                        apart = other != page or x1 < a0 or a1 < x0 or y1 < b0 or b1 < y0
-                        self.assertTrue(apart, "pictures touch on page %d: %s" % (page, boxes[i]))
+                self.assertEqual(touching(boxes), [])
+
+
+class Frames(unittest.TestCase):
+    def test_a_stretched_picture_is_framed_by_its_edge_texels_and_a_whole_one_is_not(self):
+        # A texel a sample reaches just past a stretched picture's edge (a
+        # pixel centred on the edge of a panel drawn at a half-pixel place)
+        # is its own edge colour, at the page's edges too, where the sampler
+        # wraps to the page's far side.
+        atlas = Atlas(64)
+
+        def picture(w, h, seed):
+            image = Image.new("RGBA", (w, h))
+            image.putdata([(seed + 3 * x, 200 - 5 * y, seed, 255 - x - y) for y in range(h) for x in range(w)])
+            return image
+
+        # (picture, drawn at), the stretched ones first on the page
+        taken = [(picture(20, 12, 40), (100, 60)), (picture(9, 12, 90), (45, 60)), (picture(8, 5, 7), (8, 5))]
+        indexes = [atlas.add_image(image, *size) for image, size in taken]
+        atlas.lay_out()
+        boxes = []
+        for index, (image, size) in zip(indexes, taken):
+            entry = atlas.entries[index]
+            x, y, w, h = entry["x"], entry["y"], entry["width"], entry["height"]
+            page = atlas.pages[entry["page"]].image
+            stretched = image.size != size
+            with self.subTest(picture=image.size, drawn=size):
+                self.assertEqual((entry["target_width"], entry["target_height"]), size)
+                self.assertEqual(page.crop((x, y, x + w, y + h)).tobytes(), image.tobytes())
+                if stretched:
+                    ring = [(i, -1) for i in range(-1, w + 1)] + [(i, h) for i in range(-1, w + 1)]
+                    ring += [(-1, j) for j in range(h)] + [(w, j) for j in range(h)]
+                    for i, j in ring:
+                        edge = (min(max(i, 0), w - 1), min(max(j, 0), h - 1))
+                        self.assertEqual(page.getpixel((x + i, y + j)), image.getpixel(edge), (i, j))
+                else:  # the clear pixel between it and the framed one before it
+                    self.assertGreater(x, 0)
+                    self.assertEqual(page.getpixel((x - 1, y)), (0, 0, 0, 0))
+            frame = 1 if stretched else 0
+            boxes.append((entry["page"], x - frame, y - frame, x + w + frame, y + h + frame))
+        self.assertEqual(boxes[0][1:3], (0, 0))  # the first one's frame in the page's corner
+        self.assertEqual(touching(boxes), [])
 
 
 if __name__ == "__main__":
