@@ -722,7 +722,9 @@ class ARequestTheServersCloseCrossed(unittest.TestCase):
                 for _ in range(10):
                     time.sleep(0.02)
                     game.step()
-                self.assertEqual(ids(server.received()).count(request), requests)
+                sent = [m for m in server.received() if m[0] == request]
+                self.assertEqual(len(sent), requests)
+                self.assertEqual(len(set(sent)), 1, "sent again as it was sent")
                 self.assertNotIn("Cannot reach", str(game.get(SCREEN, "info")))
                 if answered is None:
                     self.assertFalse(registered(game))
