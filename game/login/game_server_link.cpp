@@ -1,6 +1,7 @@
 #include "login/game_server_link.h"
 
 #include <string>
+#include <utility>
 
 #include "client/requests.h"
 #include "client/settings.h"
@@ -29,6 +30,15 @@ struct Server {
   int port = 0;
 };
 
+// The request awaiting the server's answer, and what became of it.
+struct Awaited {
+  LoginRequest request = LoginRequest::kNone;
+  bool sentThisFrame = false;  // its connection is looked at from the next frame on
+  bool sentAgain = false;
+  bool writeFailed = false;
+};
+constinit Awaited g_awaited;
+
 Server ChosenServer() {
   const Endpoints endpoints = ReadEndpoints();
   const std::string& developer = endpoints.developer_machine;
@@ -41,9 +51,7 @@ Server ChosenServer() {
   return {endpoints.server_host, endpoints.server_port};
 }
 
-}  // namespace
-
-bool ConnectToGameServer() {
+bool Connect() {
   const Server server = ChosenServer();
   network_set_config(kConnectTimeoutSetting, kConnectTimeoutMs);
   Outgoing::TakeSendFailure();  // what failed before belongs to the old connection
@@ -55,6 +63,23 @@ bool ConnectToGameServer() {
   return true;
 }
 
+void SayChosenServerUnreached() {
+  const Server server = ChosenServer();
+  SayUnreached(server.host, server.port);
+}
+
+void GiveUpTheAwaited() {
+  if (g_awaited.writeFailed) SayChosenServerUnreached();
+  g_awaited = {};
+}
+
+}  // namespace
+
+bool ConnectToGameServer() {
+  g_awaited = {};
+  return Connect();
+}
+
 bool GameServerReachable() {
   if (global[server_unreached]) {
     of(obj_welcome_control)[info] = "";
@@ -64,10 +89,32 @@ bool GameServerReachable() {
   return ConnectToGameServer();
 }
 
-void CheckRequestWentOut() {
-  if (!Outgoing::TakeSendFailure()) return;
-  const Server server = ChosenServer();
-  SayUnreached(server.host, server.port);
+void RequestWentOut(LoginRequest request) { g_awaited = {.request = request, .sentThisFrame = true}; }
+
+void RequestAnswered() { g_awaited = {}; }
+
+LoginRequest RequestToSendAgain() {
+  if (g_awaited.request == LoginRequest::kNone) return LoginRequest::kNone;
+  // Every send of the screen goes on the one connection: a failed one is
+  // its loss.
+  if (Outgoing::TakeSendFailure()) g_awaited.writeFailed = true;
+  // Until the poll has read the connection, a connection the server
+  // reset may still be open here, and cannot be made again.
+  if (std::exchange(g_awaited.sentThisFrame, false)) return LoginRequest::kNone;
+  if (!Outgoing::ConnectionClosed()) {
+    if (g_awaited.writeFailed) GiveUpTheAwaited();
+    return LoginRequest::kNone;
+  }
+  if (g_awaited.sentAgain) {
+    GiveUpTheAwaited();
+    return LoginRequest::kNone;
+  }
+  if (!Connect()) {  // said by the connect
+    g_awaited = {};
+    return LoginRequest::kNone;
+  }
+  g_awaited = {.request = g_awaited.request, .sentThisFrame = true, .sentAgain = true};
+  return g_awaited.request;
 }
 
 }  // namespace game

@@ -1,8 +1,9 @@
 // The login screen's action button: "Play" sends the login request, and
 // "Register" the register request once the name and password pass their
 // checks; either connects again first when the server was not reached or
-// has closed the connection since. It shows pressed while the left button
-// is held over it.
+// has closed the connection since, and a request the connection lost before
+// its answer is sent again on a new one. It shows pressed while the left
+// button is held over it.
 #include "client/data/client_version.h"
 #include "login/game_server_link.h"
 #include "login/login_messages.h"
@@ -11,9 +12,26 @@
 
 namespace game {
 
-GAME_VARS(info, character, password);
+GAME_VARS(info, character, password, l_name, l_pass, l_ver, character_name, character_pass);
 
+namespace {
+
+// The lost request again, from the texts its script kept in the button's
+// variables when the press sent it.
+void SendAgain(Me me, LoginRequest request) {
+  if (request == LoginRequest::kLogin) {
+    login_character(me[l_name], me[l_pass], me[l_ver]);
+  } else if (request == LoginRequest::kRegister) {
+    register_character(me[character_name], me[character_pass]);
+  }
+}
+
+}  // namespace
+
+// The step runs after the presses of its frame, whose requests it leaves to
+// the frames that follow.
 GAME_EVENT(obj_option_action, Step, 0) {
+  SendAgain(me, RequestToSendAgain());
   const Value selected = LoginOption();
   if (selected != "login" && selected != "register") {
     me[sprite_index] = spr_blank;
@@ -53,7 +71,7 @@ void Register(Me me) {
     screen[info] = "Invalid characters in username. Only letters, numbers, hyphens.";
   } else if (string_length(name) >= 3 && string_length(pass) >= 6 && GameServerReachable()) {
     register_character(name, pass);
-    CheckRequestWentOut();
+    RequestWentOut(LoginRequest::kRegister);
   }
 }
 
@@ -65,7 +83,7 @@ GAME_EVENT(obj_option_action, Mouse, 4) {
     me[sprite_index] = spr_play_press;
     if (GameServerReachable()) {
       login_character(global[character], global[password], kClientVersion);
-      CheckRequestWentOut();
+      RequestWentOut(LoginRequest::kLogin);
     }
   } else if (selected == "register") {
     Register(me);

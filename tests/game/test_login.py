@@ -13,7 +13,7 @@ import time
 import unittest
 
 # fmt: off
-from fixtures import (NO_VERSION_ANSWER, GameCase, GameServer, ProbeError, World, clear_sent, click, connected, ids, press_action_button,
+from fixtures import (ACTION_BUTTON, NO_VERSION_ANSWER, GameCase, GameServer, ProbeError, World, clear_sent, click, connected, ids, press_action_button,
                       serve_locally, session_start, start_client, u8_message)
 # fmt: on
 from net.peer.game_server import pack_message
@@ -643,6 +643,111 @@ class UnreachedServer(unittest.TestCase):
         serve_locally(server)
         press_action_button(game)
         game.step_until(lambda: game.room() == "rm_world", limit=300)
+        self.assertEqual(server.connected_count(), 1)
+
+
+def registered(game):
+    return str(game.get(SCREEN, "info")).startswith("Successfully registered")
+
+
+def in_the_world(game):
+    return game.room() == "rm_world"
+
+
+class ARequestTheServersCloseCrossed(unittest.TestCase):
+    """A press whose request meets the server's close of the connection
+    (the server closes it as the request arrives, unanswered, or the write
+    of it fails as the connection goes) is not lost: the client connects
+    anew and sends the request once more, which the server answers; a
+    request the server answered before it closed is not sent again, and a
+    request is sent again once at most. Each case on a client of its own."""
+
+    def start(self, server):
+        game = start_client(server, "skip_http_version_check")
+        self.addCleanup(game.settings.cleanup)
+        self.addCleanup(game.close)
+        connected(game, server)
+        game.set("global", "character", "Tester")
+        game.set("global", "password", "secret")
+        return game
+
+    def served(self, request, closes_at):
+        """The scripted server of a local session; at its n-th `request`
+        (from 1) it answers when closes_at(n) is None, hangs up on the
+        connection unanswered when it is "unanswered", and answers and
+        then hangs up when it is "answered"."""
+        server = GameServer()
+        self.addCleanup(server.close)
+        serve_locally(server)
+        answer = server.handlers[request]
+        calls = []
+
+        def handler(s, payload):
+            calls.append(payload)
+            kind = closes_at(len(calls))
+            if kind != "unanswered":
+                answer(s, payload)
+            if kind is not None:
+                s.hang_up()
+
+        server.on(request, handler)
+        return server
+
+    def test_a_request_the_close_crossed_is_sent_again_on_a_new_connection(self):
+        def first_closes(n):
+            return "unanswered" if n == 1 else None
+
+        def every_closes(n):
+            return "unanswered"
+
+        def first_answered_then_closes(n):
+            return "answered" if n == 1 else None
+
+        # (option, request, the server at the n-th request, the answer awaited, the requests the server gets)
+        cases = [
+            ("register", REGISTER_CHARACTER, first_closes, registered, 2),
+            ("login", LOGIN_CHARACTER, first_closes, in_the_world, 2),
+            ("register", REGISTER_CHARACTER, first_answered_then_closes, registered, 1),
+            ("register", REGISTER_CHARACTER, every_closes, None, 2),
+        ]
+        for option, request, closes_at, answered, requests in cases:
+            with self.subTest(option=option, server=closes_at.__name__):
+                server = self.served(request, closes_at)
+                game = self.start(server)
+                game.set(SCREEN, "option", option)
+                press_action_button(game)
+                if answered is not None:
+                    game.step_until(lambda: answered(game), limit=300)
+                # Frames enough for a request lost with a close to go again.
+                for _ in range(10):
+                    time.sleep(0.02)
+                    game.step()
+                sent = [m for m in server.received() if m[0] == request]
+                self.assertEqual(len(sent), requests)
+                self.assertEqual(len(set(sent)), 1, "sent again as it was sent")
+                self.assertNotIn("Cannot reach", str(game.get(SCREEN, "info")))
+                if answered is None:
+                    self.assertFalse(registered(game))
+
+    def test_a_request_whose_write_failed_as_the_connection_went_is_sent_again(self):
+        server = self.served(REGISTER_CHARACTER, lambda n: None)
+        game = self.start(server)
+        game.set(SCREEN, "option", "register")
+        game.command("mouse %d %d" % (ACTION_BUTTON[0] + 10, ACTION_BUTTON[1] + 10))
+        game.step()
+        # The press's write fails, and the server's end of the connection
+        # reaches the client a frame later.
+        game.stub("network_send_packet", -1)
+        game.command("press 1")
+        game.step()
+        game.unstub("network_send_packet")
+        server.hang_up()
+        while server.connected_count():
+            time.sleep(0.01)
+        time.sleep(0.05)
+        game.command("release 1")
+        game.step_until(lambda: registered(game), limit=300)
+        self.assertEqual(ids(server.received()).count(REGISTER_CHARACTER), 1)
         self.assertEqual(server.connected_count(), 1)
 
 

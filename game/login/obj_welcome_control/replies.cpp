@@ -11,6 +11,7 @@
 #include "client/message_numbers.h"
 #include "client/requests.h"
 #include "client/settings.h"
+#include "login/game_server_link.h"
 #include "login/login_messages.h"
 #include "players/remote_players.h"
 #include "systems/game_code.h"
@@ -286,8 +287,10 @@ GAME_EVENT(obj_welcome_control, Other, 68) {
   if (in.short_read()) return;
   const Value id = me[event];
   if (id == from_server::REGISTER_RESULT) {
+    RequestAnswered();
     RegisterResult(me, in);
   } else if (id == from_server::LOGIN_RESULT) {
+    RequestAnswered();
     LoginResult(me, in);
   } else if (id == from_server::CHARACTER_INFO) {
     CharacterInfo(me, in);
