@@ -277,6 +277,10 @@ class FirstSessions(unittest.TestCase):
             creatures.remove_decoy(s, decoy)
 
         self.world.query(take_away)
+        # The server takes them away at its next tick, which a loaded
+        # machine may hold back past the client's steps.
+        gone = lambda s: platform not in s.placed.platforms and deployable not in s.placed.deployables
+        g.until(lambda: self.world.query(gone), 300)
         g.step(30)
         seen = len(g.log())
         g.say("/leave2_from_squared")
