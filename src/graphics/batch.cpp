@@ -2,73 +2,30 @@
 // buffer method: a ring buffer on the device shared by every layout (0), a
 // pool of device buffers of one layout each (1), or a system-memory block
 // drawn with DrawPrimitiveUP (2). With a device buffer the vertices are
-// written straight into its locked memory.
+// written straight into its locked memory. A ring batch of plain sprites may
+// hold their rectangle records instead, as the device draws them.
 #include "graphics/pipeline/batcher.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <list>
-#include <vector>
+#include <bit>
 
-#include "core/diagnostics.h"
+#include "batch_state.h"
 #include "coverage.h"
 #include "packed_vertices.h"
 #include "vertex_buffer.h"
 
 namespace {
 
-constexpr GR_Texture kNoBatchTexture = 0xFFFFFFFFu;  // equals no texture and no null
+using namespace gr_batch;
+
 constexpr int32_t kMaxVertices = 65536;
 constexpr int32_t kMaxBytes = 2359296;
-constexpr size_t kStartCapacity = 294912;
-// A ring that wraps twice in one frame doubles, up to this: every wrap ends a
-// batch, so a frame's quads then go in few draws.
-constexpr uint32_t kRingMostBytes = 4718592;
-constexpr uint32_t kPoolMinVertices = 16384, kPoolMinVerticesManualClears = 4096;
-constexpr int64_t kFirstFrame = 10;
 // Quads the batcher holds room for behind a GR_Batch_AllocQuad.
 constexpr int32_t kHeldQuads = 256;
 
-// A device buffer of the ring or the pool.
-struct VertexBufferNode {
-  GR_VertexBuffer buffer = 0;
-  uint32_t vertexSize = 0;  // the layout a pool node is for
-  uint32_t stride = 0;
-  // The ring counts bytes; a pool node vertices.
-  uint32_t start = 0, used = 0, capacity = 0;
-  bool locked = false, dynamic = true, touched = false, byteAddressed = false;
-  uint8_t* lock = nullptr;  // what the current lock exposes, from `start`
-  int64_t lastUse = 0;
-};
+int64_t g_recordBatches = 0;
 
-struct BatchState {
-  int32_t primitiveType = -1;
-  GR_Texture texture = kNoBatchTexture;
-  uint32_t vertexSize = 0;
-  uint32_t fvf = 0;
-  uint32_t stride = 0;
-  bool closed = true;
-  uint32_t baseStage = 0;
-  GR_VertexDecl declaration = 0;
-  int method = GR_VB_METHOD_DEFAULT;
-  bool manualClears = false;
-  // System memory.
-  std::vector<uint8_t> block;
-  size_t capacity = kStartCapacity;
-  int32_t vertices = 0;
-  // Device buffers: every node, the ring among them, the open batch's node.
-  std::list<VertexBufferNode> nodes;
-  VertexBufferNode* ring = nullptr;
-  VertexBufferNode* current = nullptr;
-  uint32_t ringCapacity = kStartCapacity;
-  int64_t ringWrapFrame = -1;  // the frame of the ring's last wrap
-  uint32_t poolMinVertices = kPoolMinVertices;
-  int64_t frame = kFirstFrame;
-  int32_t created = 0;
-  int64_t createdBytes = 0;
-};
-
-BatchState g_batch;
+void RectsToQuads();
 
 uint32_t FVFOf(uint32_t vertexSize) {
   switch (vertexSize) {
@@ -79,8 +36,12 @@ uint32_t FVFOf(uint32_t vertexSize) {
   }
 }
 
-void CloseBatch() {
+}  // namespace
+
+void gr_batch::CloseBatch() {
   gr_batch_detail::quadRoom = GR_QuadRoom{};
+  gr_batch_detail::rectRoom = GR_RectRoom{};
+  g_batch.rects = false;
   g_batch.primitiveType = -1;
   g_batch.closed = true;
   g_batch.texture = kNoBatchTexture;
@@ -89,122 +50,17 @@ void CloseBatch() {
   g_batch.declaration = 0;
 }
 
+namespace {
+
 bool Lists(uint32_t primitiveType) {
   return primitiveType == D3DPT_POINTLIST || primitiveType == D3DPT_LINELIST || primitiveType == D3DPT_TRIANGLELIST ||
          primitiveType == GR_PT_QUADLIST;
 }
 
-// ---------------------------------------------------------------------------
-// Device buffers
-// ---------------------------------------------------------------------------
-
-uint32_t NodeBytes(const VertexBufferNode& n, uint32_t count) { return n.byteAddressed ? count : count * n.stride; }
-
-void Unlock(GraphicsDevice* device, VertexBufferNode& n) {
-  if (!n.locked) return;
-  device->UnlockVertexBuffer(n.buffer, NodeBytes(n, n.used) - NodeBytes(n, n.start));
-  n.locked = false;
-  n.lock = nullptr;
-}
-
-// A dynamic buffer, else (as a driver may refuse one) a static one.
-VertexBufferNode* CreateNode(GraphicsDevice* device, uint32_t bytes) {
-  VertexBufferNode n;
-  n.buffer = device->CreateDynamicVertexBuffer(bytes);
-  if (n.buffer == 0) {
-    n.buffer = device->CreateVertexBuffer(nullptr, bytes);
-    n.dynamic = false;
-  }
-  if (n.buffer == 0) {
-    RuntimeError(
-        "Fatal Error: Can not create vertex buffer of size %d bytes\n%d vertex buffers allocated with total size of %d KB\n",
-        int(bytes), g_batch.created, int(g_batch.createdBytes / 1024));
-    return nullptr;
-  }
-  ++g_batch.created;
-  g_batch.createdBytes += bytes;
-  n.lastUse = g_batch.frame - 7;  // usable at once
-  g_batch.nodes.push_back(n);
-  return &g_batch.nodes.back();
-}
-
-void DestroyNode(GraphicsDevice* device, VertexBufferNode* node) {
-  Unlock(device, *node);
-  device->ReleaseVertexBuffer(node->buffer);
-  if (g_batch.ring == node) g_batch.ring = nullptr;
-  if (g_batch.current == node) g_batch.current = nullptr;
-  g_batch.nodes.remove_if([node](const VertexBufferNode& n) { return &n == node; });
-}
-
-// Locks from the used mark to the end: the first lock of a pool node in a
-// frame discards; later ones promise not to overwrite, unless they start at
-// 0 (a wrapped ring), which discards.
-bool LockNode(GraphicsDevice* device, VertexBufferNode& n) {
-  if (n.locked) return true;
-  uint32_t flags = 0;
-  const uint32_t offset = NodeBytes(n, n.used);
-  if (!n.byteAddressed && !n.touched) {
-    n.touched = true;
-    if (n.dynamic) flags = GR_LOCK_DISCARD;
-  } else if (n.dynamic) {
-    flags = offset != 0 ? GR_LOCK_NOOVERWRITE : GR_LOCK_DISCARD;
-  }
-  const uint32_t total = NodeBytes(n, n.capacity);
-  n.lock = total > offset ? static_cast<uint8_t*>(device->LockVertexBuffer(n.buffer, offset, total - offset, flags))
-                          : nullptr;
-  n.locked = n.lock != nullptr;
-  n.start = n.used;
-  return n.locked;
-}
-
-bool RingFull(const VertexBufferNode& r, uint32_t bytes) { return r.capacity < r.used + bytes || r.used >= r.capacity; }
-
-VertexBufferNode* AcquireRing(GraphicsDevice* device, uint32_t bytes) {
-  BatchState& b = g_batch;
-  if (b.ring != nullptr && b.ring->capacity < bytes) {
-    DestroyNode(device, b.ring);
-  } else if (b.ring != nullptr && RingFull(*b.ring, bytes)) {
-    const bool again = b.ringWrapFrame == b.frame;
-    b.ringWrapFrame = b.frame;
-    if (again && b.ringCapacity < kRingMostBytes) {
-      b.ringCapacity *= 2;
-      DestroyNode(device, b.ring);
-    }
-  }
-  if (b.ring == nullptr) {
-    while (b.ringCapacity < bytes) b.ringCapacity *= 2;
-    b.ring = CreateNode(device, b.ringCapacity);
-    if (b.ring == nullptr) return nullptr;
-    b.ring->byteAddressed = true;
-    b.ring->capacity = b.ringCapacity;
-  }
-  VertexBufferNode& r = *b.ring;
-  if (RingFull(r, bytes)) {
-    Unlock(device, r);
-    r.used = 0;  // wrap
-  }
-  return &r;
-}
-
-VertexBufferNode* AcquirePoolNode(GraphicsDevice* device, uint32_t count) {
-  BatchState& b = g_batch;
-  for (VertexBufferNode& n : b.nodes) {
-    if (&n == b.ring || n.vertexSize != b.vertexSize || n.capacity - n.used < std::max(count, 1u)) continue;
-    if (n.lastUse + 4 < b.frame) return &n;
-  }
-  const uint32_t vertices = std::max(count, b.poolMinVertices);
-  VertexBufferNode* n = CreateNode(device, vertices * b.stride);
-  if (n == nullptr) return nullptr;
-  n->vertexSize = b.vertexSize;
-  n->stride = b.stride;
-  n->capacity = vertices;
-  return n;
-}
-
 // The ring's 2D textured batches go packed where the device draws them so:
-// a third less to copy and for the driver to read (half, in one colour). The ring keeps the room
-// the batch took (given back, it would end each following batch at the
-// ring's end sooner).
+// a third less to copy and for the driver to read (half, in one colour). The
+// ring keeps the room the batch took (given back, it would end each
+// following batch at the ring's end sooner).
 bool DrawPackedRingBatch(GraphicsDevice* device, uint32_t primitives) {
   BatchState& b = g_batch;
   VertexBufferNode& n = *b.current;
@@ -214,13 +70,18 @@ bool DrawPackedRingBatch(GraphicsDevice* device, uint32_t primitives) {
   const uint32_t count = (n.used - n.start) / GR_VERTEX_TEXTURED;
   GraphicsDevice::Packed2DForm form;
   // Plain sprites, tiles and glyphs drawn unturned at their size go as one
-  // record a quad.
+  // record a quad; records written so are summed up as they stand.
   int32_t wide = 0, high = 0;
-  const bool rects = b.primitiveType == GR_PT_QUADLIST && b.texture != 0 &&
-                     device->GetTextureSize(b.texture, &wide, &high) &&
-                     GR_PackRects2D(n.lock, int32_t(count), wide, high, &form);
-  if (!rects && !GR_PackTextured2D(n.lock, int32_t(count), &form)) return false;
-  device->UnlockVertexBuffer(n.buffer, count * GR_PackedStride(form));
+  const bool sized = b.primitiveType == GR_PT_QUADLIST && b.texture != 0 &&
+                     device->GetTextureSize(b.texture, &wide, &high);
+  if (b.rects) {
+    if (!sized || !GR_SummariseRects2D(n.lock, int32_t(count / 4), wide, high, b.rectZ, b.rectColour, &form))
+      return false;
+  } else if (!(sized && GR_PackRects2D(n.lock, int32_t(count), wide, high, &form)) &&
+             !GR_PackTextured2D(n.lock, int32_t(count), &form)) {
+    return false;
+  }
+  device->UnlockVertexBuffer(n.buffer, (form.rects ? count / 4 : count) * GR_PackedStride(form));
   n.locked = false;
   n.lock = nullptr;
   device->DrawPrimitivePacked2D(uint32_t(b.primitiveType), primitives, n.buffer, n.start, form);
@@ -255,6 +116,15 @@ void DrawBatch(GraphicsDevice* device) {
   const bool builtIn = b.vertexSize == GR_VERTEX_COLOUR || b.vertexSize == GR_VERTEX_TEXTURED ||
                        b.vertexSize == GR_VERTEX_NORMAL_TEXTURED;
   const uint8_t* vertices = !builtIn ? nullptr : b.current == nullptr ? b.block.data() : b.current->lock;
+  // Records are drawn as they stand where nothing marks the target's
+  // coverage from them.
+  if (b.rects) {
+    if (!GR_Coverage_Keeps(device->GetRenderTarget()) && DrawPackedRingBatch(device, uint32_t(primitives))) {
+      ++g_recordBatches;
+      return;
+    }
+    RectsToQuads();
+  }
   GR_Coverage_NoteBatch(device->GetRenderTarget(), uint32_t(b.primitiveType), vertices, count, b.stride);
   if (b.current != nullptr) {
     DrawNodeBatch(device, uint32_t(primitives));
@@ -263,26 +133,6 @@ void DrawBatch(GraphicsDevice* device) {
                             b.stride);
   }
   if (b.declaration != 0) device->SetVertexDeclaration(0);
-}
-
-// Room for count vertices of the recorded layout in the current method.
-void* Acquire(GraphicsDevice* device, int32_t count) {
-  BatchState& b = g_batch;
-  const size_t bytes = static_cast<size_t>(count) * b.stride;
-  if (b.method == GR_VB_METHOD_SYSTEM_MEMORY || device == nullptr) {
-    if (b.capacity < bytes || b.block.empty()) {
-      while (b.capacity < bytes) b.capacity *= 2;
-      b.block.assign(b.capacity, 0);
-    }
-    b.vertices = count;
-    return b.block.data();
-  }
-  VertexBufferNode* n = b.method == GR_VB_METHOD_RING ? AcquireRing(device, uint32_t(bytes))
-                                                      : AcquirePoolNode(device, uint32_t(count));
-  if (n == nullptr || !LockNode(device, *n)) return nullptr;
-  b.current = n;
-  n->used += n->byteAddressed ? uint32_t(bytes) : uint32_t(count);
-  return n->lock;
 }
 
 // ---------------------------------------------------------------------------
@@ -333,11 +183,33 @@ void GiveBack(int32_t count) {
   b.vertices = count > b.vertices ? 0 : b.vertices - count;
 }
 
-// The quads' room still held goes back to the open batch.
-void ReturnHeldRoom() {
+}  // namespace
+
+void gr_batch::ReturnHeldRoom() {
   GR_QuadRoom& room = gr_batch_detail::quadRoom;
   if (room.end != room.next) GiveBack(int32_t(room.end - room.next));
   room = GR_QuadRoom{};
+  GR_RectRoom& rects = gr_batch_detail::rectRoom;
+  if (rects.end != rects.next) GiveBack(int32_t(rects.end - rects.next) * 4);
+  rects = GR_RectRoom{};
+}
+
+namespace {
+
+// The records of the open batch, counted by the quads' room they took.
+int32_t RecordCount() {
+  const VertexBufferNode& n = *g_batch.current;
+  return int32_t((n.used - n.start) / (4 * GR_VERTEX_TEXTURED));
+}
+
+// The open batch's records become the quads they stand for: it goes on as
+// a batch of quads.
+void RectsToQuads() {
+  BatchState& b = g_batch;
+  if (!b.rects) return;
+  ReturnHeldRoom();
+  GR_UnpackRects2D(b.current->lock, RecordCount(), b.rectColour, b.rectZ);
+  b.rects = false;
 }
 
 }  // namespace
@@ -352,18 +224,24 @@ GR_VertexTextured* gr_batch_detail::AllocQuadAndHoldRoom(GR_Texture texture) {
 }
 
 int32_t GR_Batch_MaxVertices() { return kMaxVertices; }
+int64_t GR_Batch_RecordBatchesDrawn() { return g_recordBatches; }
 int32_t GR_Batch_MaxBytes() { return kMaxBytes; }
 void GR_Batch_SetBaseTextureStage(uint32_t stage) { g_batch.baseStage = stage; }
 uint32_t GR_Batch_BaseTextureStage() { return g_batch.baseStage; }
 
-void* GR_Batch_Alloc(uint32_t primitiveType, GR_Texture texture, uint32_t vertexSize, int32_t count) {
-  ReturnHeldRoom();
-  if (count < 0 || count > kMaxVertices) return nullptr;
+namespace {
+
+// Whether an allocation of this kind may go on in the open batch.
+bool Continues(uint32_t primitiveType, GR_Texture texture, uint32_t vertexSize) {
+  const BatchState& b = g_batch;
+  return static_cast<int32_t>(primitiveType) == b.primitiveType && texture == b.texture && vertexSize == b.vertexSize &&
+         !GR_RenderStates().AnyDirty() && !b.closed;
+}
+
+// Draws the open batch and opens one of this kind with room for count
+// vertices, or null.
+void* OpenBatch(uint32_t primitiveType, GR_Texture texture, uint32_t vertexSize, int32_t count) {
   BatchState& b = g_batch;
-  if (static_cast<int32_t>(primitiveType) == b.primitiveType && texture == b.texture && vertexSize == b.vertexSize &&
-      !GR_RenderStates().AnyDirty() && !b.closed) {
-    if (void* p = Extend(count)) return p;
-  }
   GR_Batch_Flush();
   b.primitiveType = static_cast<int32_t>(primitiveType);
   b.texture = texture;
@@ -391,6 +269,48 @@ void* GR_Batch_Alloc(uint32_t primitiveType, GR_Texture texture, uint32_t vertex
   return room;
 }
 
+}  // namespace
+
+void* GR_Batch_Alloc(uint32_t primitiveType, GR_Texture texture, uint32_t vertexSize, int32_t count) {
+  ReturnHeldRoom();
+  if (count < 0 || count > kMaxVertices) return nullptr;
+  if (Continues(primitiveType, texture, vertexSize)) {
+    RectsToQuads();  // what follows is written as vertices
+    if (void* p = Extend(count)) return p;
+  }
+  return OpenBatch(primitiveType, texture, vertexSize, count);
+}
+
+// A batch of records starts as a batch of quads whose first quad's room
+// holds the first record; each record takes its quad's room, so that the
+// records can become those quads in place.
+GR_RectRecord* gr_batch_detail::AllocRectAndHoldRoom(GR_Texture texture, float z, uint32_t colour) {
+  // A run of quads of the texture goes on as quads.
+  const GR_QuadRoom& quads = quadRoom;
+  if (quads.next != quads.end && quads.texture == texture && !quads.states->AnyDirty()) return nullptr;
+  ReturnHeldRoom();
+  BatchState& b = g_batch;
+  GraphicsDevice* device = GR_D3D_Device();
+  if (b.method != GR_VB_METHOD_RING || texture == 0 || device == nullptr || !device->DrawsPacked2D()) return nullptr;
+  const bool continues = Continues(GR_PT_QUADLIST, texture, GR_VERTEX_TEXTURED);
+  if (continues &&
+      !(b.rects && std::bit_cast<uint32_t>(b.rectZ) == std::bit_cast<uint32_t>(z) && b.rectColour == colour)) {
+    RectsToQuads();
+    return nullptr;
+  }
+  if (!continues || Extend(4) == nullptr) {
+    if (OpenBatch(GR_PT_QUADLIST, texture, GR_VERTEX_TEXTURED, 4) == nullptr) return nullptr;
+    b.rects = true;
+    b.rectZ = z;
+    b.rectColour = colour;
+  }
+  GR_RectRecord* record = reinterpret_cast<GR_RectRecord*>(b.current->lock) + (RecordCount() - 1);
+  const int32_t more = std::min(SpareVertices(), kHeldQuads * 4) / 4;
+  if (more > 0 && Extend(more * 4) != nullptr)
+    rectRoom = GR_RectRoom{record + 1, record + 1 + more, texture, z, colour, &GR_RenderStates()};
+  return record;
+}
+
 void GR_Batch_DrawStatic(uint32_t primitiveType, int32_t vertices, GR_Texture texture, GR_VertexBuffer buffer,
                          const GR_BatchLayout& layout) {
   GraphicsDevice* device = GR_D3D_Device();
@@ -409,6 +329,7 @@ void GR_Batch_DrawStatic(uint32_t primitiveType, int32_t vertices, GR_Texture te
 
 void GR_Batch_Unreserve(int32_t count) {
   ReturnHeldRoom();
+  RectsToQuads();
   GiveBack(count);
 }
 
@@ -420,60 +341,6 @@ void GR_Batch_Flush() {
   g_batch.current = nullptr;
   CloseBatch();
   GR_RenderStates().Flush();
-}
-
-void GR_Batch_SetVertexBufferMethod(int method) {
-  if (method < GR_VB_METHOD_RING || method > GR_VB_METHOD_SYSTEM_MEMORY) return;
-  GR_Batch_Flush();
-  g_batch.method = method;
-}
-int GR_Batch_VertexBufferMethod() { return g_batch.method; }
-
-void GR_Batch_SetManualClears(bool on) { g_batch.manualClears = on; }
-bool GR_Batch_ManualClears() { return g_batch.manualClears; }
-
-void GR_VertexPool_EndFrame() {
-  ReturnHeldRoom();
-  BatchState& b = g_batch;
-  GraphicsDevice* device = GR_D3D_Device();
-  for (VertexBufferNode& n : b.nodes) {
-    if (device != nullptr) Unlock(device, n);
-    if (n.touched) {
-      if (!n.byteAddressed) n.used = 0;
-      n.lastUse = b.frame;
-      n.touched = false;
-    }
-  }
-  ++b.frame;
-  b.current = nullptr;
-  CloseBatch();
-  if (b.manualClears) b.poolMinVertices = kPoolMinVerticesManualClears;
-}
-
-void GR_VertexPool_FreeAll() {
-  GraphicsDevice* device = GR_D3D_Device();
-  if (device != nullptr) {
-    for (VertexBufferNode& n : g_batch.nodes) {
-      Unlock(device, n);
-      device->ReleaseVertexBuffer(n.buffer);
-    }
-  }
-  GR_VertexPool_Forget();
-}
-
-void GR_VertexPool_Forget() {
-  CloseBatch();
-  BatchState& b = g_batch;
-  b.nodes.clear();
-  b.ring = b.current = nullptr;
-  b.ringCapacity = kStartCapacity;
-  b.ringWrapFrame = -1;
-  b.poolMinVertices = kPoolMinVertices;
-  b.created = 0;
-  b.createdBytes = 0;
-  b.block.clear();
-  b.block.shrink_to_fit();
-  b.capacity = kStartCapacity;
 }
 
 void GR_SetTextureBlending(bool on) {

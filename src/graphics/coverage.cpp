@@ -91,6 +91,8 @@ void GR_Coverage_Clear(GR_Texture target, int32_t width, int32_t height) {
   k.read = false;
 }
 
+bool GR_Coverage_Keeps(GR_Texture target) { return g_coverage.find(target) != g_coverage.end(); }
+
 void GR_Coverage_CoverAll(GR_Texture target) { g_coverage.erase(target); }
 void GR_Coverage_Forget(GR_Texture target) { g_coverage.erase(target); }
 

@@ -11,3 +11,6 @@
 // layout of its own, or vertices kept on the device) covers the target whole.
 void GR_Coverage_NoteBatch(GR_Texture target, uint32_t primitiveType, const uint8_t* vertices, int32_t count,
                            uint32_t stride);
+// Whether the target's coverage is kept: only then does a batch drawn into
+// it need to be noted (as its vertices).
+bool GR_Coverage_Keeps(GR_Texture target);

@@ -175,6 +175,15 @@ void RestoreQuads(unsigned char* bytes, int32_t count, bool oneColour, uint32_t 
 constexpr float kLongestSide = 252;
 constexpr float kSizeSlack = 1.0f / 256;
 
+// Whether a rectangle's sides, wide x high units, show texelsWide x
+// texelsHigh texels one to a unit: within the rasteriser's 1/256 pixel (a
+// corner at a fractional place plus a whole size rounds to the float grid
+// there), and within the longest side. False for a NaN or infinite side.
+bool SidesFit(float wide, float high, float texelsWide, float texelsHigh) {
+  return std::fabs(wide - texelsWide) <= kSizeSlack && std::fabs(high - texelsHigh) <= kSizeSlack &&
+         wide <= kLongestSide && high <= kLongestSide;
+}
+
 // The texture side of the last quad: its two corners' coordinates, bit for
 // bit, what they pack to and the size they show in texels. Quads of one
 // image repeat them, so most quads skip the conversions.
@@ -255,12 +264,9 @@ bool PacksAsRect(const GR_VertexTextured* q, uint32_t z, float texelsWide, float
     t->wide = (q[2].u - q[0].u) * texelsWide;
     t->high = (q[2].v - q[0].v) * texelsHigh;
   }
-  // Within the rasteriser's 1/256 pixel: a corner at a fractional place
-  // plus a whole size rounds to the float grid there.
   const float wide = std::fabs(q[2].x - q[0].x), high = std::fabs(q[2].y - q[0].y);
   *wideOut = wide, *highOut = high;
-  return std::fabs(wide - t->wide) <= kSizeSlack && std::fabs(high - t->high) <= kSizeSlack && wide <= kLongestSide &&
-         high <= kLongestSide;  // false for a NaN or infinite side
+  return SidesFit(wide, high, t->wide, t->high);
 }
 
 // Whether a place lies exactly half a unit past a whole one: only there
@@ -274,6 +280,29 @@ bool OnHalfUnit(float at) {
   return float(whole) == twice && (whole & 1) != 0;
 }
 
+// What a draw of rectangles tells the device of them, gathered one
+// rectangle (wide x high units at x `left`, its texels from column u0 in
+// 1/32768ths) at a time.
+class RectsSummary {
+ public:
+  explicit RectsSummary(int32_t texelsWide) : unitsToTexels_(float(texelsWide) / kUnits) {}
+  void Add(float wide, float high, float left, float u0) {
+    const float longer = std::max(wide, high);
+    largest_ = std::max(largest_, longer);
+    area_ += wide * high;
+    squares_ += (longer + 2) * (longer + 2);
+    halfUnitColumns_ = halfUnitColumns_ || OnHalfUnit(left - u0 * unitsToTexels_);
+  }
+  GraphicsDevice::Packed2DForm Form(float z, bool oneColour, uint32_t colour) const {
+    return GraphicsDevice::Packed2DForm{z, oneColour, colour, true, largest_, halfUnitColumns_, area_, squares_};
+  }
+
+ private:
+  float unitsToTexels_;
+  float largest_ = 0, area_ = 0, squares_ = 0;
+  bool halfUnitColumns_ = false;
+};
+
 }  // namespace
 
 // One pass, forward and in place: record i ends before quad i + 1 begins.
@@ -283,9 +312,8 @@ bool GR_PackRects2D(void* vertices, int32_t count, int32_t texelsWide, int32_t t
   auto* bytes = static_cast<unsigned char*>(vertices);
   const auto first = Load<GR_VertexTextured>(bytes, 0);
   const uint32_t z = Bits(first.z);
-  bool oneColour = true, halfUnitColumns = false;
-  float largest = 0, area = 0, squares = 0;
-  const float unitsToTexels = float(texelsWide) / kUnits;
+  bool oneColour = true;
+  RectsSummary summary(texelsWide);
   TextureCorners corners;
   const int32_t quads = count / 4;
   for (int32_t i = 0; i < quads; ++i) {
@@ -297,13 +325,8 @@ bool GR_PackRects2D(void* vertices, int32_t count, int32_t texelsWide, int32_t t
       RestoreQuads(bytes, i, oneColour, first.colour, first.z);
       return false;
     }
-    const float longer = std::max(wide, high);
-    largest = std::max(largest, longer);
-    area += wide * high;
-    squares += (longer + 2) * (longer + 2);
     // u0 is the low half of the top-left word (the record's u0, v0).
-    const float u0 = float(corners.topLeftWord & 0xFFFF);
-    halfUnitColumns = halfUnitColumns || OnHalfUnit(q[0].x - u0 * unitsToTexels);
+    summary.Add(wide, high, q[0].x, float(corners.topLeftWord & 0xFFFF));
     const uint32_t colour = q[0].colour;
     if (oneColour && colour != first.colour) {
       WidenRects(bytes, i, first.colour);
@@ -323,12 +346,55 @@ bool GR_PackRects2D(void* vertices, int32_t count, int32_t texelsWide, int32_t t
     std::memcpy(at + offsetof(Rect, u1), &corners.bottomRightWord, sizeof corners.bottomRightWord);
     if (!oneColour) std::memcpy(at + offsetof(Rect, colour), &colour, sizeof colour);
   }
-  *form = GraphicsDevice::Packed2DForm{first.z, oneColour, oneColour ? first.colour : 0, true, largest, halfUnitColumns,
-                                       area,    squares};
+  *form = summary.Form(first.z, oneColour, oneColour ? first.colour : 0);
   return true;
 }
 
 uint32_t GR_PackedStride(const GraphicsDevice::Packed2DForm& form) {
   if (form.rects) return form.oneColour ? uint32_t(sizeof(OneColourRect)) : uint32_t(sizeof(Rect));
   return form.oneColour ? uint32_t(sizeof(OneColour)) : uint32_t(sizeof(Packed));
+}
+
+bool GR_PackTexturePair(float u, float v, uint32_t* word) {
+  const float pair[2] = {u, v};
+  return UnitsOfBoth(reinterpret_cast<const unsigned char*>(pair), word);
+}
+
+// Records of one image repeat their texture coordinates: those, and the
+// texels they show, are looked at again only when they change. Each field
+// is read where it lies: a record read whole and then in parts would stall
+// on every record.
+bool GR_SummariseRects2D(const void* records, int32_t count, int32_t texelsWide, int32_t texelsHigh, float z,
+                         uint32_t colour, GraphicsDevice::Packed2DForm* form) {
+  const auto* bytes = static_cast<const unsigned char*>(records);
+  RectsSummary summary(texelsWide);
+  uint64_t lastCorners = 0;
+  float wideTexels = 0, highTexels = 0, u0 = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    const unsigned char* at = bytes + size_t(i) * sizeof(OneColourRect);
+    float box[4];  // left, top, right, bottom
+    uint64_t corners;
+    std::memcpy(box, at + offsetof(OneColourRect, left), sizeof box);
+    std::memcpy(&corners, at + offsetof(OneColourRect, u0), sizeof corners);
+    const float left = box[0], top = box[1], right = box[2], bottom = box[3];
+    if (i == 0 || corners != lastCorners) {
+      OneColourRect r;
+      std::memcpy(&r.u0, &corners, sizeof corners);
+      if (r.u0 > r.u1 || r.v0 > r.v1) return false;
+      // As GR_PackRects2D finds them from the quad's coordinates.
+      wideTexels = (float(r.u1) / kUnits - float(r.u0) / kUnits) * float(texelsWide);
+      highTexels = (float(r.v1) / kUnits - float(r.v0) / kUnits) * float(texelsHigh);
+      u0 = float(r.u0);
+      lastCorners = corners;
+    }
+    const float wide = right - left, high = bottom - top;
+    if (!(left <= right && top <= bottom) || !SidesFit(wide, high, wideTexels, highTexels)) return false;
+    summary.Add(wide, high, left, u0);
+  }
+  *form = summary.Form(z, true, colour);
+  return true;
+}
+
+void GR_UnpackRects2D(void* records, int32_t count, uint32_t colour, float z) {
+  RestoreQuads(static_cast<unsigned char*>(records), count, true, colour, z);
 }

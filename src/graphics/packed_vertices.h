@@ -27,3 +27,15 @@ bool GR_PackRects2D(void* vertices, int32_t count, int32_t texelsWide, int32_t t
                     GraphicsDevice::Packed2DForm* form);
 // The bytes a packed vertex (or record) of the form takes.
 uint32_t GR_PackedStride(const GraphicsDevice::Packed2DForm& form);
+// A texture coordinate pair in 1/32768ths, u in the low half of `*word` and
+// v in the high; false unless the packed form holds both exactly.
+bool GR_PackTexturePair(float u, float v, uint32_t* word);
+// The summary GR_PackRects2D gives of quads already written as count
+// one-colour records (GR_Batch_AllocRect) at depth z: false where a record
+// is not drawn one texel of the texelsWide x texelsHigh texture to a unit,
+// is mirrored, has a side over 252 or is not finite.
+bool GR_SummariseRects2D(const void* records, int32_t count, int32_t texelsWide, int32_t texelsHigh, float z,
+                         uint32_t colour, GraphicsDevice::Packed2DForm* form);
+// The quads count one-colour records at depth z stand for, in place: quad i
+// over the 96 bytes from record i's quad's start.
+void GR_UnpackRects2D(void* records, int32_t count, uint32_t colour, float z);

@@ -6,6 +6,7 @@
 #include "graphics/pipeline.h"
 #include "graphics/texture.h"
 #include "content_scissor.h"
+#include "packed_vertices.h"
 
 namespace {
 
@@ -280,13 +281,23 @@ bool GR_Texture_DrawTiled(int32_t id, float xorigin, float yorigin, float x, flo
 // Texture-page entries
 // ---------------------------------------------------------------------------
 
+GR_EntryQuad GR_EntryQuad_Make(GR_Texture device, float uL, float vT, float uR, float vB, float left, float top,
+                               float width, float height) {
+  GR_EntryQuad q{device, uL, vT, uR, vB, left, top, width, height};
+  uint32_t topLeft = 0, bottomRight = 0;
+  if (uL <= uR && vT <= vB && GR_PackTexturePair(uL, vT, &topLeft) && GR_PackTexturePair(uR, vB, &bottomRight)) {
+    q.recordable = true;
+    q.u0 = uint16_t(topLeft), q.v0 = uint16_t(topLeft >> 16);
+    q.u1 = uint16_t(bottomRight), q.v1 = uint16_t(bottomRight >> 16);
+  }
+  return q;
+}
+
 bool GR_EntryQuad_Resolve(const TexturePageEntry* entry, GR_EntryQuad* out) {
   EntryPage e;
   if (!EntryPageOf(entry, &e)) return false;
-  // clang-format off
-  *out = GR_EntryQuad{e.page.device, e.uL, e.vT, e.uR, e.vB, float(entry->targetX), float(entry->targetY),
-                      TargetSide(entry->targetWidth), TargetSide(entry->targetHeight)};
-  // clang-format on
+  *out = GR_EntryQuad_Make(e.page.device, e.uL, e.vT, e.uR, e.vB, float(entry->targetX), float(entry->targetY),
+                           TargetSide(entry->targetWidth), TargetSide(entry->targetHeight));
   return true;
 }
 

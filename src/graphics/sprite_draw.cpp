@@ -131,21 +131,18 @@ void GR_Sprite_DrawSimple(const CSprite& sprite, int32_t frame, float x, float y
   if (!drawn) ReportFailure(sprite);
 }
 
-const GR_SpriteRun::Frame* GR_SpriteRun::Find(int32_t spriteIndex, int32_t frame) {
-  Frame& f = frames_[(uint32_t(spriteIndex) * 31u + uint32_t(frame)) % kFrames];
-  if (f.generation != generation_ || f.spriteIndex != spriteIndex || f.frame != frame) {
-    f = Frame{generation_, spriteIndex, frame, nullptr, nullptr, GR_EntryQuad{}};
-    const CSprite* sprite = Sprite_Get(spriteIndex);
-    GR_Image image;
-    // Vector and skeleton sprites, frames without image or in textures of
-    // their own, and pages not in use are the general drawers' to handle.
-    if (sprite != nullptr && Bitmap(*sprite) && GR_Sprite_FrameImage(*sprite, frame, &image) &&
-        image.entry != nullptr && GR_EntryQuad_Resolve(image.entry, &f.quad)) {
-      f.sprite = sprite;
-      f.entry = image.entry;
-      f.xOrigin = float(sprite->xOrigin), f.yOrigin = float(sprite->yOrigin);
-      f.cullRadius = sprite->cullRadius;
-    }
+const GR_SpriteRun::Frame* GR_SpriteRun::Resolve(Frame& f, int32_t spriteIndex, int32_t frame) {
+  f = Frame{generation_, spriteIndex, frame, nullptr, nullptr, GR_EntryQuad{}};
+  const CSprite* sprite = Sprite_Get(spriteIndex);
+  GR_Image image;
+  // Vector and skeleton sprites, frames without image or in textures of
+  // their own, and pages not in use are the general drawers' to handle.
+  if (sprite != nullptr && Bitmap(*sprite) && GR_Sprite_FrameImage(*sprite, frame, &image) && image.entry != nullptr &&
+      GR_EntryQuad_Resolve(image.entry, &f.quad)) {
+    f.sprite = sprite;
+    f.entry = image.entry;
+    f.xOrigin = float(sprite->xOrigin), f.yOrigin = float(sprite->yOrigin);
+    f.cullRadius = sprite->cullRadius;
   }
   return f.sprite != nullptr ? &f : nullptr;
 }

@@ -1,8 +1,8 @@
 // The tiles a batch marks in a surface's coverage, on the OpenGL back end:
-// whatever a batch is (sprite quads on and off whole pixels, turned quads,
-// lines, points, slivers of triangles) and however the view maps it
-// (offset, scaled, turned), every pixel the driver draws of it lies on a
-// tile its coverage marks.
+// whatever a batch is (sprite quads on and off whole pixels, sprites written
+// as records, turned quads, lines, points, slivers of triangles) and however
+// the view maps it (offset, scaled, turned), every pixel the driver draws of
+// it lies on a tile its coverage marks.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -60,6 +60,14 @@ TEST_F(GLPixelsCoverage, EveryPixelABatchDrawsLiesOnATileItMarks) {
          GR_Draw_Line(160, 5, 160, 60);
          GR_Draw_Line(200, 100, 230, 170);
          GR_Draw_Line(63.5f, 120, 63.5f, 121);
+       }},
+      {"sprites written as records", wholeView,
+       [white] {
+         // 2 x 2 texels each, drawn at their size.
+         const GR_EntryQuad quad = GR_EntryQuad_Make(white, 0, 0, 1, 1, 0, 0, 2, 2);
+         const uint32_t argb[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+         for (const auto& [x, y] : {std::pair{30.5f, 30.5f}, {95.25f, 10.75f}, {0.f, 190.f}, {254.f, 0.f}})
+           ASSERT_TRUE(GR_EntryQuad_DrawPlain(quad, x, y, argb));
        }},
       {"points", wholeView,
        [] {

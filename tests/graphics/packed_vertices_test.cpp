@@ -147,6 +147,15 @@ struct RectCase {
   void (*change)(GR_VertexTextured* quad) = nullptr;  // then made to one corner
 };
 
+// An unmirrored sprite quad at z 5 over (x0, y0)-(x1, y1), showing texels
+// (u0, v0)-(u1, v1) of a 64 x 32 texture.
+void AddBoxQuad(std::vector<GR_VertexTextured>& v, float x0, float y0, float x1, float y1, float u0, float v0, float u1,
+                float v1, uint32_t colour = kColour) {
+  const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
+  const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
+  for (int k = 0; k < 4; ++k) v.push_back({xs[k], ys[k], 5, colour, us[k] / 64, vs[k] / 32});
+}
+
 // Whether some rectangle's texel columns start half a unit past a whole x
 // (the first quad's at 2 from texel 8 never do).
 TEST(PackedVertices, RectanglesTellWhetherTexelColumnsStartOnHalfUnits) {
@@ -261,10 +270,7 @@ TEST(PackedVertices, RectanglesMetByASecondColourKeepTheirRecords) {
     for (int i = 0; i < kQuads; ++i) {
       const float x0 = float(i * 3), y0 = float(i % 7), x1 = x0 + 16, y1 = y0 + 8;
       const float u0 = float(i % 4) * 8, v0 = float(i % 3) * 4, u1 = u0 + 16, v1 = v0 + 8;
-      const uint32_t colour = i < second ? kColour : 0xFF000000u + uint32_t(i);
-      const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
-      const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
-      for (int k = 0; k < 4; ++k) v.push_back({xs[k], ys[k], 5, colour, us[k] / 64, vs[k] / 32});
+      AddBoxQuad(v, x0, y0, x1, y1, u0, v0, u1, v1, i < second ? kColour : 0xFF000000u + uint32_t(i));
     }
     const std::vector<GR_VertexTextured> before = v;
     GraphicsDevice::Packed2DForm form;
@@ -283,6 +289,64 @@ TEST(PackedVertices, RectanglesMetByASecondColourKeepTheirRecords) {
     }
     EXPECT_EQ(wrong, 0);
   }
+}
+
+// Records written directly (GR_Batch_AllocRect) sum up as the quads they
+// stand for pack: the same form, or none where those quads would not go as
+// records.
+TEST(PackedVertices, RecordsWrittenDirectlySumUpAsTheirQuadsPack) {
+  const float nan = std::nanf("");
+  const RectCase cases[] = {
+      {"at its size", 10.5f, 3.25f, 26.5f, 11.25f, 0, 0, 16, 8},
+      {"at a half unit from a half texel", 10.5f, 3, 26.5f, 11, 0.5f, 0, 16.5f, 8},
+      {"at a place a float holds roughly", 1000.3f, 3, 1000.3f + 16, 11, 0, 0, 16, 8},
+      {"the first's texels again", 40, 20, 48, 24, 8, 4, 16, 8},
+      {"mirrored left to right", 26.5f, 3.25f, 10.5f, 11.25f, 0, 0, 16, 8, kColour, false},
+      {"its texture upside down", 10.5f, 3.25f, 26.5f, 11.25f, 0, 8, 16, 0, kColour, false},
+      {"enlarged", 10, 3, 27, 11, 0, 0, 16, 8, kColour, false},
+      {"a NaN corner", nan, 3, 26, 11, 0, 0, 16, 8, kColour, false},
+  };
+  for (const RectCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<GR_VertexTextured> quads;
+    std::vector<GraphicsDevice::Packed2DOneColourRect> records;
+    auto add = [&](float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1) {
+      AddBoxQuad(quads, x0, y0, x1, y1, u0, v0, u1, v1);
+      // Texels of 64 x 32 in 1/32768ths of the texture.
+      records.push_back(
+          {x0, y0, x1, y1, uint16_t(u0 * 512), uint16_t(v0 * 1024), uint16_t(u1 * 512), uint16_t(v1 * 1024)});
+    };
+    add(2, 2, 10, 6, 8, 4, 16, 8);
+    add(c.x0, c.y0, c.x1, c.y1, c.u0, c.v0, c.u1, c.v1);
+    GraphicsDevice::Packed2DForm packed, summed;
+    ASSERT_EQ(GR_PackRects2D(quads.data(), int32_t(quads.size()), 64, 32, &packed), c.packs);
+    ASSERT_EQ(GR_SummariseRects2D(records.data(), int32_t(records.size()), 64, 32, 5, kColour, &summed), c.packs);
+    if (!c.packs) continue;
+    EXPECT_EQ(summed.z, packed.z);
+    EXPECT_EQ(summed.oneColour, packed.oneColour);
+    EXPECT_EQ(summed.colour, packed.colour);
+    EXPECT_EQ(summed.rects, packed.rects);
+    EXPECT_EQ(summed.largest, packed.largest);
+    EXPECT_EQ(summed.halfUnitColumns, packed.halfUnitColumns);
+    EXPECT_EQ(summed.area, packed.area);
+    EXPECT_EQ(summed.squares, packed.squares);
+  }
+}
+
+// The quads records stand for, in place, are the quads they were made of.
+TEST(PackedVertices, RecordsUnpackToTheQuadsTheyStandFor) {
+  std::vector<GR_VertexTextured> v;
+  for (int i = 0; i < 9; ++i) {
+    const float x0 = float(i * 3) + 0.25f, y0 = float(i % 5), x1 = x0 + 16, y1 = y0 + 8;
+    const float u0 = float(i % 4) * 8, v0 = float(i % 3) * 4;
+    AddBoxQuad(v, x0, y0, x1, y1, u0, v0, u0 + 16, v0 + 8);
+  }
+  const std::vector<GR_VertexTextured> before = v;
+  GraphicsDevice::Packed2DForm form;
+  ASSERT_TRUE(GR_PackRects2D(v.data(), int32_t(v.size()), 64, 32, &form));
+  ASSERT_TRUE(form.oneColour);
+  GR_UnpackRects2D(v.data(), int32_t(v.size() / 4), kColour, 5);
+  EXPECT_EQ(std::memcmp(v.data(), before.data(), v.size() * sizeof before[0]), 0);
 }
 
 }  // namespace

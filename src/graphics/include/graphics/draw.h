@@ -184,7 +184,16 @@ struct GR_EntryQuad {
   float uL = 0, vT = 0, uR = 0, vB = 0;
   // The trimmed image inside the frame (a side of 0 counts as 1).
   float left = 0, top = 0, width = 0, height = 0;
+  // Its box is written as a record (GR_Batch_AllocRect) where the texture
+  // coordinates go into one unmirrored and exactly: (uL, vT) and (uR, vB)
+  // in 1/32768ths.
+  bool recordable = false;
+  uint16_t u0 = 0, v0 = 0, u1 = 0, v1 = 0;
 };
+// The quad of a picture at texture coordinates (uL, vT)-(uR, vB) of
+// `device`, trimmed to the box (left, top, width, height) of its frame.
+GR_EntryQuad GR_EntryQuad_Make(GR_Texture device, float uL, float vT, float uR, float vB, float left, float top,
+                               float width, float height);
 // False for a null entry or one whose page is not in use.
 bool GR_EntryQuad_Resolve(const TexturePageEntry* entry, GR_EntryQuad* out);
 bool GR_EntryQuad_Draw(const GR_EntryQuad& quad, float x, float y);
@@ -195,10 +204,17 @@ void GR_EntryQuad_PlainColours(uint32_t argb[4]);
 // GR_EntryQuad_Draw in colours a drawer found once with the above: inline,
 // as it is the draw of every plain sprite.
 inline bool GR_EntryQuad_DrawPlain(const GR_EntryQuad& q, float x, float y, const uint32_t argb[4]) {
+  const float x0 = x + q.left, y0 = y + q.top, x1 = x + (q.left + q.width), y1 = y + (q.top + q.height);
+  const float z = GR_D3D_GetDepth();
+  if (q.recordable && argb[0] == argb[1] && argb[0] == argb[2] && argb[0] == argb[3]) {
+    if (GR_RectRecord* r = GR_Batch_AllocRect(q.device, z, argb[0])) {
+      *r = GR_RectRecord{x0, y0, x1, y1, q.u0, q.v0, q.u1, q.v1};
+      return true;
+    }
+  }
   GR_VertexTextured* v = GR_Batch_AllocQuad(q.device);
   if (v == nullptr) return false;
-  GR_WriteBoxQuad(v, x + q.left, y + q.top, x + (q.left + q.width), y + (q.top + q.height), GR_D3D_GetDepth(), argb,
-                  q.uL, q.vT, q.uR, q.vB);
+  GR_WriteBoxQuad(v, x0, y0, x1, y1, z, argb, q.uL, q.vT, q.uR, q.vB);
   return true;
 }
 bool GR_EntryQuad_DrawExt(const GR_EntryQuad& quad, float xorigin, float yorigin, float x, float y, float xscale,
@@ -305,7 +321,14 @@ class GR_SpriteRun {
   // direct-mapped slot each; a frame resolved in an earlier generation is
   // resolved again.
   static constexpr uint32_t kFrames = 32;
-  const Frame* Find(int32_t sprite, int32_t frame);
+  const Frame* Find(int32_t sprite, int32_t frame) {
+    Frame& f = frames_[(uint32_t(sprite) * 31u + uint32_t(frame)) % kFrames];
+    if (f.generation == generation_ && f.spriteIndex == sprite && f.frame == frame)
+      return f.sprite != nullptr ? &f : nullptr;
+    return Resolve(f, sprite, frame);
+  }
+  // The frame resolved into its slot.
+  const Frame* Resolve(Frame& slot, int32_t sprite, int32_t frame);
   // How the view culls, as read in a generation.
   struct View {
     uint32_t generation = 0;

@@ -8,6 +8,7 @@
 // full, or when anything that changes the device directly flushes.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -80,6 +81,40 @@ inline GR_VertexTextured* GR_Batch_AllocQuad(GR_Texture texture) {
   }
   return gr_batch_detail::AllocQuadAndHoldRoom(texture);
 }
+// Room for one quad written as the record the device draws it from
+// (GraphicsDevice::Packed2DOneColourRect): an unmirrored axis-aligned box in
+// one colour at depth z, its texture coordinates in 1/32768ths, as
+// GR_WriteBoxQuad would write it with those values. Where the device draws
+// such records, a batch of them goes to it as written; before the batch takes
+// anything else, and wherever they are not drawn so, they become the quads
+// they stand for. Null where the open batch takes no record (another draw's
+// quads of the texture, another depth or colour, a device or method without
+// records): the caller writes the quad.
+using GR_RectRecord = GraphicsDevice::Packed2DOneColourRect;
+struct GR_RectRoom {
+  GR_RectRecord* next = nullptr;
+  GR_RectRecord* end = nullptr;
+  GR_Texture texture = 0;
+  float z = 0;
+  uint32_t colour = 0;
+  const CRenderStateManager* states = nullptr;  // a pending change ends the batch
+};
+namespace gr_batch_detail {
+inline constinit GR_RectRoom rectRoom;
+GR_RectRecord* AllocRectAndHoldRoom(GR_Texture texture, float z, uint32_t colour);
+}  // namespace gr_batch_detail
+inline GR_RectRecord* GR_Batch_AllocRect(GR_Texture texture, float z, uint32_t colour) {
+  GR_RectRoom& room = gr_batch_detail::rectRoom;
+  // One depth bit for bit, as the device's form holds one for the draw.
+  if (room.next != room.end && room.texture == texture &&
+      std::bit_cast<uint32_t>(room.z) == std::bit_cast<uint32_t>(z) && room.colour == colour &&
+      !room.states->AnyDirty()) {
+    return room.next++;
+  }
+  return gr_batch_detail::AllocRectAndHoldRoom(texture, z, colour);
+}
+// The batches of records that went to the device as written, so far (tests).
+int64_t GR_Batch_RecordBatchesDrawn();
 // Writes an axis-aligned quad: top-left, top-right, bottom-right,
 // bottom-left, each in its own colour.
 inline void GR_WriteBoxQuad(GR_VertexTextured* v, float x0, float y0, float x1, float y1, float z,
