@@ -1,5 +1,8 @@
 // The last refill of a map kept by this thread, read back by finds on the
-// same thread while no map can have changed since.
+// same thread while no map can have changed since, and applied to the map
+// only when somebody takes the lock (ds_kept_refill.h).
+#include "ds_kept_refill.h"
+
 #include <cstdint>
 
 #include "core/value.h"
@@ -17,12 +20,37 @@ struct KeptRefill {
 };
 thread_local KeptRefill t_kept;
 
+// The refill put off: the filler's pairs, which it leaves as they are until
+// its next kept refill, made with the lock held as this is read.
+struct PutOffRefill {
+  int32_t count;
+  const RValue* keys;
+  const RValue* values;
+};
+constinit PutOffRefill g_putOffPairs{};
+
 }  // namespace
 
+namespace ds_kept_refill {
+
+constinit CDS_Map* g_putOff = nullptr;
+
+void ApplyPutOff() {
+  CDS_Map* map = g_putOff;
+  // Cleared first: the refill may take the lock again.
+  g_putOff = nullptr;
+  map->Refill(g_putOffPairs.count, g_putOffPairs.keys, g_putOffPairs.values);
+}
+
+}  // namespace ds_kept_refill
+
 void DS_MapRefillKept(int32_t id, CDS_Map* map, int32_t count, const RValue* keys, const RValue* values) {
-  map->Refill(count, keys, values);
-  // As many entries as keys: each key is one of its own.
-  t_kept = {double(id), map->Size() == count ? count : 0, DS_LockTakings(), keys, values};
+  // A refill of another map still put off goes first; one of this map is
+  // replaced, unseen.
+  if (ds_kept_refill::g_putOff != nullptr && ds_kept_refill::g_putOff != map) ds_kept_refill::ApplyPutOff();
+  ds_kept_refill::g_putOff = map;
+  g_putOffPairs = {count, keys, values};
+  t_kept = {double(id), count, DS_LockTakings(), keys, values};
 }
 
 bool DS_MapFindKept(const RValue* map, int32_t count, const RValue* const* keys, RValue* results) {

@@ -1,8 +1,10 @@
 // Game code that, inside a networking event, destroys the socket being read
 // or deletes the event's buffer: the poll goes on safely.
+#include <atomic>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include "net_fixture.h"
 
@@ -179,6 +181,70 @@ TEST_F(Reentry, ThePollsKeysAskedOfAnotherMapFindThatMapsValues) {
     EXPECT_EQ(read[c.reversed ? 1 : 0].real, c.type) << asking;
     EXPECT_EQ(read[c.reversed ? 0 : 1].real, c.id) << asking;
   }
+}
+
+// The map is refilled for each event only when somebody takes the
+// structures' lock: whatever takes it first, on this thread or another,
+// finds the last event's pairs, however many events came since it last
+// looked.
+TEST_F(Reentry, EveryReaderOfTheEventMapFindsTheLastEventsPairs) {
+  const struct {
+    const char* reader;
+    std::function<Value(int32_t map, const char* key)> find;
+  } kReaders[] = {
+      {"ds_map_find_value",
+       [](int32_t map, const char* key) {
+         return CallBuiltin("ds_map_find_value", {R(map), S(key)});
+       }},
+      {"another thread",
+       [](int32_t map, const char* key) {
+         const RValue* asked = RValue_SharedText(key);
+         Value found;
+         std::thread([&] { DS_MapFindValues(R(map).get(), 1, &asked, found.get()); }).join();
+         return found;
+       }},
+      {"the map's entries",
+       [](int32_t map, const char* key) {
+         const CDS_MapEntry* entry = DS_GetMap(map)->Find(Value(key).get());
+         return entry != nullptr ? Value(entry->value) : Value();
+       }},
+  };
+  for (const auto& reader : kReaders) {
+    for (const int events : {1, 2, 5}) {
+      int32_t map = -1;
+      for (int e = 1; e <= events; ++e)
+        map = Network_DataEventMap(3, 5, 7 + e, 12 * e, e % 2 ? "10.0.0.2" : "10.0.0.3", 6510);
+      EXPECT_EQ(reader.find(map, "buffer"), R(7 + events)) << reader.reader << ", " << events;
+      EXPECT_EQ(reader.find(map, "size"), R(12 * events)) << reader.reader << ", " << events;
+      EXPECT_EQ(reader.find(map, "ip"), S(events % 2 ? "10.0.0.2" : "10.0.0.3")) << reader.reader << ", " << events;
+      EXPECT_EQ(CallBuiltin("ds_map_size", {R(map)}), R(6)) << reader.reader << ", " << events;
+      DS_DestroyAll();
+    }
+  }
+}
+
+// Events put while another thread reads the map over and over: the pairs
+// are written with the lock held, which the reader's takings apply.
+TEST_F(Reentry, EventsPutWhileAnotherThreadReadsTheMap) {
+  const int32_t map = Network_DataEventMap(3, 5, 7, 0, "10.0.0.2", 6510);
+  std::atomic<bool> done{false};
+  std::atomic<int> wrong{0};
+  const RValue* size = RValue_SharedText("size");
+  std::thread reader([&] {
+    const RValue id = RValue_MakeReal(map);
+    double last = 0;
+    while (!done.load()) {
+      RValue found = RValue_MakeUndefined();
+      DS_MapFindValues(&id, 1, &size, &found);
+      if (found.Kind() != VALUE_REAL || found.real < last) wrong.fetch_add(1);
+      if (found.Kind() == VALUE_REAL) last = found.real;
+    }
+  });
+  for (int e = 1; e <= 2000; ++e) Network_DataEventMap(3, 5, 7, e, e % 2 ? "10.0.0.2" : "10.0.0.3", 6510);
+  done.store(true);
+  reader.join();
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_EQ(CallBuiltin("ds_map_find_value", {R(map), S("size")}), R(2000));
 }
 
 TEST_F(Reentry, TheNetworkDumpShowsOffsetsBytesAndLetters) {
