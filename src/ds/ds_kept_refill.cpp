@@ -29,6 +29,12 @@ struct PutOffRefill {
 };
 constinit PutOffRefill g_putOffPairs{};
 
+// A filler's pairs go with its thread: a taking of the lock as the thread
+// ends applies a refill still put off while they are there.
+struct PutOffFlush {
+  ~PutOffFlush() { const DSLockGuard hold; }
+};
+
 }  // namespace
 
 namespace ds_kept_refill {
@@ -45,6 +51,7 @@ void ApplyPutOff() {
 }  // namespace ds_kept_refill
 
 void DS_MapRefillKept(int32_t id, CDS_Map* map, int32_t count, const RValue* keys, const RValue* values) {
+  thread_local const PutOffFlush flushAtThreadEnd;
   // A refill of another map still put off goes first; one of this map is
   // replaced, unseen.
   if (ds_kept_refill::g_putOff != nullptr && ds_kept_refill::g_putOff != map) ds_kept_refill::ApplyPutOff();

@@ -247,6 +247,16 @@ TEST_F(Reentry, EventsPutWhileAnotherThreadReadsTheMap) {
   EXPECT_EQ(CallBuiltin("ds_map_find_value", {R(map), S("size")}), R(2000));
 }
 
+// An event put by a thread that then ends: its pairs go with the thread, and
+// the map still finds them after a later thread has taken its memory.
+TEST_F(Reentry, TheLastEventOfAThreadThatEndedStaysInTheMap) {
+  int32_t map = -1;
+  std::thread([&] { map = Network_DataEventMap(3, 5, 9, 40, "10.0.0.4", 6510); }).join();
+  std::thread([] {}).join();
+  EXPECT_EQ(CallBuiltin("ds_map_find_value", {R(map), S("size")}), R(40));
+  EXPECT_EQ(CallBuiltin("ds_map_find_value", {R(map), S("ip")}), S("10.0.0.4"));
+}
+
 TEST_F(Reentry, TheNetworkDumpShowsOffsetsBytesAndLetters) {
   const uint8_t bytes[18] = {'A', 'b', '0', ' ', 0xff, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 'z', '!'};
   Network_HexDump("RCV : ", bytes, 18);
