@@ -51,9 +51,9 @@ void DS_LockLeavingRefillPutOff() {
 }
 void DS_Lock() {
   DS_LockLeavingRefillPutOff();
-  // Whoever takes the lock may read the map: it holds its refill from now.
+  // The filler's thread may read the map from now: it holds its refill.
   if (ds_kept_refill::g_putOff != nullptr) [[unlikely]]
-    ds_kept_refill::ApplyPutOff();
+    ds_kept_refill::ApplyPutOffOfThisThread();
 }
 uint64_t DS_LockTakings() { return g_dsTakings.load(std::memory_order_relaxed); }
 void DS_Unlock() { g_dsLock.unlock(); }

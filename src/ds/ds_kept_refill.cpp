@@ -1,6 +1,6 @@
 // The last refill of a map kept by this thread, read back by finds on the
 // same thread while no map can have changed since, and applied to the map
-// only when somebody takes the lock (ds_kept_refill.h).
+// only when that thread takes the lock again (ds_kept_refill.h).
 #include "ds_kept_refill.h"
 
 #include <cstdint>
@@ -35,28 +35,48 @@ struct PutOffFlush {
   ~PutOffFlush() { const DSLockGuard hold; }
 };
 
+// The filler's thread, by the address of its record: a refill put off is
+// applied on that thread alone. Its finds read the pairs without the lock,
+// and copying their texts elsewhere would count their references from two
+// threads at once.
+constinit const KeptRefill* g_putOffBy = nullptr;
+
+void ApplyPutOff() {
+  CDS_Map* map = ds_kept_refill::g_putOff;
+  // Cleared first: the refill may take the lock again.
+  ds_kept_refill::g_putOff = nullptr;
+  g_putOffBy = nullptr;
+  map->Refill(g_putOffPairs.count, g_putOffPairs.keys, g_putOffPairs.values);
+}
+
 }  // namespace
 
 namespace ds_kept_refill {
 
 constinit CDS_Map* g_putOff = nullptr;
 
-void ApplyPutOff() {
-  CDS_Map* map = g_putOff;
-  // Cleared first: the refill may take the lock again.
-  g_putOff = nullptr;
-  map->Refill(g_putOffPairs.count, g_putOffPairs.keys, g_putOffPairs.values);
+void ApplyPutOffOfThisThread() {
+  if (g_putOffBy == &t_kept) ApplyPutOff();
 }
 
 }  // namespace ds_kept_refill
 
 void DS_MapRefillKept(int32_t id, CDS_Map* map, int32_t count, const RValue* keys, const RValue* values) {
   thread_local const PutOffFlush flushAtThreadEnd;
-  // A refill of another map still put off goes first; one of this map is
-  // replaced, unseen.
-  if (ds_kept_refill::g_putOff != nullptr && ds_kept_refill::g_putOff != map) ds_kept_refill::ApplyPutOff();
-  ds_kept_refill::g_putOff = map;
-  g_putOffPairs = {count, keys, values};
+  CDS_Map*& putOff = ds_kept_refill::g_putOff;
+  if (putOff != nullptr && g_putOffBy != &t_kept) {
+    // Another thread's refill waits for it: this one is made now, and one
+    // of the same map is replaced.
+    if (putOff == map) putOff = nullptr, g_putOffBy = nullptr;
+    map->Refill(count, keys, values);
+  } else {
+    // A refill of another map still put off goes first; one of this map is
+    // replaced, unseen.
+    if (putOff != nullptr && putOff != map) ApplyPutOff();
+    putOff = map;
+    g_putOffBy = &t_kept;
+    g_putOffPairs = {count, keys, values};
+  }
   t_kept = {double(id), count, DS_LockTakings(), keys, values};
 }
 

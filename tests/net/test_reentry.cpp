@@ -183,10 +183,9 @@ TEST_F(Reentry, ThePollsKeysAskedOfAnotherMapFindThatMapsValues) {
   }
 }
 
-// The map is refilled for each event only when somebody takes the
-// structures' lock: whatever takes it first, on this thread or another,
-// finds the last event's pairs, however many events came since it last
-// looked.
+// The map is refilled for each event only when its thread takes the
+// structures' lock: whatever reads it first finds the last event's pairs,
+// however many events came since it last looked.
 TEST_F(Reentry, EveryReaderOfTheEventMapFindsTheLastEventsPairs) {
   const struct {
     const char* reader;
@@ -195,13 +194,6 @@ TEST_F(Reentry, EveryReaderOfTheEventMapFindsTheLastEventsPairs) {
       {"ds_map_find_value",
        [](int32_t map, const char* key) {
          return CallBuiltin("ds_map_find_value", {R(map), S(key)});
-       }},
-      {"another thread",
-       [](int32_t map, const char* key) {
-         const RValue* asked = RValue_SharedText(key);
-         Value found;
-         std::thread([&] { DS_MapFindValues(R(map).get(), 1, &asked, found.get()); }).join();
-         return found;
        }},
       {"the map's entries",
        [](int32_t map, const char* key) {
@@ -223,28 +215,34 @@ TEST_F(Reentry, EveryReaderOfTheEventMapFindsTheLastEventsPairs) {
   }
 }
 
-// Events put while another thread reads the map over and over: the pairs
-// are written with the lock held, which the reader's takings apply.
-TEST_F(Reentry, EventsPutWhileAnotherThreadReadsTheMap) {
-  const int32_t map = Network_DataEventMap(3, 5, 7, 0, "10.0.0.2", 6510);
+// Events put and read while another thread takes the structures' lock over
+// and over for maps of its own, as the HTTP worker and the audio threads
+// do: their takings leave the events' refills to this thread, whose reads
+// of the pairs without the lock would otherwise meet the worker copying
+// the same texts (ThreadSanitizer sees it).
+TEST_F(Reentry, EventsPutAndReadWhileAnotherThreadTakesTheLock) {
+  const RValue* keys[] = {RValue_SharedText("type"), RValue_SharedText("id"), RValue_SharedText("buffer"),
+                          RValue_SharedText("size"), RValue_SharedText("ip"), RValue_SharedText("port")};
   std::atomic<bool> done{false};
-  std::atomic<int> wrong{0};
-  const RValue* size = RValue_SharedText("size");
-  std::thread reader([&] {
-    const RValue id = RValue_MakeReal(map);
-    double last = 0;
-    while (!done.load()) {
-      RValue found = RValue_MakeUndefined();
-      DS_MapFindValues(&id, 1, &size, &found);
-      if (found.Kind() != VALUE_REAL || found.real < last) wrong.fetch_add(1);
-      if (found.Kind() == VALUE_REAL) last = found.real;
-    }
+  std::thread worker([&] {
+    const DS_MapPair pairs[] = {{"url", 0, "http://localhost/"}, {"status", 200, nullptr}};
+    while (!done.load()) DS_MapDestroy(DS_MapCreateFromPairs(2, pairs));
   });
-  for (int e = 1; e <= 2000; ++e) Network_DataEventMap(3, 5, 7, e, e % 2 ? "10.0.0.2" : "10.0.0.3", 6510);
+  int wrong = 0;
+  int32_t map = -1;
+  for (int e = 1; e <= 2000; ++e) {
+    const char* ip = e % 2 ? "10.0.0.2" : "10.0.0.3";
+    map = Network_DataEventMap(3, 5, 7, e, ip, 6510);
+    RValue read[std::size(keys)] = {};
+    DS_MapFindValues(Value(map).get(), int32_t(std::size(keys)), keys, read);
+    if (Value(read[3]) != R(e) || Value(read[4]) != S(ip)) ++wrong;
+    for (RValue& r : read) RValue_FreeToUndefined(&r);
+  }
   done.store(true);
-  reader.join();
-  EXPECT_EQ(wrong.load(), 0);
+  worker.join();
+  EXPECT_EQ(wrong, 0);
   EXPECT_EQ(CallBuiltin("ds_map_find_value", {R(map), S("size")}), R(2000));
+  EXPECT_EQ(CallBuiltin("ds_map_find_value", {R(map), S("ip")}), S("10.0.0.3"));
 }
 
 // An event put by a thread that then ends: its pairs go with the thread, and

@@ -435,9 +435,12 @@ class CDS_Map {
 // DS_MapFindValues on that thread answers a find of the refill's own key
 // records, in its order, from the pairs without taking the lock: each
 // message's networking map is read with no taking of it. The refill itself
-// waits for the next taking of the lock (by any thread), which applies it
-// before anything else: a map refilled for every message and read only
-// through its pairs is never written at all.
+// waits for the calling thread's next taking of the lock (or its end),
+// which applies it before anything else: a map refilled for every message
+// and read only through its pairs is never written at all. Such a map is
+// read on the calling thread alone; another thread's takings leave the
+// refill put off (copying the pairs there would count their texts'
+// references from two threads at once).
 void DS_MapRefillKept(int32_t id, CDS_Map* map, int32_t count, const RValue* keys, const RValue* values);
 // DS_MapFindValues from the kept refill: false unless `map` is its id as a
 // real, the lock untaken since and `keys` its first key records in order
