@@ -219,6 +219,7 @@ constexpr std::array<ServerMessage, 256> BuildTable() {
   for (int id : kGated) table[id].gated = true;
   for (const HandledMessage& h : kHandled) {
     table[h.id].layout = h.layout;
+    table[h.id].steps = layout_steps(h.layout);
     table[h.id].handler = h.handler;
     table[h.id].numbers = h.numbers.texts;
     table[h.id].rows = {h.numbers.rows, LeadingTexts(h.layout), RowTexts(h.layout)};
@@ -231,6 +232,14 @@ constexpr std::array<ServerMessage, 256> kTable = BuildTable();
 static_assert(TableIsSound(kTable, kHandled, 159, 22),
               "159 named ids, 22 gated, each scope naming its message; every handled id named, once, with a "
               "well-written layout and its numbers in its texts");
+// Every handled layout is walked by its steps, read once.
+constexpr bool EveryLayoutHasItsSteps(const std::array<ServerMessage, 256>& table) {
+  for (const ServerMessage& message : table) {
+    if (message.layout != nullptr && !message.steps.read) return false;
+  }
+  return true;
+}
+static_assert(EveryLayoutHasItsSteps(kTable), "every handled layout is read into its steps");
 // The reference tables' rows hold as many texts as their owners' columns.
 static_assert(IsRowsOfTexts(LayoutOf(kHandled, ITEM_DEFINITION), ItemTable::kServerFields),
               "an item row holds the item table's columns before the traits, then the ranks");

@@ -30,6 +30,7 @@ struct ServerMessage {
   const char* name = "";             // "" for an id the client does not know
   const char* what = "";             // "message <id> <name>", as errors in its handler name it
   const char* layout = nullptr;      // the fields after the id
+  LayoutSteps steps;                 // the layout's, read once
   bool gated = false;                // handled only while `connected` (cut to a whole number) is at least 1
   MessageHandler handler = nullptr;  // nullptr: not handled, the client deletes the buffer
   // The numbers its texts carry, and those its rows carry (a table's

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -47,14 +48,73 @@ class TextSink {
   ~TextSink() = default;
 };
 
+// A layout read once into steps, for the walks of every message of its id:
+// a field or a run of one field (N*f), or a count whose bracket's steps
+// follow it.
+struct LayoutStep {
+  uint8_t width = 0;     // a number's bytes, 0 for a text; a bracket's count's bytes
+  bool bracket = false;  // a count, then the next `repeat` steps that many times
+  uint16_t repeat = 1;   // the field's times in a row; a bracket's steps
+};
+struct LayoutSteps {
+  static constexpr size_t kMost = 24;
+  std::array<LayoutStep, kMost> steps{};
+  uint8_t count = 0;
+  uint8_t sealed = 0;  // the steps before it take no further fields: a bracket's, or those before it
+  // False for a layout of more steps than kMost, or not well written: its
+  // walks read its text.
+  bool read = false;
+
+  constexpr bool Add(LayoutStep step) {
+    if (count == kMost) return false;
+    steps[count++] = step;
+    return true;
+  }
+  // `repeat` fields of a width in a row: fields of the width the last step
+  // takes join it (a run of texts is one step).
+  constexpr bool AddFields(uint8_t width, uint32_t repeat) {
+    if (count > sealed && steps[count - 1].width == width && steps[count - 1].repeat + repeat <= 0xffff) {
+      steps[count - 1].repeat = uint16_t(steps[count - 1].repeat + repeat);
+      return true;
+    }
+    return Add({width, false, uint16_t(repeat)});
+  }
+  constexpr std::span<const LayoutStep> All() const { return std::span<const LayoutStep>(steps).first(count); }
+};
+
 // Walks a layout over a message's bytes from a position; without bytes it
-// only checks how the layout is written, taking every count as 1. The texts
-// it passes go to `texts` when one is given.
+// only checks how the layout is written, taking every count as 1, and puts
+// its steps into `steps` when one is given. The texts it passes go to
+// `texts` when one is given.
 class LayoutWalk {
  public:
   constexpr LayoutWalk(std::span<const uint8_t> bytes, size_t at, TextSink* texts = nullptr)
       : bytes_(bytes), at_(at), withBytes_(true), texts_(texts) {}
-  constexpr LayoutWalk() : at_(0), withBytes_(false) {}
+  constexpr explicit LayoutWalk(LayoutSteps* steps = nullptr) : at_(0), withBytes_(false), steps_(steps) {}
+
+  // The walk of a layout's steps (LayoutSteps::read), as Sequence walks its
+  // text.
+  constexpr LayoutFit Steps(std::span<const LayoutStep> steps) {
+    for (size_t i = 0; i < steps.size(); ++i) {
+      const LayoutStep& step = steps[i];
+      if (step.bracket) {
+        uint64_t count = 1;
+        if (withBytes_ && !Number(step.width, &count)) return LayoutFit::Short;
+        const std::span<const LayoutStep> group = steps.subspan(i + 1, step.repeat);
+        for (uint64_t n = 0; n < count; ++n) {
+          const LayoutFit fit = Steps(group);
+          if (fit != LayoutFit::Whole) return fit;
+        }
+        i += step.repeat;
+        continue;
+      }
+      for (uint32_t n = 0; n < step.repeat; ++n) {
+        const LayoutFit fit = Field(step.width);
+        if (fit != LayoutFit::Whole) return fit;
+      }
+    }
+    return LayoutFit::Whole;
+  }
 
   // Where the walk has got to: after the last field, once it fits.
   constexpr size_t at() const { return at_; }
@@ -93,14 +153,24 @@ class LayoutWalk {
         if (group.find_first_not_of(' ') == std::string_view::npos) return LayoutFit::BadLayout;
         uint64_t count = 1;
         if (withBytes_ && !Number(size_t(width), &count)) return LayoutFit::Short;
+        const size_t bracketStep = steps_ != nullptr ? steps_->count : 0;
+        if (steps_ != nullptr) {
+          if (!steps_->Add({uint8_t(width), true, 0})) return LayoutFit::BadLayout;
+          steps_->sealed = steps_->count;
+        }
         // Every pass takes at least one byte, so a count larger than the
         // bytes can hold ends at the message's end, not after 2^32 passes.
         for (uint64_t n = 0; n < count; ++n) {
           const LayoutFit fit = Sequence(group);
           if (fit != LayoutFit::Whole) return fit;
         }
+        if (steps_ != nullptr) {
+          steps_->steps[bracketStep].repeat = uint16_t(steps_->count - bracketStep - 1);
+          steps_->sealed = steps_->count;
+        }
         continue;
       }
+      if (steps_ != nullptr && !steps_->AddFields(uint8_t(width), repeat)) return LayoutFit::BadLayout;
       for (uint32_t n = 0; n < repeat; ++n) {
         const LayoutFit fit = Field(width);
         if (fit != LayoutFit::Whole) return fit;
@@ -147,9 +217,44 @@ class LayoutWalk {
   size_t at_;
   bool withBytes_;
   TextSink* texts_ = nullptr;
+  LayoutSteps* steps_ = nullptr;
 };
 
 // Whether `layout` is written in the words above.
 constexpr bool is_layout(std::string_view layout) { return LayoutWalk().Sequence(layout) == LayoutFit::Whole; }
+
+// A layout's steps; not read (LayoutSteps::read) when they are more than
+// LayoutSteps holds or it is not well written.
+constexpr LayoutSteps layout_steps(std::string_view layout) {
+  LayoutSteps steps;
+  steps.read = LayoutWalk(&steps).Sequence(layout) == LayoutFit::Whole;
+  if (!steps.read) steps.count = 0;
+  return steps;
+}
+
+// Whether a layout's steps walk `bytes` as its text does: to the same fit,
+// at the same place.
+constexpr bool walks_alike(std::string_view layout, std::span<const uint8_t> bytes) {
+  const LayoutSteps steps = layout_steps(layout);
+  LayoutWalk byText(bytes, 0), bySteps(bytes, 0);
+  return steps.read && byText.Sequence(layout) == bySteps.Steps(steps.All()) && byText.at() == bySteps.at();
+}
+
+namespace layout_cases {
+// Runs of a width joined, but never across a bracket's either side; every
+// message cut short at each byte.
+constexpr uint8_t kCountedTexts[] = {2, 'a', 0, 'b', 0, 'c', 0, 4, 0};
+constexpr uint8_t kNested[] = {7, 0, 2, 1, 'x', 0, 9, 0, 0, 0, 0, 5, 'y', 0, 3};
+constexpr bool EveryCutWalksAlike(std::string_view layout, std::span<const uint8_t> bytes) {
+  for (size_t n = 0; n <= bytes.size(); ++n) {
+    if (!walks_alike(layout, bytes.first(n))) return false;
+  }
+  return true;
+}
+static_assert(EveryCutWalksAlike("u8[s] s u16", kCountedTexts) &&
+              EveryCutWalksAlike("s u8[s s] u8 u8", kCountedTexts) &&
+              EveryCutWalksAlike("u16 u8[u8 s 2*u32] u8[s] u8", kNested) &&
+              EveryCutWalksAlike("u8 u8 u8[u8[s] u8] 2*u8", kNested));
+}  // namespace layout_cases
 
 }  // namespace game

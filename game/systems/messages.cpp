@@ -184,9 +184,14 @@ void Incoming::walk_texts(std::string_view layout, TextSink* texts) const {
 }
 
 std::optional<size_t> Incoming::fields_end(std::string_view layout, std::string* problem) const {
+  return fields_end(LayoutSteps(), layout, problem);
+}
+
+std::optional<size_t> Incoming::fields_end(const LayoutSteps& steps, std::string_view layout,
+                                           std::string* problem) const {
   found_.Clear();
   LayoutWalk walk(bytes_, at_, &found_);
-  switch (walk.Sequence(layout)) {
+  switch (steps.read ? walk.Steps(steps.All()) : walk.Sequence(layout)) {
     case LayoutFit::Whole: return walk.at();
     case LayoutFit::Short: *problem = "it ends before its fields do"; break;
     case LayoutFit::Unended: *problem = "a text in it has no end"; break;

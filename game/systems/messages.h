@@ -244,6 +244,9 @@ class Incoming {
   // Bytes after the last field are allowed. The first texts it finds are
   // made into strings as it finds them, for the reads that follow.
   std::optional<size_t> fields_end(std::string_view layout, std::string* problem) const;
+  // The same check by the layout's steps (layout_steps(layout)), read once
+  // for every message of its id; steps not read walk the text.
+  std::optional<size_t> fields_end(const LayoutSteps& steps, std::string_view layout, std::string* problem) const;
   // The n-th text (from 1) of the fields the check found, before it is
   // read: for a check of what the message holds that reads nothing. Null
   // past the texts it keeps (the first kFoundTexts).

@@ -4,6 +4,7 @@
 
 #include "core/diagnostics.h"
 #include "platform/mutex.h"
+#include "ds_kept_refill.h"
 #include "ds_priority.h"
 #include "ds_stack.h"
 
@@ -44,9 +45,15 @@ DsSlotTable<CDS_Priority>& DS_PriorityTable() {
   return table;
 }
 
-void DS_Lock() {
+void DS_LockLeavingRefillPutOff() {
   g_dsLock.lock();
   g_dsTakings.store(g_dsTakings.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
+void DS_Lock() {
+  DS_LockLeavingRefillPutOff();
+  // The filler's thread may read the map from now: it holds its refill.
+  if (ds_kept_refill::g_putOff != nullptr) [[unlikely]]
+    ds_kept_refill::ApplyPutOffOfThisThread();
 }
 uint64_t DS_LockTakings() { return g_dsTakings.load(std::memory_order_relaxed); }
 void DS_Unlock() { g_dsLock.unlock(); }

@@ -63,6 +63,8 @@ CDS_Map* EventMap(bool* made) {
 
 // The pairs of the last event this thread built, which the map's readers on
 // the thread find them in until the next event's are put (DS_MapRefillKept).
+// Written with the structures' lock held: a taking of it on another thread
+// may apply them to the map.
 struct EventPairStore {
   RValue keys[kKeyCount];
   RValue values[kKeyCount];
@@ -74,8 +76,17 @@ thread_local EventPairStore t_pairs;
 // value a view of the last text an event carried: the map copies them, and
 // they are never released here. An event carries one text at most (the
 // peer's address): the last text stays as it is until the next event's.
+// The pairs are put with the structures' lock held, from the first to the
+// map's refill, which replaces a refill still put off (DS_MapRefillKept).
 class EventPairs {
  public:
+  EventPairs() { DS_LockLeavingRefillPutOff(); }
+  ~EventPairs() {
+    if (held_) DS_Unlock();
+  }
+  EventPairs(const EventPairs&) = delete;
+  EventPairs& operator=(const EventPairs&) = delete;
+
   EventPairs& Put(Key key, double number) {
     pairs_.keys[count_] = *texts_[key];
     pairs_.values[count_++] = RValue_MakeReal(number);
@@ -86,19 +97,22 @@ class EventPairs {
     pairs_.values[count_++] = SharedText(text != nullptr ? text : "");
     return *this;
   }
+  // The map's id; the lock is let go before the event runs.
   int32_t Fill() {
-    // One taking of the structures' lock for the map's check and its refill.
-    const DSLockGuard hold;
     bool made;
     CDS_Map* map = EventMap(&made);
     DS_MapRefillKept(g_eventMap, map, count_, pairs_.keys, pairs_.values);
-    return g_eventMap;
+    const int32_t id = g_eventMap;
+    held_ = false;
+    DS_Unlock();
+    return id;
   }
 
  private:
   const RValue* const* texts_ = KeyTexts();  // found once for the event's pairs
   EventPairStore& pairs_ = t_pairs;
   int count_ = 0;
+  bool held_ = true;
 };
 
 }  // namespace

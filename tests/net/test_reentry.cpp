@@ -1,8 +1,10 @@
 // Game code that, inside a networking event, destroys the socket being read
 // or deletes the event's buffer: the poll goes on safely.
+#include <atomic>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include "net_fixture.h"
 
@@ -179,6 +181,78 @@ TEST_F(Reentry, ThePollsKeysAskedOfAnotherMapFindThatMapsValues) {
     EXPECT_EQ(read[c.reversed ? 1 : 0].real, c.type) << asking;
     EXPECT_EQ(read[c.reversed ? 0 : 1].real, c.id) << asking;
   }
+}
+
+// The map is refilled for each event only when its thread takes the
+// structures' lock: whatever reads it first finds the last event's pairs,
+// however many events came since it last looked.
+TEST_F(Reentry, EveryReaderOfTheEventMapFindsTheLastEventsPairs) {
+  const struct {
+    const char* reader;
+    std::function<Value(int32_t map, const char* key)> find;
+  } kReaders[] = {
+      {"ds_map_find_value",
+       [](int32_t map, const char* key) {
+         return CallBuiltin("ds_map_find_value", {R(map), S(key)});
+       }},
+      {"the map's entries",
+       [](int32_t map, const char* key) {
+         const CDS_MapEntry* entry = DS_GetMap(map)->Find(Value(key).get());
+         return entry != nullptr ? Value(entry->value) : Value();
+       }},
+  };
+  for (const auto& reader : kReaders) {
+    for (const int events : {1, 2, 5}) {
+      int32_t map = -1;
+      for (int e = 1; e <= events; ++e)
+        map = Network_DataEventMap(3, 5, 7 + e, 12 * e, e % 2 ? "10.0.0.2" : "10.0.0.3", 6510);
+      EXPECT_EQ(reader.find(map, "buffer"), R(7 + events)) << reader.reader << ", " << events;
+      EXPECT_EQ(reader.find(map, "size"), R(12 * events)) << reader.reader << ", " << events;
+      EXPECT_EQ(reader.find(map, "ip"), S(events % 2 ? "10.0.0.2" : "10.0.0.3")) << reader.reader << ", " << events;
+      EXPECT_EQ(CallBuiltin("ds_map_size", {R(map)}), R(6)) << reader.reader << ", " << events;
+      DS_DestroyAll();
+    }
+  }
+}
+
+// Events put and read while another thread takes the structures' lock over
+// and over for maps of its own, as the HTTP worker and the audio threads
+// do: their takings leave the events' refills to this thread, whose reads
+// of the pairs without the lock would otherwise meet the worker copying
+// the same texts (ThreadSanitizer sees it).
+TEST_F(Reentry, EventsPutAndReadWhileAnotherThreadTakesTheLock) {
+  const RValue* keys[] = {RValue_SharedText("type"), RValue_SharedText("id"), RValue_SharedText("buffer"),
+                          RValue_SharedText("size"), RValue_SharedText("ip"), RValue_SharedText("port")};
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    const DS_MapPair pairs[] = {{"url", 0, "http://localhost/"}, {"status", 200, nullptr}};
+    while (!done.load()) DS_MapDestroy(DS_MapCreateFromPairs(2, pairs));
+  });
+  int wrong = 0;
+  int32_t map = -1;
+  for (int e = 1; e <= 2000; ++e) {
+    const char* ip = e % 2 ? "10.0.0.2" : "10.0.0.3";
+    map = Network_DataEventMap(3, 5, 7, e, ip, 6510);
+    RValue read[std::size(keys)] = {};
+    DS_MapFindValues(Value(map).get(), int32_t(std::size(keys)), keys, read);
+    if (Value(read[3]) != R(e) || Value(read[4]) != S(ip)) ++wrong;
+    for (RValue& r : read) RValue_FreeToUndefined(&r);
+  }
+  done.store(true);
+  worker.join();
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(CallBuiltin("ds_map_find_value", {R(map), S("size")}), R(2000));
+  EXPECT_EQ(CallBuiltin("ds_map_find_value", {R(map), S("ip")}), S("10.0.0.3"));
+}
+
+// An event put by a thread that then ends: its pairs go with the thread, and
+// the map still finds them after a later thread has taken its memory.
+TEST_F(Reentry, TheLastEventOfAThreadThatEndedStaysInTheMap) {
+  int32_t map = -1;
+  std::thread([&] { map = Network_DataEventMap(3, 5, 9, 40, "10.0.0.4", 6510); }).join();
+  std::thread([] {}).join();
+  EXPECT_EQ(CallBuiltin("ds_map_find_value", {R(map), S("size")}), R(40));
+  EXPECT_EQ(CallBuiltin("ds_map_find_value", {R(map), S("ip")}), S("10.0.0.4"));
 }
 
 TEST_F(Reentry, TheNetworkDumpShowsOffsetsBytesAndLetters) {

@@ -54,7 +54,7 @@ GAME_EVENT(obj_client, Other, 68) {
   const ServerMessage& message = server_message(id);
   if (message.handler != nullptr && (!message.gated || all_whole({global[connected]}))) {
     std::string problem;
-    const auto end = in.fields_end(message.layout, &problem);
+    const auto end = in.fields_end(message.steps, message.layout, &problem);
     if (!end || !numbers_fit_the_world(message.numbers, in, &problem) ||
         !rows_fit_the_world(message.rows, message.layout, in, &problem)) {
       show_debug_message("Server message " + std::to_string(id) + " (" + message.name + ") dropped: " + problem);

@@ -77,6 +77,9 @@ DsSlotTable<CDS_Priority>& DS_PriorityTable();
 // The one recursive lock of maps, the map table and list and map clearing.
 void DS_Lock();
 void DS_Unlock();
+// DS_Lock for the maker of a kept refill (DS_MapRefillKept), which replaces
+// the one put off, if any, unseen: it leaves that one unapplied.
+void DS_LockLeavingRefillPutOff();
 // How many times the lock has been taken, by any thread: while it reads the
 // same, no map has changed.
 uint64_t DS_LockTakings();
@@ -426,11 +429,18 @@ class CDS_Map {
 
 // Refills map `id`, `map`, as CDS_Map::Refill does (the caller holds the
 // lock), and keeps the pairs on the calling thread: `keys` are distinct
-// strings and `values` carry no nested mark, and the caller leaves both as
-// they are until its next refill kept. Until anybody takes the lock again
-// no map changes, so DS_MapFindValues on that thread answers a find of the
-// refill's own key records, in its order, from the pairs without taking
-// the lock: each message's networking map is read with no taking of it.
+// strings and `values` carry no nested mark, and the caller writes both only
+// with the lock held and leaves them as they are until its next refill
+// kept. Until anybody takes the lock again no map changes, so
+// DS_MapFindValues on that thread answers a find of the refill's own key
+// records, in its order, from the pairs without taking the lock: each
+// message's networking map is read with no taking of it. The refill itself
+// waits for the calling thread's next taking of the lock (or its end),
+// which applies it before anything else: a map refilled for every message
+// and read only through its pairs is never written at all. Such a map is
+// read on the calling thread alone; another thread's takings leave the
+// refill put off (copying the pairs there would count their texts'
+// references from two threads at once).
 void DS_MapRefillKept(int32_t id, CDS_Map* map, int32_t count, const RValue* keys, const RValue* values);
 // DS_MapFindValues from the kept refill: false unless `map` is its id as a
 // real, the lock untaken since and `keys` its first key records in order
