@@ -131,6 +131,13 @@ inline uint32_t TexelColour(int i, int j) {  // ARGB, distinct per texel
 }
 inline uint32_t EngineOf(uint32_t argb) { return (argb & 0xFF00FF00u) | ((argb & 0xFF) << 16) | ((argb >> 16) & 0xFF); }
 
+// Two frames of a 64 x 48 window read back alike, pixel by pixel: one drawn
+// the way under test, one drawn as written from system memory.
+inline void ExpectSameFrames(const std::vector<uint32_t>& tested, const std::vector<uint32_t>& written) {
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x) ASSERT_EQ(tested[size_t(y * 64 + x)], written[size_t(y * 64 + x)]) << x << "," << y;
+}
+
 inline void ExpectNear(uint32_t got, uint32_t want, int tolerance) {
   for (int shift = 0; shift < 32; shift += 8) {
     int a = static_cast<int>((got >> shift) & 0xFF), b = static_cast<int>((want >> shift) & 0xFF);

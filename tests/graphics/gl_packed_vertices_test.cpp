@@ -78,8 +78,7 @@ TEST_F(GLPixelsPacked, PackedSpritesLandAsUnpackedOnes) {
     const std::vector<uint32_t> unpacked = frame(GR_VB_METHOD_SYSTEM_MEMORY);  // drawn as written
     GR_Batch_SetVertexBufferMethod(GR_VB_METHOD_DEFAULT);
     ASSERT_NE(packed[size_t(28 * 64 + 44)], EngineOf(kBackground) | 0xFF000000u) << "nothing drawn";
-    for (int y = 0; y < 48; ++y)
-      for (int x = 0; x < 64; ++x) ASSERT_EQ(packed[size_t(y * 64 + x)], unpacked[size_t(y * 64 + x)]) << x << "," << y;
+    ExpectSameFrames(packed, unpacked);
   }
   GR_SetAlphaTest(false);
   GR_SetShading(true);

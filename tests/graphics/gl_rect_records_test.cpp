@@ -96,8 +96,7 @@ TEST_F(GLPixelsRecords, PlainSpritesWrittenAsRecordsLandAsTheirQuads) {
     const std::vector<uint32_t> quads = frame(GR_VB_METHOD_SYSTEM_MEMORY);  // drawn as written
     GR_Batch_SetVertexBufferMethod(GR_VB_METHOD_DEFAULT);
     ASSERT_NE(records[size_t(1 * 64 + 1)], EngineOf(kBackground) | 0xFF000000u) << "nothing drawn";
-    for (int y = 0; y < 48; ++y)
-      for (int x = 0; x < 64; ++x) ASSERT_EQ(records[size_t(y * 64 + x)], quads[size_t(y * 64 + x)]) << x << "," << y;
+    ExpectSameFrames(records, quads);
   }
   GR_SetTextureInterpolation(false);
   device->ReleaseTexture(texture);
