@@ -13,7 +13,8 @@ import collections
 
 class Limits:
     """At most `connections` at once, `per_address` of them from one address
-    (more are refused as the runner's own server refuses them); a frame
+    (a newcomer past them takes the place of a connection waiting for its
+    login, or is refused as the runner's own server refuses); a frame
     begun must have arrived whole within `frame_seconds`; a connection not
     logged in `login_seconds` after its start, or a logged-in one that sent
     nothing for `silent_seconds`, is closed (what the server takes to

@@ -40,9 +40,12 @@ def parse(arguments):
     bounds = p.add_argument_group("what connections may cost")
     # fmt: off
     bounds.add_argument("--most-connections", type=int, default=limits.connections, metavar="N",
-                        help="connections at once; more are refused (default %(default)s)")
+                        help="connections at once; a newcomer past them takes the place of the one that has "
+                             "waited longest without logging in, or is refused when none is waiting for its login "
+                             "(default %(default)s)")
     bounds.add_argument("--most-per-address", type=int, default=limits.per_address, metavar="N",
-                        help="connections at once from one address (default %(default)s)")
+                        help="connections at once from one address, past which a newcomer is served as past "
+                             "--most-connections (default %(default)s)")
     bounds.add_argument("--frame-seconds", type=float, default=limits.frame_seconds, metavar="S",
                         help="a frame begun must arrive whole within this, or its connection is closed "
                              "(default %(default)s)")

@@ -207,10 +207,7 @@ class Server:
     async def serve_connection(self, reader, writer):
         peername = writer.get_extra_info("peername") or ("?", 0)
         connection = Connection(self, writer, "%s:%s" % tuple(peername[:2]), str(peername[0]), reader)
-        if (
-            sum(self.connections.values()) >= self.limits.connections
-            or self.connections[connection.address] >= self.limits.per_address
-        ):
+        if not self.make_room(connection.address):
             # fmt: off
             log.warning("refused a connection from %s: %d open, %d from there", connection.address,
                         sum(self.connections.values()), self.connections[connection.address])
@@ -252,6 +249,27 @@ class Server:
             if self.connections[connection.address] <= 0:
                 del self.connections[connection.address]
             del self.serving[asyncio.current_task()]
+
+    def make_room(self, address):
+        """Whether a newcomer from `address` may be served. Past a limit, the
+        connection that has kept the server waiting longest for its login
+        (of that address, when the address is the one full) is closed to make
+        room, so that however many connections one local process holds open,
+        a player's own gets in. Refused only when every connection counted
+        has logged in or is being answered."""
+        open_now = [c for c in self.serving.values() if not c.closed]
+        here = [c for c in open_now if c.address == address]
+        if len(here) < self.limits.per_address and len(open_now) < self.limits.connections:
+            return True
+        counted = here if len(here) >= self.limits.per_address else open_now
+        logged_in = {s.connection for s in self.sessions if s.account is not None}
+        waiting = [c for c in counted if c not in logged_in and c.answering_since is None]
+        if not waiting:
+            return False
+        longest = max(waiting, key=lambda c: c.kept_waiting(False))  # the first so long: the oldest
+        log.info("%s closed before its login: its place went to a newcomer from %s", longest.peer, address)
+        longest.close()
+        return True
 
     def leave(self, session):
         from . import world

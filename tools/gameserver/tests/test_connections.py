@@ -199,38 +199,54 @@ def header(length):
 
 
 class Bounds(unittest.TestCase):
-    def test_connections_past_the_limits_are_refused_as_the_runner_refuses_them(self):
-        r = Running(limits=Limits(connections=3, per_address=2))
+    def test_past_the_limits_a_newcomer_takes_the_place_of_one_waiting_for_its_login(self):
+        """At most 3 connections in all and 2 from one address; two accounts
+        made at once, the next an hour later. A newcomer past a limit closes
+        the connection that has kept the server waiting longest without
+        logging in (of its own address when that is the one full); where
+        every one counted has logged in or is being answered, it is refused
+        as the runner's own server refuses."""
+        r = Running(limits=Limits(connections=3, per_address=2, new_accounts=2, new_account_seconds=3600))
         self.addCleanup(r.close)
-        # (from where, greeted): two from one address, one from another, then
-        # a fourth in all.
-        cases = [
-            ("127.0.0.1", True),
-            ("127.0.0.1", True),
-            ("127.0.0.1", False),
-            ("127.0.0.2", True),
-            ("127.0.0.3", False),
-        ]
-        kept = []
-        for source, greeted in cases:
-            with self.subTest(source=source):
-                s = r.reach(source)
-                self.addCleanup(s.close)
-                greeting = s.recv(len(framing.GREETING), socket.MSG_WAITALL)
-                self.assertEqual(greeting, framing.GREETING if greeted else framing.REFUSAL)
-                if greeted:
-                    s.sendall(framing.ANSWER)
-                    kept.append(s)
-                else:
-                    self.assertTrue(closed_by_the_server(s))
-        kept[0].close()
-        for _ in range(200):
-            if r.call(lambda: r.h.server.connections["127.0.0.1"]) < 2:
-                break
-            threading.Event().wait(0.05)
-        again = r.connect()  # a place free again
-        self.addCleanup(again.close)
-        self.assertEqual(again.recv(12, socket.MSG_WAITALL), framing.CONFIRMATION)
+
+        def connected(source="127.0.0.1"):
+            s = r.connect(source=source)
+            self.addCleanup(s.close)
+            return s
+
+        def waiting(source="127.0.0.1"):
+            """Past its handshake, sending nothing more."""
+            s = connected(source)
+            self.assertEqual(s.recv(12, socket.MSG_WAITALL), framing.CONFIRMATION)
+            return s
+
+        def player(name):
+            s = connected()
+            r.log_in(s, name)
+            return s
+
+        def refused(source):
+            s = r.reach(source)
+            self.addCleanup(s.close)
+            self.assertEqual(s.recv(len(framing.REFUSAL), socket.MSG_WAITALL), framing.REFUSAL)
+            self.assertTrue(closed_by_the_server(s))
+
+        older = waiting()
+        r.ticks(1)
+        newer = waiting()
+        ann = player("Ann")  # the address full: the one that has waited longer gives way
+        self.assertTrue(closed_by_the_server(older))
+        bob = player("Bob")
+        self.assertTrue(closed_by_the_server(newer))
+        refused("127.0.0.1")  # both of the address's places logged in
+        other = waiting("127.0.0.2")
+        cid = connected("127.0.0.3")  # all three places taken: the one not logged in gives way
+        self.assertTrue(closed_by_the_server(other))
+        cid.recv(12, socket.MSG_WAITALL)
+        cid.sendall(framing.frame(b"\x00" + text("Cid") + text("secret1") + text("") + text("")))
+        r.until(lambda: len(r.h.server.account_turns.line) == 1, "Cid's registration waiting its turn")
+        refused("127.0.0.4")  # two logged in, one being answered
+        self.assertEqual(r.open_ports(), {s.getsockname()[1] for s in (ann, bob, cid)})
 
     def test_a_frame_larger_than_a_login_needs_ends_the_connection_only_before_the_login(self):
         r = Running()
@@ -273,9 +289,6 @@ class Bounds(unittest.TestCase):
             if r.call(lambda: len(r.h.server.account_turns.line)) == 1:
                 break
             threading.Event().wait(0.05)
-        refused = r.reach()
-        self.addCleanup(refused.close)
-        self.assertEqual(refused.recv(len(framing.REFUSAL), socket.MSG_WAITALL), framing.REFUSAL)
         port = {s: s.getsockname()[1] for s in sockets}
         # (ticks run, who pings after them, who is still open then)
         cases = [

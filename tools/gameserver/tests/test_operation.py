@@ -187,22 +187,17 @@ class Kills(Running):
 class Deadlines(Running):
     def test_idle_connections_filling_an_address_are_closed_and_a_player_gets_in(self):
         """The issue of old: connections that send nothing hold every place
-        of the address. With the deadlines set short here, they are closed
-        and another player logs in; once in, a silent one is closed too."""
+        of the address. A player who comes then takes the place of the one
+        that has waited longest and logs in; the others are closed at the
+        deadline, set short here; once in, a silent player is closed too."""
         server = self.start("--quiet", "--most-per-address", "3", "--login-seconds", "2", "--silent-seconds", "1")
         idle = [self.peer(server) for _ in range(3)]
-        self.assertTrue(self.peer(server).refused)
-        for peer in idle:
-            self.assertTrue(peer.ended())
-        tries = []
-
-        def admitted():
-            tries.append(self.peer(server))
-            return not tries[-1].refused
-
-        until(admitted, "a place free again")
-        player = tries[-1]
+        player = self.peer(server)
+        self.assertFalse(player.refused)
+        self.assertTrue(idle[0].ended())
         in_the_world(player, "Ann")
+        for peer in idle[1:]:
+            self.assertTrue(peer.ended())
         self.assertTrue(player.ended())
         self.assertEqual(server.stop(), 0)
 
