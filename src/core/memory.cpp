@@ -8,6 +8,7 @@
 #include <bit>
 #include <cinttypes>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -211,8 +212,8 @@ constexpr int kPageSlotShift = 16;
 
 struct CachedPage {
   uintptr_t first;
-  uint32_t bytes;  // small-pool pages are far below 4 GiB
-  int32_t sizeClass;
+  uint32_t bytes;        // small-pool pages are far below 4 GiB
+  uint32_t stackOffset;  // of its class's stack in the thread's cache
 };
 static_assert(sizeof(CachedPage) == 16);
 
@@ -223,6 +224,20 @@ struct ThreadCache {
 };
 
 constinit thread_local ThreadCache t_cache{};
+
+// A class's stack is found from its byte offset with no shift, so a free
+// reaches it with one add.
+uint32_t StackOffsetOf(int sizeClass) {
+  return static_cast<uint32_t>(offsetof(ThreadCache, classes) + size_t(sizeClass) * sizeof(SizeClassCache));
+}
+
+SizeClassCache& StackAt(ThreadCache& cache, size_t offset) {
+  return *reinterpret_cast<SizeClassCache*>(reinterpret_cast<char*>(&cache) + offset);
+}
+
+int ClassOfStack(const ThreadCache& cache, const SizeClassCache& slot) {
+  return static_cast<int>(&slot - cache.classes);
+}
 
 struct Stash {
   int32_t count;
@@ -235,11 +250,9 @@ CBucketBase* SmallPool(int sizeClass) {
   return pools[sizeClass];
 }
 
-// 0..8 bytes: class 0, 9..16: class 1, and so on up to 129..256: class 5.
-int SizeClassOf(size_t size) {
-  size_t lastByte = size > 0 ? size - 1 : 0;
-  return std::bit_width(lastByte | 7) - 3;
-}
+// 1..8 bytes: class 0, 9..16: class 1, and so on up to 129..256: class 5.
+// Unsigned, so that indexing with it needs no sign extension.
+unsigned SizeClassOf(size_t size) { return static_cast<unsigned>(std::bit_width((size - 1) | 7)) - 3; }
 
 int SizeClassOfPool(const CBucketBase* pool) {
   for (int c = 0; c < kSmallClasses; ++c) {
@@ -262,7 +275,13 @@ void* PoolTake(int sizeClass) {
   }
 }
 
-CachedPage& PageSlot(ThreadCache& cache, uintptr_t addr) { return cache.pages[(addr >> kPageSlotShift) % kPageSlots]; }
+// The slot's byte offset comes straight from the address, with one shift and
+// one mask.
+CachedPage& PageSlot(ThreadCache& cache, uintptr_t addr) {
+  constexpr int kSlotBytesShift = std::countr_zero(sizeof(CachedPage));
+  uintptr_t offset = (addr >> (kPageSlotShift - kSlotBytesShift)) & ((kPageSlots - 1) * sizeof(CachedPage));
+  return *reinterpret_cast<CachedPage*>(reinterpret_cast<char*>(cache.pages) + offset);
+}
 
 // Forgets the cached pages once the registry has lost a page since: a range
 // may now belong to another owner. Cached blocks stay good, since the small
@@ -328,8 +347,8 @@ thread_local ThreadCacheFlush t_cacheFlush;
 
 // Puts a freed block of a small class on the thread's stack; a full stack
 // sends its coldest batch away first.
-void PushFreed(ThreadCache& cache, int sizeClass, void* p) {
-  SizeClassCache& slot = cache.classes[sizeClass];
+void PushFreed(ThreadCache& cache, SizeClassCache& slot, void* p) {
+  int sizeClass = ClassOfStack(cache, slot);
   if (slot.count == kCacheCapacity) Spill(slot, sizeClass);
   VESK_POOL_POISON(p, ClassBytes(sizeClass));
   slot.blocks[slot.count++] = p;
@@ -349,7 +368,8 @@ template <size_t kBytes>
 // when `clear`, else the slack past `size`. A block of the smallest classes
 // (a string's record, say) is zeroed whole with no call: the caller writes
 // over what it asked for.
-[[gnu::noinline]] void* ZeroUnasked(void* p, size_t size, int sizeClass, bool clear) {
+[[gnu::noinline]] void* ZeroUnasked(void* p, size_t size, bool clear) {
+  int sizeClass = static_cast<int>(SizeClassOf(size));
   switch (sizeClass) {
     case 0: return ZeroWhole<8>(p);
     case 1: return ZeroWhole<16>(p);
@@ -364,7 +384,7 @@ template <size_t kBytes>
 }
 
 [[gnu::noinline]] void* RefillAndAlloc(size_t size, bool clear) {
-  int sizeClass = SizeClassOf(size);
+  auto sizeClass = static_cast<int>(SizeClassOf(size));
   Refill(t_cache.classes[sizeClass], sizeClass);
   return MemoryManager_AllocBlock(size, nullptr, 0, clear);
 }
@@ -393,8 +413,8 @@ bool CacheFreedBlock(CBucketBase* pool, void* p) {
   RefreshCachedPages(cache);
   auto addr = reinterpret_cast<uintptr_t>(p);
   auto bytes = static_cast<uint32_t>(g_lastPage.last - g_lastPage.first + 1);
-  PageSlot(cache, addr) = CachedPage{g_lastPage.first, bytes, sizeClass};
-  PushFreed(cache, sizeClass, p);
+  PageSlot(cache, addr) = CachedPage{g_lastPage.first, bytes, StackOffsetOf(sizeClass)};
+  PushFreed(cache, cache.classes[sizeClass], p);
   return true;
 }
 
@@ -451,11 +471,6 @@ Installer g_installer;
 // Allocation
 // ---------------------------------------------------------------------------
 
-void* MemoryManager_Alloc(size_t size, const char* file, int line, bool clear) {
-  if (size == 0) return nullptr;
-  return MemoryManager_AllocBlock(size, file, line, clear);
-}
-
 namespace {
 
 [[gnu::noinline]] void* AllocThroughLock(size_t size, bool clear) {
@@ -464,19 +479,37 @@ namespace {
   return LargeAlloc(size, clear);
 }
 
-}  // namespace
-
-// A small block comes from the thread's stack of its class.
-void* MemoryManager_AllocBlock(size_t size, const char*, int, bool clear) {
-  if (size > 256 || !g_poolingEnabled.load(std::memory_order_relaxed)) return AllocThroughLock(size, clear);
-  int sizeClass = SizeClassOf(size);
-  SizeClassCache& slot = t_cache.classes[sizeClass];
+// A block of 1..256 bytes from the thread's stack of its class.
+[[gnu::always_inline]] inline void* AllocSmall(size_t size, bool clear) {
+  if (!g_poolingEnabled.load(std::memory_order_relaxed)) return AllocThroughLock(size, clear);
+  unsigned sizeClass = SizeClassOf(size);
+  SizeClassCache& slot = StackAt(t_cache, StackOffsetOf(static_cast<int>(sizeClass)));
   if (slot.count == 0) [[unlikely]]
     return RefillAndAlloc(size, clear);
   void* p = slot.blocks[--slot.count];
-  VESK_POOL_UNPOISON(p, ClassBytes(sizeClass));
-  if (clear || size != ClassBytes(sizeClass)) return ZeroUnasked(p, size, sizeClass, clear);
+  VESK_POOL_UNPOISON(p, ClassBytes(static_cast<int>(sizeClass)));
+  // The bits below the class's size, which a size that fills its class has
+  // none of.
+  size_t lastByte = (size - 1) | 7;
+  if (clear || (size & lastByte) != 0) return ZeroUnasked(p, size, clear);
   return p;
+}
+
+// One unsigned compare sends both 0 and the sizes above the small classes on.
+bool IsSmall(size_t size) { return size - 1 < 256; }
+
+}  // namespace
+
+void* MemoryManager_Alloc(size_t size, const char*, int, bool clear) {
+  if (!IsSmall(size)) [[unlikely]]
+    return size == 0 ? nullptr : AllocThroughLock(size, clear);
+  return AllocSmall(size, clear);
+}
+
+void* MemoryManager_AllocBlock(size_t size, const char*, int, bool clear) {
+  if (!IsSmall(size)) [[unlikely]]
+    return AllocThroughLock(size, clear);
+  return AllocSmall(size, clear);
 }
 
 namespace {
@@ -490,8 +523,8 @@ void FreeThroughLock(void* p) {
 
 // A block of a small pool goes on the thread's stack of its class when it
 // lies in a page the thread has freed into before; anything else takes the
-// lock.
-void MemoryManager_Free(void* p) {
+// lock. Kept whole, so that the compiler splits off no tail to jump to.
+[[gnu::noinline]] void MemoryManager_Free(void* p) {
   if (p == nullptr) return;
   ThreadCache& cache = t_cache;
   if (cache.generation != g_pageGeneration.load(std::memory_order_acquire)) [[unlikely]] {
@@ -500,9 +533,10 @@ void MemoryManager_Free(void* p) {
   auto addr = reinterpret_cast<uintptr_t>(p);
   const CachedPage& page = PageSlot(cache, addr);
   if (addr - page.first >= page.bytes) return FreeThroughLock(p);
-  if (cache.classes[page.sizeClass].count == kCacheCapacity) [[unlikely]]
-    return SpillAndFree(page.sizeClass, p);
-  PushFreed(cache, page.sizeClass, p);
+  SizeClassCache& slot = StackAt(cache, page.stackOffset);
+  if (slot.count == kCacheCapacity) [[unlikely]]
+    return SpillAndFree(ClassOfStack(cache, slot), p);
+  PushFreed(cache, slot, p);
 }
 
 namespace {

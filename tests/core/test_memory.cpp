@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -168,6 +169,23 @@ TEST_F(MemoryTest, ReusedBlockReadsZeroPastTheSizeAskedFor) {
     ASSERT_EQ(MEM_REALLOC(p, c.blockSize), p);
     for (size_t i = 0; i < c.size; ++i) ASSERT_EQ(p[i], 0xCD) << i;
     for (size_t i = c.size; i < c.blockSize; ++i) ASSERT_EQ(p[i], 0) << i;
+    MEM_FREE(p);
+  }
+}
+
+// Every small size, the powers of two below the smallest class among them:
+// a block reused dirty reads zero from the size asked for to its class's end.
+TEST_F(MemoryTest, EverySmallSizeReadsZeroPastItselfWhenReused) {
+  for (size_t size = 1; size <= 256; ++size) {
+    SCOPED_TRACE(size);
+    size_t blockSize = std::max<size_t>(8, std::bit_ceil(size));
+    auto* dirty = static_cast<unsigned char*>(MEM_ALLOC(blockSize));
+    std::memset(dirty, 0xAB, blockSize);
+    MEM_FREE(dirty);
+    auto* p = static_cast<unsigned char*>(MEM_ALLOC(size));
+    ASSERT_EQ(p, dirty);
+    ASSERT_EQ(MEM_REALLOC(p, blockSize), p);
+    for (size_t i = size; i < blockSize; ++i) ASSERT_EQ(p[i], 0) << i;
     MEM_FREE(p);
   }
 }
