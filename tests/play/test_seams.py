@@ -4,8 +4,9 @@ deadline for a login, the server ending under a player in the
 world as the minute's save falls due (that save and the logout's each resent
 three times, each said; in a real window only the logout's, as a window runs
 at the game's pace), the server started again, the same account logged
-in twice, and a server that stops answering without closing. Driven by keys,
-the mouse and the server alone; the cases run in order."""
+in twice, a server that stops answering without closing, and a player
+standing idle past the server's deadline for a silent connection. Driven by
+keys, the mouse and the server alone; the cases run in order."""
 import os
 import time
 import unittest
@@ -31,6 +32,10 @@ RESENT = ["Resending.. (%d)" % k for k in (1, 2, 3)]
 # minute's save there costs a minute of real time (several on a slow
 # machine); the headless run shows that save, the window run the logout's.
 MINUTE_SAVE = not os.environ.get("VESK_PLAY_WINDOW")
+# Two minutes and a quarter of the game's frames: a client that stopped
+# speaking at any point of them, even after one last save, would meet the
+# server's deadline for a silent connection, a minute, within them.
+IDLE_FRAMES = 135 * GAME_PACE
 
 
 class Seams(unittest.TestCase):
@@ -213,6 +218,32 @@ class ALoginScreenLeftOpen(unittest.TestCase):
         self.pressed_once(lambda: g.room() == "rm_world")
         g.until(lambda: g.get("obj_client", "got221") == 1, LOGIN_WAIT)
         self.assertEqual(g.count("instances:obj_player"), 1)
+
+
+class AnIdlePlayerPastTheSilenceDeadline(unittest.TestCase):
+    """A player in the world who does nothing for twice the server's
+    deadline for a silent connection (a minute at its defaults, in its
+    ticks) and more stays connected: the client's own traffic reaches the
+    server in time. The server's ticks run here in step with the client's
+    frames, both 30 a second, so the minute is the client's and the
+    server's alike; a window runs its frames at the game's pace, so there
+    it would cost minutes of real time, and the headless run shows it."""
+
+    @unittest.skipIf(not MINUTE_SAVE, "minutes of real time in a window")
+    def test_an_idle_player_is_still_in_the_world_after_two_minutes(self):
+        with LocalGame(limits=Limits(login_seconds=3600)) as world:
+            self.assertEqual(world.limits.silent_seconds, Limits().silent_seconds)
+            game = world.client()
+            game.register("Idler", PASSWORD)
+            game.log_in("Idler", PASSWORD, typed_name=False)
+            world.hold_ticks()
+            for _ in range(IDLE_FRAMES // 15):
+                game.step(15)
+                world.tick(15)
+            self.assertEqual(
+                world.query(lambda s: [x.account for x in s.sessions if not x.connection.closed]), ["Idler"]
+            )
+            self.assertEqual(game.room(), "rm_world")
 
 
 def peak_heap_kib(game, frames, every=50):
