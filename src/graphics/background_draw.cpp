@@ -1,7 +1,10 @@
-#include "graphics/draw.h"
+#include "graphics/draw/backgrounds.h"
 
 #include <algorithm>
 #include <limits>
+
+#include "graphics/draw/images.h"
+#include "graphics/draw/quads.h"
 
 bool GR_Background_Image(const CBackground& background, GR_Image* image) {
   *image = GR_Image{};

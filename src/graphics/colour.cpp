@@ -1,4 +1,4 @@
-#include "graphics/draw.h"
+#include "graphics/draw/colours.h"
 
 #include <cmath>
 #include <utility>

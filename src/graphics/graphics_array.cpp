@@ -1,4 +1,4 @@
-#include "graphics/draw.h"
+#include "graphics/draw/shared.h"
 
 #include "core/builtins.h"
 #include "core/value.h"

@@ -1,5 +1,6 @@
-#include "graphics/draw.h"
+#include "graphics/draw/images.h"
 
+#include "graphics/draw/quads.h"
 #include "graphics/texture.h"
 
 const TexturePageEntry* GR_PageEntry_AtOffset(uint32_t fileOffset) {

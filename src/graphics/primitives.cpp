@@ -1,9 +1,10 @@
-#include "graphics/draw.h"
+#include "graphics/draw/primitives.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "core/diagnostics.h"
+#include "graphics/draw/colours.h"
 #include "graphics/pipeline.h"
 #include "graphics/texture.h"
 

@@ -1,8 +1,10 @@
-#include "graphics/draw.h"
+#include "graphics/draw/quads.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "graphics/draw/colours.h"
+#include "graphics/draw/primitives.h"
 #include "graphics/pipeline.h"
 #include "graphics/texture.h"
 #include "content_scissor.h"

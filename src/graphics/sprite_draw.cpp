@@ -1,10 +1,13 @@
-#include "graphics/draw.h"
+#include "graphics/draw/sprites.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "content_scissor.h"
 #include "core/diagnostics.h"
+#include "graphics/draw/images.h"
+#include "graphics/draw/primitives.h"
+#include "graphics/draw/quads.h"
 #include "graphics/pipeline.h"
 
 namespace {
