@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,12 +21,20 @@ TEST_F(ThreadTest, WorkersFillMapsWhileTheMainThreadWalks) {
   constexpr int kThreads = 8, kMaps = 20, kKeys = 30;
   std::vector<std::vector<int32_t>> made(kThreads);
   std::atomic<int> finished{0};
+  // Keys the main thread has walked. Each worker, its first map made, waits
+  // for the first of them (for a few seconds at most: a walk that finds
+  // nothing fails below rather than hangs), so that the walks overlap the
+  // filling however the threads are scheduled; on a busy machine the
+  // workers could otherwise all be done before the main thread first looks.
+  std::atomic<int> walks{0};
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   std::vector<std::thread> workers;
   for (int t = 0; t < kThreads; ++t) {
-    workers.emplace_back([t, &made, &finished] {
+    workers.emplace_back([t, &made, &finished, &walks, giveUp] {
       for (int m = 0; m < kMaps; ++m) {
         const DS_MapPair pairs[] = {{"thread", double(t), nullptr}, {"url", 0, "http://example"}};
         const int32_t id = DS_MapCreateFromPairs(2, pairs);
+        while (m == 0 && walks.load() == 0 && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
         for (int k = 0; k < kKeys; ++k) DS_MapAddRealDirect(id, ("k" + std::to_string(k)).c_str(), k);
         made[size_t(t)].push_back(id);
       }
@@ -38,7 +47,6 @@ TEST_F(ThreadTest, WorkersFillMapsWhileTheMainThreadWalks) {
     });
   }
   // The main thread walks whatever maps exist meanwhile.
-  int walks = 0;
   while (finished.load() < kThreads) {
     int32_t count = 0;
     DS_Lock();
@@ -52,7 +60,7 @@ TEST_F(ThreadTest, WorkersFillMapsWhileTheMainThreadWalks) {
   }
   for (std::thread& w : workers) w.join();
   Async_ProcessRequests();
-  EXPECT_GT(walks, 0);
+  EXPECT_GT(walks.load(), 0);
   for (int t = 0; t < kThreads; ++t) {
     ASSERT_EQ(made[size_t(t)].size(), size_t(kMaps));
     for (int32_t id : made[size_t(t)]) {
