@@ -162,12 +162,8 @@ void DebuggerCheck(VMExecFrame* frame, uint32_t* word) {
 // follows every instruction; without, the decoding made once per buffer
 // runs. `rearm`: a breakpoint has just rewound to its word; the breakpoints
 // are armed again once that instruction has run.
-// The loop starts a cache line of its own, so that its handlers lie at the
-// same places in their lines whatever code a build puts before it: its
-// speed then moves with its own code alone (a start 48 bytes into a line
-// made every script call some 3 % slower, with the same instructions).
 template <bool kDebug>
-[[gnu::aligned(64)]] uint8_t* RunLoop(VMExecFrame* frame, uint8_t* sp, bool rearm) {
+uint8_t* RunLoop(VMExecFrame* frame, uint8_t* sp, bool rearm) {
   VMExecFrame*& running = VM_CurrentFrame();
   // The words this loop reads: as they stand (breakpoints patched in) with
   // the debugger, as decoded without.
